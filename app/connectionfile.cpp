@@ -1,0 +1,36 @@
+#include "connectionfile.h"
+
+#include "simplecrypt.h"
+
+#include <QFile>
+#include <QTextStream>
+
+bool ConnectionFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    host = in.readLine();
+    port = in.readLine();
+    user = in.readLine();
+    password = SimpleCrypt::installation().decryptToString(in.readLine());
+    dbname = in.readLine();
+    servidor = in.readLine().toUpper() == QLatin1String("SERVIDOR");
+    return true;
+}
+
+bool ConnectionFile::write(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << host << "\n" << port << "\n" << user << "\n"
+        << SimpleCrypt::installation().encryptToString(password) << "\n" << dbname << "\n"
+        << (servidor ? "SERVIDOR" : "CLIENTE");
+    out.flush();
+    return true;
+}

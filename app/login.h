@@ -1,0 +1,41 @@
+// The connection object and, at start, the login window. Every dialog gets a
+// Login* to reach the one default database connection.
+#pragma once
+
+#include <QMainWindow>
+#include <QSqlDatabase>
+
+namespace Ui {
+class Login;
+}
+
+class Login : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Login(QWidget *parent = nullptr);
+    ~Login() override;
+
+    void lerconf();
+    bool connOpen();
+    void connClose();
+    // Session settings every connection to the shop database needs.
+    static void prepareSession(QSqlDatabase &db);
+
+    QSqlDatabase mydb;
+    QString database_nome;
+    QString database_port;
+    QString database_user;
+    QString database_senha;
+    QString database_dbname;
+    bool servidor = false;
+
+private slots:
+    void on_pushButton_database_clicked();
+
+private:
+    void showConnectionState(bool connected);
+
+    Ui::Login *ui;
+};

@@ -1,0 +1,53 @@
+#include "messagebox.h"
+
+#include <QPushButton>
+
+namespace {
+Utility::MessageAnswerer g_answerer;
+}
+
+void Utility::setMessageAnswerer(MessageAnswerer answerer) { g_answerer = std::move(answerer); }
+
+int Utility::showMessage(QWidget *parent, const MessageRequest &request)
+{
+    if (g_answerer)
+        return g_answerer(request);
+    QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, parent);
+    if (request.customButtons.isEmpty()) {
+        box.setStandardButtons(request.buttons);
+        return box.exec();
+    }
+    QList<QAbstractButton *> added;
+    for (const QString &caption : request.customButtons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    box.exec();
+    return added.indexOf(box.clickedButton());
+}
+
+void Utility::information(QWidget *parent, const QString &title, const QString &text)
+{
+    showMessage(parent, {QMessageBox::Information, title, text, QMessageBox::Ok, {}});
+}
+
+void Utility::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    showMessage(parent, {QMessageBox::Warning, title, text, QMessageBox::Ok, {}});
+}
+
+void Utility::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    showMessage(parent, {QMessageBox::Critical, title, text, QMessageBox::Ok, {}});
+}
+
+bool Utility::confirm_btn(const QString &title, const QString &question, QWidget *parent)
+{
+    const MessageRequest request{QMessageBox::Question, title, question, QMessageBox::NoButton,
+                                 {QStringLiteral("Sim"), QStringLiteral("Não")}};
+    return showMessage(parent, request) == 0;
+}
+
+QMessageBox::StandardButton Utility::question(QWidget *parent, const QString &title, const QString &text,
+                                              QMessageBox::StandardButtons buttons)
+{
+    return QMessageBox::StandardButton(showMessage(parent, {QMessageBox::Question, title, text, buttons, {}}));
+}

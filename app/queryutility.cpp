@@ -1,0 +1,98 @@
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// The pairs of table and id column that the program deletes rows by. Names
+// reach the statement only from this list.
+bool isDeletablePair(const QString &table, const QString &column)
+{
+    static const QSet<QString> pairs = {
+        QStringLiteral("bloqueados.idBloqueados"), QStringLiteral("mesa.id_mesa"),
+        QStringLiteral("pedido.id_pedido"), QStringLiteral("formapagto.id_pedido"),
+        QStringLiteral("transferencia.id_pedido"), QStringLiteral("parcelamento.id_pedido"),
+        QStringLiteral("parcelamento.id_parcela"), QStringLiteral("cart.id_usuario"), QStringLiteral("cart.id_cart"),
+        QStringLiteral("extracondo.bai_nu_sequencial"), QStringLiteral("contasapagar.id_conta"),
+        QStringLiteral("modo_pag.id_modopag"), QStringLiteral("bandeira_cartaocredito.id_bandeira"),
+        QStringLiteral("pedido_detalhe.id_pedidodetalhe"), QStringLiteral("quant_ingrediente.id_quantingr"),
+        QStringLiteral("relacaoconsumiveis.id_relconsumiveis"), QStringLiteral("rua_condominio.id_ruacondo"),
+        QStringLiteral("vale.id_vale"), QStringLiteral("voucher.idVoucher"), QStringLiteral("est_tam.id_esttam"),
+        QStringLiteral("consumivel.id_consumivel"), QStringLiteral("estoque.id_estoque"),
+        QStringLiteral("entrada.id_entrada"),
+    };
+    return pairs.contains(table + QLatin1Char('.') + column);
+}
+} // namespace
+
+bool QueryUtility::DeleteIdTable(int id, const QString &table, const QString &idname)
+{
+    if (!isDeletablePair(table, idname)) {
+        qDebug() << "DeleteIdTable " << "refused:" << table << idname;
+        return false;
+    }
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from %1 where %2=:id").arg(table, idname));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "DeleteIdTable " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::DeleteListIdTable(Login *, const QList<QVariant> *id, const QString &indice, const QString &tabela)
+{
+    if (!id || !isDeletablePair(tabela, indice)) {
+        qDebug() << "DeleteListIdTable " << "refused:" << tabela << indice;
+        return false;
+    }
+    if (id->isEmpty())
+        return true;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from %1 where %2=:apagar").arg(tabela, indice));
+    query.bindValue(QStringLiteral(":apagar"), QVariantList(*id));
+    if (!query.execBatch()) {
+        qDebug() << "DeleteListIdTable " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString QueryUtility::ExecQuery(const QString &str)
+{
+    QSqlQuery query;
+    if (query.prepare(str) && query.exec())
+        return QStringLiteral("%1 - OK!").arg(str);
+    const QString error = query.lastError().text();
+    if (error.split(QLatin1Char(' ')).value(0) == QLatin1String("Duplicate"))
+        return QString();
+    return error;
+}
+
+bool QueryUtility::AtualizarBD(int numero, const QString &str)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select numero from atualizacao where numero=:numero"));
+    query.bindValue(QStringLiteral(":numero"), numero);
+    if (!query.exec() || query.next())
+        return false;
+    QSqlQuery migration;
+    if (!migration.exec(str))
+        qDebug() << "AtualizarBD" << numero << migration.lastError().text();
+    QSqlQuery record;
+    record.prepare(QStringLiteral("insert into atualizacao (numero) values (:numero)"));
+    record.bindValue(QStringLiteral(":numero"), numero);
+    record.exec();
+    return true;
+}
+
+bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)
+{
+    if (!model)
+        return false;
+    model->setQuery(query);
+    return true;
+}

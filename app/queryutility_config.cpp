@@ -1,0 +1,84 @@
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+int QueryUtility::LerConfig(int tag, QString *valor)
+{
+    if (valor)
+        valor->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
+    query.bindValue(QStringLiteral(":tag"), tag);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return 0;
+    }
+    if (!query.next())
+        return 0;
+    if (valor)
+        *valor = query.value(1).toString();
+    return query.value(0).toInt();
+}
+
+bool QueryUtility::GravarConfig(int tag, const QString &valor)
+{
+    QString atual;
+    const int id = LerConfig(tag, &atual);
+    QSqlQuery query;
+    if (id) {
+        query.prepare(QStringLiteral("update config set valor=:valor where id_config=:id"));
+        query.bindValue(QStringLiteral(":id"), id);
+    } else {
+        query.prepare(QStringLiteral("insert into config (tag, valor) values (:tag, :valor)"));
+        query.bindValue(QStringLiteral(":tag"), tag);
+    }
+    query.bindValue(QStringLiteral(":valor"), valor);
+    return query.exec();
+}
+
+namespace {
+// The id of host's tag-23 row (the last when there are several) and its mode.
+int findTabDefault(const QString &host, int *tab)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
+    query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
+    int id = 0;
+    if (!query.exec())
+        return 0;
+    while (query.next()) {
+        const QString valor = query.value(1).toString();
+        const int colon = valor.lastIndexOf(QLatin1Char(':'));
+        if (colon < 0 || valor.left(colon) != host)
+            continue;
+        id = query.value(0).toInt();
+        if (tab)
+            *tab = valor.mid(colon + 1).toInt();
+    }
+    return id;
+}
+} // namespace
+
+int QueryUtility::LerTabDefault(const QString &host)
+{
+    int tab = 1;
+    findTabDefault(host, &tab);
+    return tab;
+}
+
+bool QueryUtility::GravarTabDefault(int tab, const QString &host)
+{
+    const int id = findTabDefault(host, nullptr);
+    QSqlQuery query;
+    if (id) {
+        query.prepare(QStringLiteral("update config set valor=:valor where id_config=:id"));
+        query.bindValue(QStringLiteral(":id"), id);
+    } else {
+        query.prepare(QStringLiteral("insert into config (tag, valor) values (:tag,:valor)"));
+        query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
+    }
+    query.bindValue(QStringLiteral(":valor"), QStringLiteral("%1:%2").arg(host).arg(tab));
+    return query.exec();
+}

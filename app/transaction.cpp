@@ -1,0 +1,54 @@
+#include "transaction.h"
+
+namespace {
+int g_depth = 0;       // transactions are per connection; the program uses one
+bool g_spoiled = false; // an inner unit failed: the outer one must not commit
+}
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(db)
+{
+    if (g_depth > 0) {
+        m_joined = true;
+    } else {
+        g_spoiled = false;
+        m_started = m_db.transaction();
+    }
+    if (ok())
+        ++g_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (m_done || !ok())
+        return false;
+    m_done = true;
+    --g_depth;
+    if (m_joined)
+        return !g_spoiled;
+    if (g_spoiled) {
+        m_db.rollback();
+        return false;
+    }
+    return m_db.commit();
+}
+
+void Transaction::rollback()
+{
+    if (m_done || !ok())
+        return;
+    m_done = true;
+    --g_depth;
+    if (m_joined) {
+        // An inner failure spoils the whole unit: the outer guard cannot commit.
+        g_spoiled = true;
+        return;
+    }
+    m_db.rollback();
+}

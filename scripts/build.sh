@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds in ./build (or $GESTAO_BUILD).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${GESTAO_BUILD:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" -- --no-print-directory

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the private servers the tests need,
+# runs the whole suite and stops the servers whatever the result.
+# Extra arguments go to ctest (for example -R tst_config).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/install-deps.sh
+bash scripts/build.sh
+build=$root/${GESTAO_BUILD:-build}
+servers=$build/test-servers
+mkdir -p "$servers"
+cleanup() {
+  bash "$root/scripts/mariadb.sh" stop "$servers/mariadb" || true
+  if [ -f "$root/scripts/rabbitmq.sh" ]; then bash "$root/scripts/rabbitmq.sh" stop "$servers/rabbitmq" || true; fi
+}
+trap cleanup EXIT
+bash scripts/mariadb.sh start "$servers/mariadb"
+export GESTAO_TEST_DB_HOST=127.0.0.1
+export GESTAO_TEST_DB_PORT=$(cat "$servers/mariadb/port")
+export GESTAO_TEST_DB_USER=gestao
+export GESTAO_TEST_DB_PASSWORD=$(cat "$servers/mariadb/password")
+export GESTAO_SOURCE_DIR=$root
+if [ -f scripts/rabbitmq.sh ] && grep -rqsl . tests/*/NEEDS_BROKER 2>/dev/null; then
+  bash scripts/rabbitmq.sh start "$servers/rabbitmq"
+  export GESTAO_TEST_AMQP_PORT=$(cat "$servers/rabbitmq/port")
+fi
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"

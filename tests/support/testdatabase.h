@@ -1,0 +1,46 @@
+// A fresh shop database on the private MariaDB for one test program: created
+// from db/ and upgraded by the program's own upgrade, registered as the
+// default connection the program uses.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TestDatabase
+{
+public:
+    // name: the database is gt_<name>; default: the test program's folder name.
+    explicit TestDatabase(const QString &name = QString());
+    ~TestDatabase();
+
+    // Creates the database (dropping a leftover one), loads the schema and
+    // runs the upgrade. False when the server is unreachable.
+    bool open();
+    QString databaseName() const { return m_name; }
+    QString lastError() const { return m_error; }
+
+    // Connection values, as a connection file would hold them.
+    static QString host();
+    static int port();
+    static QString user();
+    static QString password();
+
+    // Empties the listed tables (a clean slate between tests).
+    bool clear(const QStringList &tables);
+    // Runs statements separated by ";" at line ends; false at the first failure.
+    bool exec(const QString &sql);
+    // The first column of the first row, or an invalid value.
+    QVariant scalar(const QString &sql);
+    // Writes a config.conf for this database in the given folder.
+    bool writeConnectionFile(const QString &dir) const;
+
+    // Runs a file of statements.
+    static bool execFile(const QString &path, QString *error = nullptr);
+    static bool execScript(const QString &sql, QString *error = nullptr);
+
+private:
+    QString m_name;
+    QString m_error;
+};
