@@ -17,13 +17,13 @@ if [ ! -f "$work/config.conf" ]; then
     mariadb --no-defaults --socket="$sock" -uroot -e 'CREATE DATABASE gestao CHARACTER SET utf8mb4'
     for f in "$root"/db/*.sql; do mariadb --no-defaults --socket="$sock" -uroot gestao <"$f"; done
   fi
-  "$root/build/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
+  "$root/build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
     --port "$(cat "$data/mariadb/port")" --user gestao --password-file "$data/mariadb/password" --database gestao
   echo "$data/mariadb" >"$work/.private-mariadb"
 elif [ -f "$work/.private-mariadb" ]; then
   # The private server picks a free port at each start: keep config.conf in step.
   bash scripts/mariadb.sh start "$data/mariadb"
-  "$root/build/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
+  "$root/build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
     --port "$(cat "$data/mariadb/port")" --user gestao --password-file "$data/mariadb/password" --database gestao
 fi
 cd "$work"
