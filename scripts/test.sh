@@ -24,6 +24,7 @@ export GESTAO_SOURCE_DIR=$root
 if [ -f scripts/rabbitmq.sh ] && grep -rqsl . tests/*/NEEDS_BROKER 2>/dev/null; then
   bash scripts/rabbitmq.sh start "$servers/rabbitmq"
   export GESTAO_TEST_AMQP_PORT=$(cat "$servers/rabbitmq/port")
+  export GESTAO_TEST_AMQP_DIR=$servers/rabbitmq
 fi
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

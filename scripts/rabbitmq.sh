@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A private RabbitMQ node on loopback ports: scripts/rabbitmq.sh start|stop DIR
+# The AMQP port is written to DIR/port; user "guest" is allowed from loopback.
+set -euo pipefail
+cmd=$1
+dir=$(realpath -m "$2")
+mkdir -p "$dir"
+pick_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+node_env() {
+  export RABBITMQ_NODENAME="gestao-$(basename "$(dirname "$dir")")-$$@localhost"
+  [ -f "$dir/nodename" ] && RABBITMQ_NODENAME=$(cat "$dir/nodename")
+  export RABBITMQ_NODE_IP_ADDRESS=127.0.0.1
+  export RABBITMQ_MNESIA_BASE=$dir/mnesia
+  export RABBITMQ_LOG_BASE=$dir/log
+  export RABBITMQ_FEATURE_FLAGS_FILE=$dir/feature_flags
+  export RABBITMQ_ENABLED_PLUGINS_FILE=$dir/enabled_plugins
+  export RABBITMQ_PID_FILE=$dir/pid
+  export RABBITMQ_CONFIG_FILE=$dir/rabbitmq
+  export HOME=$dir
+}
+case "$cmd" in
+start)
+  node_env
+  echo "$RABBITMQ_NODENAME" >"$dir/nodename"
+  port=$(pick_port)
+  dist=$(pick_port)
+  echo "$port" >"$dir/port"
+  export RABBITMQ_NODE_PORT=$port RABBITMQ_DIST_PORT=$dist
+  export ERL_EPMD_ADDRESS=127.0.0.1
+  mkdir -p "$dir/mnesia" "$dir/log"
+  echo "[]." >"$dir/enabled_plugins"
+  printf 'loopback_users.guest = false\nlisteners.tcp.1 = 127.0.0.1:%s\n' "$port" >"$dir/rabbitmq.conf"
+  if [ "$(id -u)" -eq 0 ] && id rabbitmq >/dev/null 2>&1; then chown -R rabbitmq:rabbitmq "$dir"; fi
+  /usr/sbin/rabbitmq-server >"$dir/server.out" 2>&1 &
+  for _ in $(seq 1 120); do
+    if rabbitmqctl -n "$RABBITMQ_NODENAME" await_startup --timeout 2 >/dev/null 2>&1; then exit 0; fi
+    sleep 0.5
+  done
+  echo "rabbitmq did not start; see $dir/log" >&2
+  exit 1
+  ;;
+stop)
+  [ -f "$dir/nodename" ] || exit 0
+  node_env
+  rabbitmqctl -n "$RABBITMQ_NODENAME" stop >/dev/null 2>&1 || true
+  rm -f "$dir/nodename"
+  epmd -kill >/dev/null 2>&1 || true
+  ;;
+close-connections)
+  node_env
+  rabbitmqctl -n "$RABBITMQ_NODENAME" close_all_connections "test" >/dev/null 2>&1 || true
+  ;;
+*) echo "usage: $0 start|stop|close-connections DIR" >&2; exit 2 ;;
+esac
