@@ -1,5 +1,7 @@
 #include "queryutility.h"
 
+#include "schemaupgrade.h"
+
 #include <QDebug>
 #include <QSet>
 #include <QSqlError>
@@ -79,13 +81,17 @@ bool QueryUtility::AtualizarBD(int numero, const QString &str)
     query.bindValue(QStringLiteral(":numero"), numero);
     if (!query.exec() || query.next())
         return false;
-    QSqlQuery migration;
-    if (!migration.exec(str))
-        qDebug() << "AtualizarBD" << numero << migration.lastError().text();
-    QSqlQuery record;
-    record.prepare(QStringLiteral("insert into atualizacao (numero) values (:numero)"));
-    record.bindValue(QStringLiteral(":numero"), numero);
-    record.exec();
+    // Recorded only when it took effect or its change was already there, so
+    // that a migration that failed for another reason is tried again.
+    QString error;
+    if (SchemaUpgrade::run(str, &error) == SchemaUpgrade::Outcome::Failed) {
+        qDebug() << "AtualizarBD" << numero << error;
+        return false;
+    }
+    if (!SchemaUpgrade::record(numero, &error)) {
+        qDebug() << "AtualizarBD" << numero << error;
+        return false;
+    }
     return true;
 }
 

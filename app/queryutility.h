@@ -30,7 +30,8 @@ public:
     // Runs a statement built by the program itself; "%1 - OK!" or the error text
     // (empty for a "Duplicate ..." error).
     static QString ExecQuery(const QString &str);
-    // Applies migration numero once per database.
+    // Applies migration numero once per database: recorded when it took effect
+    // or its change was already there; true when recorded now.
     static bool AtualizarBD(int numero, const QString &str);
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);

@@ -1,9 +1,453 @@
 #include "schemaupgrade.h"
 
+#include "messagebox.h"
 #include "queryutility.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <climits>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Atualização de tabelas");
+
+bool columnExists(const QString &table, const QString &column)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select 1 from information_schema.columns where table_schema=database() "
+                             "and table_name=:t and column_name=:c"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.bindValue(QStringLiteral(":c"), column);
+    return q.exec() && q.next();
+}
+
+int columnLength(const QString &table, const QString &column)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select character_maximum_length from information_schema.columns "
+                             "where table_schema=database() and table_name=:t and column_name=:c"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.bindValue(QStringLiteral(":c"), column);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+bool isAutoIncrement(const QString &table, const QString &column)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select extra from information_schema.columns where table_schema=database() "
+                             "and table_name=:t and column_name=:c"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.bindValue(QStringLiteral(":c"), column);
+    return q.exec() && q.next() && q.value(0).toString().contains(QLatin1String("auto_increment"));
+}
+
+QVector<SchemaUpgrade::Migration> buildMigrations()
+{
+    QVector<SchemaUpgrade::Migration> list = {
+        {1, QStringLiteral("ALTER TABLE cliente add rg varchar(15) default null")},
+        {2, QStringLiteral("ALTER TABLE cliente add cpf varchar(15) default null")},
+        {3, QStringLiteral("ALTER TABLE preco add variavel int default 0")},
+        {4, QStringLiteral("ALTER TABLE pedido add cpf varchar(15) default ' '")},
+        {5, QStringLiteral("ALTER TABLE sat_config add hostname varchar(25) default ' '")},
+        {6, QStringLiteral("ALTER TABLE preco MODIFY COLUMN id varchar(6) NULL ")},
+        {7, QStringLiteral("ALTER TABLE diariaentregador MODIFY id_diariaentregador int(11) NOT NULL AUTO_INCREMENT")},
+        {8, QStringLiteral("ALTER TABLE pagtoentregador MODIFY id_pagtoentregador int(11) NOT NULL AUTO_INCREMENT")},
+        {9, QStringLiteral("ALTER TABLE cart modify obs text NULL ")},
+        {10, QStringLiteral("ALTER TABLE pedido_detalhe modify obs text NULL ")},
+        {11, QStringLiteral("ALTER TABLE cart modify qde float ")},
+        {12, QStringLiteral("ALTER TABLE `atualizacao` MODIFY `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT")},
+        {13, QStringLiteral("ALTER TABLE `ifood` MODIFY `id_ifood` int(11) NOT NULL AUTO_INCREMENT;")},
+        {14, QStringLiteral("ALTER TABLE pedido modify obsfinal text NULL")},
+        {15, QStringLiteral("ALTER TABLE ifood add nome varchar(50) default NULL")},
+        {16, QStringLiteral("ALTER TABLE ifood add round_mode int default 0")},
+        {17, QStringLiteral("ALTER TABLE ifood add taxa int default 0")},
+        {18, QStringLiteral("CREATE TABLE IF NOT EXISTS `perc_venda` ( `id_percvenda` int(11) NOT NULL, `nomefaixa` varchar(50) NOT NULL, `percentual` float NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {19, QStringLiteral("ALTER TABLE `perc_venda` ADD PRIMARY KEY (`id_percvenda`);")},
+        {20, QStringLiteral("ALTER TABLE `perc_venda` MODIFY `id_percvenda` int(11) NOT NULL AUTO_INCREMENT;")},
+        {21, QStringLiteral("CREATE TABLE IF NOT EXISTS `entrada` ( `id_entrada` int(11) NOT NULL, `cean` varchar(13) DEFAULT NULL, `descricao` varchar(250) DEFAULT NULL, `custo` float DEFAULT NULL, `qtde` int(11) DEFAULT NULL, `data` int(11) DEFAULT NULL, `entrada` int(11) DEFAULT '0', `notafiscal` int(11) NOT NULL DEFAULT '0', `ncm` varchar(15) DEFAULT NULL, `cfop` varchar(10) DEFAULT NULL, `csosn` int(11) DEFAULT NULL, `orig` int(11) DEFAULT NULL, `piscst` int(11) DEFAULT NULL, `pisvaliq` int(11) DEFAULT NULL, `pisperc` int(11) DEFAULT NULL, `cofinscst` int(11) DEFAULT NULL, `cofinsvaliq` int(11) DEFAULT NULL, `cofinsperc` int(11) DEFAULT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {22, QStringLiteral("ALTER TABLE `entrada` ADD PRIMARY KEY (`id_entrada`);")},
+        {23, QStringLiteral("ALTER TABLE `entrada` MODIFY `id_entrada` int(11) NOT NULL AUTO_INCREMENT;")},
+        {24, QStringLiteral("ALTER TABLE `entrada` add `qtde_ins` int(11) default 0;")},
+        {25, QStringLiteral("ALTER TABLE item add cean varchar(15) default NULL")},
+        {26, QStringLiteral("ALTER TABLE preco add custo float default 0")},
+        {27, QStringLiteral("CREATE TABLE IF NOT EXISTS `parcelamento` ( `id_parcela` int(11) NOT NULL, `id_cliente` int(11) NOT NULL, `id_pedido` int(11) NOT NULL, `numparcela` int(11) NOT NULL, `parcela` float NOT NULL, `data` int(11) NOT NULL, `pago` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {28, QStringLiteral("ALTER TABLE `parcelamento` ADD PRIMARY KEY (`id_parcela`), ADD KEY `id_pedido` (`id_pedido`), ADD KEY `id_cliente` (`id_cliente`);")},
+        {29, QStringLiteral("ALTER TABLE `parcelamento` MODIFY `id_parcela` int(11) NOT NULL AUTO_INCREMENT;")},
+        {30, QStringLiteral("ALTER TABLE `parcelamento` ADD CONSTRAINT `parcelamento_ibfk_2` FOREIGN KEY (`id_pedido`) REFERENCES `pedido` (`id_pedido`) ON DELETE CASCADE ON UPDATE CASCADE,ADD CONSTRAINT `parcelamento_ibfk_1` FOREIGN KEY (`id_cliente`) REFERENCES `cliente` (`id_cliente`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {31, QStringLiteral("ALTER TABLE preco CHANGE id id varchar(30) null")},
+        {32, QStringLiteral("ALTER TABLE entrada add qtde_ins int  default 0")},
+        {33, QStringLiteral("ALTER TABLE entrada modify cean varchar(30)")},
+        {34, QStringLiteral("ALTER TABLE item modify cean varchar(30)")},
+        {35, QStringLiteral("ALTER TABLE cliente modify rg varchar(15)")},
+        {36, QStringLiteral("ALTER TABLE cliente add nasc int default 0")},
+        {37, QStringLiteral("ALTER TABLE item add cbarras varchar(30) default null")},
+        {38, QStringLiteral("ALTER TABLE parcelamento add modopagto int default 0")},
+        {39, QStringLiteral("ALTER TABLE cart add desconto int default 0")},
+        {40, QStringLiteral("ALTER TABLE parcelamento add id_caixa int default 0")},
+        {41, QStringLiteral("ALTER TABLE formapagto add id_caixa int default 0")},
+        {42, QStringLiteral("ALTER TABLE formapagto add data int default 0")},
+        {43, QStringLiteral("ALTER TABLE preco add cbarraspreco varchar(30) default null")},
+        {44, QStringLiteral("CREATE TABLE IF NOT EXISTS `vale` ( `id_vale` int(11) NOT NULL, `id_usuario` int(11) NOT NULL, `id_caixa` int(11) NOT NULL, `data` int(11) NOT NULL, `valor` float(10,2) NOT NULL, `modo` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {45, QStringLiteral("ALTER TABLE `vale` ADD PRIMARY KEY (`id_vale`);")},
+        {46, QStringLiteral("ALTER TABLE `vale` MODIFY `id_vale` int(11) NOT NULL AUTO_INCREMENT;")},
+        {47, QStringLiteral("ALTER TABLE pedido_detalhe add id_usuario int default 0")},
+        {48, QStringLiteral("ALTER TABLE preco add preco_online decimal(10,2)")},
+        {49, QStringLiteral("CREATE TABLE IF NOT EXISTS `retirada` ( `id_retirada` int(11) NOT NULL, `id_user` int(11) NOT NULL, `valor` decimal(10,2) NOT NULL, `data` int(11) NOT NULL, `modo` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {50, QStringLiteral("ALTER TABLE `retirada` ADD PRIMARY KEY (`id_retirada`);")},
+        {51, QStringLiteral("ALTER TABLE `retirada` MODIFY `id_retirada` int(11) NOT NULL AUTO_INCREMENT;")},
+        {52, QStringLiteral("ALTER TABLE contasapagar add semanal int default 0")},
+        {53, QStringLiteral("ALTER TABLE contasapagar add mensal int default 0")},
+        {54, QStringLiteral("CREATE TABLE IF NOT EXISTS `calendario` ( `id_cal` int(11) NOT NULL, `id_conta` int(11) NOT NULL, `datacal` int(11) NOT NULL, `valor` decimal(10,2) NOT NULL, `pago` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {55, QStringLiteral("ALTER TABLE `calendario` ADD PRIMARY KEY (`id_cal`), ADD KEY `id_conta` (`id_conta`)")},
+        {56, QStringLiteral("ALTER TABLE `calendario` MODIFY `id_cal` int(11) NOT NULL AUTO_INCREMENT")},
+        {57, QStringLiteral("ALTER TABLE `calendario` ADD CONSTRAINT `calendario_ibfk_1` FOREIGN KEY (`id_conta`) REFERENCES `contasapagar` (`id_conta`) ON DELETE CASCADE ON UPDATE CASCADE")},
+        {58, QStringLiteral("ALTER TABLE retirada add descricao varchar(50) default null")},
+        {59, QStringLiteral("CREATE TABLE IF NOT EXISTS `salario` ( `id_salario` int(11) NOT NULL, `id_user` int(11) NOT NULL, `salario` decimal(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {60, QStringLiteral("ALTER TABLE `salario` ADD PRIMARY KEY (`id_salario`), ADD KEY `id_user` (`id_user`);")},
+        {61, QStringLiteral("ALTER TABLE `salario` MODIFY `id_salario` int(11) NOT NULL AUTO_INCREMENT;")},
+        {62, QStringLiteral("ALTER TABLE `salario` ADD CONSTRAINT `salario_ibfk_1` FOREIGN KEY (`id_user`) REFERENCES `usuario` (`id_usuario`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {63, QStringLiteral("ALTER TABLE bandeira_cartaocredito add taxa decimal(10,2) default 0")},
+        {64, QStringLiteral("CREATE TABLE `moxaro` ( `id_moxaro` int(11) NOT NULL, `mx_user` varchar(50) CHARACTER SET utf8 NOT NULL, `mx_pass` varchar(50) CHARACTER SET utf8 NOT NULL, `token` varchar(200) CHARACTER SET utf8 NOT NULL, `ativo` int(11) NOT NULL, `hostname` varchar(50) CHARACTER SET utf8 NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {65, QStringLiteral("ALTER TABLE `moxaro` ADD PRIMARY KEY (`id_moxaro`);")},
+        {66, QStringLiteral("ALTER TABLE `moxaro` MODIFY `id_moxaro` int(11) NOT NULL AUTO_INCREMENT, AUTO_INCREMENT=2;")},
+        {67, QStringLiteral("ALTER TABLE fechamentocaixa add hor_abertura int default 0")},
+        {68, QStringLiteral("CREATE TABLE `auditoria` ( `id_auditoria` int(11) NOT NULL, `hostname` varchar(50) DEFAULT NULL, `hora` varchar(50) DEFAULT NULL, `descricao` varchar(255) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {69, QStringLiteral("ALTER TABLE `auditoria` ADD PRIMARY KEY (`id_auditoria`);")},
+        {70, QStringLiteral("ALTER TABLE `auditoria` MODIFY `id_auditoria` int(11) NOT NULL AUTO_INCREMENT;")},
+        {71, QStringLiteral("ALTER TABLE pedido add voucher decimal(10,2) default 0")},
+        {72, QStringLiteral("ALTER TABLE pedido add target varchar(30) default null")},
+        {73, QStringLiteral("ALTER TABLE pedido add ifoodvalor decimal(10,2) default 0")},
+        {74, QStringLiteral("ALTER TABLE pedido add merchantvalor decimal(10,2) default 0")},
+        {75, QStringLiteral("ALTER TABLE entrega add valorred decimal(10,2) default 0")},
+        {76, QStringLiteral("ALTER TABLE entrega_ruas add valorred decimal(10,2) default 0")},
+        {77, QStringLiteral("ALTER TABLE preco add promocao decimal(10,2) default 0")},
+        {78, QStringLiteral("ALTER TABLE preco add promoligado int(11) default 0")},
+        {79, QStringLiteral("CREATE TABLE `cupom` ( `idCupom` int(11) NOT NULL, `tag` varchar(150) NOT NULL, `modoPag` int(11) NOT NULL, `diaSemana` int(11) NOT NULL, `modo` int(11) NOT NULL, `minValor` decimal(10,0) NOT NULL, `quantCupom` int(11) NOT NULL, `validade` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {80, QStringLiteral("ALTER TABLE `cupom` ADD PRIMARY KEY (`idCupom`);")},
+        {81, QStringLiteral("ALTER TABLE `cupom` MODIFY `idCupom` int(11) NOT NULL AUTO_INCREMENT;")},
+        {82, QStringLiteral("ALTER TABLE `pedido` add `oldstatus` int(11) default 0;")},
+        {83, QStringLiteral("CREATE TABLE `adiantamento` ( `id_adianta` int(11) NOT NULL, `id_mesa` int(11) NOT NULL, `nome` varchar(100) NOT NULL, `valor` decimal(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {84, QStringLiteral("ALTER TABLE `adiantamento` ADD PRIMARY KEY (`id_adianta`), ADD KEY `id_mesa` (`id_mesa`);")},
+        {85, QStringLiteral("ALTER TABLE `adiantamento` MODIFY `id_adianta` int(11) NOT NULL AUTO_INCREMENT;")},
+        {86, QStringLiteral("ALTER TABLE `adiantamento` ADD CONSTRAINT `adiantamento_ibfk_1` FOREIGN KEY (`id_mesa`) REFERENCES `mesa` (`id_mesa`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {87, QStringLiteral("ALTER TABLE `menu` add `inicio` bigint default 1483236000;")},
+        {88, QStringLiteral("ALTER TABLE `menu` add `final` bigint default 2556154799;")},
+        {89, QStringLiteral("ALTER TABLE `menu` add `diasemana` bigint default 127;")},
+        {90, QStringLiteral("CREATE TABLE `promocao` ( `idPromocao` int(11) NOT NULL, `idPreco` int(11) NOT NULL, `tipoPromo` int(11) NOT NULL DEFAULT '1', `nItens` int(11) NOT NULL DEFAULT '0', `startDate` int(11) NOT NULL, `endDate` int(11) NOT NULL, `diaSemana` int(11) NOT NULL, `preco` decimal(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {91, QStringLiteral("ALTER TABLE `promocao` ADD PRIMARY KEY (`idPromocao`), ADD KEY `idPreco` (`idPreco`);")},
+        {92, QStringLiteral("ALTER TABLE `promocao` MODIFY `idPromocao` int(11) NOT NULL AUTO_INCREMENT;")},
+        {93, QStringLiteral("ALTER TABLE `promocao` ADD CONSTRAINT `promocao_ibfk_1` FOREIGN KEY (`idPreco`) REFERENCES `preco` (`id_preco`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {94, QStringLiteral("ALTER TABLE preco add diasemana int(11) default 127")},
+        {95, QStringLiteral("CREATE TABLE `bloqueados` ( `idBloqueados` int(11) NOT NULL, `idCliente` int(11) NOT NULL, `data` int(11) NOT NULL, `motivo` varchar(255) NOT NULL, `usuario` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {96, QStringLiteral("ALTER TABLE `bloqueados` ADD PRIMARY KEY (`idBloqueados`), ADD KEY `idCliente` (`idCliente`);")},
+        {97, QStringLiteral("ALTER TABLE `bloqueados` MODIFY `idBloqueados` int(11) NOT NULL AUTO_INCREMENT;")},
+        {98, QStringLiteral("CREATE TABLE `voucher` ( `idVoucher` int(11) NOT NULL, `idCliente` int(11) NOT NULL, `data` varchar(15) NOT NULL, `uso` varchar(15) NOT NULL, `valor` decimal(10,2) NOT NULL, `usuario` int(11) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {99, QStringLiteral("ALTER TABLE `voucher` ADD PRIMARY KEY (`idVoucher`), ADD KEY `idCliente` (`idCliente`);")},
+        {100, QStringLiteral("ALTER TABLE `voucher` MODIFY `idVoucher` int(11) NOT NULL AUTO_INCREMENT;")},
+        {101, QStringLiteral("CREATE TABLE `faixakm` ( `idFaixakm` int(11) NOT NULL, `km` float(10,2) NOT NULL, `preco` float(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {102, QStringLiteral("ALTER TABLE `faixakm` ADD PRIMARY KEY (`idFaixakm`);")},
+        {103, QStringLiteral("ALTER TABLE `faixakm` MODIFY `idFaixakm` int(11) NOT NULL AUTO_INCREMENT;")},
+        {104, QStringLiteral("CREATE TABLE `extracondo` ( `id_extracondo` int(11) NOT NULL, `bai_nu_sequencial` int(11) NOT NULL, `extra` float(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {105, QStringLiteral("ALTER TABLE `extracondo` ADD PRIMARY KEY (`id_extracondo`);")},
+        {106, QStringLiteral("ALTER TABLE `extracondo` MODIFY `id_extracondo` int(11) NOT NULL AUTO_INCREMENT;")},
+        {107, QStringLiteral("ALTER TABLE mesa add block int  default 0")},
+        {108, QStringLiteral("ALTER TABLE mesa add taxaservico int default 0")},
+        {109, QStringLiteral("CREATE TABLE `servidores` ( `idServer` int(11) NOT NULL, `hostname` varchar(50) NOT NULL, `ip` varchar(50) NOT NULL, `porta` varchar(10) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {110, QStringLiteral("ALTER TABLE `servidores` ADD PRIMARY KEY (`idServer`);")},
+        {111, QStringLiteral("ALTER TABLE `servidores` MODIFY `idServer` int(11) NOT NULL AUTO_INCREMENT;")},
+        {112, QStringLiteral("CREATE TABLE `feriado` ( `idFeriado` int(11) NOT NULL, `data` varchar(10) NOT NULL, `descricao` varchar(20) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {113, QStringLiteral("ALTER TABLE `feriado` ADD PRIMARY KEY (`idFeriado`);")},
+        {114, QStringLiteral("ALTER TABLE `feriado` MODIFY `idFeriado` int(11) NOT NULL AUTO_INCREMENT;")},
+        {115, QStringLiteral("CREATE TABLE `itemdespesa` ( `idItem` int(11) NOT NULL, `descricao` varchar(100) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {116, QStringLiteral("ALTER TABLE `itemdespesa` ADD PRIMARY KEY (`idItem`);")},
+        {117, QStringLiteral("ALTER TABLE `itemdespesa` MODIFY `idItem` int(11) NOT NULL AUTO_INCREMENT;")},
+        {118, QStringLiteral("CREATE TABLE `despesas` ( `idDespesa` int(11) NOT NULL, `idItem` int(11) NOT NULL, `quant` decimal(10,2) NOT NULL DEFAULT '0.00', `valor` decimal(10,2) NOT NULL, `data` varchar(8) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {119, QStringLiteral("ALTER TABLE `despesas` ADD PRIMARY KEY (`idDespesa`), ADD KEY `idItem` (`idItem`);")},
+        {120, QStringLiteral("ALTER TABLE `despesas` MODIFY `idDespesa` int(11) NOT NULL AUTO_INCREMENT;")},
+        {121, QStringLiteral("ALTER TABLE `despesas` ADD CONSTRAINT `despesas_ibfk_1` FOREIGN KEY (`idItem`) REFERENCES `itemdespesa` (`idItem`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {122, QStringLiteral("CREATE TABLE `judicial` ( `idJudicial` int(11) NOT NULL, `idCliente` int(11) NOT NULL, `data` bigint(20) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {123, QStringLiteral("ALTER TABLE `judicial` ADD PRIMARY KEY (`idJudicial`), ADD KEY `idCliente` (`idCliente`);")},
+        {124, QStringLiteral("ALTER TABLE `judicial` MODIFY `idJudicial` int(11) NOT NULL AUTO_INCREMENT, AUTO_INCREMENT=10;")},
+        {125, QStringLiteral("ALTER TABLE `judicial` ADD CONSTRAINT `judicial_ibfk_1` FOREIGN KEY (`idCliente`) REFERENCES `cliente` (`id_cliente`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {126, QStringLiteral("ALTER TABLE `entrega_ruas` ADD tipo_log varchar(50) default ' '")},
+        {127, QStringLiteral("ALTER TABLE `entrega_ruas` ADD log_no varchar(255) default ' '")},
+        {128, QStringLiteral("ALTER TABLE `entrega_ruas` ADD log_nome varchar(255) default ' '")},
+        {129, QStringLiteral("ALTER TABLE `entrega_ruas` ADD id_bairro int default 0")},
+        {130, QStringLiteral("ALTER TABLE `entrega_ruas` ADD bairro varchar(100) default ' '")},
+        {131, QStringLiteral("ALTER TABLE `entrega_ruas` ADD cidade varchar(100) default ' '")},
+        {132, QStringLiteral("ALTER TABLE `contasapagar` CHANGE semanal periodo int")},
+        {133, QStringLiteral("ALTER TABLE `contasapagar` DROP COLUMN mensal")},
+        {134, QStringLiteral("ALTER TABLE `contasapagar` ADD modopagto int default 0")},
+        {135, QStringLiteral("ALTER TABLE `ifood` modify client_secret varchar(255)")},
+        {136, QStringLiteral("ALTER TABLE `ifood` modify client_id varchar(255)")},
+        {137, QStringLiteral("ALTER TABLE `config` modify valor varchar(255)")},
+        {138, QStringLiteral("ALTER TABLE `pedido` add dadosUser text")},
+        {139, QStringLiteral("CREATE TABLE `defmesa` ( `idDefMesa` int(11) NOT NULL, `numero` int(11) NOT NULL, `nummesa` varchar(100) NOT NULL, `apelido` varchar(100) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {140, QStringLiteral("ALTER TABLE `defmesa` ADD PRIMARY KEY (`idDefMesa`);")},
+        {141, QStringLiteral("ALTER TABLE `defmesa` MODIFY `idDefMesa` int(11) NOT NULL AUTO_INCREMENT;")},
+        {142, QStringLiteral("ALTER TABLE `entrega_ruas` ADD id_cidade int default 0")},
+        {143, QStringLiteral("ALTER TABLE `entrega_ruas` ADD uf varchar(2) default ' '")},
+        {144, QStringLiteral("ALTER TABLE `loja` ADD coord varchar(255) default ' '")},
+        {145, QStringLiteral("ALTER TABLE `endereco` ADD coord varchar(255) default ' '")},
+        {146, QStringLiteral("ALTER TABLE endereco add km float default -1")},
+        {147, QStringLiteral("ALTER TABLE despesas add dia date default '21-01-01'")},
+        {148, QStringLiteral("ALTER TABLE pedido MODIFY correlationid varchar(200)")},
+        {149, QStringLiteral("ALTER TABLE `preco` add uuid varchar(200) default '-'")},
+        {150, QStringLiteral("ALTER TABLE `tamanho` add codpdv varchar(100) default ''")},
+        {151, QStringLiteral("ALTER TABLE `ifood` add authCode varchar(255) default ''")},
+        {152, QStringLiteral("ALTER TABLE `ifood` add authCodeVerifier varchar(255) default ''")},
+        {153, QStringLiteral("ALTER TABLE `ifood` add COLUMN token text not null")},
+        {154, QStringLiteral("ALTER TABLE `ifood` add tk_expire datetime default '2021-01-01 00:00:00'")},
+        {155, QStringLiteral("ALTER TABLE `ifood` add COLUMN rftoken text not null")},
+        {156, QStringLiteral("ALTER TABLE `ifood` add rftk_expire datetime default '2021-01-01 00:00:00'")},
+        {157, QStringLiteral("UPDATE `bandeira_cartaocredito` SET `codigo`='PIX' WHERE nomebandeira='PIX'")},
+        {158, QStringLiteral("CREATE TABLE `alteracao` ( `idAlteracao` int(11) NOT NULL, `userCaixa` varchar(100) NOT NULL, `userEntrada` varchar(100) NOT NULL, `quantOrg` int(11) NOT NULL, `quantFinal` int(11) NOT NULL, `saldo` int(11) NOT NULL, `idPreco` int(11) NOT NULL, `item` varchar(255) NOT NULL, `precoUnit` decimal(10,2) NOT NULL, `valorAlt` decimal(10,2) NOT NULL, `dataHora` datetime NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {159, QStringLiteral("ALTER TABLE `alteracao` ADD PRIMARY KEY (`idAlteracao`),ADD KEY `idPreco` (`idPreco`);")},
+        {160, QStringLiteral("ALTER TABLE `alteracao` MODIFY `idAlteracao` int(11) NOT NULL AUTO_INCREMENT, AUTO_INCREMENT=5;")},
+        {161, QStringLiteral("ALTER TABLE `alteracao` ADD CONSTRAINT `alteracao_ibfk_1` FOREIGN KEY (`idPreco`) REFERENCES `preco` (`id_preco`) ON DELETE CASCADE ON UPDATE CASCADE;")},
+        {162, QStringLiteral("ALTER TABLE `fechamentocaixa` ADD aprovado int default 0")},
+        {163, QStringLiteral("update `fechamentocaixa` set aprovado=1 where id_fechacaixa>0")},
+        {164, QStringLiteral("CREATE TABLE `contaspagas` ( `idPagas` int(11) NOT NULL, `data` date NOT NULL, `observacao` varchar(255) NOT NULL, `valor` decimal(10,2) NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=utf8")},
+        {165, QStringLiteral("ALTER TABLE `contaspagas` ADD PRIMARY KEY (`idPagas`);")},
+        {166, QStringLiteral("ALTER TABLE `contaspagas` MODIFY `idPagas` int(11) NOT NULL AUTO_INCREMENT;")},
+        {167, QStringLiteral("ALTER TABLE `loja` add valcouvert varchar(255) default ''")},
+        {168, QStringLiteral("ALTER TABLE `loja` ADD ligacouvert int default 0;")},
+        {169, QStringLiteral("ALTER TABLE `pedido` ADD couvert decimal(10,2) default 0;")},
+        {170, QStringLiteral("ALTER TABLE `mesa` ADD couvert int default 0;")},
+        {171, QStringLiteral("CREATE TABLE `ifood_lojas` ( `id_ifoodlojas` int(11) NOT NULL, `name` varchar(255) NOT NULL, `corporateName` varchar(255) NOT NULL, `id` varchar(255) NOT NULL, `ativa` int(11) NOT NULL DEFAULT '1' ) ENGINE=InnoDB DEFAULT CHARSET=latin1")},
+        {172, QStringLiteral("ALTER TABLE `ifood_lojas` ADD PRIMARY KEY (`id_ifoodlojas`);")},
+        {173, QStringLiteral("ALTER TABLE `ifood_lojas` MODIFY `id_ifoodlojas` int(11) NOT NULL AUTO_INCREMENT;")},
+        {174, QStringLiteral("ALTER TABLE preco add preco_moxaro decimal(10,2)")},
+        {175, QStringLiteral("ALTER TABLE preco add flag_moxaro int default 0")},
+        // Indexes for the statements that run all day on a big database.
+        {176, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_horario (horario)")},
+        {177, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_status_horario (status, horario)")},
+        {178, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_correlationid (correlationid)")},
+        {179, QStringLiteral("ALTER TABLE cart ADD KEY idx_cart_usuario_hostname (id_usuario, hostname)")},
+        {180, QStringLiteral("ALTER TABLE impressoras ADD KEY idx_impressoras_hostname (hostname)")},
+        {181, QStringLiteral("ALTER TABLE fila_impressao ADD KEY idx_fila_impressao_prt (id_prt)")},
+        // Salted password hashes are longer than the old MD5 text.
+        {182, QStringLiteral("ALTER TABLE usuario MODIFY password varchar(255) DEFAULT ''")},
+        // The dispatch time is written as "hh:mm" text; an int column kept only the hour.
+        {183, QStringLiteral("ALTER TABLE pedido MODIFY horario_entrega varchar(20) DEFAULT ''")},
+        // Table names are written without an alias by some screens.
+        {184, QStringLiteral("ALTER TABLE defmesa ALTER apelido SET DEFAULT ''")},
+    };
+
+    for (SchemaUpgrade::Migration &m : list) {
+        switch (m.numero) {
+        case 6:
+            // Narrowing the shop's own code to 6 characters would cut the
+            // codes that migration 31 made room for.
+            m.skip = [](const QSet<int> &) { return columnLength(QStringLiteral("preco"), QStringLiteral("id")) > 6; };
+            break;
+        case 52:
+        case 132:
+            // `semanal` became `periodo`; adding it again would leave a stray column.
+            m.skip = [](const QSet<int> &) { return columnExists(QStringLiteral("contasapagar"), QStringLiteral("periodo")); };
+            break;
+        case 163:
+            // Only the periods that existed when the column arrived are signed off.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
+            break;
+        default:
+            break;
+        }
+    }
+    return list;
+}
+
+QVector<SchemaUpgrade::Migration> range(int from, int to)
+{
+    QVector<SchemaUpgrade::Migration> out;
+    for (const SchemaUpgrade::Migration &m : SchemaUpgrade::migrations())
+        if (m.numero >= from && m.numero <= to)
+            out << m;
+    return out;
+}
+
+// Statements whose failure is expected once their change exists.
+void runDirect(const QString &sql, SchemaUpgrade::Report &report)
+{
+    QString error;
+    if (SchemaUpgrade::run(sql, &error) == SchemaUpgrade::Outcome::Failed)
+        report.failures << QStringLiteral("%1\n%2").arg(sql.trimmed(), error);
+}
+
+// Statements run through ExecQuery: "... - OK!" on success, empty when the
+// column is already there, the error text otherwise.
+void runExec(const QString &sql, SchemaUpgrade::Report &report)
+{
+    const QString result = QueryUtility::ExecQuery(sql);
+    if (!result.isEmpty() && !result.endsWith(QLatin1String(" - OK!")))
+        report.failures << QStringLiteral("%1\n%2").arg(sql.trimmed(), result);
+}
+
+void showSummary(QWidget *parent, const SchemaUpgrade::Report &report)
+{
+    if (report.failures.isEmpty())
+        return;
+    const int shownMax = 15;
+    QStringList lines;
+    lines << QStringLiteral("%1 atualização(ões) do banco de dados falharam e serão tentadas de novo no próximo início:")
+                 .arg(report.failures.size());
+    for (int i = 0; i < report.failures.size() && i < shownMax; ++i)
+        lines << QString() << report.failures.at(i);
+    if (report.failures.size() > shownMax)
+        lines << QString() << QStringLiteral("... e mais %1.").arg(report.failures.size() - shownMax);
+    if (!report.appliedNow.isEmpty())
+        lines << QString() << QStringLiteral("%1 atualização(ões) aplicadas com sucesso.").arg(report.appliedNow.size());
+    Utility::information(parent, kTitle, lines.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+const QVector<SchemaUpgrade::Migration> &SchemaUpgrade::migrations()
+{
+    static const QVector<Migration> list = buildMigrations();
+    return list;
+}
+
+bool SchemaUpgrade::isAlreadyThere(const QSqlError &error)
+{
+    static const QSet<QString> codes = {
+        QStringLiteral("1050"), // table exists
+        QStringLiteral("1060"), // duplicate column
+        QStringLiteral("1061"), // duplicate key name
+        QStringLiteral("1068"), // multiple primary key
+        QStringLiteral("1091"), // can't drop: column or key does not exist
+        QStringLiteral("1022"), // duplicate key (a constraint name already used)
+        QStringLiteral("1826"), // duplicate foreign key constraint name
+    };
+    if (codes.contains(error.nativeErrorCode()))
+        return true;
+    // MariaDB refuses a foreign key whose name is taken with "Can't create
+    // table ... (errno: 121 "Duplicate key on write or update")".
+    return error.nativeErrorCode() == QLatin1String("1005")
+        && error.databaseText().contains(QLatin1String("errno: 121"));
+}
+
+SchemaUpgrade::Outcome SchemaUpgrade::run(const QString &sql, QString *error)
+{
+    QSqlQuery query;
+    if (query.exec(sql))
+        return Outcome::Applied;
+    if (error)
+        *error = query.lastError().text().trimmed();
+    return isAlreadyThere(query.lastError()) ? Outcome::AlreadyThere : Outcome::Failed;
+}
+
+bool SchemaUpgrade::record(int numero, QString *error)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert into atualizacao (numero) values (:numero)"));
+    query.bindValue(QStringLiteral(":numero"), numero);
+    if (query.exec())
+        return true;
+    if (error)
+        *error = query.lastError().text().trimmed();
+    return false;
+}
+
+bool SchemaUpgrade::readApplied(QSet<int> *applied, QString *error)
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select numero from atualizacao"))) {
+        if (error)
+            *error = query.lastError().text().trimmed();
+        return false;
+    }
+    while (query.next())
+        applied->insert(query.value(0).toInt());
+    return true;
+}
+
+void SchemaUpgrade::applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report &report)
+{
+    for (const Migration &m : list) {
+        if (applied.contains(m.numero))
+            continue;
+        QString error;
+        Outcome outcome = Outcome::AlreadyThere;
+        if (!m.skip || !m.skip(report.appliedNow))
+            outcome = run(m.sql, &error);
+        if (outcome == Outcome::Failed) {
+            qDebug() << "AtualizarBD" << m.numero << error;
+            report.failures << QStringLiteral("Atualização %1: %2\n%3").arg(m.numero).arg(m.sql, error);
+            continue;
+        }
+        if (outcome == Outcome::Applied)
+            report.appliedNow.insert(m.numero);
+        if (!record(m.numero, &error)) {
+            // The change is in place; the next start finds it there and
+            // records it then.
+            report.failures << QStringLiteral("Atualização %1: não foi possível registrar\n%2").arg(m.numero).arg(error);
+            continue;
+        }
+        applied.insert(m.numero);
+        report.recordedNow.insert(m.numero);
+    }
+}
 
 int SchemaUpgrade::apply(QWidget *parent)
 {
-    Q_UNUSED(parent)
+    return apply(parent, {});
+}
+
+int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
+{
+    Report report;
+
+    // Tables and columns of the first builds, before migrations were numbered.
+    runDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS diariaentregador ( id_diariaentregador int(11) NOT NULL, id_usuario int(11) NOT NULL, diaria float NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1 "), report);
+    runDirect(QStringLiteral("ALTER TABLE diariaentregador ADD PRIMARY KEY (id_diariaentregador), ADD KEY id_usuario (id_usuario) "), report);
+    runDirect(QStringLiteral("ALTER TABLE diariaentregador ADD CONSTRAINT diariaentregador_ibfk_1 FOREIGN KEY (id_usuario) REFERENCES usuario (id_usuario) ON DELETE CASCADE ON UPDATE CASCADE "), report);
+    runDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS `pagtoentregador` ( id_pagtoentregador int(11) NOT NULL, id_entregador int(11) NOT NULL, id_caixa int(11) NOT NULL, user_caixa varchar(50) NOT NULL, horario int(11) NOT NULL, valor float NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1"), report);
+    runDirect(QStringLiteral("ALTER TABLE pagtoentregador ADD PRIMARY KEY (id_pagtoentregador)"), report);
+    runDirect(QStringLiteral("alter table pedido add nickname varchar (50)"), report);
+    runDirect(QStringLiteral("alter table fechamentocaixa add id_gerente int default 0"), report);
+    runDirect(QStringLiteral("ALTER TABLE fechamentocaixa add user_gerente varchar(50) NULL "), report);
+
+    runExec(QStringLiteral("ALTER TABLE cart add hostname varchar(50) default ' '"), report);
+    runExec(QStringLiteral("ALTER TABLE sat_config add ativo int default 0"), report);
+    runExec(QStringLiteral("ALTER TABLE menu add minsel int default 0"), report);
+    runExec(QStringLiteral("ALTER TABLE menu add cozinha int default 0"), report);
+    runExec(QStringLiteral("ALTER TABLE preco add vendafrac int default 1"), report);
+    runExec(QStringLiteral("ALTER TABLE cart add vendafrac int default 1"), report);
+    runExec(QStringLiteral("ALTER TABLE preco add validade int default 0"), report);
+    runExec(QStringLiteral("ALTER TABLE impressoras add gaveta int default 0"), report);
+
+    // The record of applied migrations. Created with its auto-increment key so
+    // that the very first migrations are recorded too; an older table that
+    // lacks it gets it before anything is recorded.
+    QueryUtility::ExecQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao` ( `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT, `numero` int(11) NOT NULL, PRIMARY KEY (`id_atualizacao`) ) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+    QueryUtility::ExecQuery(QStringLiteral("ALTER TABLE `atualizacao` ADD PRIMARY KEY (`id_atualizacao`)"));
+    if (!isAutoIncrement(QStringLiteral("atualizacao"), QStringLiteral("id_atualizacao")))
+        runDirect(QStringLiteral("ALTER TABLE `atualizacao` MODIFY `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT"), report);
+
+    QSet<int> applied;
+    QString error;
+    if (!readApplied(&applied, &error)) {
+        // Without the record nothing can be applied once; the next start tries again.
+        report.failures << QStringLiteral("Não foi possível ler as atualizações aplicadas (atualizacao)\n%1").arg(error);
+        showSummary(parent, report);
+        return 1;
+    }
+
+    applyMigrations(range(1, 3), applied, report);
+    runDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS `ifood` ( `id_ifood` int(11) NOT NULL, `client_id` varchar(50) DEFAULT NULL, `client_secret` varchar(50) DEFAULT NULL, `username` varchar(50) DEFAULT NULL, `password` varchar(50) DEFAULT NULL, `merchant_id` varchar(50) DEFAULT NULL, `hostname` varchar(50) DEFAULT NULL, `ativo` int(11) default 0) ENGINE=InnoDB DEFAULT CHARSET=utf8;"), report);
+    runDirect(QStringLiteral("ALTER TABLE `ifood` ADD PRIMARY KEY (`id_ifood`);"), report);
+    applyMigrations(range(4, 5), applied, report);
+    runExec(QStringLiteral("ALTER TABLE pedido add correlationid varchar(25) default NULL"), report);
+    runExec(QStringLiteral("ALTER TABLE bandeira_cartaocredito add codigo varchar(20) default NULL"), report);
+    applyMigrations(range(6, INT_MAX), applied, report);
+    applyMigrations(extra, applied, report);
+
+    showSummary(parent, report);
     return 1;
 }

@@ -2,10 +2,61 @@
 // Running it again against an upgraded database changes nothing.
 #pragma once
 
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QSqlError;
 class QWidget;
 
 namespace SchemaUpgrade {
-// Messages of failed steps are shown with parent. Returns 1, as the main
-// dialog expects.
+
+// One numbered schema change, applied once per database and recorded in
+// `atualizacao`.
+struct Migration {
+    int numero = 0;
+    QString sql;
+    // Optional: true when the change must not run because its effect is
+    // already there by another road (a later migration superseded it, or a
+    // data fix belongs to a column that was not added now). The number is
+    // then recorded without running the statement. Gets the numbers applied
+    // in this run.
+    std::function<bool(const QSet<int> &appliedNow)> skip;
+};
+
+enum class Outcome { Applied, AlreadyThere, Failed };
+
+struct Report {
+    QSet<int> appliedNow;   // ran successfully in this run
+    QSet<int> recordedNow;  // recorded in this run (applied or already there)
+    QStringList failures;   // one text per failed step, for the summary
+};
+
+// Messages of failed steps are shown with parent, in one summary box; nothing
+// is shown when every step went well. Returns 1, as the main dialog expects.
 int apply(QWidget *parent = nullptr);
-}
+// The same, followed by further migrations (used by tests to apply a list of
+// their own through the same road).
+int apply(QWidget *parent, const QVector<Migration> &extra);
+
+// The program's migrations, in the order they are applied.
+const QVector<Migration> &migrations();
+
+// Applies the migrations of list that are not in applied, in order, adding
+// what happened to report and the newly recorded numbers to applied.
+void applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report &report);
+
+// Runs one statement on the default connection. A failure that only says the
+// change is already there (duplicate column, key or table; column already
+// dropped) counts as AlreadyThere.
+Outcome run(const QString &sql, QString *error = nullptr);
+bool isAlreadyThere(const QSqlError &error);
+// Records numero in `atualizacao`.
+bool record(int numero, QString *error = nullptr);
+// The numbers recorded in `atualizacao`, read in one statement; false when the
+// table cannot be read.
+bool readApplied(QSet<int> *applied, QString *error = nullptr);
+
+} // namespace SchemaUpgrade
