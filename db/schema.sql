@@ -490,6 +490,19 @@ CREATE TABLE IF NOT EXISTS sat_codmodopag (
   PRIMARY KEY (id_codmodopag)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The payment-method codes of the SAT fiscal coupon; the program only reads them.
+INSERT IGNORE INTO sat_codmodopag (id_codmodopag, descricao, codigo) VALUES
+  (1, 'Dinheiro', 1),
+  (2, 'Cheque', 2),
+  (3, 'Cartão de Crédito', 3),
+  (4, 'Cartão de Débito', 4),
+  (5, 'Crédito Loja', 5),
+  (6, 'Vale Alimentação', 10),
+  (7, 'Vale Refeição', 11),
+  (8, 'Vale Presente', 12),
+  (9, 'Vale Combustível', 13),
+  (10, 'Outros', 99);
+
 CREATE TABLE IF NOT EXISTS sat_modpag (
   id_modopag int(11) DEFAULT 0,
   id_satcodmodpag int(11) DEFAULT 0,

@@ -104,6 +104,9 @@ private slots:
     void freshDatabaseTables();
     void freshDatabaseColumnTypes_data();
     void freshDatabaseColumnTypes();
+    void freshDatabaseDefaults_data();
+    void freshDatabaseDefaults();
+    void freshDatabaseForeignKeys();
     void postcodeTablesAreEmpty();
 
     void secondRunChangesNothing();
@@ -332,6 +335,57 @@ void TestSchema::freshDatabaseColumnTypes()
     QCOMPARE(columnType(table, column), type);
 }
 
+void TestSchema::freshDatabaseDefaults_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("usuario.ativo") << "usuario" << "ativo" << "1";
+    QTest::newRow("preco.vendafrac") << "preco" << "vendafrac" << "1";
+    QTest::newRow("preco.diasemana") << "preco" << "diasemana" << "127";
+    QTest::newRow("preco.uuid") << "preco" << "uuid" << "-";
+    QTest::newRow("menu.inicio") << "menu" << "inicio" << "1483236000";
+    QTest::newRow("menu.final") << "menu" << "final" << "2556154799";
+    QTest::newRow("endereco.km") << "endereco" << "km" << "-1";
+    QTest::newRow("cart.hostname") << "cart" << "hostname" << " ";
+    QTest::newRow("pedido.cpf") << "pedido" << "cpf" << " ";
+    QTest::newRow("fechamentocaixa.aprovado") << "fechamentocaixa" << "aprovado" << "0";
+    QTest::newRow("despesas.dia") << "despesas" << "dia" << "2021-01-01";
+    QTest::newRow("ifood.tk_expire") << "ifood" << "tk_expire" << "2021-01-01T00:00:00.000";
+    QTest::newRow("defmesa.apelido") << "defmesa" << "apelido" << "";
+}
+
+void TestSchema::freshDatabaseDefaults()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    // The value a row gets when its writer leaves the column out.
+    QVERIFY(m_db.exec(QStringLiteral("create temporary table t_default like %1;\n"
+                                     "insert into t_default () values ()").arg(table)));
+    const QVariant got = m_db.scalar(QStringLiteral("select `%1` from t_default").arg(column));
+    QVERIFY(m_db.exec(QStringLiteral("drop temporary table t_default")));
+    QCOMPARE(got.toString(), value);
+}
+
+void TestSchema::freshDatabaseForeignKeys()
+{
+    QCOMPARE(rows(QStringLiteral("select table_name, constraint_name, referenced_table_name, update_rule, delete_rule "
+                                 "from information_schema.referential_constraints "
+                                 "where constraint_schema=database() order by table_name, constraint_name")),
+             QStringList({"adiantamento|adiantamento_ibfk_1|mesa|CASCADE|CASCADE",
+                          "alteracao|alteracao_ibfk_1|preco|CASCADE|CASCADE",
+                          "calendario|calendario_ibfk_1|contasapagar|CASCADE|CASCADE",
+                          "despesas|despesas_ibfk_1|itemdespesa|CASCADE|CASCADE",
+                          "diariaentregador|diariaentregador_ibfk_1|usuario|CASCADE|CASCADE",
+                          "judicial|judicial_ibfk_1|cliente|CASCADE|CASCADE",
+                          "parcelamento|parcelamento_ibfk_1|cliente|CASCADE|CASCADE",
+                          "parcelamento|parcelamento_ibfk_2|pedido|CASCADE|CASCADE",
+                          "promocao|promocao_ibfk_1|preco|CASCADE|CASCADE",
+                          "salario|salario_ibfk_1|usuario|CASCADE|CASCADE"}));
+}
+
 void TestSchema::postcodeTablesAreEmpty()
 {
     for (const char *t : {"log_faixa_uf", "log_localidade", "log_bairro", "log_logradouro", "log_faixa_bairro",
@@ -352,6 +406,7 @@ void TestSchema::secondRunChangesNothing()
     QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join(QStringLiteral("\n---\n"))));
     QCOMPARE(schemaSnapshot(), before);
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao")).toInt(), recorded);
+    qInfo() << "upgrade of an up-to-date database took" << ms << "ms";
     QVERIFY2(ms < 1000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
 }
 
