@@ -235,7 +235,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {182, QStringLiteral("ALTER TABLE usuario MODIFY password varchar(255) DEFAULT ''")},
         // The dispatch time is written as "hh:mm" text; an int column kept only the hour.
         {183, QStringLiteral("ALTER TABLE pedido MODIFY horario_entrega varchar(20) DEFAULT ''")},
-        // Table names are written without an alias by some screens.
+        // A table name saved without its alias must not be refused by a strict server.
         {184, QStringLiteral("ALTER TABLE defmesa ALTER apelido SET DEFAULT ''")},
     };
 

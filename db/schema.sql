@@ -9,6 +9,8 @@
 -- Non-key columns are nullable with a default: several writers insert only
 -- some columns, and a null bound from an empty text must not refuse a sale.
 
+SET NAMES utf8mb4;
+
 -- ---------------------------------------------------------------- settings
 
 CREATE TABLE IF NOT EXISTS config (
