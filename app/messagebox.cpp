@@ -7,6 +7,7 @@ Utility::MessageAnswerer g_answerer;
 }
 
 void Utility::setMessageAnswerer(MessageAnswerer answerer) { g_answerer = std::move(answerer); }
+Utility::MessageAnswerer Utility::messageAnswerer() { return g_answerer; }
 
 int Utility::showMessage(QWidget *parent, const MessageRequest &request)
 {

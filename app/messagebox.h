@@ -34,5 +34,6 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
 // Tests install an answerer that is called in place of the box.
 using MessageAnswerer = std::function<int(const MessageRequest &)>;
 void setMessageAnswerer(MessageAnswerer answerer);
+MessageAnswerer messageAnswerer();
 
 } // namespace Utility

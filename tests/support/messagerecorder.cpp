@@ -1,6 +1,7 @@
 #include "messagerecorder.h"
 
 MessageRecorder::MessageRecorder()
+    : m_previous(Utility::messageAnswerer())
 {
     Utility::setMessageAnswerer([this](const Utility::MessageRequest &request) {
         m_messages << request;
@@ -18,7 +19,7 @@ MessageRecorder::MessageRecorder()
 
 MessageRecorder::~MessageRecorder()
 {
-    Utility::setMessageAnswerer(nullptr);
+    Utility::setMessageAnswerer(m_previous);
 }
 
 QStringList MessageRecorder::texts() const

@@ -27,4 +27,5 @@ public:
 private:
     QList<Utility::MessageRequest> m_messages;
     QList<int> m_answers;
+    Utility::MessageAnswerer m_previous; // restored when this one goes
 };

@@ -2,6 +2,7 @@
 
 #include "connectionfile.h"
 #include "login.h"
+#include "messagerecorder.h"
 #include "schemaupgrade.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,13 @@ bool TestDatabase::open()
             return false;
         }
     }
-    SchemaUpgrade::apply(nullptr);
+    {
+        // A failing upgrade must show up in the test log, not wait on a box.
+        MessageRecorder boxes;
+        SchemaUpgrade::apply(nullptr);
+        for (const QString &text : boxes.texts())
+            qWarning() << "TestDatabase: the upgrade reported:" << text;
+    }
     return true;
 }
 
