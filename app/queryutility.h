@@ -45,6 +45,34 @@ public:
 
 
     // ===== users, nicknames, Telegram, audit (queryutility_users.cpp) =====
+    // Users. Password digests never leave the database: the column that
+    // holds them in a select list reads as empty text, and passwords are
+    // checked one user at a time by LerUsuarioSenha.
+    static int LerUsers(int index, QSqlQueryModel *model, int ativo);
+    // True when senha is the password of the active user index. A digest in
+    // the older unsalted form is replaced by the current form on success.
+    static bool LerUsuarioSenha(int index, const QString &senha);
+    static bool LerColaboradores(int tipo, QSqlQueryModel *model);
+    static bool LerUsuarios(QSqlQueryModel *model, int ativo);
+    static bool LerUsersByStatus(int status, int ativo, QSqlQueryModel *model);
+    // Stores the salted digest of senha as the password of user id.
+    static bool AtualizaSenhaUsuario(int id, const QString &senha);
+
+    // Workstation nicknames.
+    static QString LerApelido(const QString &hostname);
+    static bool GravarApelido(const QString &apelido, const QString &hostname);
+
+    // Telegram.
+    static QString ReadTokenTelegram();
+    static void LerGerenteTelegram(QSqlQueryModel *gerente);
+    static int checkTelegram(qint64 id);
+
+    // Audit trail; flag forces the write (the database keep-alive).
+    static void gravaAuditoria(const QString &descricao, bool flag = false);
+
+    // Courier and cashier payments.
+    static bool LerEntregador(int id, QSqlQueryModel *model);
+    static bool gravaUserPagto(int id, int idUser);
 
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
@@ -90,8 +118,13 @@ public:
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
+    // The print-server port of hostname; 0 when it has none.
+    static int isServer(const QString &hostname);
 
 
     // ===== other families ==================================================
+    // Shop record (queryutility_shop.cpp): the single loja row, columns by
+    // position as the shop settings list them.
+    static bool LerLoja(Login *conn, QSqlQueryModel *model);
 
 };
