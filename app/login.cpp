@@ -192,6 +192,43 @@ QString Login::normalizeUserName(const QString &typed)
     return Utility::StrSemAcento(typed.toLower()).simplified().remove(QLatin1Char(' '));
 }
 
+namespace {
+struct LoginRow {
+    QString username, nome, email, stored;
+    int tipo = 0, id = 0;
+};
+
+// The active users of that login name whose password matches, or that the
+// user table is empty. False when the table could not be read.
+bool readLoginRows(const QString &username, const QString &senha, bool *emptyTable, QList<LoginRow> *matched)
+{
+    QSqlQuery first;
+    if (!first.exec(QStringLiteral("select username from usuario limit 1"))) {
+        qDebug() << "login" << first.lastError().text();
+        return false;
+    }
+    *emptyTable = !first.next();
+    if (*emptyTable)
+        return true;
+    QSqlQuery check;
+    check.prepare(QStringLiteral("select username, tipo, id_usuario, nome, email, password from usuario "
+                                 "where username=:username and ativo=1"));
+    check.bindValue(QStringLiteral(":username"), username);
+    if (!check.exec()) {
+        // Counts as no row: the name is reported as not found.
+        qDebug() << "login" << check.lastError().text();
+        return true;
+    }
+    while (check.next()) {
+        const QString stored = check.value(5).toString();
+        if (PasswordHash::verify(senha, stored))
+            matched->append({check.value(0).toString(), check.value(3).toString(), check.value(4).toString(),
+                             stored, check.value(1).toInt(), check.value(2).toInt()});
+    }
+    return true;
+}
+} // namespace
+
 void Login::on_pushButton_login_clicked()
 {
     const QString username = normalizeUserName(ui->lineEdit_user->text());
@@ -199,37 +236,13 @@ void Login::on_pushButton_login_clicked()
 
     // Only a read that succeeds and finds no user at all opens the first-run
     // path; a failed read must not let anyone in as administrator.
-    QSqlQuery first;
-    if (!first.exec(QStringLiteral("select username from usuario limit 1"))) {
-        qDebug() << "login" << first.lastError().text();
+    bool emptyTable = false;
+    QList<LoginRow> matched;
+    if (!readLoginRows(username, senha, &emptyTable, &matched)) {
         ui->label_db->setText(QStringLiteral("Erro ao ler os usuários"));
         Utility::critical(this, QStringLiteral("Banco de Dados"),
                           QStringLiteral("Não foi possível ler a tabela de usuários.\nTente novamente."));
         return;
-    }
-    const bool emptyTable = !first.next();
-
-    struct Row {
-        QString username, nome, email, stored;
-        int tipo = 0, id = 0;
-    };
-    QList<Row> matched;
-    if (!emptyTable) {
-        QSqlQuery check;
-        check.prepare(QStringLiteral("select username, tipo, id_usuario, nome, email, password from usuario "
-                                     "where username=:username and ativo=1"));
-        check.bindValue(QStringLiteral(":username"), username);
-        if (check.exec()) {
-            while (check.next()) {
-                const QString stored = check.value(5).toString();
-                if (!PasswordHash::verify(senha, stored))
-                    continue;
-                matched.append({check.value(0).toString(), check.value(3).toString(), check.value(4).toString(),
-                                stored, check.value(1).toInt(), check.value(2).toInt()});
-            }
-        } else {
-            qDebug() << "login" << check.lastError().text();
-        }
     }
 
     if (!emptyTable && matched.size() != 1) {
@@ -245,7 +258,7 @@ void Login::on_pushButton_login_clicked()
         user_id = 1;
         user_nome = QStringLiteral("nome");
     } else {
-        const Row &row = matched.first();
+        const LoginRow &row = matched.first();
         if (PasswordHash::needsRehash(row.stored))
             QueryUtility::AtualizaSenhaUsuario(row.id, senha);
         user_logado = row.username;

@@ -45,6 +45,10 @@ public:
 
 
     // ===== users, nicknames, Telegram, audit (queryutility_users.cpp) =====
+    // Audit trail: a row (and a line in the audit folder's file) while
+    // auditing is on; flag forces a row that is removed at once (keep-alive).
+    static void gravaAuditoria(const QString &descricao, bool flag);
+
     // Users. Password digests never leave the database: the column that
     // holds them in a select list reads as empty text, and passwords are
     // checked one user at a time by LerUsuarioSenha.
@@ -67,8 +71,6 @@ public:
     static void LerGerenteTelegram(QSqlQueryModel *gerente);
     static int checkTelegram(qint64 id);
 
-    // Audit trail; flag forces the write (the database keep-alive).
-    static void gravaAuditoria(const QString &descricao, bool flag = false);
 
     // Courier and cashier payments.
     static bool LerEntregador(int id, QSqlQueryModel *model);
@@ -123,8 +125,14 @@ public:
 
 
     // ===== other families ==================================================
-    // Shop record (queryutility_shop.cpp): the single loja row, columns by
-    // position as the shop settings list them.
+
+    // ----- the shop record (queryutility_shop.cpp) -------------------------
+    // Columns by position: 0 nome, 1 endereco, 2 numero, 3 bairro, 4 cidade,
+    // 5 estado, 6 cep, 7 fone, 8 inscrest, 9 cnpj, 10 site (scrambled Telegram
+    // token), 11 facebook (scrambled maps key), 12 id_loja, 13 config,
+    // 14 hora_abertura, 15 inscrmunicipal, 16 qte_mesas, 17 imprimecupom,
+    // 18 numvias, 19 taxaextra_condo, 20 taxa_servico, 21 coord, 22 valcouvert,
+    // 23 ligacouvert.
     static bool LerLoja(Login *conn, QSqlQueryModel *model);
 
 };

@@ -148,20 +148,20 @@ int QueryUtility::checkTelegram(qint64 id)
 }
 
 namespace {
-// The audit folder comes from the database: only an existing absolute
-// folder is written to, and the file name keeps to plain characters.
-QString auditFilePath()
+QString auditHost()
 {
-    if (logAuditoria.isEmpty())
-        return QString();
-    const QFileInfo dir(logAuditoria);
-    if (!dir.isAbsolute() || !dir.isDir())
-        return QString();
-    QString name = hostname;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QLatin1Char('_'));
-    return QStringLiteral("%1/%2.log").arg(QDir(dir.absoluteFilePath()).absolutePath(), name);
+    return hostname.isEmpty() ? Workstation::hostName() : hostname;
+}
+
+// The audit file name comes from the host name: keep it to characters that
+// cannot leave the audit folder.
+QString safeFileStem(const QString &host)
+{
+    QString stem = host;
+    stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')))
+        stem.prepend(QLatin1Char('_'));
+    return stem;
 }
 } // namespace
 
@@ -169,10 +169,11 @@ void QueryUtility::gravaAuditoria(const QString &descricao, bool flag)
 {
     if (!auditoria && !flag)
         return;
+    const QString host = auditHost();
     const QString hora = Clock::now().toString(QStringLiteral("dd/MM/yy HH:mm"));
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into auditoria (hostname, hora, descricao) values (:host, :hora,:descricao)"));
-    query.bindValue(QStringLiteral(":host"), hostname);
+    query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":hora"), hora);
     query.bindValue(QStringLiteral(":descricao"), descricao);
     query.exec();
@@ -183,15 +184,18 @@ void QueryUtility::gravaAuditoria(const QString &descricao, bool flag)
         remove.exec();
         return;
     }
-    const QString path = auditFilePath();
-    if (path.isEmpty())
+    // The folder is a shop setting: only an existing absolute folder is used.
+    if (logAuditoria.isEmpty())
         return;
-    QFile file(path);
+    const QFileInfo folder(logAuditoria);
+    if (!folder.isAbsolute() || !folder.isDir())
+        return;
+    QFile file(QDir(logAuditoria).filePath(safeFileStem(host) + QStringLiteral(".log")));
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    out << QStringLiteral("%1 %2 %3\n").arg(hora, hostname, descricao);
+    out << QStringLiteral("%1 %2 %3\n").arg(hora, host, descricao);
 }
 
 bool QueryUtility::LerEntregador(int id, QSqlQueryModel *model)
