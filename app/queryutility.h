@@ -59,7 +59,8 @@ public:
     static bool LerColaboradores(int tipo, QSqlQueryModel *model);
     static bool LerUsuarios(QSqlQueryModel *model, int ativo);
     static bool LerUsersByStatus(int status, int ativo, QSqlQueryModel *model);
-    // Stores the salted digest of senha as the password of user id.
+    // Stores the salted digest of senha as the password of user id; false
+    // (and nothing written) while the column is too narrow for it.
     static bool AtualizaSenhaUsuario(int id, const QString &senha);
 
     // Workstation nicknames.

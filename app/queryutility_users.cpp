@@ -82,11 +82,32 @@ bool QueryUtility::LerUsersByStatus(int status, int ativo, QSqlQueryModel *model
     return runInto(model, query);
 }
 
-bool QueryUtility::AtualizaSenhaUsuario(int id, const QString &senha)
+namespace {
+// Width of usuario.password. Logins run before the schema upgrade widens the
+// old 32-character column, and a longer digest would be cut short there
+// (and the user locked out), so the new form is written only where it fits.
+int passwordColumnWidth()
 {
     QSqlQuery query;
+    if (!query.exec(QStringLiteral("select character_maximum_length from information_schema.columns "
+                                   "where table_schema=database() and table_name='usuario' "
+                                   "and column_name='password'"))
+        || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+} // namespace
+
+bool QueryUtility::AtualizaSenhaUsuario(int id, const QString &senha)
+{
+    const QString digest = PasswordHash::hash(senha);
+    if (passwordColumnWidth() < digest.size()) {
+        qDebug() << "AtualizaSenhaUsuario: password column too narrow for the salted digest";
+        return false;
+    }
+    QSqlQuery query;
     query.prepare(QStringLiteral("update usuario set password=:password where id_usuario=:id"));
-    query.bindValue(QStringLiteral(":password"), PasswordHash::hash(senha));
+    query.bindValue(QStringLiteral(":password"), digest);
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
         qDebug() << "AtualizaSenhaUsuario" << query.lastError().text();

@@ -93,6 +93,7 @@ private slots:
     void loginRefuses();
     void duplicateUser();
     void legacyDigestIsRewritten();
+    void legacyDigestKeptInNarrowColumn();
     void emptyTableStartsFirstRun();
     void failedReadAdmitsNobody();
 
@@ -338,6 +339,24 @@ void TestLogin::legacyDigestIsRewritten()
     Login again;
     QVERIFY(logIn(again, QStringLiteral("velho"), QStringLiteral("antiga")));
     QCOMPARE(storedPassword(id), stored);
+}
+
+void TestLogin::legacyDigestKeptInNarrowColumn()
+{
+    // A database not yet upgraded still has the 50-character column: the
+    // older digest stays until the column is wide enough.
+    MessageRecorder messages;
+    const QString width = m_db.scalar(QStringLiteral(
+        "select character_maximum_length from information_schema.columns where table_schema=database() "
+        "and table_name='usuario' and column_name='password'")).toString();
+    QVERIFY(m_db.exec(QStringLiteral("alter table usuario modify password varchar(50) default ''")));
+    const int id = addUser(QStringLiteral("velho"), QStringLiteral("Antigo"), Role::Caixa, md5(QStringLiteral("pw")));
+    Login login;
+    const bool opened = logIn(login, QStringLiteral("velho"), QStringLiteral("pw"));
+    const QString stored = storedPassword(id);
+    QVERIFY(m_db.exec(QStringLiteral("alter table usuario modify password varchar(%1) default ''").arg(width)));
+    QVERIFY(opened);
+    QCOMPARE(stored, md5(QStringLiteral("pw")));
 }
 
 void TestLogin::emptyTableStartsFirstRun()
