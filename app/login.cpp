@@ -1,14 +1,20 @@
 #include "login.h"
 #include "ui_login.h"
 
+#include "clock.h"
 #include "connectionfile.h"
 #include "database.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "passwordhash.h"
+#include "printing/textutils.h"
 #include "queryutility.h"
+#include "settings/password.h"
+#include "shell/principal.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,9 +38,8 @@ Login::Login(QWidget *parent)
     ui->label_versao->setText(QStringLiteral("220705"));
 
     showConnectionState(connOpen());
+    readSatSwitch();
     ui->label_iperror->setText(servidor ? QStringLiteral("SERVIDOR") : QStringLiteral("CLIENTE"));
-    // Logging in is opened by the main dialog, which is not part of this build yet.
-    ui->pushButton_login->setEnabled(false);
 }
 
 Login::~Login()
@@ -53,6 +58,18 @@ void Login::showConnectionState(bool connected)
         QueryUtility::LerConfig(ConfigTag::ModoSpooler, &valor);
         modoSpooler = valor.toInt();
         ui->label_tcpserver->clear();
+        if (modoSpooler == 3) {
+            hostname = Workstation::hostName();
+            portaServer = QueryUtility::isServer(hostname);
+            if (portaServer) {
+                ui->label_tcpserver->setText(QStringLiteral("Config TCP Server Ok!"));
+                ui->label_tcpserver->setStyleSheet(kGreen);
+            } else {
+                ui->label_tcpserver->setText(QStringLiteral("Máquina não possui impressora"));
+                ui->label_tcpserver->setStyleSheet(kYellow);
+            }
+        }
+        ui->pushButton_login->setEnabled(true);
         return;
     }
     ui->label_iperror->setStyleSheet(kRed);
@@ -126,6 +143,143 @@ void Login::connClose()
     mydb.close();
     mydb = QSqlDatabase();
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+void Login::readSatSwitch()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select ativo from sat_config where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":hostname"), Workstation::hostName());
+    bool found = false;
+    bool ativo = false;
+    if (query.exec()) {
+        while (query.next()) {
+            found = true;
+            ativo = query.value(0).toInt() != 0;
+        }
+    }
+    ui->checkBox_sat->setEnabled(found);
+    if (found)
+        ui->checkBox_sat->setChecked(ativo);
+}
+
+void Login::on_checkBox_sat_clicked(bool checked)
+{
+    // The switch changes how this workstation issues fiscal coupons before
+    // anyone has logged in, so a manager must authorise it.
+    PassWord authorisation(this, Role::Admin | Role::Gerente, this);
+    authorisation.setModal(true);
+    authorisation.exec();
+    if (!authorisation.UsuarioPermitido()) {
+        ui->checkBox_sat->setChecked(!checked);
+        Utility::critical(this, QStringLiteral("SAT"), QStringLiteral("Senha Incorreta"));
+        return;
+    }
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_config set ativo=:ativo where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":ativo"), checked ? 1 : 0);
+    query.bindValue(QStringLiteral(":hostname"), Workstation::hostName());
+    if (!query.exec()) {
+        qDebug() << "on_checkBox_sat_clicked" << query.lastError().text();
+        ui->checkBox_sat->setChecked(!checked);
+        Utility::critical(this, QStringLiteral("SAT"),
+                          QStringLiteral("Não foi possível gravar o estado do SAT desta estação."));
+    }
+}
+
+QString Login::normalizeUserName(const QString &typed)
+{
+    return Utility::StrSemAcento(typed.toLower()).simplified().remove(QLatin1Char(' '));
+}
+
+namespace {
+struct LoginRow {
+    QString username, nome, email, stored;
+    int tipo = 0, id = 0;
+};
+
+// The active users of that login name whose password matches, or that the
+// user table is empty. False when the table could not be read.
+bool readLoginRows(const QString &username, const QString &senha, bool *emptyTable, QList<LoginRow> *matched)
+{
+    QSqlQuery first;
+    if (!first.exec(QStringLiteral("select username from usuario limit 1"))) {
+        qDebug() << "login" << first.lastError().text();
+        return false;
+    }
+    *emptyTable = !first.next();
+    if (*emptyTable)
+        return true;
+    QSqlQuery check;
+    check.prepare(QStringLiteral("select username, tipo, id_usuario, nome, email, password from usuario "
+                                 "where username=:username and ativo=1"));
+    check.bindValue(QStringLiteral(":username"), username);
+    if (!check.exec()) {
+        // Counts as no row: the name is reported as not found.
+        qDebug() << "login" << check.lastError().text();
+        return true;
+    }
+    while (check.next()) {
+        const QString stored = check.value(5).toString();
+        if (PasswordHash::verify(senha, stored))
+            matched->append({check.value(0).toString(), check.value(3).toString(), check.value(4).toString(),
+                             stored, check.value(1).toInt(), check.value(2).toInt()});
+    }
+    return true;
+}
+} // namespace
+
+void Login::on_pushButton_login_clicked()
+{
+    const QString username = normalizeUserName(ui->lineEdit_user->text());
+    const QString senha = ui->lineEdit_pass->text();
+
+    // Only a read that succeeds and finds no user at all opens the first-run
+    // path; a failed read must not let anyone in as administrator.
+    bool emptyTable = false;
+    QList<LoginRow> matched;
+    if (!readLoginRows(username, senha, &emptyTable, &matched)) {
+        ui->label_db->setText(QStringLiteral("Erro ao ler os usuários"));
+        Utility::critical(this, QStringLiteral("Banco de Dados"),
+                          QStringLiteral("Não foi possível ler a tabela de usuários.\nTente novamente."));
+        return;
+    }
+
+    if (!emptyTable && matched.size() != 1) {
+        ui->label_db->setText(matched.isEmpty() ? QStringLiteral("Usuário não encontrado")
+                                                : QStringLiteral("Usuário e senha duplicados"));
+        return;
+    }
+
+    if (emptyTable) {
+        users = true;
+        user_logado = QStringLiteral("usuario");
+        user_tipo = Role::Admin;
+        user_id = 1;
+        user_nome = QStringLiteral("nome");
+    } else {
+        const LoginRow &row = matched.first();
+        if (PasswordHash::needsRehash(row.stored))
+            QueryUtility::AtualizaSenhaUsuario(row.id, senha);
+        user_logado = row.username;
+        user_tipo = row.tipo;
+        user_id = row.id;
+        user_nome = row.nome;
+        TelegramID = row.email;
+    }
+    ui->lineEdit_pass->clear();
+
+    ui->label_db->setText(QStringLiteral("Usuário e senha corretos"));
+    ui->label_sat->setText(QStringLiteral("Carregando biblioteca do S@T..."));
+    Utility::closeNotice(Utility::showNotice(this, QStringLiteral("Aguarde carregamento..."),
+                                             QStringLiteral("Lendo Biblioteca SAT.")));
+
+    connClose();
+    hide();
+
+    Principal principal;
+    principal.setModal(true);
+    principal.exec();
 }
 
 void Login::on_pushButton_database_clicked()

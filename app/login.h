@@ -31,11 +31,17 @@ public:
     QString database_dbname;
     bool servidor = false;
 
+    // The login name as users are stored: lower case, no accents, no blanks.
+    static QString normalizeUserName(const QString &typed);
+
 private slots:
+    void on_pushButton_login_clicked();
     void on_pushButton_database_clicked();
+    void on_checkBox_sat_clicked(bool checked);
 
 private:
     void showConnectionState(bool connected);
+    void readSatSwitch();
 
     Ui::Login *ui;
 };

@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace {
@@ -51,4 +52,27 @@ QMessageBox::StandardButton Utility::question(QWidget *parent, const QString &ti
                                               QMessageBox::StandardButtons buttons)
 {
     return QMessageBox::StandardButton(showMessage(parent, {QMessageBox::Question, title, text, buttons, {}}));
+}
+
+QWidget *Utility::showNotice(QWidget *parent, const QString &title, const QString &text)
+{
+    const MessageRequest request{QMessageBox::Information, title, text, QMessageBox::NoButton, {}};
+    if (g_answerer) {
+        g_answerer(request);
+        return nullptr;
+    }
+    auto *box = new QMessageBox(request.icon, title, text, QMessageBox::NoButton, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    QCoreApplication::processEvents();
+    return box;
+}
+
+void Utility::closeNotice(QWidget *notice)
+{
+    // A box without buttons refuses close(); hide it and let it go.
+    if (notice) {
+        notice->hide();
+        notice->deleteLater();
+    }
 }

@@ -31,6 +31,12 @@ bool confirm_btn(const QString &title, const QString &question, QWidget *parent 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
 
+// A box without buttons that stays up while the program works (start-up,
+// loading a library); it does not wait. Close it with closeNotice. With an
+// answerer installed the box is only reported to it, and nullptr returned.
+QWidget *showNotice(QWidget *parent, const QString &title, const QString &text);
+void closeNotice(QWidget *notice);
+
 // Tests install an answerer that is called in place of the box.
 using MessageAnswerer = std::function<int(const MessageRequest &)>;
 void setMessageAnswerer(MessageAnswerer answerer);

@@ -45,6 +45,37 @@ public:
 
 
     // ===== users, nicknames, Telegram, audit (queryutility_users.cpp) =====
+    // Audit trail: a row (and a line in the audit folder's file) while
+    // auditing is on; flag forces a row that is removed at once (keep-alive).
+    static void gravaAuditoria(const QString &descricao, bool flag);
+
+    // Users. Password digests never leave the database: the column that
+    // holds them in a select list reads as empty text, and passwords are
+    // checked one user at a time by LerUsuarioSenha.
+    static int LerUsers(int index, QSqlQueryModel *model, int ativo);
+    // True when senha is the password of the active user index. A digest in
+    // the older unsalted form is replaced by the current form on success.
+    static bool LerUsuarioSenha(int index, const QString &senha);
+    static bool LerColaboradores(int tipo, QSqlQueryModel *model);
+    static bool LerUsuarios(QSqlQueryModel *model, int ativo);
+    static bool LerUsersByStatus(int status, int ativo, QSqlQueryModel *model);
+    // Stores the salted digest of senha as the password of user id; false
+    // (and nothing written) while the column is too narrow for it.
+    static bool AtualizaSenhaUsuario(int id, const QString &senha);
+
+    // Workstation nicknames.
+    static QString LerApelido(const QString &hostname);
+    static bool GravarApelido(const QString &apelido, const QString &hostname);
+
+    // Telegram.
+    static QString ReadTokenTelegram();
+    static void LerGerenteTelegram(QSqlQueryModel *gerente);
+    static int checkTelegram(qint64 id);
+
+
+    // Courier and cashier payments.
+    static bool LerEntregador(int id, QSqlQueryModel *model);
+    static bool gravaUserPagto(int id, int idUser);
 
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
@@ -90,8 +121,19 @@ public:
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
+    // The print-server port of hostname; 0 when it has none.
+    static int isServer(const QString &hostname);
 
 
     // ===== other families ==================================================
+
+    // ----- the shop record (queryutility_shop.cpp) -------------------------
+    // Columns by position: 0 nome, 1 endereco, 2 numero, 3 bairro, 4 cidade,
+    // 5 estado, 6 cep, 7 fone, 8 inscrest, 9 cnpj, 10 site (scrambled Telegram
+    // token), 11 facebook (scrambled maps key), 12 id_loja, 13 config,
+    // 14 hora_abertura, 15 inscrmunicipal, 16 qte_mesas, 17 imprimecupom,
+    // 18 numvias, 19 taxaextra_condo, 20 taxa_servico, 21 coord, 22 valcouvert,
+    // 23 ligacouvert.
+    static bool LerLoja(Login *conn, QSqlQueryModel *model);
 
 };

@@ -1,0 +1,416 @@
+#include "principal.h"
+#include "ui_principal.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "queryutility.h"
+#include "schemaupgrade.h"
+#include "settings/apelido.h"
+#include "settings/password.h"
+#include "settings/senhausuario.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSystemTrayIcon>
+
+namespace {
+constexpr int A = Role::Admin, G = Role::Gerente, C = Role::Caixa, O = Role::Operador, E = Role::Entregador,
+              K = Role::Cozinha, W = Role::Garcom;
+constexpr int kAllRoles = A | G | C | O | E | K | W;
+constexpr int kSales = A | G | C | O | W;
+
+// Which roles may use each control of the menu. Anything not listed for a
+// role is denied to it, and everything is denied while nobody is logged in.
+struct Gate {
+    const char *control;
+    int roles;
+};
+const Gate kGates[] = {
+    {"pushButton", A},
+    {"pushButton_configloja", A},
+    {"pushButton_analisevendas", A | G},
+    {"pushButton_impressoras", A | G},
+    {"pushButton_cadastroendereco_2", A | G},
+    {"pushButton_contasapagar", A | G},
+    {"pushButton_aberturacaixa", A | G},
+    {"pushButton_modopag", A},
+    {"pushButton_configsat", A | G},
+    {"pushButton_apelidos", A | G | E | K},
+    {"pushButton_bandeiras", A | G},
+    {"pushButton_ifood", A | G},
+    {"pushButton_cupons", A | G},
+    {"pushButton_cadastrarmenu", A},
+    {"pushButton_precoitem", A | G},
+    {"pushButton_produto", A},
+    {"pushButton_montarcardapio", A},
+    {"pushButton_submenu", A},
+    {"pushButton_entrega", A},
+    {"pushButton_condominio", A},
+    {"pushButton_novasruas", A | G},
+    {"pushButton_relatorios", A | G},
+    {"pushButton_consumiveis", A | G},
+    {"pushButton_relacionaritens", A | G},
+    {"pushButton_definirestoque", A | G},
+    {"pushButton_mostrarcontrolados", A | G},
+    {"pushButton_venda", kSales},
+    {"pushButton_ligar", kSales},
+    // Shop settings that no role row named: managers only.
+    {"pushButton_moxaro", A | G},
+    {"pushButton_promocao", A | G},
+    {"pushButton_entrada", A | G},
+    {"pushButton_percvenda", A | G},
+    {"pushButton_configprt", A | G},
+    {"pushButton_importaclientes", A | G},
+    {"pushButton_defMesas", A | G},
+    {"pushButton_logAuditoria", A | G},
+    {"lineEdit_msgTicket", A | G},
+    {"pushButton_msgTicket", A | G},
+    {"pushButton_teste", A | G},
+    // These ask for a supervisor themselves, or only test the alarm.
+    {"pushButton_vales", kAllRoles},
+    {"checkBox_auditoria", kAllRoles},
+    {"pushButton_ifoodplay", kAllRoles},
+    {"pushButton_ifoodstop", kAllRoles},
+    // Clothing shops only (hidden in food shops).
+    {"pushButton_cadastrocontacliente", A | G},
+};
+
+// Controls whose screen or action is part of this build; the others stay
+// disabled whatever the role.
+const char *const kAvailable[] = {
+    "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
+    "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
+};
+
+bool isAvailable(const QString &name)
+{
+    for (const char *available : kAvailable)
+        if (name == QLatin1String(available))
+            return true;
+    return false;
+}
+
+bool isRoleBit(int tipo)
+{
+    return tipo > 0 && (tipo & kAllRoles) == tipo && (tipo & (tipo - 1)) == 0;
+}
+
+QString roleName(int tipo)
+{
+    for (int i = 0; i < funcao.size(); ++i)
+        if (tipo == (1 << i))
+            return funcao.at(i);
+    return QString();
+}
+
+int configInt(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor.toInt();
+}
+
+QString configText(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+
+const QString kVersion = QStringLiteral("220705");
+} // namespace
+
+Principal::Principal(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Principal)
+{
+    // conn, the second connection object, has re-read config.conf and
+    // re-opened the default connection by now; the timers exist unstarted.
+    novoPedido = Clock::now().addSecs(300);
+
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+    prtTimer = Clock::now();
+    initTimer = prtTimer;
+
+    keepAlive = Clock::now();
+    hostname = Workstation::hostName();
+    ui->label_hostname->setText(hostname);
+
+    auditoria = configInt(ConfigTag::Auditoria) != 0;
+    ui->checkBox_auditoria->setChecked(auditoria);
+    logAuditoria = configText(ConfigTag::LogAuditoria);
+    if (!logAuditoria.isEmpty())
+        ui->pushButton_logAuditoria->setText(logAuditoria);
+    ifoodVersao = configText(ConfigTag::IfoodVersao);
+
+    QueryUtility::gravaAuditoria(QStringLiteral("Start"), false);
+    temp = configText(ConfigTag::PrtSysNcol);
+    if (!temp.isEmpty())
+        prtSysNcol = temp.toInt();
+
+    modoSpooler = configInt(ConfigTag::ModoSpooler);
+    static const QStringList spoolerNames = {QStringLiteral("Spooler->Tempo"), QStringLiteral("Spooler->Evento"),
+                                             QStringLiteral("Spooler->Broker"), QStringLiteral("Spooler->Servidor")};
+    if (modoSpooler >= 0 && modoSpooler < spoolerNames.size())
+        ui->label_modoSpooler->setText(spoolerNames.at(modoSpooler));
+
+    if (QueryUtility::LerConfig(ConfigTag::SatLayout, &temp) && !temp.isEmpty())
+        satXML = temp;
+    if (QueryUtility::LerConfig(ConfigTag::SatModo, &temp) && !temp.isEmpty())
+        satModo = temp;
+
+    const QPixmap seal(path_images + QStringLiteral("selo_moxaro.png"));
+    if (!seal.isNull()) {
+        for (QLabel *label : {ui->label_pic_2, ui->label_pic_3, ui->label_pic_4, ui->label_pic_5})
+            label->setPixmap(seal.scaled(label->minimumSize(), Qt::KeepAspectRatio));
+    }
+
+    printRelatorio = Clock::now();
+
+    QWidget *notice = Utility::showNotice(this, tr("Iniciando"),
+                                          tr("Reading Files, please wait ...\nConnecting server"));
+    AtualizarBD();
+
+    msgTicket = configText(ConfigTag::MsgTicket);
+    ui->lineEdit_msgTicket->setText(msgTicket);
+    hostEstoque = configText(ConfigTag::HostEstoque);
+
+    mSystemTrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral("images/mx_pq.png")), this);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        mSystemTrayIcon->setVisible(true);
+
+    loja = new QSqlQueryModel(this);
+    QueryUtility::LerLoja(&conn, loja);
+    auto shop = [](QSqlQueryModel *model, int column) { return model->index(0, column).data(); };
+    Qtde_mesas = shop(loja, 16).toInt();
+    ImprimirCupom = shop(loja, 17).toInt() != 0;
+    NumVias = shop(loja, 18).toInt();
+    NomeRestaurante = shop(loja, 0).toString();
+    endRestaurante = QStringLiteral("%1,%2").arg(shop(loja, 1).toString(), shop(loja, 2).toString());
+    foneRestaurante = shop(loja, 7).toString();
+    cnpjRestaurante = shop(loja, 9).toString();
+    ui->label_nomerestaurante->setText(NomeRestaurante);
+
+    // The bot token is a secret: it is never traced.
+    TokenTelegram = QueryUtility::ReadTokenTelegram();
+
+    str = configText(ConfigTag::TipoLoja);
+    tipoloja = str.toInt();
+
+    nickname = QueryUtility::LerApelido(hostname);
+    ui->label_nickname->setText(nickname);
+
+    // The SAT library is loaded by the fiscal code once it is part of the
+    // build; until then this workstation runs without SAT.
+    libsat = 0;
+    ui->label_sat->clear();
+
+    dir_cupom = configText(ConfigTag::DirCupom);
+
+    hoje = Clock::today().day();
+    ui->label_versao->setText(kVersion);
+    ui->label_versao_2->setText(kVersion);
+
+    model_loja = new QSqlQueryModel(this);
+    QueryUtility::LerLoja(&conn, model_loja);
+    config = shop(model_loja, 13).toInt();
+    taxa_servico = shop(model_loja, 20).toFloat();
+    taxaextra_condo = shop(model_loja, 19).toFloat();
+    bool ok = false;
+    const float couvert = shop(model_loja, 22).toString().trimmed().toFloat(&ok);
+    ValorCouvert = ok ? couvert : 0;
+    LigaCouvert = shop(model_loja, 23).toInt() != 0;
+
+    LerModos();
+
+    cozinha = configText(ConfigTag::Cozinha);
+    codbarras = configText(ConfigTag::CodBarras);
+
+    if (tipoloja == 0) {
+        StatusAlarm();
+    } else if (tipoloja == 1) {
+        ui->pushButton_cozinha->hide();
+        ui->pushButton_qtdeinsumos->hide();
+        ui->pushButton_relacionaritens->hide();
+        ui->pushButton_consumiveis->hide();
+        ui->pushButton_montarcardapio->setText(QStringLiteral("Montar Catálogo"));
+        ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab_cardapio), QStringLiteral("Configurar Catálogo"));
+    }
+
+    consignacao = configText(ConfigTag::Consignacao) == QLatin1String("1");
+    hostEstoque = configText(ConfigTag::HostEstoque);
+
+    ui->pushButton_qtdeinsumos->hide();
+    ui->pushButton_cozinha->setEnabled(false);
+
+    for (const Gate &gate : kGates) {
+        if (!isAvailable(QLatin1String(gate.control)))
+            if (QWidget *w = findChild<QWidget *>(QLatin1String(gate.control)))
+                w->setToolTip(QStringLiteral("Ainda não disponível"));
+    }
+
+    Utility::closeNotice(notice);
+
+    Acesso();
+
+    ui->tabWidget->setCurrentWidget(ui->tab_admin);
+    if (user_tipo != Role::Admin)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+Principal::~Principal()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    delete ui;
+}
+
+int Principal::AtualizarBD()
+{
+    return SchemaUpgrade::apply(this);
+}
+
+void Principal::LerModos()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select modo_pagamento, mask from modo_pag where ativo=1 ")))
+        return;
+    for (int i = 0; i < kMaxModosPag && query.next(); ++i) {
+        modos_pag[i] = query.value(0).toString();
+        indice_pag[i] = query.value(1).toInt();
+    }
+}
+
+void Principal::Acesso()
+{
+    const bool loggedIn = user_id != 0 && isRoleBit(user_tipo);
+    for (const Gate &gate : kGates) {
+        const QString name = QLatin1String(gate.control);
+        QWidget *w = findChild<QWidget *>(name);
+        if (!w)
+            continue;
+        bool permitted = loggedIn && (gate.roles & user_tipo) != 0;
+        // The first-run administrator is no real user: no sales in that run.
+        if (name == QLatin1String("pushButton_venda") && users)
+            permitted = false;
+        w->setProperty(permittedProperty(), permitted);
+        w->setEnabled(permitted && isAvailable(name));
+    }
+    ui->pushButton_cadastrocontacliente->setVisible(tipoloja == 1);
+    showUser();
+}
+
+void Principal::showUser()
+{
+    if (user_id == 0) {
+        ui->label_nomeuser->setText(QStringLiteral("user_logado"));
+        ui->label_nome->clear();
+        ui->label_status->clear();
+        return;
+    }
+    ui->label_nomeuser->setText(user_logado);
+    ui->label_nome->setText(user_nome);
+    ui->label_status->setText(roleName(user_tipo));
+}
+
+void Principal::NovoUsuario()
+{
+    if (user_id != 0 || !flaguser)
+        return;
+    flaguser = false;
+    ui->label_nomeuser->setText(QStringLiteral("user_logado"));
+    ui->label_status->clear();
+    ui->label_nome->clear();
+    SenhaUsuario dialog;
+    dialog.setModal(true);
+    dialog.exec();
+    Acesso();
+}
+
+void Principal::on_pushButton_trocarusuario_clicked()
+{
+    user_logado.clear();
+    user_nome.clear();
+    user_id = 0;
+    user_tipo = 0;
+    TelegramID.clear();
+    flaguser = true;
+    NovoUsuario();
+}
+
+void Principal::on_pushButton_apelidos_clicked()
+{
+    Apelido dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_checkBox_auditoria_clicked()
+{
+    PassWord authorisation(&conn, Role::Admin | Role::Gerente, nullptr);
+    authorisation.setModal(true);
+    authorisation.exec();
+    if (authorisation.UsuarioPermitido()) {
+        const bool wanted = ui->checkBox_auditoria->isChecked();
+        if (QueryUtility::GravarConfig(ConfigTag::Auditoria, wanted ? QStringLiteral("1") : QStringLiteral("0")))
+            auditoria = wanted;
+        else
+            Utility::critical(this, QStringLiteral("Auditoria"), QStringLiteral("Erro ao gravar a configuração."));
+    } else {
+        Utility::critical(this, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
+    }
+    ui->checkBox_auditoria->setChecked(auditoria);
+}
+
+void Principal::on_pushButton_logAuditoria_clicked()
+{
+    const QString dir = QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Procurando diretório para gravar LOG"), QDir::homePath(), QFileDialog::ShowDirsOnly));
+    if (dir.isEmpty())
+        return;
+    // Log lines are only ever written to an existing folder.
+    const QFileInfo info(dir);
+    if (!info.isAbsolute() || !info.isDir()) {
+        Utility::warning(this, QStringLiteral("Auditoria"), QStringLiteral("Diretório inexistente."));
+        return;
+    }
+    if (!QueryUtility::GravarConfig(ConfigTag::LogAuditoria, dir)) {
+        Utility::critical(this, QStringLiteral("Auditoria"), QStringLiteral("Erro ao gravar a configuração."));
+        return;
+    }
+    ui->pushButton_logAuditoria->setText(dir);
+}
+
+void Principal::on_pushButton_msgTicket_clicked()
+{
+    const QString texto = ui->lineEdit_msgTicket->text();
+    if (!QueryUtility::GravarConfig(ConfigTag::MsgTicket, texto)) {
+        Utility::critical(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Erro ao gravar a mensagem."));
+        return;
+    }
+    msgTicket = texto;
+    Utility::information(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Mensagem Gravada!"));
+}
+
+void Principal::on_pushButton_ifoodplay_clicked()
+{
+    ifood_testalarm = true;
+    StatusAlarm();
+}
+
+void Principal::on_pushButton_ifoodstop_clicked()
+{
+    ifood_testalarm = false;
+    StatusAlarm();
+}
+
+void Principal::StatusAlarm()
+{
+    ui->label_ifoodalarm->setText(ifood_testalarm ? QStringLiteral("Alarme ON") : QStringLiteral("Alarme OFF"));
+}

@@ -1,0 +1,692 @@
+// The main dialog against the private MariaDB: the role table applied to the
+// menu, user switching, the supervisor dialog, the nickname dialog and the
+// settings actions of the "Painel" tab.
+#include "clock.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "installsettings.h"
+#include "login.h"
+#include "messagerecorder.h"
+#include "passwordhash.h"
+#include "queryutility.h"
+#include "settings/apelido.h"
+#include "settings/password.h"
+#include "settings/senhausuario.h"
+#include "shell/principal.h"
+#include "testdatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+const QString kHost = QStringLiteral("balcao02");
+
+int addUser(const QString &username, const QString &nome, int tipo, const QString &senha, int ativo = 1,
+            const QString &email = QString())
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into usuario (username, nome, email, password, fone, tipo, data, ativo) "
+                             "values (:u, :n, :e, :p, '', :t, 0, :a)"));
+    q.bindValue(QStringLiteral(":u"), username);
+    q.bindValue(QStringLiteral(":n"), nome);
+    q.bindValue(QStringLiteral(":e"), email);
+    q.bindValue(QStringLiteral(":p"), PasswordHash::hash(senha));
+    q.bindValue(QStringLiteral(":t"), tipo);
+    q.bindValue(QStringLiteral(":a"), ativo);
+    return q.exec() ? q.lastInsertId().toInt() : 0;
+}
+
+void setUser(int id, int tipo, const QString &login = QStringLiteral("alguem"))
+{
+    user_id = id;
+    user_tipo = tipo;
+    user_logado = login;
+    user_nome = login;
+}
+
+// The role table as the shop runs it. Letters: A ADMIN, G GERENTE, C CAIXA,
+// O OPERADOR, E ENTREGADOR, K COZINHA, W GARÇOM.
+const QList<QPair<QString, QString>> kTable = {
+    {"pushButton", "A"},
+    {"pushButton_configloja", "A"},
+    {"pushButton_analisevendas", "AG"},
+    {"pushButton_impressoras", "AG"},
+    {"pushButton_cadastroendereco_2", "AG"},
+    {"pushButton_contasapagar", "AG"},
+    {"pushButton_aberturacaixa", "AG"},
+    {"pushButton_modopag", "A"},
+    {"pushButton_configsat", "AG"},
+    {"pushButton_apelidos", "AGEK"},
+    {"pushButton_bandeiras", "AG"},
+    {"pushButton_ifood", "AG"},
+    {"pushButton_cupons", "AG"},
+    {"pushButton_cadastrarmenu", "A"},
+    {"pushButton_precoitem", "AG"},
+    {"pushButton_produto", "A"},
+    {"pushButton_montarcardapio", "A"},
+    {"pushButton_submenu", "A"},
+    {"pushButton_entrega", "A"},
+    {"pushButton_condominio", "A"},
+    {"pushButton_novasruas", "AG"},
+    {"pushButton_relatorios", "AG"},
+    {"pushButton_consumiveis", "AG"},
+    {"pushButton_relacionaritens", "AG"},
+    {"pushButton_definirestoque", "AG"},
+    {"pushButton_mostrarcontrolados", "AG"},
+    {"pushButton_venda", "AGCOW"},
+    {"pushButton_ligar", "AGCOW"},
+    {"pushButton_moxaro", "AG"},
+    {"pushButton_promocao", "AG"},
+    {"pushButton_entrada", "AG"},
+    {"pushButton_percvenda", "AG"},
+    {"pushButton_configprt", "AG"},
+    {"pushButton_importaclientes", "AG"},
+    {"pushButton_defMesas", "AG"},
+    {"pushButton_logAuditoria", "AG"},
+    {"lineEdit_msgTicket", "AG"},
+    {"pushButton_msgTicket", "AG"},
+    {"pushButton_teste", "AG"},
+    {"pushButton_vales", "AGCOEKW"},
+    {"checkBox_auditoria", "AGCOEKW"},
+    {"pushButton_ifoodplay", "AGCOEKW"},
+    {"pushButton_ifoodstop", "AGCOEKW"},
+    {"pushButton_cadastrocontacliente", "AG"},
+};
+// What this build can open or do; every other control stays disabled.
+const QStringList kAvailable = {"pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria",
+                                "lineEdit_msgTicket",   "pushButton_msgTicket", "pushButton_ifoodplay",
+                                "pushButton_ifoodstop"};
+
+QChar roleLetter(int tipo)
+{
+    switch (tipo) {
+    case Role::Admin: return QLatin1Char('A');
+    case Role::Gerente: return QLatin1Char('G');
+    case Role::Caixa: return QLatin1Char('C');
+    case Role::Operador: return QLatin1Char('O');
+    case Role::Entregador: return QLatin1Char('E');
+    case Role::Cozinha: return QLatin1Char('K');
+    case Role::Garcom: return QLatin1Char('W');
+    }
+    return QLatin1Char('?');
+}
+
+// Runs fn on the dialog of type T each time one opens while the guard lives.
+template <typename T>
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(T *)> fn)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fn]() {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                ++m_runs;
+                fn(dialog);
+            }
+        });
+        m_timer.start();
+    }
+    int runs() const { return m_runs; }
+
+private:
+    QTimer m_timer;
+    int m_runs = 0;
+};
+
+void answerPassWord(PassWord *dialog, const QString &who, const QString &pass)
+{
+    if (who.isEmpty()) {
+        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
+        return;
+    }
+    auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
+    combo->setCurrentIndex(combo->findText(who));
+    dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(pass);
+    dialog->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+}
+} // namespace
+
+class TestPrincipal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roleTable_data();
+    void roleTable();
+    void firstRunAdministrator();
+    void clothingShop();
+    void startUpValues();
+    void paymentModesStopAtSixteen();
+    void nonAdminStartsMinimised();
+
+    void switchCancelledDeniesEverything();
+    void switchToAnotherUser();
+    void switchFromCashierToManager();
+    void senhaUsuarioRemembersRole();
+    void senhaUsuarioWrongPassword();
+
+    void passWordLists();
+    void passWordAnswers_data();
+    void passWordAnswers();
+
+    void apelido();
+
+    void auditSwitch_data();
+    void auditSwitch();
+    void auditFolder();
+    void ticketMessage();
+    void alarmTest();
+
+private:
+    void checkGating(Principal &p, int tipo);
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestPrincipal::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    QDir::setCurrent(m_dir.path());
+    Workstation::setHostName(kHost);
+}
+
+void TestPrincipal::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("usuario"), QStringLiteral("nickname"), QStringLiteral("auditoria"),
+                        QStringLiteral("config"), QStringLiteral("loja"), QStringLiteral("modo_pag")}));
+    user_logado.clear();
+    user_nome.clear();
+    user_id = 0;
+    user_tipo = 0;
+    TelegramID.clear();
+    users = false;
+    flaguser = true;
+    tipo_funcao = 0;
+    auditoria = false;
+    logAuditoria.clear();
+    nickname.clear();
+    ifood_testalarm = false;
+}
+
+void TestPrincipal::cleanup()
+{
+    Utility::setMessageAnswerer(nullptr);
+}
+
+void TestPrincipal::checkGating(Principal &p, int tipo)
+{
+    const QChar letter = roleLetter(tipo);
+    for (const auto &row : kTable) {
+        QWidget *w = p.findChild<QWidget *>(row.first);
+        QVERIFY2(w, qPrintable(row.first));
+        const bool expected = user_id != 0 && row.second.contains(letter);
+        const QVariant permitted = w->property(Principal::permittedProperty());
+        QVERIFY2(permitted.isValid(), qPrintable(row.first));
+        QVERIFY2(permitted.toBool() == expected, qPrintable(QStringLiteral("%1 for %2").arg(row.first).arg(tipo)));
+        QVERIFY2(w->isEnabled() == (expected && kAvailable.contains(row.first)),
+                 qPrintable(QStringLiteral("%1 enabled for %2").arg(row.first).arg(tipo)));
+    }
+    // Never gated: the user switch is always there, the kitchen is not.
+    QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->isEnabled());
+    QVERIFY(!p.findChild<QPushButton *>(QStringLiteral("pushButton_cozinha"))->isEnabled());
+}
+
+void TestPrincipal::roleTable_data()
+{
+    QTest::addColumn<int>("tipo");
+    for (int i = 0; i < funcao.size(); ++i)
+        QTest::newRow(qPrintable(funcao.at(i))) << (1 << i);
+}
+
+void TestPrincipal::roleTable()
+{
+    QFETCH(int, tipo);
+    MessageRecorder messages;
+    const int id = addUser(QStringLiteral("usuario%1").arg(tipo), QStringLiteral("Fulano"), tipo, QStringLiteral("x"));
+    Login login;
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario%1").arg(tipo));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("x"));
+    bool seen = false;
+    {
+        ModalDriver<Principal> driver([&](Principal *p) {
+            seen = true;
+            checkGating(*p, tipo);
+            QCOMPARE(p->findChild<QLabel *>(QStringLiteral("label_nomeuser"))->text(),
+                     QStringLiteral("usuario%1").arg(tipo));
+            QCOMPARE(p->findChild<QLabel *>(QStringLiteral("label_status"))->text(), funcao.at(qCountTrailingZeroBits(uint(tipo))));
+            // Food shop: the customer file button is hidden for every role.
+            QVERIFY(p->findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"))->isHidden());
+            p->close();
+        });
+        login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
+    }
+    QVERIFY(seen);
+    QCOMPARE(user_id, id);
+}
+
+void TestPrincipal::firstRunAdministrator()
+{
+    MessageRecorder messages;
+    users = true;
+    setUser(1, Role::Admin, QStringLiteral("usuario"));
+    Principal p;
+    for (const auto &row : kTable) {
+        const bool expected = row.second.contains(QLatin1Char('A')) && row.first != QLatin1String("pushButton_venda");
+        QVERIFY2(p.findChild<QWidget *>(row.first)->property(Principal::permittedProperty()).toBool() == expected,
+                 qPrintable(row.first));
+    }
+}
+
+void TestPrincipal::clothingShop()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TipoLoja, QStringLiteral("1")));
+    setUser(5, Role::Gerente);
+    Principal p;
+    auto *cliente = p.findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"));
+    QVERIFY(!cliente->isHidden());
+    QVERIFY(cliente->property(Principal::permittedProperty()).toBool());
+    QCOMPARE(p.findChild<QPushButton *>(QStringLiteral("pushButton_montarcardapio"))->text(),
+             QStringLiteral("Montar Catálogo"));
+    auto *tabs = p.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Configurar Catálogo"));
+    for (const char *hidden : {"pushButton_cozinha", "pushButton_qtdeinsumos", "pushButton_relacionaritens",
+                               "pushButton_consumiveis"})
+        QVERIFY2(p.findChild<QPushButton *>(QLatin1String(hidden))->isHidden(), hidden);
+
+    setUser(6, Role::Caixa);
+    p.Acesso();
+    QVERIFY(!cliente->property(Principal::permittedProperty()).toBool());
+}
+
+void TestPrincipal::startUpValues()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into loja (nome, endereco, numero, fone, cnpj, site, config, qte_mesas, imprimecupom, numvias, "
+        "taxaextra_condo, taxa_servico, valcouvert, ligacouvert) values ('Pizzaria Boa', 'Rua A', '10', "
+        "'1133334444', '123', 'token-em-claro', 6, 12, 1, 2, 3.5, 10, '7.50', 1)")));
+    QVERIFY(m_db.exec(QStringLiteral("insert into nickname (hostname, apelido) values ('%1', 'Balcão')").arg(kHost)));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QStringLiteral("2")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Consignacao, QStringLiteral("1")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::MsgTicket, QStringLiteral("Volte sempre")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::SatLayout, QStringLiteral("0.08")));
+    setUser(2, Role::Admin);
+    Principal p;
+    QCOMPARE(hostname, kHost);
+    QCOMPARE(NomeRestaurante, QStringLiteral("Pizzaria Boa"));
+    QCOMPARE(endRestaurante, QStringLiteral("Rua A,10"));
+    QCOMPARE(Qtde_mesas, 12);
+    QVERIFY(ImprimirCupom);
+    QCOMPARE(NumVias, 2);
+    QCOMPARE(config, 6);
+    QCOMPARE(taxa_servico, 10.0f);
+    QCOMPARE(taxaextra_condo, 3.5f);
+    QCOMPARE(ValorCouvert, 7.5f);
+    QVERIFY(LigaCouvert);
+    QCOMPARE(TokenTelegram, QStringLiteral("token-em-claro"));
+    QCOMPARE(nickname, QStringLiteral("Balcão"));
+    QCOMPARE(modoSpooler, 2);
+    QCOMPARE(prtSysNcol, 0);
+    QVERIFY(consignacao);
+    QVERIFY(auditoria);
+    QCOMPARE(msgTicket, QStringLiteral("Volte sempre"));
+    QCOMPARE(satXML, QStringLiteral("0.08"));
+    QCOMPARE(p.findChild<QLabel *>(QStringLiteral("label_modoSpooler"))->text(), QStringLiteral("Spooler->Broker"));
+    QCOMPARE(p.findChild<QLabel *>(QStringLiteral("label_nickname"))->text(), QStringLiteral("Balcão"));
+    QCOMPARE(p.findChild<QLineEdit *>(QStringLiteral("lineEdit_msgTicket"))->text(), QStringLiteral("Volte sempre"));
+    QVERIFY(p.findChild<QCheckBox *>(QStringLiteral("checkBox_auditoria"))->isChecked());
+    QCOMPARE(p.findChild<QLabel *>(QStringLiteral("label_ifoodalarm"))->text(), QStringLiteral("Alarme OFF"));
+    auto *tabs = p.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Admin"));
+    QVERIFY(!p.isMinimized() && !(p.windowState() & Qt::WindowMinimized));
+    QVERIFY(messages.titles().contains(QStringLiteral("Iniciando")));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='Start'")).toInt(), 1);
+}
+
+void TestPrincipal::paymentModesStopAtSixteen()
+{
+    MessageRecorder messages;
+    for (int i = 0; i < 18; ++i)
+        QVERIFY(m_db.exec(QStringLiteral("insert into modo_pag (modo_pagamento, mask, ativo) values ('M%1', %2, 1)")
+                              .arg(i)
+                              .arg(1 << i)));
+    QVERIFY(m_db.exec(QStringLiteral("insert into modo_pag (modo_pagamento, mask, ativo) values ('OFF', 7, 0)")));
+    setUser(2, Role::Admin);
+    Principal p;
+    for (int i = 0; i < kMaxModosPag; ++i) {
+        QCOMPARE(modos_pag[i], QStringLiteral("M%1").arg(i));
+        QCOMPARE(indice_pag[i], 1 << i);
+    }
+}
+
+void TestPrincipal::nonAdminStartsMinimised()
+{
+    MessageRecorder messages;
+    setUser(3, Role::Caixa);
+    Principal p;
+    QVERIFY(p.windowState() & Qt::WindowMinimized);
+}
+
+void TestPrincipal::switchCancelledDeniesEverything()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_apelidos"))->isEnabled());
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    QCOMPARE(user_id, 0);
+    QCOMPARE(user_tipo, 0);
+    QVERIFY(!flaguser);
+    checkGating(p, 0);
+    QCOMPARE(p.findChild<QLabel *>(QStringLiteral("label_nomeuser"))->text(), QStringLiteral("user_logado"));
+    QVERIFY(p.findChild<QLabel *>(QStringLiteral("label_nome"))->text().isEmpty());
+    // Once cancelled, nobody is asked again until the next switch.
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) { d->close(); });
+        p.NovoUsuario();
+        QCOMPARE(driver.runs(), 0);
+    }
+}
+
+void TestPrincipal::switchToAnotherUser()
+{
+    MessageRecorder messages;
+    const int id = addUser(QStringLiteral("carla"), QStringLiteral("Carla Dias"), Role::Caixa, QStringLiteral("c1"),
+                           1, QStringLiteral("987654321012"));
+    setUser(2, Role::Admin);
+    Principal p;
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) {
+            auto *roles = d->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
+            roles->setCurrentIndex(2);
+            QMetaObject::invokeMethod(d, "on_comboBox_funcao_activated", Q_ARG(int, 2));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("c1"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+    }
+    QCOMPARE(user_id, id);
+    QCOMPARE(user_logado, QStringLiteral("carla"));
+    QCOMPARE(user_nome, QStringLiteral("Carla Dias"));
+    QCOMPARE(user_tipo, int(Role::Caixa));
+    QCOMPARE(TelegramID, QStringLiteral("987654321012"));
+    QCOMPARE(tipo_funcao, 2);
+    checkGating(p, Role::Caixa);
+}
+
+void TestPrincipal::switchFromCashierToManager()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("gil"), QStringLiteral("Gil"), Role::Gerente, QStringLiteral("g"));
+    setUser(3, Role::Caixa);
+    Principal p;
+    tipo_funcao = 1; // "Gerente"
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("g"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+    }
+    QCOMPARE(user_tipo, int(Role::Gerente));
+    // What a manager may use does not depend on who was logged in before.
+    checkGating(p, Role::Gerente);
+}
+
+void TestPrincipal::senhaUsuarioRemembersRole()
+{
+    addUser(QStringLiteral("chef"), QStringLiteral("Chef"), Role::Cozinha, QStringLiteral("k"));
+    addUser(QStringLiteral("moto"), QStringLiteral("Moto"), Role::Entregador, QStringLiteral("m"));
+    addUser(QStringLiteral("ex"), QStringLiteral("Ex"), Role::Entregador, QStringLiteral("m"), 0);
+    {
+        SenhaUsuario d;
+        auto *roles = d.findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
+        QCOMPARE(roles->count(), 7);
+        QCOMPARE(roles->itemText(6), QStringLiteral("Entrega"));
+        QCOMPARE(roles->itemData(6).toInt(), int(Role::Entregador));
+        roles->setCurrentIndex(6);
+        QMetaObject::invokeMethod(&d, "on_comboBox_funcao_activated", Q_ARG(int, 6));
+        auto *names = d.findChild<QComboBox *>(QStringLiteral("comboBox_usuario"));
+        QCOMPARE(names->count(), 1);
+        QCOMPARE(names->itemText(0), QStringLiteral("moto"));
+        roles->setCurrentIndex(5);
+        QMetaObject::invokeMethod(&d, "on_comboBox_funcao_activated", Q_ARG(int, 5));
+        d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("k"));
+        d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        QCOMPARE(user_logado, QStringLiteral("chef"));
+    }
+    SenhaUsuario again;
+    QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("comboBox_funcao"))->currentText(), QStringLiteral("Cozinha"));
+    QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("comboBox_usuario"))->currentText(), QStringLiteral("chef"));
+}
+
+void TestPrincipal::senhaUsuarioWrongPassword()
+{
+    addUser(QStringLiteral("adm"), QStringLiteral("Adm"), Role::Admin, QStringLiteral("certa"));
+    SenhaUsuario d;
+    d.show();
+    d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("errada"));
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    QVERIFY(d.isVisible());
+    QCOMPARE(user_id, 0);
+    QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->text(), QStringLiteral("errada"));
+}
+
+void TestPrincipal::passWordLists()
+{
+    addUser(QStringLiteral("zz"), QStringLiteral("Zulmira"), Role::Admin, QStringLiteral("1"));
+    addUser(QStringLiteral("aa"), QStringLiteral("Zeca"), Role::Gerente, QStringLiteral("1"));
+    addUser(QStringLiteral("mm"), QStringLiteral("Abel"), Role::Gerente, QStringLiteral("1"), 0);
+    addUser(QStringLiteral("cc"), QStringLiteral("Alan"), Role::Caixa, QStringLiteral("1"));
+    PassWord d(nullptr, Role::Admin | Role::Gerente, nullptr);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_user"));
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("aa")); // by full name: Zeca before Zulmira
+    QCOMPARE(combo->itemText(1), QStringLiteral("zz"));
+}
+
+void TestPrincipal::passWordAnswers_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("manager, right password") << QStringLiteral("ger") << QStringLiteral("g9") << true;
+    QTest::newRow("manager, wrong password") << QStringLiteral("ger") << QStringLiteral("G9") << false;
+    QTest::newRow("manager, empty password") << QStringLiteral("ger") << QString() << false;
+    QTest::newRow("admin's password for the manager") << QStringLiteral("ger") << QStringLiteral("a9") << false;
+    QTest::newRow("cancelled") << QString() << QString() << false;
+}
+
+void TestPrincipal::passWordAnswers()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, pass);
+    QFETCH(bool, granted);
+    addUser(QStringLiteral("adm"), QStringLiteral("Adm"), Role::Admin, QStringLiteral("a9"));
+    const int id = addUser(QStringLiteral("ger"), QStringLiteral("Gerson Lima"), Role::Gerente, QStringLiteral("g9"),
+                           1, QStringLiteral("não é número"));
+    PassWord d(nullptr, Role::Admin | Role::Gerente, nullptr);
+    d.setModal(true);
+    {
+        ModalDriver<PassWord> driver([&](PassWord *dialog) { answerPassWord(dialog, who, pass); });
+        d.exec();
+    }
+    QCOMPARE(d.UsuarioPermitido(), granted);
+    QCOMPARE(d.IDUsuarioPermitido(), granted ? id : 0);
+    QCOMPARE(d.NomeUsuarioPermitido(), granted ? QStringLiteral("Gerson Lima") : QString());
+    QCOMPARE(d.LoginUsuarioPermitido(), granted ? QStringLiteral("ger") : QString());
+    QCOMPARE(d.TipoUsuarioPermitido(), granted ? int(Role::Gerente) : 0);
+    QVERIFY(d.TelegramID().isEmpty());
+    // The logged-in user never changes here.
+    QCOMPARE(user_id, 0);
+}
+
+void TestPrincipal::apelido()
+{
+    hostname = kHost;
+    {
+        Apelido d;
+        auto *field = d.findChild<QLineEdit *>(QStringLiteral("lineEdit_apelido"));
+        QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_hostname"))->text(), kHost);
+        QVERIFY(field->text().isEmpty());
+        field->setText(QStringLiteral("Caixa Frente"));
+        d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    }
+    QCOMPARE(nickname, QStringLiteral("Caixa Frente"));
+    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Caixa Frente"));
+
+    // The field shows the table's value even when the program's copy differs.
+    QVERIFY(m_db.exec(QStringLiteral("update nickname set apelido='Outro' where hostname='%1'").arg(kHost)));
+    {
+        Apelido d;
+        QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("lineEdit_apelido"))->text(), QStringLiteral("Outro"));
+        d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    }
+    QCOMPARE(nickname, QStringLiteral("Outro"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from nickname")).toInt(), 1);
+
+    // An empty field does not delete the stored nickname.
+    {
+        Apelido d;
+        d.findChild<QLineEdit *>(QStringLiteral("lineEdit_apelido"))->clear();
+        d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    }
+    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Outro"));
+}
+
+void TestPrincipal::auditSwitch_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<bool>("switched");
+    QTest::newRow("manager") << QStringLiteral("ger") << QStringLiteral("g") << true;
+    QTest::newRow("wrong password") << QStringLiteral("ger") << QStringLiteral("x") << false;
+    QTest::newRow("cancelled") << QString() << QString() << false;
+}
+
+void TestPrincipal::auditSwitch()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, pass);
+    QFETCH(bool, switched);
+    MessageRecorder messages;
+    addUser(QStringLiteral("ger"), QStringLiteral("Ger"), Role::Gerente, QStringLiteral("g"));
+    // A cashier may switch it too, with a manager's password.
+    setUser(3, Role::Caixa);
+    Principal p;
+    auto *box = p.findChild<QCheckBox *>(QStringLiteral("checkBox_auditoria"));
+    QVERIFY(box->isEnabled());
+    QVERIFY(!box->isChecked());
+    {
+        ModalDriver<PassWord> driver([&](PassWord *dialog) { answerPassWord(dialog, who, pass); });
+        box->click();
+    }
+    QCOMPARE(auditoria, switched);
+    QCOMPARE(box->isChecked(), switched);
+    QString valor;
+    QueryUtility::LerConfig(ConfigTag::Auditoria, &valor);
+    QCOMPARE(valor, switched ? QStringLiteral("1") : QString());
+    QCOMPARE(messages.sawText(QStringLiteral("Senha Incorreta")), !switched);
+    if (!switched)
+        QVERIFY(messages.titles().contains(QStringLiteral("Trocar Usuário")));
+    else {
+        // Audit rows start at once.
+        QueryUtility::gravaAuditoria(QStringLiteral("depois"), false);
+        QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='depois'")).toInt(), 1);
+    }
+}
+
+void TestPrincipal::auditFolder()
+{
+    MessageRecorder messages;
+    QTemporaryDir logs;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_logAuditoria"));
+    {
+        ModalDriver<QFileDialog> driver([](QFileDialog *d) { d->reject(); });
+        button->click();
+    }
+    QCOMPARE(button->text(), QStringLiteral("Gravar Diretório"));
+    QCOMPARE(QueryUtility::LerConfig(ConfigTag::LogAuditoria, nullptr), 0);
+    {
+        ModalDriver<QFileDialog> driver([&](QFileDialog *d) {
+            d->setDirectory(logs.path());
+            static_cast<QDialog *>(d)->accept();
+        });
+        button->click();
+    }
+    QString valor;
+    QueryUtility::LerConfig(ConfigTag::LogAuditoria, &valor);
+    QCOMPARE(valor, QDir::toNativeSeparators(logs.path()));
+    QCOMPARE(button->text(), valor);
+    // Used from the next start only.
+    QVERIFY(logAuditoria.isEmpty());
+}
+
+void TestPrincipal::ticketMessage()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *field = p.findChild<QLineEdit *>(QStringLiteral("lineEdit_msgTicket"));
+    auto *save = p.findChild<QPushButton *>(QStringLiteral("pushButton_msgTicket"));
+    field->setText(QStringLiteral("Obrigado pela preferência!"));
+    save->click();
+    QString valor;
+    QueryUtility::LerConfig(ConfigTag::MsgTicket, &valor);
+    QCOMPARE(valor, QStringLiteral("Obrigado pela preferência!"));
+    QCOMPARE(msgTicket, valor);
+    QVERIFY(messages.sawText(QStringLiteral("Mensagem Gravada!")));
+
+    messages.clear();
+    field->clear();
+    save->click();
+    QVERIFY(QueryUtility::LerConfig(ConfigTag::MsgTicket, &valor));
+    QVERIFY(valor.isEmpty());
+    QVERIFY(msgTicket.isEmpty());
+    QVERIFY(messages.sawText(QStringLiteral("Mensagem Gravada!")));
+}
+
+void TestPrincipal::alarmTest()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *label = p.findChild<QLabel *>(QStringLiteral("label_ifoodalarm"));
+    p.findChild<QPushButton *>(QStringLiteral("pushButton_ifoodplay"))->click();
+    QVERIFY(ifood_testalarm);
+    QCOMPARE(label->text(), QStringLiteral("Alarme ON"));
+    p.findChild<QPushButton *>(QStringLiteral("pushButton_ifoodstop"))->click();
+    QVERIFY(!ifood_testalarm);
+    QCOMPARE(label->text(), QStringLiteral("Alarme OFF"));
+}
+
+QTEST_MAIN(TestPrincipal)
+#include "tst_principal.moc"
