@@ -94,18 +94,114 @@ public:
 
 
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
+    // Menu groups whose kind shares a bit with status; the failed query goes to
+    // the model as well (no rows).
+    static void LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
+    static void LerMenu(QSqlQueryModel *modal, int modo);
+    static bool LeSubMenu(int submenu, QSqlQueryModel *model);
+    static bool LerSubitens(Login *conn, int id, int idmenu);
+    // The menu search: every word of filtro in the name, or the whole text in
+    // the description, code or barcode; only entries on sale today.
+    static bool LeCardapio(int idmenu, const QString &filtro, const QString &filtrotam, const QString &filtrotipo,
+                           QSqlQueryModel *model, int ativo, int max);
+    static bool LeItemCardapio(int idcardapio, QSqlQueryModel *model);
+    static bool LerItensMenu(Login *conn, QSqlQueryModel *produtos, const QString &filtro, int tipomenu);
+    static bool LerProdutos(Login *conn, QSqlQueryModel *produtos, const QString &filtro, const QString &categoria,
+                            const QString &tam);
+    static bool LerTipos(QSqlQueryModel *model);
+    static bool LerCategoria(QSqlQueryModel *model);
+    static void LerTamanho(QSqlQueryModel *modal);
+    static bool LerUnidades(Login *conn, QSqlQueryModel *unidades);
+    static bool GravarUnidades(Login *conn, int id, const QString &nome, float qde, int unid, const QString &strunid);
+    static bool LerPercVenda(QSqlQueryModel *model);
+    // 0 when the entry does not exist, -1 when the statement failed.
+    static float LerPrecobyID(int id);
+    static bool AtualPreco(int id_preco, float preco, const QString &cbarras);
 
 
     // ===== catalogue lookups, iFood ids (queryutility_lookups.cpp) ========
+    // The menu entry of a shop code (first one found) and its group kind in
+    // *tipo; 0 and -1 when there is none.
+    static int LerItembyId(const QString &Id, int *tipo);
+    static int lerItembyIdTam(const QString &Id, int idTam, int *tipo);
+    static int lerTamanhobyId(const QString &codPdv);
+    static bool ReadbyCode(const QString &code, QSqlQueryModel *model);
+    static int checkIDbyTam(const QString &id, int idTam);
+    // The entry carrying the code: its id when exactly one does, 0 when none
+    // does (or for an empty code), CodeInUseSeveral when several do.
+    static constexpr int CodeInUseSeveral = -1;
+    static int checkID(const QString &id);
+    static bool LeriFood(QSqlQueryModel *model);
+    static bool lerMenuIfood(QSqlQueryModel *model);
+    static bool lerItensIfood(int submenu, QSqlQueryModel *model);
+    // Stores the iFood product ids by shop code; lists the products that match
+    // no entry (empty when all matched).
+    static QString atualUUID(const QStringList &nome, const QStringList &codigo, const QStringList &id);
 
 
     // ===== promotions, happy hour, holidays (queryutility_promotions.cpp) =
+    // data is "dd/MM".
+    static bool testaFeriado(const QString &data);
+    // Writes the happy-hour price to *valor when it applies now; true when a
+    // happy hour is in force today, whether or not its window holds now.
+    static bool lerItemHappyHour(int id, float *valor);
+    static void lerPromocao(QSqlQueryModel *model);
 
 
     // ===== payment modes, brands, payments, register (queryutility_payments.cpp)
+    static bool LerModosPagamento(int modo, QSqlQueryModel *model);
+    static bool LerBandeiras(int modo, QSqlQueryModel *model);
+    static bool GravaBandeira(int id, const QString &nome, int posicao, const QString &codigo, float taxaadm);
+    static bool GravaStatusBandeira(int id, int status);
+    // The brand named brand (compared whole, case ignored); 0 when none.
+    static int lerBandeirabyBrand(const QString &brand);
+    static int LerBandeirabyCodigo(const QString &codigo);
+    // One formapagto row per element of valor; the lists are parallel.
+    static bool GravaFormaPagto(Login *conn, int id, int num, const QVariantList &valor, const QVariantList &troco,
+                                const QVariantList &modo, const QVariantList &bandeira, const QVariantList &id_caixa,
+                                const QVariantList &data);
+    static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
+    static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
+    static float lerPagtoAntecip(int idPedido);
+    // Per payment mode: the cashier's opening amount, the mode, the sum taken
+    // since inicio.
+    static void LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio);
+    static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
+    static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
+    static float LerAberturaCaixa(int iduser);
+    static bool checkCaixaAberto(int id);
+    static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);
+    static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
+    static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, float abertura, float cartao, float vendacartao,
+                                     float dinheiro, float vendadinheiro, qint64 timestamp);
+    static bool lerCaixa(int id, QSqlQueryModel *model);
+    static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
+    static void LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    static void LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================
+    // One parcelamento row per element of idpedido; the lists are parallel
+    // (iduser holds the customers).
+    static bool GravaParcelamento(QVariantList *idpedido, QVariantList *iduser, QVariantList *parcela,
+                                  QVariantList *data, QVariantList *pago, QVariantList *numero, QVariantList *modo);
+    static bool GravaStatusPagtoCarne(int id, int status, float valor, int modopagto, int user_id);
+    static bool LerParcelamento(int id, QSqlQueryModel *model);
+    static bool LerPagtoParcela(int id, QSqlQueryModel *model);
+    static bool LerCarnebyCliente(const QString &nome, QSqlQueryModel *model, int pago);
+    // Instalments whose data lies in the days data .. data + intervalo.
+    static bool LerCarnebyData(const QDate &data, QSqlQueryModel *model, int pago, int intervalo);
+    static bool LerCarneUntilDate(const QDate &data, QSqlQueryModel *model, int pago, int intervalo);
+    static bool LerCarne(const QString &str, QSqlQueryModel *model, int pago);
+    static bool lerTotalCarne(const QString &str, QSqlQueryModel *model);
+    static bool LerCarnebyId(int id_cliente, QSqlQueryModel *model);
+    static bool listarClientesAtraso(QSqlQueryModel *model);
+    static bool ListarClientesParcelamento(QSqlQueryModel *model);
+    static float LeSomaParcelasbyID(int id, int status);
+    static float LeSomaParcelasAtrasobyID(int id);
+    static float LerSomaParcelasAtraso();
+    static float LerSomaParcelasAberto();
+    static float LerSomaParcelas(int idcliente);
 
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)

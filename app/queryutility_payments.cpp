@@ -1,0 +1,369 @@
+#include "queryutility.h"
+
+#include "clock.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+qint64 startOfDay(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+}
+
+// The user's open closings into the model; the first one's id, 0 when there
+// is none, -1 when the statement failed (the model is then left alone).
+int readOpenClosings(int iduser, QSqlQueryModel *caixa)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id and id_gerente=0"));
+    query.bindValue(QStringLiteral(":id"), iduser);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return -1;
+    }
+    const int id = query.first() ? query.value(0).toInt() : 0;
+    QueryUtility::fillModel(caixa, query);
+    return id;
+}
+} // namespace
+
+bool QueryUtility::LerModosPagamento(int modo, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modo_pagamento, id_modopag, mask, ordem from modo_pag where ativo=:ativo order by ordem"));
+    query.bindValue(QStringLiteral(":ativo"), modo);
+    if (!query.exec())
+        return false;
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerBandeiras(int modo, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from bandeira_cartaocredito where ativo=:ativo order by posicao asc"));
+    query.bindValue(QStringLiteral(":ativo"), modo);
+    const bool ok = query.exec();
+    qDebug() << query.lastError().text();
+    if (!ok || !model)
+        return false;
+    return fillModel(model, query);
+}
+
+bool QueryUtility::GravaBandeira(int id, const QString &nome, int posicao, const QString &codigo, float taxaadm)
+{
+    QSqlQuery query;
+    if (id != 0) {
+        query.prepare(QStringLiteral("update bandeira_cartaocredito set nomebandeira=:nome, posicao=:posicao,"
+                                     " codigo=:codigo, taxa=:taxa where id_bandeira=:id"));
+        query.bindValue(QStringLiteral(":id"), id);
+    } else {
+        query.prepare(QStringLiteral("insert into bandeira_cartaocredito (nomebandeira, ativo, posicao, codigo, taxa)"
+                                     " values (:nome, :ativo, :posicao, :codigo, :taxa) "));
+        query.bindValue(QStringLiteral(":ativo"), 1);
+    }
+    query.bindValue(QStringLiteral(":nome"), nome);
+    query.bindValue(QStringLiteral(":posicao"), posicao);
+    query.bindValue(QStringLiteral(":codigo"), codigo.toUpper());
+    query.bindValue(QStringLiteral(":taxa"), double(taxaadm));
+    const bool ok = query.exec();
+    qDebug() << query.lastError().text();
+    return ok;
+}
+
+bool QueryUtility::GravaStatusBandeira(int id, int status)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update bandeira_cartaocredito set ativo=:ativo where id_bandeira=:id"));
+    query.bindValue(QStringLiteral(":ativo"), status);
+    query.bindValue(QStringLiteral(":id"), id);
+    const bool ok = query.exec();
+    qDebug() << query.lastError().text();
+    return ok;
+}
+
+int QueryUtility::lerBandeirabyBrand(const QString &brand)
+{
+    // The card name comes from the marketplace's order: compared whole, so
+    // that "%" or "_" in it cannot match some other brand.
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT id_bandeira from bandeira_cartaocredito where nomebandeira=:codigo limit 1 "));
+    query.bindValue(QStringLiteral(":codigo"), brand);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT id_bandeira from bandeira_cartaocredito where codigo=:codigo limit 1 "));
+    query.bindValue(QStringLiteral(":codigo"), codigo);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &valor, const QVariantList &troco,
+                                   const QVariantList &modo, const QVariantList &bandeira,
+                                   const QVariantList &id_caixa, const QVariantList &data)
+{
+    const int n = valor.size();
+    if (troco.size() < n || modo.size() < n || bandeira.size() < n || id_caixa.size() < n || data.size() < n) {
+        // A caller error: refuse before writing part of the payments.
+        gravaAuditoria(QStringLiteral("GravaFormaPagto listas de tamanhos diferentes"), false);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral(
+            "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
+            " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
+        query.bindValue(QStringLiteral(":id_pedido"), id);
+        query.bindValue(QStringLiteral(":valor"), valor.at(i));
+        query.bindValue(QStringLiteral(":troco"), troco.at(i));
+        query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
+        query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
+        query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
+        query.bindValue(QStringLiteral(":data"), data.at(i));
+        if (!query.exec()) {
+            gravaAuditoria(QStringLiteral("GravaFormaPagto ") + query.lastError().text(), false);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modo_pagamento, nomebandeira, valor, troco, modopagto from formapagto"
+        " left join modo_pag on formapagto.modopagto=modo_pag.mask"
+        " left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+        " where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select formapagto.data, valor,modopagto from formapagto where formapagto.id_pedido=:id "));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return;
+    }
+    fillModel(model, query);
+}
+
+float QueryUtility::lerPagtoAntecip(int idPedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    const bool ok = query.exec() && query.next();
+    qDebug() << query.lastError().text();
+    return ok ? query.value(0).toFloat() : 0;
+}
+
+void QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio)
+{
+    // The opening amount is read beside the sums, not joined row by row: a
+    // second caixa row of the cashier must not count every payment twice.
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select (select caixa.valor_abertura from caixa where caixa.id_usuario=:user1 order by caixa.id_caixa"
+        " limit 1) as valor_abertura, formapagto.modopagto, sum(valor) from formapagto"
+        " where formapagto.id_caixa=:user2 and formapagto.data>=:horario group by formapagto.modopagto "));
+    query.bindValue(QStringLiteral(":user1"), iduser);
+    query.bindValue(QStringLiteral(":user2"), iduser);
+    query.bindValue(QStringLiteral(":horario"), inicio);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return;
+    }
+    fillModel(totmdl, query);
+}
+
+bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select sum(valor), modopagto from formapagto where data >= :inicio and data <= :final group by modopagto "));
+    query.bindValue(QStringLiteral(":inicio"), startOfDay(data));
+    query.bindValue(QStringLiteral(":final"), QDateTime(data.addDays(intervalo), QTime(23, 59, 59)).toSecsSinceEpoch());
+    if (!query.exec())
+        return false;
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select nomebandeira, sum(valor) from formapagto"
+        " inner join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+        " inner join pedido on pedido.id_pedido=formapagto.id_pedido"
+        " where modopagto & :modo and pedido.horario>=:inicio and pedido.horario<=:final group by nomebandeira "));
+    query.bindValue(QStringLiteral(":modo"), 2);
+    query.bindValue(QStringLiteral(":inicio"), inicio);
+    query.bindValue(QStringLiteral(":final"), final);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+float QueryUtility::LerAberturaCaixa(int iduser)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
+    query.bindValue(QStringLiteral(":user"), iduser);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toFloat();
+}
+
+bool QueryUtility::checkCaixaAberto(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0"));
+    query.bindValue(QStringLiteral(":id"), id);
+    return query.exec() && query.next();
+}
+
+int QueryUtility::LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa)
+{
+    return qMax(0, readOpenClosings(iduser, caixa));
+}
+
+int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
+{
+    const int open = readOpenClosings(iduser, caixa);
+    if (open != 0)
+        return qMax(0, open);
+    // No open closing: show the latest one.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id order by horario desc limit 1"));
+    query.bindValue(QStringLiteral(":id"), iduser);
+    if (query.exec())
+        fillModel(caixa, query);
+    return 0;
+}
+
+bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, float abertura, float cartao,
+                                        float vendacartao, float dinheiro, float vendadinheiro, qint64 timestamp)
+{
+    QSqlQuery query;
+    if (idfechacaixa != 0) {
+        query.prepare(QStringLiteral(
+            "update fechamentocaixa set abertura=:abertura, total_cartao=:cartao, venda_cartao=:venda_cartao,"
+            " total_dinheiro=:dinheiro, venda_dinheiro=:venda_dinheiro where id_fechacaixa=:idfechacaixa"));
+        query.bindValue(QStringLiteral(":idfechacaixa"), idfechacaixa);
+    } else {
+        query.prepare(QStringLiteral(
+            "insert into fechamentocaixa (id_usuario, horario, abertura, total_cartao, venda_cartao, total_dinheiro,"
+            " venda_dinheiro, hor_abertura) values (:idusuario, :horario, :abertura, :cartao, :venda_cartao,"
+            " :dinheiro, :venda_dinheiro, :hor_abertura)"));
+        query.bindValue(QStringLiteral(":idusuario"), idusuario);
+        query.bindValue(QStringLiteral(":horario"), timestamp);
+        query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
+    }
+    query.bindValue(QStringLiteral(":abertura"), double(abertura));
+    query.bindValue(QStringLiteral(":cartao"), double(cartao));
+    query.bindValue(QStringLiteral(":venda_cartao"), double(vendacartao));
+    query.bindValue(QStringLiteral(":dinheiro"), double(dinheiro));
+    query.bindValue(QStringLiteral(":venda_dinheiro"), double(vendadinheiro));
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select usuario.username, fechamentocaixa.hor_abertura,fechamentocaixa.horario, total_cartao, venda_cartao,"
+        " total_dinheiro, venda_dinheiro, user_gerente, usuario.id_usuario from fechamentocaixa"
+        " left join usuario on fechamentocaixa.id_usuario=usuario.id_usuario where id_fechacaixa=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    const bool ok = query.exec();
+    fillModel(model, query);
+    return ok && model;
+}
+
+bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento)
+{
+    if (!model)
+        return false;
+    // A closing not yet closed runs up to now.
+    if (abertura == fechamento)
+        fechamento = Clock::epoch();
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select formapagto.id_pedido as Pedido,"
+        " case formapagto.modopagto when 2 then :cartao when 1 then :dinheiro when 32 then :online end as Pagamento,"
+        " format(formapagto.valor,2) as `Valor (R$)`, usuario.username as Caixa, fechamentocaixa.id_fechacaixa"
+        " from fechamentocaixa left join formapagto on formapagto.id_caixa=fechamentocaixa.id_usuario"
+        " left join usuario on fechamentocaixa.id_usuario=usuario.id_usuario"
+        " where formapagto.data>=:abertura and formapagto.data<=:fechamento and fechamentocaixa.id_usuario=:user"
+        " and fechamentocaixa.id_fechacaixa=:id order by formapagto.modopagto asc"));
+    query.bindValue(QStringLiteral(":cartao"), QStringLiteral("Cartão"));
+    query.bindValue(QStringLiteral(":dinheiro"), QStringLiteral("Dinheiro"));
+    query.bindValue(QStringLiteral(":online"), QStringLiteral("Online"));
+    query.bindValue(QStringLiteral(":abertura"), abertura);
+    query.bindValue(QStringLiteral(":fechamento"), fechamento);
+    query.bindValue(QStringLiteral(":user"), user);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec())
+        return false;
+    return fillModel(model, query);
+}
+
+void QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modopagto, sum(formapagto.valor) as total from formapagto where data >= :ini and data<= :fim"
+        " group by modopagto order by total desc"));
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    query.exec();
+    fillModel(mdl, query);
+}
+
+void QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select nomebandeira, sum(formapagto.valor) as total, taxa, sum(formapagto.valor)*(100-taxa)/100 as liquido"
+        " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+        " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
+        " group by nomebandeira order by total desc"));
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    query.exec();
+    fillModel(mdl, query);
+    qDebug() << "LerFaturamentoByCartao" << query.lastError().text();
+}

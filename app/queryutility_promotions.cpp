@@ -1,0 +1,77 @@
+#include "queryutility.h"
+
+#include "clock.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// Today's bit of a weekday mask: Monday is bit 0, Sunday bit 6.
+int todayBit()
+{
+    return 1 << (Clock::today().dayOfWeek() - 1);
+}
+
+// The local clock time of an epoch-seconds column.
+QTime clockTime(const QVariant &epochSeconds)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(epochSeconds.toInt())).time();
+}
+} // namespace
+
+bool QueryUtility::testaFeriado(const QString &data)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select idFeriado from feriado where data=:data"));
+    query.bindValue(QStringLiteral(":data"), data);
+    return query.exec() && query.next();
+}
+
+bool QueryUtility::lerItemHappyHour(int id, float *valor)
+{
+    const QDateTime now = Clock::now();
+    if (testaFeriado(now.date().toString(QStringLiteral("dd/MM"))))
+        return false;
+
+    const qint64 nowSecs = now.toSecsSinceEpoch();
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT startDate,EndDate,preco.promocao from promocao inner join preco on promocao.idPreco=preco.id_preco"
+        " WHERE idPreco=:id and tipoPromo=2 and (promocao.diaSemana & :semana) and startDate<=:data1"
+        " and endDate>=:data2"));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":semana"), todayBit());
+    query.bindValue(QStringLiteral(":data1"), nowSecs);
+    query.bindValue(QStringLiteral(":data2"), nowSecs);
+    if (!query.exec() || !query.next())
+        return false;
+
+    // The daily window is the clock times of the period's ends, laid on today.
+    // A window that ends before it starts runs to the end time of the next day,
+    // so today's share is from the start time to midnight.
+    const QDate today = now.date();
+    const qint64 start = QDateTime(today, clockTime(query.value(0))).toSecsSinceEpoch();
+    qint64 end = QDateTime(today, clockTime(query.value(1))).toSecsSinceEpoch();
+    if (end < start)
+        end = QDateTime(today.addDays(1), clockTime(query.value(1))).toSecsSinceEpoch();
+    if (valor && nowSecs >= start && nowSecs <= end)
+        *valor = query.value(2).toFloat();
+    return true;
+}
+
+void QueryUtility::lerPromocao(QSqlQueryModel *model)
+{
+    const qint64 nowSecs = Clock::epoch();
+    const int weekday = Clock::today().dayOfWeek();
+    qDebug() << "lerPromocao" << nowSecs << weekday;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select idPreco, nitens, preco, startDate, endDate from promocao"
+        " where startDate<=:agora1 and endDate>=:agora2 and (diaSemana & :semana) and nItens>0"));
+    query.bindValue(QStringLiteral(":agora1"), nowSecs);
+    query.bindValue(QStringLiteral(":agora2"), nowSecs);
+    query.bindValue(QStringLiteral(":semana"), 1 << (weekday - 1));
+    query.exec();
+    fillModel(model, query);
+}
