@@ -323,15 +323,12 @@ bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 a
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select formapagto.id_pedido as Pedido,"
-        " case formapagto.modopagto when 2 then :cartao when 1 then :dinheiro when 32 then :online end as Pagamento,"
+        " case formapagto.modopagto when 2 then 'Cartão' when 1 then 'Dinheiro' when 32 then 'Online' end as Pagamento,"
         " format(formapagto.valor,2) as `Valor (R$)`, usuario.username as Caixa, fechamentocaixa.id_fechacaixa"
         " from fechamentocaixa left join formapagto on formapagto.id_caixa=fechamentocaixa.id_usuario"
         " left join usuario on fechamentocaixa.id_usuario=usuario.id_usuario"
         " where formapagto.data>=:abertura and formapagto.data<=:fechamento and fechamentocaixa.id_usuario=:user"
         " and fechamentocaixa.id_fechacaixa=:id order by formapagto.modopagto asc"));
-    query.bindValue(QStringLiteral(":cartao"), QStringLiteral("Cartão"));
-    query.bindValue(QStringLiteral(":dinheiro"), QStringLiteral("Dinheiro"));
-    query.bindValue(QStringLiteral(":online"), QStringLiteral("Online"));
     query.bindValue(QStringLiteral(":abertura"), abertura);
     query.bindValue(QStringLiteral(":fechamento"), fechamento);
     query.bindValue(QStringLiteral(":user"), user);
