@@ -79,6 +79,10 @@ public:
 
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
+    static bool LerEstados(QSqlQueryModel *model);
+    static bool LerEstadosV2(QSqlQueryModel *model);
+    static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
+    static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
 
 
     // ===== orders and order lines (queryutility_orders.cpp) ===============
