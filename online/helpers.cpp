@@ -101,11 +101,13 @@ bool Utility::sendMsg(QTcpSocket *socket, const QString &ip, int port, const QSt
     if (!socket)
         return false;
     socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    // The socket keeps what is written until the connection is up.
+    // The socket keeps what is written until the connection is up and sends it
+    // then; flushing a socket that is still connecting would drop the message.
     QTextStream stream(socket);
     stream << message;
     stream.flush();
-    socket->flush();
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->flush();
     return true;
 }
 

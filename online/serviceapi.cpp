@@ -32,10 +32,20 @@ const char *traceTag(ServiceApi::Method method)
 
 struct Outcome {
     QJsonDocument doc;
-    bool answered = false;     // a reply came in time (possibly an error)
-    bool networkError = false;
     QString errorText;
 };
+
+// Qt's error texts quote the URL, user information included.
+QString withoutCredentials(QString text, const QUrl &url)
+{
+    text.replace(url.toString(), url.adjusted(QUrl::RemoveUserInfo).toString());
+    const QString password = url.password(QUrl::FullyEncoded);
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("***"));
+    if (!url.password().isEmpty())
+        text.replace(url.password(), QStringLiteral("***"));
+    return text;
+}
 
 // Sends one request and waits for it at most timeoutMs(). The manager, the
 // reply, the timer and the loop live only inside this call. With
@@ -47,12 +57,14 @@ Outcome send(ServiceApi::Method method, const QString &path, const QJsonObject *
     if (!url.isValid() || url.host().isEmpty()) {
         // No service host known on this station: nothing to ask.
         qDebug() << "saiu > error " << ServiceApi::tracePath(path) << "sem servidor";
-        out.networkError = true;
         return out;
     }
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // Sent with the first request: the service may refuse without asking.
+    request.setRawHeader("Authorization",
+                         "Basic " + (url.userName() + QLatin1Char(':') + url.password()).toUtf8().toBase64());
     request.setRawHeader("X-API-KEY", apikey.toLocal8Bit());
 
     QNetworkAccessManager manager;
@@ -83,15 +95,12 @@ Outcome send(ServiceApi::Method method, const QString &path, const QJsonObject *
         qDebug() << "timeout " << ServiceApi::tracePath(path) << reply->error();
         QObject::disconnect(finished);
         reply->abort();
-        out.networkError = true;
         out.errorText = QStringLiteral("timeout");
         return out;
     }
     timer.stop();
-    out.answered = true;
-    out.errorText = reply->errorString();
+    out.errorText = withoutCredentials(reply->errorString(), url);
     if (reply->error() != QNetworkReply::NoError) {
-        out.networkError = true;
         qDebug() << "saiu > error " << ServiceApi::tracePath(path) << reply->error();
         if (readErrorBody)
             out.doc = QJsonDocument::fromJson(reply->readAll());
