@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QEventLoop>
-#include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,10 +34,12 @@ struct Outcome {
     QString errorText;
 };
 
-// Qt's error texts quote the URL, user information included.
-QString withoutCredentials(QString text, const QUrl &url)
+// Qt's error texts quote the URL, user information included, and the path
+// may carry a secret of its own.
+QString withoutCredentials(QString text, const QUrl &url, const QString &path)
 {
     text.replace(url.toString(), url.adjusted(QUrl::RemoveUserInfo).toString());
+    text.replace(path, ServiceApi::tracePath(path));
     const QString password = url.password(QUrl::FullyEncoded);
     if (!password.isEmpty())
         text.replace(password, QStringLiteral("***"));
@@ -99,15 +100,14 @@ Outcome send(ServiceApi::Method method, const QString &path, const QJsonObject *
         return out;
     }
     timer.stop();
-    out.errorText = withoutCredentials(reply->errorString(), url);
+    out.errorText = withoutCredentials(reply->errorString(), url, path);
     if (reply->error() != QNetworkReply::NoError) {
         qDebug() << "saiu > error " << ServiceApi::tracePath(path) << reply->error();
         if (readErrorBody)
             out.doc = QJsonDocument::fromJson(reply->readAll());
         return out;
     }
-    QJsonParseError parseError;
-    out.doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    out.doc = QJsonDocument::fromJson(reply->readAll()); // not JSON: an empty document
     qDebug() << "saiu > OK " << ServiceApi::tracePath(path) << reply->error();
     qDebug() << traceTag(method) << out.doc << out.errorText;
     qDebug() << "object " << out.doc.object();

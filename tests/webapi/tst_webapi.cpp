@@ -334,6 +334,8 @@ void TestWebApi::debugOutputHoldsNoSecret()
     Utility::apiNetworkPut_org(QJsonObject(), path);
     Utility::apiNetworkPut(QJsonObject(), path);
     Utility::apiNetworkGet(QStringLiteral("/api/merchants/getid/loja/abc123hash"));
+    m_server.setReply(QStringLiteral("/prj/api/merchants/getid/loja/abc123hash"), json(403, "{}"));
+    Utility::apiNetworkPut_org(QJsonObject(), QStringLiteral("/api/merchants/getid/loja/abc123hash"));
     qInstallMessageHandler(previous);
     QVERIFY(!g_trace.isEmpty());
     for (const QString &line : qAsConst(g_trace)) {
