@@ -7,6 +7,8 @@
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "settings/apelido.h"
+#include "settings/configmesas.h"
+#include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
 
@@ -86,6 +88,7 @@ const Gate kGates[] = {
 const char *const kAvailable[] = {
     "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
     "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
+    "pushButton_configloja", "pushButton_defMesas",
 };
 
 bool isAvailable(const QString &name)
@@ -347,6 +350,20 @@ void Principal::on_pushButton_trocarusuario_clicked()
 void Principal::on_pushButton_apelidos_clicked()
 {
     Apelido dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_configloja_clicked()
+{
+    Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_defMesas_clicked()
+{
+    ConfigMesas dialog(nullptr);
     dialog.setModal(true);
     dialog.exec();
 }

@@ -50,6 +50,8 @@ public slots:
 private slots:
     void on_pushButton_trocarusuario_clicked();
     void on_pushButton_apelidos_clicked();
+    void on_pushButton_configloja_clicked();
+    void on_pushButton_defMesas_clicked();
     void on_checkBox_auditoria_clicked();
     void on_pushButton_logAuditoria_clicked();
     void on_pushButton_msgTicket_clicked();

@@ -10,6 +10,8 @@
 #include "passwordhash.h"
 #include "queryutility.h"
 #include "settings/apelido.h"
+#include "settings/configmesas.h"
+#include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
 #include "shell/principal.h"
@@ -104,7 +106,7 @@ const QList<QPair<QString, QString>> kTable = {
 // What this build can open or do; every other control stays disabled.
 const QStringList kAvailable = {"pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria",
                                 "lineEdit_msgTicket",   "pushButton_msgTicket", "pushButton_ifoodplay",
-                                "pushButton_ifoodstop"};
+                                "pushButton_ifoodstop", "pushButton_configloja", "pushButton_defMesas"};
 
 QChar roleLetter(int tipo)
 {
@@ -184,6 +186,7 @@ private slots:
     void passWordAnswers();
 
     void apelido();
+    void shopSettingsButtons();
 
     void auditSwitch_data();
     void auditSwitch();
@@ -545,6 +548,23 @@ void TestPrincipal::passWordAnswers()
     QVERIFY(d.TelegramID().isEmpty());
     // The logged-in user never changes here.
     QCOMPARE(user_id, 0);
+}
+
+void TestPrincipal::shopSettingsButtons()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    {
+        ModalDriver<Estabelecimento> driver([](Estabelecimento *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_configloja"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<ConfigMesas> driver([](ConfigMesas *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_defMesas"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
 }
 
 void TestPrincipal::apelido()
