@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -130,6 +131,7 @@ private slots:
     void insertOrderRolledBack();
     void insertDetalhe();
     void insertPedidoTracesNoPersonalData();
+    void auditTrail();
 
     void checkPedidoMoxaro_data();
     void checkPedidoMoxaro();
@@ -948,6 +950,42 @@ void TestOrderData::insertPedidoTracesNoPersonalData()
     QVERIFY(trace.contains(QStringLiteral("55003")));
     for (const QString &secret : {QStringLiteral("Maria"), QStringLiteral("11912345678"), QStringLiteral("Flores")})
         QVERIFY2(!trace.contains(secret), qPrintable(trace));
+}
+
+void TestOrderData::auditTrail()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    hostname = QStringLiteral("caixa/../01");
+    logAuditoria = dir.path();
+
+    // Off and not forced: nothing at all.
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
+    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 0);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // Forced (the keep-alive): a row that is gone at once, no file line.
+    QueryUtility::gravaAuditoria(QStringLiteral("keepAlive"), true);
+    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 0);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // On: the row and one line in the folder; the host name cannot lead the
+    // file out of the folder.
+    auditoria = true;
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
+    QCOMPARE(one(QStringLiteral("select concat(hostname, '|', hora, '|', descricao) from auditoria")).toString(),
+             QStringLiteral("caixa/../01|10/03/26 12:00|Fechando Venda"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("caixa_.._01.log")});
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("caixa_.._01.log")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("10/03/26 12:00 caixa/../01 Fechando Venda\n"));
+
+    // A folder that is not an existing absolute one is not written to.
+    logAuditoria = QStringLiteral("relativo");
+    QueryUtility::gravaAuditoria(QStringLiteral("Start"), false);
+    QVERIFY(!QFile::exists(QStringLiteral("relativo")));
+    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 2);
+    hostname.clear();
 }
 
 // ---- online-ordering service records -------------------------------------------------------
