@@ -16,6 +16,7 @@
 
 class Login;
 class QComboBox;
+class QJsonDocument;
 class QSqlQuery;
 
 class QueryUtility
@@ -125,15 +126,89 @@ public:
 
 
     // ===== orders and order lines (queryutility_orders.cpp) ===============
+    // Readers of one order. The bool readers fill the model only when their
+    // statement ran; the void ones always hand it the executed query.
+    static bool LerItensPedido(Login *conn, int pedido, QSqlQueryModel *model, int relat);
+    static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
+    static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
+    static bool LerClientePedido(Login *conn, int id, QSqlQueryModel *cliente);
+    static void LerDetalhes(int idpedido, QSqlQueryModel *mdl);
+    static void LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
+    static bool lerUltimosDetalhes(qint64 hora, QSqlQueryModel *model);
+    // A customer's orders and sums.
+    static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
+    static float LerVouchers(int iduser, qint64 horaAbertura);
+    static float lerDescIFOOD(qint64 ini, qint64 fim);
+    // Lines: model has the LerDetalhes layout; qty 0 deletes.
+    static bool WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs);
+    static bool WriteLineValues(int linha, QSqlQueryModel *model, int qty, const QString &obs);
+    // The order header.
+    static bool GravaCPFPedido(int id_pedido, const QString &cpf);
+    static bool AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag, int status,
+                               int idcaixa, const QString &caixa, float voucher, float couvert);
+    static bool AtualizaPedidobyCliente(int id_pedido, float desconto, float servico, float total, int modopag,
+                                        int status, int idcaixa, const QString &caixa, float voucher, int id_cliente,
+                                        int id_endereco);
+    static bool AtualizaPedidoFormaPagto(int idpedido, int modo);
+    static bool AtualizarModoPagto(int idPedido, int idCaixa, const QString &userCaixa, int modoPagto);
+    // Status. The two lists are parallel; false when the batch failed.
+    static bool AtualizarStatusPedido(QVariantList *status, QVariantList *id);
+    static bool GravaStatusPedido(int id, int status, int idUser);
+    // Cancellation from an online channel by its order id; true only when an
+    // order was changed.
+    static bool CancelbyCorrelation(const QString &tag, int newStatus);
 
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
+    static bool LerPedidobyNum(int id, QSqlQueryModel *mdl);
+    // Returns the time of the refresh as "hh:mm"; mdl is filled in every case.
+    static QString LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
+                              const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
+                              QSqlQueryModel *mdl, bool delivery);
+    static bool lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model);
+    static bool LerFilaPedidos(int status, QSqlQueryModel *model);
+    // The working cart of the logged-in user on one workstation.
+    static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
+                           const QString &hostname, bool vendafrac);
+    static bool ReadCart(const QString &hostname, QSqlQueryModel *model);
+    static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal);
+    // Orders of the online-ordering service; the caller holds the transaction.
+    // InsertPedido returns the new id_pedido, 0 on failure.
+    static int InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
+                            const QString &user_entrega, int id_endereco, float desconto, float entrega, float total,
+                            qint64 horario, qint64 limite, int status, int pagamento, float troco, int id_cliente,
+                            const QString &horario_entrega, const QString &user_admin, int id_mesa, float servico,
+                            int id_entrada, int id_caixa, int id_entrega, int embalagem, const QString &obsfinal,
+                            int ad_admin, const QString &nickname, const QString &cpf, const QString &correationid,
+                            const QJsonDocument &dadosUser);
+    // 1 when every line was inserted, 0 at the first failure.
+    static int InsertDetalhe(const QVariantList &id_pedido, const QVariantList &id_cardapio, const QVariantList &hora,
+                             const QVariantList &qtde, const QVariantList &obs, const QVariantList &preco,
+                             const QVariantList &fracao, const QVariantList &comanda, const QVariantList &id_usuario);
 
 
     // ===== online-ordering service records (queryutility_moxaro.cpp) ======
+    static void LerMoxaro(QSqlQueryModel *model);
+    // How many service orders with this id are stored (any age); -1 when the
+    // statement failed, which the import must not take as "stored".
+    static int CheckPedidoMoxaro(int idpedido);
 
 
     // ===== tables and tabs (queryutility_tables.cpp) ======================
+    static bool lerMesasLivres(Login *conn, QSqlQueryModel *abertas);
+    static bool LerMesasAbertas(Login *conn, QSqlQueryModel *abertas, int Status);
+    // A free occupation of numMesa with its empty order, both or neither.
+    static bool criarMesa(Login *conn, int numMesa);
+    static bool FechaMesa(Login *conn, int idmesa);
+    static int checkMesa(int num);
+    static int checkPedidoMesa(int idMesa);
+    static bool updateMesa(int id, int numPessoas);
+    static bool mesaBlock(int id, int status, int flagServico, int couvert);
+    static bool mesaServico(int id);
+    static bool incluiServico(int id);
+    // Moves order id (an online order for table nomeMesa) into the table's
+    // order; the caller holds the transaction.
+    static bool mergeMesaV2(int id, const QString &nomeMesa, float total, int *idPedido, qint64 *comanda);
 
 
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========

@@ -1,0 +1,318 @@
+#include "queryutility.h"
+
+#include "clock.h"
+#include "globals.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Where the neighbourhood name of an address comes from: the older postcode
+// database keeps it in log_bairro, the newer one in the address itself
+// (config tag 63, empty or "CEPORG" for the older one).
+struct Neighbourhood {
+    QString column;
+    QString join;
+};
+
+Neighbourhood neighbourhood()
+{
+    QString base;
+    QueryUtility::LerConfig(ConfigTag::BaseCep, &base);
+    if (base.isEmpty() || base == QLatin1String("CEPORG"))
+        return {QStringLiteral("log_bairro.bai_no"),
+                QStringLiteral(" left join log_bairro on endereco.bai_nu_sequencial=log_bairro.bai_nu_sequencial")};
+    return {QStringLiteral("endereco.bairro"), QString()};
+}
+
+// Positions 0 to 22 of the order header layout.
+QString headerColumns(const QString &bairro)
+{
+    return QStringLiteral(
+               "select pedido.id_pedido, pedido.status, pedido.user_entrada, pedido.user_caixa, pedido.user_entrega, "
+               "pedido.total, pedido.entrega, pedido.horario_entrega, pedido.horario, pedido.limite, cliente.nome, "
+               "%1, pedido.troco, pedido.desconto, pedido.pagamento, pedido.embalagem, pedido.id_caixa, "
+               "pedido.id_endereco, pedido.nickname, pedido.cpf, pedido.correlationid, pedido.obsfinal, "
+               "pedido.id_cliente")
+        .arg(bairro);
+}
+
+QString headerJoins(const Neighbourhood &n)
+{
+    return QStringLiteral(" from pedido left join endereco on pedido.id_endereco=endereco.id_endereco") + n.join
+        + QStringLiteral(" left join cliente on endereco.id_cliente=cliente.id_cliente");
+}
+
+// The pattern of a "contains" search, bound as one value.
+QString contains(const QString &text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// The cart layout; LerItemCartbyHora takes positions 0 to 13 and the discount.
+const char *const cartHead =
+    "select cart.id_cart, cart.id_cardapio, menu.tipomenu, cart.hora, cart.qde, item.item_nome, tipo.tipo, "
+    "tamanho.tamanho, cart.obs, cart.preco, preco.id_preco, preco.id, item.item_descricao, cart.vendafrac";
+const char *const cartJoins =
+    " from cart"
+    " inner join cardapio on cart.id_cardapio=cardapio.id_cardapio"
+    " inner join menu on cardapio.id_menu=menu.id_menu"
+    " inner join preco on cardapio.id_preco=preco.id_preco"
+    " inner join item on preco.id_item=item.id_item"
+    " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+    " inner join tipo on item.id_tipo=tipo.id_tipo";
+
+} // namespace
+
+bool QueryUtility::LerPedidobyNum(int id, QSqlQueryModel *mdl)
+{
+    const Neighbourhood n = neighbourhood();
+    QSqlQuery query;
+    query.prepare(headerColumns(n.column) + headerJoins(n) + QStringLiteral(" where pedido.id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !mdl) {
+        qDebug() << "LerPedidobyNum " << query.lastError().text();
+        return false;
+    }
+    mdl->clear();
+    return fillModel(mdl, query);
+}
+
+QString QueryUtility::LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
+                                 const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
+                                 QSqlQueryModel *mdl, bool delivery)
+{
+    const Neighbourhood n = neighbourhood();
+    // The user columns may be NULL (orders written by older builds and by the
+    // channels): an empty filter must still list those orders.
+    QString sql = QStringLiteral(
+                      "select pedido.id_pedido, pedido.status, pedido.user_entrada, pedido.user_caixa, "
+                      "pedido.user_entrega, format(pedido.total,2) as valor, format(pedido.entrega,2) as entrega, "
+                      "pedido.horario_entrega, pedido.horario, pedido.limite, cliente.nome, %1 as bairro, "
+                      "pedido.troco, format(pedido.desconto,2) as desconto, pedido.pagamento, pedido.embalagem, "
+                      "pedido.id_caixa, pedido.id_endereco, pedido.nickname, pedido.cpf, pedido.correlationid, "
+                      "pedido.obsfinal, pedido.id_cliente, pedido.id_mesa, mesa.num_pessoas, "
+                      "format(pedido.voucher,2) as voucher, pedido.target, format(pedido.ifoodvalor,2) as ifoodvalor, "
+                      "format(pedido.merchantvalor,2) as merchantvalor, pedido.oldstatus, "
+                      "format(pedido.servico,2) as servico, pedido.dadosUser")
+                      .arg(n.column)
+        + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa")
+        + QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
+                         " and (pedido.status & :status)"
+                         " and coalesce(pedido.user_entrega,'') like :entrega"
+                         " and coalesce(pedido.user_caixa,'') like :caixa");
+    sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
+                    : QStringLiteral(" and pedido.id_endereco >= 0");
+    sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
+                          " and coalesce(pedido.user_entrada,'') like :entrada"
+                          " and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
+                          " or cliente.nome like :procura or pedido.obsfinal like :procura)"
+                          " order by pedido.id_pedido desc limit 500")
+               .arg(n.column);
+
+    qDebug() << "LerPedidos" << procura << timestamp << time_final;
+    qDebug() << "LerPedidos" << status << timestamp << time_final << pagto << "entrada:" << entrada
+             << "caixa:" << caixa << "entrega:" << entrega << "procura:" << procura;
+    QSqlQuery query;
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":inicio"), timestamp);
+    query.bindValue(QStringLiteral(":fim"), time_final);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":entrega"), contains(entrega));
+    query.bindValue(QStringLiteral(":caixa"), contains(caixa));
+    query.bindValue(QStringLiteral(":pagto"), pagto);
+    query.bindValue(QStringLiteral(":entrada"), contains(entrada));
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    query.exec();
+    qDebug() << "LerPedidos error:" << query.lastError().text();
+    if (mdl) {
+        mdl->clear();
+        fillModel(mdl, query);
+    }
+    const QDateTime now = Clock::now();
+    return QStringLiteral("%1:%2").arg(now.toString(QStringLiteral("hh")), now.toString(QStringLiteral("mm")));
+}
+
+bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
+{
+    const Neighbourhood n = neighbourhood();
+    QSqlQuery query;
+    query.prepare(headerColumns(n.column)
+                  + QStringLiteral(", pedido.id_mesa, mesa.num_pessoas, pedido.voucher, pedido.target, "
+                                   "pedido.ifoodvalor, pedido.merchantvalor")
+                  + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa")
+                  + QStringLiteral(" where pedido.id_cliente=:id and pedido.horario >= :hora"
+                                   " order by pedido.id_pedido desc limit 500"));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":hora"), hora);
+    const bool ok = query.exec();
+    qDebug() << "lerPedidosbyCliente error:" << query.lastError().text();
+    if (!model)
+        return false;
+    model->clear();
+    fillModel(model, query);
+    return ok;
+}
+
+bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=:status "
+                                 "order by nickname asc, id_pedido asc"));
+    query.bindValue(QStringLiteral(":status"), status);
+    const bool ok = query.exec();
+    if (!ok)
+        qDebug() << "LerFilaPedidos " << query.lastError().text();
+    fillModel(model, query);
+    return ok;
+}
+
+bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
+                              const QString &hostname, bool vendafrac)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora, preco, hostname, "
+        "vendafrac)values (:id_usuario, :id_cliente, :id_endereco, :id_cardapio, :quantidade, :observacao, "
+        ":timestamp, :preco, :hostname, :vendafrac)"));
+    query.bindValue(QStringLiteral(":id_usuario"), iduser);
+    query.bindValue(QStringLiteral(":id_cliente"), 0);
+    query.bindValue(QStringLiteral(":id_endereco"), 0);
+    query.bindValue(QStringLiteral(":id_cardapio"), idcardapio);
+    query.bindValue(QStringLiteral(":quantidade"), qtde);
+    query.bindValue(QStringLiteral(":observacao"), obs);
+    query.bindValue(QStringLiteral(":timestamp"), Clock::epoch());
+    query.bindValue(QStringLiteral(":preco"), preco);
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    query.bindValue(QStringLiteral(":vendafrac"), vendafrac ? 1 : 0);
+    if (!query.exec()) {
+        qDebug() << "InsertCart " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(cartHead) + QStringLiteral(", preco.promocao, preco.promoligado")
+                  + QLatin1String(cartJoins)
+                  + QStringLiteral(" where cart.id_usuario=:iduser and cart.hostname=:hostname"
+                                   " order by cart.id_cart asc"));
+    query.bindValue(QStringLiteral(":iduser"), user_id);
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(cartHead) + QStringLiteral(", cart.desconto") + QLatin1String(cartJoins)
+                  + QStringLiteral(" where cart.id_usuario=:iduser and cart.hora=:hora order by cart.id_cart asc"));
+    query.bindValue(QStringLiteral(":iduser"), iduser);
+    query.bindValue(QStringLiteral(":hora"), hora);
+    const bool ok = query.exec();
+    fillModel(modal, query);
+    return ok;
+}
+
+int QueryUtility::InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
+                               const QString &user_entrega, int id_endereco, float desconto, float entrega,
+                               float total, qint64 horario, qint64 limite, int status, int pagamento, float troco,
+                               int id_cliente, const QString &horario_entrega, const QString &user_admin,
+                               int id_mesa, float servico, int id_entrada, int id_caixa, int id_entrega,
+                               int embalagem, const QString &obsfinal, int ad_admin, const QString &nickname,
+                               const QString &cpf, const QString &correationid, const QJsonDocument &dadosUser)
+{
+    Q_UNUSED(horario_entrega)
+    Q_UNUSED(servico)
+    Q_UNUSED(id_entrega)
+    Q_UNUSED(ad_admin)
+    // The customer record holds names, telephones and addresses: it goes to
+    // the database only, never to the debug output.
+    qDebug() << "InsertPedido" << user_entrada << "correlationid" << correationid;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into pedido (user_caixa, user_entrega, user_cozinha, id_endereco, desconto, entrega, total, "
+        "horario, pagamento, troco, status, limite, id_cliente, user_admin, id_mesa, servico, id_caixa, "
+        "id_entrega, embalagem, obsfinal, id_admin, user_entrada, id_entrada, nickname, cpf, correlationid, "
+        "dadosUser) values (:user_caixa, :user_entrega, :user_cozinha, :id_endereco, :desconto, :entrega, "
+        ":total, :horario, :pagamento, :troco, :status, :limite, :id_cliente, :user_admin, :id_mesa, :servico, "
+        ":id_caixa, :id_entrega, :embalagem, :obsfinal, :id_admin, :user_entrada, :id_entrada, :nickname, :cpf, "
+        ":correlationid, :dadosUser)"));
+    query.bindValue(QStringLiteral(":user_caixa"), user_caixa);
+    query.bindValue(QStringLiteral(":user_entrega"), user_entrega);
+    query.bindValue(QStringLiteral(":user_cozinha"), user_cozinha);
+    query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
+    query.bindValue(QStringLiteral(":desconto"), desconto);
+    query.bindValue(QStringLiteral(":entrega"), entrega);
+    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":horario"), horario);
+    query.bindValue(QStringLiteral(":pagamento"), pagamento);
+    query.bindValue(QStringLiteral(":troco"), troco);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":limite"), limite);
+    query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
+    query.bindValue(QStringLiteral(":user_admin"), user_admin);
+    query.bindValue(QStringLiteral(":id_mesa"), id_mesa);
+    query.bindValue(QStringLiteral(":servico"), 0);
+    query.bindValue(QStringLiteral(":id_caixa"), id_caixa);
+    query.bindValue(QStringLiteral(":id_entrega"), 0);
+    query.bindValue(QStringLiteral(":embalagem"), embalagem);
+    query.bindValue(QStringLiteral(":obsfinal"), obsfinal);
+    query.bindValue(QStringLiteral(":id_admin"), 0);
+    query.bindValue(QStringLiteral(":user_entrada"), user_entrada);
+    query.bindValue(QStringLiteral(":id_entrada"), id_entrada);
+    query.bindValue(QStringLiteral(":nickname"), nickname);
+    query.bindValue(QStringLiteral(":cpf"), cpf);
+    query.bindValue(QStringLiteral(":correlationid"), correationid);
+    query.bindValue(QStringLiteral(":dadosUser"), QString::fromUtf8(dadosUser.toJson(QJsonDocument::Indented)));
+    if (!query.exec()) {
+        qDebug() << "InsertPedido " << query.lastError().text();
+        return 0;
+    }
+    return query.lastInsertId().toInt();
+}
+
+int QueryUtility::InsertDetalhe(const QVariantList &id_pedido, const QVariantList &id_cardapio,
+                                const QVariantList &hora, const QVariantList &qtde, const QVariantList &obs,
+                                const QVariantList &preco, const QVariantList &fracao, const QVariantList &comanda,
+                                const QVariantList &id_usuario)
+{
+    const int n = id_pedido.size();
+    // A short list would pair a line with another line's values (or read
+    // past its end): refuse before writing anything.
+    for (const QVariantList *list : {&id_cardapio, &hora, &qtde, &obs, &preco, &fracao, &comanda, &id_usuario}) {
+        if (list->size() < n) {
+            gravaAuditoria(QStringLiteral("QueryUtility::InsertDetalhe: listas de tamanhos diferentes"), false);
+            return 0;
+        }
+    }
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda, id_usuario) "
+        "values (:id_pedido, :id_cardapio, :hora, :qtde, :obs, :preco, :fracao, :comanda, :id_usuario  )"));
+    for (int i = 0; i < n; ++i) {
+        query.bindValue(QStringLiteral(":id_pedido"), id_pedido.at(i));
+        query.bindValue(QStringLiteral(":id_cardapio"), id_cardapio.at(i));
+        query.bindValue(QStringLiteral(":hora"), hora.at(i));
+        query.bindValue(QStringLiteral(":qtde"), qtde.at(i));
+        query.bindValue(QStringLiteral(":obs"), obs.at(i));
+        query.bindValue(QStringLiteral(":preco"), preco.at(i));
+        query.bindValue(QStringLiteral(":fracao"), fracao.at(i));
+        query.bindValue(QStringLiteral(":comanda"), comanda.at(i));
+        query.bindValue(QStringLiteral(":id_usuario"), id_usuario.at(i));
+        if (!query.exec()) {
+            gravaAuditoria(QStringLiteral("QueryUtility::InsertDetalhe:") + query.lastError().text(), false);
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,443 @@
+#include "queryutility.h"
+
+#include "clock.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The line layout shared by the ticket renderers and the CF-e builder. The
+// kitchen copy takes the list price at position 10, so that column comes in
+// as an argument.
+QString lineLayout(const QString &priceColumn)
+{
+    return QStringLiteral(
+               "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde, item.item_nome, "
+               "menu.itemmenu, tamanho.tamanho, pedido_detalhe.obs, pedido_detalhe.fracao, preco.id_preco, %1, "
+               "pedido.desconto, pedido.total, pedido.entrega, modo_pag.modo_pagamento, pedido.horario, "
+               "pedido.servico, pedido.id_mesa, pedido.user_caixa, pedido.embalagem, pedido.obsfinal, "
+               "mesa.num_pessoas, pedido.user_entrada, pedido.pagamento, pedido.voucher, pedido.target, tipo.tipo, "
+               "pedido.ifoodvalor, pedido.merchantvalor, pedido.limite, pedido.id_endereco, mesa.num_mesa, "
+               "pedido.user_entrega, defmesa.nummesa")
+        .arg(priceColumn);
+}
+
+const char *const lineJoins =
+    " from pedido_detalhe"
+    " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+    " left join menu on cardapio.id_menu=menu.id_menu"
+    " left join preco on cardapio.id_preco=preco.id_preco"
+    " left join item on preco.id_item=item.id_item"
+    " left join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+    " left join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
+    " left join modo_pag on pedido.pagamento=modo_pag.mask"
+    " left join mesa on pedido.id_mesa=mesa.id_mesa"
+    " left join tipo on item.id_tipo=tipo.id_tipo"
+    " left join defmesa on mesa.num_mesa=defmesa.numero ";
+
+// Positions 0 to 11 of the detail layout; the aliased form gives the order
+// dialogs their column headers.
+const char *const detailHeadAliased =
+    "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde as 'Qtde', "
+    "item.item_nome as 'Nome', menu.itemmenu as 'Menu', tamanho.tamanho as 'Tamanho', pedido_detalhe.obs, "
+    "pedido_detalhe.fracao, pedido_detalhe.comanda, pedido_detalhe.id_pedidodetalhe, pedido_detalhe.preco";
+const char *const detailHeadPlain =
+    "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde, item.item_nome, menu.itemmenu, "
+    "tamanho.tamanho, pedido_detalhe.obs, pedido_detalhe.fracao, pedido_detalhe.comanda, "
+    "pedido_detalhe.id_pedidodetalhe, pedido_detalhe.preco";
+const char *const detailJoins =
+    " from pedido_detalhe"
+    " inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+    " inner join menu on cardapio.id_menu=menu.id_menu"
+    " inner join preco on cardapio.id_preco=preco.id_preco"
+    " inner join item on preco.id_item=item.id_item"
+    " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
+
+// Runs the batch that rewrites or deletes the given lines.
+bool writeLines(const QVariantList &ids, int qty, const QString &obs)
+{
+    QSqlQuery query;
+    if (qty == 0) {
+        query.prepare(QStringLiteral("delete from pedido_detalhe where id_pedidodetalhe=:id"));
+        query.bindValue(QStringLiteral(":id"), ids);
+    } else {
+        QVariantList qtde, notes;
+        for (int i = 0; i < ids.size(); ++i) {
+            qtde << qty;
+            notes << obs;
+        }
+        query.prepare(QStringLiteral("update pedido_detalhe set obs=:obs, qtde=:qtde where id_pedidodetalhe=:id"));
+        query.bindValue(QStringLiteral(":obs"), notes);
+        query.bindValue(QStringLiteral(":qtde"), qtde);
+        query.bindValue(QStringLiteral(":id"), ids);
+    }
+    if (!query.execBatch()) {
+        qDebug() << "WriteValues " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// The cashier is recorded only for the statuses that settle the bill.
+bool settlesBill(int status)
+{
+    return status == 16 || status == 256 || status == 2048;
+}
+
+float sumOf(QSqlQuery &query)
+{
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toFloat();
+}
+
+} // namespace
+
+bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, int relat)
+{
+    QSqlQuery query;
+    query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser")
+                  + QLatin1String(lineJoins)
+                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and (item.cean & :relat) "
+                                   "order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":relat"), relat);
+    if (!query.exec()) {
+        qDebug() << "tipo " << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryModel *model, int relat)
+{
+    QSqlQuery query;
+    query.prepare(lineLayout(QStringLiteral("preco.preco")) + QLatin1String(lineJoins)
+                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and pedido_detalhe.comanda=:comanda "
+                                   "and (item.cean & :prt) "
+                                   "order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":comanda"), comanda);
+    query.bindValue(QStringLiteral(":prt"), relat);
+    if (!query.exec()) {
+        qDebug() << "erro LerItensComanda " << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerPedido(Login *, int pedido, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select pedido.total, pedido.desconto, pedido.pagamento, sat_codmodopag.codigo, sat_cred_cartao.codcred, "
+        "pedido.entrega from pedido"
+        " left join modo_pag on pedido.pagamento=modo_pag.mask"
+        " left join sat_modpag on sat_modpag.id_modopag=modo_pag.id_modopag"
+        " left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"
+        " left join sat_cartoes on sat_cartoes.id_modopag=modo_pag.id_modopag"
+        " left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"
+        " where pedido.id_pedido=:id_pedido"));
+    query.bindValue(QStringLiteral(":id_pedido"), pedido);
+    if (!query.exec()) {
+        qDebug() << "tipo " << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerClientePedido(Login *, int id, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cliente.nome, cliente.fone, cliente.celular, endereco.rua, endereco.numero, endereco.bloco, "
+        "endereco.apto, endereco.bairro, endereco.cidade, pedido.desconto, pedido.entrega, pedido.total, "
+        "pedido.pagamento, pedido.troco, endereco.cep, endereco.coord, pedido.dadosUser from pedido"
+        " left join endereco on pedido.id_endereco=endereco.id_endereco"
+        " left join cliente on endereco.id_cliente=cliente.id_cliente"
+        " where pedido.id_pedido=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), id);
+    if (!query.exec()) {
+        qDebug() << "LerClientePedido " << query.lastError().text();
+        return false;
+    }
+    if (!fillModel(cliente, query))
+        return false;
+    return cliente->rowCount() > 0;
+}
+
+void QueryUtility::LerDetalhes(int idpedido, QSqlQueryModel *mdl)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(detailHeadAliased)
+                  + QStringLiteral(", pedido.nickname, pedido.id_pedido, menu.cozinha, menu.opcoes, "
+                                   "cardapio.id_preco, usuario.username as 'Garçom'")
+                  + QLatin1String(detailJoins)
+                  + QStringLiteral(" inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
+                                   " left join usuario on pedido_detalhe.id_usuario=usuario.id_usuario"
+                                   " where pedido_detalhe.id_pedido=:id"
+                                   " order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.bindValue(QStringLiteral(":id"), idpedido);
+    query.exec();
+    fillModel(mdl, query);
+}
+
+void QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(detailHeadPlain) + QLatin1String(detailJoins)
+                  + QStringLiteral(" where pedido_detalhe.id_pedido=:id and pedido_detalhe.comanda=:comanda"
+                                   " order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.bindValue(QStringLiteral(":id"), idpedido);
+    query.bindValue(QStringLiteral(":comanda"), horariocomanda);
+    query.exec();
+    fillModel(mdl, query);
+}
+
+bool QueryUtility::lerUltimosDetalhes(qint64 hora, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select pedido_detalhe.id_pedido, pedido_detalhe.id_cardapio, pedido_detalhe.hora, pedido_detalhe.fracao, "
+        "pedido_detalhe.qtde, cardapio.id_preco, pedido_detalhe.preco from pedido_detalhe"
+        " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " where pedido_detalhe.hora > :hora order by pedido_detalhe.hora desc"));
+    query.bindValue(QStringLiteral(":hora"), hora);
+    if (!query.exec()) {
+        qDebug() << "lerUltimosDetalhes " << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
+{
+    QString sql = QStringLiteral(
+        "select pedido.id_pedido, pedido.horario, cliente.nome, pedido.total, pedido.desconto, cliente.id_cliente, "
+        "pedido.id_endereco from pedido inner join cliente on pedido.id_cliente=cliente.id_cliente"
+        " where pedido.pagamento=:status");
+    if (idcliente != 0)
+        sql += QStringLiteral(" and pedido.id_cliente=:idcliente");
+    sql += QStringLiteral(" order by pedido.id_pedido desc");
+    QSqlQuery query;
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":status"), 8);
+    if (idcliente != 0)
+        query.bindValue(QStringLiteral(":idcliente"), idcliente);
+    query.exec();
+    fillModel(pedidos, query);
+}
+
+float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario and id_caixa=:idcaixa"));
+    query.bindValue(QStringLiteral(":horario"), horaAbertura);
+    query.bindValue(QStringLiteral(":idcaixa"), iduser);
+    const float total = sumOf(query);
+    if (query.lastError().isValid())
+        qDebug() << query.lastError().text();
+    return total;
+}
+
+float QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select sum(ifoodvalor) as total from pedido where horario >= :ini and horario<= :fim"));
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    const float total = sumOf(query);
+    qDebug() << "lerDescIFOOD" << query.lastError().text();
+    return total;
+}
+
+bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+{
+    if (!model || linha < 0 || linha >= model->rowCount())
+        return false;
+    // The flavour rows of one multi-flavour item share hora: they change as one.
+    const qint64 hora = model->index(linha, 2).data().toLongLong();
+    QVariantList ids;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 2).data().toLongLong() == hora)
+            ids << model->index(row, 10).data();
+    }
+    return writeLines(ids, qty, obs);
+}
+
+bool QueryUtility::WriteLineValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+{
+    if (!model || linha < 0 || linha >= model->rowCount())
+        return false;
+    return writeLines(QVariantList{model->index(linha, 10).data()}, qty, obs);
+}
+
+bool QueryUtility::GravaCPFPedido(int id_pedido, const QString &cpf)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set cpf=:cpf where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":cpf"), cpf);
+    query.bindValue(QStringLiteral(":idpedido"), id_pedido);
+    if (!query.exec()) {
+        qDebug() << "GravaCPFPedido " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag,
+                                  int status, int idcaixa, const QString &caixa, float voucher, float couvert)
+{
+    const bool settled = settlesBill(status);
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "update pedido set desconto=:desconto, servico=:servico, status=:status, pagamento=:pagto, total=:total, "
+        "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher, merchantvalor=:merchant, target=:target,"
+        "couvert=:couvert where id_pedido=:idpedido"));
+    // The voucher is a discount the shop pays.
+    query.bindValue(QStringLiteral(":desconto"), desconto + voucher);
+    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":pagto"), modopag);
+    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
+    query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
+    query.bindValue(QStringLiteral(":voucher"), voucher);
+    query.bindValue(QStringLiteral(":merchant"), desconto + voucher);
+    query.bindValue(QStringLiteral(":target"), QStringLiteral("CART"));
+    query.bindValue(QStringLiteral(":couvert"), couvert);
+    query.bindValue(QStringLiteral(":idpedido"), id_pedido);
+    if (!query.exec()) {
+        qDebug() << "AtualizaPedido " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, float desconto, float servico, float total, int modopag,
+                                           int status, int idcaixa, const QString &caixa, float voucher,
+                                           int id_cliente, int id_endereco)
+{
+    const bool settled = settlesBill(status);
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "update pedido set desconto=:desconto, servico=:servico, status=:status, pagamento=:pagto, total=:total, "
+        "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher,id_cliente=:id_cliente,"
+        "id_endereco=:id_endereco where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":desconto"), desconto);
+    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":pagto"), modopag);
+    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
+    query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
+    query.bindValue(QStringLiteral(":voucher"), voucher);
+    query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
+    query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
+    query.bindValue(QStringLiteral(":idpedido"), id_pedido);
+    if (!query.exec()) {
+        qDebug() << "AtualizaPedidobyCliente " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::AtualizaPedidoFormaPagto(int idpedido, int modo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set pagamento=:modo where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":modo"), modo);
+    query.bindValue(QStringLiteral(":idpedido"), idpedido);
+    if (!query.exec()) {
+        qDebug() << "AtualizaPedidoFormaPagto " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::AtualizarModoPagto(int idPedido, int idCaixa, const QString &userCaixa, int modoPagto)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "update pedido set pagamento=:modo, user_caixa=:user, id_caixa=:idCaixa where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":modo"), modoPagto);
+    query.bindValue(QStringLiteral(":user"), userCaixa);
+    query.bindValue(QStringLiteral(":idCaixa"), idCaixa);
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    if (!query.exec()) {
+        qDebug() << "AtualizarModoPagto " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::AtualizarStatusPedido(QVariantList *status, QVariantList *id)
+{
+    // The i-th status belongs to the i-th order: lists of different lengths
+    // would pair statuses with the wrong orders.
+    if (!status || !id || status->size() != id->size())
+        return false;
+    if (id->isEmpty())
+        return true;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set status=:status where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":status"), *status);
+    query.bindValue(QStringLiteral(":id"), *id);
+    if (!query.execBatch()) {
+        qDebug() << "AtualizarStatusPedido " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::GravaStatusPedido(int id, int status, int idUser)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set status=:status, id_entrada=:iduser where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":iduser"), idUser);
+    query.bindValue(QStringLiteral(":idpedido"), id);
+    if (!query.exec()) {
+        qDebug() << "GravaStatusPedido " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::CancelbyCorrelation(const QString &tag, int newStatus)
+{
+    QSqlQuery select;
+    select.prepare(QStringLiteral("select id_pedido,status,horario from pedido where correlationid=:id"));
+    select.bindValue(QStringLiteral(":id"), tag);
+    if (!select.exec()) {
+        qDebug() << "CancelbyCorrelation " << select.lastError().text();
+        return false;
+    }
+    if (!select.next())
+        return false;
+    const int idPedido = select.value(0).toInt();
+    const int status = select.value(1).toInt();
+    if (status == 32)
+        return false;
+    // Only orders of the last day are cancelled from the channel; an older one
+    // stays as it is, and the caller must learn that nothing changed.
+    const qint64 limite = Clock::now().addDays(-1).toSecsSinceEpoch();
+    if (select.value(2).toLongLong() < limite)
+        return false;
+    QSqlQuery update;
+    update.prepare(QStringLiteral(
+        "update pedido set status=:status, oldstatus=:old where id_pedido=:id && horario>=:hora"));
+    update.bindValue(QStringLiteral(":status"), newStatus);
+    update.bindValue(QStringLiteral(":old"), status);
+    update.bindValue(QStringLiteral(":id"), idPedido);
+    update.bindValue(QStringLiteral(":hora"), limite);
+    if (!update.exec()) {
+        qDebug() << "CancelbyCorrelation " << update.lastError().text();
+        return false;
+    }
+    return true;
+}

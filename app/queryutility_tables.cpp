@@ -1,0 +1,219 @@
+#include "queryutility.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "transaction.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool QueryUtility::lerMesasLivres(Login *, QSqlQueryModel *abertas)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_mesa, num_mesa from mesa where fechamento_mesa=0 and abertura_mesa=0 "
+                                 "order by num_mesa asc"));
+    const bool ok = query.exec();
+    if (!ok)
+        qDebug() << "lerMesasLivres " << query.lastError().text();
+    fillModel(abertas, query);
+    return ok;
+}
+
+bool QueryUtility::LerMesasAbertas(Login *, QSqlQueryModel *abertas, int Status)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select mesa.id_mesa, mesa.num_mesa, mesa.abertura_mesa, mesa.num_pessoas, pedido.id_pedido, pedido.total, "
+        "pedido.desconto, pedido.cpf, pedido.obsfinal, pedido.voucher, "
+        "if(mesa.block=1,'FECHADA','ABERTA') as Conta, defmesa.nummesa as 'Nome Mesa' from mesa"
+        " left join pedido on mesa.id_mesa=pedido.id_mesa"
+        " left join defmesa on mesa.num_mesa=defmesa.numero"
+        " where mesa.fechamento_mesa=:status and mesa.abertura_mesa>0 order by mesa.num_mesa asc"));
+    query.bindValue(QStringLiteral(":status"), Status);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(abertas, query);
+}
+
+bool QueryUtility::criarMesa(Login *, int numMesa)
+{
+    // The free row and its order belong together: a row without its order
+    // would count as prepared and never get one.
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    if (checkMesa(numMesa) > 0) {
+        transaction.commit();
+        return true;
+    }
+    QSqlQuery mesa;
+    mesa.prepare(QStringLiteral("insert into mesa (num_mesa, abertura_mesa, fechamento_mesa, num_pessoas, block,"
+                                "taxaservico) values(:num, 0,0,0,0,0) "));
+    mesa.bindValue(QStringLiteral(":num"), numMesa);
+    if (!mesa.exec()) {
+        qDebug() << "criarMesa " << mesa.lastError().text();
+        return false;
+    }
+    QSqlQuery pedido;
+    pedido.prepare(QStringLiteral(
+        "insert into pedido (id_mesa, user_entrada, user_caixa, user_cozinha, user_entrega, id_endereco, desconto, "
+        "entrega, total, horario, limite, status, pagamento, troco, id_cliente, user_admin, servico, id_entrada, "
+        "id_caixa, id_entrega, embalagem, id_admin) values (:id_mesa, :vazio, :vazio, :vazio, :vazio, 0, 0.00, "
+        "0.00, 0.00, 0, 0, 0, 0, 0.00, 0, :vazio, 0.00, 0, 0, 0, 0, 0)"));
+    pedido.bindValue(QStringLiteral(":id_mesa"), mesa.lastInsertId());
+    pedido.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
+    if (!pedido.exec()) {
+        qDebug() << "criarMesa " << pedido.lastError().text();
+        return false;
+    }
+    return transaction.commit();
+}
+
+bool QueryUtility::FechaMesa(Login *, int idmesa)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update mesa set fechamento_mesa=:fecha where id_mesa=:idmesa"));
+    query.bindValue(QStringLiteral(":fecha"), Clock::epoch());
+    query.bindValue(QStringLiteral(":idmesa"), idmesa);
+    return query.exec();
+}
+
+int QueryUtility::checkMesa(int num)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_mesa from mesa where num_mesa=:num and fechamento_mesa=0"));
+    query.bindValue(QStringLiteral(":num"), num);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+int QueryUtility::checkPedidoMesa(int idMesa)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_pedido from pedido where id_mesa=:idMesa"));
+    query.bindValue(QStringLiteral(":idMesa"), idMesa);
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+bool QueryUtility::updateMesa(int id, int numPessoas)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update mesa set abertura_mesa=:abertura, num_pessoas=:num where id_mesa=:idMesa "));
+    query.bindValue(QStringLiteral(":abertura"), Clock::epoch());
+    query.bindValue(QStringLiteral(":num"), numPessoas);
+    query.bindValue(QStringLiteral(":idMesa"), id);
+    return query.exec();
+}
+
+bool QueryUtility::mesaBlock(int id, int status, int flagServico, int couvert)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update mesa set block=:status, taxaservico=:flag, couvert=:couvert where id_mesa=:id"));
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":flag"), flagServico);
+    query.bindValue(QStringLiteral(":couvert"), couvert);
+    query.bindValue(QStringLiteral(":id"), id);
+    return query.exec();
+}
+
+bool QueryUtility::mesaServico(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select taxaservico from mesa where id_mesa=:id "));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next())
+        return false;
+    return query.value(0).toInt() != 0;
+}
+
+bool QueryUtility::incluiServico(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select taxaservico from pedido left join mesa on pedido.id_mesa=mesa.id_mesa "
+                                 "where pedido.id_pedido=:id "));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next() || query.value(0).isNull())
+        return false;
+    return query.value(0).toInt() != 0;
+}
+
+bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int *idPedido, qint64 *comanda)
+{
+    QSqlQuery numero;
+    numero.prepare(QStringLiteral("SELECT numero FROM `defmesa` where nummesa=:nome"));
+    numero.bindValue(QStringLiteral(":nome"), nomeMesa);
+    if (!numero.exec() || !numero.next())
+        return false;
+    const int numMesa = numero.value(0).toInt();
+
+    QSqlQuery atual;
+    atual.prepare(QStringLiteral("SELECT mesa.id_mesa, pedido.id_pedido,pedido.total, abertura_mesa FROM `mesa` "
+                                 "inner join pedido on pedido.id_mesa=mesa.id_mesa WHERE num_mesa=:numMesa and "
+                                 "fechamento_mesa=0"));
+    atual.bindValue(QStringLiteral(":numMesa"), numMesa);
+    if (!atual.exec() || !atual.next())
+        return false;
+    const int idMesa = atual.value(0).toInt();
+    const int pedidoMesa = atual.value(1).toInt();
+    const float totalMesa = atual.value(2).toFloat();
+    const qint64 abertura = atual.value(3).toLongLong();
+    // Merging the table's own order into itself would delete it with its lines.
+    if (pedidoMesa == id)
+        return false;
+    if (idPedido)
+        *idPedido = pedidoMesa;
+
+    const qint64 agora = Clock::epoch();
+    if (abertura == 0) {
+        QSqlQuery abrir;
+        abrir.prepare(QStringLiteral("update mesa set num_pessoas=1, abertura_mesa=:abertura where id_mesa=:idMesa"));
+        abrir.bindValue(QStringLiteral(":abertura"), agora);
+        abrir.bindValue(QStringLiteral(":idMesa"), idMesa);
+        if (!abrir.exec())
+            return false;
+    }
+
+    QSqlQuery pedido;
+    pedido.prepare(QStringLiteral("update pedido set status=:status,user_entrada=:userentrada, "
+                                  "user_entrega=:userentrega,horario=:horario,limite=:limite,total=:total where "
+                                  "id_pedido=:idpedido"));
+    pedido.bindValue(QStringLiteral(":status"), 1);
+    pedido.bindValue(QStringLiteral(":userentrada"), user_logado);
+    pedido.bindValue(QStringLiteral(":userentrega"), QStringLiteral("%1 %2").arg(QStringLiteral("Mesa")).arg(numMesa));
+    pedido.bindValue(QStringLiteral(":horario"), agora);
+    pedido.bindValue(QStringLiteral(":limite"), agora);
+    pedido.bindValue(QStringLiteral(":total"), totalMesa + total);
+    pedido.bindValue(QStringLiteral(":idpedido"), pedidoMesa);
+    if (!pedido.exec()) {
+        qDebug() << "mergeMesaV2 " << pedido.lastError().text();
+        return false;
+    }
+
+    if (comanda)
+        *comanda = 0;
+    QSqlQuery lote;
+    lote.prepare(QStringLiteral("SELECT pedido_detalhe.comanda from pedido_detalhe where id_pedido=:id limit 1"));
+    lote.bindValue(QStringLiteral(":id"), id);
+    if (lote.exec() && lote.next() && comanda)
+        *comanda = qint64(lote.value(0).toInt());
+
+    QSqlQuery linhas;
+    linhas.prepare(QStringLiteral("update pedido_detalhe set id_pedido=:idNovo where id_pedido=:idVelho"));
+    linhas.bindValue(QStringLiteral(":idNovo"), pedidoMesa);
+    linhas.bindValue(QStringLiteral(":idVelho"), id);
+    if (!linhas.exec()) {
+        qDebug() << "mergeMesaV2 " << linhas.lastError().text();
+        return false;
+    }
+
+    QSqlQuery apagar;
+    apagar.prepare(QStringLiteral("delete from pedido where id_pedido=:idVelho"));
+    apagar.bindValue(QStringLiteral(":idVelho"), id);
+    return apagar.exec();
+}
