@@ -1,7 +1,7 @@
 // Shared data access of customers and addresses, the two postcode databases,
 // vouchers and coupons, stock, reports, the SAT tables and the print queue,
 // run against the private MariaDB with small fixtures.
-#include "online/checknewbdcep.h"
+#include "helpers.h"
 #include "clock.h"
 #include "configtags.h"
 #include "globals.h"
