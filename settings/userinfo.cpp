@@ -1,6 +1,7 @@
 #include "userinfo.h"
 #include "ui_userinfo.h"
 
+#include "clock.h"
 #include "dateformatdelegate.h"
 #include "globals.h"
 #include "jobfunctioncolumndelegate.h"
@@ -10,7 +11,6 @@
 #include "passwordhash.h"
 #include "queryutility.h"
 #include "telegrambot.h"
-#include "clock.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -148,8 +148,11 @@ void Userinfo::MontaTabela(QSqlQueryModel *model, QTableView *table, QSortFilter
     table->hideColumn(0);
     table->hideColumn(7);
     table->hideColumn(8);
-    table->setItemDelegateForColumn(5, new DateFormatDelegate(this));
-    table->setItemDelegateForColumn(6, new JobFunctionColumnDelegate(this));
+    // The lists are re-read after every change; their delegates are made once.
+    if (!table->itemDelegateForColumn(5))
+        table->setItemDelegateForColumn(5, new DateFormatDelegate(this));
+    if (!table->itemDelegateForColumn(6))
+        table->setItemDelegateForColumn(6, new JobFunctionColumnDelegate(this));
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->resizeColumnsToContents();
 }
@@ -177,7 +180,8 @@ void Userinfo::MostraEntregadores()
     ui->tableView_entregadores->setSortingEnabled(true);
     ui->tableView_entregadores->hideColumn(0);
     ui->tableView_entregadores->hideColumn(1);
-    ui->tableView_entregadores->setItemDelegateForColumn(4, new NumberFormatDelegate(this));
+    if (!ui->tableView_entregadores->itemDelegateForColumn(4))
+        ui->tableView_entregadores->setItemDelegateForColumn(4, new NumberFormatDelegate(this));
 }
 
 void Userinfo::on_tableView_ativo_clicked(const QModelIndex &index)

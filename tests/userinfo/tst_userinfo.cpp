@@ -1,5 +1,8 @@
 #include "clock.h"
+#include "dateformatdelegate.h"
 #include "fakehttpserver.h"
+#include "jobfunctioncolumndelegate.h"
+#include "numberformatdelegate.h"
 #include "globals.h"
 #include "installsettings.h"
 #include "messagerecorder.h"
@@ -183,6 +186,11 @@ void TestUserinfo::opensWithLists()
     QCOMPARE(motos->model()->rowCount(), 2); // active and inactive couriers
     QVERIFY(ativos->isColumnHidden(0) && ativos->isColumnHidden(7) && ativos->isColumnHidden(8));
     QCOMPARE(ativos->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Função"));
+    QVERIFY(qobject_cast<DateFormatDelegate *>(ativos->itemDelegateForColumn(5)));
+    QVERIFY(qobject_cast<JobFunctionColumnDelegate *>(inativos->itemDelegateForColumn(6)));
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(motos->itemDelegateForColumn(4)));
+    QVERIFY(motos->isColumnHidden(0) && motos->isColumnHidden(1));
+    QCOMPARE(motos->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Diária (R$)"));
     // Digests never reach a list.
     for (int r = 0; r < ativos->model()->rowCount(); ++r)
         QVERIFY(ativos->model()->index(r, 7).data().toString().isEmpty());
