@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "userinfo.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "settings/apelido.h"
@@ -86,9 +87,16 @@ const Gate kGates[] = {
 // Controls whose screen or action is part of this build; the others stay
 // disabled whatever the role.
 const char *const kAvailable[] = {
-    "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
-    "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
-    "pushButton_configloja", "pushButton_defMesas",
+    "pushButton_apelidos",
+    "checkBox_auditoria",
+    "pushButton_logAuditoria",
+    "lineEdit_msgTicket",
+    "pushButton_msgTicket",
+    "pushButton_ifoodplay",
+    "pushButton_ifoodstop",
+    "pushButton_configloja",
+    "pushButton_defMesas",
+    "pushButton",
 };
 
 bool isAvailable(const QString &name)
@@ -430,4 +438,12 @@ void Principal::on_pushButton_ifoodstop_clicked()
 void Principal::StatusAlarm()
 {
     ui->label_ifoodalarm->setText(ifood_testalarm ? QStringLiteral("Alarme ON") : QStringLiteral("Alarme OFF"));
+}
+
+void Principal::on_pushButton_clicked()
+{
+    Userinfo dialog;
+    dialog.SetValues(&conn, bot);
+    dialog.setModal(true);
+    dialog.exec();
 }

@@ -104,9 +104,18 @@ const QList<QPair<QString, QString>> kTable = {
     {"pushButton_cadastrocontacliente", "AG"},
 };
 // What this build can open or do; every other control stays disabled.
-const QStringList kAvailable = {"pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria",
-                                "lineEdit_msgTicket",   "pushButton_msgTicket", "pushButton_ifoodplay",
-                                "pushButton_ifoodstop", "pushButton_configloja", "pushButton_defMesas"};
+const QStringList kAvailable = {
+    "pushButton_apelidos",
+    "checkBox_auditoria",
+    "pushButton_logAuditoria",
+    "lineEdit_msgTicket",
+    "pushButton_msgTicket",
+    "pushButton_ifoodplay",
+    "pushButton_ifoodstop",
+    "pushButton_configloja",
+    "pushButton_defMesas",
+    "pushButton",
+};
 
 QChar roleLetter(int tipo)
 {
