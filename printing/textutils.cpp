@@ -1,5 +1,7 @@
 #include "textutils.h"
 
+#include "globals.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -31,4 +33,58 @@ QString Utility::StrSemAcento(QString s)
     for (const auto &row : table)
         s.replace(row.first, row.second);
     return s;
+}
+
+bool Utility::CompareString(QString str1, QString str2)
+{
+    return StrSemAcento(str1.toUpper()) == StrSemAcento(str2.toUpper());
+}
+
+QString Utility::FloatNumber(QString s)
+{
+    return s.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString Utility::isNumber(bool *flag, QString number)
+{
+    if (flag)
+        *flag = true;
+    const QString converted = FloatNumber(number);
+    int points = 0;
+    int letters = 0;
+    for (const QChar c : converted) {
+        if (c == QLatin1Char('.'))
+            ++points;
+        else if (c.isLetter())
+            ++letters;
+    }
+    if (flag && (letters > 0 || points > 1))
+        *flag = false;
+    return converted;
+}
+
+QString Utility::insertposstr(QString ins, QString str, int n)
+{
+    const int width = n - str.size();
+    return str + (width > ins.size() ? ins.rightJustified(width, QLatin1Char(' ')) : ins);
+}
+
+QString Utility::InsertQuote(QString str)
+{
+    QString quoted = QLatin1Char('"') + str + QLatin1Char('"');
+    return quoted.replace(QLatin1Char('\\'), QStringLiteral("\u00E7"));
+}
+
+QString Utility::NumberFormat(float num, int format)
+{
+    return QString::number(double(num), 'f', format < 0 ? 0 : format);
+}
+
+QString Utility::JobTitle(int index)
+{
+    for (int i = 0; i < 7 && i < funcao.size(); ++i) {
+        if (index == (1 << i))
+            return funcao.at(i);
+    }
+    return QStringLiteral("erro");
 }
