@@ -5,8 +5,10 @@
 #include "printing/csvreader.h"
 #include "printing/docnumbers.h"
 #include "globals.h"
+#include "printing/impressao.h"
 #include "printing/impressoras.h"
 #include "printing/itemtable.h"
+#include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "printing/printerbutton.h"
 #include "queryutility.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -179,6 +183,11 @@ private slots:
     void insertItemTableWidget();
     void insertItemTableWidgetHappyHour();
     void insertListTableWidget();
+
+    // The real confirmation box and system printing.
+    void confirmBoxEscapeIsNao();
+    void confirmBoxSimIsTrue();
+    void impressaoNeverBlocks();
 
     // Printer choice boxes and routes.
     void printerButtonAndRoutes();
@@ -864,6 +873,67 @@ void TestPrinting::insertListTableWidget()
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.item(1, 3)->text(), QStringLiteral("Mussarela"));
     QCOMPARE(table.item(1, 2)->flags(), Qt::ItemFlags(Qt::ItemIsSelectable));
+}
+
+// ---- the real confirmation box and system printing ---------------------------------
+
+void TestPrinting::confirmBoxEscapeIsNao()
+{
+    Utility::setMessageAnswerer(nullptr);
+    QString title;
+    bool closedByEscape = false;
+    QTimer::singleShot(50, [&title, &closedByEscape]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedByEscape = !box->isVisible();
+        // Should Escape not close it, do not hang the run.
+        if (!closedByEscape) {
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QStringLiteral("Não"))
+                    b->click();
+            }
+        }
+    });
+    QVERIFY(!Utility::confirm_btn(QStringLiteral("Apagar"), QStringLiteral("Confirma?")));
+    QCOMPARE(title, QStringLiteral("Apagar"));
+    QVERIFY(closedByEscape);
+}
+
+void TestPrinting::confirmBoxSimIsTrue()
+{
+    Utility::setMessageAnswerer(nullptr);
+    QStringList captions;
+    QTimer::singleShot(50, [&captions]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Sim"))
+                b->click();
+        }
+    });
+    QVERIFY(Utility::confirm_btn(QStringLiteral("Apagar"), QStringLiteral("Confirma?")));
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+}
+
+void TestPrinting::impressaoNeverBlocks()
+{
+    // Without system printers nothing happens; with some, the dialog that
+    // asks for one is cancelled and nothing is printed.
+    bool dialogShown = false;
+    whenModal<QPrintDialog>([&dialogShown](QPrintDialog *dialog) {
+        dialogShown = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Imprimir Nota"));
+        dialog->reject();
+    }, 2000);
+    Utility::Impressao(QStringLiteral("<b>teste</b>"), QString(), true, nullptr);
+    QCOMPARE(dialogShown, !QPrinterInfo::availablePrinters().isEmpty());
 }
 
 // ---- printer choice boxes ------------------------------------------------------------
