@@ -7,6 +7,8 @@
 #include "userinfo.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
+#include "printing/configprt.h"
+#include "printing/impressoras.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -97,6 +99,8 @@ const char *const kAvailable[] = {
     "pushButton_configloja",
     "pushButton_defMesas",
     "pushButton",
+    "pushButton_impressoras",
+    "pushButton_configprt",
 };
 
 bool isAvailable(const QString &name)
@@ -365,6 +369,21 @@ void Principal::on_pushButton_apelidos_clicked()
 void Principal::on_pushButton_configloja_clicked()
 {
     Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_impressoras_clicked()
+{
+    Impressoras dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_configprt_clicked()
+{
+    ConfigPrt dialog(nullptr);
     dialog.setModal(true);
     dialog.exec();
 }

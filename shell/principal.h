@@ -56,6 +56,8 @@ private slots:
     void on_pushButton_apelidos_clicked();
     void on_pushButton_configloja_clicked();
     void on_pushButton_defMesas_clicked();
+    void on_pushButton_impressoras_clicked();
+    void on_pushButton_configprt_clicked();
     void on_checkBox_auditoria_clicked();
     void on_pushButton_logAuditoria_clicked();
     void on_pushButton_msgTicket_clicked();

@@ -8,6 +8,8 @@
 #include "login.h"
 #include "messagerecorder.h"
 #include "passwordhash.h"
+#include "printing/configprt.h"
+#include "printing/impressoras.h"
 #include "queryutility.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -115,6 +117,8 @@ const QStringList kAvailable = {
     "pushButton_configloja",
     "pushButton_defMesas",
     "pushButton",
+    "pushButton_impressoras",
+    "pushButton_configprt",
 };
 
 QChar roleLetter(int tipo)
@@ -572,6 +576,16 @@ void TestPrincipal::shopSettingsButtons()
     {
         ModalDriver<ConfigMesas> driver([](ConfigMesas *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_defMesas"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<Impressoras> driver([](Impressoras *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_impressoras"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<ConfigPrt> driver([](ConfigPrt *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_configprt"))->click();
         QCOMPARE(driver.runs(), 1);
     }
 }
