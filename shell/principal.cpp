@@ -1,3 +1,7 @@
+#include "percvenda.h"
+#include "preco.h"
+#include "produto.h"
+#include "tamanhounidade.h"
 #include "principal.h"
 #include "ui_principal.h"
 
@@ -101,6 +105,10 @@ const char *const kAvailable[] = {
     "pushButton",
     "pushButton_impressoras",
     "pushButton_configprt",
+    "pushButton_produto",
+    "pushButton_precoitem",
+    "pushButton_percvenda",
+    "pushButton_qtdeinsumos",
 };
 
 bool isAvailable(const QString &name)
@@ -463,6 +471,38 @@ void Principal::on_pushButton_clicked()
 {
     Userinfo dialog;
     dialog.SetValues(&conn, bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_produto_clicked()
+{
+    Produto dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_precoitem_clicked()
+{
+    Preco dialog;
+    dialog.SetValues(&conn);
+    dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_percvenda_clicked()
+{
+    PercVenda dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_qtdeinsumos_clicked()
+{
+    TamanhoUnidade dialog;
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

@@ -119,6 +119,10 @@ const QStringList kAvailable = {
     "pushButton",
     "pushButton_impressoras",
     "pushButton_configprt",
+    "pushButton_produto",
+    "pushButton_precoitem",
+    "pushButton_percvenda",
+    "pushButton_qtdeinsumos",
 };
 
 QChar roleLetter(int tipo)
