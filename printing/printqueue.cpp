@@ -1,0 +1,61 @@
+#include "printqueue.h"
+
+#include "globals.h"
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QSqlQueryModel>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+QString printerName(const QString &prt)
+{
+    return prt.section(QLatin1Char(':'), 0, 0);
+}
+
+// Connects the socket and leaves the message in it; the socket sends it once
+// the connection is up. The answer is read by the socket's owner.
+bool sendWakeUp(QTcpSocket *socket, const QString &ip, int port, const QString &message)
+{
+    if (!socket)
+        return false;
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    QTextStream stream(socket);
+    stream << message;
+    stream.flush();
+    return true;
+}
+} // namespace
+
+void Utility::ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda)
+{
+    QSqlQueryModel printer;
+    const int id = QueryUtility::LeImpressora(conn, printerName(prt), &printer);
+    if (id == 0)
+        return;
+    // The table keeps seconds since the epoch in 32 bits.
+    if (!QueryUtility::GravaFilaImpressao(conn, id, pedido, QString(), relatorio, mesa, int(comanda)))
+        qWarning() << "ImprimePedido: job not queued" << pedido << relatorio;
+}
+
+bool Utility::spoolerPedido(QString prt)
+{
+    if (modoSpooler != 3)
+        return false;
+    const int id = QueryUtility::LeImpressoraV2(printerName(prt));
+    if (id == 0)
+        return false;
+    const QString message = QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print"));
+    // The server of the workstation that owns the printer, whatever host the
+    // printer string was made on.
+    int porta = 0;
+    const QString ip = QueryUtility::ipServer(id, prt, &porta);
+    if (ip.isEmpty() || porta == 0)
+        errorClient = true;
+    else
+        errorClient = sendWakeUp(gSocket, ip, porta, message);
+    return true;
+}
