@@ -207,15 +207,16 @@ PrintSpooler::Outcome PrintSpooler::toSerial(const QString &device, const QByteA
     }
     SerialPortWriter writer(port);
     writer.write(buffer);
-    // The job is kept until the port confirms its bytes, so a printer that
-    // is switched off loses nothing.
+    // The job is kept until its bytes left for the device, so a port that
+    // takes nothing loses no ticket.
     QElapsedTimer waited;
     waited.start();
-    while (writer.readerror() == SerialPortWriter::Ok && !writer.allWritten() && waited.elapsed() < kSerialWaitMs) {
+    while (writer.readerror() == SerialPortWriter::Ok && !writer.allWritten() && port->bytesToWrite() > 0
+           && waited.elapsed() < kSerialWaitMs) {
         if (!port->waitForBytesWritten(int(kSerialWaitMs - waited.elapsed())))
             break;
     }
-    if (writer.readerror() == SerialPortWriter::Ok && writer.allWritten()) {
+    if (writer.readerror() == SerialPortWriter::Ok && (writer.allWritten() || port->bytesToWrite() == 0)) {
         errorcode &= ~1;
         return Outcome::Written;
     }
