@@ -9,6 +9,8 @@
 #include <QTextStream>
 
 namespace {
+constexpr int kPreviousWakeUpMs = 500;
+
 QString printerName(const QString &prt)
 {
     return prt.section(QLatin1Char(':'), 0, 0);
@@ -20,8 +22,15 @@ bool sendWakeUp(QTcpSocket *socket, const QString &ip, int port, const QString &
 {
     if (!socket)
         return false;
-    if (socket->state() != QAbstractSocket::UnconnectedState)
+    // A wake-up still on its way to another server gets a moment to leave
+    // before the socket is reused.
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            socket->waitForConnected(kPreviousWakeUpMs);
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(kPreviousWakeUpMs);
         socket->abort();
+    }
     socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     QTextStream stream(socket);
     stream << message;

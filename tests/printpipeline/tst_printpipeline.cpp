@@ -3,6 +3,7 @@
 // writing it to a pseudo-terminal, a device file and a TCP listener, the
 // spooler tick in server mode and the LAN text server.
 #include "clock.h"
+#include "configtags.h"
 #include "globals.h"
 #include "installsettings.h"
 #include "jobkinds.h"
@@ -181,6 +182,9 @@ private slots:
     void protocol();
     void peers();
     void serverModeTick();
+    void tickByMode_data();
+    void tickByMode();
+    void twoSerialPrinters();
 
 private:
     PrintSpooler *spooler() { return m_spooler; }
@@ -280,7 +284,8 @@ void TestPrintPipeline::builders_data()
     for (const Fixed &f : table) {
         for (int modo = 0; modo < 7; ++modo)
             row(f.builder, modo, false, hex(f.bytes[modo]));
-        row(f.builder, 3, true, QByteArray(f.html));
+        for (int modo = 0; modo < 7; ++modo)
+            row(f.builder, modo, true, QByteArray(f.html));
     }
     // Builders without an HTML flag.
     const Fixed noFlag[] = {
@@ -929,6 +934,74 @@ void TestPrintPipeline::serverModeTick()
     QCOMPARE(queued(), 0);
     QCOMPARE(QFileInfo(file).size(), 20);
     QVERIFY(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='keepAlive'")).toInt() == 0);
+}
+
+void TestPrintPipeline::tickByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    // Whether a job queued elsewhere prints: at start, 10 s later, 70 s
+    // later, and once a broker notice set printRelatorio.
+    QTest::addColumn<QList<bool>>("prints");
+    QTest::newRow("tempo") << 0 << QList<bool>{true, true, true, true};
+    QTest::newRow("evento") << 1 << QList<bool>{true, false, true, true};
+    QTest::newRow("broker") << 2 << QList<bool>{true, false, false, true};
+}
+
+void TestPrintPipeline::tickByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QList<bool>, prints);
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(mode)));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp0"));
+    QFile device(file);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    device.close();
+    const int id = addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0"), 6);
+    // Jobs queued by another workstation: straight into the table, without
+    // touching this workstation's printRelatorio.
+    auto queueElsewhere = [id] {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) "
+                                 "values (:id, 1, '', 7, 0, 0)"));
+        q.bindValue(QStringLiteral(":id"), id);
+        QVERIFY(q.exec());
+    };
+    const QDateTime start(QDate(2026, 5, 6), QTime(10, 0));
+    Clock::set(start);
+    Principal p;
+    QCOMPARE(modoSpooler, mode);
+    const int offsets[] = {0, 10, 70, 75};
+    for (int step = 0; step < 4; ++step) {
+        Clock::set(start.addSecs(offsets[step]));
+        if (step == 3)
+            printRelatorio = Clock::now();
+        if (queued() == 0)
+            queueElsewhere();
+        p.spoolerTimeout();
+        QVERIFY2((queued() == 0) == prints.at(step), qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+    Clock::set(QDateTime());
+    // The keep-alive reaches the database but leaves no audit row.
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='keepAlive'")).toInt(), 0);
+    auditoria = false;
+}
+
+void TestPrintPipeline::twoSerialPrinters()
+{
+    Pty first, second;
+    QVERIFY(first.open());
+    QVERIFY(second.open());
+    addPrinter(QStringLiteral("s1"), kHost, first.slave, 3);
+    addPrinter(QStringLiteral("s2"), kHost, second.slave, 4);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("s1"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("s2"), JobKind::Gaveta, 0, 0);
+    spooler()->run();
+    QCOMPARE(queued(), 0);
+    // Each job reaches its own port.
+    QCOMPARE(first.readAll().toHex(), hex("1b70308c8c1b70318c8c").toHex());
+    QCOMPARE(second.readAll().toHex(), hex("100401").toHex());
 }
 
 QTEST_MAIN(TestPrintPipeline)
