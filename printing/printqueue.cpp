@@ -1,12 +1,12 @@
 #include "printqueue.h"
 
 #include "globals.h"
+#include "helpers.h"
 #include "queryutility.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
 #include <QTcpSocket>
-#include <QTextStream>
 
 namespace {
 constexpr int kPreviousWakeUpMs = 500;
@@ -16,26 +16,17 @@ QString printerName(const QString &prt)
     return prt.section(QLatin1Char(':'), 0, 0);
 }
 
-// Connects the socket and leaves the message in it; the socket sends it once
-// the connection is up. The answer is read by the socket's owner.
-bool sendWakeUp(QTcpSocket *socket, const QString &ip, int port, const QString &message)
+// A wake-up still on its way to another server gets a moment to leave
+// before the socket is reused for the next one.
+void finishPrevious(QTcpSocket *socket)
 {
-    if (!socket)
-        return false;
-    // A wake-up still on its way to another server gets a moment to leave
-    // before the socket is reused.
-    if (socket->state() != QAbstractSocket::UnconnectedState) {
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            socket->waitForConnected(kPreviousWakeUpMs);
-        if (socket->bytesToWrite() > 0)
-            socket->waitForBytesWritten(kPreviousWakeUpMs);
-        socket->abort();
-    }
-    socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    QTextStream stream(socket);
-    stream << message;
-    stream.flush();
-    return true;
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        socket->waitForConnected(kPreviousWakeUpMs);
+    if (socket->bytesToWrite() > 0)
+        socket->waitForBytesWritten(kPreviousWakeUpMs);
+    socket->abort();
 }
 } // namespace
 
@@ -62,9 +53,11 @@ bool Utility::spoolerPedido(QString prt)
     // printer string was made on.
     int porta = 0;
     const QString ip = QueryUtility::ipServer(id, prt, &porta);
-    if (ip.isEmpty() || porta == 0)
+    if (ip.isEmpty() || porta == 0) {
         errorClient = true;
-    else
-        errorClient = sendWakeUp(gSocket, ip, porta, message);
+    } else {
+        finishPrevious(gSocket);
+        errorClient = Utility::sendMsg(gSocket, ip, porta, message);
+    }
     return true;
 }

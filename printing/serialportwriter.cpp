@@ -1,6 +1,5 @@
 #include "serialportwriter.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 SerialPortWriter::SerialPortWriter(QSerialPort *serialPort, QObject *parent)

@@ -11,6 +11,7 @@
 #include "userinfo.h"
 #include "amqpclient.h"
 #include "printspooler.h"
+#include "telegrambot.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "printing/configprt.h"
@@ -602,6 +603,13 @@ void Principal::spoolerTimeout()
 
     if (flagentrada) {
         flagentrada = false;
+        // The bot listens for updates from the first tick on; the screens
+        // that send reports receive it as the shop's bot.
+        if (!TokenTelegram.isEmpty() && !telegrambot) {
+            telegrambot = new Telegram::Bot(TokenTelegram, true, 500, 4, this);
+            if (!bot)
+                bot = telegrambot;
+        }
         Acesso();
     }
 
