@@ -14,6 +14,7 @@
 #include "telegrambot.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
+#include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
 #include "settings/apelido.h"
@@ -116,6 +117,7 @@ const char *const kAvailable[] = {
     "pushButton_precoitem",
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
+    "pushButton_modopag",
 };
 
 bool isAvailable(const QString &name)
@@ -630,4 +632,11 @@ void Principal::mgrPrinters()
     lastPass = Clock::now();
     showUser();
     printSpooler->run();
+}
+
+void Principal::on_pushButton_modopag_clicked()
+{
+    ModoPag modos(&conn);
+    modos.setModal(true);
+    modos.exec();
 }
