@@ -165,7 +165,8 @@ ModoPag::~ModoPag()
 
 void ModoPag::fillTagIfood()
 {
-    ui->comboBox_tagifood->addItem(QStringLiteral("Tag"), QString());
+    // An empty (not null) text, so that "no code" is stored as such.
+    ui->comboBox_tagifood->addItem(QStringLiteral("Tag"), QStringLiteral(""));
     for (const TagIfood &tag : kTagsIfood)
         ui->comboBox_tagifood->addItem(QString::fromUtf8(tag.nome), QString::fromLatin1(tag.codigo));
 }

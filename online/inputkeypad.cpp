@@ -4,12 +4,14 @@
 
 #include <QtMath>
 
-bool Utility::inputKeypad(float *num, QWidget *parent)
+bool Utility::inputKeypad(float *num, QWidget *)
 {
     if (!num)
         return false;
     float valor = *num;
-    Keypad keypad(parent);
+    // The keypad clears its window flags, so with a parent it would become a
+    // plain child widget of that window instead of a dialog of its own.
+    Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
     keypad.exec();

@@ -11,6 +11,7 @@
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
 #include "queryutility.h"
+#include "checkout/modopag.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -123,6 +124,7 @@ const QStringList kAvailable = {
     "pushButton_precoitem",
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
+    "pushButton_modopag",
 };
 
 QChar roleLetter(int tipo)
@@ -190,6 +192,7 @@ private slots:
     void clothingShop();
     void startUpValues();
     void paymentModesStopAtSixteen();
+    void paymentModesButtonOpensDialog();
     void nonAdminStartsMinimised();
 
     void switchCancelledDeniesEverything();
@@ -399,6 +402,22 @@ void TestPrincipal::paymentModesStopAtSixteen()
         QCOMPARE(modos_pag[i], QStringLiteral("M%1").arg(i));
         QCOMPARE(indice_pag[i], 1 << i);
     }
+}
+
+void TestPrincipal::paymentModesButtonOpensDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_modopag"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<ModoPag>([&](ModoPag *d) {
+        opened = true;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::nonAdminStartsMinimised()
