@@ -494,9 +494,28 @@ void TestPayModes::brandFileImportAllOrNothing()
     bad.appendRow({new QStandardItem("B1"), new QStandardItem("Boa")});
     bad.appendRow({new QStandardItem("B2"), new QStandardItem("FALHA")});
     const bool stored = d.gravarCSV(2, &bad);
-    QVERIFY(m_db.exec("drop trigger falha_bandeira"));
     QVERIFY(!stored);
     QCOMPARE(count("bandeira_cartaocredito"), 2);
+
+    // Through the dialog: the error is shown and the rows stay for another go.
+    const QString path = m_dir.filePath(QStringLiteral("falha.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("C1;Certa\nC2;FALHA\n");
+    file.close();
+    MessageRecorder messages;
+    ModoPag screen(nullptr);
+    whenModal<QFileDialog>([path](QFileDialog *fd) {
+        fd->selectFile(path);
+        QMetaObject::invokeMethod(fd, "accept");
+    });
+    button(&screen, "pushButton_lerCSV")->click();
+    button(&screen, "pushButton_importarDados")->click();
+    QVERIFY(m_db.exec("drop trigger falha_bandeira"));
+    QCOMPARE(messages.texts(), QStringList{"erro na gravação de dados!"});
+    QCOMPARE(messages.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(count("bandeira_cartaocredito"), 2);
+    QCOMPARE(child<QTableView>(&screen, "tableView_csv")->model()->rowCount(), 2);
 }
 
 void TestPayModes::brandFileNothingToImport()
