@@ -1,5 +1,5 @@
-// The advance-payment form of a restaurant table. No screen opens it yet and
-// its buttons do nothing; it is kept with the table of advances it belongs to.
+// The advance-payment form of a restaurant table: the form only. No screen
+// opens it, its buttons do nothing and it reads or writes no advance.
 #pragma once
 
 #include <QDialog>
