@@ -102,5 +102,14 @@ public:
     static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
     // Routes button prt on host to the printer id held as the combo's current data.
     static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
+    // Menu entries and happy hour, as the item-table fillers read them
+    // (queryutility_printqueue.cpp until the catalogue family holds them).
+    // One menu entry: id_cardapio, preco.id, item_nome, item_descricao, tipo,
+    // preco, id_menu, tipomenu, tamanho, opcoes, id_preco.
+    static bool LeItemCardapio(int idcardapio, QSqlQueryModel *model);
+    // A holiday row for the day and month "dd/MM".
+    static bool testaFeriado(const QString &data);
+    // Writes the happy-hour price of price row id into *valor while its window is on.
+    static bool lerItemHappyHour(int id, float *valor);
 
 };

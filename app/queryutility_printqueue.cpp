@@ -1,5 +1,7 @@
 #include "queryutility.h"
 
+#include "clock.h"
+
 #include <QComboBox>
 #include <QDebug>
 #include <QSqlError>
@@ -69,4 +71,54 @@ QString QueryUtility::SetarImpressora(Login *conn, int prt, QComboBox *comboBox,
     const QString data = comboBox->currentData().toString();
     GravarImpressora(conn, prt, data.toInt(), host);
     return data;
+}
+
+bool QueryUtility::LeItemCardapio(int idcardapio, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco, "
+        "cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, preco.id_preco from cardapio "
+        "inner join preco on cardapio.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
+        "inner join tipo on item.id_tipo=tipo.id_tipo inner join menu on cardapio.id_menu=menu.id_menu "
+        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho where cardapio.id_cardapio=:id"));
+    query.bindValue(QStringLiteral(":id"), idcardapio);
+    if (!query.exec()) {
+        qDebug() << "LeItemCardapio" << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::testaFeriado(const QString &data)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select idFeriado from feriado where data=:data"));
+    query.bindValue(QStringLiteral(":data"), data);
+    return query.exec() && query.next();
+}
+
+bool QueryUtility::lerItemHappyHour(int id, float *valor)
+{
+    const QDateTime now = Clock::now();
+    if (testaFeriado(now.toString(QStringLiteral("dd/MM"))))
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT startDate,EndDate,preco.promocao from promocao inner join preco on promocao.idPreco=preco.id_preco "
+        "WHERE idPreco=:id and tipoPromo=2 and (promocao.diaSemana & :semana) and startDate<=:data and endDate>=:data"));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":semana"), 1 << (now.date().dayOfWeek() - 1));
+    query.bindValue(QStringLiteral(":data"), now.toSecsSinceEpoch());
+    if (!query.exec() || !query.next())
+        return false;
+    const QTime from = QDateTime::fromSecsSinceEpoch(qint32(query.value(0).toLongLong())).time();
+    const QTime to = QDateTime::fromSecsSinceEpoch(qint32(query.value(1).toLongLong())).time();
+    const QDateTime start(now.date(), from);
+    const QDateTime end(now.date(), to);
+    if (valor && now >= start && now <= end)
+        *valor = query.value(2).toFloat();
+    return true;
 }

@@ -6,10 +6,13 @@
 #include "printing/docnumbers.h"
 #include "globals.h"
 #include "printing/impressoras.h"
+#include "printing/itemtable.h"
 #include "messagerecorder.h"
 #include "printing/printerbutton.h"
 #include "queryutility.h"
+#include "settings/numberformatdelegate.h"
 #include "settings/prtnamedelegate.h"
+#include "settings/spinboxdelegate.h"
 #include "simplecrypt.h"
 #include "printing/tagutils.h"
 #include "testdatabase.h"
@@ -72,7 +75,15 @@ CREATE TABLE IF NOT EXISTS cardapio (
   PRIMARY KEY (id_cardapio)) ENGINE=InnoDB;
 CREATE TABLE IF NOT EXISTS estoque (
   id_estoque int(11) NOT NULL AUTO_INCREMENT, id_preco int(11) DEFAULT NULL, qmin float DEFAULT 0,
-  qopt float DEFAULT 0, quant float DEFAULT 0, PRIMARY KEY (id_estoque)) ENGINE=InnoDB
+  qopt float DEFAULT 0, quant float DEFAULT 0, PRIMARY KEY (id_estoque)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS feriado (
+  idFeriado int(11) NOT NULL AUTO_INCREMENT, data varchar(10) DEFAULT NULL, PRIMARY KEY (idFeriado)) ENGINE=InnoDB;
+CREATE TABLE IF NOT EXISTS promocao (
+  idPromocao int(11) NOT NULL AUTO_INCREMENT, idPreco int(11) DEFAULT NULL, tipoPromo int(11) DEFAULT NULL,
+  diaSemana int(11) DEFAULT 127, startDate int(11) DEFAULT 0, endDate int(11) DEFAULT 0, nItens int(11) DEFAULT 0,
+  preco decimal(10,2) DEFAULT 0, PRIMARY KEY (idPromocao)) ENGINE=InnoDB;
+ALTER TABLE menu ADD COLUMN IF NOT EXISTS opcoes int(11) DEFAULT 0;
+ALTER TABLE preco ADD COLUMN IF NOT EXISTS promocao decimal(10,2) DEFAULT 0
 )SQL";
 
 template <typename T>
@@ -161,6 +172,13 @@ private slots:
     void htmlTags();
     void email_data();
     void email();
+
+    // Item table and line groups.
+    void comparaItens_data();
+    void comparaItens();
+    void insertItemTableWidget();
+    void insertItemTableWidgetHappyHour();
+    void insertListTableWidget();
 
     // Printer choice boxes and routes.
     void printerButtonAndRoutes();
@@ -736,6 +754,116 @@ void TestPrinting::email()
     QFETCH(QString, email);
     QFETCH(bool, valid);
     QCOMPARE(Utility::isValidEmail(email), valid);
+}
+
+// ---- item table and line groups ------------------------------------------------------
+
+void TestPrinting::comparaItens_data()
+{
+    // Rows: group time stamp, note, price row, line price.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("one line each, same") << QStringList{"100|sem sal|7|10.50", "200|sem sal|7|10.50"} << true;
+    QTest::newRow("notes differ in case") << QStringList{"100|sem sal|7|10.50", "200|Sem sal|7|10.50"} << false;
+    QTest::newRow("other price row") << QStringList{"100||7|10.50", "200||8|10.50"} << false;
+    QTest::newRow("other line price") << QStringList{"100||7|10.50", "200||7|10.5"} << false;
+    QTest::newRow("two and three lines")
+        << QStringList{"100||7|5", "100||8|5", "200||7|5", "200||8|5", "200||9|5"} << false;
+    QTest::newRow("two lines each, same")
+        << QStringList{"100||7|5", "100|x|8|6", "200||7|5", "200|x|8|6"} << true;
+}
+
+void TestPrinting::comparaItens()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, equal);
+    QStringList selects;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(QLatin1Char('|'));
+        selects << QStringLiteral("select 0,0,%1,1,'i','m','t','%2',1,%3,'%4'").arg(f[0], f[1], f[2], f[3]);
+    }
+    QSqlQueryModel model;
+    model.setQuery(selects.join(QStringLiteral(" union all ")));
+    QCOMPARE(model.rowCount(), rows.size());
+    QCOMPARE(Utility::NumSelItem(100, &model), int(std::count_if(rows.begin(), rows.end(), [](const QString &r) {
+                 return r.startsWith(QStringLiteral("100|"));
+             })));
+    QCOMPARE(Utility::ComparaItens(100, 200, &model), equal);
+}
+
+void TestPrinting::insertItemTableWidget()
+{
+    seedCatalogue();
+    QVERIFY(m_db.clear({QStringLiteral("promocao"), QStringLiteral("feriado")}));
+    const int calabresa = m_db.scalar(QStringLiteral("select id_cardapio from cardapio where id_preco=1")).toInt();
+    const int cola = m_db.scalar(QStringLiteral("select id_cardapio from cardapio where id_preco=4")).toInt();
+    QTableWidget table;
+    Utility::InsertItemTableWidget({calabresa, 99999, cola}, {2, 3, 7}, {QString(), QStringLiteral("gelada")}, &table);
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.columnCount(), 12);
+    QCOMPARE(table.horizontalHeaderItem(6)->text(), QStringLiteral("Vl Unit"));
+    QVERIFY(table.isColumnHidden(1));
+    QVERIFY(table.isColumnHidden(9));
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(table.item(0, 1)->text(), QString::number(calabresa));
+    QCOMPARE(table.item(0, 3)->text(), QStringLiteral("Calabresa"));
+    QCOMPARE(table.item(0, 6)->text(), QStringLiteral("50.00"));
+    QCOMPARE(table.item(0, 10)->text(), QStringLiteral("100"));
+    QCOMPARE(table.item(0, 11)->text(), QString());
+    QCOMPARE(table.item(1, 10)->text(), QStringLiteral("18"));
+    QCOMPARE(table.item(1, 11)->text(), QStringLiteral("gelada"));
+    QCOMPARE(table.item(0, 6)->flags(), Qt::ItemFlags(Qt::ItemIsSelectable));
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(table.itemDelegateForColumn(6)));
+    QVERIFY(qobject_cast<SpinBoxDelegate *>(table.itemDelegateForColumn(0)));
+}
+
+void TestPrinting::insertItemTableWidgetHappyHour()
+{
+    seedCatalogue();
+    QVERIFY(m_db.clear({QStringLiteral("promocao"), QStringLiteral("feriado")}));
+    QVERIFY(m_db.exec(QStringLiteral("update preco set promocao=39.9 where id_preco=1")));
+    const QDateTime from(QDate(2026, 3, 1), QTime(18, 0));
+    const QDateTime to(QDate(2026, 3, 31), QTime(20, 0));
+    QVERIFY(m_db.exec(QStringLiteral("insert into promocao (idPreco, tipoPromo, diaSemana, startDate, endDate) "
+                                     "values (1, 2, 127, %1, %2)").arg(from.toSecsSinceEpoch()).arg(to.toSecsSinceEpoch())));
+    const int calabresa = m_db.scalar(QStringLiteral("select id_cardapio from cardapio where id_preco=1")).toInt();
+    const QStringList prices = {QStringLiteral("2026-03-10 19:00|39.90"), QStringLiteral("2026-03-10 20:00|39.90"),
+                                QStringLiteral("2026-03-10 20:01|50.00"), QStringLiteral("2026-04-10 19:00|50.00")};
+    for (const QString &c : prices) {
+        Clock::set(QDateTime::fromString(c.section(QLatin1Char('|'), 0, 0), QStringLiteral("yyyy-MM-dd HH:mm")));
+        QTableWidget table;
+        Utility::InsertItemTableWidget({calabresa}, {}, {}, &table);
+        QCOMPARE(table.item(0, 6)->text(), c.section(QLatin1Char('|'), 1));
+    }
+    // No happy hour on a holiday.
+    QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data) values ('10/03')")));
+    Clock::set(QDateTime(QDate(2026, 3, 10), QTime(19, 0)));
+    QTableWidget table;
+    Utility::InsertItemTableWidget({calabresa}, {}, {}, &table);
+    QCOMPARE(table.item(0, 6)->text(), QStringLiteral("50.00"));
+}
+
+void TestPrinting::insertListTableWidget()
+{
+    seedCatalogue();
+    QSqlQueryModel model;
+    model.setQuery(QStringLiteral("select id_cardapio, preco.id, item_nome, item_descricao, 'Pizza', preco.preco, "
+                                  "cardapio.id_menu, 1, 'Grande', 0 from cardapio join preco on cardapio.id_preco=preco.id_preco "
+                                  "join item on preco.id_item=item.id_item order by id_cardapio"));
+    const int first = model.record(0).value(0).toInt();
+    const int second = model.record(1).value(0).toInt();
+    QTableWidget table;
+    QVERIFY(!Utility::InsertListTableWidget(nullptr, {}, &model, &table));
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(!Utility::InsertListTableWidget(nullptr, {first, first}, &model, &table));
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(table.item(0, 10)->text(), QStringLiteral("100"));
+    QCOMPARE(table.item(0, 11)->text(), QString());
+    QVERIFY(Utility::InsertListTableWidget(nullptr, {second}, &model, &table));
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(table.item(1, 3)->text(), QStringLiteral("Mussarela"));
+    QCOMPARE(table.item(1, 2)->flags(), Qt::ItemFlags(Qt::ItemIsSelectable));
 }
 
 // ---- printer choice boxes ------------------------------------------------------------

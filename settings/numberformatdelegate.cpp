@@ -1,0 +1,11 @@
+#include "numberformatdelegate.h"
+
+NumberFormatDelegate::NumberFormatDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QString NumberFormatDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return QString();
+    return locale.toString(value.toDouble(), 'f', 2).rightJustified(10, QLatin1Char(' '));
+}
