@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 class Login;
+class QComboBox;
 class QJsonDocument;
 class QSqlQuery;
 
@@ -297,6 +298,15 @@ public:
 
 
     // ===== other families ==================================================
+    // Printer list and button routing (queryutility_printqueue.cpp).
+    // Every printer, all columns in table order.
+    static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
+    // nome_sistema of the printer routed to button codigo on host; empty when none.
+    static QString ProcuraImpressora(int codigo, const QString &host);
+    // Routes button local on host to printer impressora (0 = none).
+    static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
+    // Routes button prt on host to the printer id held as the combo's current data.
+    static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
 
     // ----- the shop record (queryutility_shop.cpp) -------------------------
     // Columns by position: 0 nome, 1 endereco, 2 numero, 3 bairro, 4 cidade,
