@@ -27,7 +27,7 @@ QString ArquivoPreco::linhaMgv5(int vendafrac, const QString &codigo, double pre
 {
     bool ok = false;
     const qlonglong code = codigo.trimmed().toLongLong(&ok);
-    const qlonglong cents = qllround(preco * 100.0);
+    const qlonglong cents = qRound64(preco * 100.0);
     return QStringLiteral("0100%1%2%3%4%5\n")
         .arg(vendafrac)
         .arg(ok ? code : 0, 6, 10, QLatin1Char('0'))
