@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlError>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
