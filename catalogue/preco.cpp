@@ -376,8 +376,10 @@ void Preco::lerCsv(const QString &fileName)
     ui->pushButton_importar->setEnabled(false);
     modelcsv->clear();
     Utility::AnalizarCSV(fileName, modelcsv);
+    // Counted before the headers are set: twelve headers would widen the model.
+    const int colunas = modelcsv->columnCount();
     MostrarCSV();
-    ChecarItensCSV();
+    ChecarItensCSV(colunas);
 }
 
 void Preco::MostrarCSV()
@@ -385,9 +387,8 @@ void Preco::MostrarCSV()
     modelcsv->setHorizontalHeaderLabels(kCsvHeaders);
 }
 
-void Preco::ChecarItensCSV()
+void Preco::ChecarItensCSV(int colunas)
 {
-    const int colunas = modelcsv->columnCount();
     if (colunas != kCsvFields) {
         Utility::critical(this, QStringLiteral("Leitura de Arquivo CSV"),
                           QStringLiteral("Número de colunas incorreto (12)! %1\nID|Item|Descrição|Tipo|Tamanho|Preço|"

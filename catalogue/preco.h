@@ -66,7 +66,7 @@ private:
     void leritens();
     void lerprecos();
     void MostrarCSV();
-    void ChecarItensCSV();
+    void ChecarItensCSV(int colunas);
     int tamanhoPorNome(const QString &nome) const;
 
     Ui::Preco *ui;

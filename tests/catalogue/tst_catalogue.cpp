@@ -420,9 +420,11 @@ void TestCatalogue::importRollsBackOnBadLine()
     Preco dialog;
     dialog.SetValues(nullptr);
     const QString file = m_dir.filePath("bad.csv");
-    // The second line's promotion is a number the column cannot hold.
+    // The stock row of the second line is refused by the database.
+    QVERIFY(m_db.exec("CREATE TRIGGER recusa_estoque BEFORE INSERT ON estoque FOR EACH ROW "
+                      "BEGIN IF NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
     writeFile(file, "301;Nova;N;Lanches;Unico;10;0;1;0;0;0;0\n"
-                    "302;Outra;O;Lanches;Unico;10;0;1;0;0;0;1e300\n");
+                    "302;Outra;O;Lanches;Unico;10;0;1;666;0;0;0\n");
     dialog.lerCsv(file);
     click(&dialog, "pushButton_importar");
     QVERIFY(boxes.sawText("Erro linha: 2"));
@@ -430,6 +432,7 @@ void TestCatalogue::importRollsBackOnBadLine()
     QCOMPARE(m_db.scalar("select count(*) from tamanho where tamanho='Unico'").toInt(), 0);
     QCOMPARE(m_db.scalar("select count(*) from item where item_nome='Nova'").toInt(), 0);
     QCOMPARE(m_db.scalar("select count(*) from preco where id='301'").toInt(), 0);
+    QVERIFY(m_db.exec("DROP TRIGGER recusa_estoque"));
 }
 
 void TestCatalogue::importRefusesBadPrice()
