@@ -421,7 +421,7 @@ void TestCatalogue::importRollsBackOnBadLine()
     dialog.SetValues(nullptr);
     const QString file = m_dir.filePath("bad.csv");
     // The stock row of the second line is refused by the database.
-    QVERIFY(m_db.exec("CREATE TRIGGER recusa_estoque BEFORE INSERT ON estoque FOR EACH ROW "
+    QVERIFY(QSqlQuery().exec("CREATE TRIGGER recusa_estoque BEFORE INSERT ON estoque FOR EACH ROW "
                       "BEGIN IF NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
     writeFile(file, "301;Nova;N;Lanches;Unico;10;0;1;0;0;0;0\n"
                     "302;Outra;O;Lanches;Unico;10;0;1;666;0;0;0\n");
