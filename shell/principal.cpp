@@ -4,6 +4,10 @@
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "percvenda.h"
+#include "preco.h"
+#include "produto.h"
+#include "tamanhounidade.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "settings/apelido.h"
@@ -86,6 +90,7 @@ const Gate kGates[] = {
 const char *const kAvailable[] = {
     "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
     "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
+    "pushButton_produto",   "pushButton_precoitem", "pushButton_percvenda", "pushButton_qtdeinsumos",
 };
 
 bool isAvailable(const QString &name)
@@ -413,4 +418,36 @@ void Principal::on_pushButton_ifoodstop_clicked()
 void Principal::StatusAlarm()
 {
     ui->label_ifoodalarm->setText(ifood_testalarm ? QStringLiteral("Alarme ON") : QStringLiteral("Alarme OFF"));
+}
+
+void Principal::on_pushButton_produto_clicked()
+{
+    Produto dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_precoitem_clicked()
+{
+    Preco dialog;
+    dialog.SetValues(&conn);
+    dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_percvenda_clicked()
+{
+    PercVenda dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_qtdeinsumos_clicked()
+{
+    TamanhoUnidade dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
 }

@@ -1,0 +1,140 @@
+#include "importarpreco.h"
+#include "ui_importarpreco.h"
+
+#include "csvreader.h"
+#include "login.h"
+#include "messagebox.h"
+#include "preco.h"
+#include "textutils.h"
+#include "transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+namespace {
+constexpr int kCampos = 8;
+}
+
+ImportarPreco::ImportarPreco(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ImportarPreco)
+    , import(new QStandardItemModel(this))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+ImportarPreco::~ImportarPreco()
+{
+    delete ui;
+}
+
+void ImportarPreco::SetValues(Login *c, QSqlQueryModel *p)
+{
+    conn = c;
+    precos = p;
+}
+
+void ImportarPreco::on_pushButton_lercsv_clicked()
+{
+    const QString name =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir CSV file"), QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
+    lerArquivo(name);
+}
+
+void ImportarPreco::lerArquivo(const QString &name)
+{
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    file.close();
+    fileName = name;
+    Utility::AnalizarCSV(fileName, import);
+    import->setHorizontalHeaderLabels({QStringLiteral("Índice BD"), QStringLiteral("ID"), QStringLiteral("Item"),
+                                       QStringLiteral("Descrição"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"),
+                                       QStringLiteral("Preço (R$)"), QStringLiteral("Preço iFood (R$)")});
+    ui->tableView->setModel(import);
+}
+
+bool ImportarPreco::AlteraPreco(QVariantList *id, QVariantList *preco, QVariantList *codigo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update preco set preco=:preco, id=:codigo where id_preco=:id"));
+    query.bindValue(QStringLiteral(":preco"), *preco);
+    query.bindValue(QStringLiteral(":codigo"), *codigo);
+    query.bindValue(QStringLiteral(":id"), *id);
+    if (!query.execBatch()) {
+        qDebug() << "ImportarPreco::AlteraPreco" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void ImportarPreco::on_pushButton_importarcsv_clicked()
+{
+    if (!Utility::confirm_btn(QStringLiteral("Atualizar preços"), QStringLiteral("Confirma Atualizar Preços?"), this))
+        return;
+    QVariantList ids, valores, codigos;
+    QStringList recusadas;
+    for (int row = 0; row < import->rowCount(); ++row) {
+        auto field = [this, row](int c) {
+            const QStandardItem *item = import->item(row, c);
+            return item ? item->text() : QString();
+        };
+        bool idOk = false;
+        const int id = field(0).trimmed().toInt(&idOk);
+        if (!idOk)
+            continue; // a header or a blank line
+        int listed = -1;
+        for (int r = 0; precos && r < precos->rowCount(); ++r)
+            if (precos->index(r, Preco::ColIdPreco).data().toInt() == id) {
+                listed = r;
+                break;
+            }
+        if (listed < 0)
+            continue;
+        // A line cut short or a price that is not a number must not touch the
+        // stored price.
+        bool precoOk = false;
+        const double novoPreco = Utility::FloatNumber(field(6)).trimmed().toDouble(&precoOk);
+        if (import->item(row, kCampos - 1) == nullptr || !precoOk) {
+            recusadas << QString::number(row + 1);
+            continue;
+        }
+        const QString novoCodigo = field(1);
+        const double atual = precos->index(listed, Preco::ColPreco).data().toDouble();
+        const bool mudouPreco = qRound64(novoPreco * 100) != qRound64(atual * 100);
+        const bool mudouCodigo = novoCodigo != precos->index(listed, Preco::ColCodigo).data().toString();
+        if (!mudouPreco && !mudouCodigo)
+            continue;
+        ids << id;
+        valores << novoPreco;
+        codigos << novoCodigo;
+    }
+    flag = 0;
+    if (!ids.isEmpty()) {
+        Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+        if (AlteraPreco(&ids, &valores, &codigos) && transaction.commit()) {
+            flag = ids.size();
+        } else {
+            transaction.rollback();
+            Utility::critical(this, QStringLiteral("Atualizar preços"),
+                              QStringLiteral("Não foi possível gravar os preços: nenhum preço foi alterado."));
+        }
+    }
+    if (!recusadas.isEmpty())
+        Utility::warning(this, QStringLiteral("Atualizar preços"),
+                         QStringLiteral("Linhas ignoradas por preço inválido ou campos faltando: %1")
+                             .arg(recusadas.join(QStringLiteral(", "))));
+    close();
+}
+
+void ImportarPreco::on_pushButton_cancelar_clicked()
+{
+    close();
+}

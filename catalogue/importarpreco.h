@@ -1,0 +1,46 @@
+// Reads back an edited "preco.csv" and writes the new price and code of every
+// listed price row that differs.
+#pragma once
+
+#include <QDialog>
+#include <QVariantList>
+
+class Login;
+class QSqlQueryModel;
+class QStandardItemModel;
+
+namespace Ui {
+class ImportarPreco;
+}
+
+class ImportarPreco : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ImportarPreco(QWidget *parent = nullptr);
+    ~ImportarPreco() override;
+
+    void SetValues(Login *conn, QSqlQueryModel *precos);
+    void SetMoxaro(int idpizzaria) { moxaro_idpizzaria = idpizzaria; }
+    // The rows actually changed (0 when nothing was written).
+    int NumAlteracoes() const { return flag; }
+
+    // Appends a file to the preview, as "Ler Arquivo CSV" does.
+    void lerArquivo(const QString &fileName);
+    static bool AlteraPreco(QVariantList *id, QVariantList *preco, QVariantList *codigo);
+
+private slots:
+    void on_pushButton_lercsv_clicked();
+    void on_pushButton_importarcsv_clicked();
+    void on_pushButton_cancelar_clicked();
+
+private:
+    Ui::ImportarPreco *ui;
+    Login *conn = nullptr;
+    QSqlQueryModel *precos = nullptr;
+    QStandardItemModel *import = nullptr;
+    QString fileName;
+    int flag = 0;
+    int moxaro_idpizzaria = 0;
+};

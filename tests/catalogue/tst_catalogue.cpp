@@ -1,0 +1,516 @@
+#include "arquivopreco.h"
+#include "catalogo.h"
+#include "importarpreco.h"
+#include "messagerecorder.h"
+#include "percvenda.h"
+#include "preco.h"
+#include "produto.h"
+#include "tamanhounidade.h"
+#include "testdatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlError>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+void click(QObject *dialog, const char *button)
+{
+    child<QPushButton>(dialog, button)->click();
+}
+
+// Selects the rows of a view whose column holds text.
+void selectRows(QTableView *view, int column, const QStringList &texts)
+{
+    view->clearSelection();
+    auto *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (texts.contains(model->index(row, column).data().toString()))
+            view->selectionModel()->select(model->index(row, column), QItemSelectionModel::Select);
+}
+
+QModelIndex rowWith(QTableView *view, int column, const QString &text)
+{
+    auto *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, column).data().toString() == text)
+            return model->index(row, column);
+    return QModelIndex();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void helpers();
+    void mgv5Line_data();
+    void mgv5Line();
+    void csvFieldQuoting();
+
+    void categoriesSaveAndRefuseDeleteWithItems();
+    void sizeKeepsItsCodeOnCreate();
+    void itemSearchAndDeleteWithPrices();
+    void packageUnits();
+    void priceRowChecks();
+    void priceRowDeleteIsOneTransaction();
+    void exportsMatchGoldenFiles();
+    void importPreviewAndCommit();
+    void importRollsBackOnBadLine();
+    void importRefusesBadPrice();
+    void reimportWritesOnlyChangedListedRows();
+    void markupBands();
+
+private:
+    int insert(const QString &sql);
+    void seedCatalogue();
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestCatalogue::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+}
+
+void TestCatalogue::init()
+{
+    QVERIFY(m_db.clear({"tipo", "tamanho", "item", "preco", "estoque", "est_tam", "perc_venda", "cardapio"}));
+}
+
+int TestCatalogue::insert(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql))
+        qWarning() << q.lastError().text() << sql;
+    return q.lastInsertId().toInt();
+}
+
+void TestCatalogue::seedCatalogue()
+{
+    const int pizza = insert("insert into tipo (tipo) values ('Pizza')");
+    const int bebida = insert("insert into tipo (tipo) values ('Bebida')");
+    const int grande = insert("insert into tamanho (tamanho, codpdv) values ('Grande','G')");
+    const int lata = insert("insert into tamanho (tamanho, codpdv) values ('Lata','L')");
+    const int calabresa = insert(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values "
+                                                "(%1,'Calabresa','Calabresa com cebola','255')").arg(pizza));
+    const int coca = insert(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values "
+                                           "(%1,'Coca; Cola','Refrigerante \"gelado\"','255')").arg(bebida));
+    insert(QStringLiteral("insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, vendafrac, validade, "
+                          "preco_online) values (10,%1,%2,'101',1234.5,1,1,7,40)").arg(calabresa).arg(grande));
+    insert(QStringLiteral("insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, vendafrac, validade) "
+                          "values (11,%1,%2,'12A',0.53,1,0,0)").arg(coca).arg(lata));
+}
+
+void TestCatalogue::helpers()
+{
+    QCOMPARE(Catalogo::diasDaSemana(127), QStringLiteral("SEG TER QUA QUI SEX SAB DOM"));
+    QCOMPARE(Catalogo::diasDaSemana(64), QStringLiteral("DOM"));
+    QVERIFY(Catalogo::vendeNoDia(64, QDate(2026, 12, 20)));  // a Sunday
+    QVERIFY(!Catalogo::vendeNoDia(64, QDate(2026, 12, 21)));
+    QVERIFY(!Catalogo::vendeNoDia(0, QDate(2026, 12, 21)));
+    QVERIFY(Catalogo::grupoCombina(Catalogo::Grupo::Observacao, Catalogo::Mascara::Anexaveis));
+    QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::Anexaveis));
+    QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::SemIngredientes));
+    QCOMPARE(Catalogo::vendafracDoCheckBox(true), 0);
+    QVERIFY(!Catalogo::validaPrecoVenda(0, false, 10).isEmpty());
+    QVERIFY(!Catalogo::validaPrecoVenda(127, true, 0).isEmpty());
+    QVERIFY(Catalogo::validaPrecoVenda(127, true, 5).isEmpty());
+}
+
+void TestCatalogue::mgv5Line_data()
+{
+    QTest::addColumn<int>("vendafrac");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<double>("preco");
+    QTest::addColumn<int>("validade");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("linha");
+    QTest::newRow("plain") << 1 << "101" << 1234.5 << 7 << "Calabresa" << "01001000101123450007Calabresa\n";
+    QTest::newRow("cents, code not a number") << 0 << "12A" << 0.53 << 0 << "Abc" << "01000000000000053000Abc\n";
+    QTest::newRow("long name") << 1 << "7" << 10000.0 << 365 << QString(30, QLatin1Char('x'))
+                               << "010010000071000000365" + QString(25, QLatin1Char('x')) + "\n";
+}
+
+void TestCatalogue::mgv5Line()
+{
+    QFETCH(int, vendafrac);
+    QFETCH(QString, codigo);
+    QFETCH(double, preco);
+    QFETCH(int, validade);
+    QFETCH(QString, nome);
+    QFETCH(QString, linha);
+    QCOMPARE(ArquivoPreco::linhaMgv5(vendafrac, codigo, preco, validade, nome), linha);
+}
+
+void TestCatalogue::csvFieldQuoting()
+{
+    QCOMPARE(ArquivoPreco::campoCsv("Pizza"), QStringLiteral("Pizza"));
+    QCOMPARE(ArquivoPreco::campoCsv("a;b"), QStringLiteral("\"a;b\""));
+    QCOMPARE(ArquivoPreco::campoCsv("diz \"oi\""), QStringLiteral("\"diz \"\"oi\"\"\""));
+    QCOMPARE(ArquivoPreco::linhaPrecoCsv(3, "9", "X", "Y", "T", "S", 0.5, 0),
+             QStringLiteral("3;\"9\";X;Y;T;S;0.50;0.00\n"));
+}
+
+void TestCatalogue::categoriesSaveAndRefuseDeleteWithItems()
+{
+    MessageRecorder boxes;
+    Produto dialog;
+    dialog.SetValues(nullptr);
+    child<QLineEdit>(&dialog, "lineEdit_tipo")->setText("Pizza");
+    click(&dialog, "pushButton_inserirtipo");
+    QCOMPARE(m_db.scalar("select count(*) from tipo where tipo='Pizza'").toInt(), 1);
+
+    // Rename through the list.
+    auto *list = child<QListView>(&dialog, "listView_tipo");
+    QMetaObject::invokeMethod(&dialog, "on_listView_tipo_clicked", Q_ARG(QModelIndex, list->model()->index(0, 0)));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_inserirtipo")->text(), QStringLiteral("Atualizar"));
+    child<QLineEdit>(&dialog, "lineEdit_tipo")->setText("Pizzas");
+    click(&dialog, "pushButton_inserirtipo");
+    QCOMPARE(m_db.scalar("select tipo from tipo").toString(), QStringLiteral("Pizzas"));
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox_tipo")->count(), 1);
+
+    // A category with items is not deleted.
+    const int id = m_db.scalar("select id_tipo from tipo").toInt();
+    insert(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values (%1,'M','M','')").arg(id));
+    QMetaObject::invokeMethod(&dialog, "on_listView_tipo_clicked", Q_ARG(QModelIndex, list->model()->index(0, 0)));
+    click(&dialog, "pushButton_apagartipo");
+    QCOMPARE(m_db.scalar("select count(*) from tipo").toInt(), 1);
+    QVERIFY(boxes.sawText("item(ns) cadastrado"));
+
+    m_db.clear({"item"});
+    boxes.clear();
+    boxes.answerSim();
+    click(&dialog, "pushButton_apagartipo");
+    QCOMPARE(m_db.scalar("select count(*) from tipo").toInt(), 0);
+    QVERIFY(boxes.titles().contains("Apagar Tipo"));
+}
+
+void TestCatalogue::sizeKeepsItsCodeOnCreate()
+{
+    MessageRecorder boxes;
+    Produto dialog;
+    dialog.SetValues(nullptr);
+    click(&dialog, "pushButton_instamanho");
+    QVERIFY(boxes.sawText("Tamanho não pode ser vazio!"));
+    child<QLineEdit>(&dialog, "lineEdit_desctamanho")->setText("Broto");
+    child<QLineEdit>(&dialog, "lineEdit_codpdv")->setText("BR");
+    click(&dialog, "pushButton_instamanho");
+    QCOMPARE(m_db.scalar("select codpdv from tamanho where tamanho='Broto'").toString(), QStringLiteral("BR"));
+}
+
+void TestCatalogue::itemSearchAndDeleteWithPrices()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Produto dialog;
+    dialog.SetValues(nullptr);
+    auto *view = child<QTableView>(&dialog, "tableView_itens");
+    QCOMPARE(view->model()->rowCount(), 2);
+
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText("cola coca");
+    dialog.SearchItem();
+    QCOMPARE(view->model()->rowCount(), 1);
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText("Pizza");
+    dialog.SearchItem(); // the category matches as a whole text
+    QCOMPARE(view->model()->rowCount(), 1);
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText("' or 1=1 -- ");
+    dialog.SearchItem();
+    QCOMPARE(view->model()->rowCount(), 0);
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->clear();
+    dialog.SearchItem();
+    QCOMPARE(view->model()->rowCount(), 2);
+
+    // A new item with no description takes its name.
+    child<QLineEdit>(&dialog, "lineEdit_nomeitem")->setText("Mussarela");
+    click(&dialog, "pushButton_novoitem");
+    QCOMPARE(m_db.scalar("select item_descricao from item where item_nome='Mussarela'").toString(),
+             QStringLiteral("Mussarela"));
+    QCOMPARE(m_db.scalar("select cean from item where item_nome='Mussarela'").toString(), QString());
+
+    // Two cells of one row delete that item once, with its price rows.
+    const QModelIndex cell = rowWith(view, 1, "Calabresa");
+    QVERIFY(cell.isValid());
+    view->selectionModel()->select(cell, QItemSelectionModel::Select);
+    view->selectionModel()->select(cell.sibling(cell.row(), 2), QItemSelectionModel::Select);
+    boxes.answerSim();
+    click(&dialog, "pushButton_apagaritem");
+    QCOMPARE(m_db.scalar("select count(*) from item where item_nome='Calabresa'").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from preco where id_preco=10").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from preco where id_preco=11").toInt(), 1);
+}
+
+void TestCatalogue::packageUnits()
+{
+    MessageRecorder boxes;
+    TamanhoUnidade dialog;
+    dialog.SetValues(nullptr);
+    child<QLineEdit>(&dialog, "lineEdit_nome")->setText("Caixa");
+    child<QLineEdit>(&dialog, "lineEdit_qde")->setText("1,5");
+    click(&dialog, "pushButton_ok");
+    QCOMPARE(m_db.scalar("select count(*) from est_tam").toInt(), 0);
+    child<QLineEdit>(&dialog, "lineEdit_qde")->setText("1.5");
+    child<QComboBox>(&dialog, "comboBox_unid")->setCurrentIndex(1);
+    click(&dialog, "pushButton_ok");
+    QCOMPARE(m_db.scalar("select concat(nome_unidade,':',qtde_pac,':',unidade,':',unidstr) from est_tam").toString(),
+             QStringLiteral("Caixa:1.5:1:Kg"));
+    auto *view = child<QTableView>(&dialog, "tableView_unidades");
+    view->selectionModel()->select(view->model()->index(0, 1), QItemSelectionModel::Select);
+    view->selectionModel()->select(view->model()->index(0, 2), QItemSelectionModel::Select);
+    boxes.answerSim();
+    click(&dialog, "pushButton_apagar");
+    QCOMPARE(m_db.scalar("select count(*) from est_tam").toInt(), 0);
+}
+
+void TestCatalogue::priceRowChecks()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    auto *precos = child<QTableView>(&dialog, "tableView_precos");
+    QCOMPARE(precos->model()->rowCount(), 2);
+
+    // Loading a price of 1234.50 and saving it again keeps it.
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), QStringLiteral("1234.50"));
+    click(&dialog, "pushButton_inserir");
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_db.scalar("select preco from preco where id_preco=10").toDouble(), 1234.5);
+
+    // An empty price is refused.
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
+    child<QLineEdit>(&dialog, "lineEdit_preco")->clear();
+    click(&dialog, "pushButton_inserir");
+    QVERIFY(boxes.sawText("Valor inválido"));
+
+    // Moving a row onto a size where its code is taken is refused.
+    insert("insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo) select 12, id_item, "
+           "(select id_tamanho from tamanho where tamanho='Lata'), '101', 5, 1 from preco where id_preco=10");
+    dialog.AtualizarPrecos();
+    boxes.clear();
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColPrecoTexto, "1,234.50")));
+    child<QLineEdit>(&dialog, "lineEdit_preco")->setText("12,50");
+    auto *tamanho = child<QComboBox>(&dialog, "comboBox_tamanhoitem");
+    tamanho->setCurrentIndex(tamanho->findText("Lata"));
+    click(&dialog, "pushButton_inserir");
+    QVERIFY(boxes.sawText("Item com esse ID e tamanho já existente"));
+    QCOMPARE(m_db.scalar("select preco from preco where id_preco=10").toDouble(), 1234.5);
+
+    // A new row for a chosen item, with a comma price.
+    boxes.clear();
+    auto *itens = child<QTableView>(&dialog, "tableView_itens");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_itens_clicked", Q_ARG(QModelIndex, rowWith(itens, 1, "Calabresa")));
+    child<QLineEdit>(&dialog, "lineEdit_id")->setText("102");
+    child<QLineEdit>(&dialog, "lineEdit_preco")->setText("39,90");
+    child<QCheckBox>(&dialog, "checkBox_vendafrac")->setChecked(true);
+    tamanho->setCurrentIndex(tamanho->findText("Grande"));
+    click(&dialog, "pushButton_inserir");
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_db.scalar("select concat(preco,':',vendafrac,':',ativo) from preco where id='102'").toString(),
+             QStringLiteral("39.9:0:1"));
+}
+
+void TestCatalogue::priceRowDeleteIsOneTransaction()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    auto *precos = child<QTableView>(&dialog, "tableView_precos");
+    selectRows(precos, Preco::ColCodigo, {"101", "12A"});
+    boxes.answer(QMessageBox::Yes);
+    click(&dialog, "pushButton_apagar");
+    QCOMPARE(m_db.scalar("select count(*) from preco").toInt(), 0);
+    QVERIFY(boxes.sawText("Preço apagado com sucesso!"));
+}
+
+void TestCatalogue::exportsMatchGoldenFiles()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    QVERIFY(dialog.exportarPrecoCsv(m_dir.path()));
+    QVERIFY(dialog.exportarMgv5(m_dir.path()));
+    QCOMPARE(QString::fromUtf8(readFile(m_dir.filePath("preco.csv"))),
+             QStringLiteral("10;\"101\";Calabresa;Calabresa com cebola;Pizza;Grande;1234.50;40.00\n"
+                            "11;\"12A\";\"Coca; Cola\";\"Refrigerante \"\"gelado\"\"\";Bebida;Lata;0.53;0.00\n"));
+    QCOMPARE(QString::fromUtf8(readFile(m_dir.filePath("TXITENS.txt"))),
+             QStringLiteral("01001000101123450007Calabresa\n"
+                            "01000000000000053000Coca; Cola\n"));
+    QVERIFY(!dialog.exportarPrecoCsv(m_dir.filePath("nao/existe")));
+    QVERIFY(boxes.sawText("Você não tem permissão de escrita nessa pasta!"));
+}
+
+void TestCatalogue::importPreviewAndCommit()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    const QString file = m_dir.filePath("import.csv");
+    writeFile(file, "201;Portuguesa;Ovo e cebola;Pizza;Broto; 25.00 ;5;1;10;2;4;0\r\n"
+                    "202;Portuguesa;Ovo e cebola;Pizza;Grande;45.50;5;1;3;1;2;40\n"
+                    "203;\"Suco; natural\";Laranja;Sucos;Copo;8;0;1;0;0;0;0\n"
+                    "999;Calabresa;x;Pizza;Grande;1;0;1;0;0;0;0\n");
+    dialog.lerCsv(file);
+    QVERIFY(boxes.sawText("Confira os dados e faça a importação dos dados!"));
+    QVERIFY(child<QPushButton>(&dialog, "pushButton_importar")->isEnabled());
+    auto *novosTipos = child<QListView>(&dialog, "listView_tipos");
+    auto *novosTamanhos = child<QListView>(&dialog, "listView_tamanho");
+    QCOMPARE(novosTipos->model()->rowCount(), 1);
+    QCOMPARE(novosTamanhos->model()->rowCount(), 2);
+
+    click(&dialog, "pushButton_importar");
+    QVERIFY(boxes.sawText("Dados atualizados com sucesso!"));
+    QCOMPARE(m_db.scalar("select count(*) from item where item_nome='Portuguesa'").toInt(), 1);
+    QCOMPARE(m_db.scalar("select cean from item where item_nome='Portuguesa'").toString(), QStringLiteral("255"));
+    QCOMPARE(m_db.scalar("select count(*) from preco where id in ('201','202','203')").toInt(), 3);
+    QCOMPARE(m_db.scalar("select concat(e.quant,':',e.qmin,':',e.qopt) from estoque e join preco p on "
+                         "p.id_preco=e.id_preco where p.id='201'").toString(), QStringLiteral("10:2:4"));
+    QCOMPARE(m_db.scalar("select item_nome from item where item_descricao='Laranja'").toString(),
+             QStringLiteral("Suco; natural"));
+    // The line whose item and size are priced already changes nothing.
+    QCOMPARE(m_db.scalar("select preco from preco where id_preco=10").toDouble(), 1234.5);
+    QCOMPARE(m_db.scalar("select count(*) from preco where id='999'").toInt(), 0);
+}
+
+void TestCatalogue::importRollsBackOnBadLine()
+{
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    const QString file = m_dir.filePath("bad.csv");
+    // The stock row of the second line is refused by the database.
+    QVERIFY(QSqlQuery().exec("CREATE TRIGGER recusa_estoque BEFORE INSERT ON estoque FOR EACH ROW "
+                      "BEGIN IF NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
+    writeFile(file, "301;Nova;N;Lanches;Unico;10;0;1;0;0;0;0\n"
+                    "302;Outra;O;Lanches;Unico;10;0;1;666;0;0;0\n");
+    dialog.lerCsv(file);
+    click(&dialog, "pushButton_importar");
+    QVERIFY(boxes.sawText("Erro linha: 2"));
+    QCOMPARE(m_db.scalar("select count(*) from tipo where tipo='Lanches'").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from tamanho where tamanho='Unico'").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from item where item_nome='Nova'").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from preco where id='301'").toInt(), 0);
+    QVERIFY(m_db.exec("DROP TRIGGER recusa_estoque"));
+}
+
+void TestCatalogue::importRefusesBadPrice()
+{
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    const QString file = m_dir.filePath("header.csv");
+    writeFile(file, "ID;Item;Desc;Tipo;Tam;Preco;Val;Frac;Q;Min;Ot;Promo\n1;A;A;T;S;12,50;0;1;0;0;0;0\n");
+    dialog.lerCsv(file);
+    QVERIFY(boxes.sawText("Erro de Preço na linha: 1"));
+    QVERIFY(!child<QPushButton>(&dialog, "pushButton_importar")->isEnabled());
+    boxes.clear();
+    writeFile(file, "1;A;A;T;S;1;0;1;0;0;0\n");
+    dialog.lerCsv(file);
+    QVERIFY(boxes.sawText("Número de colunas incorreto (12)! 11"));
+}
+
+void TestCatalogue::reimportWritesOnlyChangedListedRows()
+{
+    seedCatalogue();
+    insert("insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo) select 13, id_item, id_tamanho, '55', "
+           "9, 1 from preco where id_preco=11");
+    MessageRecorder boxes;
+    Preco editor;
+    editor.SetValues(nullptr);
+    QVERIFY(editor.exportarPrecoCsv(m_dir.path()));
+    // Edit the exported file as a spreadsheet would.
+    QString text = QString::fromUtf8(readFile(m_dir.filePath("preco.csv")));
+    text.replace("11;\"12A\";", "11;\"12B\";");       // code only
+    text.replace(";1234.50;40.00", ";99,90;40.00");    // price with a comma
+    text.replace("13;\"55\";", "13;\"55\";");          // unchanged
+    text += "999;\"1\";X;X;X;X;1.00;0\n";             // not listed
+    text += "10;\"101\";x;x;x;x;abc;0\n";             // not a price
+    writeFile(m_dir.filePath("editado.csv"), text.toUtf8());
+
+    ImportarPreco dialog;
+    auto *lista = editor.findChild<QTableView *>("tableView_precos");
+    dialog.SetValues(nullptr, qobject_cast<QSqlQueryModel *>(
+                                  qobject_cast<QSortFilterProxyModel *>(lista->model())->sourceModel()));
+    dialog.lerArquivo(m_dir.filePath("editado.csv"));
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&dialog, "on_pushButton_importarcsv_clicked");
+    QCOMPARE(dialog.NumAlteracoes(), 2);
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString(), QStringLiteral("101:99.9"));
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=11").toString(), QStringLiteral("12B:0.53"));
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=13").toString(), QStringLiteral("55:9"));
+    QVERIFY(boxes.sawText("Linhas ignoradas"));
+}
+
+void TestCatalogue::markupBands()
+{
+    MessageRecorder boxes;
+    PercVenda dialog;
+    auto *faixa = child<QLineEdit>(&dialog, "lineEdit_faixa");
+    auto *perc = child<QLineEdit>(&dialog, "lineEdit_perc");
+    perc->setText("10");
+    click(&dialog, "pushButton_ok");
+    QVERIFY(boxes.sawText("Favor digitar um nome para essa faixa!"));
+    faixa->setText("Alta");
+    perc->setText("1.2.3");
+    click(&dialog, "pushButton_ok");
+    QVERIFY(boxes.sawText("Favor digitar um valor para essa faixa!"));
+    perc->setText("12,5");
+    click(&dialog, "pushButton_ok");
+    faixa->setText("Baixa");
+    perc->setText("-3");
+    click(&dialog, "pushButton_ok");
+    auto *view = child<QTableView>(&dialog, "tableView_faixas");
+    QCOMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("Baixa"));
+    QCOMPARE(view->model()->index(1, 2).data().toDouble(), 12.5);
+    QMetaObject::invokeMethod(&dialog, "on_tableView_faixas_clicked", Q_ARG(QModelIndex, view->model()->index(1, 1)));
+    perc->setText("20");
+    click(&dialog, "pushButton_ok");
+    QCOMPARE(m_db.scalar("select percentual from perc_venda where nomefaixa='Alta'").toDouble(), 20.0);
+    QCOMPARE(m_db.scalar("select count(*) from perc_venda").toInt(), 2);
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
