@@ -13,6 +13,7 @@
 #include "settings/apelido.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
+#include "venda.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -91,6 +92,7 @@ const char *const kAvailable[] = {
     "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
     "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
     "pushButton_produto",   "pushButton_precoitem", "pushButton_percvenda", "pushButton_qtdeinsumos",
+    "pushButton_venda",
 };
 
 bool isAvailable(const QString &name)
@@ -450,4 +452,27 @@ void Principal::on_pushButton_qtdeinsumos_clicked()
     dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
+}
+
+void Principal::on_pushButton_venda_clicked()
+{
+    if (user_id == 0) {
+        ui->label_nomeuser->setText(QStringLiteral("user_logado"));
+        ui->label_status->clear();
+        ui->label_nome->clear();
+        SenhaUsuario dialog;
+        dialog.setModal(true);
+        dialog.exec();
+        Acesso();
+    }
+    if (user_id == 0)
+        return;
+    // Hiding ends the main dialog's own run: when the sales window closes,
+    // the program ends as if the main dialog had been closed.
+    hide();
+    Venda venda(&conn);
+    venda.SetTelegram(telegrambot);
+    venda.SetMoxaro(&Moxaro_ID);
+    venda.setModal(true);
+    venda.exec();
 }

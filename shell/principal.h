@@ -52,6 +52,7 @@ private slots:
     void on_pushButton_precoitem_clicked();
     void on_pushButton_percvenda_clicked();
     void on_pushButton_qtdeinsumos_clicked();
+    void on_pushButton_venda_clicked();
     void on_pushButton_trocarusuario_clicked();
     void on_pushButton_apelidos_clicked();
     void on_checkBox_auditoria_clicked();

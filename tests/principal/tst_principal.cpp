@@ -104,7 +104,8 @@ const QList<QPair<QString, QString>> kTable = {
 // What this build can open or do; every other control stays disabled.
 const QStringList kAvailable = {"pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria",
                                 "lineEdit_msgTicket",   "pushButton_msgTicket", "pushButton_ifoodplay",
-                                "pushButton_ifoodstop"};
+                                "pushButton_ifoodstop", "pushButton_produto",   "pushButton_precoitem",
+                                "pushButton_percvenda", "pushButton_qtdeinsumos", "pushButton_venda"};
 
 QChar roleLetter(int tipo)
 {
