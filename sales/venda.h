@@ -91,6 +91,15 @@ public:
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, float taxa);
 
+    // Left from an older cart table and an older selection table; the form
+    // has none of these widgets, so they are plain methods nothing calls.
+    void on_tableView_cart_activated(const QModelIndex &index);
+    void on_tableWidget_cart_clicked(const QModelIndex &index);
+    void on_tableWidget_cart_activated(const QModelIndex &index);
+    void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
+    void limparselecoes(QTableWidget *tableWidget);
+    void on_listView_menuadicionais_activated(const QModelIndex &index);
+
 private slots:
     void SearchItem();
 
@@ -104,15 +113,6 @@ private slots:
     void on_pushButton_apagaritemcarrinho_2_clicked();
     void on_pushButton_limparcarrinho_2_clicked();
     void on_checkBox_retirarBalcao_clicked();
-
-    // Left from an older cart table and an older selection table; the form
-    // has none of these widgets, so nothing connects them.
-    void on_tableView_cart_activated(const QModelIndex &index);
-    void on_tableWidget_cart_clicked(const QModelIndex &index);
-    void on_tableWidget_cart_activated(const QModelIndex &index);
-    void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
-    void limparselecoes(QTableWidget *tableWidget);
-    void on_listView_menuadicionais_activated(const QModelIndex &index);
 
 private:
     void refreshCart();
