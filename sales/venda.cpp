@@ -198,6 +198,7 @@ Venda::Venda(Login *conexao, QWidget *parent)
 
     ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
     ui->lineEdit_filtrar_2->setFocus();
+    setWindowState(windowState() | Qt::WindowMaximized);
     ui->tabWidget_2->setCurrentIndex(0);
     ui->tabWidget_impressoras->setCurrentIndex(0);
 }

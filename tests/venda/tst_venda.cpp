@@ -12,6 +12,7 @@
 #include "queryutility.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
+#include "shell/principal.h"
 #include "settings/keypad.h"
 #include "settings/password.h"
 #include "testdatabase.h"
@@ -26,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -42,7 +44,9 @@ enum Entry {
     Calabresa = 1, Mussarela = 2, Portuguesa = 3, Refri = 4, Inativo = 5, Domingo = 6, Pesado = 7, SucoBebidas = 8,
     Borda = 9, Catupiry = 10,
     // The same variable-price entry placed among the pizzas as well.
-    Variavel = 11
+    Variavel = 11,
+    // The drink's code in another size.
+    RefriGarrafa = 12
 };
 
 void clickKeys(Keypad *k, const QString &keys)
@@ -153,6 +157,8 @@ private slots:
     void init();
     void cleanup();
 
+    void mainDialogOpensTheSalesWindow();
+    void formFrameAndShortcuts();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
     void garmentBarcodeHitGoesToTheCart();
@@ -206,11 +212,12 @@ void TestVenda::initTestCase()
         " (3,3,1,'103',42,1,127,1,0,NULL,0,0),(4,4,2,'201',6,1,127,1,0,'7894900011517',0,0),"
         " (5,5,1,'104',40,0,127,1,0,NULL,0,0),(6,6,1,'105',40,1,%1,1,0,NULL,0,0),"
         " (7,7,3,'301',40,1,127,0,0,NULL,0,0),(8,8,2,'202',0,1,127,1,1,NULL,0,0),"
-        " (9,9,4,'401',8,1,127,1,0,NULL,10,1),(10,10,4,'402',7,1,127,1,0,NULL,0,0);\n"
+        " (9,9,4,'401',8,1,127,1,0,NULL,10,1),(10,10,4,'402',7,1,127,1,0,NULL,0,0),"
+        " (12,4,1,'201',10,0,127,1,0,NULL,0,0);\n"
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
         " (1,'Pizzas',1,3,1,0),(2,'Bebidas',1,1,2,0),(3,'Frios',1,1,3,0),(4,'Bordas',2,1,1,0);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,1,3),(4,2,4),"
-        " (5,1,5),(6,1,6),(7,3,7),(8,2,8),(9,4,9),(10,4,10),(11,1,8);\n"
+        " (5,1,5),(6,1,6),(7,3,7),(8,2,8),(9,4,9),(10,4,10),(11,1,8),(12,2,12);\n"
         "insert into usuario (id_usuario, username, nome, tipo, password, ativo) values"
         " (%2,'caixa','Caixa',4,'',1)")
                           .arg(sunday == today ? 1 : sunday)
@@ -248,6 +255,70 @@ void TestVenda::setWindow(const QString &inicio, const QString &fim, const QStri
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisFim, fim));
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisMinimo, minimo));
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisDias, dias));
+}
+
+// ---------------------------------------------------------------- opening
+
+void TestVenda::mainDialogOpensTheSalesWindow()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
+    QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
+    // A cart this user left on another workstation goes when the window opens.
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, QStringLiteral("outra"), true));
+    {
+        Principal p;
+        auto *botao = p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
+        QVERIFY(botao->isEnabled());
+        bool aberta = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QCOMPARE(v->windowTitle(), QStringLiteral("Vendas"));
+            QCOMPARE(v->findChild<QTabWidget *>(QStringLiteral("tabWidget_2"))->currentIndex(), 0);
+            QCOMPARE(v->modoAtendimento(), 1);
+            QCOMPARE(cartRows(), 0);
+            v->close();
+        });
+        botao->click();
+        QVERIFY(aberta);
+        QVERIFY(p.isHidden());
+    }
+    QDir::setCurrent(oldDir);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='Fechando Venda'")).toInt(), 1);
+    auditoria = false;
+}
+
+void TestVenda::formFrameAndShortcuts()
+{
+    Venda v(nullptr);
+    auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
+    QCOMPARE(tabs->count(), 10);
+    const QStringList titulos = {"Atendimento", "Delivery/Retirada", "Diários", "Mesas", "Consignação",
+                                 "Crediário", "Pagamento", "Clientes", "Abertos", "Painel de Controle"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        QCOMPARE(tabs->tabText(i), titulos.at(i));
+        // The follow-up tabs come with their own deliveries.
+        QCOMPARE(tabs->widget(i)->isEnabled(), i == 0);
+    }
+    const QList<QPair<const char *, QString>> atalhos = {
+        {"pushButton_finalizarcompra_2", "F7"}, {"pushButton_inseriritem_2", "F9"}, {"pushButton_apagar_2", "F10"},
+        {"pushButton_apagaritemcarrinho_2", "F11"}, {"pushButton_limparcarrinho_2", "F12"},
+        {"pushButton_inserir_2", "?"}, {"pushButton_buscapedido", "Enter"}};
+    for (const auto &a : atalhos)
+        QCOMPARE(child<QPushButton>(&v, a.first)->shortcut().toString(), a.second);
+    QCOMPARE(child<QLineEdit>(&v, "lineEdit_filtrar_2")->placeholderText(), QStringLiteral("Nome, código ou ingrediente"));
+    QCOMPARE(child<QGroupBox>(&v, "groupBox_cardapio")->title(), QStringLiteral("Cardápio"));
+    QVERIFY(child<QGroupBox>(&v, "groupBox_filtrar")->isHidden());
+    auto *atendimento = child<QComboBox>(&v, "comboBox_atendimento");
+    QCOMPARE(atendimento->count(), 2);
+    QCOMPARE(atendimento->itemText(0), QStringLiteral("Balcão"));
+    QCOMPARE(atendimento->itemData(1).toInt(), 0);
+    for (const char *name : {"label_tcpserver", "label_ifoodpooling", "pushButton_aprovaCaixa", "comboBox_impressora_final2",
+                             "tableWidget_mesadetalhe", "calendarWidget_crediario", "Imprimir", "checkBox_som"})
+        QVERIFY2(v.findChild<QWidget *>(QLatin1String(name)), name);
 }
 
 // ---------------------------------------------------------------- search
@@ -729,13 +800,15 @@ void TestVenda::quantityPromotion_data()
     QTest::addColumn<QList<int>>("linhas"); // quantities of the order's lines of the entry
     QTest::addColumn<QTime>("agora");
     QTest::addColumn<bool>("promocao");
+    QTest::addColumn<int>("outroTamanho"); // units of the same code in another size
     QTest::addColumn<double>("voucher");
-    QTest::newRow("5 units") << QList<int>{5} << QTime(12, 0) << true << 6.0;
-    QTest::newRow("3 + 2 units") << QList<int>{3, 2} << QTime(12, 0) << true << 6.0;
-    QTest::newRow("3 units") << QList<int>{3} << QTime(12, 0) << true << 2.0;
-    QTest::newRow("2 units") << QList<int>{2} << QTime(12, 0) << true << 0.0;
-    QTest::newRow("outside the daily window") << QList<int>{5} << QTime(20, 0) << true << 0.0;
-    QTest::newRow("no promotion at all") << QList<int>{5} << QTime(12, 0) << false << 0.0;
+    QTest::newRow("5 units") << QList<int>{5} << QTime(12, 0) << true << 0 << 6.0;
+    QTest::newRow("3 + 2 units") << QList<int>{3, 2} << QTime(12, 0) << true << 0 << 6.0;
+    QTest::newRow("3 units") << QList<int>{3} << QTime(12, 0) << true << 0 << 2.0;
+    QTest::newRow("2 units") << QList<int>{2} << QTime(12, 0) << true << 0 << 0.0;
+    QTest::newRow("2 units and 3 of another size") << QList<int>{2} << QTime(12, 0) << true << 3 << 0.0;
+    QTest::newRow("outside the daily window") << QList<int>{5} << QTime(20, 0) << true << 0 << 0.0;
+    QTest::newRow("no promotion at all") << QList<int>{5} << QTime(12, 0) << false << 0 << 0.0;
 }
 
 void TestVenda::quantityPromotion()
@@ -743,6 +816,7 @@ void TestVenda::quantityPromotion()
     QFETCH(QList<int>, linhas);
     QFETCH(QTime, agora);
     QFETCH(bool, promocao);
+    QFETCH(int, outroTamanho);
     QFETCH(double, voucher);
     Clock::set(QDateTime(kNow.date(), agora));
     QVERIFY(m_db.exec(QStringLiteral(
@@ -752,6 +826,11 @@ void TestVenda::quantityPromotion()
                                          " values (40, %1, 0, %2, 10)")
                               .arg(int(Refri))
                               .arg(q)));
+    if (outroTamanho > 0)
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco)"
+                                         " values (40, %1, 0, %2, 12)")
+                              .arg(int(RefriGarrafa))
+                              .arg(outroTamanho)));
     // Another entry of the order with a promotion of another entry.
     QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco)"
                                      " values (40, %1, 0, 1, 30)")
