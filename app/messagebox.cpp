@@ -22,6 +22,8 @@ int Utility::showMessage(QWidget *parent, const MessageRequest &request)
     QList<QAbstractButton *> added;
     for (const QString &caption : request.customButtons)
         added << box.addButton(caption, QMessageBox::ActionRole);
+    if (request.escapeButton >= 0 && request.escapeButton < added.size())
+        box.setEscapeButton(added.at(request.escapeButton));
     box.exec();
     return added.indexOf(box.clickedButton());
 }
@@ -43,8 +45,9 @@ void Utility::critical(QWidget *parent, const QString &title, const QString &tex
 
 bool Utility::confirm_btn(const QString &title, const QString &question, QWidget *parent)
 {
+    // Escape or closing the window answers "Não".
     const MessageRequest request{QMessageBox::Question, title, question, QMessageBox::NoButton,
-                                 {QStringLiteral("Sim"), QStringLiteral("Não")}};
+                                 {QStringLiteral("Sim"), QStringLiteral("Não")}, 1};
     return showMessage(parent, request) == 0;
 }
 

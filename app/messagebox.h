@@ -16,6 +16,7 @@ struct MessageRequest {
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QStringList customButtons; // captions of custom buttons, in order
+    int escapeButton = -1;     // custom button that Escape and the close button press
 };
 
 // Shows a box and returns the button pressed: a StandardButton, or for custom

@@ -237,9 +237,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {183, QStringLiteral("ALTER TABLE pedido MODIFY horario_entrega varchar(20) DEFAULT ''")},
         // A table name saved without its alias must not be refused by a strict server.
         {184, QStringLiteral("ALTER TABLE defmesa ALTER apelido SET DEFAULT ''")},
+        // Every table screen and every sale to a table finds the order of an
+        // occupation by id_mesa.
+        {185, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_mesa (id_mesa)")},
         // Rows of one cart item share this key; a row written alone carries its
         // own id, so two items put in within the same second stay apart.
-        {185, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
+        {186, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

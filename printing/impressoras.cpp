@@ -1,7 +1,6 @@
 #include "impressoras.h"
 #include "ui_impressoras.h"
 
-#include "clock.h"
 #include "configtags.h"
 #include "database.h"
 #include "globals.h"

@@ -1,16 +1,21 @@
+#include "percvenda.h"
+#include "preco.h"
+#include "produto.h"
+#include "tamanhounidade.h"
 #include "principal.h"
 #include "ui_principal.h"
 
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
-#include "percvenda.h"
-#include "preco.h"
-#include "produto.h"
-#include "tamanhounidade.h"
+#include "userinfo.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
+#include "printing/configprt.h"
+#include "printing/impressoras.h"
 #include "settings/apelido.h"
+#include "settings/configmesas.h"
+#include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
 #include "venda.h"
@@ -89,9 +94,22 @@ const Gate kGates[] = {
 // Controls whose screen or action is part of this build; the others stay
 // disabled whatever the role.
 const char *const kAvailable[] = {
-    "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
-    "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
-    "pushButton_produto",   "pushButton_precoitem", "pushButton_percvenda", "pushButton_qtdeinsumos",
+    "pushButton_apelidos",
+    "checkBox_auditoria",
+    "pushButton_logAuditoria",
+    "lineEdit_msgTicket",
+    "pushButton_msgTicket",
+    "pushButton_ifoodplay",
+    "pushButton_ifoodstop",
+    "pushButton_configloja",
+    "pushButton_defMesas",
+    "pushButton",
+    "pushButton_impressoras",
+    "pushButton_configprt",
+    "pushButton_produto",
+    "pushButton_precoitem",
+    "pushButton_percvenda",
+    "pushButton_qtdeinsumos",
     "pushButton_venda",
 };
 
@@ -358,6 +376,35 @@ void Principal::on_pushButton_apelidos_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_configloja_clicked()
+{
+    Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_impressoras_clicked()
+{
+    Impressoras dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_configprt_clicked()
+{
+    ConfigPrt dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_defMesas_clicked()
+{
+    ConfigMesas dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_checkBox_auditoria_clicked()
 {
     PassWord authorisation(&conn, Role::Admin | Role::Gerente, nullptr);
@@ -422,6 +469,14 @@ void Principal::StatusAlarm()
     ui->label_ifoodalarm->setText(ifood_testalarm ? QStringLiteral("Alarme ON") : QStringLiteral("Alarme OFF"));
 }
 
+void Principal::on_pushButton_clicked()
+{
+    Userinfo dialog;
+    dialog.SetValues(&conn, bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_produto_clicked()
 {
     Produto dialog;
@@ -471,7 +526,7 @@ void Principal::on_pushButton_venda_clicked()
     // the program ends as if the main dialog had been closed.
     hide();
     Venda venda(&conn);
-    venda.SetTelegram(telegrambot);
+    venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
     venda.setModal(true);
     venda.exec();

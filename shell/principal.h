@@ -11,6 +11,9 @@
 #include <QString>
 #include <QTimer>
 
+namespace Telegram {
+class Bot;
+}
 class QSqlQueryModel;
 class QSystemTrayIcon;
 class QWidget;
@@ -48,6 +51,7 @@ public slots:
     void StatusAlarm();
 
 private slots:
+    void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
     void on_pushButton_percvenda_clicked();
@@ -55,6 +59,10 @@ private slots:
     void on_pushButton_venda_clicked();
     void on_pushButton_trocarusuario_clicked();
     void on_pushButton_apelidos_clicked();
+    void on_pushButton_configloja_clicked();
+    void on_pushButton_defMesas_clicked();
+    void on_pushButton_impressoras_clicked();
+    void on_pushButton_configprt_clicked();
     void on_checkBox_auditoria_clicked();
     void on_pushButton_logAuditoria_clicked();
     void on_pushButton_msgTicket_clicked();
@@ -66,6 +74,8 @@ private:
 
     Ui::Principal *ui;
     Login conn;
+    // The shop's Telegram bot, built once the token is known; null means none.
+    Telegram::Bot *bot = nullptr;
     QSqlQueryModel *model_loja = nullptr;
     // The spooler, online and outgoing-message ticks; their work is connected
     // by the print pass, the online polling and the broker links.

@@ -8,8 +8,12 @@
 #include "login.h"
 #include "messagerecorder.h"
 #include "passwordhash.h"
+#include "printing/configprt.h"
+#include "printing/impressoras.h"
 #include "queryutility.h"
 #include "settings/apelido.h"
+#include "settings/configmesas.h"
+#include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
 #include "shell/principal.h"
@@ -102,10 +106,25 @@ const QList<QPair<QString, QString>> kTable = {
     {"pushButton_cadastrocontacliente", "AG"},
 };
 // What this build can open or do; every other control stays disabled.
-const QStringList kAvailable = {"pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria",
-                                "lineEdit_msgTicket",   "pushButton_msgTicket", "pushButton_ifoodplay",
-                                "pushButton_ifoodstop", "pushButton_produto",   "pushButton_precoitem",
-                                "pushButton_percvenda", "pushButton_qtdeinsumos", "pushButton_venda"};
+const QStringList kAvailable = {
+    "pushButton_apelidos",
+    "checkBox_auditoria",
+    "pushButton_logAuditoria",
+    "lineEdit_msgTicket",
+    "pushButton_msgTicket",
+    "pushButton_ifoodplay",
+    "pushButton_ifoodstop",
+    "pushButton_configloja",
+    "pushButton_defMesas",
+    "pushButton",
+    "pushButton_impressoras",
+    "pushButton_configprt",
+    "pushButton_produto",
+    "pushButton_precoitem",
+    "pushButton_percvenda",
+    "pushButton_qtdeinsumos",
+    "pushButton_venda",
+};
 
 QChar roleLetter(int tipo)
 {
@@ -185,6 +204,7 @@ private slots:
     void passWordAnswers();
 
     void apelido();
+    void shopSettingsButtons();
 
     void auditSwitch_data();
     void auditSwitch();
@@ -546,6 +566,33 @@ void TestPrincipal::passWordAnswers()
     QVERIFY(d.TelegramID().isEmpty());
     // The logged-in user never changes here.
     QCOMPARE(user_id, 0);
+}
+
+void TestPrincipal::shopSettingsButtons()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    {
+        ModalDriver<Estabelecimento> driver([](Estabelecimento *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_configloja"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<ConfigMesas> driver([](ConfigMesas *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_defMesas"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<Impressoras> driver([](Impressoras *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_impressoras"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<ConfigPrt> driver([](ConfigPrt *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_configprt"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
 }
 
 void TestPrincipal::apelido()

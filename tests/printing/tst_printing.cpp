@@ -5,8 +5,10 @@
 #include "printing/csvreader.h"
 #include "printing/docnumbers.h"
 #include "globals.h"
+#include "printing/impressao.h"
 #include "printing/impressoras.h"
 #include "printing/itemtable.h"
+#include "dialogdriver.h"
 #include "messagerecorder.h"
 #include "printing/printerbutton.h"
 #include "queryutility.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -38,54 +42,6 @@
 #include <QtTest>
 
 namespace {
-// The tables these screens use, for a database whose base schema does not
-// hold them yet; with the full schema loaded these statements change nothing.
-const char *kFixtureTables = R"SQL(
-CREATE TABLE IF NOT EXISTS impressoras (
-  id_impressora int(11) NOT NULL AUTO_INCREMENT, nome_sistema varchar(100) DEFAULT NULL,
-  printer_name varchar(100) DEFAULT NULL, hostname varchar(50) DEFAULT NULL, path varchar(100) DEFAULT NULL,
-  fabricante int(11) DEFAULT 0, modelo varchar(50) DEFAULT NULL, gaveta int(11) DEFAULT 0,
-  PRIMARY KEY (id_impressora)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS servidores (
-  idServer int(11) NOT NULL AUTO_INCREMENT, hostname varchar(50) NOT NULL, ip varchar(50) NOT NULL,
-  porta varchar(10) NOT NULL, PRIMARY KEY (idServer)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS lugar_prt (
-  id_lugarprt int(11) NOT NULL AUTO_INCREMENT, cod_botao int(11) DEFAULT NULL, hostname varchar(50) DEFAULT NULL,
-  id_impressora int(11) DEFAULT NULL, PRIMARY KEY (id_lugarprt)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS loja (
-  id_loja int(11) NOT NULL AUTO_INCREMENT, nome varchar(100) DEFAULT NULL, hora_abertura varchar(10) DEFAULT NULL,
-  PRIMARY KEY (id_loja)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS menu (
-  id_menu int(11) NOT NULL AUTO_INCREMENT, itemmenu varchar(100) DEFAULT NULL, tipomenu int(11) DEFAULT 1,
-  PRIMARY KEY (id_menu)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS tipo (
-  id_tipo int(11) NOT NULL AUTO_INCREMENT, tipo varchar(100) DEFAULT NULL, PRIMARY KEY (id_tipo)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS tamanho (
-  id_tamanho int(11) NOT NULL AUTO_INCREMENT, tamanho varchar(100) DEFAULT NULL, PRIMARY KEY (id_tamanho)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS item (
-  id_item int(11) NOT NULL AUTO_INCREMENT, item_nome varchar(100) DEFAULT NULL, item_descricao varchar(255) DEFAULT NULL,
-  id_tipo int(11) DEFAULT NULL, cean varchar(30) DEFAULT NULL, PRIMARY KEY (id_item)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS preco (
-  id_preco int(11) NOT NULL AUTO_INCREMENT, id varchar(20) DEFAULT NULL, id_item int(11) DEFAULT NULL,
-  id_tamanho int(11) DEFAULT NULL, preco decimal(10,2) DEFAULT 0, ativo int(11) DEFAULT 1, vendafrac int(11) DEFAULT 0,
-  validade int(11) DEFAULT 0, variavel int(11) DEFAULT 0, cbarraspreco varchar(50) DEFAULT '',
-  preco_online decimal(10,2) DEFAULT 0, PRIMARY KEY (id_preco)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS cardapio (
-  id_cardapio int(11) NOT NULL AUTO_INCREMENT, id_menu int(11) DEFAULT NULL, id_preco int(11) DEFAULT NULL,
-  PRIMARY KEY (id_cardapio)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS estoque (
-  id_estoque int(11) NOT NULL AUTO_INCREMENT, id_preco int(11) DEFAULT NULL, qmin float DEFAULT 0,
-  qopt float DEFAULT 0, quant float DEFAULT 0, PRIMARY KEY (id_estoque)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS feriado (
-  idFeriado int(11) NOT NULL AUTO_INCREMENT, data varchar(10) DEFAULT NULL, PRIMARY KEY (idFeriado)) ENGINE=InnoDB;
-CREATE TABLE IF NOT EXISTS promocao (
-  idPromocao int(11) NOT NULL AUTO_INCREMENT, idPreco int(11) DEFAULT NULL, tipoPromo int(11) DEFAULT NULL,
-  diaSemana int(11) DEFAULT 127, startDate int(11) DEFAULT 0, endDate int(11) DEFAULT 0, nItens int(11) DEFAULT 0,
-  preco decimal(10,2) DEFAULT 0, PRIMARY KEY (idPromocao)) ENGINE=InnoDB;
-ALTER TABLE menu ADD COLUMN IF NOT EXISTS opcoes int(11) DEFAULT 0;
-ALTER TABLE preco ADD COLUMN IF NOT EXISTS promocao decimal(10,2) DEFAULT 0
-)SQL";
-
 template <typename T>
 T *child(QWidget *parent, const char *name)
 {
@@ -180,6 +136,11 @@ private slots:
     void insertItemTableWidgetHappyHour();
     void insertListTableWidget();
 
+    // The real confirmation box and system printing.
+    void confirmBoxEscapeIsNao();
+    void confirmBoxSimIsTrue();
+    void impressaoNeverBlocks();
+
     // Printer choice boxes and routes.
     void printerButtonAndRoutes();
 
@@ -218,10 +179,6 @@ private:
 void TestPrinting::initTestCase()
 {
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
-    QVERIFY(m_db.exec(QString::fromUtf8(kFixtureTables)));
-    // The registry reads gaveta; the upgrade adds it to older tables.
-    QSqlQuery().exec(QStringLiteral("ALTER TABLE impressoras ADD gaveta int default 0"));
-    QSqlQuery().exec(QStringLiteral("ALTER TABLE item ADD cean varchar(30)"));
     hostname = QStringLiteral("caixa1");
 }
 
@@ -836,7 +793,7 @@ void TestPrinting::insertItemTableWidgetHappyHour()
         QCOMPARE(table.item(0, 6)->text(), c.section(QLatin1Char('|'), 1));
     }
     // No happy hour on a holiday.
-    QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data) values ('10/03')")));
+    QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data, descricao) values ('10/03', 'Feriado')")));
     Clock::set(QDateTime(QDate(2026, 3, 10), QTime(19, 0)));
     QTableWidget table;
     Utility::InsertItemTableWidget({calabresa}, {}, {}, &table);
@@ -864,6 +821,67 @@ void TestPrinting::insertListTableWidget()
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.item(1, 3)->text(), QStringLiteral("Mussarela"));
     QCOMPARE(table.item(1, 2)->flags(), Qt::ItemFlags(Qt::ItemIsSelectable));
+}
+
+// ---- the real confirmation box and system printing ---------------------------------
+
+void TestPrinting::confirmBoxEscapeIsNao()
+{
+    Utility::setMessageAnswerer(nullptr);
+    QString title;
+    bool closedByEscape = false;
+    QTimer::singleShot(50, [&title, &closedByEscape]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedByEscape = !box->isVisible();
+        // Should Escape not close it, do not hang the run.
+        if (!closedByEscape) {
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QStringLiteral("Não"))
+                    b->click();
+            }
+        }
+    });
+    QVERIFY(!Utility::confirm_btn(QStringLiteral("Apagar"), QStringLiteral("Confirma?")));
+    QCOMPARE(title, QStringLiteral("Apagar"));
+    QVERIFY(closedByEscape);
+}
+
+void TestPrinting::confirmBoxSimIsTrue()
+{
+    Utility::setMessageAnswerer(nullptr);
+    QStringList captions;
+    QTimer::singleShot(50, [&captions]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QStringLiteral("Sim"))
+                b->click();
+        }
+    });
+    QVERIFY(Utility::confirm_btn(QStringLiteral("Apagar"), QStringLiteral("Confirma?")));
+    captions.sort();
+    QCOMPARE(captions, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+}
+
+void TestPrinting::impressaoNeverBlocks()
+{
+    // Without system printers nothing happens; with some, the dialog that
+    // asks for one is cancelled and nothing is printed.
+    bool dialogShown = false;
+    whenModal<QPrintDialog>([&dialogShown](QPrintDialog *dialog) {
+        dialogShown = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Imprimir Nota"));
+        dialog->reject();
+    }, 2000);
+    Utility::Impressao(QStringLiteral("<b>teste</b>"), QString(), true, nullptr);
+    QCOMPARE(dialogShown, !QPrinterInfo::availablePrinters().isEmpty());
 }
 
 // ---- printer choice boxes ------------------------------------------------------------

@@ -1,0 +1,47 @@
+// Small shared helpers of the Utility namespace: JSON readers, typed readers
+// of config tags, the SAT production switch, the postcode-database test,
+// printer host tests, one LAN text message, this machine's address and an
+// internet probe.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+
+class QTcpSocket;
+
+namespace Utility {
+
+// JSON readers: an empty result when the key is missing or of another kind.
+QString jsontoString(const QString &key, const QJsonValue &value);
+bool jsontoBool(const QString &key, const QJsonValue &value);
+QVariant valuefromJsonDoc(const QString &key, const QJsonDocument &doc);
+QJsonObject objfromJsonDoc(const QString &key, const QJsonDocument &doc);
+QJsonArray listfromJson(const QString &key, const QJsonDocument &doc);
+
+// Config tags read as a type: 0 or empty when absent or not of that type.
+int lerConfigInt(int tag);
+float lerConfigFloat(int tag);
+QString lerConfigString(int tag);
+
+// The production value when the SAT mode is exactly "PRODUCAO".
+QString satCFG(const QString &producao, const QString &desenvolvimento);
+// True when config tag 63's value selects the newer postcode tables.
+bool checkNewBDCep(const QString &name);
+
+// Printer strings are "name:host".
+QString returnHost(const QString &printer);
+// True when both printers name a host and the hosts differ.
+bool sameHost(const QString &printer1, const QString &printer2);
+
+// Connects the caller's socket and hands it the message; false without a socket.
+bool sendMsg(QTcpSocket *socket, const QString &ip, int port, const QString &message);
+// This machine's first IPv4 address other than 127.0.0.1, else "127.0.0.1".
+QString getIpAddress();
+// True when the probe site (setting "network/probeUrl") answered with data.
+bool checkInternet();
+
+} // namespace Utility

@@ -1,0 +1,718 @@
+#include "estabelecimento.h"
+#include "ui_estabelecimento.h"
+
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "online/helpers.h"
+#include "queryutility.h"
+#include "simplecrypt.h"
+#include "transaction.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QTime>
+#include <cmath>
+
+namespace {
+// Columns of the shop record as QueryUtility::LerLoja returns them.
+enum LojaColumn {
+    ColNome = 0, ColEndereco, ColNumero, ColBairro, ColCidade, ColEstado, ColCep, ColFone, ColInscrEst, ColCnpj,
+    ColSite, ColFacebook, ColIdLoja, ColConfig, ColHoraAbertura, ColInscrMunicipal, ColQteMesas, ColImprimeCupom,
+    ColNumVias, ColTaxaExtraCondo, ColTaxaServico, ColCoord, ColValCouvert, ColLigaCouvert
+};
+
+// Option bits of loja.config that this dialog edits.
+enum : int { BitEntregaPerc = 1, BitMultMedia = 2, BitTaxaBairro = 4, BitExpandido = 16, BitTamanho = 256 };
+
+int numero(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString lerTag(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+
+void gravarTag(int tag, const QString &valor)
+{
+    QueryUtility::GravarConfig(tag, valor);
+}
+
+QString embaralhar(const QString &valor)
+{
+    if (valor.isEmpty())
+        return QString();
+    return SimpleCrypt::installation().encryptToString(valor);
+}
+} // namespace
+
+Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Estabelecimento)
+    , conn(conexao)
+{
+    ui->setupUi(this);
+    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    modalloja = new QSqlQueryModel(this);
+    queryloja = QSqlQuery(db);
+    QueryUtility::LerLoja(conn, modalloja);
+
+    mostrarLoja();
+
+    bdCep = lerTag(ConfigTag::BaseCep);
+    modalestados = new QSqlQueryModel(this);
+    lerEstados(bdCep, modalestados);
+    ui->comboBox_estados->setModel(modalestados);
+    ui->comboBox_estados->setCurrentIndex(-1);
+    modalcidade = new QSqlQueryModel(this);
+    modalruas = new QSqlQueryModel(this);
+    queryruas = QSqlQuery(db);
+
+    ui->timeEdit_horarioabertura->setTime(QTime::fromString(lojaValue(ColHoraAbertura).toString()));
+
+    mostrarOpcoes();
+    mostrarComandas();
+    mostrarOpcoesImpressao();
+}
+
+Estabelecimento::~Estabelecimento()
+{
+    delete ui;
+}
+
+QVariant Estabelecimento::lojaValue(int column) const
+{
+    if (modalloja->rowCount() == 0)
+        return QVariant();
+    return modalloja->index(0, column).data();
+}
+
+void Estabelecimento::selecionar(bool sim, QRadioButton *botaoSim, QRadioButton *botaoNao)
+{
+    botaoSim->setChecked(sim);
+    botaoNao->setChecked(!sim);
+}
+
+void Estabelecimento::mostrarLoja()
+{
+    configuracao = lojaValue(ColConfig).toInt();
+    ui->lineEdit_taxaservico->setText(QString::number(lojaValue(ColTaxaServico).toDouble(), 'f', 2));
+    selecionar(configuracao & BitEntregaPerc, ui->radioButton_entregaperc, ui->radioButton_entregavalor);
+    selecionar(configuracao & BitMultMedia, ui->radioButton_mult_media, ui->radioButton_mult_maior);
+    selecionar(configuracao & BitTaxaBairro, ui->radioButton_bairro, ui->radioButton_rua);
+
+    ui->lineEdit_nomeloja->setText(lojaValue(ColNome).toString());
+    ui->lineEdit_nomerua->setText(lojaValue(ColEndereco).toString());
+    ui->lineEdit_numero->setText(lojaValue(ColNumero).toString());
+    ui->label_bairro->setText(lojaValue(ColBairro).toString());
+    ui->label_cidade->setText(lojaValue(ColCidade).toString());
+    ui->label_estado->setText(lojaValue(ColEstado).toString());
+    ui->label_cep->setText(lojaValue(ColCep).toString());
+    ui->textEdit_fone->setPlainText(lojaValue(ColFone).toString());
+    ui->lineEdit_inscrest->setText(lojaValue(ColInscrEst).toString());
+    ui->lineEdit_cnpj->setText(lojaValue(ColCnpj).toString());
+    siteGuardado = SimpleCrypt::revealStored(lojaValue(ColSite).toString());
+    facebookGuardado = SimpleCrypt::revealStored(lojaValue(ColFacebook).toString());
+    mostrarSegredos();
+    ui->lineEdit_inscrmunic->setText(lojaValue(ColInscrMunicipal).toString());
+    ui->spinBox_mesas->setValue(lojaValue(ColQteMesas).toInt());
+    ui->lineEdit_taxaextracondo->setText(lojaValue(ColTaxaExtraCondo).toString());
+    ui->lineEdit_coord->setText(lojaValue(ColCoord).toString());
+    ui->lineEdit_couvert->setText(lojaValue(ColValCouvert).toString());
+    ui->checkBox_couvert->setChecked(lojaValue(ColLigaCouvert).toInt() != 0);
+
+    ImprimirCupom = lojaValue(ColImprimeCupom).toInt() != 0;
+    ui->checkBox_imprimircupomfiscal->setChecked(ImprimirCupom);
+    ui->checkBox_expand->setChecked(configuracao & BitExpandido);
+    ui->checkBox_imprimirtamanho->setChecked(configuracao & BitTamanho);
+
+    ui->spinBox_viasrecibo->setRange(1, 5);
+    ui->spinBox_viasrecibo->setValue(lojaValue(ColNumVias).toInt());
+    NumVias = ui->spinBox_viasrecibo->value();
+}
+
+void Estabelecimento::mostrarSegredos()
+{
+    // The token and the key never sit in a widget unless an administrator asks
+    // to see them; an empty field keeps what is stored.
+    const bool admin = user_tipo & Role::Admin;
+    ui->checkBox_mostrarchaves->setEnabled(admin);
+    if (!admin)
+        ui->checkBox_mostrarchaves->setChecked(false);
+    segredosVisiveis = admin && ui->checkBox_mostrarchaves->isChecked();
+    const QString guardado = QStringLiteral("guardado (deixe vazio para manter)");
+    ui->lineEdit_site->setPlaceholderText(siteGuardado.isEmpty() ? QString() : guardado);
+    ui->lineEdit_facebook->setPlaceholderText(facebookGuardado.isEmpty() ? QString() : guardado);
+}
+
+void Estabelecimento::on_checkBox_mostrarchaves_toggled(bool checked)
+{
+    if (!(user_tipo & Role::Admin)) {
+        ui->checkBox_mostrarchaves->setChecked(false);
+        return;
+    }
+    const QLineEdit::EchoMode modo = checked ? QLineEdit::Normal : QLineEdit::Password;
+    if (checked) {
+        // Shown in clear, the field holds the value itself: emptying it then
+        // empties the stored value.
+        if (ui->lineEdit_site->text().isEmpty())
+            ui->lineEdit_site->setText(siteGuardado);
+        if (ui->lineEdit_facebook->text().isEmpty())
+            ui->lineEdit_facebook->setText(facebookGuardado);
+    }
+    segredosVisiveis = checked;
+    ui->lineEdit_site->setEchoMode(modo);
+    ui->lineEdit_facebook->setEchoMode(modo);
+}
+
+QString Estabelecimento::segredo(const QString &campo, const QString &guardado) const
+{
+    if (segredosVisiveis || !campo.isEmpty())
+        return campo;
+    return guardado;
+}
+
+void Estabelecimento::mostrarComandas()
+{
+    temp = lerTag(ConfigTag::Comandas);
+    if (!temp.isEmpty()) {
+        Base_comanda = numero(temp.section(QLatin1Char(':'), 0, 0));
+        Qtde_comandas = numero(temp.section(QLatin1Char(':'), 1, 1));
+    }
+    valorcfg = lerTag(ConfigTag::TextosModoVenda);
+    if (!valorcfg.isEmpty()) {
+        const QStringList textos = valorcfg.split(QLatin1Char(':'));
+        ui->lineEdit_balcao->setText(textos.value(0));
+        ui->lineEdit_telefone->setText(textos.value(1));
+        ui->lineEdit_Mesas->setText(textos.value(2));
+    } else {
+        ui->lineEdit_balcao->setText(QStringLiteral("Balcão"));
+        ui->lineEdit_telefone->setText(QStringLiteral("Telefone"));
+        ui->lineEdit_Mesas->setText(QStringLiteral("Mesas"));
+    }
+    ui->spinBox_comanda->setValue(Qtde_comandas);
+    ui->lineEdit_comanda->setText(QString::number(Base_comanda));
+}
+
+void Estabelecimento::mostrarOpcoes()
+{
+    cozinha = lerTag(ConfigTag::Cozinha);
+    selecionar(numero(cozinha) != 0, ui->radioButton_sim, ui->radioButton_nao);
+
+    senhaMesa = lerTag(ConfigTag::SenhaCorrigeMesa);
+    selecionar(!(senhaMesa.isEmpty() || senhaMesa == QLatin1String("NAO")), ui->radioButton_mesasenha_sim,
+               ui->radioButton_mesasenha_nao);
+    contaFiado = lerTag(ConfigTag::SenhaContaAberta);
+    selecionar(!(contaFiado.isEmpty() || contaFiado == QLatin1String("NAO")), ui->radioButton_contaAberto_sim,
+               ui->radioButton_contaAberto_nao);
+
+    qtdeLinha = lerTag(ConfigTag::QtdeNaLinha);
+    ui->checkBox_prtQtde->setChecked(!qtdeLinha.isEmpty());
+
+    selecionar(Utility::checkNewBDCep(bdCep), ui->radioButton_bdNovo, ui->radioButton_bdOriginal);
+
+    MostrarTipo(tipoloja);
+
+    selecionar(numero(codbarras) != 0, ui->radioButton_codbarrassim, ui->radioButton_codbarrasnao);
+
+    parcelas = lerTag(ConfigTag::MaxParcelas);
+    ui->spinBox_parcelas->setValue(parcelas.isEmpty() ? 1 : numero(parcelas));
+
+    selecionar(consignacao, ui->radioButton_consigsim, ui->radioButton_consignao);
+
+    valorcfg = lerTag(ConfigTag::PercEntregador);
+    if (numero(valorcfg) != 0)
+        ui->spinBox_repasse->setValue(numero(valorcfg));
+    valorcfg = lerTag(ConfigTag::TaxaCartao);
+    ui->spinBox_admcartao->setValue(numero(valorcfg));
+
+    ui->checkBox_cfiscaltaxaEntr->setChecked(numero(lerTag(ConfigTag::CupomComTaxaEntrega)) != 0);
+
+    descontosenha = lerTag(ConfigTag::SenhaDesconto);
+    if (descontosenha.isEmpty())
+        on_radioButton_descontosenha_sim_clicked();
+    selecionar(numero(descontosenha) != 0, ui->radioButton_descontosenha_sim, ui->radioButton_descontosenha_nao);
+
+    ui->comboBox_termpadrao->clear();
+    ui->comboBox_termpadrao->addItem(QStringLiteral("Balcão"), 1);
+    ui->comboBox_termpadrao->addItem(QStringLiteral("Entrega"), 0);
+    ui->comboBox_termpadrao->addItem(QStringLiteral("Mesa"), 2);
+    const int tab = ui->comboBox_termpadrao->findData(QueryUtility::LerTabDefault(hostname));
+    ui->comboBox_termpadrao->setCurrentIndex(tab < 0 ? 0 : tab);
+
+    justificado = numero(lerTag(ConfigTag::AdicionalDireita));
+    ui->checkBox_justif->setChecked(justificado != 0);
+
+    mododesconto = numero(lerTag(ConfigTag::DescontoEmValor));
+    selecionar(mododesconto != 0, ui->radioButton_real, ui->radioButton_perc);
+
+    if (tipoloja == 1) {
+        ui->radioButton_real->setEnabled(false);
+        on_radioButton_perc_clicked();
+    }
+}
+
+void Estabelecimento::mostrarOpcoesImpressao()
+{
+    endexpandido = numero(lerTag(ConfigTag::EnderecoExpandido));
+    ui->checkBox_endexpandido->setChecked(endexpandido != 0);
+    prtidcozinha = numero(lerTag(ConfigTag::IdCozinhaTicket));
+    ui->checkBox_prtidcozinha->setChecked(prtidcozinha != 0);
+    prttipocomanda = numero(lerTag(ConfigTag::CategoriaComanda));
+    ui->checkBox_categoria->setChecked(prttipocomanda != 0);
+
+    arredonda = lerTag(ConfigTag::ArredondaTaxaKm);
+    selecionar(!(arredonda.isEmpty() || arredonda == QLatin1String("0")), ui->radioButton_arred5,
+               ui->radioButton_arred0);
+
+    beep = lerTag(ConfigTag::BeepImpressao) == QLatin1String("1");
+    ui->checkBox_beep->setChecked(beep);
+}
+
+// ---- postcode look-up ---------------------------------------------------------
+
+void Estabelecimento::lerEstados(const QString &bd, QSqlQueryModel *model)
+{
+    if (Utility::checkNewBDCep(bd))
+        QueryUtility::LerEstadosV2(model);
+    else
+        QueryUtility::LerEstados(model);
+}
+
+bool Estabelecimento::lerCidades(const QString &uf, QSqlQueryModel *model)
+{
+    if (Utility::checkNewBDCep(bdCep))
+        return QueryUtility::LerCidadesV2(uf, model);
+    return QueryUtility::LerCidades(uf, model);
+}
+
+void Estabelecimento::lerruas(int loc_nu, const QString &filtrar)
+{
+    if (Utility::checkNewBDCep(bdCep)) {
+        queryruas.prepare(QStringLiteral(
+            "SELECT concat(cepbr_endereco.tipo_logradouro, ' ', cepbr_endereco.logradouro) as log_nome, "
+            "cepbr_bairro.bairro, cepbr_endereco.cep, cepbr_cidade.cidade as Cidade "
+            "FROM cepbr_endereco "
+            "INNER JOIN cepbr_bairro ON cepbr_endereco.id_bairro = cepbr_bairro.id_bairro "
+            "INNER JOIN cepbr_cidade ON cepbr_endereco.id_cidade = cepbr_cidade.id_cidade "
+            "WHERE cepbr_endereco.logradouro like :filtrar AND cepbr_endereco.id_cidade = :loc_nu "
+            "ORDER BY log_nome LIMIT 50"));
+    } else {
+        queryruas.prepare(QStringLiteral(
+            "SELECT log_logradouro.log_nome, log_bairro.bai_no, log_logradouro.cep FROM log_logradouro "
+            "INNER JOIN log_bairro ON log_logradouro.bai_nu_sequencial_ini = log_bairro.bai_nu_sequencial "
+            "WHERE log_logradouro.loc_nu_sequencial = :loc_nu "
+            "AND (log_logradouro.log_nome like :filtrar OR log_bairro.bai_no like :filtrar)"));
+    }
+    queryruas.bindValue(QStringLiteral(":filtrar"), QStringLiteral("%") + filtrar + QStringLiteral("%"));
+    queryruas.bindValue(QStringLiteral(":loc_nu"), loc_nu);
+    queryruas.exec();
+    modalruas->setQuery(queryruas);
+    qDebug() << queryruas.lastError().text() << loc_nu;
+}
+
+void Estabelecimento::on_comboBox_estados_activated(const QString &arg)
+{
+    estado = arg;
+    ufe_sg = modalestados->index(ui->comboBox_estados->currentIndex(), 1).data().toString();
+    lerCidades(ufe_sg, modalcidade);
+    while (modalcidade->canFetchMore())
+        modalcidade->fetchMore();
+    ui->comboBox_cidades->clear();
+    for (int row = 0; row < modalcidade->rowCount(); ++row)
+        ui->comboBox_cidades->addItem(modalcidade->index(row, 0).data().toString(),
+                                      modalcidade->index(row, 2).data().toInt());
+}
+
+void Estabelecimento::on_comboBox_cidades_activated(const QString &arg)
+{
+    filtro = ui->lineEdit_procurarua->text();
+    cidade = arg;
+    loc_nu_sequencial = ui->comboBox_cidades->currentData().toInt();
+    on_pushButton_procurar_clicked();
+}
+
+void Estabelecimento::on_pushButton_procurar_clicked()
+{
+    lerruas(loc_nu_sequencial, ui->lineEdit_procurarua->text());
+    modalruas->setHeaderData(0, Qt::Horizontal, QStringLiteral("Rua"));
+    modalruas->setHeaderData(1, Qt::Horizontal, QStringLiteral("Bairro"));
+    modalruas->setHeaderData(2, Qt::Horizontal, QStringLiteral("CEP"));
+    ui->tableView->setModel(modalruas);
+}
+
+void Estabelecimento::on_tableView_activated(const QModelIndex &index)
+{
+    const int row = index.row();
+    ui->lineEdit_nomerua->setText(modalruas->index(row, 0).data().toString());
+    ui->label_cep->setText(modalruas->index(row, 2).data().toString());
+    ui->label_bairro->setText(modalruas->index(row, 1).data().toString());
+    ui->label_cidade->setText(cidade);
+    ui->label_estado->setText(ufe_sg);
+}
+
+// ---- save ---------------------------------------------------------------------
+
+bool Estabelecimento::taxaBairro() const
+{
+    return configuracao & BitTaxaBairro;
+}
+
+void Estabelecimento::on_pushButton_salvar_clicked()
+{
+    bool baseOk = false;
+    const int base = ui->lineEdit_comanda->text().trimmed().toInt(&baseOk);
+    const int mesas = ui->spinBox_mesas->value();
+    if (!baseOk || base <= mesas) {
+        Utility::critical(this, QStringLiteral("Comanda"), QStringLiteral("Erro na config de Comanda!"));
+        return;
+    }
+    const QString comandas = QStringLiteral("%1:%2").arg(base).arg(ui->spinBox_comanda->value());
+
+    bool couvertOk = false;
+    const double couvert = ui->lineEdit_couvert->text().trimmed().toDouble(&couvertOk);
+    if (!couvertOk || !std::isfinite(couvert) || couvert < 0) {
+        Utility::critical(this, QStringLiteral("Valor Couvert"), QStringLiteral("Erro no valor do Couvert"));
+        return;
+    }
+
+    const QString site = segredo(ui->lineEdit_site->text().trimmed(), siteGuardado);
+    const QString facebook = segredo(ui->lineEdit_facebook->text().trimmed(), facebookGuardado);
+    QString coord = ui->lineEdit_coord->text().trimmed();
+    coord.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!taxaBairro() && (facebook.isEmpty() || coord.isEmpty()))
+        Utility::critical(this, QStringLiteral("GoogleMaps"),
+                          QStringLiteral("Erro na config de GoogleMaps (Token ou Coordenadas)"));
+
+    const QString colunas = QStringLiteral(
+        "nome=:nomeloja, endereco=:nomerua, numero=:numero, bairro=:bairro, cidade=:cidade, estado=:estado, "
+        "fone=:fone, inscrest=:inscrest, cnpj=:cnpj, site=:site, facebook=:facebook, cep=:cep, config=:config, "
+        "hora_abertura=:hora, inscrmunicipal=:inscrmunic, qte_mesas=:qte_mesas, imprimecupom=:imprimecupom, "
+        "numvias=:numvias, taxaextra_condo=:taxaextra, taxa_servico=:taxaservico, coord=:coord, "
+        "valcouvert=:valcouvert, ligacouvert=:ligacouvert");
+
+    Transaction transacao(conn ? conn->mydb : QSqlDatabase::database());
+    const bool atualizar = modalloja->rowCount() > 0;
+    if (atualizar) {
+        queryloja.prepare(QStringLiteral("UPDATE loja SET %1 WHERE id_loja=:id_loja").arg(colunas));
+        queryloja.bindValue(QStringLiteral(":id_loja"), lojaValue(ColIdLoja).toInt());
+    } else {
+        queryloja.prepare(QStringLiteral("INSERT INTO loja SET %1").arg(colunas));
+        qDebug() << "insert";
+    }
+    const bool cupomFiscal = ui->checkBox_imprimircupomfiscal->isChecked();
+    const int vias = ui->spinBox_viasrecibo->value();
+    queryloja.bindValue(QStringLiteral(":nomeloja"), ui->lineEdit_nomeloja->text());
+    queryloja.bindValue(QStringLiteral(":nomerua"), ui->lineEdit_nomerua->text());
+    queryloja.bindValue(QStringLiteral(":numero"), ui->lineEdit_numero->text());
+    queryloja.bindValue(QStringLiteral(":bairro"), ui->label_bairro->text());
+    queryloja.bindValue(QStringLiteral(":cidade"), ui->label_cidade->text());
+    queryloja.bindValue(QStringLiteral(":estado"), ui->label_estado->text());
+    queryloja.bindValue(QStringLiteral(":cep"), ui->label_cep->text());
+    queryloja.bindValue(QStringLiteral(":fone"), ui->textEdit_fone->toPlainText());
+    queryloja.bindValue(QStringLiteral(":inscrest"), ui->lineEdit_inscrest->text().trimmed());
+    queryloja.bindValue(QStringLiteral(":inscrmunic"), ui->lineEdit_inscrmunic->text().trimmed());
+    queryloja.bindValue(QStringLiteral(":cnpj"), ui->lineEdit_cnpj->text().trimmed());
+    queryloja.bindValue(QStringLiteral(":site"), embaralhar(site));
+    queryloja.bindValue(QStringLiteral(":facebook"), embaralhar(facebook));
+    queryloja.bindValue(QStringLiteral(":config"), configuracao);
+    queryloja.bindValue(QStringLiteral(":hora"), ui->timeEdit_horarioabertura->text());
+    queryloja.bindValue(QStringLiteral(":qte_mesas"), mesas);
+    queryloja.bindValue(QStringLiteral(":imprimecupom"), cupomFiscal ? 1 : 0);
+    queryloja.bindValue(QStringLiteral(":numvias"), vias);
+    queryloja.bindValue(QStringLiteral(":taxaextra"), ui->lineEdit_taxaextracondo->text().trimmed().toDouble());
+    queryloja.bindValue(QStringLiteral(":taxaservico"), ui->lineEdit_taxaservico->text().trimmed().toDouble());
+    queryloja.bindValue(QStringLiteral(":coord"), coord);
+    queryloja.bindValue(QStringLiteral(":ligacouvert"), ui->checkBox_couvert->isChecked() ? 1 : 0);
+    queryloja.bindValue(QStringLiteral(":valcouvert"), QString::number(couvert, 'f', 2));
+
+    const QString textos = QStringLiteral("%1:%2:%3")
+                               .arg(ui->lineEdit_balcao->text(), ui->lineEdit_telefone->text(),
+                                    ui->lineEdit_Mesas->text());
+    bool ok = transacao.ok() && queryloja.exec();
+    ok = ok && QueryUtility::GravarConfig(ConfigTag::TextosModoVenda, textos);
+    ok = ok && QueryUtility::GravarConfig(ConfigTag::Comandas, comandas);
+    ok = ok && transacao.commit();
+    if (!ok) {
+        transacao.rollback();
+        QString erro = queryloja.lastError().text();
+        if (erro.trimmed().isEmpty())
+            erro = QSqlDatabase::database().lastError().text();
+        if (erro.trimmed().isEmpty())
+            erro = QStringLiteral("Não foi possível gravar os dados da loja.");
+        Utility::critical(this, QStringLiteral("error::"), erro);
+        return;
+    }
+
+    // The program-wide copies follow the stored record only once it is stored.
+    config = configuracao;
+    Qtde_mesas = mesas;
+    NumVias = vias;
+    ImprimirCupom = cupomFiscal;
+    LigaCouvert = ui->checkBox_couvert->isChecked();
+    ValorCouvert = float(couvert);
+    Base_comanda = base;
+    Qtde_comandas = ui->spinBox_comanda->value();
+    siteGuardado = site;
+    facebookGuardado = facebook;
+    if (!segredosVisiveis) {
+        ui->lineEdit_site->clear();
+        ui->lineEdit_facebook->clear();
+    }
+    mostrarSegredos();
+    if (!atualizar)
+        QueryUtility::LerLoja(conn, modalloja); // the new row's key, for the next save
+    Utility::information(this, QStringLiteral("Editar"), QStringLiteral("Dados alterados com sucesso!"));
+}
+
+void Estabelecimento::on_pushButton_cancelar_clicked()
+{
+    close();
+}
+
+// ---- option bits of the record --------------------------------------------------
+
+void Estabelecimento::on_radioButton_entregavalor_clicked()
+{
+    configuracao &= ~BitEntregaPerc;
+    qDebug() << configuracao;
+}
+
+void Estabelecimento::on_radioButton_entregaperc_clicked()
+{
+    configuracao |= BitEntregaPerc;
+    qDebug() << configuracao;
+}
+
+void Estabelecimento::on_radioButton_mult_maior_clicked()
+{
+    configuracao &= ~BitMultMedia;
+    qDebug() << configuracao;
+}
+
+void Estabelecimento::on_radioButton_mult_media_clicked()
+{
+    configuracao |= BitMultMedia;
+    qDebug() << configuracao;
+}
+
+void Estabelecimento::on_radioButton_rua_clicked()
+{
+    configuracao &= ~BitTaxaBairro;
+}
+
+void Estabelecimento::on_radioButton_bairro_clicked()
+{
+    configuracao |= BitTaxaBairro;
+}
+
+void Estabelecimento::on_checkBox_expand_clicked()
+{
+    configuracao ^= BitExpandido;
+}
+
+void Estabelecimento::on_checkBox_imprimirtamanho_clicked()
+{
+    configuracao ^= BitTamanho;
+}
+
+// ---- options written at once ----------------------------------------------------
+
+void Estabelecimento::on_radioButton_nao_clicked()
+{
+    cozinha = QStringLiteral("0");
+    gravarTag(ConfigTag::Cozinha, cozinha);
+    selecionar(false, ui->radioButton_sim, ui->radioButton_nao);
+}
+
+void Estabelecimento::on_radioButton_sim_clicked()
+{
+    cozinha = QStringLiteral("1");
+    gravarTag(ConfigTag::Cozinha, cozinha);
+}
+
+void Estabelecimento::on_radioButton_alimentacao_clicked()
+{
+    tipoloja = 0;
+    gravarTag(ConfigTag::TipoLoja, QStringLiteral("0"));
+    ui->radioButton_nao->setEnabled(true);
+    ui->radioButton_sim->setEnabled(true);
+}
+
+void Estabelecimento::on_radioButton_confeccao_clicked()
+{
+    tipoloja = 1;
+    gravarTag(ConfigTag::TipoLoja, QStringLiteral("1"));
+    on_radioButton_nao_clicked();
+    ui->radioButton_nao->setEnabled(false);
+    ui->radioButton_sim->setEnabled(false);
+}
+
+void Estabelecimento::MostrarTipo(int tipo)
+{
+    selecionar(tipo == 1, ui->radioButton_confeccao, ui->radioButton_alimentacao);
+}
+
+void Estabelecimento::on_radioButton_codbarrasnao_clicked()
+{
+    codbarras = QStringLiteral("0");
+    gravarTag(ConfigTag::CodBarras, codbarras);
+}
+
+void Estabelecimento::on_radioButton_codbarrassim_clicked()
+{
+    codbarras = QStringLiteral("1");
+    gravarTag(ConfigTag::CodBarras, codbarras);
+}
+
+void Estabelecimento::on_spinBox_parcelas_editingFinished()
+{
+    parcelas = QString::number(ui->spinBox_parcelas->value());
+    gravarTag(ConfigTag::MaxParcelas, parcelas);
+}
+
+void Estabelecimento::on_radioButton_consignao_clicked()
+{
+    consignacao = false;
+    gravarTag(ConfigTag::Consignacao, QStringLiteral("0"));
+}
+
+void Estabelecimento::on_radioButton_consigsim_clicked()
+{
+    consignacao = true;
+    gravarTag(ConfigTag::Consignacao, QStringLiteral("1"));
+}
+
+void Estabelecimento::on_radioButton_descontosenha_nao_clicked()
+{
+    descontosenha = QStringLiteral("0");
+    gravarTag(ConfigTag::SenhaDesconto, descontosenha);
+}
+
+void Estabelecimento::on_radioButton_descontosenha_sim_clicked()
+{
+    descontosenha = QStringLiteral("1");
+    gravarTag(ConfigTag::SenhaDesconto, descontosenha);
+}
+
+void Estabelecimento::on_comboBox_termpadrao_activated(int)
+{
+    QueryUtility::GravarTabDefault(ui->comboBox_termpadrao->currentData().toInt(), hostname);
+}
+
+void Estabelecimento::on_checkBox_justif_stateChanged(int state)
+{
+    justificado = state == Qt::Checked ? 1 : 0;
+    gravarTag(ConfigTag::AdicionalDireita, QString::number(justificado));
+}
+
+void Estabelecimento::on_radioButton_perc_clicked()
+{
+    mododesconto = 0;
+    selecionar(false, ui->radioButton_real, ui->radioButton_perc);
+    gravarTag(ConfigTag::DescontoEmValor, QStringLiteral("0"));
+}
+
+void Estabelecimento::on_radioButton_real_clicked()
+{
+    mododesconto = 1;
+    selecionar(true, ui->radioButton_real, ui->radioButton_perc);
+    gravarTag(ConfigTag::DescontoEmValor, QStringLiteral("1"));
+}
+
+void Estabelecimento::on_checkBox_endexpandido_stateChanged(int state)
+{
+    endexpandido = state == Qt::Checked ? 1 : 0;
+    gravarTag(ConfigTag::EnderecoExpandido, QString::number(endexpandido));
+}
+
+void Estabelecimento::on_checkBox_prtidcozinha_stateChanged(int state)
+{
+    prtidcozinha = state == Qt::Checked ? 1 : 0;
+    gravarTag(ConfigTag::IdCozinhaTicket, QString::number(prtidcozinha));
+}
+
+void Estabelecimento::on_radioButton_mesasenha_nao_clicked()
+{
+    senhaMesa = QStringLiteral("NAO");
+    gravarTag(ConfigTag::SenhaCorrigeMesa, senhaMesa);
+}
+
+void Estabelecimento::on_radioButton_mesasenha_sim_clicked()
+{
+    senhaMesa = QStringLiteral("SIM");
+    gravarTag(ConfigTag::SenhaCorrigeMesa, senhaMesa);
+}
+
+void Estabelecimento::on_radioButton_contaAberto_nao_clicked()
+{
+    contaFiado = QStringLiteral("NAO");
+    gravarTag(ConfigTag::SenhaContaAberta, contaFiado);
+}
+
+void Estabelecimento::on_radioButton_contaAberto_sim_clicked()
+{
+    contaFiado = QStringLiteral("SIM");
+    gravarTag(ConfigTag::SenhaContaAberta, contaFiado);
+}
+
+void Estabelecimento::on_checkBox_categoria_stateChanged(int state)
+{
+    prttipocomanda = state == Qt::Checked ? 1 : 0;
+    gravarTag(ConfigTag::CategoriaComanda, QString::number(prttipocomanda));
+}
+
+void Estabelecimento::on_checkBox_cfiscaltaxaEntr_clicked(bool checked)
+{
+    gravarTag(ConfigTag::CupomComTaxaEntrega, checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Estabelecimento::on_spinBox_repasse_valueChanged(int value)
+{
+    gravarTag(ConfigTag::PercEntregador, QString::number(value));
+}
+
+void Estabelecimento::on_spinBox_admcartao_valueChanged(int value)
+{
+    gravarTag(ConfigTag::TaxaCartao, QString::number(value));
+}
+
+void Estabelecimento::on_radioButton_bdOriginal_clicked()
+{
+    gravarTag(ConfigTag::BaseCep, QStringLiteral("CEPORG"));
+}
+
+void Estabelecimento::on_radioButton_bdNovo_clicked()
+{
+    gravarTag(ConfigTag::BaseCep, QStringLiteral("CEPNOVO"));
+}
+
+void Estabelecimento::on_checkBox_prtQtde_stateChanged(int state)
+{
+    gravarTag(ConfigTag::QtdeNaLinha, state == Qt::Checked ? QStringLiteral("Linha") : QString());
+}
+
+void Estabelecimento::on_radioButton_arred0_clicked()
+{
+    arredonda = QStringLiteral("0");
+    gravarTag(ConfigTag::ArredondaTaxaKm, arredonda);
+}
+
+void Estabelecimento::on_radioButton_arred5_clicked()
+{
+    arredonda = QStringLiteral("1");
+    gravarTag(ConfigTag::ArredondaTaxaKm, arredonda);
+}
+
+void Estabelecimento::on_checkBox_beep_clicked(bool checked)
+{
+    gravarTag(ConfigTag::BeepImpressao, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    beep = checked;
+}

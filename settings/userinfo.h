@@ -1,0 +1,79 @@
+// The users screen: staff accounts with their role, password and Telegram
+// chat id, active and inactive lists, and the daily rate of each courier.
+// While it is open, "/cadastro" sent to the shop's bot puts the sender's chat
+// id into the form; it is stored only when the operator saves.
+#pragma once
+
+#include "telegrammessage.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Login;
+class QSortFilterProxyModel;
+class QSqlQuery;
+class QSqlQueryModel;
+class QTableView;
+
+namespace Telegram {
+class Bot;
+}
+
+namespace Ui {
+class Userinfo;
+}
+
+class Userinfo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Userinfo(QWidget *parent = nullptr);
+    ~Userinfo() override;
+
+    void SetValues(Login *conexao, Telegram::Bot *bot);
+    void MostraUsers();
+
+public slots:
+    void newMessage(Telegram::Message message);
+
+private slots:
+    void on_pushButton_save_clicked();
+    void on_pushButton_delete_clicked();
+    void on_pushButton_limpar_clicked();
+    void on_tableView_ativo_clicked(const QModelIndex &index);
+    void on_pushButton_ativo_clicked();
+    void on_pushButton_inativo_clicked();
+    void on_tableView_entregadores_clicked(const QModelIndex &index);
+    void on_pushButton_ok_clicked();
+
+private:
+    void lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo);
+    void MontaTabela(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort);
+    bool lerentregadores(QSqlQueryModel *model);
+    void MostraEntregadores();
+    bool GravaDiaria(int id, int id_usuario, float valor);
+    void GravarUser(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort, int ativo);
+    void AtivarUser(QList<QVariant> *lista, QList<QVariant> *ativo);
+    void refuse();
+
+    Ui::Userinfo *ui;
+    Login *conn = nullptr; // not owned
+    QSqlQuery *queryuser = nullptr;
+    QSqlQuery *queryinativo = nullptr;
+    QSqlQueryModel *modeluser = nullptr;
+    QSqlQueryModel *modelinativo = nullptr;
+    QSqlQueryModel *entregadores = nullptr;
+    QSortFilterProxyModel *sortAtivo = nullptr;
+    QSortFilterProxyModel *sortInativo = nullptr;
+    QSortFilterProxyModel *sortEntregadores = nullptr;
+    QString filtro;
+    int id_user = 0;
+    int funcaoUser = 0;
+    int id_diariaentregador = 0;
+    int id_entregador = 0;
+    qint64 NovoID = 0; // Telegram ids outgrow 32 bits
+    Telegram::Bot *telegrambot = nullptr; // not owned
+};
