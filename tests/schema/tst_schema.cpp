@@ -160,7 +160,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("pedido_detalhe") << "pedido_detalhe"
         << "id_pedidodetalhe id_pedido id_cardapio hora qtde obs preco fracao comanda id_usuario";
     QTest::newRow("cart") << "cart"
-        << "id_cart id_usuario id_cliente id_endereco id_cardapio qde obs hora preco hostname vendafrac desconto";
+        << "id_cart id_usuario id_cliente id_endereco id_cardapio qde obs hora preco hostname vendafrac desconto chave_item";
     QTest::newRow("alteracao") << "alteracao"
         << "idAlteracao userCaixa userEntrada quantOrg quantFinal saldo idPreco item precoUnit valorAlt dataHora";
     QTest::newRow("transferencia") << "transferencia"
