@@ -262,6 +262,8 @@ void Venda::SearchItem()
                                  hostname, true);
         refreshCart();
         ui->lineEdit_filtrar_2->clear();
+        // The same code read again is another unit, not an old search.
+        filtraritem_old.clear();
     }
 }
 

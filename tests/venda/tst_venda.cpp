@@ -396,6 +396,11 @@ void TestVenda::garmentBarcodeHitGoesToTheCart()
     QCOMPARE(cartValue(QStringLiteral("preco"), Refri).toDouble(), 6.0);
     QVERIFY(filtro->text().isEmpty());
     QCOMPARE(v.totalCarrinho(), 6.0f);
+    // The same code read again at once is a second unit of its own.
+    filtro->setText(QStringLiteral("7894900011517"));
+    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(v.totalCarrinho(), 12.0f, 2000);
+    QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 2);
     // Garment shops show no flavours but items.
     QCOMPARE(child<QLabel>(&v, "label_sabores")->text(), QStringLiteral("Itens:"));
 }
