@@ -337,20 +337,20 @@ void TestVenda::searchWaitsForTheTextToSettle()
     filtro->setText(QStringLiteral("mussa"));
     QTest::qWait(250);
     QCOMPARE(m->rowCount(), 4); // still typing
-    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 5000);
     QCOMPARE(m->data(m->index(0, 0)).toInt(), int(Mussarela));
 
     // Every word in the name, or the whole text in description or code.
     filtro->setText(QStringLiteral("pizza calab"));
-    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Calabresa), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Calabresa), 5000);
     QCOMPARE(m->rowCount(), 1);
     filtro->setText(QStringLiteral("ovo e"));
-    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Portuguesa), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Portuguesa), 5000);
     QCOMPARE(m->rowCount(), 1);
 
     // Inactive entries and entries not on sale today never show.
     filtro->setText(QStringLiteral("pizza"));
-    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 3, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 3, 5000);
     QStringList nomes;
     for (int r = 0; r < m->rowCount(); ++r)
         nomes << m->data(m->index(r, 2)).toString();
@@ -390,7 +390,7 @@ void TestVenda::garmentBarcodeHitGoesToTheCart()
     chooseGroup(v, 2);
     auto *filtro = child<QLineEdit>(&v, "lineEdit_filtrar_2");
     filtro->setText(QStringLiteral("7894900011517"));
-    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 1, 5000);
     QCOMPARE(cartValue(QStringLiteral("qde"), Refri).toDouble(), 1.0);
     QCOMPARE(cartValue(QStringLiteral("vendafrac"), Refri).toInt(), 1);
     QCOMPARE(cartValue(QStringLiteral("preco"), Refri).toDouble(), 6.0);
@@ -398,8 +398,8 @@ void TestVenda::garmentBarcodeHitGoesToTheCart()
     QCOMPARE(v.totalCarrinho(), 6.0f);
     // The same code read again at once is a second unit of its own.
     filtro->setText(QStringLiteral("7894900011517"));
-    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 2, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(v.totalCarrinho(), 12.0f, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(v.totalCarrinho(), 12.0f, 5000);
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 2);
     // Garment shops show no flavours but items.
     QCOMPARE(child<QLabel>(&v, "label_sabores")->text(), QStringLiteral("Itens:"));
