@@ -173,7 +173,7 @@ Venda::Venda(Login *conexao, QWidget *parent)
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
 
-    // Screens of later deliveries: switching the kind of sale, the customer
+    // Not in this build yet: switching the kind of sale, the customer
     // record, finishing the sale, the item availability and online orders,
     // and every follow-up tab.
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento), static_cast<QWidget *>(ui->pushButton_historico),

@@ -300,7 +300,7 @@ void TestVenda::formFrameAndShortcuts()
                                  "Crediário", "Pagamento", "Clientes", "Abertos", "Painel de Controle"};
     for (int i = 0; i < tabs->count(); ++i) {
         QCOMPARE(tabs->tabText(i), titulos.at(i));
-        // The follow-up tabs come with their own deliveries.
+        // The follow-up tabs are not in this build yet.
         QCOMPARE(tabs->widget(i)->isEnabled(), i == 0);
     }
     const QList<QPair<const char *, QString>> atalhos = {
