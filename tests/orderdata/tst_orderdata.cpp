@@ -329,7 +329,7 @@ void TestOrderData::layouts_data()
     const QString cart = QStringLiteral(
         "cart.id_cart cart.id_cardapio menu.tipomenu cart.hora cart.qde item.item_nome tipo.tipo tamanho.tamanho "
         "cart.obs cart.preco preco.id_preco preco.id item.item_descricao cart.vendafrac");
-    QTest::newRow("ReadCart") << "ReadCart" << cart + " preco.promocao preco.promoligado";
+    QTest::newRow("ReadCart") << "ReadCart" << cart + " preco.promocao preco.promoligado cart.chave_item";
     QTest::newRow("LerItemCartbyHora") << "LerItemCartbyHora" << cart + " cart.desconto";
     QTest::newRow("LerMesasAbertas") << "LerMesasAbertas"
                                      << "mesa.id_mesa mesa.num_mesa mesa.abertura_mesa mesa.num_pessoas "

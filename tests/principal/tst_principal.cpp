@@ -125,6 +125,7 @@ const QStringList kAvailable = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_venda",
 };
 
 QChar roleLetter(int tipo)
