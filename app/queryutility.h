@@ -255,6 +255,8 @@ public:
     // Stores the iFood product ids by shop code; lists the products that match
     // no entry (empty when all matched).
     static QString atualUUID(const QStringList &nome, const QStringList &codigo, const QStringList &id);
+    // The merchant ids of the active iFood stores.
+    static QStringList lerLojasAtivas();
 
 
     // ===== promotions, happy hour, holidays (queryutility_promotions.cpp) =
