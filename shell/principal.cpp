@@ -1,6 +1,9 @@
 #include "percvenda.h"
 #include "preco.h"
 #include "produto.h"
+#include "cardapio.h"
+#include "menu.h"
+#include "submenu.h"
 #include "tamanhounidade.h"
 #include "principal.h"
 #include "ui_principal.h"
@@ -120,6 +123,9 @@ const char *const kAvailable[] = {
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
     "pushButton_venda",
+    "pushButton_cadastrarmenu",
+    "pushButton_montarcardapio",
+    "pushButton_submenu",
 };
 
 bool isAvailable(const QString &name)
@@ -664,4 +670,28 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setModal(true);
     venda.exec();
+}
+
+void Principal::on_pushButton_cadastrarmenu_clicked()
+{
+    Menu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_montarcardapio_clicked()
+{
+    Cardapio dialog(&conn);
+    dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_submenu_clicked()
+{
+    Submenu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
 }

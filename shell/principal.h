@@ -60,6 +60,9 @@ private slots:
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
+    void on_pushButton_cadastrarmenu_clicked();
+    void on_pushButton_montarcardapio_clicked();
+    void on_pushButton_submenu_clicked();
     void on_pushButton_percvenda_clicked();
     void on_pushButton_qtdeinsumos_clicked();
     void on_pushButton_venda_clicked();

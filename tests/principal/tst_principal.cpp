@@ -126,6 +126,9 @@ const QStringList kAvailable = {
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
     "pushButton_venda",
+    "pushButton_cadastrarmenu",
+    "pushButton_montarcardapio",
+    "pushButton_submenu",
 };
 
 QChar roleLetter(int tipo)
