@@ -76,11 +76,12 @@ QByteArray latin1Body(const QJsonDocument &doc)
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).toLatin1();
 }
 
-// A form sent both as the query string and as the body.
+// A form of the merchant API's authentication. It carries the client
+// secret and tokens, so it goes in the body only: a query string ends up in
+// access logs.
 QJsonDocument postForm(const QString &path, const QUrlQuery &form, bool logReply)
 {
     QUrl url(IfoodApi::merchantBase() + path);
-    url.setQuery(form);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));

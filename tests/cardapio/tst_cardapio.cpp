@@ -156,6 +156,10 @@ private slots:
     void ifoodPricePosApi();
     void ifoodPriceWithoutSettings();
     void ifoodProductIds();
+    void ifoodTokenRenewal();
+    void missingExtCode();
+    void busyScreenRefusesSecondSave();
+    void garmentShop();
 
 private:
     int insert(const QString &sql);
@@ -1079,6 +1083,102 @@ void TestCardapio::ifoodProductIds()
              QStringLiteral("u10"));
     QCOMPARE(value(QStringLiteral("select uuid from preco where id_preco=%1").arg(p3)).toString(), QStringLiteral("-"));
     QCOMPARE(m_server.requests().size() >= 3, true);
+}
+
+void TestCardapio::ifoodTokenRenewal()
+{
+    ifoodVersao = QStringLiteral("04");
+    ifood_clientid = QStringLiteral("cli");
+    insert("insert into ifood (client_id, client_secret, token, tk_expire, rftoken, rftk_expire, ativo) values"
+           " ('cli', 'sec', 'velho', '2020-01-01 00:00:00', 'rf-velho', '2099-01-01 00:00:00', 1)");
+    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(200, "[]"));
+    m_server.setReplies(QStringLiteral("/m/authentication/v1.0/oauth/token"),
+                        {json(200, R"({"accessToken": "novo", "refreshToken": "rf-novo", "expiresIn": 21600})"),
+                         json(200, R"({"error": {"message": "invalid"}})")});
+    int expira = 0;
+    QCOMPARE(Utility::getToken(QString(), &expira, ifood_clientid, QStringLiteral("sec"), QString(), QString(),
+                               QString()),
+             QStringLiteral("novo"));
+    const auto reqs = m_server.requestsTo(QStringLiteral("/m/authentication/v1.0/oauth/token"));
+    QCOMPARE(reqs.size(), 1);
+    QVERIFY(reqs.first().body.contains("refreshToken=rf-velho"));
+    QVERIFY(reqs.first().body.contains("grantType=refresh_token"));
+    QVERIFY(!reqs.first().path.contains("clientSecret"));
+    QCOMPARE(value("select concat(token, '/', rftoken) from ifood").toString(), QStringLiteral("novo/rf-novo"));
+    QCOMPARE(ifood_error, 0);
+
+    // A refused renewal keeps the stored grant and reports code 6.
+    QSqlQuery().exec("update ifood set token='velho', tk_expire='2020-01-01 00:00:00'");
+    QCOMPARE(Utility::getToken(QString(), &expira, ifood_clientid, QStringLiteral("sec"), QString(), QString(),
+                               QString()),
+             QStringLiteral("velho"));
+    QCOMPARE(ifood_error, 6);
+    QCOMPARE(value("select concat(token, '/', rftoken) from ifood").toString(), QStringLiteral("velho/rf-novo"));
+
+    // Refresh token run out: code 9, nothing requested.
+    QSqlQuery().exec("update ifood set rftk_expire='2020-01-01 00:00:00'");
+    m_server.clearRequests();
+    Utility::getToken(QString(), &expira, ifood_clientid, QStringLiteral("sec"), QString(), QString(), QString());
+    QCOMPARE(ifood_error, 9);
+    QVERIFY(m_server.requestsTo(QStringLiteral("/m/authentication/v1.0/oauth/token")).isEmpty());
+}
+
+void TestCardapio::missingExtCode()
+{
+    QCOMPARE(Utility::missingExtCode({"A", "B", "C"}, {"", "x", ""}), QStringLiteral("A\n, C"));
+    QCOMPARE(Utility::missingExtCode({"A", "B"}, {"a", "b"}), QString());
+}
+
+void TestCardapio::busyScreenRefusesSecondSave()
+{
+    MessageRecorder boxes;
+    Cardapio dlg(nullptr);
+    dlg.SetMoxaro(77);
+    // While the service has not answered, the user tries again.
+    m_server.setHandler([&dlg](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0;
+        if (r.path.startsWith("/prj/api/itens/pricepromo")) {
+            click(&dlg, "pushButton_novo");
+            auto *view = child<QTableView>(&dlg, "tableView_menu");
+            emit view->doubleClicked(view->model()->index(0, 1));
+            reply.status = 200;
+            reply.body = R"({"status": true})";
+        }
+        return reply;
+    });
+    activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
+    loadEntry(dlg, QStringLiteral("10"));
+    click(&dlg, "pushButton_novo");
+    QCOMPARE(boxes.texts(), (QStringList{"Aguarde. Operação pendente...", "Aguarde. Operação pendente...",
+                                         "Alteração de preço concluida!"}));
+    QCOMPARE(m_server.requests().size(), 1);
+}
+
+void TestCardapio::garmentShop()
+{
+    tipoloja = 1;
+    MessageRecorder boxes;
+    Cardapio dlg(nullptr);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Montar Catálogo"));
+    QVERIFY(!child<QCheckBox>(&dlg, "checkBox_seg")->isEnabled());
+    QVERIFY(!child<QCheckBox>(&dlg, "checkBox_fracionado")->isEnabled());
+    QVERIFY(child<QCheckBox>(&dlg, "checkBox_todos")->isEnabled());
+    QSqlQuery().exec(QStringLiteral("update preco set cbarraspreco='111' where id_preco=%1").arg(p1));
+    activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
+    loadEntry(dlg, QStringLiteral("10"));
+    click(&dlg, "pushButton_copiar");
+    // A copy keeps the code and needs a barcode that no row has.
+    setText(&dlg, "lineEdit_cbarras", QStringLiteral("111"));
+    activate(&dlg, "comboBox_tamanho", QStringLiteral("Grande"));
+    click(&dlg, "pushButton_novo");
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Item já cadastrado!!!")});
+    boxes.clear();
+    setText(&dlg, "lineEdit_cbarras", QStringLiteral("222"));
+    click(&dlg, "pushButton_novo");
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(value("select count(*) from preco where id='10'").toInt(), 2);
+    QCOMPARE(value("select id_item from preco where cbarraspreco='222'").toInt(), calabresa);
 }
 
 QTEST_MAIN(TestCardapio)
