@@ -85,6 +85,9 @@ extern bool ImprimirTamanho;
 extern float taxaextra_condo;
 extern float taxa_servico;
 extern int tipoloja;
+// The one reading of tipoloja: 0 is a food shop, any other value a retail
+// (clothing) shop.
+inline bool isFoodShop() { return tipoloja == 0; }
 extern QString codbarras;
 extern bool consignacao;
 extern QString cozinha;

@@ -1,0 +1,55 @@
+// The on-screen numeric keypad: edits a text of digits with at most one
+// decimal point and an optional leading minus, and on Enter writes its value
+// through the pointer given to SetValues.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class Keypad;
+}
+
+class Keypad : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Keypad(QWidget *parent = nullptr);
+    ~Keypad() override;
+
+    // Presets the text from *numero (empty for 0) and keeps numero as the
+    // place where Enter writes the value. Call before initString and exec.
+    void SetValues(float *numero);
+    // Text mode: presets the text unchanged (telephone and tax numbers).
+    void initString(QString str);
+    // The typed text; "0" reads as empty.
+    QString readString();
+
+private slots:
+    void on_pushButtonKey0_clicked();
+    void on_pushButtonKey1_clicked();
+    void on_pushButtonKey2_clicked();
+    void on_pushButtonKey3_clicked();
+    void on_pushButtonKey4_clicked();
+    void on_pushButtonKey5_clicked();
+    void on_pushButtonKey6_clicked();
+    void on_pushButtonKey7_clicked();
+    void on_pushButtonKey8_clicked();
+    void on_pushButtonKey9_clicked();
+    void on_pushButtonKeyAC_clicked();
+    void on_pushButtonKeyBack_clicked();
+    void on_pushButtonKeyDot_clicked();
+    void on_pushButtonKeyComma_clicked();
+    void on_pushButtonKeyEnter_clicked();
+    void on_pushButtonKeyReturn_clicked();
+    void ShowNumber();
+
+private:
+    void appendDigit(QChar digit);
+    void writeResult(float value);
+
+    Ui::Keypad *ui;
+    QString number;
+    float *resultado = nullptr; // not owned
+};

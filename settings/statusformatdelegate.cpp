@@ -1,0 +1,14 @@
+#include "statusformatdelegate.h"
+
+#include "globals.h"
+
+StatusFormatDelegate::StatusFormatDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QString StatusFormatDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    Q_UNUSED(locale)
+    return statusText(value.toInt());
+}
