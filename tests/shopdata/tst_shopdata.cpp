@@ -576,6 +576,12 @@ void TestShopData::postcodeReaders()
     QCOMPARE(model.record().fieldName(1), QStringLiteral("Logradouro"));
     QCOMPARE(textColumn(model, 1), ruasMooca);
     QCOMPARE(model.index(0, 4).data().toInt(), numLogMooca);
+    // A street is found by its own name in both layouts.
+    QVERIFY(novo ? QueryUtility::lerRuasV2(QStringLiteral("augusta"), cidade, &model)
+                 : QueryUtility::lerRuas(QStringLiteral("augusta"), cidade, &model));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 1).data().toString().toUpper(), QStringLiteral("AUGUSTA"));
+    QCOMPARE(model.index(0, 5).data().toInt(), novo ? 1 : 10);
     QVERIFY(novo ? QueryUtility::lerRuasV2(QStringLiteral("0401"), cidade, &model)
                  : QueryUtility::lerRuas(QStringLiteral("0401"), cidade, &model));
     QCOMPARE(model.rowCount(), 1);
