@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 class Login;
+class QComboBox;
 class QSqlQuery;
 
 class QueryUtility
@@ -79,6 +80,48 @@ public:
 
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
+    // Customers. LerDadosCliente gives 0 when the customer exists (the model
+    // set) and 1 when not; the three counts give -1 when the statement fails.
+    static bool LerClientebyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
+    static void lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
+    static int LerDadosCliente(int id, QSqlQueryModel *cliente);
+    static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
+    static int verificaClienteCadastrado(const QString &rg, const QString &cpf);
+    static int verificaRgCadastrado(const QString &rg);
+    static int verificaCpfCadastrado(const QString &cpf);
+
+    // Addresses and delivery fees; modo true: fees per neighbourhood (entrega),
+    // false: per street by distance (entrega_ruas).
+    static void LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
+    static bool updateDistancia(int id, float distancia);
+    static int RuaAtiva(int id);
+    static int BairroAtivo(int id);
+    static float lerTaxaEntrega(int bai_nu);
+    static bool atualizaEntregaRua(int id, float km);
+    static void lerFaixakm(QSqlQueryModel *model);
+    static float lerPrecoFaixakm(float km);
+
+    // Condominiums (older postcode layout).
+    static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
+    static void LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
+
+    // Postcode databases: the log_ tables, and the cepbr_ ones (names ending
+    // in V2); callers choose with Utility::checkNewBDCep.
+    static bool LerEstados(QSqlQueryModel *model);
+    static bool LerEstadosV2(QSqlQueryModel *model);
+    static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
+    static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
+    static void leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
+    static void leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
+    static void leCidades2(QSqlQueryModel *model);
+    static void leCidades2V2(QSqlQueryModel *model);
+    static void leCidades2V2Rua(QSqlQueryModel *model);
+    static bool LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
+    static bool LerBairrosV2(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
+    static bool lerRuas(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
+    static bool lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
+    static void lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
+    static bool lerCep(int cep);
 
 
     // ===== orders and order lines (queryutility_orders.cpp) ===============
@@ -205,20 +248,131 @@ public:
 
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)
+    // Withdrawals and cashier payments; modo is a mask of withdrawal kinds.
+    static bool LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo);
+    static bool InserirRetirada(int id_user, const QString &obs, float valor, int modo);
+    static bool ApagarRetirada(int id_retirada);
+    static float TotalRetirada(int id_user, int data, int modo);
+    static float TotalPagto(int id_user, int data);
+
+    // Staff advances and salaries; data is the first moment of the month.
+    static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);
+    static bool LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data);
+
+    // Vouchers and blocked customers.
+    static int lerVoucherbyId(int id, float *voucher);
+    static bool lerBloqueadobyId(int id);
+    static bool LerVoucherbyNome(Login *conn, const QString &procura, QSqlQueryModel *voucher);
+    static bool LerBloqueadobyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
+
+    // Discount coupons.
+    static bool lerCupom(const QString &tag, QSqlQueryModel *model);
+    static bool lerPrimeiraCompra(int idCliente, QSqlQueryModel *model);
 
 
     // ===== stock, consumables, recipes (queryutility_stock.cpp) ===========
+    // Consumables.
+    static bool LerItensConsumiveis(Login *conn, QSqlQueryModel *consumiveis, const QString &filtro);
+    static bool GravarConsumivel(Login *conn, const QVariantList &id, const QVariantList &qtde);
+    static bool AtualizarConsumivel(Login *conn, int id, float qtde);
+
+    // Recipes.
+    static bool LerIDIngredientes(Login *conn, int id_preco, QSqlQueryModel *ingredientes);
+    static bool Ingredientes(Login *conn, QSqlQueryModel *ingredientes, const QString &filtro);
+    static bool lerIngred(int id, QSqlQueryModel *model);
+
+    // Stock. AtualEstoque adds quant to the stock of the entry id (an
+    // id_preco) in one statement and reports whether it was stored.
+    static void LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
+                           const QString &tam, int limit);
+    static bool GravarEstoque(Login *conn, const QVariantList &idpreco, const QVariantList &qmin,
+                              const QVariantList &qopt, const QVariantList &quant);
+    static bool AtualizarItemEstoque(Login *conn, int id, float min, float opt, float quant);
+    static bool AtualEstoque(int id, float quant);
+    static bool lerEstoque(int id, QSqlQueryModel *model);
+
+    // Goods receipt. GravarEntrada gives empty text on success, else the error.
+    static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean, const QString &descr,
+                                 float valor, int qtde, const QString &ncm, const QString &cfop, const QString &csosn,
+                                 const QString &orig, const QString &cstpis, const QString &ppis, const QString &vpis,
+                                 const QString &cstcofins, const QString &pcofins, const QString &vcofins);
+    static bool LerEntrada(const QString &filtro, QSqlQueryModel *model);
+    static bool GravaStatusEntrada(int id, const QString &nome, int ins, int status);
 
 
     // ===== sales reports (queryutility_reports.cpp) =======================
+    // The horaitem of the last counted sale; 0 when nothing was counted yet and
+    // -1 when the statement failed (the batch consumption then skips its run).
+    static qint64 lerUltimoItem();
+    static bool RelatorioItens(Login *conn, int horaini, int horafim, QSqlQueryModel *itens);
+    static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
+    static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
+    static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
 
 
     // ===== SAT tables (queryutility_sat.cpp) ==============================
+    // Settings per workstation; the activation code is stored scrambled.
+    static bool GravarConfigSat(Login *conn, int idsat, int regtribissqn, const QString &indratissqn,
+                                const QString &cnpj, const QString &signac, const QString &codigo,
+                                const QString &hostname);
+    static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
+    static bool AtivarSAT(int idsat, int modo);
+    static bool LerStatusSAT(const QString &hostname);
+    static bool temSat(const QString &hostname);
+
+    // Tax classification of sellable entries.
+    static bool LerSatItens(Login *conn, QSqlQueryModel *model, const QString &filtro, const QString &nome);
+    static bool GravarSatItem(Login *conn, int idsat, int id_preco, const QString &cean, const QString &ncm,
+                              const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
+                              int origem, float aliqicms, int cst_pis, float ppis, float aliqpis, int cst_cofins,
+                              float pcofins, float aliqcofins);
+    static bool GravarSatItensBatch(Login *conn, QVariantList *listid_preco, QVariantList *listorigem,
+                                    QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
+                                    QVariantList *listcstpis, QVariantList *listpercpis, QVariantList *listvaliqpis,
+                                    QVariantList *listcstcofins, QVariantList *listperccofins,
+                                    QVariantList *listvaliqcofins, QVariantList *listcean, QVariantList *listncm,
+                                    QVariantList *listcfop, QVariantList *listvitem12741, QVariantList *listtribfed,
+                                    QVariantList *listtribest, QVariantList *listtribmun);
+    static bool ApagarSatItens(Login *conn, QVariantList *lista);
+    static bool LerDadosFiscais(Login *conn, int id_preco, QSqlQueryModel *model);
+    static bool CheckSatItens(QSqlQueryModel *model);
+
+    // Payment codes and card accreditors.
+    static bool LerSatModosPagamento(Login *conn, QSqlQueryModel *model);
+    static bool LerSatCodigosPagamento(Login *conn, QSqlQueryModel *model);
+    static bool GravarSatCodigoPagamento(Login *conn, int idmodopag, int id_satcod, int id_codigo);
+    static bool LerSATModosPagamento(Login *conn, QSqlQueryModel *model);
+    static bool LerSatCredenciadoras(Login *conn, QSqlQueryModel *model);
+    static bool LerSatCartoes(Login *conn, QSqlQueryModel *model);
+    static bool GravarSatCartao(Login *conn, int idmodopag, int id_satcartoes, int id_codigo);
+
+    // Coupons of orders: status 0 marks the order's standing rows cancelled.
+    static int GravarVendaSAT(Login *conn, int pedido, const QString &nomearq, const QString &datahora, int status);
+    static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
-    // The print-server port of hostname; 0 when it has none.
+    // Printers; a printer string is "name:host".
+    static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model);
+    static int LeImpressoraV2(const QString &printer);
+    static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
+    static bool computerHasPrinter(const QString &host);
+
+    // Print queue. LeFilaImpressao hands the printers' device paths on as
+    // stored; the spooler checks them before it opens one.
+    static int GravaFilaImpressao(Login *conn, int idprt, int pedido, const QString &path, int relatorio, int mesa,
+                                  int comanda);
+    static int LeFilaImpressao(Login *conn, const QString &host, QSqlQueryModel *model);
+    static bool ApagaFilaImpressao(Login *conn, int pedido);
+
+    // Button routing per workstation; printer 0 means none.
+    static QString ProcuraImpressora(int codigo, const QString &host);
+    static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
+    static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
+
+    // Print servers of workstations.
     static int isServer(const QString &hostname);
+    static QString ipServer(int id, const QString &prt, int *porta);
 
 
     // ===== other families ==================================================

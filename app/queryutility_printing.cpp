@@ -1,13 +1,199 @@
 #include "queryutility.h"
 
+#include "clock.h"
+#include "globals.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
+
+namespace {
+// A printer string is "name:host"; the look-ups go by the name.
+QString printerName(const QString &printer)
+{
+    return printer.section(QLatin1Char(':'), 0, 0);
+}
+
+int findPrinter(const QString &printer, QSqlQuery &query)
+{
+    query.prepare(QStringLiteral("select * from impressoras where nome_sistema=:printer"));
+    query.bindValue(QStringLiteral(":printer"), printerName(printer));
+    if (!query.exec() || !query.first())
+        return 0;
+    if (query.value(QStringLiteral("nome_sistema")).toString().isEmpty())
+        return 0;
+    return query.value(0).toInt();
+}
+} // namespace
+
+// ---- printers ---------------------------------------------------------------------
+
+int QueryUtility::LeImpressora(Login *, const QString &printer, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    const int id = findPrinter(printer, query);
+    if (id)
+        fillModel(model, query);
+    return id;
+}
+
+int QueryUtility::LeImpressoraV2(const QString &printer)
+{
+    QSqlQuery query;
+    return findPrinter(printer, query);
+}
+
+void QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from impressoras"));
+    if (query.exec())
+        fillModel(impressoras, query);
+}
+
+bool QueryUtility::computerHasPrinter(const QString &host)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT id_impressora FROM impressoras where hostname=:hostname limit 1 "));
+    query.bindValue(QStringLiteral(":hostname"), host);
+    return query.exec() && query.next();
+}
+
+// ---- print queue -------------------------------------------------------------------
+
+int QueryUtility::GravaFilaImpressao(Login *, int idprt, int pedido, const QString &path, int relatorio, int mesa,
+                                     int comanda)
+{
+    if (idprt == 0)
+        return 0;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda ) "
+                                 "values (:id_prt, :pedido, :path, :rel, :mesa, :comanda)"));
+    query.bindValue(QStringLiteral(":id_prt"), idprt);
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":path"), path);
+    query.bindValue(QStringLiteral(":rel"), relatorio);
+    query.bindValue(QStringLiteral(":mesa"), mesa);
+    query.bindValue(QStringLiteral(":comanda"), comanda);
+    if (!query.exec()) {
+        qDebug() << "GravaFilaImpressao" << query.lastError().text();
+        return 0;
+    }
+    // In broker mode the broker's notice starts the next pass instead.
+    if (modoSpooler != 2)
+        printRelatorio = Clock::now();
+    return 1;
+}
+
+int QueryUtility::LeFilaImpressao(Login *, const QString &host, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select fila_impressao.pedido, pedido.id_endereco, impressoras.path, impressoras.fabricante, "
+        "fila_impressao.arquivo, fila_impressao.tipo, impressoras.nome_sistema, fila_impressao.nummesa, "
+        "fila_impressao.comanda, fila_impressao.id_filaimpressao, pedido.nickname from fila_impressao "
+        "inner join impressoras on fila_impressao.id_prt=impressoras.id_impressora "
+        "left join pedido on fila_impressao.pedido=pedido.id_pedido where impressoras.hostname=:host"));
+    query.bindValue(QStringLiteral(":host"), host);
+    if (!query.exec()) {
+        qDebug() << " não leu fila " << query.lastError().text();
+        return 0;
+    }
+    fillModel(model, query);
+    return 1;
+}
+
+bool QueryUtility::ApagaFilaImpressao(Login *, int pedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from fila_impressao where id_filaimpressao=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    return query.exec();
+}
+
+// ---- button routing ------------------------------------------------------------------
+
+QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select nome_sistema from lugar_prt inner join impressoras on lugar_prt.id_impressora=impressoras.id_impressora "
+        "where lugar_prt.cod_botao=:codigo and lugar_prt.hostname=:host"));
+    query.bindValue(QStringLiteral(":codigo"), codigo);
+    query.bindValue(QStringLiteral(":host"), host);
+    if (query.exec() && query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QString &host)
+{
+    qDebug() << "GravarImpressora" << local << impressora;
+    QSqlQuery find;
+    find.prepare(QStringLiteral("select * from lugar_prt where cod_botao=:codigo and hostname=:host"));
+    find.bindValue(QStringLiteral(":codigo"), local);
+    find.bindValue(QStringLiteral(":host"), host);
+    if (!find.exec()) {
+        qDebug() << "registros" << 0 << find.lastError().text();
+        return 0;
+    }
+    qDebug() << "registros" << find.size() << find.lastError().text();
+
+    QSqlQuery write;
+    if (find.next()) {
+        const int id = find.value(0).toInt();
+        if (impressora != 0) {
+            write.prepare(QStringLiteral("update lugar_prt set id_impressora=:id_impressora where id_lugarprt=:id"));
+            write.bindValue(QStringLiteral(":id_impressora"), impressora);
+        } else {
+            write.prepare(QStringLiteral("delete from lugar_prt where id_lugarprt=:id"));
+        }
+        write.bindValue(QStringLiteral(":id"), id);
+    } else {
+        qDebug() << "insert " << impressora << local << host;
+        write.prepare(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora  ) "
+                                     "values (:codigo, :hostname, :id_impressora ) "));
+        write.bindValue(QStringLiteral(":codigo"), local);
+        write.bindValue(QStringLiteral(":hostname"), host);
+        write.bindValue(QStringLiteral(":id_impressora"), impressora);
+    }
+    return write.exec() ? 1 : 0;
+}
+
+QString QueryUtility::SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host)
+{
+    if (!comboBox)
+        return QString();
+    // "Não Imprimir" carries empty data, which routes the button to printer 0.
+    const QVariant data = comboBox->currentData();
+    GravarImpressora(conn, prt, data.toInt(), host);
+    return data.toString();
+}
+
+// ---- print servers --------------------------------------------------------------------
 
 int QueryUtility::isServer(const QString &hostname)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT porta FROM servidores where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (query.exec() && query.next())
+        return query.value(0).toString().trimmed().toInt();
+    return 0;
+}
+
+QString QueryUtility::ipServer(int id, const QString &, int *porta)
+{
+    if (porta)
+        *porta = 0;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT ip,porta FROM `impressoras` left join servidores on "
+                                 "impressoras.hostname=servidores.hostname WHERE id_impressora=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toString().toInt();
+        return QString();
+    if (porta)
+        *porta = query.value(1).toString().trimmed().toInt();
+    return query.value(0).toString();
 }

@@ -1,0 +1,468 @@
+#include "queryutility.h"
+
+#include "printing/advancedfilter.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QString contains(const QString &text)
+{
+    return QStringLiteral("%") + text + QStringLiteral("%");
+}
+
+// The model takes the result when the statement ran and is emptied otherwise.
+bool runInto(QSqlQuery &query, QSqlQueryModel *model)
+{
+    if (!query.exec()) {
+        if (model)
+            model->clear();
+        return false;
+    }
+    return QueryUtility::fillModel(model, query);
+}
+
+int countRows(QSqlQuery &query)
+{
+    if (!query.exec())
+        return -1;
+    int n = 0;
+    while (query.next())
+        ++n;
+    return n;
+}
+
+// The customer search: every word of the text in the name, or the whole text
+// in one of the two telephones.
+void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLimit)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    query.prepare(QStringLiteral("SELECT id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, "
+                                 "cliente.obscliente, cliente.rg, cliente.cpf, cliente.nasc FROM cliente "
+                                 "WHERE %1 or (cliente.fone like :procura ) or (cliente.celular like :procura ) "
+                                 "limit %2")
+                      .arg(nome.condition, bindLimit ? QStringLiteral(":limite") : QStringLiteral("20")));
+    nome.bind(query);
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+}
+} // namespace
+
+// ---- customers -------------------------------------------------------------
+
+bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    prepareCustomerSearch(query, procura, false);
+    query.exec();
+    if (cliente) {
+        cliente->clear();
+        cliente->setQuery(query);
+    }
+    qDebug() << " não leu cliente " << query.lastError().text();
+    return true;
+}
+
+void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
+{
+    QSqlQuery query;
+    prepareCustomerSearch(query, procura, true);
+    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
+    if (!runInto(query, model))
+        qDebug() << "lerCliente" << query.lastError().text();
+}
+
+int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT cliente.nome, cliente.fone, cliente.celular, id_cliente, obscliente "
+                                 "FROM cliente WHERE (cliente.id_cliente=:id)"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (query.exec() && query.next()) {
+        fillModel(cliente, query);
+        return 0;
+    }
+    qDebug() << "ler detalhes error " << query.lastError().text();
+    return 1;
+}
+
+int QueryUtility::LerCliente(Login *, int id, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cliente.nome, cliente.fone, cliente.celular, endereco.rua, endereco.numero, endereco.bloco, "
+        "endereco.apto, endereco.bairro, endereco.cidade, condominio.nome_condo, rua_condominio.nomerua, "
+        "endereco.numruacondo, cliente.obscliente from pedido "
+        "inner join endereco on pedido.id_endereco=endereco.id_endereco "
+        "inner join cliente on endereco.id_cliente=cliente.id_cliente "
+        "left join rua_condominio on endereco.id_ruacondo=rua_condominio.id_ruacondo "
+        "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
+        "where pedido.id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "LerCliente" << query.lastError().text();
+        return 0;
+    }
+    fillModel(cliente, query);
+    return 1;
+}
+
+int QueryUtility::verificaClienteCadastrado(const QString &rg, const QString &cpf)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_cliente from cliente where rg=:rg or cpf=:cpf"));
+    query.bindValue(QStringLiteral(":rg"), rg);
+    query.bindValue(QStringLiteral(":cpf"), cpf);
+    return countRows(query);
+}
+
+int QueryUtility::verificaRgCadastrado(const QString &rg)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_cliente from cliente where rg=:rg"));
+    query.bindValue(QStringLiteral(":rg"), rg);
+    return countRows(query);
+}
+
+int QueryUtility::verificaCpfCadastrado(const QString &cpf)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_cliente from cliente where cpf=:cpf"));
+    query.bindValue(QStringLiteral(":cpf"), cpf);
+    return countRows(query);
+}
+
+// ---- addresses and delivery fees ---------------------------------------------
+
+void QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
+{
+    // In neighbourhood mode an address outside the delivery list is not
+    // offered at all; in distance mode it is listed without a fee.
+    const QString fee = modo ? QStringLiteral("entrega") : QStringLiteral("entrega_ruas");
+    const QString join = modo
+        ? QStringLiteral("inner join entrega on endereco.bai_nu_sequencial=entrega.bai_nu_sequencial")
+        : QStringLiteral("left join entrega_ruas on endereco.log_nu_sequencial=entrega_ruas.log_nu_sequencial");
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select endereco.id_endereco, endereco.id_cliente, endereco.rua, endereco.numero, endereco.bloco, "
+        "endereco.apto, endereco.bairro, endereco.cep, endereco.cidade, endereco.estado, "
+        "%1.valor, %1.percentual, %1.extra, endereco.id_ruacondo, condominio.nome_condo, condominio.valor, "
+        "condominio.percentual, condominio.extra, %1.valorred from endereco %2 "
+        "left join rua_condominio on endereco.id_ruacondo=rua_condominio.id_ruacondo "
+        "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
+        "where endereco.id_cliente=:id")
+                      .arg(fee, join));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!runInto(query, endereco))
+        qDebug() << "LerEndereco" << query.lastError().text();
+}
+
+bool QueryUtility::updateDistancia(int id, float distancia)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update endereco set km=:distancia where id_endereco=:id"));
+    query.bindValue(QStringLiteral(":distancia"), distancia);
+    query.bindValue(QStringLiteral(":id"), id);
+    return query.exec();
+}
+
+int QueryUtility::RuaAtiva(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id and ativo=1"));
+    query.bindValue(QStringLiteral(":id"), id);
+    int found = 0;
+    if (query.exec() && query.next())
+        found = query.value(0).toInt();
+    qDebug() << query.lastError().text() << "aqui" << found;
+    return found;
+}
+
+int QueryUtility::BairroAtivo(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_entrega from entrega where bai_nu_sequencial=:id and ativo=1"));
+    query.bindValue(QStringLiteral(":id"), id);
+    int found = 0;
+    if (query.exec() && query.next())
+        found = query.value(0).toInt();
+    qDebug() << query.lastError().text() << "BairroAtivo " << found;
+    return found;
+}
+
+float QueryUtility::lerTaxaEntrega(int bai_nu)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT valor FROM entrega WHERE bai_nu_sequencial=:bairro"));
+    query.bindValue(QStringLiteral(":bairro"), bai_nu);
+    if (query.exec() && query.next())
+        return query.value(0).toFloat();
+    return -1;
+}
+
+bool QueryUtility::atualizaEntregaRua(int id, float km)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update entrega_ruas set valor=:km where log_nu_sequencial=:id"));
+    query.bindValue(QStringLiteral(":km"), km);
+    query.bindValue(QStringLiteral(":id"), id);
+    const bool ok = query.exec();
+    qDebug() << query.lastError().text();
+    return ok;
+}
+
+void QueryUtility::lerFaixakm(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select idFaixakm, km, format(preco,2) as `Preço` from faixakm order by km asc"));
+    if (!runInto(query, model))
+        qDebug() << "lerFaixakm" << query.lastError().text();
+}
+
+float QueryUtility::lerPrecoFaixakm(float km)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select preco from faixakm where km>=:km order by km asc limit 1"));
+    // Compared as the same single-precision value the band column holds, so
+    // a distance equal to a band's bound falls into that band.
+    query.bindValue(QStringLiteral(":km"), double(km));
+    if (query.exec() && query.next())
+        return query.value(0).toFloat();
+    return -1;
+}
+
+// ---- condominiums -------------------------------------------------------------
+
+void QueryUtility::LerCondominios(const QString &nomecondo, QSqlQueryModel *condo)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(nomecondo, QStringLiteral("condominio.nome_condo"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select condominio.nome_condo, condominio.id_condominio, condominio.log_nu_sequencial, "
+        "log_logradouro.log_nome, condominio.numero, log_bairro.bai_no, log_localidade.loc_no, "
+        "log_localidade.ufe_sg, log_logradouro.cep, log_bairro.bai_nu_sequencial, condominio.valor "
+        "from condominio "
+        "inner join log_logradouro on condominio.log_nu_sequencial=log_logradouro.log_nu_sequencial "
+        "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "inner join log_localidade on log_bairro.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
+        "where %1")
+                      .arg(nome.condition));
+    nome.bind(query);
+    if (!runInto(query, condo))
+        qDebug() << "LerCondominios" << query.lastError().text();
+}
+
+void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas)
+{
+    qDebug() << "LerRuasCondominio" << id << filtro;
+    const Utility::WordFilter rua = Utility::AdvancedFilter(filtro, QStringLiteral("rua_condominio.nomerua"));
+    QString where;
+    Utility::WordFilter nome;
+    if (id != 0) {
+        where = QStringLiteral("rua_condominio.id_condominio=:id and ") + rua.condition;
+    } else {
+        nome = Utility::AdvancedFilter(filtro, QStringLiteral("condominio.nome_condo"));
+        where = QStringLiteral("(%1 or %2)").arg(nome.condition, rua.condition);
+    }
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select rua_condominio.id_ruacondo, rua_condominio.id_condominio, rua_condominio.nomerua, "
+        "condominio.nome_condo, log_logradouro.log_nome, log_logradouro.cep, log_localidade.ufe_sg, "
+        "log_bairro.bai_no, log_localidade.loc_nosub, log_logradouro.log_nu_sequencial, "
+        "log_bairro.bai_nu_sequencial, log_localidade.loc_nu_sequencial, condominio.numero, condominio.valor "
+        "from rua_condominio "
+        "inner join condominio on rua_condominio.id_condominio=condominio.id_condominio "
+        "inner join log_logradouro on condominio.log_nu_sequencial=log_logradouro.log_nu_sequencial "
+        "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "inner join log_localidade on log_bairro.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
+        "where %1 order by rua_condominio.id_condominio desc limit 30")
+                      .arg(where));
+    rua.bind(query);
+    nome.bind(query);
+    if (id != 0)
+        query.bindValue(QStringLiteral(":id"), id);
+    runInto(query, ruas);
+    qDebug() << "LerRuasCondominio" << query.lastError().text();
+}
+
+// ---- postcode databases -----------------------------------------------------------
+
+bool QueryUtility::LerEstados(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select ufe_no, ufe_sg from log_faixa_uf"));
+    return runInto(query, model);
+}
+
+bool QueryUtility::LerEstadosV2(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select estado, uf from cepbr_estado"));
+    return runInto(query, model);
+}
+
+bool QueryUtility::LerCidades(const QString &ufe, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select loc_nosub, ufe_sg, loc_nu_sequencial from log_localidade where ufe_sg=:ufe"));
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    if (runInto(query, model))
+        return true;
+    qDebug() << "LerCidades" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::LerCidadesV2(const QString &ufe, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select cidade, cepbr_cidade.uf, id_cidade from cepbr_cidade WHERE cepbr_cidade.uf=:ufe "));
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    if (runInto(query, model))
+        return true;
+    qDebug() << "LerCidadesV2" << query.lastError().text();
+    return false;
+}
+
+void QueryUtility::leCidadesbyUf(const QString &ufe, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select loc_nosub, loc_nu_sequencial from log_localidade where ufe_sg=:ufe"));
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    runInto(query, model);
+}
+
+void QueryUtility::leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select cidade, id_cidade from cepbr_cidade WHERE uf=:ufe"));
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    runInto(query, model);
+}
+
+void QueryUtility::leCidades2(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select log_localidade.loc_nosub, log_localidade.loc_nu_sequencial from entrega "
+        "INNER join log_localidade on entrega.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
+        "group by log_localidade.loc_nu_sequencial"));
+    runInto(query, model);
+}
+
+void QueryUtility::leCidades2V2(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cepbr_cidade.cidade, cepbr_cidade.id_cidade from entrega "
+        "INNER join cepbr_cidade on cepbr_cidade.id_cidade=entrega.loc_nu_sequencial group by id_cidade"));
+    runInto(query, model);
+}
+
+void QueryUtility::leCidades2V2Rua(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select cidade, id_cidade from entrega_ruas group by id_cidade"));
+    runInto(query, model);
+}
+
+bool QueryUtility::LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QStringLiteral("bai_no"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select bai_no as Bairro, bai_nu_sequencial from log_bairro "
+                                 "where loc_nu_sequencial=:loc_nu and %1 order by bai_no limit :limite")
+                      .arg(nome.condition));
+    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
+    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
+    nome.bind(query);
+    if (runInto(query, model))
+        return true;
+    qDebug() << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::LerBairrosV2(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QStringLiteral("bairro"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select bairro as Bairro, id_bairro from cepbr_bairro "
+                                 "where id_cidade=:loc_nu and %1 order by bairro limit :limite")
+                      .arg(nome.condition));
+    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
+    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
+    nome.bind(query);
+    if (runInto(query, model))
+        return true;
+    qDebug() << "LerBairrosV2" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::lerRuas(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select log_tipo_logradouro as Tipo, log_no as Logradouro, bai_no as Bairro, log_logradouro.cep as Cep, "
+        "log_logradouro.log_nu_sequencial as NumLog, bai_nu_sequencial_ini as NumBai, log_localidade.loc_nosub "
+        "from log_logradouro "
+        "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "inner join log_localidade on log_logradouro.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
+        "where log_logradouro.loc_nu_sequencial=:loc and (log_no like :filtro or bai_no like :filtro "
+        "or log_logradouro.cep like :filtro) order by bai_no, log_no"));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_seq);
+    query.bindValue(QStringLiteral(":filtro"), contains(filtro));
+    if (runInto(query, model))
+        return true;
+    qDebug() << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model)
+{
+    // The street name is searched as well: within one city the city name alone
+    // would never tell one street from another.
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select tipo_logradouro as Tipo, logradouro as Logradouro, bairro as Bairro, cepbr_endereco.cep as Cep, "
+        "cepbr_endereco.cep as NumLog, cepbr_endereco.id_bairro as NumBai, cepbr_cidade.cidade, cepbr_cidade.uf, "
+        "cepbr_cidade.id_cidade from cepbr_endereco "
+        "inner join cepbr_bairro on cepbr_endereco.id_bairro=cepbr_bairro.id_bairro "
+        "inner join cepbr_cidade on cepbr_endereco.id_cidade=cepbr_cidade.id_cidade "
+        "where cepbr_endereco.id_cidade=:loc and (cepbr_cidade.cidade like :filtro or bairro like :filtro "
+        "or logradouro like :filtro or cepbr_endereco.cep like :filtro) order by bairro, cepbr_cidade.cidade"));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_seq);
+    query.bindValue(QStringLiteral(":filtro"), contains(filtro));
+    if (runInto(query, model))
+        return true;
+    qDebug() << "lerRuasV2" << query.lastError().text();
+    return false;
+}
+
+void QueryUtility::lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial,
+                                 QSqlQueryModel *modalruas)
+{
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("log_bairro.bai_no"));
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("log_logradouro.log_nome"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, log_logradouro.log_nome, "
+        "log_bairro.bai_no, entrega.valor, log_bairro.bai_nu_sequencial, log_logradouro.log_nu_sequencial, "
+        "log_logradouro.cep from log_logradouro "
+        "left join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "left join entrega on log_bairro.bai_nu_sequencial=entrega.bai_nu_sequencial "
+        "where entrega.ativo=1 and log_logradouro.loc_nu_sequencial=:loc and %1 and %2 "
+        "order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
+                      .arg(nomeBairro.condition, nomeRua.condition));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+    nomeBairro.bind(query);
+    nomeRua.bind(query);
+    if (!runInto(query, modalruas))
+        qDebug() << "lerRuasBairro" << query.lastError().text();
+}
+
+bool QueryUtility::lerCep(int cep)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where cep=:cep"));
+    query.bindValue(QStringLiteral(":cep"), cep);
+    return query.exec() && query.next();
+}

@@ -1,0 +1,106 @@
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+qint64 QueryUtility::lerUltimoItem()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select horaitem, id_controleitens from relatorio_itens "
+                                 "order by id_controleitens desc limit 1"));
+    if (!query.exec()) {
+        // Not 0: the batch consumption would take that for "nothing counted
+        // yet" and deduct every past sale from stock again.
+        qDebug() << "lerUltimoItem" << query.lastError().text();
+        return -1;
+    }
+    if (!query.next())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
+bool QueryUtility::RelatorioItens(Login *, int horaini, int horafim, QSqlQueryModel *itens)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select count(relatorio_itens.id_preco), item.item_nome, tipo.tipo, tamanho.tamanho, "
+        "sum(relatorio_itens.qtde) as soma_qtde, sum(relatorio_itens.preco) as soma, preco.preco, "
+        "relatorio_itens.id_preco from relatorio_itens "
+        "inner join preco on relatorio_itens.id_preco=preco.id_preco "
+        "inner join item on preco.id_item=item.id_item "
+        "inner join tipo on item.id_tipo=tipo.id_tipo "
+        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+        "where relatorio_itens.horaitem>=:horaini and relatorio_itens.horaitem<=:horafim "
+        "group by relatorio_itens.id_preco order by soma desc"));
+    query.bindValue(QStringLiteral(":horaini"), horaini);
+    query.bindValue(QStringLiteral(":horafim"), horafim);
+    if (!query.exec()) {
+        qDebug() << "RelatorioItens" << query.lastError().text();
+        return false;
+    }
+    return fillModel(itens, query);
+}
+
+bool QueryUtility::RelatorioIngredientes(Login *, int horaini, int horafim, QSqlQueryModel *ingredientes)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select item.item_nome, sum(relatorio_ingredientes.qtde_item), consumivel.embalagem, tamanho.tamanho, "
+        "sum(relatorio_ingredientes.preco), preco.preco from relatorio_ingredientes "
+        "inner join consumivel on relatorio_ingredientes.id_consumivel=consumivel.id_consumivel "
+        "inner join preco on consumivel.id_precoitem=preco.id_preco "
+        "inner join item on preco.id_item=item.id_item "
+        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+        "where relatorio_ingredientes.hora>=:horaini and relatorio_ingredientes.hora<=:horafim "
+        "group by item.item_nome"));
+    query.bindValue(QStringLiteral(":horaini"), horaini);
+    query.bindValue(QStringLiteral(":horafim"), horafim);
+    if (!query.exec()) {
+        qDebug() << "RelatorioIngredientes" << query.lastError().text();
+        return false;
+    }
+    return fillModel(ingredientes, query);
+}
+
+bool QueryUtility::RelatorioRetirada(Login *, int horaini, int horafim, QSqlQueryModel *retirada)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT retirada.data, descricao, valor, nome FROM retirada INNER JOIN usuario on "
+        "retirada.id_user=usuario.id_usuario WHERE retirada.data>=:horaini and retirada.data<=:horafim"));
+    query.bindValue(QStringLiteral(":horaini"), horaini);
+    query.bindValue(QStringLiteral(":horafim"), horafim);
+    if (!query.exec()) {
+        qDebug() << "RelatorioRetirada" << query.lastError().text();
+        return false;
+    }
+    return fillModel(retirada, query);
+}
+
+void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens)
+{
+    // Without a category only the Menu groups count; with one, every kind.
+    const int mask = tipo.isEmpty() ? 1 : 255;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select item.item_nome, tipo.tipo, tamanho.tamanho, sum(pedido_detalhe.qtde) as soma, pedido_detalhe.preco, "
+        "sum(pedido_detalhe.qtde)*pedido_detalhe.preco as result from pedido_detalhe "
+        "inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido "
+        "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
+        "inner join menu on cardapio.id_menu=menu.id_menu "
+        "inner join preco on cardapio.id_preco=preco.id_preco "
+        "inner join item on preco.id_item=item.id_item "
+        "inner join tipo on item.id_tipo=tipo.id_tipo "
+        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+        "where (menu.tipomenu & :mask) and pedido.horario>=:ini and pedido.horario<=:fim and tipo.tipo like :tipo "
+        "group by item.item_nome order by result desc limit 400"));
+    query.bindValue(QStringLiteral(":mask"), mask);
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
+    query.exec();
+    if (itens)
+        itens->setQuery(query);
+    qDebug() << "LerItensVendidos" << query.lastError().text() << ini << fim << tipo;
+}

@@ -1,0 +1,358 @@
+#include "queryutility.h"
+
+#include "clock.h"
+#include "simplecrypt.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+bool readInto(QSqlQuery &query, QSqlQueryModel *model, const char *label)
+{
+    if (!query.exec()) {
+        qDebug() << label << query.lastError().text();
+        return false;
+    }
+    return QueryUtility::fillModel(model, query);
+}
+
+// The first row of the host's SAT settings, for the on/off readers.
+bool firstSatRow(const QString &hostname, QSqlQuery &query)
+{
+    query.prepare(QStringLiteral("SELECT ativo from sat_config where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    return query.exec() && query.next();
+}
+} // namespace
+
+// ---- settings per workstation ----------------------------------------------------
+
+bool QueryUtility::GravarConfigSat(Login *, int idsat, int regtribissqn, const QString &indratissqn,
+                                   const QString &cnpj, const QString &signac, const QString &codigo,
+                                   const QString &hostname)
+{
+    QSqlQuery query;
+    if (idsat != 0) {
+        query.prepare(QStringLiteral(
+            "update sat_config set regtribissqn=:regtrib, indratissqn=:indrat, cnpj_sh=:cnpj, sign_ac=:sign, "
+            "codativacao=:codigo, hostname=:hostname where id_satconfig=:idsatcfg"));
+        query.bindValue(QStringLiteral(":idsatcfg"), idsat);
+    } else {
+        query.prepare(QStringLiteral(
+            "insert into sat_config (regtribissqn, indratissqn, cnpj_sh, sign_ac, codativacao, ativo, hostname) "
+            "values (:regtrib, :indrat, :cnpj, :sign, :codigo, 0, :hostname)"));
+    }
+    query.bindValue(QStringLiteral(":regtrib"), regtribissqn);
+    query.bindValue(QStringLiteral(":indrat"), indratissqn);
+    query.bindValue(QStringLiteral(":cnpj"), cnpj);
+    query.bindValue(QStringLiteral(":sign"), signac);
+    query.bindValue(QStringLiteral(":codigo"), SimpleCrypt::installation().encryptToString(codigo));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (query.exec())
+        return true;
+    qDebug() << "GravarConfigSat" << query.lastError().text();
+    return false;
+}
+
+int QueryUtility::LerConfigSat(Login *, const QString &hostname, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT * from sat_config where hostname=:hostname "));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!query.exec())
+        return 0;
+    const int id = query.first() ? query.value(0).toInt() : 0;
+    fillModel(model, query);
+    return id;
+}
+
+bool QueryUtility::AtivarSAT(int idsat, int modo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_config set ativo=:ativo where id_satconfig=:idsatcfg"));
+    query.bindValue(QStringLiteral(":ativo"), modo);
+    query.bindValue(QStringLiteral(":idsatcfg"), idsat);
+    return query.exec();
+}
+
+bool QueryUtility::LerStatusSAT(const QString &hostname)
+{
+    QSqlQuery query;
+    return firstSatRow(hostname, query) && query.value(0).toInt() != 0;
+}
+
+bool QueryUtility::temSat(const QString &hostname)
+{
+    QSqlQuery query;
+    return firstSatRow(hostname, query);
+}
+
+// ---- tax classification -----------------------------------------------------------
+
+bool QueryUtility::LerSatItens(Login *, QSqlQueryModel *model, const QString &filtro, const QString &nome)
+{
+    // The words of the name in the given order: "%w1% %w2%".
+    QString pattern;
+    for (const QString &piece : nome.split(QLatin1Char(' '), Qt::KeepEmptyParts))
+        pattern += QStringLiteral("%") + piece + QStringLiteral("% ");
+    pattern.chop(1);
+    qDebug() << "LerSatItens" << filtro << pattern;
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select sat_item.id_satitem, preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho, sat_item.cean, "
+        "sat_item.ncm, sat_item.cfop, sat_item.vitem12741, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
+        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
+        "sat_item.perc_cofins, sat_item.valiq_cofins, sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal "
+        "from preco left join sat_item on sat_item.id_preco=preco.id_preco "
+        "left join item on preco.id_item=item.id_item "
+        "left join tipo on tipo.id_tipo=item.id_tipo "
+        "left join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+        "left join sat_ncm on sat_item.ncm=sat_ncm.codigo "
+        "where tipo.tipo like :filtro and item.item_nome like :nome"));
+    query.bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + filtro + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":nome"), pattern);
+    return readInto(query, model, "erro LerSatItens ");
+}
+
+bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString &cean, const QString &ncm,
+                                 const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
+                                 int origem, float aliqicms, int cst_pis, float ppis, float aliqpis, int cst_cofins,
+                                 float pcofins, float aliqcofins)
+{
+    QSqlQuery query;
+    if (idsat != 0) {
+        // A rewritten classification no longer matches the approximate-tax
+        // rates copied with the old one.
+        query.prepare(QStringLiteral(
+            "update sat_item set id_preco=:id_preco, origem=:origem, cst_icms=:cst_icms, perc_icms=:perc_icms, "
+            "csosn=:csosn, cst_pis=:cst_pis, perc_pis=:perc_pis, valiq_pis=:valiq_pis, cst_cofins=:cst_cofins, "
+            "perc_cofins=:perc_cofins, valiq_cofins=:valiq_cofins, cean=:cean, ncm=:ncm, cfop=:cfop, "
+            "vitem12741=:vitem12741, trib_fed=null, trib_est=null, trib_mun=null where id_satitem=:idsat"));
+        query.bindValue(QStringLiteral(":idsat"), idsat);
+    } else {
+        query.prepare(QStringLiteral(
+            "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
+            "cst_cofins, perc_cofins, valiq_cofins, cean, ncm, cfop, vitem12741) values (:id_preco, :origem, "
+            ":cst_icms, :perc_icms, :csosn, :cst_pis, :perc_pis, :valiq_pis, :cst_cofins, :perc_cofins, "
+            ":valiq_cofins, :cean, :ncm, :cfop, :vitem12741)"));
+    }
+    query.bindValue(QStringLiteral(":id_preco"), id_preco);
+    query.bindValue(QStringLiteral(":origem"), origem);
+    query.bindValue(QStringLiteral(":cst_icms"), cst_icms);
+    query.bindValue(QStringLiteral(":perc_icms"), aliqicms);
+    query.bindValue(QStringLiteral(":csosn"), csosn_icms);
+    query.bindValue(QStringLiteral(":cst_pis"), cst_pis);
+    query.bindValue(QStringLiteral(":perc_pis"), ppis);
+    query.bindValue(QStringLiteral(":valiq_pis"), aliqpis);
+    query.bindValue(QStringLiteral(":cst_cofins"), cst_cofins);
+    query.bindValue(QStringLiteral(":perc_cofins"), pcofins);
+    query.bindValue(QStringLiteral(":valiq_cofins"), aliqcofins);
+    query.bindValue(QStringLiteral(":cean"), cean);
+    query.bindValue(QStringLiteral(":ncm"), ncm);
+    query.bindValue(QStringLiteral(":cfop"), cfop);
+    query.bindValue(QStringLiteral(":vitem12741"), vitem12741);
+    qDebug() << "GravarSatItem " << csosn_icms;
+    if (query.exec())
+        return true;
+    qDebug() << "GravarSatItem erro " << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::GravarSatItensBatch(Login *, QVariantList *listid_preco, QVariantList *listorigem,
+                                       QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
+                                       QVariantList *listcstpis, QVariantList *listpercpis,
+                                       QVariantList *listvaliqpis, QVariantList *listcstcofins,
+                                       QVariantList *listperccofins, QVariantList *listvaliqcofins,
+                                       QVariantList *listcean, QVariantList *listncm, QVariantList *listcfop,
+                                       QVariantList *listvitem12741, QVariantList *listtribfed,
+                                       QVariantList *listtribest, QVariantList *listtribmun)
+{
+    const QList<QVariantList *> lists = {listid_preco, listorigem, listcsticms, listpercicms, liscsosn,
+                                         listcstpis, listpercpis, listvaliqpis, listcstcofins, listperccofins,
+                                         listvaliqcofins, listcean, listncm, listcfop, listvitem12741,
+                                         listtribfed, listtribest, listtribmun};
+    for (const QVariantList *list : lists) {
+        // Rows are taken by position, so every list must have one value per row.
+        if (!list || list->size() != listid_preco->size()) {
+            qDebug() << "batch " << "listas de tamanhos diferentes";
+            return false;
+        }
+    }
+    if (listid_preco->isEmpty())
+        return true;
+
+    static const char *const names[] = {":id_preco", ":origem", ":cst_icms", ":perc_icms", ":csosn", ":cst_pis",
+                                        ":perc_pis", ":valiq_pis", ":cst_cofins", ":perc_cofins", ":valiq_cofins",
+                                        ":cean", ":ncm", ":cfop", ":vitem12741", ":trib_fed", ":trib_est",
+                                        ":trib_mun"};
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
+        "cst_cofins, perc_cofins, valiq_cofins, cean, ncm, cfop, vitem12741, trib_fed, trib_est, trib_mun) "
+        "values (:id_preco, :origem, :cst_icms, :perc_icms, :csosn, :cst_pis, :perc_pis, :valiq_pis, :cst_cofins, "
+        ":perc_cofins, :valiq_cofins, :cean, :ncm, :cfop, :vitem12741, :trib_fed, :trib_est, :trib_mun)"));
+    for (int i = 0; i < lists.size(); ++i)
+        query.bindValue(QLatin1String(names[i]), *lists.at(i));
+    if (query.execBatch())
+        return true;
+    qDebug() << "batch " << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::ApagarSatItens(Login *, QVariantList *lista)
+{
+    if (!lista)
+        return false;
+    if (lista->isEmpty())
+        return true;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from sat_item where id_satitem=:idsatitem "));
+    query.bindValue(QStringLiteral(":idsatitem"), *lista);
+    const bool ok = query.execBatch();
+    qDebug() << "apagar " << query.lastError().text();
+    return ok;
+}
+
+bool QueryUtility::LerDadosFiscais(Login *, int id_preco, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select sat_item.id_satitem, sat_item.id_preco, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
+        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
+        "sat_item.perc_cofins, sat_item.valiq_cofins, sat_item.cean, sat_item.ncm, sat_item.cfop, "
+        "sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal from sat_item "
+        "left join sat_ncm on sat_item.ncm=sat_ncm.codigo where sat_item.id_preco=:id_preco"));
+    query.bindValue(QStringLiteral(":id_preco"), id_preco);
+    return readInto(query, model, "LerDadosFiscais");
+}
+
+bool QueryUtility::CheckSatItens(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cardapio.id_preco, id_satitem from cardapio left join preco on preco.id_preco=cardapio.id_preco "
+        "left join menu on cardapio.id_menu=menu.id_menu left join sat_item on sat_item.id_preco=preco.id_preco "
+        "where menu.tipomenu=1 and sat_item.id_satitem is null"));
+    if (!query.exec())
+        return false;
+    return fillModel(model, query);
+}
+
+// ---- payment codes and card accreditors -----------------------------------------
+
+bool QueryUtility::LerSatModosPagamento(Login *, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modo_pag.id_modopag, sat_modpag.id_satcodmodpag, modo_pag.modo_pagamento, sat_codmodopag.descricao, "
+        "sat_codmodopag.codigo from modo_pag left join sat_modpag on modo_pag.id_modopag=sat_modpag.id_modopag "
+        "left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"));
+    return readInto(query, model, "LerSatModosPagamento ");
+}
+
+bool QueryUtility::LerSatCodigosPagamento(Login *, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT * from sat_codmodopag"));
+    return readInto(query, model, "erro ");
+}
+
+bool QueryUtility::GravarSatCodigoPagamento(Login *, int idmodopag, int id_satcod, int id_codigo)
+{
+    QSqlQuery query;
+    if (id_satcod != 0) {
+        query.prepare(QStringLiteral(
+            "update sat_modpag set id_modopag=:idmodopag, id_satcodmodpag=:idsatcodmodpag "
+            "where sat_modpag.id_satcodmodpag=:idsatcod"));
+        query.bindValue(QStringLiteral(":idsatcod"), id_satcod);
+    } else {
+        query.prepare(QStringLiteral("insert into sat_modpag (id_modopag, id_satcodmodpag) values (:idmodopag, :idsatcodmodpag)"));
+    }
+    query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
+    query.bindValue(QStringLiteral(":idsatcodmodpag"), id_codigo);
+    if (query.exec())
+        return true;
+    qDebug() << "satcodigo " << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::LerSATModosPagamento(Login *, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modo_pag.modo_pagamento, modo_pag.mask, sat_codmodopag.codigo, sat_cred_cartao.codcred "
+        "from sat_modpag inner join modo_pag on sat_modpag.id_modopag=modo_pag.id_modopag "
+        "inner join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag "
+        "left join sat_cartoes on sat_modpag.id_modopag=sat_cartoes.id_modopag "
+        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"));
+    return readInto(query, model, "erro ");
+}
+
+bool QueryUtility::LerSatCredenciadoras(Login *, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT * from sat_cred_cartao order by codcred asc"));
+    return readInto(query, model, "erro ");
+}
+
+bool QueryUtility::LerSatCartoes(Login *, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select modo_pag.id_modopag, sat_cartoes.id_satcartoes, sat_cred_cartao.id_satcred, modo_pag.modo_pagamento, "
+        "sat_cred_cartao.descricao, sat_cred_cartao.cnpj, sat_cred_cartao.codcred, modo_pag.mask from modo_pag "
+        "left join sat_cartoes on modo_pag.id_modopag=sat_cartoes.id_modopag "
+        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"));
+    return readInto(query, model, "LerCartoes ");
+}
+
+bool QueryUtility::GravarSatCartao(Login *, int idmodopag, int id_satcartoes, int id_codigo)
+{
+    qDebug() << idmodopag << id_satcartoes << id_codigo;
+    QSqlQuery query;
+    if (id_satcartoes != 0) {
+        query.prepare(QStringLiteral(
+            "update sat_cartoes set id_modopag=:idmodopag, id_cred=:idcred where sat_cartoes.id_satcartoes=:idsatcartoes"));
+        query.bindValue(QStringLiteral(":idsatcartoes"), id_satcartoes);
+    } else {
+        query.prepare(QStringLiteral("insert into sat_cartoes (id_modopag, id_cred) values (:idmodopag, :idcred)"));
+    }
+    query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
+    query.bindValue(QStringLiteral(":idcred"), id_codigo);
+    if (query.exec())
+        return true;
+    qDebug() << "GravarSatCartao " << query.lastError().text();
+    return false;
+}
+
+// ---- coupons of orders ------------------------------------------------------------
+
+int QueryUtility::GravarVendaSAT(Login *, int pedido, const QString &nomearq, const QString &datahora, int status)
+{
+    QSqlQuery query;
+    if (status != 0) {
+        query.prepare(QStringLiteral(
+            "insert into sat_venda (pedido, nomearquivo, data, status, timestamp) "
+            "values (:pedido, :nomearq, :data, 1, :timestamp)"));
+        query.bindValue(QStringLiteral(":nomearq"), nomearq);
+        query.bindValue(QStringLiteral(":data"), datahora);
+        query.bindValue(QStringLiteral(":timestamp"), Clock::epoch());
+    } else {
+        query.prepare(QStringLiteral("update sat_venda set status=0 where pedido=:pedido and status=1"));
+    }
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    return query.exec() ? 1 : 0;
+}
+
+int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT * from sat_venda where pedido=:pedido "));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec() || !query.first())
+        return 0;
+    fillModel(model, query);
+    return 1;
+}

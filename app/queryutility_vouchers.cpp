@@ -1,0 +1,233 @@
+#include "queryutility.h"
+
+#include "clock.h"
+#include "printing/advancedfilter.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// The voucher and blocked-customer searches: every word of the text in the
+// customer's name, or the whole text in one of the telephones.
+QString customerMatch(const Utility::WordFilter &nome)
+{
+    return QStringLiteral("(%1 or cliente.fone like :procura or cliente.celular like :procura)").arg(nome.condition);
+}
+
+float sumOf(QSqlQuery &query)
+{
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toFloat();
+}
+} // namespace
+
+// ---- withdrawals and cashier payments ------------------------------------------
+
+bool QueryUtility::LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select id_retirada, retirada.data, nome, descricao, valor from retirada inner join usuario on "
+        "retirada.id_user=usuario.id_usuario where retirada.data >= :data and id_user=:id_user and "
+        "retirada.modo & :modo order by data asc "));
+    query.bindValue(QStringLiteral(":data"), data);
+    query.bindValue(QStringLiteral(":id_user"), id_user);
+    query.bindValue(QStringLiteral(":modo"), modo);
+    if (!query.exec()) {
+        qDebug() << "LerRetirada" << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::InserirRetirada(int id_user, const QString &obs, float valor, int modo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert into retirada (id_user, valor, retirada.data, modo, descricao) "
+                                 "values (:id_user, :valor, :data, :modo, :descricao)"));
+    query.bindValue(QStringLiteral(":id_user"), id_user);
+    query.bindValue(QStringLiteral(":valor"), valor);
+    query.bindValue(QStringLiteral(":data"), Clock::epoch());
+    query.bindValue(QStringLiteral(":modo"), modo);
+    query.bindValue(QStringLiteral(":descricao"), obs);
+    if (!query.exec()) {
+        qDebug() << "inserirRetirada" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::ApagarRetirada(int id_retirada)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from retirada where id_retirada=:id"));
+    query.bindValue(QStringLiteral(":id"), id_retirada);
+    return query.exec();
+}
+
+float QueryUtility::TotalRetirada(int id_user, int data, int modo)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and modo & :modo"));
+    query.bindValue(QStringLiteral(":id"), id_user);
+    query.bindValue(QStringLiteral(":data"), data);
+    query.bindValue(QStringLiteral(":modo"), modo);
+    return sumOf(query);
+}
+
+float QueryUtility::TotalPagto(int id_user, int data)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"));
+    query.bindValue(QStringLiteral(":id"), id_user);
+    query.bindValue(QStringLiteral(":data"), data);
+    return sumOf(query);
+}
+
+// ---- staff advances and salaries ------------------------------------------------
+
+bool QueryUtility::LerValeUsuario(int id_vale, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from vale where id_vale=:idvale"));
+    query.bindValue(QStringLiteral(":idvale"), id_vale);
+    if (!query.exec()) {
+        qDebug() << "LerValeUsuario" << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data)
+{
+    // One calendar month in local time; a start on the 31st ends at the last
+    // day of a shorter month.
+    const qint64 final = QDateTime::fromSecsSinceEpoch(data).addMonths(1).toSecsSinceEpoch();
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select id_vale, id_usuario, id_caixa, data, valor, salario, id_salario from vale left join salario on "
+        "vale.id_usuario=salario.id_user where data >= :data and data < :final and id_usuario=:id_user "
+        "order by data asc"));
+    query.bindValue(QStringLiteral(":data"), data);
+    query.bindValue(QStringLiteral(":final"), final);
+    query.bindValue(QStringLiteral(":id_user"), id_user);
+    if (!query.exec()) {
+        qDebug() << "erro LerAdiantamentoUsuarios" << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+// ---- vouchers and blocked customers ----------------------------------------------
+
+int QueryUtility::lerVoucherbyId(int id, float *voucher)
+{
+    if (voucher)
+        *voucher = 0;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select voucher.idVoucher, voucher.valor FROM voucher "
+                                 "WHERE idCliente=:id and uso=:vazio limit 1"));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
+    int found = 0;
+    if (query.exec() && query.next()) {
+        found = query.value(0).toInt();
+        if (voucher)
+            *voucher = query.value(1).toFloat();
+    }
+    qDebug() << "lerVoucherbyId" << query.lastError().text();
+    return found;
+}
+
+bool QueryUtility::lerBloqueadobyId(int id)
+{
+    // One block row is enough; a customer blocked twice stays blocked.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select bloqueados.idBloqueados FROM bloqueados WHERE idCliente=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    return query.exec() && query.next();
+}
+
+bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryModel *voucher)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select voucher.idVoucher, cliente.id_cliente, cliente.nome, voucher.valor, voucher.data, voucher.uso, "
+        "usuario.nome from voucher inner join cliente on voucher.idCliente=cliente.id_cliente "
+        "left join usuario on voucher.usuario=usuario.id_usuario where %1 limit 20")
+                      .arg(customerMatch(nome)));
+    nome.bind(query);
+    query.bindValue(QStringLiteral(":procura"), QStringLiteral("%") + procura + QStringLiteral("%"));
+    query.exec();
+    if (voucher) {
+        voucher->clear();
+        voucher->setQuery(query);
+    }
+    qDebug() << "LerVoucherbyNome" << query.lastError().text();
+    return true;
+}
+
+bool QueryUtility::LerBloqueadobyNome(Login *, const QString &procura, QSqlQueryModel *cliente)
+{
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cliente.id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, cliente.obscliente, "
+        "cliente.rg, cliente.cpf, cliente.nasc, bloqueados.data, bloqueados.motivo, usuario.nome, "
+        "bloqueados.idBloqueados from bloqueados inner join cliente on bloqueados.idCliente=cliente.id_cliente "
+        "left join usuario on bloqueados.usuario=usuario.id_usuario where %1 limit 20")
+                      .arg(customerMatch(nome)));
+    nome.bind(query);
+    query.bindValue(QStringLiteral(":procura"), QStringLiteral("%") + procura + QStringLiteral("%"));
+    query.exec();
+    if (cliente) {
+        cliente->clear();
+        cliente->setQuery(query);
+    }
+    qDebug() << "LerBloqueadobyNome" << query.lastError().text();
+    return true;
+}
+
+// ---- discount coupons -----------------------------------------------------------
+
+bool QueryUtility::lerCupom(const QString &tag, QSqlQueryModel *model)
+{
+    if (model)
+        model->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from cupom where modo<3 and validade>:agora and tag=:tag"));
+    query.bindValue(QStringLiteral(":agora"), Clock::epoch());
+    query.bindValue(QStringLiteral(":tag"), tag);
+    if (!query.exec() || !query.first())
+        return false;
+    return fillModel(model, query);
+}
+
+bool QueryUtility::lerPrimeiraCompra(int idCliente, QSqlQueryModel *model)
+{
+    if (idCliente == 0)
+        return false;
+    if (model)
+        model->clear();
+    QSqlQuery cupons;
+    cupons.prepare(QStringLiteral("select * from cupom where modo=3 and validade>:validade"));
+    cupons.bindValue(QStringLiteral(":validade"), Clock::epoch());
+    if (!cupons.exec() || !cupons.first())
+        return false;
+    fillModel(model, cupons);
+
+    QSqlQuery pedido;
+    pedido.prepare(QStringLiteral("select id_pedido from pedido where id_cliente=:id limit 1"));
+    pedido.bindValue(QStringLiteral(":id"), idCliente);
+    if (!pedido.exec())
+        return false;
+    if (pedido.next()) {
+        if (model)
+            model->clear();
+        return false;
+    }
+    return true;
+}
