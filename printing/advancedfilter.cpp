@@ -1,38 +1,35 @@
 #include "advancedfilter.h"
 
+#include <QAtomicInt>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <atomic>
+namespace {
+// Each call takes a new prefix, so two filters in one statement never share a
+// placeholder name.
+QAtomicInt g_filterSerial;
+}
 
-namespace Utility {
-
-void WordFilter::bind(QSqlQuery &query) const
+void Utility::WordFilter::bind(QSqlQuery &query) const
 {
     for (const auto &value : values)
         query.bindValue(value.first, value.second);
 }
 
-WordFilter AdvancedFilter(const QString &str, const QString &base)
+Utility::WordFilter Utility::AdvancedFilter(const QString &str, const QString &base)
 {
-    // A number of its own per filter keeps the names apart when one statement
-    // holds two filters (a street and a neighbourhood, say).
-    static std::atomic<unsigned> serial{0};
-    const unsigned n = ++serial;
-
     QString text = str;
     text.replace(QLatin1Char('\''), QLatin1Char(' '));
     const QStringList words = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    const int serial = g_filterSerial.fetchAndAddRelaxed(1);
 
     WordFilter filter;
-    QStringList parts;
+    QStringList comparisons;
     for (int i = 0; i < words.size(); ++i) {
-        const QString name = QStringLiteral(":af%1_%2").arg(n).arg(i);
-        parts << QStringLiteral("%1 like %2").arg(base, name);
-        filter.values.append(qMakePair(name, QStringLiteral("%") + words.at(i) + QStringLiteral("%")));
+        const QString placeholder = QStringLiteral(":af%1_%2").arg(serial).arg(i);
+        comparisons << QStringLiteral("%1 like %2").arg(base, placeholder);
+        filter.values.append(qMakePair(placeholder, QLatin1Char('%') + words.at(i) + QLatin1Char('%')));
     }
-    filter.condition = QStringLiteral("(") + parts.join(QStringLiteral(" and ")) + QStringLiteral(")");
+    filter.condition = QLatin1Char('(') + comparisons.join(QStringLiteral(" and ")) + QLatin1Char(')');
     return filter;
 }
-
-} // namespace Utility

@@ -1,0 +1,22 @@
+// The program's one CSV reader: ';'-separated fields, double quotes around a
+// field that holds ';', line feeds or quotes (a quote inside doubled).
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QChar;
+class QStandardItem;
+class QStandardItemModel;
+
+namespace Utility {
+// The fields of the record being read; becomes a model row at its end.
+extern QList<QStandardItem *> standardItemListcsv;
+
+// Appends one row per record of fileName to modelcsv (never cleared here).
+// A file that cannot be opened adds nothing.
+void AnalizarCSV(QString fileName, QStandardItemModel *modelcsv);
+// Ends the field temp at character (';', line feed or QChar(0) at the end of
+// the text), or keeps the separator in it while a quotation is open.
+void checkString(QStandardItemModel *modelcsv, QString &temp, QChar character);
+}

@@ -1,0 +1,530 @@
+#include "impressoras.h"
+#include "ui_impressoras.h"
+
+#include "clock.h"
+#include "configtags.h"
+#include "database.h"
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "printerbutton.h"
+#include "queryutility.h"
+#include "simplecrypt.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QPrinterInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+namespace {
+// Model codes and their names, in the order of the model box.
+const QStringList &modelNames()
+{
+    static const QStringList names = {QStringLiteral("Sistema"),     QStringLiteral("Daruma DR800"),
+                                      QStringLiteral("DieBold IM453HU"), QStringLiteral("Bematech"),
+                                      QStringLiteral("Tanca TP-650"), QStringLiteral("Epson Gen. 58mm"),
+                                      QStringLiteral("Epson TM-T20")};
+    return names;
+}
+
+QSqlDatabase databaseOf(Login *conn)
+{
+    return conn ? conn->mydb : QSqlDatabase::database();
+}
+} // namespace
+
+Impressoras::Impressoras(QWidget *parent) : QDialog(parent), ui(new Ui::Impressoras)
+{
+    ui->setupUi(this);
+    servidores = new QSqlQueryModel(this);
+    atualizaServers();
+    QueryUtility::LerConfig(ConfigTag::PrtSysNcol, &colunas);
+    // A stored width that is no number from 1 to 255 reads as the default.
+    bool ok = false;
+    int width = colunas.trimmed().toInt(&ok);
+    if (!ok || width < 1 || width > 255)
+        width = 255;
+    ui->spinBox_prtsys->setValue(width);
+}
+
+Impressoras::~Impressoras()
+{
+    delete ui;
+}
+
+void Impressoras::SetValues(Login *conexao)
+{
+    conn = conexao;
+    qry_impressoras = std::make_unique<QSqlQuery>(databaseOf(conn));
+    mdl_impressoras = new QSqlQueryModel(this);
+    modalimpressora = new QSqlQueryModel(this);
+
+    lerimpressoras_cadastradas();
+    MostrarImpressorasCadastradas();
+
+    ui->comboBox_modelo->clear();
+    for (int code = 0; code < modelNames().size(); ++code)
+        ui->comboBox_modelo->addItem(modelNames().at(code), code);
+
+    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    printer_celular = Utility::PrinterButton(BotaoCelular, modalimpressora, ui->comboBox_celular);
+    printer_celular2 = Utility::PrinterButton(BotaoCelular2, modalimpressora, ui->comboBox_celular2);
+    printer_comanda = Utility::PrinterButton(BotaoComanda, modalimpressora, ui->comboBox_prtcomanda);
+    printer_comanda2 = Utility::PrinterButton(BotaoComanda2, modalimpressora, ui->comboBox_prtcomanda_2);
+    printer_admin = Utility::PrinterButton(BotaoAdmin, modalimpressora, ui->comboBox_admin);
+
+    ui->tabWidget->setCurrentIndex(0);
+
+    if (tipoloja == 1) {
+        ui->checkBox_chapa->hide();
+        ui->checkBox_cozinha->hide();
+        ui->checkBox_bebidas->hide();
+        ui->checkBox_principal->setChecked(true);
+        ui->checkBox_principal->setEnabled(false);
+    }
+
+    QString value;
+    QueryUtility::LerConfig(ConfigTag::BrokerHost, &value);
+    ui->lineEdit_brokerserver->setText(value);
+    QueryUtility::LerConfig(ConfigTag::BrokerPort, &value);
+    ui->lineEdit_brokerport->setText(value);
+    QueryUtility::LerConfig(ConfigTag::BrokerVirtualHost, &value);
+    ui->lineEdit_virtualhost->setText(value);
+    QueryUtility::LerConfig(ConfigTag::BrokerUser, &value);
+    ui->lineEdit_brokeruser->setText(value);
+    QueryUtility::LerConfig(ConfigTag::BrokerPass, &value);
+    ui->lineEdit_brokerpass->setText(SimpleCrypt::revealStored(value));
+
+    if (ui->lineEdit_brokerserver->text().isEmpty()) {
+        ui->radioButton_broker->setEnabled(false);
+        if (modoSpooler == 2)
+            modoSpooler = 0;
+    }
+    switch (modoSpooler) {
+    case 1: on_radioButton_evento_clicked(); break;
+    case 2: on_radioButton_broker_clicked(); break;
+    case 3: on_radioButton_server_clicked(); break;
+    default: on_radioButton_tempo_clicked(); break;
+    }
+
+    ui->label_dllTP650->setText(QStringLiteral("DLL TP 650 não carregada"));
+}
+
+// ---- printer registry ------------------------------------------------------
+
+void Impressoras::lerimpressoras_cadastradas()
+{
+    if (!qry_impressoras)
+        return;
+    qry_impressoras->prepare(QStringLiteral(
+        "select nome_sistema, printer_name, id_impressora, hostname, path, fabricante, modelo, gaveta from impressoras"));
+    if (!qry_impressoras->exec()) {
+        qDebug() << "lerimpressoras_cadastradas" << qry_impressoras->lastError().text();
+        mdl_impressoras->clear();
+        return;
+    }
+    mdl_impressoras->setQuery(*qry_impressoras);
+}
+
+bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, const QString &path, int indice,
+                                   const QString &modelo, bool gaveta)
+{
+    QSqlQuery query(databaseOf(conn));
+    query.prepare(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, "
+                                 "modelo, gaveta) values (:nome, :printer, :host, :path, :fabricante, :modelo, :gaveta)"));
+    query.bindValue(QStringLiteral(":nome"), prtname);
+    query.bindValue(QStringLiteral(":printer"), prtname);
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":path"), path);
+    query.bindValue(QStringLiteral(":fabricante"), indice);
+    query.bindValue(QStringLiteral(":modelo"), modelo);
+    query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
+    if (!query.exec()) {
+        qDebug() << "InsereImpressora" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QString &prthost, const QString &prtpath,
+                                     int indice, const QString &modelo, bool gaveta)
+{
+    QSqlQuery query(databaseOf(conn));
+    query.prepare(QStringLiteral("update impressoras set printer_name=:printer, hostname=:host, path=:path, "
+                                 "fabricante=:fabricante, modelo=:modelo, gaveta=:gaveta where id_impressora=:id"));
+    query.bindValue(QStringLiteral(":printer"), prtname);
+    query.bindValue(QStringLiteral(":host"), prthost);
+    query.bindValue(QStringLiteral(":path"), prtpath);
+    query.bindValue(QStringLiteral(":fabricante"), indice);
+    query.bindValue(QStringLiteral(":modelo"), modelo);
+    query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "AtualizaImpressora" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Impressoras::ApagaImpressora(int id)
+{
+    QSqlQuery query(databaseOf(conn));
+    query.prepare(QStringLiteral("delete from impressoras where id_impressora=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "ApagaImpressora" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void Impressoras::MostrarImpressorasCadastradas()
+{
+    QTableWidget *table = ui->tableWidget_impressoras;
+    table->clear();
+    const int rows = mdl_impressoras ? mdl_impressoras->rowCount() : 0;
+    table->setRowCount(rows);
+    table->setColumnCount(8);
+    table->setHorizontalHeaderLabels({QStringLiteral("Nome Sistema"), QStringLiteral("Impressora"), QString(),
+                                      QStringLiteral("Host Name"), QStringLiteral("Caminho"), QString(),
+                                      QStringLiteral("Modelo"), QStringLiteral("Gaveta")});
+    table->setColumnHidden(2, true);
+    table->setColumnHidden(5, true);
+    for (int row = 0; row < rows; ++row) {
+        const QSqlRecord record = mdl_impressoras->record(row);
+        for (int col = 0; col < 7; ++col)
+            table->setItem(row, col, new QTableWidgetItem(record.value(col).toString()));
+        table->setItem(row, 7,
+                       new QTableWidgetItem(record.value(7).toInt() != 0 ? QStringLiteral("Sim") : QStringLiteral("Não")));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    ui->lineEdit_printername->clear();
+    ui->lineEdit_hostname->clear();
+    ui->lineEdit_path->clear();
+    ui->comboBox_modelo->setCurrentIndex(0);
+    linha = -1;
+}
+
+void Impressoras::limparMascara()
+{
+    ui->checkBox_gaveta->setChecked(false);
+    ui->checkBox_principal->setChecked(tipoloja == 1);
+    ui->checkBox_chapa->setChecked(false);
+    ui->checkBox_cozinha->setChecked(false);
+    ui->checkBox_bebidas->setChecked(false);
+}
+
+void Impressoras::on_tableWidget_impressoras_clicked(const QModelIndex &)
+{
+    const QList<QTableWidgetItem *> selected = ui->tableWidget_impressoras->selectedItems();
+    for (QTableWidgetItem *cell : selected) {
+        linha = cell->row();
+        QTableWidget *table = ui->tableWidget_impressoras;
+        auto text = [table, this](int col) {
+            QTableWidgetItem *item = table->item(linha, col);
+            return item ? item->text() : QString();
+        };
+        ui->lineEdit_printername->setText(text(1));
+        ui->lineEdit_hostname->setText(text(3));
+        const QStringList parts = text(4).split(QLatin1Char(':'));
+        ui->lineEdit_path->setText(parts.value(0));
+        const int mask = parts.size() >= 2 ? parts.at(1).toInt() : 1;
+        ui->comboBox_modelo->setCurrentIndex(text(5).toInt());
+        const QSqlRecord record = mdl_impressoras->record(linha);
+        id_prt = record.value(2).toInt();
+        ui->checkBox_gaveta->setChecked(record.value(7).toInt() != 0);
+        ui->checkBox_principal->setChecked(mask & 1);
+        ui->checkBox_chapa->setChecked(mask & 2);
+        ui->checkBox_cozinha->setChecked(mask & 4);
+        ui->checkBox_bebidas->setChecked(mask & 8);
+    }
+}
+
+void Impressoras::on_pushButton_salvar_clicked()
+{
+    if (linha < 0 && ui->lineEdit_printername->text().isEmpty()) {
+        Utility::critical(this, QStringLiteral("Atualizar Impressoras"), QStringLiteral("Nenhuma impressora selecionada"));
+        return;
+    }
+    const int mask = (ui->checkBox_principal->isChecked() ? 1 : 0) + (ui->checkBox_chapa->isChecked() ? 2 : 0)
+                     + (ui->checkBox_cozinha->isChecked() ? 4 : 0) + (ui->checkBox_bebidas->isChecked() ? 8 : 0);
+    const QString path = QStringLiteral("%1:%2").arg(ui->lineEdit_path->text()).arg(mask);
+    if (linha < 0) {
+        InsereImpressora(ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
+                         ui->comboBox_modelo->currentIndex(), ui->comboBox_modelo->currentText(),
+                         ui->checkBox_gaveta->isChecked());
+    } else {
+        AtualizaImpressora(id_prt, ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
+                           ui->comboBox_modelo->currentData().toInt(), ui->comboBox_modelo->currentText(),
+                           ui->checkBox_gaveta->isChecked());
+    }
+    limparMascara();
+    lerimpressoras_cadastradas();
+    MostrarImpressorasCadastradas();
+}
+
+void Impressoras::on_pushButton_detectar_clicked()
+{
+    QStringList registered;
+    for (int row = 0; row < mdl_impressoras->rowCount(); ++row)
+        registered << mdl_impressoras->record(row).value(0).toString();
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    for (const QPrinterInfo &printer : printers) {
+        if (registered.contains(printer.printerName()))
+            continue;
+        InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false);
+    }
+    lerimpressoras_cadastradas();
+    MostrarImpressorasCadastradas();
+}
+
+void Impressoras::on_pushButton_detectar_2_clicked()
+{
+    if (linha < 0) {
+        Utility::critical(this, QStringLiteral("Apagar Impressora"), QStringLiteral("Nenhuma impressora selecionada"));
+        return;
+    }
+    if (!Utility::confirm_btn(QStringLiteral("Apagar Impressora"), QStringLiteral("Confirma apagar impressora selecionada?"),
+                              this))
+        return;
+    ApagaImpressora(id_prt);
+    lerimpressoras_cadastradas();
+    limparMascara();
+    MostrarImpressorasCadastradas();
+}
+
+void Impressoras::on_pushButton_cadHost_clicked()
+{
+    ui->lineEdit_hostname->setText(hostname);
+}
+
+// ---- spooler mode and broker -------------------------------------------------
+
+void Impressoras::setModoSpooler(int modo)
+{
+    modoSpooler = modo;
+    QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(modo));
+}
+
+void Impressoras::on_radioButton_tempo_clicked()
+{
+    setModoSpooler(0);
+    ui->radioButton_tempo->setChecked(true);
+}
+
+void Impressoras::on_radioButton_evento_clicked()
+{
+    setModoSpooler(1);
+    ui->radioButton_evento->setChecked(true);
+}
+
+void Impressoras::on_radioButton_broker_clicked()
+{
+    setModoSpooler(2);
+    ui->radioButton_broker->setChecked(true);
+}
+
+void Impressoras::on_radioButton_server_clicked()
+{
+    setModoSpooler(3);
+    ui->radioButton_server->setChecked(true);
+}
+
+void Impressoras::on_pushButton_save_clicked()
+{
+    brokerserver = ui->lineEdit_brokerserver->text();
+    brokerport = ui->lineEdit_brokerport->text();
+    virtualhost = ui->lineEdit_virtualhost->text();
+    brokeruser = ui->lineEdit_brokeruser->text();
+    brokerpass = ui->lineEdit_brokerpass->text();
+
+    QueryUtility::GravarConfig(ConfigTag::BrokerHost, brokerserver);
+    QueryUtility::GravarConfig(ConfigTag::BrokerPort, brokerport);
+    QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, virtualhost);
+    QueryUtility::GravarConfig(ConfigTag::BrokerUser, brokeruser);
+    // Scrambled with the installation's key; an empty password stays empty.
+    QueryUtility::GravarConfig(ConfigTag::BrokerPass,
+                               brokerpass.isEmpty() ? QString() : SimpleCrypt::installation().encryptToString(brokerpass));
+
+    if (brokerserver.isEmpty()) {
+        if (modoSpooler == 2)
+            on_radioButton_tempo_clicked();
+        ui->radioButton_broker->setEnabled(false);
+    } else {
+        ui->radioButton_broker->setEnabled(true);
+    }
+    Utility::information(this, QStringLiteral("Broker Config"), QStringLiteral("Config Broker Server Ok"));
+}
+
+// ---- routes of this workstation ---------------------------------------------
+
+QString Impressoras::rota(int botao, QComboBox *combo)
+{
+    QueryUtility::SetarImpressora(conn, botao, combo, hostname);
+    return Utility::PrinterButton(botao, modalimpressora, combo);
+}
+
+void Impressoras::on_comboBox_celular_activated(int)
+{
+    printer_celular = rota(BotaoCelular, ui->comboBox_celular);
+}
+
+void Impressoras::on_comboBox_celular2_activated(int)
+{
+    printer_celular2 = rota(BotaoCelular2, ui->comboBox_celular2);
+}
+
+void Impressoras::on_comboBox_prtcomanda_activated(int)
+{
+    printer_comanda = rota(BotaoComanda, ui->comboBox_prtcomanda);
+}
+
+void Impressoras::on_comboBox_prtcomanda_2_activated(int)
+{
+    printer_comanda2 = rota(BotaoComanda2, ui->comboBox_prtcomanda_2);
+}
+
+void Impressoras::on_comboBox_admin_activated(int)
+{
+    printer_admin = rota(BotaoAdmin, ui->comboBox_admin);
+}
+
+void Impressoras::on_spinBox_prtsys_valueChanged(const QString &arg1)
+{
+    QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, arg1);
+    prtSysNcol = ui->spinBox_prtsys->value();
+}
+
+// ---- print servers -------------------------------------------------------------
+
+void Impressoras::cleanServer()
+{
+    ui->lineEdit_ip->clear();
+    ui->lineEdit_porta->clear();
+    ui->lineEdit_servidor->clear();
+    idServer = 0;
+}
+
+void Impressoras::atualizaServers()
+{
+    cleanServer();
+    readServers(servidores);
+    ui->tableView_servidores->setModel(servidores);
+    ui->tableView_servidores->setColumnHidden(0, true);
+    ui->tableView_servidores->horizontalHeader()->setStretchLastSection(true);
+    ui->tableView_servidores->verticalHeader()->setStretchLastSection(true);
+}
+
+bool Impressoras::gravaServer(const QString &host, const QString &porta, const QString &ip)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert into servidores (hostname, ip, porta) values (:host, :ip, :porta)"));
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":ip"), ip);
+    query.bindValue(QStringLiteral(":porta"), porta);
+    if (!query.exec()) {
+        qDebug() << "gravaServer" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Impressoras::updateServer(int id, const QString &host, const QString &porta, const QString &ip)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update servidores set hostname=:host, ip=:ip, porta=:porta where idServer=:id"));
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":ip"), ip);
+    query.bindValue(QStringLiteral(":porta"), porta);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "updateServer" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Impressoras::deleteServer(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from servidores where idServer=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "deleteServer" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Impressoras::readServers(QSqlQueryModel *servers)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select idServer, hostname, ip, porta from servidores"));
+    if (!query.exec()) {
+        qDebug() << "readServers" << query.lastError().text();
+        return false;
+    }
+    servers->setQuery(query);
+    servers->setHeaderData(1, Qt::Horizontal, QStringLiteral("Servidor"));
+    servers->setHeaderData(2, Qt::Horizontal, QStringLiteral("IP"));
+    servers->setHeaderData(3, Qt::Horizontal, QStringLiteral("Porta"));
+    return true;
+}
+
+void Impressoras::on_tableView_servidores_clicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QSqlRecord record = servidores->record(index.row());
+    idServer = record.value(0).toInt();
+    ui->lineEdit_servidor->setText(record.value(1).toString());
+    ui->lineEdit_ip->setText(record.value(2).toString());
+    ui->lineEdit_porta->setText(record.value(3).toString());
+}
+
+void Impressoras::on_pushButton_hostname_clicked()
+{
+    ui->lineEdit_servidor->setText(hostname);
+}
+
+void Impressoras::on_pushButton_ip_clicked()
+{
+    ui->lineEdit_ip->setText(DataBase::getIpAddress());
+}
+
+void Impressoras::on_pushButton_gravar_clicked()
+{
+    const QString host = ui->lineEdit_servidor->text();
+    const QString porta = ui->lineEdit_porta->text();
+    const QString ip = ui->lineEdit_ip->text();
+    if (host.isEmpty() || porta.isEmpty() || ip.isEmpty()) {
+        Utility::information(this, QStringLiteral("Server Config"), QStringLiteral("Obrigatório preencher todos os campos!"));
+        return;
+    }
+    if (ip.split(QLatin1Char('.')).size() != 4) {
+        Utility::information(this, QStringLiteral("Server Config"), QStringLiteral("Favor corrigir IP para o formato X.X.X.X!"));
+        return;
+    }
+    const bool ok = idServer != 0 ? updateServer(idServer, host, porta, ip) : gravaServer(host, porta, ip);
+    if (!ok) {
+        Utility::critical(this, QStringLiteral("Cadastrar Servidores"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
+    atualizaServers();
+    Utility::information(this, QStringLiteral("Server Config"), QStringLiteral("Favor reiniciar programa para iniciar servidor!"));
+}
+
+void Impressoras::on_pushButton_apagar_clicked()
+{
+    if (!Utility::confirm_btn(QStringLiteral("Apagar Servidor"), QStringLiteral("Confirma apagar Dados?"), this))
+        return;
+    if (deleteServer(idServer))
+        atualizaServers();
+    else
+        Utility::critical(this, QStringLiteral("Apagar Servidore"), QStringLiteral("Erro ao apagar dados!"));
+}

@@ -1,0 +1,16 @@
+// Printer choice boxes: every registered printer, with the one routed to a
+// screen button on this workstation preselected.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QSqlQueryModel;
+
+namespace Utility {
+// Fills combobox with "Não Imprimir" (empty data) and every printer of model
+// (as QueryUtility::ImpressorasCadastradas lays it out) as "name:host" with
+// its id as data; selects the printer routed to botao here. Returns the
+// printer string "nome_sistema:hostname" of that route.
+QString PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox);
+}
