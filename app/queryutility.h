@@ -376,25 +376,6 @@ public:
 
 
     // ===== other families ==================================================
-    // Printer list and button routing (queryutility_printqueue.cpp).
-    // Every printer, all columns in table order.
-    static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
-    // nome_sistema of the printer routed to button codigo on host; empty when none.
-    static QString ProcuraImpressora(int codigo, const QString &host);
-    // Routes button local on host to printer impressora (0 = none).
-    static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
-    // Routes button prt on host to the printer id held as the combo's current data.
-    static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
-    // Menu entries and happy hour, as the item-table fillers read them
-    // (queryutility_printqueue.cpp until the catalogue family holds them).
-    // One menu entry: id_cardapio, preco.id, item_nome, item_descricao, tipo,
-    // preco, id_menu, tipomenu, tamanho, opcoes, id_preco.
-    static bool LeItemCardapio(int idcardapio, QSqlQueryModel *model);
-    // A holiday row for the day and month "dd/MM".
-    static bool testaFeriado(const QString &data);
-    // Writes the happy-hour price of price row id into *valor while its window is on.
-    static bool lerItemHappyHour(int id, float *valor);
-
     // ----- the shop record (queryutility_shop.cpp) -------------------------
     // Columns by position: 0 nome, 1 endereco, 2 numero, 3 bairro, 4 cidade,
     // 5 estado, 6 cep, 7 fone, 8 inscrest, 9 cnpj, 10 site (scrambled Telegram
