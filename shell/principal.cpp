@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
+#include "checkout/modopag.h"
 #include "settings/apelido.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
@@ -86,6 +87,7 @@ const Gate kGates[] = {
 const char *const kAvailable[] = {
     "pushButton_apelidos",  "checkBox_auditoria",   "pushButton_logAuditoria", "lineEdit_msgTicket",
     "pushButton_msgTicket", "pushButton_ifoodplay", "pushButton_ifoodstop",
+    "pushButton_modopag",
 };
 
 bool isAvailable(const QString &name)
@@ -413,4 +415,11 @@ void Principal::on_pushButton_ifoodstop_clicked()
 void Principal::StatusAlarm()
 {
     ui->label_ifoodalarm->setText(ifood_testalarm ? QStringLiteral("Alarme ON") : QStringLiteral("Alarme OFF"));
+}
+
+void Principal::on_pushButton_modopag_clicked()
+{
+    ModoPag modos(&conn);
+    modos.setModal(true);
+    modos.exec();
 }
