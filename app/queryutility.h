@@ -451,7 +451,6 @@ public:
 
 
     // ===== other families ==================================================
-
     // ----- the shop record (queryutility_shop.cpp) -------------------------
     // Columns by position: 0 nome, 1 endereco, 2 numero, 3 bairro, 4 cidade,
     // 5 estado, 6 cep, 7 fone, 8 inscrest, 9 cnpj, 10 site (scrambled Telegram

@@ -1,6 +1,7 @@
 #include "impressoras.h"
 #include "ui_impressoras.h"
 
+#include "clock.h"
 #include "configtags.h"
 #include "database.h"
 #include "globals.h"

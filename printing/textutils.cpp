@@ -6,32 +6,34 @@
 
 namespace {
 struct AccentRow {
-    const char16_t *pattern;
-    const char *replacement;
+    QRegularExpression pattern;
+    QString replacement;
 };
 
-// Applied in this order. The capital Ç becomes a lower-case c: stored login
-// and street names were written that way and must keep matching.
-const AccentRow kAccents[] = {
-    {u"[\u00C1\u00C0\u00C2\u00C3]", "A"}, {u"[\u00C9\u00C8\u00CA\u1EBC]", "E"},
-    {u"[\u00CD\u00CC\u00CE\u0128]", "I"}, {u"[\u00D3\u00D2\u00D4\u00D5]", "O"},
-    {u"[\u00DA\u00D9\u00DB\u0168]", "U"}, {u"[\u00E1\u00E0\u00E2\u00E3]", "a"},
-    {u"[\u00E9\u00E8\u00EA\u1EBD]", "e"}, {u"[\u00ED\u00EC\u00EE\u0129]", "i"},
-    {u"[\u00F3\u00F2\u00F5\u00F4]", "o"}, {u"[\u00FA\u00F9\u0169\u00FB]", "u"},
-    {u"[\u00C7\u00E7]", "c"},
-};
+const QList<AccentRow> &accentTable()
+{
+    static const QList<AccentRow> rows = {
+        {QRegularExpression(QStringLiteral("[\u00C1\u00C0\u00C2\u00C3]")), QStringLiteral("A")},
+        {QRegularExpression(QStringLiteral("[\u00C9\u00C8\u00CA\u1EBC]")), QStringLiteral("E")},
+        {QRegularExpression(QStringLiteral("[\u00CD\u00CC\u00CE\u0128]")), QStringLiteral("I")},
+        {QRegularExpression(QStringLiteral("[\u00D3\u00D2\u00D4\u00D5]")), QStringLiteral("O")},
+        {QRegularExpression(QStringLiteral("[\u00DA\u00D9\u00DB\u0168]")), QStringLiteral("U")},
+        {QRegularExpression(QStringLiteral("[\u00E1\u00E0\u00E2\u00E3]")), QStringLiteral("a")},
+        {QRegularExpression(QStringLiteral("[\u00E9\u00E8\u00EA\u1EBD]")), QStringLiteral("e")},
+        {QRegularExpression(QStringLiteral("[\u00ED\u00EC\u00EE\u0129]")), QStringLiteral("i")},
+        {QRegularExpression(QStringLiteral("[\u00F3\u00F2\u00F5\u00F4]")), QStringLiteral("o")},
+        {QRegularExpression(QStringLiteral("[\u00FA\u00F9\u0169\u00FB]")), QStringLiteral("u")},
+        // Stored login names rely on the capital Ç becoming a small c as well.
+        {QRegularExpression(QStringLiteral("[\u00C7\u00E7]")), QStringLiteral("c")},
+    };
+    return rows;
+}
 } // namespace
 
 QString Utility::StrSemAcento(QString s)
 {
-    static const QVector<QPair<QRegularExpression, QString>> table = [] {
-        QVector<QPair<QRegularExpression, QString>> rows;
-        for (const AccentRow &row : kAccents)
-            rows.append({QRegularExpression(QString::fromUtf16(row.pattern)), QString::fromLatin1(row.replacement)});
-        return rows;
-    }();
-    for (const auto &row : table)
-        s.replace(row.first, row.second);
+    for (const AccentRow &row : accentTable())
+        s.replace(row.pattern, row.replacement);
     return s;
 }
 

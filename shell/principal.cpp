@@ -13,6 +13,7 @@
 #include "schemaupgrade.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "checkout/modopag.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -109,6 +110,7 @@ const char *const kAvailable[] = {
     "pushButton_precoitem",
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
+    "pushButton_modopag",
 };
 
 bool isAvailable(const QString &name)
@@ -505,4 +507,11 @@ void Principal::on_pushButton_qtdeinsumos_clicked()
     dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
+}
+
+void Principal::on_pushButton_modopag_clicked()
+{
+    ModoPag modos(&conn);
+    modos.setModal(true);
+    modos.exec();
 }

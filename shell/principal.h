@@ -67,6 +67,7 @@ private slots:
     void on_pushButton_msgTicket_clicked();
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
+    void on_pushButton_modopag_clicked();
 
 private:
     void showUser();

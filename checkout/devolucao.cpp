@@ -1,0 +1,196 @@
+#include "devolucao.h"
+#include "ui_devolucao.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "queryutility.h"
+#include "settings/numberformatdelegate.h"
+#include "transaction.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+// Columns of QueryUtility::LeCardapio read here.
+constexpr int kColIdCardapio = 0;
+constexpr int kColPreco = 5;
+constexpr int kColTamanho = 8;
+constexpr int kColIdPreco = 13;
+} // namespace
+
+Devolucao::Devolucao(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Devolucao)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+    ui->lineEdit_troca->setFocusPolicy(Qt::StrongFocus);
+    ui->lineEdit_troca->setFocus();
+    itens = new QSqlQueryModel(this);
+    menu = new QSqlQueryModel(this);
+    tipo = new QSqlQueryModel(this);
+    tamanho = new QSqlQueryModel(this);
+
+    QueryUtility::LerMenu(menu, 1);
+    for (int i = 0; i < menu->rowCount(); ++i)
+        ui->comboBox_menu->addItem(menu->index(i, 1).data().toString(), menu->index(i, 0).data().toInt());
+
+    ui->comboBox_tipo->addItem(QStringLiteral("Categoria"), QString());
+    QueryUtility::LerTipos(tipo);
+    for (int i = 0; i < tipo->rowCount(); ++i) {
+        const QString nome = tipo->index(i, 0).data().toString();
+        ui->comboBox_tipo->addItem(nome, nome);
+    }
+
+    ui->comboBox_tamanho->addItem(QStringLiteral("Tamanhos"), QString());
+    QueryUtility::LerTamanho(tamanho);
+    for (int i = 0; i < tamanho->rowCount(); ++i) {
+        const QString nome = tamanho->index(i, 0).data().toString();
+        ui->comboBox_tamanho->addItem(nome, nome);
+    }
+
+    ui->tableView_troca->setItemDelegateForColumn(kColPreco, new NumberFormatDelegate(ui->tableView_troca));
+    connect(&spooler, &QTimer::timeout, this, &Devolucao::SearchItem);
+    spooler.start(1000);
+}
+
+Devolucao::~Devolucao()
+{
+    spooler.stop();
+    delete ui;
+}
+
+void Devolucao::SetValues(Login *conn)
+{
+    this->conn = conn;
+}
+
+void Devolucao::SearchItem()
+{
+    if (ui->lineEdit_troca->text() == procurar)
+        return;
+    procurar = ui->lineEdit_troca->text();
+    AtualizaCardapio();
+}
+
+void Devolucao::AtualizaCardapio()
+{
+    const int idmenu = ui->comboBox_menu->count() > 0 ? ui->comboBox_menu->currentData().toInt() : 0;
+    const QString filtrotipo = ui->comboBox_tipo->currentData().toString();
+    const QString filtrotam = ui->comboBox_tamanho->currentData().toString();
+
+    linha = -1;
+    itens->clear();
+    if (!QueryUtility::LeCardapio(idmenu, procurar, filtrotam, filtrotipo, itens, 1, 100))
+        qDebug() << "Devolucao: lista de itens";
+
+    itens->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
+    itens->setHeaderData(2, Qt::Horizontal, QStringLiteral("Item"));
+    itens->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
+    itens->setHeaderData(4, Qt::Horizontal, QStringLiteral("Tipo"));
+    itens->setHeaderData(kColPreco, Qt::Horizontal, QStringLiteral("Preço"));
+    itens->setHeaderData(kColTamanho, Qt::Horizontal, QStringLiteral("Tamanho"));
+    ui->tableView_troca->setModel(itens);
+
+    for (int c : {0, 3, 6, 7, 9, 10, 11, 12, 13})
+        ui->tableView_troca->hideColumn(c);
+    ui->tableView_troca->showColumn(kColTamanho);
+    ui->tableView_troca->setWordWrap(true);
+    ui->tableView_troca->resizeColumnsToContents();
+}
+
+void Devolucao::on_comboBox_menu_activated(int) { AtualizaCardapio(); }
+void Devolucao::on_comboBox_tipo_activated(int) { AtualizaCardapio(); }
+void Devolucao::on_comboBox_tamanho_activated(int) { AtualizaCardapio(); }
+
+void Devolucao::on_tableView_troca_clicked(const QModelIndex &index)
+{
+    linha = index.row();
+}
+
+bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
+{
+    const qint64 agora = Clock::epoch();
+    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    if (!tx.ok())
+        return false;
+
+    QSqlQuery pedido;
+    pedido.prepare(QStringLiteral(
+        "insert into pedido (user_caixa, user_entrega, user_cozinha, id_endereco, desconto, entrega, total,"
+        " horario, pagamento, troco, status, limite, id_cliente, user_admin, id_mesa, servico, id_caixa,"
+        " id_entrega, embalagem, obsfinal, id_admin, user_entrada, id_entrada, nickname, cpf)"
+        " values (:user_caixa, :user_entrega, '', 0, 0, 0, 0, :horario, :pagamento, 0, :status, :limite, 0, '',"
+        " 0, 0, :id_caixa, 0, 0, '', 0, :user_entrada, :id_entrada, :nickname, '')"));
+    pedido.bindValue(QStringLiteral(":user_caixa"), user_logado);
+    pedido.bindValue(QStringLiteral(":user_entrega"), QStringLiteral("Devolução"));
+    pedido.bindValue(QStringLiteral(":horario"), agora);
+    pedido.bindValue(QStringLiteral(":pagamento"), Pagto::Dinheiro);
+    pedido.bindValue(QStringLiteral(":status"), Status::Finalizado);
+    pedido.bindValue(QStringLiteral(":limite"), agora);
+    pedido.bindValue(QStringLiteral(":id_caixa"), user_id);
+    pedido.bindValue(QStringLiteral(":user_entrada"), user_logado);
+    pedido.bindValue(QStringLiteral(":id_entrada"), user_id);
+    pedido.bindValue(QStringLiteral(":nickname"), nickname);
+    if (!pedido.exec()) {
+        qDebug() << "Devolucao pedido" << pedido.lastError().text();
+        return false;
+    }
+    const int idPedido = pedido.lastInsertId().toInt();
+
+    QSqlQuery detalhe;
+    detalhe.prepare(QStringLiteral(
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda)"
+        " values (:id_pedido, :id_cardapio, :hora, :qtde, '', 0, 1, :comanda)"));
+    detalhe.bindValue(QStringLiteral(":id_pedido"), idPedido);
+    detalhe.bindValue(QStringLiteral(":id_cardapio"), idCardapio);
+    detalhe.bindValue(QStringLiteral(":hora"), agora);
+    detalhe.bindValue(QStringLiteral(":qtde"), pecas);
+    detalhe.bindValue(QStringLiteral(":comanda"), agora);
+    if (!detalhe.exec()) {
+        qDebug() << "Devolucao pedido_detalhe" << detalhe.lastError().text();
+        return false;
+    }
+
+    // The pieces back in stock belong to the same return: a failure here
+    // undoes the order as well.
+    if (!QueryUtility::AtualEstoque(idPreco, float(pecas)))
+        return false;
+    return tx.commit();
+}
+
+void Devolucao::on_pushButton_troca_clicked()
+{
+    if (linha < 0 || linha >= itens->rowCount()) {
+        Utility::information(this, QStringLiteral("Selecionar item"), QStringLiteral("Selecione o item para devolução"));
+        return;
+    }
+    const int pecas = ui->spinBox_troca->value();
+    if (pecas == 0) {
+        Utility::information(this, QStringLiteral("Quantidade"), QStringLiteral("Selecione a quantidade de peças"));
+        return;
+    }
+    const int idCardapio = itens->index(linha, kColIdCardapio).data().toInt();
+    const int idPreco = itens->index(linha, kColIdPreco).data().toInt();
+    if (!gravarDevolucao(idCardapio, idPreco, pecas)) {
+        Utility::information(this, QStringLiteral("Devolução de item"), QStringLiteral("Erro na gravação de dados"));
+        return;
+    }
+    ui->comboBox_menu->setCurrentIndex(0);
+    ui->comboBox_tipo->setCurrentIndex(0);
+    ui->comboBox_tamanho->setCurrentIndex(0);
+    ui->lineEdit_troca->clear();
+    procurar.clear();
+    AtualizaCardapio();
+}
+
+void Devolucao::on_pushButton_clicked()
+{
+    itens->clear();
+    close();
+}

@@ -1,0 +1,250 @@
+#include "dividirpagamento.h"
+#include "ui_dividirpagamento.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "online/inputkeypad.h"
+#include "queryutility.h"
+#include "settings/numberformatdelegate.h"
+
+#include <QHeaderView>
+#include <QSqlQueryModel>
+#include <QTableWidgetItem>
+
+namespace {
+enum Column { ColValor, ColTrocoPara, ColTroco, ColMask, ColModo, ColIdBandeira, ColBandeira, ColCount };
+
+QString money(float v)
+{
+    return QString::number(double(v), 'f', 2);
+}
+} // namespace
+
+DividirPagamento::DividirPagamento(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DividirPagamento)
+    , flag_ativas(new QSqlQueryModel(this))
+    , modos_ativos(new QSqlQueryModel(this))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+
+    ui->comboBox_modopagto->addItem(QStringLiteral("Pagamento"), 0);
+    QueryUtility::LerModosPagamento(1, modos_ativos);
+    for (int i = 0; i < modos_ativos->rowCount(); ++i)
+        ui->comboBox_modopagto->addItem(modos_ativos->index(i, 0).data().toString(),
+                                        modos_ativos->index(i, 2).data().toInt());
+
+    ui->comboBox_bandeiras->addItem(QStringLiteral("Bandeiras"), 0);
+    QueryUtility::LerBandeiras(1, flag_ativas);
+    for (int i = 0; i < flag_ativas->rowCount(); ++i)
+        ui->comboBox_bandeiras->addItem(flag_ativas->index(i, 1).data().toString(),
+                                        flag_ativas->index(i, 0).data().toInt());
+
+    ui->comboBox_bandeiras->setEnabled(false);
+    ui->pushButton_ok->setEnabled(false);
+    ui->spinBox_parcelas->setMinimum(1);
+    ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    auto *delegate = new NumberFormatDelegate(ui->tableWidget);
+    ui->tableWidget->setItemDelegateForColumn(ColValor, delegate);
+    ui->tableWidget->setItemDelegateForColumn(ColTrocoPara, delegate);
+    ui->tableWidget->setItemDelegateForColumn(ColTroco, delegate);
+}
+
+DividirPagamento::~DividirPagamento()
+{
+    nlinhas = 0;
+    ui->tableWidget->clear();
+    delete ui;
+}
+
+void DividirPagamento::SetValues(float valor)
+{
+    total = valor;
+    resto = valor;
+    ui->label_total->setText(money(total));
+    ui->label_restante->setText(money(resto));
+    MostrarParcela();
+}
+
+void DividirPagamento::MostrarParcela()
+{
+    valorparcela = total / float(ui->spinBox_parcelas->value());
+    ui->label_valortotal->setText(QStringLiteral("R$%1/").arg(money(total)));
+    ui->label_valordividido->setText(QStringLiteral("=R$%1").arg(money(valorparcela)));
+}
+
+bool DividirPagamento::complete() const
+{
+    return money(resto) == QLatin1String("0.00");
+}
+
+int DividirPagamento::RowCount()
+{
+    return confirmado ? nlinhas : 0;
+}
+
+QVariantList DividirPagamento::column(int col, bool asInt)
+{
+    QVariantList list;
+    for (int i = 0; i < RowCount(); ++i) {
+        const QTableWidgetItem *item = ui->tableWidget->item(i, col);
+        const QString text = item ? item->text() : QString();
+        if (asInt)
+            list << text.toInt();
+        else
+            list << text.toDouble();
+    }
+    return list;
+}
+
+QVariantList DividirPagamento::LerValor() { return column(ColValor, false); }
+QVariantList DividirPagamento::LerTroco() { return column(ColTrocoPara, false); }
+QVariantList DividirPagamento::LerModo() { return column(ColMask, true); }
+QVariantList DividirPagamento::LerBandeiras() { return column(ColIdBandeira, true); }
+
+QVariantList DividirPagamento::LerIDCaixa()
+{
+    QVariantList list;
+    for (int i = 0; i < RowCount(); ++i)
+        list << user_id;
+    return list;
+}
+
+QVariantList DividirPagamento::LerData()
+{
+    QVariantList list;
+    const qint64 agora = Clock::epoch();
+    for (int i = 0; i < RowCount(); ++i)
+        list << agora;
+    return list;
+}
+
+int DividirPagamento::LerModosPagto()
+{
+    const int n = RowCount();
+    if (n > 1)
+        return Pagto::Varios;
+    if (n == 1) {
+        const QTableWidgetItem *item = ui->tableWidget->item(0, ColMask);
+        return item ? item->text().toInt() : 0;
+    }
+    return 0;
+}
+
+void DividirPagamento::on_pushButton_ok_clicked()
+{
+    // The button is only enabled at remainder 0; check again all the same.
+    if (!complete())
+        return;
+    confirmado = true;
+    accept();
+}
+
+void DividirPagamento::on_comboBox_modopagto_activated(int)
+{
+    if (ui->comboBox_modopagto->currentData().toInt() == Pagto::Cartao) {
+        ui->comboBox_bandeiras->setEnabled(true);
+    } else {
+        ui->comboBox_bandeiras->setCurrentIndex(0);
+        ui->comboBox_bandeiras->setEnabled(false);
+    }
+}
+
+void DividirPagamento::on_pushButton_inserir_clicked()
+{
+    if (ui->comboBox_modopagto->currentIndex() <= 0) {
+        Utility::critical(this, QStringLiteral("Valor"), QStringLiteral("Selecionar modo de pagto"));
+        return;
+    }
+    const int mask = ui->comboBox_modopagto->currentData().toInt();
+    if (mask == Pagto::Cartao && ui->comboBox_bandeiras->currentIndex() <= 0) {
+        Utility::critical(this, QStringLiteral("Valor"), QStringLiteral("Selecionar bandeira"));
+        return;
+    }
+    const float valor = valLinha != 0 ? valLinha : resto;
+    const float troco = trocoLinha != 0 ? trocoLinha : valor;
+    if (valor > resto) {
+        Utility::critical(this, QStringLiteral("Valor"), QStringLiteral("Favor corrigir valor digitado!"));
+        return;
+    }
+    resto -= valor;
+    GerenciarBotoes();
+
+    const QString modo = ui->comboBox_modopagto->currentText();
+    QString idBandeira;
+    QString bandeira = modo;
+    if (mask == Pagto::Cartao) {
+        idBandeira = ui->comboBox_bandeiras->currentData().toString();
+        bandeira = ui->comboBox_bandeiras->currentText();
+    }
+
+    QTableWidget *table = ui->tableWidget;
+    table->insertRow(nlinhas);
+    table->setColumnCount(ColCount);
+    const QStringList texts = {money(valor), money(troco), money(troco - valor), QString::number(mask),
+                               modo, idBandeira, bandeira};
+    for (int c = 0; c < ColCount; ++c)
+        table->setItem(nlinhas, c, new QTableWidgetItem(texts.at(c)));
+    ++nlinhas;
+
+    ui->label_restante->setText(money(resto));
+    table->hideColumn(ColMask);
+    table->hideColumn(ColIdBandeira);
+    table->setHorizontalHeaderLabels({QStringLiteral("Valor (R$)"), QStringLiteral("Troco para (R$)"),
+                                      QStringLiteral("Troco (R$)"), QString(), QStringLiteral("Modo Pagto"),
+                                      QString(), QStringLiteral("Bandeira")});
+
+    valLinha = 0;
+    trocoLinha = 0;
+    ui->pushButton_troco->setText(QStringLiteral("Troco (R$)"));
+    ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
+}
+
+void DividirPagamento::on_tableWidget_doubleClicked(const QModelIndex &index)
+{
+    const int row = index.row();
+    if (row < 0 || row >= nlinhas)
+        return;
+    const QTableWidgetItem *item = ui->tableWidget->item(row, ColValor);
+    resto += item ? item->text().toFloat() : 0;
+    ui->label_restante->setText(money(resto));
+    ui->tableWidget->removeRow(row);
+    ui->pushButton_inserir->setEnabled(true);
+    --nlinhas;
+    GerenciarBotoes();
+}
+
+void DividirPagamento::GerenciarBotoes()
+{
+    const bool done = complete();
+    ui->pushButton_inserir->setEnabled(!done);
+    ui->pushButton_ok->setEnabled(done);
+}
+
+void DividirPagamento::on_spinBox_parcelas_valueChanged(int)
+{
+    MostrarParcela();
+}
+
+void DividirPagamento::on_pushButton_valor_clicked()
+{
+    Utility::inputKeypad(&valLinha, this);
+    if (valLinha == 0)
+        valLinha = resto;
+    ui->pushButton_valor->setText(QStringLiteral("R$") + money(valLinha));
+    if (valLinha > resto) {
+        valLinha = 0;
+        ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
+        Utility::critical(this, QStringLiteral("Valor Incorreto"), QStringLiteral("Valor digitado superior ao restante!"));
+    }
+}
+
+void DividirPagamento::on_pushButton_troco_clicked()
+{
+    Utility::inputKeypad(&trocoLinha, this);
+    if (trocoLinha == 0)
+        trocoLinha = valLinha;
+    ui->pushButton_troco->setText(QStringLiteral("R$") + money(trocoLinha));
+}

@@ -1,0 +1,64 @@
+// Divides one amount over several payments, each with its mode, card brand
+// and amount tendered. Writes nothing: the caller reads the rows back as
+// parallel lists once the dialog was confirmed with the whole amount placed.
+#pragma once
+
+#include <QDialog>
+#include <QVariantList>
+
+class QSqlQueryModel;
+
+namespace Ui {
+class DividirPagamento;
+}
+
+class DividirPagamento : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DividirPagamento(QWidget *parent = nullptr);
+    ~DividirPagamento() override;
+
+    void SetValues(float valor);
+    // Rows handed back: those entered, but only after Ok with nothing left
+    // to assign; 0 when the dialog was left any other way.
+    int RowCount();
+    QVariantList LerValor();
+    QVariantList LerTroco();
+    QVariantList LerModo();
+    QVariantList LerBandeiras();
+    QVariantList LerIDCaixa();
+    QVariantList LerData();
+    // 16 for two or more rows, the mode of the only row, 0 for none.
+    int LerModosPagto();
+
+    void MostrarParcela();
+
+private slots:
+    void on_pushButton_ok_clicked();
+    void on_comboBox_modopagto_activated(int index);
+    void on_pushButton_inserir_clicked();
+    void on_tableWidget_doubleClicked(const QModelIndex &index);
+    void GerenciarBotoes();
+    void on_spinBox_parcelas_valueChanged(int arg1);
+    void on_pushButton_valor_clicked();
+    void on_pushButton_troco_clicked();
+
+private:
+    bool complete() const;
+    QVariantList column(int col, bool asInt);
+
+    Ui::DividirPagamento *ui;
+    float total = 0;
+    float resto = 0;
+    float valorparcela = 0;
+    QSqlQueryModel *flag_ativas = nullptr;
+    QSqlQueryModel *modos_ativos = nullptr;
+    int nlinhas = 0;
+    float valLinha = 0;
+    float trocoLinha = 0;
+    // Set by Ok at remainder 0; until then no row is handed back, so a
+    // caller never replaces an order's payments with part of the amount.
+    bool confirmado = false;
+};

@@ -1,0 +1,153 @@
+#include "parcelas.h"
+#include "ui_parcelas.h"
+
+#include "configtags.h"
+#include "messagebox.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+
+namespace {
+QString money(float v)
+{
+    return QString::number(double(v), 'f', 2);
+}
+} // namespace
+
+Parcelas::Parcelas(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Parcelas)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+    ui->spinBox_parcelas->setValue(1);
+    QueryUtility::LerConfig(ConfigTag::MaxParcelas, &parcelas);
+    // A missing or unusable setting leaves a single instalment.
+    ui->spinBox_parcelas->setMaximum(qMax(1, parcelas.toInt()));
+    ui->spinBox_parcelas->setEnabled(false);
+    ui->pushButton_ok->setEnabled(false);
+    ui->pushButton_entrada->setEnabled(false);
+}
+
+Parcelas::~Parcelas()
+{
+    delete ui;
+}
+
+void Parcelas::SetValue(QSqlQueryModel *, float total, int modo)
+{
+    valortotal = total;
+    consignacao = modo != 0;
+    atualizavalores();
+}
+
+bool Parcelas::LerStatus() { return parcelaok; }
+int Parcelas::LerNumParcelas() { return parcela; }
+int Parcelas::LerEntradaPagto() { return entradapagto ? 1 : 0; }
+float Parcelas::LerParcela() { return valorparcela; }
+float Parcelas::LerEntrada() { return valorentrada; }
+
+void Parcelas::atualizavalores()
+{
+    QString resumo;
+    if (entradapagto && valorentrada != 0) {
+        if (parcela < 2) {
+            valorparcela = 0;
+            valorentrada = valortotal;
+            ui->pushButton_entrada->setEnabled(false);
+        } else {
+            valorparcela = (valortotal - valorentrada) / float(parcela - 1);
+            ui->pushButton_entrada->setEnabled(true);
+        }
+        resumo = QStringLiteral("%1+%2x%3").arg(money(valorentrada)).arg(parcela - 1).arg(money(valorparcela));
+    } else {
+        valorparcela = valortotal / float(parcela);
+        resumo = QStringLiteral("%1+%2x%3").arg(money(valorentrada)).arg(parcela).arg(money(valorparcela));
+    }
+    if (entradapagto && flag_vlentrada && parcela > 1)
+        valorentrada = valorparcela;
+
+    ui->label_formapagto->setText(resumo);
+    ui->label_valortotal->setText(QStringLiteral("R$ %1").arg(money(valortotal)));
+    ui->label_valorparcela->setText(QStringLiteral("R$ %1").arg(money(valorparcela)));
+    ui->pushButton_entrada->setText(entradapagto ? QStringLiteral("R$ ") + money(valorentrada) : QStringLiteral("-"));
+    ui->pushButton_ok->setEnabled(habilok == 3);
+}
+
+void Parcelas::on_spinBox_parcelas_valueChanged(int arg1)
+{
+    parcela = arg1;
+    habilok |= 2;
+    flagentrada = true;
+    if (flag_vlentrada && entradapagto)
+        valorentrada = valortotal / float(parcela);
+    atualizavalores();
+}
+
+void Parcelas::resetCount()
+{
+    ui->spinBox_parcelas->setMinimum(1);
+    ui->spinBox_parcelas->setValue(1);
+    ui->spinBox_parcelas->setEnabled(true);
+    habilok = 1;
+}
+
+void Parcelas::on_radioButton_comentrada_clicked()
+{
+    entradapagto = true;
+    flag_vlentrada = true;
+    ui->pushButton_entrada->setEnabled(true);
+    resetCount();
+    atualizavalores();
+}
+
+void Parcelas::on_radioButton_sementrada_clicked()
+{
+    entradapagto = false;
+    ui->pushButton_entrada->setEnabled(false);
+    valorentrada = 0;
+    resetCount();
+    atualizavalores();
+}
+
+void Parcelas::on_pushButton_entrada_clicked()
+{
+    Keypad keypad;
+    keypad.SetValues(&valorentrada);
+    keypad.setModal(true);
+    keypad.exec();
+    if (valorentrada >= valortotal || valorentrada == 0) {
+        flagentrada = false;
+        valorparcela = 0;
+    }
+    flag_vlentrada = false;
+    atualizavalores();
+}
+
+bool Parcelas::downPaymentValid() const
+{
+    // A count change marks the down payment valid again without looking at
+    // it, so the typed value is checked here once more: it must leave a
+    // positive rest for the instalments after it.
+    if (!entradapagto || parcela < 2)
+        return true;
+    return valorentrada > 0 && valorentrada < valortotal && valorparcela > 0;
+}
+
+void Parcelas::on_pushButton_ok_clicked()
+{
+    if (!flagentrada || !downPaymentValid()) {
+        Utility::critical(this, QStringLiteral("Entrada"), QStringLiteral("Corrija valor de entrada!"));
+        return;
+    }
+    if (ui->spinBox_parcelas->value() == 1 && !consignacao && ui->radioButton_comentrada->isChecked()) {
+        Utility::critical(this, QStringLiteral("Parcelamento"), QStringLiteral("Selecione número de parcelas!"));
+        return;
+    }
+    parcelaok = true;
+    close();
+}
+
+void Parcelas::on_pushButton_cancelar_clicked()
+{
+    close();
+}

@@ -1,0 +1,69 @@
+#include "retirartamref.h"
+#include "ui_retirartamref.h"
+
+#include <QStringList>
+
+retirartamref::retirartamref(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::retirartamref)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+retirartamref::~retirartamref()
+{
+    delete ui;
+}
+
+void retirartamref::setValues(QString codigo)
+{
+    codOriginal = codigo;
+    codAlterado = codigo;
+    ui->label_codOrig->setText(codigo);
+    ui->label_codAlterado->setText(codigo);
+    const QStringList campos = codigo.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (campos.size() <= 1)
+        ui->spinBox->setEnabled(false);
+    else
+        ui->spinBox->setMaximum(campos.size());
+}
+
+int retirartamref::lerNumCampo()
+{
+    return numCampo;
+}
+
+QString retirartamref::cutField(int num, QString codigo)
+{
+    if (num == 0)
+        return codigo;
+    const QStringList campos = codigo.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    QString resultado;
+    for (int i = 1; i <= campos.size(); ++i) {
+        if (i == num)
+            continue;
+        if (!resultado.isEmpty())
+            resultado += QLatin1Char('.');
+        resultado += campos.at(i - 1);
+    }
+    return resultado;
+}
+
+void retirartamref::on_spinBox_valueChanged(int arg1)
+{
+    num = arg1;
+    codAlterado = cutField(num, codOriginal);
+    ui->label_codAlterado->setText(codAlterado);
+}
+
+void retirartamref::on_pushButton_confirma_clicked()
+{
+    numCampo = num;
+    close();
+}
+
+void retirartamref::on_pushButton_cancela_clicked()
+{
+    close();
+}
