@@ -9,6 +9,9 @@
 #include "globals.h"
 #include "messagebox.h"
 #include "userinfo.h"
+#include "amqpclient.h"
+#include "printspooler.h"
+#include "telegrambot.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "printing/configprt.h"
@@ -21,6 +24,10 @@
 #include "settings/senhausuario.h"
 
 #include <QDir>
+#include <QMediaPlayer>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -149,6 +156,12 @@ QString configText(int tag)
 }
 
 const QString kVersion = QStringLiteral("220705");
+
+constexpr int kSpoolerTickMs = 2000;
+constexpr int kKeepAliveSecs = 300;
+// In event mode a workstation's own jobs wake its pass at once; jobs queued on
+// other workstations are picked up by this fallback pass.
+constexpr int kEventFallbackSecs = 60;
 } // namespace
 
 Principal::Principal(QWidget *parent)
@@ -163,6 +176,7 @@ Principal::Principal(QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
     prtTimer = Clock::now();
     initTimer = prtTimer;
+    printSpooler = new PrintSpooler(&conn, this, this);
 
     keepAlive = Clock::now();
     hostname = Workstation::hostName();
@@ -288,10 +302,14 @@ Principal::Principal(QWidget *parent)
     ui->tabWidget->setCurrentWidget(ui->tab_admin);
     if (user_tipo != Role::Admin)
         setWindowState(windowState() | Qt::WindowMinimized);
+
+    startTasks();
 }
 
 Principal::~Principal()
 {
+    if (gSocket && gSocket->parent() == this)
+        gSocket = nullptr;
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
     delete ui;
 }
@@ -514,4 +532,111 @@ void Principal::on_pushButton_modopag_clicked()
     ModoPag modos(&conn);
     modos.setModal(true);
     modos.exec();
+}
+
+void Principal::startTasks()
+{
+    hasPrinter = QueryUtility::computerHasPrinter(hostname);
+    if (user_tipo != Role::Caixa)
+        return;
+    // The wake-up client of spooler mode 3: the print server's answer clears
+    // the error display.
+    if (modoSpooler == 3 && !gSocket) {
+        gSocket = new QTcpSocket(this);
+        connect(gSocket, &QTcpSocket::readyRead, this, [] {
+            errorClient = false;
+            gSocket->close();
+        });
+    }
+    connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
+    spooler.start(kSpoolerTickMs);
+}
+
+void Principal::spoolerTimeout()
+{
+    const QDateTime now = Clock::now();
+    if (now >= keepAlive) {
+        keepAlive = now.addSecs(kKeepAliveSecs);
+        QueryUtility::gravaAuditoria(QStringLiteral("keepAlive"), true);
+    }
+
+    // A tick that comes while a pass waits in a print dialog runs no pass
+    // and leaves the wake-up state as it is.
+    if (!printSpooler->isRunning()) {
+        switch (modoSpooler) {
+        case 0:
+            mgrPrinters();
+            break;
+        case 1:
+        case 2:
+            if (now >= printRelatorio || (modoSpooler == 1 && lastPass.secsTo(now) >= kEventFallbackSecs)) {
+                mgrPrinters();
+                if (!(errorcode & 1))
+                    printRelatorio = now.addDays(1);
+            }
+            break;
+        case 3: {
+            // Taken before the pass, so a wake-up that arrives during the
+            // pass runs another one.
+            bool due = false;
+            {
+                QMutexLocker lock(&sharedStateMutex);
+                due = flagtoPrint;
+                flagtoPrint = false;
+            }
+            if (due) {
+                qDebug() << "imprimindo servidor";
+                mgrPrinters();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    if (ifood_alarme || ifood_testalarm) {
+        if (!player) {
+            player = new QMediaPlayer(this);
+            player->setMedia(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("sound/fone.mp3"))));
+        }
+        player->play();
+        qDebug() << "player error" << player->error();
+    } else if (player) {
+        player->stop();
+    }
+
+    spooler.start(kSpoolerTickMs);
+
+    NovoUsuario();
+
+    if (flagentrada) {
+        flagentrada = false;
+        // The bot listens for updates from the first tick on; the screens
+        // that send reports receive it as the shop's bot.
+        if (!TokenTelegram.isEmpty() && !telegrambot) {
+            telegrambot = new Telegram::Bot(TokenTelegram, true, 500, 4, this);
+            if (!bot)
+                bot = telegrambot;
+        }
+        Acesso();
+    }
+
+    minuto = Clock::now().time().minute();
+
+    if (brokerserver.isEmpty())
+        ui->label_localBroker->setText(QStringLiteral("Broker Local OFF"));
+    else if (amqp_localclient && amqp_localclient->isConnected())
+        ui->label_localBroker->setText(QStringLiteral("Broker Local OK"));
+    else
+        ui->label_localBroker->setText(QStringLiteral("Broker Local NOK!!!"));
+}
+
+void Principal::mgrPrinters()
+{
+    if (user_tipo != Role::Caixa || !hasPrinter)
+        return;
+    lastPass = Clock::now();
+    showUser();
+    printSpooler->run();
 }

@@ -11,9 +11,8 @@
 #include <QString>
 #include <QTimer>
 
-namespace Telegram {
-class Bot;
-}
+class PrintSpooler;
+class QMediaPlayer;
 class QSqlQueryModel;
 class QSystemTrayIcon;
 class QWidget;
@@ -49,6 +48,13 @@ public:
 
 public slots:
     void StatusAlarm();
+    // Connects and starts the spooler tick on a cashier's workstation.
+    void startTasks();
+    // One spooler tick: keep-alive, the print pass the spooler mode calls
+    // for, the alarm sound and the status labels.
+    void spoolerTimeout();
+    // One print pass over this workstation's jobs.
+    void mgrPrinters();
 
 private slots:
     void on_pushButton_clicked();
@@ -83,7 +89,10 @@ private:
     QTimer online;
     QTimer sendMessage;
     int hoje = 0;
-    int cntprintererror = 0;
+    // The print pass, with its ports and printer error count.
+    PrintSpooler *printSpooler = nullptr;
+    QMediaPlayer *player = nullptr;
+    QDateTime lastPass;
     QSqlQueryModel *loja = nullptr;
     QString str, ultimodia, temp;
     QDateTime hora, prtTimer, turnoInicio, turnoFinal, initTimer, novoPedido;
@@ -97,5 +106,4 @@ private:
     int minutoold = 0;
     bool internetError = false;
     int mx_numerrors = 0, numPing = 0, numPingOld = 0;
-    bool flagNetPrt = true;
 };
