@@ -192,13 +192,19 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
         qDebug() << "InsertCart " << query.lastError().text();
         return false;
     }
+    // A row written alone is an item of its own: its key is its id. Without
+    // the key the row still groups by its second, as rows always did.
+    QSqlQuery chave;
+    chave.prepare(QStringLiteral("update cart set chave_item=id_cart where id_cart=:id"));
+    chave.bindValue(QStringLiteral(":id"), query.lastInsertId());
+    chave.exec();
     return true;
 }
 
 bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(cartHead) + QStringLiteral(", preco.promocao, preco.promoligado")
+    query.prepare(QLatin1String(cartHead) + QStringLiteral(", preco.promocao, preco.promoligado, cart.chave_item")
                   + QLatin1String(cartJoins)
                   + QStringLiteral(" where cart.id_usuario=:iduser and cart.hostname=:hostname"
                                    " order by cart.id_cart asc"));

@@ -240,6 +240,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Every table screen and every sale to a table finds the order of an
         // occupation by id_mesa.
         {185, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_mesa (id_mesa)")},
+        // Rows of one cart item share this key; a row written alone carries its
+        // own id, so two items put in within the same second stay apart.
+        {186, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

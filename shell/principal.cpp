@@ -22,6 +22,7 @@
 #include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "settings/senhausuario.h"
+#include "venda.h"
 
 #include <QDir>
 #include <QMediaPlayer>
@@ -118,6 +119,7 @@ const char *const kAvailable[] = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_venda",
 };
 
 bool isAvailable(const QString &name)
@@ -639,4 +641,27 @@ void Principal::mgrPrinters()
     lastPass = Clock::now();
     showUser();
     printSpooler->run();
+}
+
+void Principal::on_pushButton_venda_clicked()
+{
+    if (user_id == 0) {
+        ui->label_nomeuser->setText(QStringLiteral("user_logado"));
+        ui->label_status->clear();
+        ui->label_nome->clear();
+        SenhaUsuario dialog;
+        dialog.setModal(true);
+        dialog.exec();
+        Acesso();
+    }
+    if (user_id == 0)
+        return;
+    // Hiding ends the main dialog's own run: when the sales window closes,
+    // the program ends as if the main dialog had been closed.
+    hide();
+    Venda venda(&conn);
+    venda.SetTelegram(telegrambot);
+    venda.SetMoxaro(&Moxaro_ID);
+    venda.setModal(true);
+    venda.exec();
 }

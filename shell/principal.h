@@ -62,6 +62,7 @@ private slots:
     void on_pushButton_precoitem_clicked();
     void on_pushButton_percvenda_clicked();
     void on_pushButton_qtdeinsumos_clicked();
+    void on_pushButton_venda_clicked();
     void on_pushButton_trocarusuario_clicked();
     void on_pushButton_apelidos_clicked();
     void on_pushButton_configloja_clicked();

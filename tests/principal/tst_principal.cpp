@@ -123,6 +123,8 @@ const QStringList kAvailable = {
     "pushButton_precoitem",
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
+    "pushButton_modopag",
+    "pushButton_venda",
 };
 
 QChar roleLetter(int tipo)

@@ -1,0 +1,879 @@
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "clock.h"
+#include "configtags.h"
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "precovariavel.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+#include "settings/numberformatdelegate.h"
+#include "transaction.h"
+
+#if __has_include("inserirextras.h")
+#include "inserirextras.h"
+#define GESTAO_HAS_INSERIREXTRAS 1
+#endif
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSystemTrayIcon>
+
+namespace {
+
+// Columns of the menu model (QueryUtility::LeCardapio).
+enum MenuColumn {
+    MenuIdCardapio = 0, MenuNome = 2, MenuDescricao = 3, MenuPreco = 5, MenuVendaFrac = 11, MenuVariavel = 12
+};
+
+// Columns of the cart model (QueryUtility::ReadCart).
+enum CartColumn {
+    CartId = 0, CartTipoMenu = 2, CartHora = 3, CartQde = 4, CartNome = 5, CartTipo = 6, CartTamanho = 7,
+    CartObs = 8, CartPreco = 9, CartCodigo = 11, CartPromocao = 14, CartPromoLigado = 15, CartChave = 16
+};
+
+constexpr int kMaxBusca = 50;
+constexpr int kTicksParado = 5;
+const QString kEscolhas = QStringLiteral("[escolha(s)]");
+
+// The shop option "Média" of "Multiplas Seleções": several flavours cost
+// their average; otherwise the highest.
+bool precoMedio()
+{
+    return (config & 2) != 0;
+}
+
+QString configText(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+
+} // namespace
+
+Venda::Venda(Login *conexao, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Venda)
+    , conn(conexao)
+{
+    const QDateTime agora = Clock::now();
+    inicio = QDateTime(agora.date(), QTime(0, 0, 0)).toSecsSinceEpoch();
+    final = QDateTime(agora.date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    qsemana = agora.date();
+    ifoodPoolingOld = agora;
+    if (isFoodShop()) {
+        deliv_inicio = QDateTime(agora.date(), QTime(0, 0, 0));
+        deliv_final = QDateTime(agora.date().addDays(1), QTime(23, 59, 59));
+    }
+
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    mSystemTrayIcon = new QSystemTrayIcon(this);
+
+    checarEntregaGratis();
+    listSabores.clear();
+    listIdSabores.clear();
+    QueryUtility::gravaAuditoria(QStringLiteral("Venda"), false);
+    ui->label_nomerestaurante->setText(NomeRestaurante);
+
+    modos_ativos = new QSqlQueryModel(this);
+    QueryUtility::LerModosPagamento(1, modos_ativos);
+
+    modalmenu = new QSqlQueryModel(this);
+    QueryUtility::LerItemMenu(conn, modalmenu, 1);
+    for (int i = 0; i < modalmenu->rowCount(); ++i)
+        ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
+                                     modalmenu->data(modalmenu->index(i, 1)).toInt());
+
+    const QString comandas = configText(ConfigTag::Comandas);
+    if (!comandas.isEmpty()) {
+        const QStringList partes = comandas.split(QLatin1Char(':'));
+        Base_comanda = partes.value(0).toInt();
+        Qtde_comandas = partes.value(1).toInt();
+    }
+
+    for (QSqlQueryModel **m : {&modalcolab, &geral, &modalimpressora, &loja, &detalhe, &modal_diario, &modalcart,
+                               &modalcardapio, &modalsubmenu, &modaladicionais, &modalcliente, &modalendereco,
+                               &modalconsignador, &cliente_parcelas, &finalizados, &finaldetalhe, &deliveryDetalhe,
+                               &formapagto, &mesas, &consignados, &detalheconsignado, &carne, &carnepago,
+                               &ContasAberto, &PedidosAbertos, &abertoDetalhe})
+        *m = new QSqlQueryModel(this);
+    cliente = new QSqlQuery;
+    sortClientes = new QSortFilterProxyModel(this);
+
+    // Types and sizes: the first entry of each matches every row.
+    QueryUtility::LerTipos(geral);
+    ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
+    for (int i = 0; i < geral->rowCount(); ++i) {
+        const QString tipo = geral->data(geral->index(i, 0)).toString();
+        ui->comboBox_tipo_2->addItem(tipo, tipo);
+    }
+    geral->clear();
+    QueryUtility::LerTamanho(geral);
+    ui->comboBox_tamanho_2->addItem(QStringLiteral("Tamanho"), QString());
+    for (int i = 0; i < geral->rowCount(); ++i) {
+        const QString tamanho = geral->data(geral->index(i, 0)).toString();
+        ui->comboBox_tamanho_2->addItem(tamanho, tamanho);
+    }
+    geral->clear();
+    ui->comboBox_tipo_2->setCurrentIndex(0);
+    ui->comboBox_tamanho_2->setCurrentIndex(0);
+
+    max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,
+                              ui->comboBox_tamanho_2, ui->lineEdit_filtrar_2, ui->label_maxsel_2);
+
+    // A sale starts with an empty cart: what this user left anywhere goes.
+    QueryUtility::DeleteIdTable(user_id, QStringLiteral("cart"), QStringLiteral("id_usuario"));
+    QueryUtility::ReadCart(hostname, modalcart);
+    showcart(ui->tableWidget_carrinho_2);
+    modo_atendimento = 1;
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+
+    QueryUtility::LerLoja(conn, loja);
+
+    // Kinds of sale on this screen.
+    if ((user_tipo & Role::Garcom) == 0)
+        ui->comboBox_atendimento->addItem(QStringLiteral("Balcão"), 1);
+    if (tipoloja == 0) {
+        if ((user_tipo & Role::Garcom) == 0)
+            ui->comboBox_atendimento->addItem(QStringLiteral("Telefone"), 0);
+        if (Qtde_mesas != 0)
+            ui->comboBox_atendimento->addItem(QStringLiteral("Mesa"), 2);
+        ui->groupBox_cardapio->setTitle(QStringLiteral("Cardápio"));
+        ui->label_sabores->setText(QStringLiteral("Sabores:"));
+        ui->groupBox_filtrar->hide();
+    } else if (tipoloja == 1) {
+        ui->groupBox_cardapio->setTitle(QStringLiteral("Catálogo"));
+        ui->label_sabores->setText(QStringLiteral("Itens:"));
+        ui->checkBox_viagem->setEnabled(false);
+        ui->checkBox_viagem->hide();
+        ui->checkBox_retirarBalcao->hide();
+        ui->label_entrega_2->hide();
+        ui->label_valorentrega_2->hide();
+        ui->pushButton_ativar->hide();
+        ui->comboBox_atendimento->addItem(QStringLiteral("Crediário"), 4);
+        if (consignacao)
+            ui->comboBox_atendimento->addItem(QStringLiteral("Consignação"), 3);
+    }
+    ui->comboBox_atendimento->setCurrentIndex(0);
+    if (ui->comboBox_atendimento->count() > 0)
+        modo_atendimento = ui->comboBox_atendimento->currentData().toInt();
+    else
+        modo_atendimento = 0;
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+
+    // Screens of later deliveries: switching the kind of sale, the customer
+    // record, finishing the sale, the item availability and online orders,
+    // and every follow-up tab.
+    for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento), static_cast<QWidget *>(ui->pushButton_historico),
+                       static_cast<QWidget *>(ui->pushButton_alterarcadastro),
+                       static_cast<QWidget *>(ui->pushButton_finalizarcompra_2),
+                       static_cast<QWidget *>(ui->pushButton_ativar), static_cast<QWidget *>(ui->pushButton_atendonline),
+                       static_cast<QWidget *>(ui->checkBox_imprimircupom)})
+        w->setEnabled(false);
+#ifndef GESTAO_HAS_INSERIREXTRAS
+    ui->pushButton_inseriritem_2->setEnabled(false);
+#endif
+    for (int i = 1; i < ui->tabWidget_2->count(); ++i)
+        ui->tabWidget_2->widget(i)->setEnabled(false);
+
+    ui->pushButton_finalizarcompra_2->setStyleSheet(QStringLiteral("QPushButton{ background-color: darkgreen }"));
+    ui->pushButton_ativar->setStyleSheet(QStringLiteral("QPushButton{ background-color: yellow }"));
+    ui->comboBox_atendimento->setStyleSheet(QStringLiteral("QComboBox{ background-color: blue }"));
+    ui->comboBox_menu_2->setStyleSheet(QStringLiteral("QComboBox{ background-color: cyan }"));
+
+    connect(&spooler, &QTimer::timeout, this, &Venda::SearchItem);
+    spooler.start(100);
+
+    ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
+    ui->lineEdit_filtrar_2->setFocus();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ui->tabWidget_2->setCurrentIndex(0);
+    ui->tabWidget_impressoras->setCurrentIndex(0);
+}
+
+Venda::~Venda()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
+    delete cliente;
+    delete ui;
+}
+
+void Venda::SetTelegram(Telegram::Bot *bot)
+{
+    telegrambot = bot;
+}
+
+void Venda::SetMoxaro(int *id)
+{
+    moxaro_idpizzaria = id;
+}
+
+void Venda::setEntrega(int idEndereco, float taxa)
+{
+    id_endereco = idEndereco;
+    taxa_entrega = taxa;
+    entregaEndereco = taxa;
+}
+
+void Venda::limpar_modal()
+{
+    for (QSqlQueryModel *m : {modal_diario, finalizados, consignados, carne})
+        if (m && m->rowCount() > 0)
+            m->clear();
+}
+
+// ---------------------------------------------------------------- menu search
+
+void Venda::SearchItem()
+{
+    const QString texto = ui->lineEdit_filtrar_2->text();
+    if (texto != filtraritem) {
+        filtraritem = texto;
+        ntasks = 0;
+        return;
+    }
+    ++ntasks;
+    if (ntasks < kTicksParado || texto == filtraritem_old)
+        return;
+    filtraritem_old = texto;
+    LeituraCodigoBarras(ui->lineEdit_filtrar_2);
+    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), texto,
+                             ui->comboBox_tamanho_2->currentData().toString(),
+                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
+    ui->tableView_cardapio_2->selectRow(0);
+
+    // A garment shop sells a single hit (a barcode read) at once.
+    if (tipoloja == 1 && modalcardapio->rowCount() == 1) {
+        QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
+                                 QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
+                                 hostname, true);
+        refreshCart();
+        ui->lineEdit_filtrar_2->clear();
+    }
+}
+
+void Venda::LeituraCodigoBarras(QLineEdit *filtrar)
+{
+    Q_UNUSED(filtrar)
+}
+
+int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QComboBox *comboBox_tipo,
+                           QComboBox *comboBox_tamanho, QLineEdit *lineEdit_filtrar, QLabel *label_maxsel)
+{
+    const QString tipo = comboBox_tipo->currentData().toString();
+    const int idmenu = comboBox_menu->count() > 0 ? comboBox_menu->currentData().toInt() : 0;
+    QueryUtility::LeCardapio(idmenu, lineEdit_filtrar->text(), comboBox_tamanho->currentData().toString(), tipo,
+                             modalcardapio, 1, kMaxBusca);
+    AtualizaCardapio(modalcardapio, tableView);
+
+    const int row = comboBox_menu->currentIndex();
+    int max = 0;
+    if (row >= 0 && row < modalmenu->rowCount())
+        max = modalmenu->data(modalmenu->index(row, 2)).toInt();
+    label_maxsel->setText(QString::number(max));
+    ui->groupBox_itensselec->setVisible(max != 1);
+    return max;
+}
+
+void Venda::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
+{
+    modal->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
+    modal->setHeaderData(2, Qt::Horizontal, QStringLiteral("Item"));
+    modal->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
+    modal->setHeaderData(4, Qt::Horizontal, QStringLiteral("Tipo"));
+    modal->setHeaderData(5, Qt::Horizontal, QStringLiteral("Preço"));
+    modal->setHeaderData(8, Qt::Horizontal, QStringLiteral("Tamanho"));
+    if (tableView->model() != modal)
+        tableView->setModel(modal);
+    if (!tableView->itemDelegateForColumn(5))
+        tableView->setItemDelegateForColumn(5, new NumberFormatDelegate(this));
+    for (int c : {0, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
+        tableView->setColumnHidden(c, true);
+    tableView->setWordWrap(true);
+    tableView->resizeColumnToContents(1);
+    tableView->setColumnWidth(2, 250);
+    tableView->resizeColumnToContents(5);
+}
+
+void Venda::on_comboBox_menu_2_activated(const QString &)
+{
+    ui->comboBox_tamanho_2->setCurrentIndex(0);
+    ui->comboBox_tipo_2->setCurrentIndex(0);
+    ui->label_sabores_2->setText(kEscolhas);
+    listSabores.clear();
+    listIdSabores.clear();
+    ui->lineEdit_filtrar_2->clear();
+    max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,
+                              ui->comboBox_tamanho_2, ui->lineEdit_filtrar_2, ui->label_maxsel_2);
+}
+
+void Venda::on_comboBox_tamanho_2_activated(const QString &)
+{
+    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
+                             ui->comboBox_tamanho_2->currentData().toString(),
+                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
+}
+
+void Venda::on_comboBox_tipo_2_activated(const QString &arg1)
+{
+    on_comboBox_tamanho_2_activated(arg1);
+}
+
+void Venda::on_pushButton_inserir_2_clicked()
+{
+    const QModelIndexList cells = ui->tableView_cardapio_2->selectionModel()
+                                      ? ui->tableView_cardapio_2->selectionModel()->selectedIndexes()
+                                      : QModelIndexList();
+    if (cells.isEmpty())
+        return;
+    const int row = cells.last().row();
+    Utility::information(this, QStringLiteral("Informações do item"),
+                         QStringLiteral("%1\n%2")
+                             .arg(modalcardapio->data(modalcardapio->index(row, MenuNome)).toString(),
+                                  modalcardapio->data(modalcardapio->index(row, MenuDescricao)).toString()));
+}
+
+void Venda::on_pushButton_apagar_2_clicked()
+{
+    ui->label_sabores_2->setText(kEscolhas);
+    listSabores.clear();
+    listIdSabores.clear();
+}
+
+// ---------------------------------------------------------------- into the cart
+
+void Venda::on_tableView_cardapio_2_doubleClicked(const QModelIndex &)
+{
+    limpar_modal();
+    InserirItens(modo_atendimento, 0, max_sel, &maxseladc, ui->tableView_cardapio_2, ui->tableWidget_carrinho_2,
+                 ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+    ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
+    ui->lineEdit_filtrar_2->setFocus();
+}
+
+void Venda::on_pushButton_inseriritem_2_clicked()
+{
+    InserirItens(modo_atendimento, 1, max_sel, &maxseladc, ui->tableView_cardapio_2, ui->tableWidget_carrinho_2,
+                 ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+}
+
+void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *tableView,
+                         QTableWidget *tableWidget_carrinho, QLabel *label_total, QLabel *label_valorentrega,
+                         QLabel *label_valor)
+{
+    Q_UNUSED(maxadc)
+    auto refresh = [&]() {
+        QueryUtility::ReadCart(hostname, modalcart);
+        showcart(tableWidget_carrinho);
+        calculatotal();
+        AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
+    };
+
+    bool pesado = false;
+    int idPesado = 0;
+    float precoPesado = 0;
+    bool variavel = false;
+    int idVariavel = 0;
+
+    if (sabor != 1 && tableView->selectionModel()) {
+        const QAbstractItemModel *menu = tableView->model();
+        const QModelIndexList cells = tableView->selectionModel()->selectedIndexes();
+        for (const QModelIndex &cell : cells) {
+            const int row = cell.row();
+            const int id = menu->data(menu->index(row, MenuIdCardapio)).toInt();
+            if (!menu->data(menu->index(row, MenuVendaFrac)).toBool()) {
+                pesado = true;
+                idPesado = id;
+                precoPesado = menu->data(menu->index(row, MenuPreco)).toFloat();
+                break;
+            }
+            if (menu->data(menu->index(row, MenuVariavel)).toBool()) {
+                idVariavel = id;
+                variavel = true;
+            }
+            listIdSabores << id;
+            listSabores << menu->data(menu->index(row, MenuNome)).toString();
+        }
+    }
+
+    if (pesado) {
+        // Grams on the keypad; the cart keeps kilograms.
+        float gramas = 0;
+        Keypad keypad;
+        keypad.SetValues(&gramas);
+        keypad.setModal(true);
+        keypad.exec();
+        if (gramas > 0) {
+            QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false);
+            refresh();
+        }
+        return;
+    }
+
+    if (variavel) {
+        PrecoVariavel dialog;
+        dialog.SetValues(idVariavel);
+        dialog.setModal(true);
+        dialog.exec();
+        refresh();
+        listSabores.clear();
+        listIdSabores.clear();
+        // The choice is gone, so its label must not keep showing it.
+        ui->label_sabores_2->setText(kEscolhas);
+        return;
+    }
+
+    qDebug() << "sabores " << listSabores << listIdSabores;
+    if (listIdSabores.isEmpty()) {
+        Utility::information(this, QStringLiteral("Erro de seleção"), QStringLiteral("Favor selecionar pelo menos um sabor"));
+        return;
+    }
+
+    QList<int> qtde;
+    QStringList obs;
+    QString texto;
+    for (const QString &nome : qAsConst(listSabores)) {
+        qtde << 1;
+        obs << QString();
+        texto += QStringLiteral("1/%1 %2\n").arg(listSabores.size()).arg(nome);
+    }
+    ui->label_sabores_2->setText(texto);
+
+    if (listSabores.size() == max || sabor == 1) {
+        runFlavourDialog(tela, listIdSabores, qtde, obs);
+        refresh();
+        ui->label_sabores_2->setText(kEscolhas);
+        listSabores.clear();
+        listIdSabores.clear();
+    }
+}
+
+bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs)
+{
+#ifdef GESTAO_HAS_INSERIREXTRAS
+    int maxExtras = 0;
+    InserirExtras dialog(conn, this);
+    dialog.setModal(true);
+    dialog.SetModo(tela, id_cliente, id_endereco);
+    dialog.SetValues(&maxExtras, ids, qtde, obs, modalsubmenu, modaladicionais, 0);
+    dialog.exec();
+    return true;
+#else
+    Q_UNUSED(tela)
+    Q_UNUSED(ids)
+    Q_UNUSED(qtde)
+    Q_UNUSED(obs)
+    return false;
+#endif
+}
+
+void Venda::refreshCart()
+{
+    QueryUtility::ReadCart(hostname, modalcart);
+    showcart(ui->tableWidget_carrinho_2);
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+}
+
+// ---------------------------------------------------------------- the cart
+
+bool Venda::sameItem(int row, qint64 hora, qint64 chave) const
+{
+    return modalcart->data(modalcart->index(row, CartHora)).toLongLong() == hora
+           && modalcart->data(modalcart->index(row, CartChave)).toLongLong() == chave;
+}
+
+void Venda::showcart(QTableWidget *tableWidget_carrinho)
+{
+    MontaCart(modalcart, tableWidget_carrinho);
+}
+
+void Venda::calculatotal()
+{
+    total = 0;
+    const int rows = modalcart->rowCount();
+    auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
+    bool temItem = false;
+    qint64 lastHora = 0, lastChave = 0;
+    for (int i = 0; i < rows; ++i) {
+        if (value(i, CartTipoMenu).toInt() != 1)
+            continue;
+        const qint64 hora = value(i, CartHora).toLongLong();
+        const qint64 chave = value(i, CartChave).toLongLong();
+        if (temItem && hora == lastHora && chave == lastChave)
+            continue; // a further flavour of the item just priced
+        int n = 0;
+        float soma = 0, maior = 0;
+        for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && sameItem(j, hora, chave); ++j) {
+            const float p = value(j, CartPreco).toFloat();
+            soma += p;
+            if (n == 0 || p > maior)
+                maior = p;
+            ++n;
+        }
+        const float unitario = precoMedio() ? soma / n : maior;
+        total += unitario * value(i, CartQde).toFloat();
+        temItem = true;
+        lastHora = hora;
+        lastChave = chave;
+    }
+    for (int i = 0; i < rows; ++i)
+        if (value(i, CartTipoMenu).toInt() != 1)
+            total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
+}
+
+void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
+{
+    totalPromocao = 0;
+    tableWidget_carrinho->clear();
+    const int rows = cart->rowCount();
+    tableWidget_carrinho->setRowCount(rows);
+    tableWidget_carrinho->setColumnCount(8);
+    tableWidget_carrinho->setHorizontalHeaderLabels({QStringLiteral("Qde"), QStringLiteral("Cód."),
+                                                    QStringLiteral("Item"), QStringLiteral("Valor\nUnit."),
+                                                    QStringLiteral("Valor\nItem"), QStringLiteral("Tamanho"),
+                                                    QStringLiteral("Tipo"), QStringLiteral("Obs.")});
+    tableWidget_carrinho->resizeColumnsToContents();
+
+    auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
+    auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
+        tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
+    };
+    auto same = [&](int r, qint64 hora, qint64 chave) {
+        return value(r, CartHora).toLongLong() == hora && value(r, CartChave).toLongLong() == chave;
+    };
+
+    bool temItem = false;
+    qint64 lastHora = 0, lastChave = 0;
+    int n = 1;
+    for (int i = 0; i < rows; ++i) {
+        if (value(i, CartPromoLigado).toBool())
+            totalPromocao += value(i, CartPromocao).toFloat() - value(i, CartPreco).toFloat();
+
+        const float qde = value(i, CartQde).toFloat();
+        const float preco = value(i, CartPreco).toFloat();
+        const QString qdeText = QString::number(qde, 'f', 3);
+        if (value(i, CartTipoMenu).toInt() != 1) {
+            n = 1;
+            set(i, 0, qdeText);
+            set(i, 1, value(i, CartCodigo).toString());
+            set(i, 2, value(i, CartNome).toString());
+            set(i, 3, QStringLiteral("%1").arg(preco, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(qde * preco, 0, 'g'));
+            set(i, 5, QString());
+            set(i, 6, value(i, CartTipo).toString());
+            set(i, 7, value(i, CartObs).toString());
+            continue;
+        }
+
+        const qint64 hora = value(i, CartHora).toLongLong();
+        const qint64 chave = value(i, CartChave).toLongLong();
+        const bool primeira = !(temItem && hora == lastHora && chave == lastChave);
+        float unitario = 0;
+        if (primeira) {
+            n = 0;
+            float soma = 0, maior = 0;
+            for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && same(j, hora, chave); ++j) {
+                const float p = value(j, CartPreco).toFloat();
+                soma += p;
+                if (n == 0 || p > maior)
+                    maior = p;
+                ++n;
+            }
+            unitario = precoMedio() ? soma / n : maior;
+            temItem = true;
+            lastHora = hora;
+            lastChave = chave;
+        }
+        const QString nome = n >= 2 ? QStringLiteral("1/%1 %2").arg(n).arg(value(i, CartNome).toString())
+                                    : value(i, CartNome).toString();
+        set(i, 2, nome);
+        set(i, 7, value(i, CartObs).toString());
+        if (primeira) {
+            set(i, 0, qdeText);
+            set(i, 1, value(i, CartCodigo).toString());
+            set(i, 3, QStringLiteral("%1").arg(unitario, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(unitario * qde, 0, 'g'));
+            set(i, 5, value(i, CartTamanho).toString());
+            set(i, 6, value(i, CartTipo).toString());
+        } else {
+            for (int c : {0, 1, 3, 4, 5, 6})
+                set(i, c, QString());
+        }
+    }
+
+    for (int c : {3, 4})
+        if (!tableWidget_carrinho->itemDelegateForColumn(c))
+            tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
+    tableWidget_carrinho->resizeColumnsToContents();
+}
+
+void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentrega, QLabel *label_valor)
+{
+    Q_UNUSED(tela)
+    // The window may have opened or closed since the screen was built.
+    checarEntregaGratis();
+    if ((entregaGratis && total >= minEntrGratis) || ui->checkBox_retirarBalcao->isChecked())
+        desconto_compra = entregaEndereco;
+    else
+        desconto_compra = 0;
+    const float x = total + taxa_entrega - desconto_compra;
+    valor_total = x > desconto ? x - desconto : 0;
+    label_valor->setText(QStringLiteral("%1").arg(total, 0, 'f', 2));
+    label_total->setText(QStringLiteral("%1").arg(valor_total, 0, 'f', 2));
+    ui->label_desconto->setText(QStringLiteral("%1").arg(desconto_compra, 0, 'f', 2));
+    label_valorentrega->setText(QStringLiteral("%1").arg(taxa_entrega, 0, 'f', 2));
+    valor_parcela = valor_total / num_parcela;
+    if (id_endereco == 0) {
+        ui->checkBox_retirarBalcao->setChecked(false);
+        ui->checkBox_retirarBalcao->setEnabled(false);
+    } else {
+        ui->checkBox_retirarBalcao->setEnabled(true);
+    }
+}
+
+void Venda::on_checkBox_retirarBalcao_clicked()
+{
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+}
+
+void Venda::on_tableView_cart_activated(const QModelIndex &index)
+{
+    horaitem = modalcart->data(modalcart->index(index.row(), CartHora)).toInt();
+}
+
+void Venda::on_tableWidget_cart_clicked(const QModelIndex &index)
+{
+    horaitem = modalcart->data(modalcart->index(index.row(), CartHora)).toInt();
+}
+
+void Venda::on_tableWidget_cart_activated(const QModelIndex &)
+{
+}
+
+void Venda::ApagarItemSelecao(int *max, QTableWidget *tableWidget)
+{
+    const QModelIndexList cells = tableWidget->selectionModel() ? tableWidget->selectionModel()->selectedIndexes()
+                                                                : QModelIndexList();
+    if (cells.isEmpty()) {
+        Utility::critical(this, QStringLiteral("Apagar item"), QStringLiteral("Nenhum item selecionado"));
+    } else {
+        QList<int> linhas;
+        for (const QModelIndex &cell : cells)
+            if (!linhas.contains(cell.row()))
+                linhas << cell.row();
+        std::sort(linhas.begin(), linhas.end(), std::greater<int>());
+        for (int r : linhas)
+            tableWidget->removeRow(r);
+        bool principal = false;
+        for (int r = 0; r < tableWidget->rowCount(); ++r)
+            if (tableWidget->item(r, 7) && tableWidget->item(r, 7)->text().toInt() == 1)
+                principal = true;
+        if (!principal)
+            tableWidget->setRowCount(0);
+    }
+    if (max)
+        *max = 0;
+}
+
+void Venda::limparselecoes(QTableWidget *tableWidget)
+{
+    tableWidget->clear();
+    tableWidget->setRowCount(0);
+    tableWidget->setColumnCount(0);
+}
+
+void Venda::on_listView_menuadicionais_activated(const QModelIndex &)
+{
+}
+
+// ---------------------------------------------------------------- removing lines
+
+void Venda::on_pushButton_apagaritemcarrinho_2_clicked()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("on_pushButton_apagaritemcarrinho_2_clicked"), false);
+    ApagaItemCarrinho(modo_atendimento, ui->tableWidget_carrinho_2, ui->label_total_2, ui->label_valorentrega_2,
+                      ui->label_valor_2);
+}
+
+void Venda::on_pushButton_limparcarrinho_2_clicked()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("on_pushButton_limparcarrinho_2_clicked"), false);
+    LimpaCarrinho(modo_atendimento, ui->tableWidget_carrinho_2, ui->label_total_2, ui->label_valorentrega_2,
+                  ui->label_valor_2);
+}
+
+void Venda::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                              QLabel *label_valorentrega, QLabel *label_valor)
+{
+    const QModelIndexList cells = tableWidget_carrinho->selectionModel()
+                                      ? tableWidget_carrinho->selectionModel()->selectedIndexes()
+                                      : QModelIndexList();
+    if (cells.isEmpty()) {
+        Utility::critical(this, tr("Seleção"), tr("Nenhum item selecionado"));
+        return;
+    }
+    cart_apagaitem(cells);
+    QueryUtility::ReadCart(hostname, modalcart);
+    showcart(tableWidget_carrinho);
+    calculatotal();
+    AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
+}
+
+void Venda::LimpaCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                          QLabel *label_valorentrega, QLabel *label_valor)
+{
+    tableWidget_carrinho->selectAll();
+    if (!Utility::confirm_btn(QStringLiteral("Limpar Carrinho"), QStringLiteral("Confirma?"), this)) {
+        tableWidget_carrinho->clearSelection();
+        return;
+    }
+    ApagaItemCarrinho(tela, tableWidget_carrinho, label_total, label_valorentrega, label_valor);
+}
+
+void Venda::cart_apagaitem(QList<QModelIndex> indexes)
+{
+    Transaction transaction;
+    bool ok = false;
+    auto apaga = [&ok](int idCart) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("delete from cart where id_cart=:id"));
+        query.bindValue(QStringLiteral(":id"), idCart);
+        ok = query.exec();
+        if (!ok)
+            QueryUtility::gravaAuditoria(QStringLiteral("cart_apagaitem:") + query.lastError().text(), false);
+        return ok;
+    };
+
+    int anterior = -1;
+    for (const QModelIndex &index : qAsConst(indexes)) {
+        if (index.row() == anterior)
+            continue;
+        anterior = index.row();
+        if (!apaga(modalcart->data(modalcart->index(index.row(), CartId)).toInt()))
+            break;
+    }
+
+    if (ok) {
+        // Add-ons whose item went with the removed lines go too.
+        QueryUtility::ReadCart(hostname, modalcart);
+        const int rows = modalcart->rowCount();
+        auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
+        for (int i = 0; i < rows && ok;) {
+            const qint64 hora = value(i, CartHora).toLongLong();
+            const qint64 chave = value(i, CartChave).toLongLong();
+            int fim = i + 1;
+            while (fim < rows && sameItem(fim, hora, chave))
+                ++fim;
+            if (value(i, CartTipoMenu).toInt() != 1)
+                for (int j = i; j < fim && ok; ++j)
+                    apaga(value(j, CartId).toInt());
+            i = fim;
+        }
+    }
+
+    if (ok)
+        transaction.commit();
+    else
+        transaction.rollback();
+    QueryUtility::ReadCart(hostname, modalcart);
+}
+
+// ---------------------------------------------------------------- promotions
+
+void Venda::checarEntregaGratis()
+{
+    entregaGratis = false;
+    const QString formato = QStringLiteral("dd/MM/yyyy hh:mm");
+    const QString inicioText = configText(ConfigTag::FreteGratisInicio);
+    if (inicioText.isEmpty())
+        return;
+    const QDateTime start = QDateTime::fromString(inicioText, formato);
+    const QString fimText = configText(ConfigTag::FreteGratisFim);
+    if (fimText.isEmpty())
+        return;
+    const QDateTime end = QDateTime::fromString(fimText, formato);
+    const QString minimo = configText(ConfigTag::FreteGratisMinimo);
+    if (minimo.isEmpty())
+        return;
+    minEntrGratis = minimo.toFloat();
+    const int dias = configText(ConfigTag::FreteGratisDias).toInt();
+
+    const QDateTime agora = Clock::now();
+    const int bit = 1 << (agora.date().dayOfWeek() - 1);
+    if (start.isValid() && end.isValid() && agora.date() >= start.date() && agora.date() <= end.date()
+        && agora.time() >= start.time() && agora.time() <= end.time() && (dias & bit) != 0)
+        entregaGratis = true;
+    qDebug() << "entregaGratis" << entregaGratis << bit;
+}
+
+void Venda::checaPromocao(int idPedido)
+{
+    const QTime agora = Clock::now().time();
+    QSqlQueryModel promocoes;
+    QueryUtility::lerPromocao(&promocoes);
+    QSqlQueryModel itens;
+    if (promocoes.rowCount() > 0)
+        lerItensMesa(idPedido, &itens);
+
+    float normal = 0, promocional = 0;
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const int q = qRound(itens.data(itens.index(i, 1)).toFloat());
+        const float p = itens.data(itens.index(i, 2)).toFloat();
+        const int idPreco = itens.data(itens.index(i, 0)).toInt();
+        normal += q * p;
+        bool aplicada = false;
+        for (int k = 0; k < promocoes.rowCount() && !aplicada; ++k) {
+            const int nitens = promocoes.data(promocoes.index(k, 1)).toInt();
+            const QTime de = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 3)).toLongLong()).time();
+            const QTime ate = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 4)).toLongLong()).time();
+            if (promocoes.data(promocoes.index(k, 0)).toInt() != idPreco || q < nitens || agora < de || agora > ate)
+                continue;
+            const float precoPromo = promocoes.data(promocoes.index(k, 2)).toFloat();
+            promocional += (nitens - 1) * p + (q - nitens + 1) * precoPromo;
+            aplicada = true;
+        }
+        if (!aplicada)
+            promocional += q * p;
+    }
+    // The saving is recomputed from the whole order every time, so a line
+    // change or a closed window takes an earlier saving back.
+    gravaDescontoPromo(idPedido, normal - promocional);
+}
+
+void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select preco.id_preco, sum(pedido_detalhe.qtde) as soma, pedido_detalhe.preco, preco.id"
+        " from pedido_detalhe"
+        " inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " inner join preco on cardapio.id_preco=preco.id_preco"
+        " where pedido_detalhe.id_pedido=:id group by preco.id_preco"));
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    query.exec();
+    QueryUtility::fillModel(model, query);
+}
+
+void Venda::gravaDescontoPromo(int idPedido, float desconto)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":voucher"), desconto);
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    query.exec();
+}

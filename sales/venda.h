@@ -1,0 +1,219 @@
+// The sales window: one maximised dialog that holds the counter, telephone,
+// table, consignment and credit sale (tab 0) and the follow-up tabs. The
+// order-entry operations live here: the menu search, the roads into the
+// working cart, the cart with its total and the promotions that depend on
+// the clock.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+class Login;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QSqlQuery;
+class QSqlQueryModel;
+class QSystemTrayIcon;
+class QTableView;
+class QTableWidget;
+
+namespace Telegram {
+class Bot;
+}
+
+namespace Ui {
+class Venda;
+}
+
+class Venda : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Venda(Login *conexao, QWidget *parent = nullptr);
+    ~Venda() override;
+
+    void SetTelegram(Telegram::Bot *bot);
+    void SetMoxaro(int *id);
+
+    // Empties the follow-up result lists that hold rows.
+    void limpar_modal();
+
+    // Menu search.
+    int ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QComboBox *comboBox_tipo,
+                        QComboBox *comboBox_tamanho, QLineEdit *lineEdit_filtrar, QLabel *label_maxsel);
+    void AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView);
+    // Garment shops read barcodes through the search text itself.
+    void LeituraCodigoBarras(QLineEdit *filtrar);
+
+    // Roads into the cart.
+    void InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *tableView,
+                      QTableWidget *tableWidget_carrinho, QLabel *label_total, QLabel *label_valorentrega,
+                      QLabel *label_valor);
+
+    // The working cart and the amounts due.
+    void showcart(QTableWidget *tableWidget_carrinho);
+    void MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho);
+    void calculatotal();
+    void AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentrega, QLabel *label_valor);
+
+    // Removing cart lines.
+    void ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                           QLabel *label_valorentrega, QLabel *label_valor);
+    void LimpaCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                       QLabel *label_valorentrega, QLabel *label_valor);
+    void cart_apagaitem(QList<QModelIndex> indexes);
+
+    // Free delivery and the quantity promotions of table orders.
+    void checarEntregaGratis();
+    void checaPromocao(int idPedido);
+    void lerItensMesa(int idPedido, QSqlQueryModel *model);
+    void gravaDescontoPromo(int idPedido, float desconto);
+
+    // Read by the tests and by the sale writer.
+    float totalCarrinho() const { return total; }
+    float valorTotal() const { return valor_total; }
+    float descontoEntrega() const { return desconto_compra; }
+    float totalPromocaoCarrinho() const { return totalPromocao; }
+    bool entregaGratisAberta() const { return entregaGratis; }
+    int modoAtendimento() const { return modo_atendimento; }
+    QSqlQueryModel *cartModel() const { return modalcart; }
+    QSqlQueryModel *cardapioModel() const { return modalcardapio; }
+    // The customer's delivery fee as the customer choice sets it.
+    void setEntrega(int idEndereco, float taxa);
+
+    // Left from an older cart table and an older selection table; the form
+    // has none of these widgets, so they are plain methods nothing calls.
+    void on_tableView_cart_activated(const QModelIndex &index);
+    void on_tableWidget_cart_clicked(const QModelIndex &index);
+    void on_tableWidget_cart_activated(const QModelIndex &index);
+    void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
+    void limparselecoes(QTableWidget *tableWidget);
+    void on_listView_menuadicionais_activated(const QModelIndex &index);
+
+private slots:
+    void SearchItem();
+
+    void on_comboBox_menu_2_activated(const QString &arg1);
+    void on_comboBox_tamanho_2_activated(const QString &arg1);
+    void on_comboBox_tipo_2_activated(const QString &arg1);
+    void on_pushButton_inserir_2_clicked();
+    void on_pushButton_apagar_2_clicked();
+    void on_tableView_cardapio_2_doubleClicked(const QModelIndex &index);
+    void on_pushButton_inseriritem_2_clicked();
+    void on_pushButton_apagaritemcarrinho_2_clicked();
+    void on_pushButton_limparcarrinho_2_clicked();
+    void on_checkBox_retirarBalcao_clicked();
+
+private:
+    void refreshCart();
+    // The flavours and add-ons dialog for the chosen flavours; false when it
+    // is not part of this build.
+    bool runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
+    // Cart rows of one item share hora and the item key (column 16 of the
+    // cart model).
+    bool sameItem(int row, qint64 hora, qint64 chave) const;
+
+    Ui::Venda *ui = nullptr;
+    Login *conn = nullptr;
+    Telegram::Bot *telegrambot = nullptr;
+    int *moxaro_idpizzaria = nullptr;
+    QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    QTimer spooler;
+    QSortFilterProxyModel *sortClientes = nullptr;
+    QSqlQuery *cliente = nullptr;
+
+    QSqlQueryModel *modos_ativos = nullptr;
+    QSqlQueryModel *modalmenu = nullptr;
+    QSqlQueryModel *modalcolab = nullptr;
+    QSqlQueryModel *geral = nullptr;
+    QSqlQueryModel *modalimpressora = nullptr;
+    QSqlQueryModel *loja = nullptr;
+    QSqlQueryModel *detalhe = nullptr;
+    QSqlQueryModel *modal_diario = nullptr;
+    QSqlQueryModel *modalcart = nullptr;
+    QSqlQueryModel *modalcardapio = nullptr;
+    QSqlQueryModel *modalsubmenu = nullptr;
+    QSqlQueryModel *modaladicionais = nullptr;
+    QSqlQueryModel *modalcliente = nullptr;
+    QSqlQueryModel *modalendereco = nullptr;
+    QSqlQueryModel *modalconsignador = nullptr;
+    QSqlQueryModel *cliente_parcelas = nullptr;
+    QSqlQueryModel *finalizados = nullptr;
+    QSqlQueryModel *finaldetalhe = nullptr;
+    QSqlQueryModel *deliveryDetalhe = nullptr;
+    QSqlQueryModel *formapagto = nullptr;
+    QSqlQueryModel *mesas = nullptr;
+    QSqlQueryModel *consignados = nullptr;
+    QSqlQueryModel *detalheconsignado = nullptr;
+    QSqlQueryModel *carne = nullptr;
+    QSqlQueryModel *carnepago = nullptr;
+    QSqlQueryModel *ContasAberto = nullptr;
+    QSqlQueryModel *PedidosAbertos = nullptr;
+    QSqlQueryModel *abertoDetalhe = nullptr;
+
+    QString printer_finalizar, printer_finalizar2, printer_pedidos, printer_pedidos2, printer_finalizado,
+        printer_finalizado2, printer_parcela, printer_consig, printer_aberto;
+    bool gaveta = false;
+
+    // The sale in progress.
+    int modo_atendimento = 1;
+    int oldIndice = -1;
+    int tabdefault = 0;
+    int id_cliente = 0;
+    int id_endereco = 0;
+    QString numcpf;
+    QString CorrelationID;
+    int id_mesa = 0, nummesa = 0, numpessoas = 0, horario_comanda = 0, idApagarMesa = 0, id_pedidomesa = 0;
+    int indice_mesa = 0;
+    QString NomeComanda;
+    int max_sel = 0;
+    int maxseladc = 0;
+    int horaitem = 0;
+    QString filtraritem;
+    QString filtraritem_old;
+    int ntasks = 0;
+    QList<int> listIdSabores;
+    QStringList listSabores;
+    float desconto = 0, total = 0, taxa_entrega = 0, entregaEndereco = 0, valor_pagamento = 0, desconto_compra = 0,
+          totalPromocao = 0, minEntrGratis = 0;
+    float valor_total = 0, valor_entrada = 0, totalSelecao = 0;
+    bool flag_entrega = false, CartEmUso = false, entregaGratis = false, imprimircupom = false,
+         flagContaAberto = false;
+    bool pagtoentrada = false;
+    int id_bandeira = 0, nformapagto = 0;
+    QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_idcaixa,
+        formapagto_data;
+    int id_printpedido = -1;
+
+    // The follow-up tabs.
+    qint64 inicio = 0, final = 0;
+    QDateTime deliv_inicio, deliv_final, ifoodPoolingOld, dataParcela;
+    QDate qsemana;
+    int id_pedidodiario = 0, id_pedidoaberto = 0, id_pedidofinal = 0, linha_pedido = 0;
+    float valor_pedidodiario = 0, desconto_pedidodiario = 0, entrega_pedidodiario = 0, valor_final = 0,
+          finalizados_desconto = 0, finalizados_entrega = 0, finalizados_valor = 0, finalizados_pedidos = 0,
+          total_desconto = 0, total_entrega = 0, total_valor = 0, total_pedidos = 0;
+    int apaga_consignado = 0, indice_consignado = 0, id_consignado = 0;
+    float total_consig = 0;
+    int num_parcela = 1, modo_pagto = 0, idClienteFiado = 0;
+    float total_carne = 0, valor_parcela = 0, total_parcelas = 0, total_atraso = 0, atraso_cliente = 0,
+          total_anterior = 0;
+    QString nome_bandeira, nomebandeira;
+    QString checkIfood;
+    bool checarIfood = true;
+    int idCancelbyPDV = 0;
+    int minuto = -1;
+    bool flagAtivar = false;
+    int id_satconfig = 0;
+    bool checkSat = false;
+};

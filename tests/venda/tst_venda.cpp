@@ -1,0 +1,853 @@
+// The sales window on the private MariaDB: the menu search and its debounce,
+// the roads into the cart (weighed, variable price, flavour choice, a single
+// barcode hit), the cart total with the multi-flavour rule, line removal with
+// orphaned add-ons, free delivery and the quantity promotion of table orders.
+#include "clock.h"
+#include "configtags.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "installsettings.h"
+#include "messagerecorder.h"
+#include "passwordhash.h"
+#include "queryutility.h"
+#include "sales/precovariavel.h"
+#include "sales/venda.h"
+#include "shell/principal.h"
+#include "settings/keypad.h"
+#include "settings/password.h"
+#include "testdatabase.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kHost = QStringLiteral("caixa01");
+// A Tuesday.
+const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
+constexpr int kUser = 7;
+
+// Menu entries of the fixture (cardapio ids).
+enum Entry {
+    Calabresa = 1, Mussarela = 2, Portuguesa = 3, Refri = 4, Inativo = 5, Domingo = 6, Pesado = 7, SucoBebidas = 8,
+    Borda = 9, Catupiry = 10,
+    // The same variable-price entry placed among the pizzas as well.
+    Variavel = 11,
+    // The drink's code in another size.
+    RefriGarrafa = 12
+};
+
+void clickKeys(Keypad *k, const QString &keys)
+{
+    for (const QChar c : keys)
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKey%1").arg(c))->click();
+}
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qWarning() << "no widget" << name;
+    return w;
+}
+
+QVariant cartValue(const QString &column, int idCardapio)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select %1 from cart where id_cardapio=:id").arg(column));
+    q.bindValue(QStringLiteral(":id"), idCardapio);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+int cartRows()
+{
+    QSqlQuery q(QStringLiteral("select count(*) from cart"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// One cart row as the flavours dialog writes it: one hora and one item key
+// for every row of the item.
+int addCartRow(int idCardapio, float qde, float preco, qint64 hora, int chave, const QString &obs = QString())
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                             " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, :c, :q, :o, :h, :p, :host,"
+                             " 1, :k)"));
+    q.bindValue(QStringLiteral(":u"), kUser);
+    q.bindValue(QStringLiteral(":c"), idCardapio);
+    q.bindValue(QStringLiteral(":q"), qde);
+    q.bindValue(QStringLiteral(":o"), obs);
+    q.bindValue(QStringLiteral(":h"), hora);
+    q.bindValue(QStringLiteral(":p"), preco);
+    q.bindValue(QStringLiteral(":host"), kHost);
+    q.bindValue(QStringLiteral(":k"), chave);
+    return q.exec() ? q.lastInsertId().toInt() : 0;
+}
+
+void refresh(Venda &v)
+{
+    QueryUtility::ReadCart(hostname, v.cartModel());
+    v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
+    v.calculatotal();
+    v.AtualizaTotal(1, child<QLabel>(&v, "label_total_2"), child<QLabel>(&v, "label_valorentrega_2"),
+                    child<QLabel>(&v, "label_valor_2"));
+}
+
+// Selects the menu rows of the given entries, in this order.
+bool pick(Venda &v, const QList<int> &entries)
+{
+    auto *view = child<QTableView>(&v, "tableView_cardapio_2");
+    QSqlQueryModel *m = v.cardapioModel();
+    view->selectionModel()->clearSelection();
+    for (int id : entries) {
+        int row = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toInt() == id)
+                row = r;
+        if (row < 0)
+            return false;
+        view->selectionModel()->select(m->index(row, 2), QItemSelectionModel::Select);
+    }
+    return true;
+}
+
+void doubleClick(Venda &v)
+{
+    auto *view = child<QTableView>(&v, "tableView_cardapio_2");
+    QMetaObject::invokeMethod(&v, "on_tableView_cardapio_2_doubleClicked", Q_ARG(QModelIndex, view->currentIndex()));
+}
+
+void chooseGroup(Venda &v, int idMenu)
+{
+    auto *combo = child<QComboBox>(&v, "comboBox_menu_2");
+    combo->setCurrentIndex(combo->findData(idMenu));
+    QMetaObject::invokeMethod(&v, "on_comboBox_menu_2_activated", Q_ARG(QString, combo->currentText()));
+}
+
+QStringList column(QTableWidget *w, int c)
+{
+    QStringList out;
+    for (int r = 0; r < w->rowCount(); ++r)
+        out << (w->item(r, c) ? w->item(r, c)->text() : QString());
+    return out;
+}
+} // namespace
+
+class TestVenda : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainDialogOpensTheSalesWindow();
+    void formFrameAndShortcuts();
+    void searchWaitsForTheTextToSettle();
+    void searchFiltersGroupSizeAndType();
+    void garmentBarcodeHitGoesToTheCart();
+    void weighedItem();
+    void weighedItemKeypadClosed();
+    void variablePrice_data();
+    void variablePrice();
+    void flavourChoice();
+    void flavourChoiceEmpty();
+    void cartTotalSeveralFlavours_data();
+    void cartTotalSeveralFlavours();
+    void rowsOfTheSameSecondStayApart();
+    void addOnsAndPromotionDifference();
+    void removeItemTakesItsAddOns();
+    void removeOneFlavourKeepsTheItem();
+    void removeRollsBackOnFailure();
+    void clearCart();
+    void freeDelivery_data();
+    void freeDelivery();
+    void freeDeliveryWindowClosesWhileOpen();
+    void quantityPromotion_data();
+    void quantityPromotion();
+
+private:
+    void setWindow(const QString &inicio, const QString &fim, const QString &minimo, const QString &dias);
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestVenda::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Workstation::setHostName(kHost);
+    const int today = 1 << (kNow.date().dayOfWeek() - 1);
+    const int sunday = 64;
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida'),(3,'Frios'),(4,'Borda');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata'),(3,'Kg'),(4,'Única');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values"
+        " (1,1,'PIZZA CALABRESA','calabresa e cebola'),(2,1,'PIZZA MUSSARELA','queijo'),"
+        " (3,1,'PIZZA PORTUGUESA','ovo e presunto'),(4,2,'REFRIGERANTE COLA','lata 350ml'),"
+        " (5,1,'PIZZA FORA DE LINHA',''),(6,1,'PIZZA DE DOMINGO',''),(7,3,'QUEIJO PRATO','fatiado'),"
+        " (8,2,'SUCO DA CASA','preço do dia'),(9,4,'BORDA CHEDDAR',''),(10,4,'BORDA CATUPIRY','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " cbarraspreco, promocao, promoligado) values"
+        " (1,1,1,'101',30,1,127,1,0,'789001',0,0),(2,2,1,'102',36,1,127,1,0,NULL,0,0),"
+        " (3,3,1,'103',42,1,127,1,0,NULL,0,0),(4,4,2,'201',6,1,127,1,0,'7894900011517',0,0),"
+        " (5,5,1,'104',40,0,127,1,0,NULL,0,0),(6,6,1,'105',40,1,%1,1,0,NULL,0,0),"
+        " (7,7,3,'301',40,1,127,0,0,NULL,0,0),(8,8,2,'202',0,1,127,1,1,NULL,0,0),"
+        " (9,9,4,'401',8,1,127,1,0,NULL,10,1),(10,10,4,'402',7,1,127,1,0,NULL,0,0),"
+        " (12,4,1,'201',10,0,127,1,0,NULL,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
+        " (1,'Pizzas',1,3,1,0),(2,'Bebidas',1,1,2,0),(3,'Frios',1,1,3,0),(4,'Bordas',2,1,1,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,1,3),(4,2,4),"
+        " (5,1,5),(6,1,6),(7,3,7),(8,2,8),(9,4,9),(10,4,10),(11,1,8),(12,2,12);\n"
+        "insert into usuario (id_usuario, username, nome, tipo, password, ativo) values"
+        " (%2,'caixa','Caixa',4,'',1)")
+                          .arg(sunday == today ? 1 : sunday)
+                          .arg(kUser)));
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into usuario (username, nome, tipo, password, ativo) values"
+                             " ('ger','Gerente',2,:p,1)"));
+    q.bindValue(QStringLiteral(":p"), PasswordHash::hash(QStringLiteral("g9")));
+    QVERIFY(q.exec());
+}
+
+void TestVenda::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("config"), QStringLiteral("promocao"),
+                        QStringLiteral("pedido"), QStringLiteral("pedido_detalhe")}));
+    Clock::set(kNow);
+    user_id = kUser;
+    user_tipo = Role::Caixa;
+    user_logado = QStringLiteral("caixa");
+    hostname = kHost;
+    tipoloja = 0;
+    config = 2;
+    Qtde_mesas = 0;
+}
+
+void TestVenda::cleanup()
+{
+    Clock::set(QDateTime());
+    QSqlQuery(QStringLiteral("drop trigger if exists cart_falha"));
+}
+
+void TestVenda::setWindow(const QString &inicio, const QString &fim, const QString &minimo, const QString &dias)
+{
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisInicio, inicio));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisFim, fim));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisMinimo, minimo));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisDias, dias));
+}
+
+// ---------------------------------------------------------------- opening
+
+void TestVenda::mainDialogOpensTheSalesWindow()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
+    QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
+    // A cart this user left on another workstation goes when the window opens.
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, QStringLiteral("outra"), true));
+    {
+        Principal p;
+        auto *botao = p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
+        QVERIFY(botao->isEnabled());
+        bool aberta = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QCOMPARE(v->windowTitle(), QStringLiteral("Vendas"));
+            QCOMPARE(v->findChild<QTabWidget *>(QStringLiteral("tabWidget_2"))->currentIndex(), 0);
+            QCOMPARE(v->modoAtendimento(), 1);
+            QCOMPARE(cartRows(), 0);
+            v->close();
+        });
+        botao->click();
+        QVERIFY(aberta);
+        QVERIFY(p.isHidden());
+    }
+    QDir::setCurrent(oldDir);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='Fechando Venda'")).toInt(), 1);
+    auditoria = false;
+}
+
+void TestVenda::formFrameAndShortcuts()
+{
+    Venda v(nullptr);
+    auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
+    QCOMPARE(tabs->count(), 10);
+    const QStringList titulos = {"Atendimento", "Delivery/Retirada", "Diários", "Mesas", "Consignação",
+                                 "Crediário", "Pagamento", "Clientes", "Abertos", "Painel de Controle"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        QCOMPARE(tabs->tabText(i), titulos.at(i));
+        // The follow-up tabs come with their own deliveries.
+        QCOMPARE(tabs->widget(i)->isEnabled(), i == 0);
+    }
+    const QList<QPair<const char *, QString>> atalhos = {
+        {"pushButton_finalizarcompra_2", "F7"}, {"pushButton_inseriritem_2", "F9"}, {"pushButton_apagar_2", "F10"},
+        {"pushButton_apagaritemcarrinho_2", "F11"}, {"pushButton_limparcarrinho_2", "F12"},
+        {"pushButton_inserir_2", "?"}, {"pushButton_buscapedido", "Enter"}};
+    for (const auto &a : atalhos)
+        QCOMPARE(child<QPushButton>(&v, a.first)->shortcut().toString(), a.second);
+    QCOMPARE(child<QLineEdit>(&v, "lineEdit_filtrar_2")->placeholderText(), QStringLiteral("Nome, código ou ingrediente"));
+    QCOMPARE(child<QGroupBox>(&v, "groupBox_cardapio")->title(), QStringLiteral("Cardápio"));
+    QVERIFY(child<QGroupBox>(&v, "groupBox_filtrar")->isHidden());
+    auto *atendimento = child<QComboBox>(&v, "comboBox_atendimento");
+    QCOMPARE(atendimento->count(), 2);
+    QCOMPARE(atendimento->itemText(0), QStringLiteral("Balcão"));
+    QCOMPARE(atendimento->itemData(1).toInt(), 0);
+    for (const char *name : {"label_tcpserver", "label_ifoodpooling", "pushButton_aprovaCaixa", "comboBox_impressora_final2",
+                             "tableWidget_mesadetalhe", "calendarWidget_crediario", "Imprimir", "checkBox_som"})
+        QVERIFY2(v.findChild<QWidget *>(QLatin1String(name)), name);
+}
+
+// ---------------------------------------------------------------- search
+
+void TestVenda::searchWaitsForTheTextToSettle()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QSqlQueryModel *m = v.cardapioModel();
+    // The first search lists every active entry on sale today, of every
+    // group when the combo's first group is chosen.
+    QCOMPARE(child<QLabel>(&v, "label_maxsel_2")->text(), QStringLiteral("3"));
+    QCOMPARE(m->rowCount(), 4);
+
+    auto *filtro = child<QLineEdit>(&v, "lineEdit_filtrar_2");
+    filtro->setText(QStringLiteral("mussa"));
+    QTest::qWait(250);
+    QCOMPARE(m->rowCount(), 4); // still typing
+    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 1, 2000);
+    QCOMPARE(m->data(m->index(0, 0)).toInt(), int(Mussarela));
+
+    // Every word in the name, or the whole text in description or code.
+    filtro->setText(QStringLiteral("pizza calab"));
+    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Calabresa), 2000);
+    QCOMPARE(m->rowCount(), 1);
+    filtro->setText(QStringLiteral("ovo e"));
+    QTRY_COMPARE_WITH_TIMEOUT(m->data(m->index(0, 0)).toInt(), int(Portuguesa), 2000);
+    QCOMPARE(m->rowCount(), 1);
+
+    // Inactive entries and entries not on sale today never show.
+    filtro->setText(QStringLiteral("pizza"));
+    QTRY_COMPARE_WITH_TIMEOUT(m->rowCount(), 3, 2000);
+    QStringList nomes;
+    for (int r = 0; r < m->rowCount(); ++r)
+        nomes << m->data(m->index(r, 2)).toString();
+    QVERIFY(!nomes.contains(QStringLiteral("PIZZA FORA DE LINHA")));
+    QVERIFY(!nomes.contains(QStringLiteral("PIZZA DE DOMINGO")));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestVenda::searchFiltersGroupSizeAndType()
+{
+    Venda v(nullptr);
+    QSqlQueryModel *m = v.cardapioModel();
+    chooseGroup(v, 2);
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(child<QLabel>(&v, "label_maxsel_2")->text(), QStringLiteral("1"));
+    QVERIFY(child<QGroupBox>(&v, "groupBox_itensselec")->isHidden());
+    auto *view = child<QTableView>(&v, "tableView_cardapio_2");
+    QVERIFY(view->isColumnHidden(0));
+    QVERIFY(!view->isColumnHidden(2));
+    QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Preço"));
+
+    chooseGroup(v, 1);
+    QVERIFY(!child<QGroupBox>(&v, "groupBox_itensselec")->isHidden());
+    auto *tipo = child<QComboBox>(&v, "comboBox_tipo_2");
+    QCOMPARE(tipo->itemText(0), QStringLiteral("Tipos"));
+    tipo->setCurrentIndex(tipo->findText(QStringLiteral("Bebida")));
+    QMetaObject::invokeMethod(&v, "on_comboBox_tipo_2_activated", Q_ARG(QString, tipo->currentText()));
+    // The one drink placed among the pizzas.
+    QCOMPARE(m->rowCount(), 1);
+    QCOMPARE(m->data(m->index(0, 0)).toInt(), int(Variavel));
+}
+
+void TestVenda::garmentBarcodeHitGoesToTheCart()
+{
+    tipoloja = 1;
+    Venda v(nullptr);
+    chooseGroup(v, 2);
+    auto *filtro = child<QLineEdit>(&v, "lineEdit_filtrar_2");
+    filtro->setText(QStringLiteral("7894900011517"));
+    QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 1, 2000);
+    QCOMPARE(cartValue(QStringLiteral("qde"), Refri).toDouble(), 1.0);
+    QCOMPARE(cartValue(QStringLiteral("vendafrac"), Refri).toInt(), 1);
+    QCOMPARE(cartValue(QStringLiteral("preco"), Refri).toDouble(), 6.0);
+    QVERIFY(filtro->text().isEmpty());
+    QCOMPARE(v.totalCarrinho(), 6.0f);
+    // Garment shops show no flavours but items.
+    QCOMPARE(child<QLabel>(&v, "label_sabores")->text(), QStringLiteral("Itens:"));
+}
+
+// ---------------------------------------------------------------- roads into the cart
+
+void TestVenda::weighedItem()
+{
+    Venda v(nullptr);
+    chooseGroup(v, 3);
+    QVERIFY(pick(v, {Pesado}));
+    whenModal<Keypad>([](Keypad *k) {
+        clickKeys(k, QStringLiteral("350"));
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+    });
+    doubleClick(v);
+    QCOMPARE(cartRows(), 1);
+    QCOMPARE(cartValue(QStringLiteral("qde"), Pesado).toDouble(), 0.35);
+    QCOMPARE(cartValue(QStringLiteral("preco"), Pesado).toDouble(), 40.0);
+    QCOMPARE(cartValue(QStringLiteral("obs"), Pesado).toString(), QString());
+    QCOMPARE(cartValue(QStringLiteral("vendafrac"), Pesado).toInt(), 0);
+    QCOMPARE(cartValue(QStringLiteral("id_cliente"), Pesado).toInt(), 0);
+    QCOMPARE(cartValue(QStringLiteral("id_endereco"), Pesado).toInt(), 0);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(cart->rowCount(), 1);
+    QCOMPARE(cart->item(0, 0)->text(), QStringLiteral("0.350"));
+    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), QStringLiteral("14.00"));
+}
+
+void TestVenda::weighedItemKeypadClosed()
+{
+    Venda v(nullptr);
+    chooseGroup(v, 3);
+    QVERIFY(pick(v, {Pesado}));
+    whenModal<Keypad>([](Keypad *k) { k->close(); });
+    doubleClick(v);
+    QCOMPARE(cartRows(), 0);
+}
+
+void TestVenda::variablePrice_data()
+{
+    QTest::addColumn<QString>("preco");
+    // A price of 0 or less asks a manager: "" no question, "-" cancelled,
+    // otherwise the password typed.
+    QTest::addColumn<QString>("autoriza");
+    QTest::addColumn<bool>("gravou");
+    QTest::addColumn<double>("gravado");
+    QTest::newRow("12,50") << QStringLiteral("12,50") << QString() << true << 12.5;
+    QTest::newRow("12.5") << QStringLiteral("12.5") << QString() << true << 12.5;
+    QTest::newRow("two commas") << QStringLiteral("1,2,5") << QString() << false << 0.0;
+    QTest::newRow("a letter") << QStringLiteral("12a") << QString() << false << 0.0;
+    QTest::newRow("empty, cancelled") << QString() << QStringLiteral("-") << false << 0.0;
+    QTest::newRow("negative, wrong password") << QStringLiteral("-5") << QStringLiteral("x") << false << 0.0;
+    QTest::newRow("negative, manager") << QStringLiteral("-5") << QStringLiteral("g9") << true << -5.0;
+    QTest::newRow("zero, manager") << QStringLiteral("0") << QStringLiteral("g9") << true << 0.0;
+}
+
+void TestVenda::variablePrice()
+{
+    QFETCH(QString, preco);
+    QFETCH(QString, autoriza);
+    QFETCH(bool, gravou);
+    QFETCH(double, gravado);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    // An earlier flavour of another group goes with this road.
+    QVERIFY(pick(v, {Calabresa}));
+    doubleClick(v);
+    QCOMPARE(child<QLabel>(&v, "label_sabores_2")->text(), QStringLiteral("1/1 PIZZA CALABRESA\n"));
+    QVERIFY(pick(v, {Variavel}));
+
+    bool ficouAberto = false;
+    if (autoriza == QLatin1String("-")) {
+        whenModal<PassWord>([](PassWord *d) {
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
+        });
+    } else if (!autoriza.isEmpty()) {
+        whenModal<PassWord>([autoriza](PassWord *d) {
+            auto *combo = d->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("ger")));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(autoriza);
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+    }
+    whenModal<PrecoVariavel>([&](PrecoVariavel *d) {
+        auto *spin = d->findChild<QSpinBox *>(QStringLiteral("spinBox_quant"));
+        QCOMPARE(spin->value(), 1);
+        spin->setValue(0);
+        QCOMPARE(spin->value(), 1); // never below 1
+        spin->setValue(2);
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_preco"))->setText(preco);
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"))->setText(QStringLiteral("sem gelo"));
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        ficouAberto = d->isVisible();
+        if (ficouAberto)
+            d->close();
+    });
+    doubleClick(v);
+
+    QCOMPARE(cartRows(), gravou ? 1 : 0);
+    QCOMPARE(ficouAberto, !gravou);
+    if (gravou) {
+        QCOMPARE(cartValue(QStringLiteral("qde"), Variavel).toDouble(), 2.0);
+        QCOMPARE(cartValue(QStringLiteral("preco"), Variavel).toDouble(), gravado);
+        QCOMPARE(cartValue(QStringLiteral("obs"), Variavel).toString(), QStringLiteral("sem gelo"));
+        QCOMPARE(cartValue(QStringLiteral("vendafrac"), Variavel).toInt(), 0);
+        QCOMPARE(cartValue(QStringLiteral("id_cliente"), Variavel).toInt(), 0);
+        QCOMPARE(v.totalCarrinho(), float(2 * gravado));
+    }
+    if (!autoriza.isEmpty() && !gravou)
+        QVERIFY(messages.sawText(QStringLiteral("autorização")));
+    // The earlier flavour choice is gone.
+    QCOMPARE(child<QLabel>(&v, "label_sabores_2")->text(), QStringLiteral("[escolha(s)]"));
+}
+
+void TestVenda::flavourChoice()
+{
+    Venda v(nullptr);
+    auto *label = child<QLabel>(&v, "label_sabores_2");
+    QVERIFY(pick(v, {Calabresa}));
+    doubleClick(v);
+    QCOMPARE(label->text(), QStringLiteral("1/1 PIZZA CALABRESA\n"));
+    QVERIFY(pick(v, {Mussarela}));
+    doubleClick(v);
+    QCOMPARE(label->text(), QStringLiteral("1/2 PIZZA CALABRESA\n1/2 PIZZA MUSSARELA\n"));
+    // A size or type choice keeps the flavours.
+    QMetaObject::invokeMethod(&v, "on_comboBox_tamanho_2_activated", Q_ARG(QString, QString()));
+    QCOMPARE(label->text(), QStringLiteral("1/2 PIZZA CALABRESA\n1/2 PIZZA MUSSARELA\n"));
+    // F10 clears the choice and touches no cart row.
+    child<QPushButton>(&v, "pushButton_apagar_2")->click();
+    QCOMPARE(label->text(), QStringLiteral("[escolha(s)]"));
+    // Two cells at once count as two picks.
+    QVERIFY(pick(v, {Calabresa, Portuguesa}));
+    doubleClick(v);
+    QCOMPARE(label->text(), QStringLiteral("1/2 PIZZA CALABRESA\n1/2 PIZZA PORTUGUESA\n"));
+    // A group change empties it too.
+    chooseGroup(v, 2);
+    QCOMPARE(label->text(), QStringLiteral("[escolha(s)]"));
+    QCOMPARE(cartRows(), 0);
+}
+
+void TestVenda::flavourChoiceEmpty()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto *view = child<QTableView>(&v, "tableView_cardapio_2");
+    view->selectionModel()->clearSelection();
+    doubleClick(v);
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Erro de seleção")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Favor selecionar pelo menos um sabor")});
+}
+
+// ---------------------------------------------------------------- the cart
+
+void TestVenda::cartTotalSeveralFlavours_data()
+{
+    QTest::addColumn<int>("opcoes");
+    QTest::addColumn<float>("unitario");
+    QTest::newRow("Média") << 2 << 36.0f;
+    QTest::newRow("Maior valor") << 0 << 42.0f;
+}
+
+void TestVenda::cartTotalSeveralFlavours()
+{
+    QFETCH(int, opcoes);
+    QFETCH(float, unitario);
+    config = opcoes;
+    Venda v(nullptr);
+    const qint64 hora = Clock::epoch();
+    const int first = addCartRow(Calabresa, 1, 30, hora, 0);
+    addCartRow(Mussarela, 1, 36, hora, first, QStringLiteral("sem cebola"));
+    addCartRow(Portuguesa, 1, 42, hora, first);
+    QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
+    refresh(v);
+    QCOMPARE(v.totalCarrinho(), unitario);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(cart->columnCount(), 8);
+    QCOMPARE(cart->horizontalHeaderItem(3)->text(), QStringLiteral("Valor\nUnit."));
+    QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("1/3 PIZZA CALABRESA"), QStringLiteral("1/3 PIZZA MUSSARELA"),
+                                           QStringLiteral("1/3 PIZZA PORTUGUESA")}));
+    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1.000"), QString(), QString()}));
+    QCOMPARE(cart->item(0, 3)->text(), QString::number(unitario));
+    QCOMPARE(cart->item(0, 4)->text(), QString::number(unitario));
+    QCOMPARE(cart->item(1, 7)->text(), QStringLiteral("sem cebola"));
+    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), QStringLiteral("%1").arg(unitario, 0, 'f', 2));
+    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), QStringLiteral("%1").arg(unitario, 0, 'f', 2));
+
+    // The first row's quantity counts for the whole item.
+    QSqlQuery(QStringLiteral("update cart set qde=2 where id_cart=%1").arg(first));
+    refresh(v);
+    QCOMPARE(v.totalCarrinho(), 2 * unitario);
+}
+
+void TestVenda::rowsOfTheSameSecondStayApart()
+{
+    // Two quick single hits within one second (the clock is fixed here).
+    Venda v(nullptr);
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 30, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Portuguesa, 1, QString(), 42, hostname, true));
+    refresh(v);
+    QCOMPARE(v.totalCarrinho(), 72.0f);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("PIZZA PORTUGUESA")}));
+    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1.000"), QStringLiteral("1.000")}));
+}
+
+void TestVenda::addOnsAndPromotionDifference()
+{
+    Venda v(nullptr);
+    const qint64 hora = Clock::epoch();
+    const int first = addCartRow(Calabresa, 1, 30, hora, 0);
+    addCartRow(Mussarela, 1, 36, hora, 0);
+    addCartRow(Borda, 3, 8, hora, 0);
+    addCartRow(Catupiry, 1, 7, hora, 0);
+    QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
+    refresh(v);
+    // 33 for the two flavours, 3 x 8 and 7 for the add-ons.
+    QCOMPARE(v.totalCarrinho(), 64.0f);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("1/2 PIZZA CALABRESA"), QStringLiteral("1/2 PIZZA MUSSARELA"),
+                                           QStringLiteral("BORDA CHEDDAR"), QStringLiteral("BORDA CATUPIRY")}));
+    QCOMPARE(cart->item(2, 4)->text(), QStringLiteral("24"));
+    QCOMPARE(cart->item(2, 5)->text(), QString());
+    // The promotion switch of the cheddar crust: normal 10, sold at 8, once per row.
+    QCOMPARE(v.totalPromocaoCarrinho(), 2.0f);
+}
+
+// ---------------------------------------------------------------- removing lines
+
+void TestVenda::removeItemTakesItsAddOns()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    const qint64 hora = Clock::epoch();
+    const int first = addCartRow(Calabresa, 1, 30, hora, 0);
+    addCartRow(Mussarela, 1, 36, hora, 0);
+    addCartRow(Borda, 1, 8, hora, 0);
+    addCartRow(Catupiry, 1, 7, hora, 0);
+    QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
+    refresh(v);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(cart->rowCount(), 5);
+
+    // Nothing selected: the box, nothing deleted.
+    cart->clearSelection();
+    child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Nenhum item selecionado")});
+    QCOMPARE(cartRows(), 5);
+
+    // Both flavour lines: the crusts go with them, the drink stays.
+    cart->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 7), true);
+    child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    QCOMPARE(cartRows(), 1);
+    QCOMPARE(cartValue(QStringLiteral("count(*)"), Refri).toInt(), 1);
+    QCOMPARE(cart->rowCount(), 1);
+    QCOMPARE(v.totalCarrinho(), 12.0f);
+}
+
+void TestVenda::removeOneFlavourKeepsTheItem()
+{
+    Venda v(nullptr);
+    const qint64 hora = Clock::epoch();
+    const int first = addCartRow(Calabresa, 1, 30, hora, 0);
+    addCartRow(Mussarela, 1, 36, hora, 0);
+    addCartRow(Borda, 1, 8, hora, 0);
+    QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
+    refresh(v);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    cart->setRangeSelected(QTableWidgetSelectionRange(1, 2, 1, 2), true);
+    child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    QCOMPARE(cartRows(), 2);
+    QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("BORDA CHEDDAR")}));
+    QCOMPARE(v.totalCarrinho(), 38.0f);
+
+    // An add-on line alone goes alone.
+    cart->clearSelection();
+    cart->setRangeSelected(QTableWidgetSelectionRange(1, 0, 1, 0), true);
+    child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    QCOMPARE(cartRows(), 1);
+    QCOMPARE(cartValue(QStringLiteral("count(*)"), Calabresa).toInt(), 1);
+}
+
+void TestVenda::removeRollsBackOnFailure()
+{
+    Venda v(nullptr);
+    const qint64 hora = Clock::epoch();
+    const int first = addCartRow(Calabresa, 1, 30, hora, 0);
+    addCartRow(Mussarela, 1, 36, hora, 0, QStringLiteral("falha"));
+    addCartRow(Borda, 1, 8, hora, 0);
+    QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
+    QSqlQuery trigger;
+    QVERIFY2(trigger.exec(QStringLiteral(
+                 "create trigger cart_falha before delete on cart for each row begin"
+                 " if old.obs = 'falha' then signal sqlstate '45000' set message_text = 'falha forçada'; end if; end")),
+             qPrintable(trigger.lastError().text()));
+    refresh(v);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    cart->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 7), true);
+    child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    // The first delete went back with the failed second one.
+    QCOMPARE(cartRows(), 3);
+    QCOMPARE(cart->rowCount(), 3);
+    QCOMPARE(v.totalCarrinho(), 41.0f);
+}
+
+void TestVenda::clearCart()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 30, hostname, true));
+    refresh(v);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    messages.answerNao();
+    child<QPushButton>(&v, "pushButton_limparcarrinho_2")->click();
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Limpar Carrinho")});
+    QCOMPARE(cartRows(), 2);
+    QVERIFY(cart->selectedItems().isEmpty());
+
+    messages.clear();
+    messages.answerSim();
+    child<QPushButton>(&v, "pushButton_limparcarrinho_2")->click();
+    QCOMPARE(cartRows(), 0);
+    QCOMPARE(cart->rowCount(), 0);
+    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), QStringLiteral("0.00"));
+
+    // An empty cart has nothing to select.
+    messages.clear();
+    messages.answerSim();
+    child<QPushButton>(&v, "pushButton_limparcarrinho_2")->click();
+    QVERIFY(messages.sawText(QStringLiteral("Nenhum item selecionado")));
+}
+
+// ---------------------------------------------------------------- free delivery
+
+void TestVenda::freeDelivery_data()
+{
+    QTest::addColumn<QDateTime>("agora");
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<float>("carrinho");
+    QTest::addColumn<bool>("gratis");
+    const QDate terca(2022, 3, 15);
+    QTest::newRow("49.99") << QDateTime(terca, QTime(19, 0)) << "127" << 49.99f << false;
+    QTest::newRow("50.00") << QDateTime(terca, QTime(19, 0)) << "127" << 50.0f << true;
+    QTest::newRow("17:59") << QDateTime(terca, QTime(17, 59)) << "127" << 60.0f << false;
+    QTest::newRow("18:00") << QDateTime(terca, QTime(18, 0)) << "127" << 60.0f << true;
+    QTest::newRow("23:00") << QDateTime(terca, QTime(23, 0)) << "127" << 60.0f << true;
+    QTest::newRow("23:01") << QDateTime(terca, QTime(23, 1)) << "127" << 60.0f << false;
+    QTest::newRow("first day") << QDateTime(QDate(2022, 3, 1), QTime(18, 30)) << "127" << 60.0f << true;
+    QTest::newRow("last day") << QDateTime(QDate(2022, 3, 31), QTime(22, 59)) << "127" << 60.0f << true;
+    QTest::newRow("day before") << QDateTime(QDate(2022, 2, 28), QTime(19, 0)) << "127" << 60.0f << false;
+    QTest::newRow("day after") << QDateTime(QDate(2022, 4, 1), QTime(19, 0)) << "127" << 60.0f << false;
+    QTest::newRow("Sunday only, on a Tuesday") << QDateTime(terca, QTime(19, 0)) << "64" << 60.0f << false;
+    QTest::newRow("Tuesday only") << QDateTime(terca, QTime(19, 0)) << "2" << 60.0f << true;
+}
+
+void TestVenda::freeDelivery()
+{
+    QFETCH(QDateTime, agora);
+    QFETCH(QString, dias);
+    QFETCH(float, carrinho);
+    QFETCH(bool, gratis);
+    setWindow(QStringLiteral("01/03/2022 18:00"), QStringLiteral("31/03/2022 23:00"), QStringLiteral("50.00"), dias);
+    Clock::set(agora);
+    Venda v(nullptr);
+    v.setEntrega(5, 7.0f);
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), carrinho, hostname, true));
+    refresh(v);
+    QCOMPARE(v.entregaGratisAberta(), gratis || carrinho < 50.0f);
+    QCOMPARE(child<QLabel>(&v, "label_valorentrega_2")->text(), QStringLiteral("7.00"));
+    QCOMPARE(child<QLabel>(&v, "label_desconto")->text(), gratis ? QStringLiteral("7.00") : QStringLiteral("0.00"));
+    QCOMPARE(v.valorTotal(), gratis ? carrinho : carrinho + 7.0f);
+}
+
+void TestVenda::freeDeliveryWindowClosesWhileOpen()
+{
+    setWindow(QStringLiteral("01/03/2022 18:00"), QStringLiteral("31/03/2022 23:00"), QStringLiteral("50.00"),
+              QStringLiteral("127"));
+    Clock::set(QDateTime(QDate(2022, 3, 15), QTime(22, 30)));
+    Venda v(nullptr);
+    v.setEntrega(5, 7.0f);
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 60, hostname, true));
+    refresh(v);
+    QCOMPARE(v.descontoEntrega(), 7.0f);
+    // Past the window's end the fee is charged again, screen open or not.
+    Clock::set(QDateTime(QDate(2022, 3, 15), QTime(23, 30)));
+    refresh(v);
+    QCOMPARE(v.descontoEntrega(), 0.0f);
+    QCOMPARE(v.valorTotal(), 67.0f);
+    // An empty minimum closes the window.
+    Clock::set(QDateTime(QDate(2022, 3, 15), QTime(22, 30)));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisMinimo, QString()));
+    refresh(v);
+    QCOMPARE(v.descontoEntrega(), 0.0f);
+}
+
+// ---------------------------------------------------------------- quantity promotion
+
+void TestVenda::quantityPromotion_data()
+{
+    QTest::addColumn<QList<int>>("linhas"); // quantities of the order's lines of the entry
+    QTest::addColumn<QTime>("agora");
+    QTest::addColumn<bool>("promocao");
+    QTest::addColumn<int>("outroTamanho"); // units of the same code in another size
+    QTest::addColumn<double>("voucher");
+    QTest::newRow("5 units") << QList<int>{5} << QTime(12, 0) << true << 0 << 6.0;
+    QTest::newRow("3 + 2 units") << QList<int>{3, 2} << QTime(12, 0) << true << 0 << 6.0;
+    QTest::newRow("3 units") << QList<int>{3} << QTime(12, 0) << true << 0 << 2.0;
+    QTest::newRow("2 units") << QList<int>{2} << QTime(12, 0) << true << 0 << 0.0;
+    QTest::newRow("2 units and 3 of another size") << QList<int>{2} << QTime(12, 0) << true << 3 << 0.0;
+    QTest::newRow("outside the daily window") << QList<int>{5} << QTime(20, 0) << true << 0 << 0.0;
+    QTest::newRow("no promotion at all") << QList<int>{5} << QTime(12, 0) << false << 0 << 0.0;
+}
+
+void TestVenda::quantityPromotion()
+{
+    QFETCH(QList<int>, linhas);
+    QFETCH(QTime, agora);
+    QFETCH(bool, promocao);
+    QFETCH(int, outroTamanho);
+    QFETCH(double, voucher);
+    Clock::set(QDateTime(kNow.date(), agora));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (id_pedido, id_mesa, total, voucher) values (40, 3, 0, 4.00)")));
+    for (int q : linhas)
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco)"
+                                         " values (40, %1, 0, %2, 10)")
+                              .arg(int(Refri))
+                              .arg(q)));
+    if (outroTamanho > 0)
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco)"
+                                         " values (40, %1, 0, %2, 12)")
+                              .arg(int(RefriGarrafa))
+                              .arg(outroTamanho)));
+    // Another entry of the order with a promotion of another entry.
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco)"
+                                     " values (40, %1, 0, 1, 30)")
+                          .arg(int(Calabresa))));
+    const qint64 de = QDateTime(QDate(2022, 3, 1), QTime(11, 0)).toSecsSinceEpoch();
+    const qint64 ate = QDateTime(QDate(2022, 3, 31), QTime(15, 0)).toSecsSinceEpoch();
+    if (promocao) {
+        QVERIFY(m_db.exec(QStringLiteral("insert into promocao (idPreco, tipoPromo, nItens, startDate, endDate,"
+                                         " diaSemana, preco) values (4, 1, 3, %1, %2, 127, 8.00),"
+                                         " (3, 1, 2, %1, %2, 127, 1.00)")
+                              .arg(de)
+                              .arg(ate)));
+    }
+    Venda v(nullptr);
+    v.checaPromocao(40);
+    QCOMPARE(m_db.scalar(QStringLiteral("select voucher from pedido where id_pedido=40")).toDouble(), voucher);
+}
+
+QTEST_MAIN(TestVenda)
+#include "tst_venda.moc"
