@@ -241,6 +241,8 @@ Principal::Principal(QWidget *parent)
 
     LerModos();
 
+    startOnline();
+
     cozinha = configText(ConfigTag::Cozinha);
     codbarras = configText(ConfigTag::CodBarras);
 
