@@ -271,6 +271,8 @@ Principal::Principal(QWidget *parent)
 
     LerModos();
 
+    startOnline();
+
     cozinha = configText(ConfigTag::Cozinha);
     codbarras = configText(ConfigTag::CodBarras);
 
