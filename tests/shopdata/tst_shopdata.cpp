@@ -2,7 +2,6 @@
 // vouchers and coupons, stock, reports, the SAT tables and the print queue,
 // run against the private MariaDB with small fixtures.
 #include "helpers.h"
-#include "online/checknewbdcep.h"
 #include "clock.h"
 #include "configtags.h"
 #include "globals.h"
