@@ -243,6 +243,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Rows of one cart item share this key; a row written alone carries its
         // own id, so two items put in within the same second stay apart.
         {186, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
+        // Weighed items are sold by the gram: an order line keeps the fraction
+        // exactly (0.35 kg stays 0.35).
+        {200, QStringLiteral("ALTER TABLE pedido_detalhe MODIFY qtde decimal(10,3) DEFAULT 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

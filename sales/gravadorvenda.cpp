@@ -225,7 +225,7 @@ int GravadorVenda::gravar(DadosVenda &d)
             const bool entrada = k == 1 && d.pagtoEntrada;
             idPedido << m_idPedido;
             idCliente << d.idCliente;
-            parcela << (entrada ? d.valorEntrada : d.valorParcela);
+            parcela << double(entrada ? d.valorEntrada : d.valorParcela);
             if (entrada) {
                 data << T;
             } else {
