@@ -12,10 +12,12 @@
 #include "queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "sales/gravadorvenda.h"
+#include "sales/inserirextras.h"
 #include "sales/venda.h"
 #include "testdatabase.h"
 
 #include <QComboBox>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
@@ -155,6 +157,12 @@ private slots:
     void keyFailingSaleSaysSoOnce();
     void keyWritesCounterSale();
 
+    void dialogWritesOneItem();
+    void dialogChecksTheGroupsOfEveryFlavour();
+    void dialogSkippedEntryKeepsNotesInPlace();
+    void dialogRemovingFlavourTakesItsAddOns();
+    void dialogEditReplacesTheRows();
+
 private:
     DadosVenda balcao();
     int gravar(DadosVenda &d);
@@ -183,7 +191,13 @@ void TestGravaVenda::initTestCase()
         " ('balcao1','Balcao','caixa01','/dev/null',0),('cozinha1','Cozinha','caixa01','/dev/null',0);\n"
         "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
         " ('CARTÃO',2,2,1),('CHEQUE',3,4,1);\n"
-        "insert into cliente (id_cliente, nome) values (3,'MARIA')")));
+        "insert into cliente (id_cliente, nome) values (3,'MARIA');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (5,2,'MOLHO PESTO','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (5,5,1,'501',3,1,127,1,0,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (3,'Molhos',2,1,2,1);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (5,3,5);\n"
+        "insert into submenu (id_cardapio, id_menu, max) values (1,2,1),(1,3,1)")));
 }
 
 void TestGravaVenda::init()
@@ -806,6 +820,119 @@ void TestGravaVenda::keyWritesCounterSale()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 0);
     QVERIFY(!messages.sawText(QStringLiteral("Falha ao gravar pedido!!!")));
+}
+
+// ---------------------------------------------------------------- the dialog
+
+namespace {
+QStringList tableColumn(InserirExtras &d, int column)
+{
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, column) ? t->item(r, column)->text() : QString());
+    return out;
+}
+
+// Shows the add-on group named and double-clicks its first add-on.
+void addFirstAddOn(InserirExtras &d, const QString &grupo)
+{
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_extras"));
+    combo->setCurrentIndex(combo->findText(grupo));
+    QMetaObject::invokeMethod(&d, "on_comboBox_extras_activated", Q_ARG(int, combo->currentIndex()));
+    // The add-on limit counts what the last refresh saw.
+    QMetaObject::invokeMethod(&d, "SearchItem");
+    auto *view = d.findChild<QTableView *>(QStringLiteral("tableView_itensextras"));
+    QMetaObject::invokeMethod(&d, "on_tableView_itensextras_doubleClicked", Q_ARG(QModelIndex, view->model()->index(0, 2)));
+    QMetaObject::invokeMethod(&d, "SearchItem");
+}
+
+void clickOk(InserirExtras &d)
+{
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+}
+} // namespace
+
+void TestGravaVenda::dialogWritesOneItem()
+{
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetModo(0, 3, 0);
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QStringLiteral("bem assada")}, &sub, &adc, 0);
+    addFirstAddOn(d, QStringLiteral("Bordas"));
+    addFirstAddOn(d, QStringLiteral("Molhos"));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_total"))->text(), QStringLiteral("46.00"));
+    clickOk(d);
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
+    QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, preco, vendafrac, id_cliente, hora from cart"
+                                   " order by id_cart")),
+             (QStringList{QStringLiteral("1 1  30 1 3 %1").arg(kT), QStringLiteral("2 1 bem assada 40 1 3 %1").arg(kT),
+                          QStringLiteral("3 1  8 1 3 %1").arg(kT), QStringLiteral("5 1  3 1 3 %1").arg(kT)}));
+    QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart where chave_item=(select min(id_cart) from cart)")).toInt(), 4);
+    // The sale writes the two flavours as halves and the add-ons whole.
+    DadosVenda venda = balcao();
+    QCOMPARE(gravar(venda), 0);
+    QCOMPARE(rowsOf(QStringLiteral("select fracao from pedido_detalhe order by id_pedidodetalhe")),
+             (QStringList{"2", "2", "1", "1"}));
+}
+
+void TestGravaVenda::dialogChecksTheGroupsOfEveryFlavour()
+{
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    // Only the first flavour carries the required sauce; the second is loaded last.
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QString()}, &sub, &adc, 0);
+    clickOk(d);
+    QVERIFY(messages.sawText(QStringLiteral("Molhos")));
+    QCOMPARE(messages.messages().value(0).title, QStringLiteral("Mínimo itens não selecionados"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestGravaVenda::dialogSkippedEntryKeepsNotesInPlace()
+{
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Calabresa, 999, Mussarela}, {2, 5, 2},
+                {QStringLiteral("sem cebola"), QStringLiteral("x"), QStringLiteral("bem assada")}, &sub, &adc, 0);
+    QCOMPARE(tableColumn(d, 1), (QStringList{"1", "2"}));
+    QCOMPARE(tableColumn(d, 0), (QStringList{"2", "2"}));
+    QCOMPARE(tableColumn(d, 11), (QStringList{"sem cebola", "bem assada"}));
+}
+
+void TestGravaVenda::dialogRemovingFlavourTakesItsAddOns()
+{
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QString()}, &sub, &adc, 0);
+    addFirstAddOn(d, QStringLiteral("Bordas"));
+    QCOMPARE(tableColumn(d, 1), (QStringList{"1", "2", "3"}));
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    QMetaObject::invokeMethod(&d, "on_tableWidget_item_clicked", Q_ARG(QModelIndex, t->model()->index(0, 3)));
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_apagar"))->click();
+    QCOMPARE(tableColumn(d, 1), (QStringList{"2"}));
+}
+
+void TestGravaVenda::dialogEditReplacesTheRows()
+{
+    MessageRecorder messages;
+    QVERIFY(addCart(Mussarela, 2, 40, kT - 30, 1, QStringLiteral("antiga")));
+    QVERIFY(addCart(Calabresa, 1, 30, kT - 10, 2));
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.ChangeValues(int(kT - 30), &max, &sub, &adc);
+    QCOMPARE(tableColumn(d, 11), QStringList{QStringLiteral("antiga")});
+    QCOMPARE(tableColumn(d, 0), QStringList{QStringLiteral("2")});
+    clickOk(d);
+    QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, hora from cart order by id_cart")),
+             (QStringList{QStringLiteral("1 1  %1").arg(kT - 10), QStringLiteral("2 2 antiga %1").arg(kT)}));
 }
 
 QTEST_MAIN(TestGravaVenda)
