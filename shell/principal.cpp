@@ -160,6 +160,7 @@ QString configText(int tag)
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
+constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
 // other workstations are picked up by this fallback pass.
@@ -270,6 +271,8 @@ Principal::Principal(QWidget *parent)
     LigaCouvert = shop(model_loja, 23).toInt() != 0;
 
     LerModos();
+
+    startOnline();
 
     cozinha = configText(ConfigTag::Cozinha);
     codbarras = configText(ConfigTag::CodBarras);
@@ -545,6 +548,8 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
+    connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
+    online.start(kOnlineFirstMs);
 }
 
 void Principal::spoolerTimeout()
