@@ -75,6 +75,8 @@ public:
     int pingsPending() const { return numPing; }
     const QTimer &sendMessageTimer() const { return sendMessage; }
     const QTimer &onlineTimer() const { return online; }
+    bool remoteBrokerListening() const;
+    bool localBrokerListening() const;
 
 public slots:
     void StatusAlarm();

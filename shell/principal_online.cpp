@@ -74,6 +74,16 @@ void Principal::startOnline()
 
 // ---- broker links --------------------------------------------------------
 
+bool Principal::remoteBrokerListening() const
+{
+    return m_client && m_client->isListening();
+}
+
+bool Principal::localBrokerListening() const
+{
+    return m_localClient && m_localClient->isListening();
+}
+
 void Principal::startReceiver()
 {
     QSqlQueryModel settings;
