@@ -140,6 +140,8 @@ private slots:
     void overnightShiftAndNextDay();
     void printWakeUpReachesThePrinterHostOnly();
     void deliveryIsReportedForServiceOrdersOnly();
+    void closeRequestWaitsForTheIdAndIsRetried();
+    void brokenLinkIsRebuiltAndPendingOrdersFetched();
 
 private:
     std::unique_ptr<Principal> makePrincipal();
@@ -621,6 +623,53 @@ void TestBroker::deliveryIsReportedForServiceOrdersOnly()
     QCOMPARE(body.value("status").toInt(), 3);
     QCOMPARE(body.value("info_final").toString(), QStringLiteral("tocar campainha"));
     QCOMPARE(listaMsg.filter(QStringLiteral("status:")), QStringList{QStringLiteral("status:12:777:3")});
+}
+
+void TestBroker::closeRequestWaitsForTheIdAndIsRetried()
+{
+    auto p = makePrincipal();
+    const auto puts = [this] { return m_server.requestsTo(QStringLiteral("/prj/api/merchants/status")); };
+    Moxaro_Status = 1;
+    p->LerPedidoOnline();
+    QCOMPARE(puts().size(), 0);
+    QCOMPARE(Moxaro_Status, 1);
+
+    Moxaro_ID = kShop; // the link came up; not the service station itself
+    m_statusReplies = {json(R"({"status": false})"), json(R"({"status": true})")};
+    p->LerPedidoOnline();
+    QCOMPARE(puts().size(), 1);
+    QCOMPARE(Moxaro_Status, 1); // refused: asked again on the next tick
+    p->LerPedidoOnline();
+    QCOMPARE(puts().size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(puts().at(1).body).object().value("status").toString(), QStringLiteral("CLOSED"));
+    QCOMPARE(Moxaro_Status, 0);
+    p->LerPedidoOnline();
+    QCOMPARE(puts().size(), 2);
+}
+
+void TestBroker::brokenLinkIsRebuiltAndPendingOrdersFetched()
+{
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    m_orders = QJsonArray{order(7001, QJsonArray{line("P1", 1, 0)})};
+
+    m_proxy->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!p->remoteBrokerListening(), 5000);
+    Clock::set(m_t0.addSecs(31));
+    p->LerPedidoOnline(); // rebuilds the receiver
+    QVERIFY(m_proxy->start());
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 10000);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+
+    // 30 s on: the service answers its test, so what was announced meanwhile
+    // is fetched.
+    Clock::set(m_t0.addSecs(62));
+    p->LerPedidoOnline();
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/teste/")).size(), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='7001'"), 1);
+    QVERIFY(ifood_alarme);
 }
 
 QTEST_MAIN(TestBroker)
