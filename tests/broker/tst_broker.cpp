@@ -16,6 +16,7 @@
 #include "online/serviceapi.h"
 #include "queryutility.h"
 #include "shell/brokermessage.h"
+#include "shell/brokerreceiver.h"
 #include "shell/principal.h"
 #include "simplecrypt.h"
 #include "tcpproxy.h"
@@ -141,6 +142,7 @@ private slots:
     void printWakeUpReachesThePrinterHostOnly();
     void deliveryIsReportedForServiceOrdersOnly();
     void closeRequestWaitsForTheIdAndIsRetried();
+    void amqpsOnItsPortOnly();
     void brokenLinkIsRebuiltAndPendingOrdersFetched();
 
 private:
@@ -670,6 +672,29 @@ void TestBroker::brokenLinkIsRebuiltAndPendingOrdersFetched()
     QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/teste/")).size(), 1);
     QCOMPARE(count("select count(*) from pedido where correlationid='7001'"), 1);
     QVERIFY(ifood_alarme);
+}
+
+void TestBroker::amqpsOnItsPortOnly()
+{
+    AmqpClient client;
+    BrokerReceiver::configure(&client, QStringLiteral("mx.example"), 5671, QStringLiteral("/"), QStringLiteral("u"),
+                              QStringLiteral("p"));
+    QVERIFY(client.isSsl());
+    BrokerReceiver::configure(&client, QStringLiteral("mx.example"), 5672, QStringLiteral("/"), QStringLiteral("u"),
+                              QStringLiteral("p"));
+    QVERIFY(!client.isSsl());
+
+    // TLS is really asked for: a broker that does not speak it is refused,
+    // nothing goes over in the clear.
+    AmqpClient tls;
+    tls.setHost(QStringLiteral("127.0.0.1"));
+    tls.setPort(brokerPort());
+    tls.setSsl(true);
+    QSignalSpy failed(&tls, &AmqpClient::error);
+    QSignalSpy connected(&tls, &AmqpClient::connected);
+    tls.connectToHost();
+    QVERIFY(failed.wait(8000));
+    QCOMPARE(connected.count(), 0);
 }
 
 QTEST_MAIN(TestBroker)
