@@ -15,6 +15,7 @@
 #include "online/neworders.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "online/stockbatch.h"
 #include "queryutility.h"
 #include "simplecrypt.h"
 #include "transaction.h"
@@ -425,8 +426,8 @@ void Principal::LerPedidoOnline()
                 if (modal_agenda->rowCount() > 0)
                     ifood_alarme = true;
             }
-            // The batch stock consumption of the stock workstation is not
-            // part of this build yet.
+            if (hostEstoque == hostname)
+                Utility::atualizaItens(&conn);
         }
         minutoold = minuto;
     }

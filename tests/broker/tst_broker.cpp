@@ -14,6 +14,7 @@
 #include "messagerecorder.h"
 #include "online/neworders.h"
 #include "online/serviceapi.h"
+#include "online/stockbatch.h"
 #include "queryutility.h"
 #include "shell/brokermessage.h"
 #include "shell/brokerreceiver.h"
@@ -143,6 +144,7 @@ private slots:
     void deliveryIsReportedForServiceOrdersOnly();
     void closeRequestWaitsForTheIdAndIsRetried();
     void amqpsOnItsPortOnly();
+    void stockBatchConsumesEachLineOnce();
     void brokenLinkIsRebuiltAndPendingOrdersFetched();
 
 private:
@@ -695,6 +697,34 @@ void TestBroker::amqpsOnItsPortOnly()
     tls.connectToHost();
     QVERIFY(failed.wait(8000));
     QCOMPARE(connected.count(), 0);
+}
+
+void TestBroker::stockBatchConsumesEachLineOnce()
+{
+    QVERIFY(m_db.clear({QStringLiteral("estoque"), QStringLiteral("consumivel"), QStringLiteral("quant_ingrediente"),
+                        QStringLiteral("relacaoconsumiveis"), QStringLiteral("relatorio_itens"),
+                        QStringLiteral("relatorio_ingredientes")}));
+    // Mussarela (entry 11) has stock and a recipe of 2 borders (entry 13's
+    // item); Calabresa (entry 12) has neither.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into estoque (id_estoque, id_preco, quant) values (1, 1, 10), (3, 3, 100);\n"
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 3, 1);\n"
+        "insert into quant_ingrediente (id_quantingr, id_consumivel, quant) values (1, 1, 2);\n"
+        "insert into relacaoconsumiveis (id_preco, id_quantingr) values (1, 1);\n"
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
+        "(1, 11, 1000, 1, 40, 2), (1, 11, 1001, 1, 40, 2), (1, 12, 1001, 2, 42, 1)")));
+    Utility::atualizaItens(nullptr);
+    QCOMPARE(m_db.scalar("select quant from estoque where id_estoque=1").toDouble(), 9.0);
+    QCOMPARE(m_db.scalar("select quant from estoque where id_estoque=3").toDouble(), 98.0);
+    QCOMPARE(count("select count(*) from relatorio_itens where horaitem=1001"), 3);
+    QCOMPARE(m_db.scalar("select sum(qtde) from relatorio_itens where id_preco=1").toDouble(), 1.0);
+    QCOMPARE(m_db.scalar("select sum(preco) from relatorio_itens where id_preco=1").toDouble(), 40.0);
+    QCOMPARE(count("select count(*) from relatorio_ingredientes where id_consumivel=1 and qtde_item=1"), 2);
+
+    // Nothing new: nothing taken again.
+    Utility::atualizaItens(nullptr);
+    QCOMPARE(m_db.scalar("select quant from estoque where id_estoque=1").toDouble(), 9.0);
+    QCOMPARE(count("select count(*) from relatorio_itens"), 3);
 }
 
 QTEST_MAIN(TestBroker)
