@@ -12,6 +12,7 @@
 #include "amqpclient.h"
 #include "printspooler.h"
 #include "telegrambot.h"
+#include "online/statusfeedback.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "checkout/modopag.h"
@@ -316,7 +317,16 @@ Principal::~Principal()
     if (gSocket && gSocket->parent() == this)
         gSocket = nullptr;
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    // The closing notice below waits in a local event loop: no tick or broker
+    // message may reach the form once it is gone.
+    spooler.stop();
+    online.stop();
+    sendMessage.stop();
+    stopOnline();
     delete ui;
+    ui = nullptr;
+    if (MoxaroOnline)
+        Utility::atualizaStatusApi(Moxaro_ID, 0);
 }
 
 int Principal::AtualizarBD()

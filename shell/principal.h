@@ -117,6 +117,8 @@ private:
     // Builds the broker links and starts the outgoing-message timer (the
     // online timer is started with the spooler by startTasks()).
     void startOnline();
+    // Detaches the broker links from the dialog (it is closing).
+    void stopOnline();
     void SetAmqpTx();
     void messageReceived(const QString &text);
     void localMessageReceived(const QString &text);

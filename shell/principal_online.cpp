@@ -73,6 +73,13 @@ void Principal::startOnline()
     sendMessage.start(kSendIdleMs);
 }
 
+void Principal::stopOnline()
+{
+    for (QObject *link : {static_cast<QObject *>(m_client), static_cast<QObject *>(m_localClient)})
+        if (link)
+            disconnect(link, nullptr, this, nullptr);
+}
+
 // ---- broker links --------------------------------------------------------
 
 bool Principal::remoteBrokerListening() const

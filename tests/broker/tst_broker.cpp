@@ -144,6 +144,7 @@ private slots:
     void deliveryIsReportedForServiceOrdersOnly();
     void closeRequestWaitsForTheIdAndIsRetried();
     void amqpsOnItsPortOnly();
+    void closingTellsTheServiceTheShopIsClosed();
     void stockBatchConsumesEachLineOnce();
     void brokenLinkIsRebuiltAndPendingOrdersFetched();
 
@@ -725,6 +726,17 @@ void TestBroker::stockBatchConsumesEachLineOnce()
     Utility::atualizaItens(nullptr);
     QCOMPARE(m_db.scalar("select quant from estoque where id_estoque=1").toDouble(), 9.0);
     QCOMPARE(count("select count(*) from relatorio_itens"), 3);
+}
+
+void TestBroker::closingTellsTheServiceTheShopIsClosed()
+{
+    auto p = makePrincipal();
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    p.reset();
+    const auto puts = m_server.requestsTo(QStringLiteral("/prj/api/merchants/status"));
+    QCOMPARE(puts.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(puts.first().body).object().value("status").toString(), QStringLiteral("CLOSED"));
 }
 
 QTEST_MAIN(TestBroker)
