@@ -15,6 +15,7 @@
 #include "amqpclient.h"
 #include "printspooler.h"
 #include "telegrambot.h"
+#include "online/statusfeedback.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "checkout/modopag.h"
@@ -166,6 +167,7 @@ QString configText(int tag)
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
+constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
 // other workstations are picked up by this fallback pass.
@@ -277,6 +279,8 @@ Principal::Principal(QWidget *parent)
 
     LerModos();
 
+    startOnline();
+
     cozinha = configText(ConfigTag::Cozinha);
     codbarras = configText(ConfigTag::CodBarras);
 
@@ -319,7 +323,16 @@ Principal::~Principal()
     if (gSocket && gSocket->parent() == this)
         gSocket = nullptr;
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    // The closing notice below waits in a local event loop: no tick or broker
+    // message may reach the form once it is gone.
+    spooler.stop();
+    online.stop();
+    sendMessage.stop();
+    stopOnline();
     delete ui;
+    ui = nullptr;
+    if (MoxaroOnline)
+        Utility::atualizaStatusApi(Moxaro_ID, 0);
 }
 
 int Principal::AtualizarBD()
@@ -551,6 +564,8 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
+    connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
+    online.start(kOnlineFirstMs);
 }
 
 void Principal::spoolerTimeout()
