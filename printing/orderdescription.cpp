@@ -129,7 +129,7 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
 
     QSqlQueryModel cliente;
     QString blocoCliente;
-    if (entrega == QLatin1String("Balcão")) {
+    if (entrega == QStringLiteral("Balcão")) {
         blocoCliente = QStringLiteral("Entrega no Balcão");
     } else if (canalOnline(entrada)) {
         const QStringList d = Observacao.split(QLatin1Char(':'));

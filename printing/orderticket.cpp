@@ -374,7 +374,7 @@ void OrderTicket::packaging()
 {
     if (!foodShop() || !m_embalagem)
         return;
-    const bool retirada = m_userEntrega == QLatin1String("Balcão");
+    const bool retirada = m_userEntrega == QStringLiteral("Balcão");
     if (registeredCustomer()) {
         if (retirada) {
             line(QStringLiteral("Retirada no Balcão!!!"));
@@ -427,7 +427,7 @@ void OrderTicket::detailsRegistered()
     line(clienteCol(CNome).toUpper());
     line(QStringLiteral("Fone:%1 %2")
              .arg(Utility::formatPhoneNumber(clienteCol(CFone)), Utility::formatPhoneNumber(clienteCol(CCelular))));
-    if (m_userEntrega == QLatin1String("Balcão")) {
+    if (m_userEntrega == QStringLiteral("Balcão")) {
         bold(true);
         line(QStringLiteral("Retirada no Balcão!!!"));
         bold(false);
