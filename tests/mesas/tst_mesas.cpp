@@ -109,7 +109,7 @@ int TestMesas::openTable(int n, int pessoas, const QList<QPair<QString, double>>
     double total = 0;
     int hora = 1000;
     for (const auto &l : linhas) {
-        exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, valor) "
+        exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, preco) "
                             "values (%1,%2,1,1,'%3',%4,%5,%6)")
                  .arg(pedido).arg(m_cardapio).arg(l.first).arg(hora++).arg(abertura).arg(l.second));
         total += l.second;
@@ -222,7 +222,7 @@ void TestMesas::tableDialogStatesAndPrint()
 {
     MessageRecorder boxes;
     exec("insert into impressoras (id_impressora, nome_sistema, path, modelo, hostname) values (1,'balcao','', 0,'caixa1')");
-    exec("insert into lugar_prt (local, id_impressora, hostname) values (14,1,'caixa1')");
+    exec("insert into lugar_prt (cod_botao, id_impressora, hostname) values (14,1,'caixa1')");
     openTable(2, 3, {{"", 40}, {"", 35.5}}, Clock::now().addSecs(-45 * 60).toSecsSinceEpoch());
     Mesa dialog(nullptr, 0, QString());
     auto *mesas = child<QComboBox>(&dialog, "comboBox_mesa");
