@@ -1,4 +1,5 @@
 #include "alteraitem.h"
+#include "clock.h"
 #include "comanda.h"
 #include "cupom.h"
 #include "dialogdriver.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
