@@ -109,7 +109,7 @@ int TestMesas::openTable(int n, int pessoas, const QList<QPair<QString, double>>
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     exec(QStringLiteral("update mesa set abertura_mesa=%1, num_pessoas=%2 where id_mesa=%3").arg(abertura).arg(pessoas).arg(idMesa));
     double total = 0;
-    int hora = 1000;
+    static int hora = 1000; // cart group keys are unique across orders
     for (const auto &l : linhas) {
         exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, preco) "
                             "values (%1,%2,1,1,'%3',%4,%5,%6)")
