@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "cupom.h"
 #include "userinfo.h"
 #include "amqpclient.h"
 #include "printspooler.h"
@@ -127,6 +128,7 @@ const char *const kAvailable[] = {
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
     "pushButton_submenu",
+    "pushButton_cupons",
 };
 
 bool isAvailable(const QString &name)
@@ -707,6 +709,9 @@ void Principal::on_pushButton_submenu_clicked()
 {
     Submenu dialog;
     dialog.SetValues(&conn);
+void Principal::on_pushButton_cupons_clicked()
+{
+    Cupom dialog;
     dialog.setModal(true);
     dialog.exec();
 }

@@ -93,6 +93,7 @@ public slots:
     void txMessage();
 
 private slots:
+    void on_pushButton_cupons_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();

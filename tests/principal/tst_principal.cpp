@@ -129,6 +129,7 @@ const QStringList kAvailable = {
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
     "pushButton_submenu",
+    "pushButton_cupons",
 };
 
 QChar roleLetter(int tipo)
