@@ -452,6 +452,16 @@ public:
     static QString ipServer(int id, const QString &prt, int *porta);
 
 
+    // ===== ticket renderers and order texts (queryutility_renderers.cpp) ==
+    // The money fields of one order as stored with it: 0 desconto, 1 entrega,
+    // 2 servico, 3 total, 4 id_endereco, 5 mesa.num_mesa, 6 obsfinal,
+    // 7 dadosUser; no row when the order does not exist.
+    static bool LerTotaisPedido(int id, QSqlQueryModel *model);
+    // The cover-charge exemption flag of the table of order id; false when
+    // the order has no table.
+    static bool isencaoCouvert(int id);
+
+
     // ===== other families ==================================================
 
     // ----- the shop record (queryutility_shop.cpp) -------------------------

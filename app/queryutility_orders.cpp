@@ -98,7 +98,7 @@ float sumOf(QSqlQuery &query)
 bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, int relat)
 {
     QSqlQuery query;
-    query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser")
+    query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser, pedido.couvert, mesa.couvert")
                   + QLatin1String(lineJoins)
                   + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and (item.cean & :relat) "
                                    "order by pedido_detalhe.hora asc, menu.tipomenu asc"));
