@@ -274,6 +274,7 @@ void TestCozinha::initTestCase()
         "(3, 'caixa', 'Carla Caixa', '', 4, md5('3333'), 1), (4, 'caixa2', 'Caio Caixa', '', 4, md5('4444'), 1), "
         "(5, 'operador', 'Otto Operador', '', 8, md5('5555'), 1), (6, 'antigo', 'Velho Gerente', '666', 2, md5('6'), 0);\n"
         "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
+        "insert into cliente (id_cliente, nome) values (1, 'Cliente Um');\n"
         "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
         "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values "
         "(1, 1, 'Calabresa', 'Pizza de calabresa', '255'), (2, 1, 'Bacon', 'Adicional', '255'), "
@@ -835,7 +836,7 @@ void TestCozinha::cancellationMatrix()
         QVERIFY(dlg.readAtualizar());
     } else {
         QCOMPARE(orderStatus(1100), status);
-        QCOMPARE(rows, status == 32 ? 3 : 3);
+        QCOMPARE(rows, 3);
         QVERIFY(!dlg.readAtualizar());
     }
     QVERIFY(exec(QStringLiteral("delete from parcelamento")));
