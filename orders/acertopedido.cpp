@@ -29,6 +29,18 @@ QString fixed2(double v)
     return QString::number(v, 'f', 2);
 }
 
+// Only iFood orders are reported to iFood; the online-ordering service
+// carries its own order ids in the same column.
+const QString kOrigemIFood = QStringLiteral("iFood");
+
+QString origem(int idPedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select nickname from pedido where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
 QSqlDatabase conexao(Login *conn)
 {
     return conn ? conn->mydb : QSqlDatabase::database();
@@ -358,11 +370,14 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
         Transaction tr(conexao(conn));
         for (int id : ids) {
             id_pedido = id;
-            ApagarTransf(id_pedido);
             QVariantList entrega{id_pedido}, status{Status::Finalizado}, idcaixa{id_caixa}, caixa{user_logado};
             QVariantList vazio;
             if (!FinalizarPedido(Status::Finalizado, &entrega, &status, &vazio, &vazio, &idcaixa, &caixa))
                 falhou = true;
+            // The change handed to the courier is settled with the order; an
+            // order left alone keeps its transfers.
+            else if (!naoAlterados.contains(id_pedido))
+                ApagarTransf(id_pedido);
             ui->label_pedidoprocessado->setText(QStringLiteral("Pedido %1 : OK").arg(id_pedido));
         }
         if (!falhou)
@@ -377,7 +392,7 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
     // iFood hears of deliveries only once they are committed here, once per order.
     for (int id : ids) {
         const QString corr = correlation.value(id);
-        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty())
+        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty() && origem(id) == kOrigemIFood)
             Utility::delivery(corr, iFood_token);
     }
     if (!naoAlterados.isEmpty()) {

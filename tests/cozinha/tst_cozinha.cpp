@@ -997,8 +997,10 @@ void TestCozinha::settlementSkipsChangedOrders()
     addOrder(1501, Status::SaiuEntrega, 5, Caixa, QStringLiteral("iFood"), QStringLiteral("if-2"));
     addOrder(1502, Status::Entrada, 0, Caixa);
     addOrder(1503, Status::Cancelado, 0, Caixa); // listed but not open
+    addOrder(1504, Status::SaiuEntrega, 5, Caixa, QStringLiteral("Moxaro"), QStringLiteral("88"));
+    QVERIFY(exec(QStringLiteral("insert into transferencia (id_pedido, valor) values (1501, 3)")));
     MessageRecorder rec;
-    QVariantList ids{1501, 1502, 1503};
+    QVariantList ids{1501, 1502, 1503, 1504};
     QDateTime ini = kNow.addSecs(-3600), fim = kNow.addSecs(3600);
     AcertoPedido a;
     a.SetValues(nullptr, Caixa, 0, &ids, &ini, &fim);
@@ -1010,7 +1012,11 @@ void TestCozinha::settlementSkipsChangedOrders()
     QCOMPARE(orderStatus(1501), 32);
     QCOMPARE(orderStatus(1502), 16);
     QCOMPARE(orderStatus(1503), 32);
+    QCOMPARE(orderStatus(1504), 16);
     QVERIFY(rec.sawText(QStringLiteral("1501, 1503")));
+    // The order left alone keeps its courier change.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from transferencia where id_pedido=1501")).toInt(), 1);
+    // Neither the skipped iFood order nor the service order is reported to iFood.
     QCOMPARE(ifood.requests().size(), 0);
 }
 
