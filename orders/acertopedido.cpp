@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "login.h"
 #include "messagebox.h"
+#include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "orderrights.h"
 #include "printing/utilities.h"
@@ -349,6 +350,9 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
         Utility::information(this, QStringLiteral("Finalizar Pedido"), QStringLiteral("Você não tem permissão!"));
         return;
     }
+
+    iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
+                                    ifood_password, ifood_hostname);
 
     // An id listed twice (two selected cells of one order) is finished once.
     QList<int> ids;

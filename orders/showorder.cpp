@@ -9,6 +9,7 @@
 #include "login.h"
 #include "messagebox.h"
 #include "online/helpers.h"
+#include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
 #include "orderrights.h"
@@ -354,7 +355,8 @@ void ShowOrder::avisarCanal(const QString &correlationid, const QString &origem)
         listaMsg.append(QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(correlationid).arg(2));
         return;
     }
-    // The token is the one the online tick keeps fresh.
+    iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
+                                    ifood_password, ifood_hostname);
     if (iFood_token.isEmpty())
         return;
     if (!Utility::cancellationRequested(509, QStringLiteral("Dificuldades do restaurante"), correlationid,

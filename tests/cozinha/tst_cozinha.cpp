@@ -301,6 +301,14 @@ void TestCozinha::init()
     libsat = 0;
     iFood_token.clear();
     ifoodVersao.clear();
+    // A token that is still valid: the refresh keeps it (merchant API), and
+    // this workstation is the iFood one with the countdown running (POS API).
+    ifoodTokenValid = kNow.addSecs(3600);
+    ifoodRfTokenValid = kNow.addDays(3);
+    Workstation::setHostName(QStringLiteral("caixa1"));
+    ifood_hostname = hostname = QStringLiteral("caixa1");
+    ifood_ativo = true;
+    ifood_expira = 10000;
     modoSpooler = 0;
     listaMsg.clear();
     logIn(Caixa);
@@ -853,8 +861,8 @@ void TestCozinha::cancellationNotifiesAndTellsIFood()
     ifood.setDefaultReply({500, "{}", "application/json", false, false, {}});
     ifood.setReply(QStringLiteral("/order/v1.0/orders/abc-123/requestCancellation"),
                    {202, "", "application/json", false, false, {}});
-    InstallSettings::setValue(QStringLiteral("ifood/merchantBaseUrl"), ifood.baseUrl());
-    InstallSettings::setValue(QStringLiteral("ifood/posBaseUrl"), ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), ifood.baseUrl());
 
     Telegram::Bot bot(QStringLiteral("123456:AAbb-cc_DD"));
     QSignalSpy sent(&bot, &Telegram::Bot::messageSent);
@@ -915,8 +923,8 @@ void TestCozinha::cancellationOfServiceOrder()
     servico.setDefaultReply({200, R"({"status":true})", "application/json", false, false, {}});
     InstallSettings::setValue(QStringLiteral("moxaro/developmentPutBase"), servico.baseUrl());
     InstallSettings::setValue(QStringLiteral("moxaro/developmentBase"), servico.baseUrl());
-    InstallSettings::setValue(QStringLiteral("ifood/merchantBaseUrl"), servico.baseUrl());
-    InstallSettings::setValue(QStringLiteral("ifood/posBaseUrl"), servico.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), servico.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), servico.baseUrl());
     database_servername = QStringLiteral("localhost");
     Moxaro_ID = 77;
     iFood_token = QStringLiteral("tok");
@@ -946,7 +954,7 @@ void TestCozinha::settlementFinishes()
     FakeHttpServer ifood;
     QVERIFY(ifood.listen());
     ifood.setDefaultReply({200, "{}", "application/json", false, false, {}});
-    InstallSettings::setValue(QStringLiteral("ifood/posBaseUrl"), ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), ifood.baseUrl());
     iFood_token = QStringLiteral("tok");
     ifoodVersao = QStringLiteral("3");
     addOrder(1401, Status::SaiuEntrega, 5, Caixa, QStringLiteral("iFood"), QStringLiteral("if-1"));
@@ -981,6 +989,8 @@ void TestCozinha::settlementFinishes()
              QStringLiteral("caixa"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from transferencia where id_pedido=1401")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=1401")).toInt(), 1);
+    // The POS token was refreshed (its countdown ran) before the finish.
+    QCOMPARE(ifood_expira, 9970);
     // Reported delivered once, after the commit.
     QCOMPARE(ifood.requestsTo(QStringLiteral("/v1.0/orders/if-1/statuses/delivery")).size(), 1);
     QCOMPARE(ifood.requests().size(), 1);
@@ -991,7 +1001,7 @@ void TestCozinha::settlementSkipsChangedOrders()
     FakeHttpServer ifood;
     QVERIFY(ifood.listen());
     ifood.setDefaultReply({200, "{}", "application/json", false, false, {}});
-    InstallSettings::setValue(QStringLiteral("ifood/posBaseUrl"), ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), ifood.baseUrl());
     iFood_token = QStringLiteral("tok");
     ifoodVersao = QStringLiteral("3");
     addOrder(1501, Status::SaiuEntrega, 5, Caixa, QStringLiteral("iFood"), QStringLiteral("if-2"));
