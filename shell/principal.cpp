@@ -22,6 +22,7 @@
 #include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "orders/cozinha.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -301,7 +302,6 @@ Principal::Principal(QWidget *parent)
     hostEstoque = configText(ConfigTag::HostEstoque);
 
     ui->pushButton_qtdeinsumos->hide();
-    ui->pushButton_cozinha->setEnabled(false);
 
     for (const Gate &gate : kGates) {
         if (!isAvailable(QLatin1String(gate.control)))
@@ -657,6 +657,13 @@ void Principal::mgrPrinters()
     lastPass = Clock::now();
     showUser();
     printSpooler->run();
+}
+
+void Principal::on_pushButton_cozinha_clicked()
+{
+    Cozinha cozinhaTela(nullptr);
+    cozinhaTela.setModal(true);
+    cozinhaTela.exec();
 }
 
 void Principal::on_pushButton_modopag_clicked()

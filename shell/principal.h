@@ -115,6 +115,7 @@ private slots:
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
+    void on_pushButton_cozinha_clicked();
 
 private:
     void showUser();
