@@ -716,6 +716,10 @@ void Principal::on_pushButton_submenu_clicked()
 {
     Submenu dialog;
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_cupons_clicked()
 {
     Cupom dialog;
