@@ -49,10 +49,12 @@ int diasAtraso(qint64 vencimento)
     return segundos > 0 ? int(segundos / 86400) : 0;
 }
 
-// Runs the keypad on *valor; false when it was left without Enter.
-void keypad(float *valor, QWidget *parent)
+// Runs the keypad on *valor; left without Enter, *valor stays as it was.
+// Sub-dialogs are built without a parent: they clear their window flags, and
+// a parented one would become a child widget of this dialog.
+void keypad(float *valor, QWidget *)
 {
-    Keypad pad(parent);
+    Keypad pad;
     pad.SetValues(valor);
     pad.setModal(true);
     pad.exec();
@@ -677,7 +679,7 @@ void FechamentoConta::ComboMdPagto()
         ui->pushButton_desconto->setEnabled(true);
         if (modo_tela != 2 && idVoucher == 0)
             ui->pushButton_voucher->setEnabled(true);
-        EscolheBandeira bandeira(this);
+        EscolheBandeira bandeira;
         bandeira.setModal(true);
         bandeira.exec();
         id_bandeira = bandeira.LerIDBandeira();
@@ -710,7 +712,7 @@ void FechamentoConta::ComboMdPagto()
         ui->pushButton_desconto->setEnabled(false);
         if (modo_tela != 2)
             ui->pushButton_voucher->setEnabled(false);
-        DividirPagamento dividir(this);
+        DividirPagamento dividir;
         dividir.SetValues(isFoodShop() ? valor_total : valor_entrada);
         dividir.setModal(true);
         dividir.exec();
@@ -735,7 +737,7 @@ void FechamentoConta::ComboMdPagto()
     }
     case Pagto::Carne:
         if (id_cliente != 0) {
-            Parcelas plano(this);
+            Parcelas plano;
             plano.SetValue(modos_ativos, valor_total, 0);
             plano.setModal(true);
             plano.exec();
@@ -767,7 +769,7 @@ void FechamentoConta::ComboMdPagto()
 
 bool FechamentoConta::supervisorAllows()
 {
-    PassWord senha(conn, kSupervisorRoles, this);
+    PassWord senha(conn, kSupervisorRoles);
     senha.setModal(true);
     senha.exec();
     return senha.UsuarioPermitido();
@@ -1025,7 +1027,7 @@ void FechamentoConta::on_pushButton_entrada_clicked()
 
 void FechamentoConta::on_pushButton_dataParcela_clicked()
 {
-    Calendario calendario(this);
+    Calendario calendario;
     const QDate atual = dataParcela.date();
     calendario.SetObjData(atual);
     calendario.setRange(atual.addDays(-15), atual.addDays(15));
@@ -1096,13 +1098,26 @@ bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QLi
         soma += qMax(0.0f, p);
     const QVariantList valor0 = formapagto_valor, troco0 = formapagto_troco, modo0 = formapagto_modo,
                        bandeira0 = formapagto_bandeira, caixa0 = formapagto_idcaixa, data0 = formapagto_data;
+    // Shares are taken to the cent and the last order gets what is left, so
+    // nothing is lost or gained in the split.
+    auto cents = [](float v) { return float(qRound64(double(v) * 100)) / 100; };
+    QList<float> valorDado, trocoDado;
+    for (int j = 0; j < valor0.size(); ++j) {
+        valorDado << 0;
+        trocoDado << 0;
+    }
     bool ok = true;
     for (int i = 0; ok && i < pedidos.size(); ++i) {
+        const bool ultimo = i == pedidos.size() - 1;
         const float parte = soma > 0 ? qMax(0.0f, pesos.at(i)) / soma : 1.0f / pedidos.size();
         clearPayments();
         for (int j = 0; j < valor0.size(); ++j) {
-            formapagto_valor << valor0.at(j).toFloat() * parte;
-            formapagto_troco << troco0.at(j).toFloat() * parte;
+            const float valor = ultimo ? valor0.at(j).toFloat() - valorDado.at(j) : cents(valor0.at(j).toFloat() * parte);
+            const float troco = ultimo ? troco0.at(j).toFloat() - trocoDado.at(j) : cents(troco0.at(j).toFloat() * parte);
+            valorDado[j] += valor;
+            trocoDado[j] += troco;
+            formapagto_valor << valor;
+            formapagto_troco << troco;
             formapagto_modo << modo0.at(j);
             formapagto_bandeira << bandeira0.at(j);
             formapagto_idcaixa << caixa0.at(j);
@@ -1163,7 +1178,10 @@ void FechamentoConta::on_pushButton_fecharconta_clicked()
     switch (modo_tela) {
     case 0:
         fecharMesa();
-        return; // a closed table bill needs no wake-up: the bill was printed with F12
+        // A closed table bill needs no wake-up: its bill was printed with F12.
+        if (fechar)
+            return;
+        break;
     case 1:
         fecharConsignado();
         break;

@@ -4,6 +4,8 @@
 #include "amqpexchange.h"
 #include "amqpqueue.h"
 
+#include "installsettings.h"
+
 #include <QDebug>
 
 namespace {
@@ -18,15 +20,23 @@ BrokerReceiver::BrokerReceiver(QObject *parent)
     connect(m_client, &AmqpClient::connected, this, &BrokerReceiver::clientConnected);
 }
 
+void BrokerReceiver::configure(AmqpClient *client, const QString &host, quint16 port, const QString &virtualHost,
+                               const QString &user, const QString &password)
+{
+    constexpr quint16 kAmqpsPort = 5671;
+    client->setHost(host);
+    client->setPort(port);
+    client->setVirtualHost(virtualHost);
+    client->setUsername(user);
+    client->setPassword(password);
+    client->setAutoReconnect(true, kReconnectMs);
+    client->setSsl(port == kAmqpsPort, InstallSettings::value(QStringLiteral("amqp/caFile")).toString());
+}
+
 void BrokerReceiver::start(const QString &host, quint16 port, const QString &virtualHost, const QString &user,
                            const QString &password)
 {
-    m_client->setHost(host);
-    m_client->setPort(port);
-    m_client->setVirtualHost(virtualHost);
-    m_client->setUsername(user);
-    m_client->setPassword(password);
-    m_client->setAutoReconnect(true, kReconnectMs);
+    configure(m_client, host, port, virtualHost, user, password);
     m_client->connectToHost();
 }
 

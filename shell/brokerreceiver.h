@@ -23,6 +23,11 @@ public:
     void start(const QString &host, quint16 port, const QString &virtualHost, const QString &user,
                const QString &password);
     AmqpClient *client() const { return m_client; }
+    // The one rule for both links and the sender: settings, automatic
+    // reconnection, and TLS on the AMQPS port 5671 (CA file: setting
+    // "amqp/caFile", the system's bundle when empty).
+    static void configure(AmqpClient *client, const QString &host, quint16 port, const QString &virtualHost,
+                          const QString &user, const QString &password);
     bool isConnected() const;
     // True once the queue consumes: messages published from now on arrive.
     bool isListening() const;

@@ -2,12 +2,12 @@
 
 #include "amqpclient.h"
 #include "amqpexchange.h"
+#include "brokerreceiver.h"
 
 #include <QDebug>
 
 namespace {
 const QString kExchange = QStringLiteral("logs");
-constexpr int kReconnectMs = 3000;
 }
 
 BrokerSender::BrokerSender(QObject *parent)
@@ -20,12 +20,7 @@ BrokerSender::BrokerSender(QObject *parent)
 void BrokerSender::configure(const QString &host, quint16 port, const QString &virtualHost, const QString &user,
                              const QString &password)
 {
-    m_client->setHost(host);
-    m_client->setPort(port);
-    m_client->setVirtualHost(virtualHost);
-    m_client->setUsername(user);
-    m_client->setPassword(password);
-    m_client->setAutoReconnect(true, kReconnectMs);
+    BrokerReceiver::configure(m_client, host, port, virtualHost, user, password);
 }
 
 bool BrokerSender::isReady() const

@@ -19,10 +19,6 @@ class PrintSpooler;
 class QMediaPlayer;
 class BrokerReceiver;
 class BrokerSender;
-
-namespace Telegram {
-class Bot;
-}
 class QSqlQueryModel;
 class QSystemTrayIcon;
 class QWidget;
@@ -79,6 +75,8 @@ public:
     int pingsPending() const { return numPing; }
     const QTimer &sendMessageTimer() const { return sendMessage; }
     const QTimer &onlineTimer() const { return online; }
+    bool remoteBrokerListening() const;
+    bool localBrokerListening() const;
 
 public slots:
     void StatusAlarm();
@@ -95,6 +93,7 @@ public slots:
     void txMessage();
 
 private slots:
+    void on_pushButton_cupons_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
@@ -116,11 +115,15 @@ private slots:
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
+    void on_pushButton_cozinha_clicked();
 
 private:
     void showUser();
-    // Connects and starts the online and outgoing-message timers.
+    // Builds the broker links and starts the outgoing-message timer (the
+    // online timer is started with the spooler by startTasks()).
     void startOnline();
+    // Detaches the broker links from the dialog (it is closing).
+    void stopOnline();
     void SetAmqpTx();
     void messageReceived(const QString &text);
     void localMessageReceived(const QString &text);
@@ -154,8 +157,6 @@ private:
     int minutoold = 0;
     bool internetError = false;
     int mx_numerrors = 0, numPing = 0, numPingOld = 0;
-    bool flagNetPrt = true;
-
     // Broker links: the remote receiver, the remote sender of the outgoing
     // queue and the local receiver.
     BrokerReceiver *m_client = nullptr;

@@ -15,6 +15,7 @@
 #include "online/neworders.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "online/stockbatch.h"
 #include "queryutility.h"
 #include "simplecrypt.h"
 #include "transaction.h"
@@ -29,7 +30,6 @@
 #include <QUrl>
 
 namespace {
-constexpr int kOnlineFirstMs = 5000;
 constexpr int kOnlineMs = 30000;
 constexpr int kSendIdleMs = 60000;
 constexpr int kSendMs = 5000;
@@ -71,13 +71,26 @@ void Principal::startOnline()
 
     connect(&sendMessage, &QTimer::timeout, this, &Principal::txMessage, Qt::UniqueConnection);
     sendMessage.start(kSendIdleMs);
-    if (user_tipo == Role::Caixa) {
-        connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
-        online.start(kOnlineFirstMs);
-    }
+}
+
+void Principal::stopOnline()
+{
+    for (QObject *link : {static_cast<QObject *>(m_client), static_cast<QObject *>(m_localClient)})
+        if (link)
+            disconnect(link, nullptr, this, nullptr);
 }
 
 // ---- broker links --------------------------------------------------------
+
+bool Principal::remoteBrokerListening() const
+{
+    return m_client && m_client->isListening();
+}
+
+bool Principal::localBrokerListening() const
+{
+    return m_localClient && m_localClient->isListening();
+}
 
 void Principal::startReceiver()
 {
@@ -420,8 +433,8 @@ void Principal::LerPedidoOnline()
                 if (modal_agenda->rowCount() > 0)
                     ifood_alarme = true;
             }
-            // The batch stock consumption of the stock workstation is not
-            // part of this build yet.
+            if (hostEstoque == hostname)
+                Utility::atualizaItens(&conn);
         }
         minutoold = minuto;
     }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <amqp.h>
+#include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
 #include <sys/time.h>
 
@@ -103,11 +104,21 @@ void AmqpClient::doConnect()
     if (m_conn)
         return;
     amqp_connection_state_t conn = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(conn);
+    amqp_socket_t *socket = m_ssl ? amqp_ssl_socket_new(conn) : amqp_tcp_socket_new(conn);
     struct timeval tv {m_timeoutSecs, 0};
     const QByteArray host = m_host.toUtf8();
     QString failure;
-    if (!socket) {
+    if (socket && m_ssl) {
+        amqp_ssl_socket_set_verify_peer(socket, 1);
+        amqp_ssl_socket_set_verify_hostname(socket, 1);
+        const QByteArray ca =
+            (m_caFile.isEmpty() ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt") : m_caFile).toLocal8Bit();
+        if (amqp_ssl_socket_set_cacert(socket, ca.constData()) != AMQP_STATUS_OK)
+            failure = QStringLiteral("certificados de autoridade ilegíveis");
+    }
+    if (!failure.isEmpty()) {
+        // reported below
+    } else if (!socket) {
         failure = QStringLiteral("não foi possível criar o socket");
     } else if (int status = amqp_socket_open_noblock(socket, host.constData(), m_port, &tv)) {
         failure = QString::fromLatin1(amqp_error_string2(status));
