@@ -679,7 +679,7 @@ namespace {
 bool despacha(Venda &v, int idPedido, const QString &entregador, int idEntregador, float taxa)
 {
     Transaction transaction;
-    const bool balcao = entregador == QLatin1String("Balcão");
+    const bool balcao = entregador == QStringLiteral("Balcão");
     QVariantList pedidos, status, nomes, horas, taxas, ids, caixas, nomesCaixa, enderecos;
     QVariantList fp, ent, cx, ped, troco, devido, horario;
     const qint64 agora = Clock::now().toSecsSinceEpoch();
@@ -791,9 +791,14 @@ void TestVendaInicio::dispatchStopsAtTheFirstFailure()
     MessageRecorder messages;
     Venda v(nullptr);
     auditoria = true;
+    QSqlQuery gatilho;
+    QVERIFY2(gatilho.exec(QStringLiteral("create trigger pedido_falha before update on pedido for each row"
+                                         " if new.status=99 then signal sqlstate '45000' set message_text='falha';"
+                                         " end if")),
+             qPrintable(gatilho.lastError().text()));
     Transaction transaction;
-    // The second status is no number: the database refuses that update.
-    const bool ok = v.GravarStatusPedido({a, b, c}, {8, QStringLiteral("oito"), 8}, {"moto", "moto", "moto"},
+    // The database refuses the second update.
+    const bool ok = v.GravarStatusPedido({a, b, c}, {8, 99, 8}, {"moto", "moto", "moto"},
                                          {"19:00", "19:00", "19:00"}, {0, 0, 0}, {9, 9, 9}, {7, 7, 7},
                                          {"caixa", "caixa", "caixa"}, {0, 0, 0});
     QVERIFY(!ok);
