@@ -19,6 +19,9 @@
 #if __has_include("inserirextras.h")
 #define GESTAO_HAS_INSERIREXTRAS 1
 #endif
+#if __has_include("gravadorvenda.h")
+#define GESTAO_HAS_GRAVADORVENDA 1
+#endif
 
 #include <QCalendarWidget>
 #include <QDebug>
@@ -503,13 +506,15 @@ void Venda::desabilitaNaoConstruidos()
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
                        static_cast<QWidget *>(ui->pushButton_historico),
                        static_cast<QWidget *>(ui->pushButton_alterarcadastro),
-                       static_cast<QWidget *>(ui->pushButton_finalizarcompra_2),
                        static_cast<QWidget *>(ui->pushButton_ativar),
                        static_cast<QWidget *>(ui->pushButton_atendonline),
                        static_cast<QWidget *>(ui->checkBox_imprimircupom)})
         w->setEnabled(false);
 #ifndef GESTAO_HAS_INSERIREXTRAS
     ui->pushButton_inseriritem_2->setEnabled(false);
+#endif
+#ifndef GESTAO_HAS_GRAVADORVENDA
+    ui->pushButton_finalizarcompra_2->setEnabled(false);
 #endif
     // Pages 1 to 8 hold only follow-up lists of later work; the control
     // panel (9) has the waiting times, the printer choices and the queue
