@@ -278,6 +278,7 @@ void Login::on_pushButton_login_clicked()
     hide();
 
     Principal principal;
+    principal.startReceiver();
     principal.setModal(true);
     principal.exec();
 }

@@ -157,6 +157,14 @@ public:
     // Cancellation from an online channel by its order id; true only when an
     // order was changed.
     static bool CancelbyCorrelation(const QString &tag, int newStatus);
+    // Moves one order from the status a screen showed to a new one, in one
+    // statement, so an order changed elsewhere meanwhile (cancelled, finished)
+    // is left alone. Rows changed (0 when the order no longer had that
+    // status), -1 when the statement failed.
+    static int AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatus);
+    // The lines of every order in a status, in the LerDetalhes layout, ordered
+    // as the queue (nickname, id) and inside one order as LerDetalhes.
+    static void LerDetalhesFila(int status, QSqlQueryModel *mdl);
 
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
@@ -205,6 +213,8 @@ public:
     static bool updateMesa(int id, int numPessoas);
     static bool mesaBlock(int id, int status, int flagServico, int couvert);
     static bool mesaServico(int id);
+    // The occupation's cover-charge exemption flag (1 = no cover charged).
+    static bool lerCouvertMesa(int id_mesa);
     static bool incluiServico(int id);
     // Moves order id (an online order for table nomeMesa) into the table's
     // order; the caller holds the transaction.
@@ -255,6 +265,8 @@ public:
     // Stores the iFood product ids by shop code; lists the products that match
     // no entry (empty when all matched).
     static QString atualUUID(const QStringList &nome, const QStringList &codigo, const QStringList &id);
+    // The merchant ids of the active iFood stores.
+    static QStringList lerLojasAtivas();
 
 
     // ===== promotions, happy hour, holidays (queryutility_promotions.cpp) =
@@ -448,6 +460,16 @@ public:
     // Print servers of workstations.
     static int isServer(const QString &hostname);
     static QString ipServer(int id, const QString &prt, int *porta);
+
+
+    // ===== ticket renderers and order texts (queryutility_renderers.cpp) ==
+    // The money fields of one order as stored with it: 0 desconto, 1 entrega,
+    // 2 servico, 3 total, 4 id_endereco, 5 mesa.num_mesa, 6 obsfinal,
+    // 7 dadosUser; no row when the order does not exist.
+    static bool LerTotaisPedido(int id, QSqlQueryModel *model);
+    // The cover-charge exemption flag of the table of order id; false when
+    // the order has no table.
+    static bool isencaoCouvert(int id);
 
 
     // ===== other families ==================================================

@@ -199,3 +199,14 @@ QString QueryUtility::atualUUID(const QStringList &nome, const QStringList &codi
     }
     return result;
 }
+
+QStringList QueryUtility::lerLojasAtivas()
+{
+    QStringList ids;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id from ifood_lojas where ativa=1"));
+    if (query.exec())
+        while (query.next())
+            ids << query.value(0).toString();
+    return ids;
+}

@@ -1,7 +1,12 @@
 #include "jobrenderers.h"
 
+#include "cashreport.h"
+#include "cfeextract.h"
+#include "globals.h"
 #include "jobkinds.h"
+#include "orderticket.h"
 #include "prtutil.h"
+#include "receipts.h"
 
 #include <QHash>
 
@@ -11,26 +16,57 @@ QByteArray renderDrawer(const RenderRequest &r)
     return PrtUtil::PrtDrawer(r.fabricante, QByteArray(), r.html);
 }
 
+// Order tickets: one call per sector, each appending to the copies so far.
+QByteArray renderOrder(const RenderRequest &r)
+{
+    return Utility::ImprimirPedido(r.conn, r.row, r.jobs, NomeRestaurante, r.nickname, r.sector, r.soFar, r.html,
+                                   endRestaurante, foneRestaurante, cnpjRestaurante);
+}
+
+QByteArray renderCupomFiscal(const RenderRequest &r)
+{
+    return Utility::ImprimirCupomFiscal(r.arquivo, JobKind::base(r.tipo), r.fabricante, r.html);
+}
+
+QByteArray renderComprovante(const RenderRequest &r)
+{
+    return Utility::ImprimirComprovante(r.conn, r.row, r.jobs, NomeRestaurante, r.nickname, r.html);
+}
+
+QByteArray renderParcela(const RenderRequest &r)
+{
+    return Utility::ImprimirParcela(r.conn, r.row, r.jobs, NomeRestaurante, r.nickname, r.html);
+}
+
+QByteArray renderVale(const RenderRequest &r)
+{
+    return Utility::ImprimirVale(r.conn, r.row, r.jobs, NomeRestaurante, r.nickname, r.html);
+}
+
+QByteArray renderCaixa(const RenderRequest &r)
+{
+    return Utility::ImprimirCaixa(r.conn, r.row, r.jobs, NomeRestaurante, r.nickname, r.html);
+}
+
 struct Entry {
     int kind;
     JobRenderers::Renderer render;
     int copies;
 };
 
-// One row per base kind. The ticket renderers join this table as they are
-// written: order tickets (0, 3, 4: called once per sector with the copies so
-// far), CF-e extracts (1, 2), receipts (6), vouchers (8, 9), cash report (10).
+// One row per base kind. Order tickets (0, 3, 4) are called once per sector
+// with the copies so far; receipts (6) and staff vouchers (9) print twice.
 const Entry kTable[] = {
-    {JobKind::Pedido, nullptr, 1},
-    {JobKind::CupomFiscal, nullptr, 1},
-    {JobKind::CancelamentoCupom, nullptr, 1},
-    {JobKind::FechamentoConta, nullptr, 1},
-    {JobKind::Comanda, nullptr, 1},
-    {JobKind::Comprovante, nullptr, 2},
+    {JobKind::Pedido, renderOrder, 1},
+    {JobKind::CupomFiscal, renderCupomFiscal, 1},
+    {JobKind::CancelamentoCupom, renderCupomFiscal, 1},
+    {JobKind::FechamentoConta, renderOrder, 1},
+    {JobKind::Comanda, renderOrder, 1},
+    {JobKind::Comprovante, renderComprovante, 2},
     {JobKind::Gaveta, renderDrawer, 1},
-    {JobKind::Parcela, nullptr, 1},
-    {JobKind::Vale, nullptr, 2},
-    {JobKind::Caixa, nullptr, 1},
+    {JobKind::Parcela, renderParcela, 1},
+    {JobKind::Vale, renderVale, 2},
+    {JobKind::Caixa, renderCaixa, 1},
 };
 
 QHash<int, JobRenderers::Renderer> &standIns()

@@ -112,7 +112,7 @@ void Keypad::on_pushButtonKeyEnter_clicked()
     const float value = number.toFloat(&ok);
     writeResult(ok ? value : 0);
     if (ok)
-        close();
+        accept(); // callers tell a typed value from a cancelled keypad
 }
 
 void Keypad::ShowNumber()

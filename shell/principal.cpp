@@ -1,6 +1,9 @@
 #include "percvenda.h"
 #include "preco.h"
 #include "produto.h"
+#include "cardapio.h"
+#include "menu.h"
+#include "submenu.h"
 #include "tamanhounidade.h"
 #include "principal.h"
 #include "ui_principal.h"
@@ -8,15 +11,18 @@
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "cupom.h"
 #include "userinfo.h"
 #include "amqpclient.h"
 #include "printspooler.h"
 #include "telegrambot.h"
+#include "online/statusfeedback.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "orders/cozinha.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -120,6 +126,10 @@ const char *const kAvailable[] = {
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
     "pushButton_venda",
+    "pushButton_cadastrarmenu",
+    "pushButton_montarcardapio",
+    "pushButton_submenu",
+    "pushButton_cupons",
 };
 
 bool isAvailable(const QString &name)
@@ -160,6 +170,7 @@ QString configText(int tag)
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
+constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
 // other workstations are picked up by this fallback pass.
@@ -271,6 +282,8 @@ Principal::Principal(QWidget *parent)
 
     LerModos();
 
+    startOnline();
+
     cozinha = configText(ConfigTag::Cozinha);
     codbarras = configText(ConfigTag::CodBarras);
 
@@ -289,7 +302,6 @@ Principal::Principal(QWidget *parent)
     hostEstoque = configText(ConfigTag::HostEstoque);
 
     ui->pushButton_qtdeinsumos->hide();
-    ui->pushButton_cozinha->setEnabled(false);
 
     for (const Gate &gate : kGates) {
         if (!isAvailable(QLatin1String(gate.control)))
@@ -313,7 +325,16 @@ Principal::~Principal()
     if (gSocket && gSocket->parent() == this)
         gSocket = nullptr;
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    // The closing notice below waits in a local event loop: no tick or broker
+    // message may reach the form once it is gone.
+    spooler.stop();
+    online.stop();
+    sendMessage.stop();
+    stopOnline();
     delete ui;
+    ui = nullptr;
+    if (MoxaroOnline)
+        Utility::atualizaStatusApi(Moxaro_ID, 0);
 }
 
 int Principal::AtualizarBD()
@@ -545,6 +566,8 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
+    connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
+    online.start(kOnlineFirstMs);
 }
 
 void Principal::spoolerTimeout()
@@ -636,6 +659,13 @@ void Principal::mgrPrinters()
     printSpooler->run();
 }
 
+void Principal::on_pushButton_cozinha_clicked()
+{
+    Cozinha cozinhaTela(nullptr);
+    cozinhaTela.setModal(true);
+    cozinhaTela.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
@@ -664,4 +694,35 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setModal(true);
     venda.exec();
+}
+
+void Principal::on_pushButton_cadastrarmenu_clicked()
+{
+    Menu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_montarcardapio_clicked()
+{
+    Cardapio dialog(&conn);
+    dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_submenu_clicked()
+{
+    Submenu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cupons_clicked()
+{
+    Cupom dialog;
+    dialog.setModal(true);
+    dialog.exec();
 }

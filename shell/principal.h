@@ -6,13 +6,19 @@
 
 #include "login.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QJsonDocument>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTimer>
 
 class PrintSpooler;
 class QMediaPlayer;
+class BrokerReceiver;
+class BrokerSender;
 class QSqlQueryModel;
 class QSystemTrayIcon;
 class QWidget;
@@ -46,6 +52,32 @@ public:
     // this build yet.
     static const char *permittedProperty() { return "permitido"; }
 
+    // ---- online channels and broker links (principal_online.cpp) ----
+    // Reads the service settings and links this workstation, when it is the
+    // one they name, to the service's broker.
+    void startReceiver();
+    // The local broker link of config tags 35 to 39 (print wake-ups).
+    void startLocalBroker();
+    // Fetches the shop's open web orders and stores the new ones in one
+    // transaction; raises the order alarm when there were any.
+    bool MX_Receiver();
+    // Finds the shop's id at the service and reads today's opening shifts.
+    void startAPI();
+    int LerIDMoxaroApi(const QString &user, const QString &password);
+    QJsonDocument LerMXDiarioApi(int idMoxaro, int diaSemana);
+    void defineTurnoMXjson(const QJsonDocument &turnos);
+    // Sends the open state by the shifts when it differs from the one the
+    // service last accepted.
+    void VerificaPeriodoAberturaMX(int idMoxaro, QSqlQueryModel *model);
+    QJsonDocument testMX();
+
+    // Read by the tests.
+    int pingsPending() const { return numPing; }
+    const QTimer &sendMessageTimer() const { return sendMessage; }
+    const QTimer &onlineTimer() const { return online; }
+    bool remoteBrokerListening() const;
+    bool localBrokerListening() const;
+
 public slots:
     void StatusAlarm();
     // Connects and starts the spooler tick on a cashier's workstation.
@@ -55,11 +87,19 @@ public slots:
     void spoolerTimeout();
     // One print pass over this workstation's jobs.
     void mgrPrinters();
+    // The online tick: both online channels' heartbeat.
+    void LerPedidoOnline();
+    // The outgoing-message tick: publishes the oldest queued message.
+    void txMessage();
 
 private slots:
+    void on_pushButton_cupons_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
+    void on_pushButton_cadastrarmenu_clicked();
+    void on_pushButton_montarcardapio_clicked();
+    void on_pushButton_submenu_clicked();
     void on_pushButton_percvenda_clicked();
     void on_pushButton_qtdeinsumos_clicked();
     void on_pushButton_venda_clicked();
@@ -75,9 +115,19 @@ private slots:
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
+    void on_pushButton_cozinha_clicked();
 
 private:
     void showUser();
+    // Builds the broker links and starts the outgoing-message timer (the
+    // online timer is started with the spooler by startTasks()).
+    void startOnline();
+    // Detaches the broker links from the dialog (it is closing).
+    void stopOnline();
+    void SetAmqpTx();
+    void messageReceived(const QString &text);
+    void localMessageReceived(const QString &text);
+    void reportDelivery();
 
     Ui::Principal *ui;
     Login conn;
@@ -107,4 +157,18 @@ private:
     int minutoold = 0;
     bool internetError = false;
     int mx_numerrors = 0, numPing = 0, numPingOld = 0;
+    // Broker links: the remote receiver, the remote sender of the outgoing
+    // queue and the local receiver.
+    BrokerReceiver *m_client = nullptr;
+    BrokerSender *tx_client = nullptr;
+    BrokerReceiver *m_localClient = nullptr;
+    QSqlQueryModel *statusPedido = nullptr;
+    QSqlQueryModel *moxaro_diario = nullptr;
+    QSqlQueryModel *modal_agenda = nullptr;
+    QJsonDocument mxDiario;
+    // Every opening shift that can still count: today's, and yesterday's that
+    // run past midnight. The date they were read for; invalid until read.
+    QList<QPair<QDateTime, QDateTime>> turnos;
+    QDate turnosDia;
+    bool onlineBusy = false;
 };

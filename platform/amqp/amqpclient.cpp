@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <amqp.h>
+#include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
 #include <sys/time.h>
 
@@ -103,11 +104,21 @@ void AmqpClient::doConnect()
     if (m_conn)
         return;
     amqp_connection_state_t conn = amqp_new_connection();
-    amqp_socket_t *socket = amqp_tcp_socket_new(conn);
+    amqp_socket_t *socket = m_ssl ? amqp_ssl_socket_new(conn) : amqp_tcp_socket_new(conn);
     struct timeval tv {m_timeoutSecs, 0};
     const QByteArray host = m_host.toUtf8();
     QString failure;
-    if (!socket) {
+    if (socket && m_ssl) {
+        amqp_ssl_socket_set_verify_peer(socket, 1);
+        amqp_ssl_socket_set_verify_hostname(socket, 1);
+        const QByteArray ca =
+            (m_caFile.isEmpty() ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt") : m_caFile).toLocal8Bit();
+        if (amqp_ssl_socket_set_cacert(socket, ca.constData()) != AMQP_STATUS_OK)
+            failure = QStringLiteral("certificados de autoridade ilegíveis");
+    }
+    if (!failure.isEmpty()) {
+        // reported below
+    } else if (!socket) {
         failure = QStringLiteral("não foi possível criar o socket");
     } else if (int status = amqp_socket_open_noblock(socket, host.constData(), m_port, &tv)) {
         failure = QString::fromLatin1(amqp_error_string2(status));
@@ -198,17 +209,7 @@ void AmqpClient::onReadable()
         struct timeval zero {0, 0};
         const amqp_rpc_reply_t reply = amqp_consume_message(m_conn, &envelope, &zero, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            const QString consumer = toByteArray(envelope.consumer_tag);
-            const AmqpMessage message(toByteArray(envelope.exchange), toByteArray(envelope.routing_key),
-                                      toByteArray(envelope.message.body));
-            amqp_destroy_envelope(&envelope);
-            for (AmqpQueue *q : findChildren<AmqpQueue *>()) {
-                if (q->m_consumerTag == consumer) {
-                    q->m_messages.enqueue(message);
-                    emit q->messageReceived();
-                    break;
-                }
-            }
+            deliver(&envelope, false);
             continue;
         }
         if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)
@@ -232,6 +233,24 @@ void AmqpClient::onReadable()
         break;
     }
     m_draining = false;
+}
+
+void AmqpClient::deliver(amqp_envelope_t_ *envelope, bool queued)
+{
+    const QString consumer = toByteArray(envelope->consumer_tag);
+    const AmqpMessage message(toByteArray(envelope->exchange), toByteArray(envelope->routing_key),
+                              toByteArray(envelope->message.body));
+    amqp_destroy_envelope(envelope);
+    for (AmqpQueue *q : findChildren<AmqpQueue *>()) {
+        if (q->m_consumerTag != consumer)
+            continue;
+        q->m_messages.enqueue(message);
+        if (queued)
+            QMetaObject::invokeMethod(q, "messageReceived", Qt::QueuedConnection);
+        else
+            emit q->messageReceived();
+        break;
+    }
 }
 
 bool AmqpClient::publish(const QString &exchange, const QString &routingKey, const QByteArray &body)
@@ -261,15 +280,8 @@ bool AmqpClient::waitConfirm()
         struct timeval tv {0, 200000};
         const amqp_rpc_reply_t reply = amqp_consume_message(m_conn, &envelope, &tv, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            const QString consumer = toByteArray(envelope.consumer_tag);
-            const AmqpMessage message(toByteArray(envelope.exchange), toByteArray(envelope.routing_key),
-                                      toByteArray(envelope.message.body));
-            amqp_destroy_envelope(&envelope);
-            for (AmqpQueue *q : findChildren<AmqpQueue *>())
-                if (q->m_consumerTag == consumer) {
-                    q->m_messages.enqueue(message);
-                    QMetaObject::invokeMethod(q, "messageReceived", Qt::QueuedConnection);
-                }
+            // Inside a wait the receiver's slots must not run yet.
+            deliver(&envelope, true);
             continue;
         }
         if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)

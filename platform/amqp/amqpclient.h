@@ -13,6 +13,7 @@ class AmqpExchange;
 class AmqpQueue;
 
 struct amqp_connection_state_t_;
+struct amqp_envelope_t_;
 
 class AmqpClient : public QObject
 {
@@ -30,6 +31,14 @@ public:
     void setAutoReconnect(bool on, int intervalMs = 3000);
     // Seconds to wait for the broker in each step (connect, log in, replies).
     void setTimeout(int seconds) { m_timeoutSecs = seconds; }
+    // AMQPS: TLS with the broker's certificate and host name checked against
+    // the CA certificates of caFile (empty: the system's bundle).
+    void setSsl(bool on, const QString &caFile = QString())
+    {
+        m_ssl = on;
+        m_caFile = caFile;
+    }
+    bool isSsl() const { return m_ssl; }
 
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
@@ -61,6 +70,8 @@ private:
     void scheduleDrain();
     // Reads a reply of an RPC; false (and the link dropped) on failure.
     bool checkReply(const char *what);
+    // Hands a received message to the queue that consumes it.
+    void deliver(amqp_envelope_t_ *envelope, bool queued);
     bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body);
     bool waitConfirm();
 
@@ -70,6 +81,8 @@ private:
     QString m_user = QStringLiteral("guest");
     QString m_password = QStringLiteral("guest");
     bool m_autoReconnect = false;
+    bool m_ssl = false;
+    QString m_caFile;
     int m_timeoutSecs = 5;
     QString m_lastError;
 

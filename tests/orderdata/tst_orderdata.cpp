@@ -280,7 +280,8 @@ void TestOrderData::layouts_data()
         "pedido.target tipo.tipo pedido.ifoodvalor pedido.merchantvalor pedido.limite pedido.id_endereco "
         "mesa.num_mesa pedido.user_entrega defmesa.nummesa");
     QTest::newRow("LerItensPedido") << "LerItensPedido"
-                                    << line.arg(QStringLiteral("pedido_detalhe.preco")) + " pedido.dadosUser";
+                                    << line.arg(QStringLiteral("pedido_detalhe.preco"))
+                                           + " pedido.dadosUser pedido.couvert mesa.couvert";
     QTest::newRow("LerItensComanda") << "LerItensComanda" << line.arg(QStringLiteral("preco.preco"));
     QTest::newRow("LerPedido") << "LerPedido"
                                << "pedido.total pedido.desconto pedido.pagamento sat_codmodopag.codigo "

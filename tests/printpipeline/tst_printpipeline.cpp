@@ -172,7 +172,7 @@ private slots:
     void offlineThenBackPrintsOnce();
     void oneNetworkJobPerPass();
     void orderTicketsBySector();
-    void kindsWithoutRendererWait();
+    void voucherAndNothingKindsLeaveQueue();
     void systemPrinterMissingKeepsJob();
     void deviceFilesHeldAfterFailure();
     void otherWorkstationsJobsNotRead();
@@ -763,23 +763,25 @@ void TestPrintPipeline::orderTicketsBySector()
     QCOMPARE(printed(), QByteArray("S1;"));
 }
 
-void TestPrintPipeline::kindsWithoutRendererWait()
+void TestPrintPipeline::voucherAndNothingKindsLeaveQueue()
 {
     const QString file = QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp0"));
     QFile device(file);
     QVERIFY(device.open(QIODevice::WriteOnly));
     device.close();
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0:1"), 6);
-    // Instalment vouchers have no renderer in this build; nothing, and the
-    // "nothing" kinds 5 and 11 are written (empty) and deleted.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Parcela, 9, 0);
+    // The instalment voucher is rendered and written; the "nothing" kinds 5
+    // and 11 are written (empty) and deleted as well.
     Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Nada, 0, 0);
     Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), 11, 0, 0);
     spooler()->run();
-    QCOMPARE(queued(), 1);
-    QCOMPARE(errorcode & 1, 0);
-    QCOMPARE(m_db.scalar(QStringLiteral("select tipo from fila_impressao")).toInt(), int(JobKind::Parcela));
+    QCOMPARE(queued(), 0);
     QCOMPARE(QFileInfo(file).size(), 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Parcela, 9, 0);
+    spooler()->run();
+    QCOMPARE(queued(), 0);
+    QCOMPARE(errorcode & 1, 0);
+    QVERIFY(QFileInfo(file).size() > 0);
 }
 
 void TestPrintPipeline::systemPrinterMissingKeepsJob()

@@ -1,0 +1,155 @@
+// The menu assembly screen: places price rows into menu groups, edits one
+// entry's item, price row, group entry and stock at a time, changes prices
+// (counter, promotion, online store, iFood) and opens the other catalogue
+// editors.
+#pragma once
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+
+class Login;
+class QComboBox;
+class QSortFilterProxyModel;
+class QSqlQuery;
+class QSqlQueryModel;
+
+namespace Ui {
+class Cardapio;
+}
+
+class Cardapio : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Cardapio(Login *conexao, QWidget *parent = nullptr);
+    ~Cardapio() override;
+
+    void SetMoxaro(int shopId);
+
+    void lerMenu(QSqlQueryModel *model);
+    void lercardapio();
+    void MostrarCardapio();
+    void FiltrarCardapio();
+    void lertipo();
+    void lertamanho();
+    void FiltrarPreco();
+    void lerpreco(const QString &filtro, const QString &tipo, const QString &tamanho);
+    void MostrarPreco();
+    void EditaCampos(bool flag);
+    bool checaItem(int idItem, int idTam);
+    void atualizarTipoTam(QComboBox *tipoPreco, QComboBox *tipoItens, QComboBox *tipo, QComboBox *tamanho,
+                          QComboBox *tamanhoItens, QComboBox *tamanhoPreco);
+    bool GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro);
+    bool GravarPrecoOnline(int id_preco, float preco);
+
+public slots:
+    void SearchItem();
+    void on_pushButton_alterarpreco_clicked(bool saveData = false);
+    void on_pushButton_limpar_clicked();
+
+private slots:
+    void on_comboBox_menu_activated(int row);
+    void on_tableView_menu_clicked(const QModelIndex &index);
+    void on_tableView_menu_doubleClicked(const QModelIndex &index);
+    void on_pushButton_inserircardapio_clicked();
+    void on_pushButton_apagar_clicked();
+    void on_comboBox_tipo_activated(const QString &);
+    void on_comboBox_tamanho_activated(const QString &);
+    void on_pushButton_cadastrarproduto_clicked();
+    void on_pushButton_cadastrarpreco_clicked();
+    void on_pushButton_cadastrarmenu_clicked();
+    void on_pushButton_complementos_clicked();
+    void on_pushButton_configimpressao_clicked();
+    void on_pushButton_defMesas_clicked();
+    void on_pushButton_mxcardapio_clicked();
+
+    void on_pushButton_novo_clicked();
+    void on_pushButton_copiar_clicked();
+    void on_checkBox_seg_stateChanged(int state);
+    void on_checkBox_ter_stateChanged(int state);
+    void on_checkBox_qua_stateChanged(int state);
+    void on_checkBox_qui_stateChanged(int state);
+    void on_checkBox_sex_stateChanged(int state);
+    void on_checkBox_sab_stateChanged(int state);
+    void on_checkBox_dom_stateChanged(int state);
+    void on_checkBox_todos_clicked(bool checked);
+    void on_comboBox_tipoitem_itens_activated(const QString &);
+    void on_comboBox_tamanhoitem_itens_activated(const QString &);
+    void on_comboBox_tipoitem_preco_activated(const QString &);
+    void on_comboBox_tamanhoitem_preco_activated(const QString &);
+
+    void on_tableView_itens_clicked(const QModelIndex &index);
+    void on_tableView_itens_doubleClicked(const QModelIndex &index);
+    void on_pushButton_promocao_clicked();
+    void on_checkBox_promocao_clicked(bool checked);
+    void on_checkBox_moxaro_clicked(bool checked);
+    void on_pushButton_moxaro_clicked();
+    void on_pushButton_alterarprecoonline_clicked();
+    void on_pushButton_apagarpreco_clicked();
+    void on_pushButton_ifoodUUID_clicked();
+
+private:
+    // Runs the keypad over *value; false when it was closed without Enter.
+    bool teclado(float *value);
+    void mostraDias();
+    void mostraPrecos();
+    void carregaPrecoDoBanco(int idPreco);
+    QString moeda(float value) const;
+    // The three save paths; each runs inside the caller's transaction.
+    void salvarCopia();
+    void salvarAtualizacao();
+    void salvarNovo();
+    int inserePreco(int idItem);
+    bool insereCardapio(int idPreco);
+    bool insereEstoque(int idPreco);
+
+    struct Campos {
+        QString codigo, nome, descricao, cbarras;
+        int validade = 0;
+        int quant = 0;
+        bool fracionado = false;
+        bool variavel = false;
+    };
+    Campos campos;
+
+    Ui::Cardapio *ui;
+    Login *conn = nullptr;
+    float valor_preco = 0;
+    float valor_precoonline = 0;
+    float valorPromocao = 0;
+    float valor_precomoxaro = 0;
+    QSqlQueryModel *modalmenu = nullptr;
+    QSqlQueryModel *modalpreco2 = nullptr;
+    QSqlQueryModel *modalcardapio2 = nullptr;
+    QSqlQueryModel *modaltipo = nullptr;
+    QSqlQueryModel *modaltamanho = nullptr;
+    QSqlQuery *querypreco = nullptr;
+    QSqlQuery *querycardapio = nullptr;
+    QSqlQuery *querytipo = nullptr;
+    QSqlQuery *querytamanho = nullptr;
+    int id_menu = 0;
+    int id_tipo = 0;
+    int id_tamanho = 0;
+    int id_cardapio = 0;
+    int id_preco = 0;
+    int id_item = 0;
+    int id_estoque = 0;
+    QString filtrarcardapio;
+    QString filtrartipoitens;
+    QString filtrartamanhoitens;
+    QString filtraritem;
+    QTimer spooler;
+    bool copiar = false;
+    bool promoLigado = false;
+    bool moxaroLigado = false;
+    QString sku;
+    QString uuid;
+    int moxaro_idpizzaria = 0;
+    int diaSemana = 127;
+    QSortFilterProxyModel *sortPreco = nullptr;
+    QSortFilterProxyModel *sortCardapio = nullptr;
+    bool waitApi = false;
+};

@@ -1,0 +1,421 @@
+#include "ifoodclient.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "helpers.h"
+#include "installsettings.h"
+#include "queryutility.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+struct Result {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    bool finished = false;
+};
+
+// Waits for the reply in a local event loop, at most IfoodApi::timeoutMs();
+// a reply that does not finish in time is aborted.
+Result waitFor(QNetworkReply *raw)
+{
+    std::unique_ptr<QNetworkReply> reply(raw);
+    Result out;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(IfoodApi::timeoutMs());
+        loop.exec();
+        if (!reply->isFinished()) {
+            qDebug() << "iFood: sem resposta" << reply->url().path();
+            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
+            reply->abort();
+            out.error = QNetworkReply::TimeoutError;
+            return out;
+        }
+    }
+    out.finished = true;
+    out.error = reply->error();
+    out.body = reply->readAll();
+    return out;
+}
+
+QNetworkRequest baseRequest(const QUrl &url, const QString &token, bool bearer = true)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (bearer)
+        request.setRawHeader("Authorization", QByteArrayLiteral("bearer ") + token.toUtf8());
+    return request;
+}
+
+QJsonDocument parse(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body);
+}
+
+// Body of PUT and PATCH: the indented JSON text in ISO 8859-1.
+QByteArray latin1Body(const QJsonDocument &doc)
+{
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).toLatin1();
+}
+
+// A form of the merchant API's authentication. It carries the client
+// secret and tokens, so it goes in the body only: a query string ends up in
+// access logs.
+QJsonDocument postForm(const QString &path, const QUrlQuery &form, bool logReply)
+{
+    QUrl url(IfoodApi::merchantBase() + path);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader("accept", "application/json");
+    QNetworkAccessManager manager;
+    const Result r = waitFor(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
+    const QJsonDocument doc = parse(r.body);
+    if (logReply)
+        qDebug() << path << "erro:" << !doc.object().value(QStringLiteral("error")).toObject().isEmpty();
+    return doc;
+}
+
+QDateTime parseValidity(const QString &text)
+{
+    const QString pattern = text.size() == 19 ? QStringLiteral("yyyy-MM-ddThh:mm:ss")
+                                              : QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz");
+    return QDateTime::fromString(text, pattern);
+}
+
+} // namespace
+
+bool IfoodApi::merchantApi()
+{
+    return ifoodVersao.trimmed().toInt() == 4;
+}
+
+QString IfoodApi::merchantBase()
+{
+    return InstallSettings::value(QStringLiteral("ifood/merchantBase"),
+                                  QStringLiteral("https://merchant-api.ifood.com.br"))
+        .toString();
+}
+
+QString IfoodApi::posBase()
+{
+    return InstallSettings::value(QStringLiteral("ifood/posBase"), QStringLiteral("https://pos-api.ifood.com.br"))
+        .toString();
+}
+
+int IfoodApi::timeoutMs()
+{
+    const int ms = InstallSettings::value(QStringLiteral("ifood/timeoutMs"), 30000).toInt();
+    return ms > 0 ? ms : 30000;
+}
+
+QJsonDocument Utility::networkGet(const QString &strUrl, const QString &token, bool jsonHeader)
+{
+    QNetworkRequest request = baseRequest(QUrl(strUrl), token);
+    if (jsonHeader)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("accept", "application/json");
+    QNetworkAccessManager manager;
+    const Result r = waitFor(manager.get(request));
+    return parse(r.body);
+}
+
+int Utility::networkPost(const QString &strUrl, const QString &token, const QJsonDocument &json)
+{
+    QNetworkRequest request = baseRequest(QUrl(strUrl), token, !token.isEmpty());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkAccessManager manager;
+    const QByteArray body = json.isEmpty() ? QByteArray() : json.toJson();
+    const Result r = waitFor(manager.post(request, body));
+    qDebug() << "networkPost " << r.error << parse(r.body);
+    return r.error;
+}
+
+int Utility::networkPatch(const QString &url, const QString &token, const QJsonDocument &body)
+{
+    QNetworkRequest request = baseRequest(QUrl(url), token);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray data = latin1Body(body);
+    qDebug() << "networkPatch url " << url;
+    qDebug() << "networkPatch json " << data;
+    QNetworkAccessManager manager;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const Result r = waitFor(manager.sendCustomRequest(request, "PATCH", &buffer));
+    qDebug() << "networkPatch out " << r.error << parse(r.body);
+    return r.error;
+}
+
+QJsonDocument Utility::readToken(const QString &clientId)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select token, tk_expire, rftoken, rftk_expire from ifood where client_id=:id"));
+    query.bindValue(QStringLiteral(":id"), clientId);
+    QJsonObject obj;
+    if (query.exec() && query.size() == 1 && query.next()) {
+        auto text = [&](int col) {
+            const QVariant v = query.value(col);
+            return v.type() == QVariant::DateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString();
+        };
+        obj.insert(QStringLiteral("token"), text(0));
+        obj.insert(QStringLiteral("tkExpiresIn"), text(1));
+        obj.insert(QStringLiteral("refreshToken"), text(2));
+        obj.insert(QStringLiteral("rfExpiresIn"), text(3));
+    }
+    return QJsonDocument(obj);
+}
+
+bool Utility::updateToken(const QString &clientId, int expiresIn, const QString &accessToken,
+                          const QString &refreshToken, QDateTime *hora)
+{
+    const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update ifood set token=:token, tk_expire=:tk, rftoken=:rf, rftk_expire=:rfe"
+                                 " where client_id=:id"));
+    query.bindValue(QStringLiteral(":token"), accessToken);
+    query.bindValue(QStringLiteral(":tk"), hora->addSecs(expiresIn - 600).toString(fmt));
+    query.bindValue(QStringLiteral(":rf"), refreshToken);
+    query.bindValue(QStringLiteral(":rfe"), hora->addDays(7).toString(fmt));
+    query.bindValue(QStringLiteral(":id"), clientId);
+    return query.exec();
+}
+
+QJsonDocument Utility::ifood_newSession(const QString &refreshToken, const QString &clientId,
+                                        const QString &clientSecret, const QString &grantType)
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("clientId"), clientId);
+    form.addQueryItem(QStringLiteral("clientSecret"), clientSecret);
+    form.addQueryItem(QStringLiteral("grantType"), grantType);
+    form.addQueryItem(QStringLiteral("authorizationCode"), ifood_authCode);
+    form.addQueryItem(QStringLiteral("authorizationCodeVerifier"), ifood_authCodeVerifier);
+    form.addQueryItem(QStringLiteral("refreshToken"), refreshToken);
+    return postForm(QStringLiteral("/authentication/v1.0/oauth/token"), form, true);
+}
+
+QString Utility::iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
+                                 const QString &user, const QString &password, const QString &host)
+{
+    if (host != Workstation::hostName() || !ifood_ativo)
+        return QString();
+    if (*expira < 31) {
+        QUrl url(IfoodApi::posBase() + QStringLiteral("/oauth/token"));
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("client_id"), id);
+        q.addQueryItem(QStringLiteral("client_secret"), secret);
+        q.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
+        q.addQueryItem(QStringLiteral("username"), user);
+        q.addQueryItem(QStringLiteral("password"), password);
+        url.setQuery(q);
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkAccessManager manager;
+        const Result r = waitFor(manager.post(request, QJsonDocument(QJsonObject()).toJson()));
+        *expira = 21599;
+        return parse(r.body).object().value(QStringLiteral("access_token")).toString();
+    }
+    *expira -= 30;
+    return token;
+}
+
+QString Utility::iFood_getID(const QString &token)
+{
+    if (token.isEmpty())
+        return QString();
+    const QJsonDocument doc = getMerchants(token);
+    if (doc.isEmpty())
+        return QString();
+    const QStringList ativas = QueryUtility::lerLojasAtivas();
+    QStringList ids;
+    const QJsonArray list = doc.array();
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject m = list.at(i).toObject();
+        const QString id = m.value(QStringLiteral("id")).toString();
+        qDebug() << "iFood_getID id " << i << id << m.value(QStringLiteral("name")).toString();
+        if (ativas.contains(id))
+            ids << id;
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+QString Utility::getToken(QString token, int *expira, const QString &clientid, const QString &clientsecret,
+                          const QString &username, const QString &password, const QString &hostname)
+{
+    if (!IfoodApi::merchantApi())
+        return iFood_getToken2(token, expira, clientid, clientsecret, username, password, hostname);
+
+    QJsonObject stored;
+    bool read = false;
+    if (token.isEmpty()) {
+        stored = readToken(clientid).object();
+        read = true;
+        token = stored.value(QStringLiteral("token")).toString();
+        ifoodTokenValid = parseValidity(stored.value(QStringLiteral("tkExpiresIn")).toString());
+        ifoodRfTokenValid = parseValidity(stored.value(QStringLiteral("rfExpiresIn")).toString());
+        qDebug() << "token expira em " << ifoodTokenValid << "rftoken expira em " << ifoodRfTokenValid;
+    }
+    const QDateTime now = Clock::now();
+    const qint64 tokenLeft = ifoodTokenValid.isValid() ? now.secsTo(ifoodTokenValid) : -1;
+    const qint64 refreshLeft = ifoodRfTokenValid.isValid() ? now.secsTo(ifoodRfTokenValid) : -1;
+    qDebug() << tokenLeft << "seg de validade para token" << "rftoken valido por " << refreshLeft;
+
+    if (tokenLeft <= 0 && refreshLeft > 0) {
+        if (!read)
+            stored = readToken(clientid).object();
+        const QJsonObject reply = ifood_newSession(stored.value(QStringLiteral("refreshToken")).toString(), clientid,
+                                                   clientsecret, QStringLiteral("refresh_token"))
+                                      .object();
+        const QString access = reply.value(QStringLiteral("accessToken")).toString();
+        if (reply.value(QStringLiteral("error")).toObject().isEmpty() && !access.isEmpty()) {
+            const int expiresIn = reply.value(QStringLiteral("expiresIn")).toInt();
+            token = access;
+            ifoodTokenValid = now.addSecs(expiresIn - 600);
+            ifoodRfTokenValid = now.addDays(7);
+            QDateTime hora = now;
+            if (!updateToken(clientid, expiresIn, access, reply.value(QStringLiteral("refreshToken")).toString(),
+                             &hora))
+                ifood_error = 8;
+        } else {
+            // An answer without a token (or no answer) must not replace the
+            // stored grant.
+            ifood_error = 6;
+        }
+    } else if (refreshLeft < 0) {
+        ifood_error = 9;
+    }
+    if (token.isEmpty())
+        ifood_error = 7;
+    ifoodID = iFood_getID(token);
+    return token;
+}
+
+QJsonDocument Utility::getMerchants(const QString &token)
+{
+    return networkGet(IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants"), token, false);
+}
+
+QJsonDocument Utility::getProducts(const QString &merchantId, int page, const QString &token)
+{
+    if (!IfoodApi::merchantApi())
+        return QJsonDocument();
+    return iFood_getProducts(merchantId, QString::number(page), token);
+}
+
+QJsonDocument Utility::iFood_getProducts(const QString &merchantId, const QString &page, const QString &token)
+{
+    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/catalog/v1.0/merchants/%1/products").arg(merchantId));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
+    q.addQueryItem(QStringLiteral("page"), page);
+    url.setQuery(q);
+    QNetworkAccessManager manager;
+    const Result r = waitFor(manager.get(baseRequest(url, token)));
+    const QJsonDocument doc = parse(r.body);
+    qDebug() << "iFood_getProducts" << doc.object().value(QStringLiteral("elements")).toArray().size();
+    return doc;
+}
+
+void Utility::getProductsList(QStringList *codes, QStringList *names, QStringList *ids)
+{
+    iFood_token = getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
+                           ifood_password, ifood_hostname);
+    if (ifoodMerchantID.isEmpty()) {
+        const QJsonArray list = getMerchants(iFood_token).array();
+        ifoodMerchantID = list.isEmpty() ? QString() : list.last().toObject().value(QStringLiteral("id")).toString();
+    }
+    // No page limit is given by iFood; stop at an empty page, and at a bound
+    // that no real catalogue reaches so that a server repeating the same
+    // page cannot hold the screen forever.
+    for (int page = 1; page <= 1000; ++page) {
+        const QJsonArray elements =
+            Utility::listfromJson(QStringLiteral("elements"), getProducts(ifoodMerchantID, page, iFood_token));
+        if (elements.isEmpty())
+            break;
+        for (const QJsonValue &v : elements) {
+            const QJsonObject p = v.toObject();
+            const QString code = p.value(QStringLiteral("externalCode")).toString();
+            if (codes->contains(code))
+                continue;
+            codes->append(code);
+            ids->append(p.value(QStringLiteral("id")).toString());
+            names->append(p.value(QStringLiteral("name")).toString());
+        }
+    }
+}
+
+QString Utility::missingExtCode(const QStringList &names, const QStringList &codes)
+{
+    QString out;
+    for (int i = 0; i < names.size(); ++i) {
+        if (!codes.value(i).isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += names.at(i);
+        if (i % 10 == 0)
+            out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+bool Utility::batchPrices(const QString &merchantId, const QJsonDocument &prices, const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    return networkPatch(IfoodApi::merchantBase() +
+                            QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(merchantId),
+                        token, prices) == 0;
+}
+
+bool Utility::updatePrices(const QJsonDocument &prices, const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    const QJsonArray list = getMerchants(token).array();
+    bool result = false;
+    for (const QJsonValue &m : list)
+        result = batchPrices(m.toObject().value(QStringLiteral("id")).toString(), prices, token);
+    return result;
+}
+
+bool Utility::skuPrices(const QString &merchantId, const QString &code, float price, const QString &token)
+{
+    if (IfoodApi::merchantApi())
+        return false;
+    return iFood_SkuPrices2(merchantId, code, price, token);
+}
+
+bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, float price, const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    QJsonObject body;
+    body.insert(QStringLiteral("merchantIds"), QJsonArray{merchantId});
+    body.insert(QStringLiteral("externalCode"), code);
+    body.insert(QStringLiteral("price"), double(price));
+    body.insert(QStringLiteral("startDate"),
+                Clock::now().addSecs(300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                    QStringLiteral("-0300"));
+    return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(code), token,
+                        QJsonDocument(body)) == 0;
+}

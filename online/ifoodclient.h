@@ -1,0 +1,61 @@
+// The iFood requests the catalogue screens need: bearer-token GET and PATCH,
+// the access tokens of the two API generations (merchant API and the older
+// POS API), the price changes and the product list of the store's catalogue.
+// Every request runs on the UI thread and waits for its reply in a local
+// event loop, bounded by IfoodApi::timeoutMs().
+#pragma once
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QString>
+#include <QStringList>
+
+namespace Utility {
+
+// Request functions. The "Authorization" header is "bearer " + token.
+QJsonDocument networkGet(const QString &strUrl, const QString &token, bool jsonHeader);
+// Network error code: 0 success, anything else a failure (HTTP >= 400 too).
+int networkPost(const QString &strUrl, const QString &token, const QJsonDocument &json);
+int networkPatch(const QString &url, const QString &token, const QJsonDocument &body);
+
+// Tokens. getToken returns the access token of the configured generation
+// (ifoodVersao "4" = merchant API, anything else the POS API).
+QString getToken(QString token, int *expira, const QString &clientid, const QString &clientsecret,
+                 const QString &username, const QString &password, const QString &hostname);
+QJsonDocument readToken(const QString &clientId);
+bool updateToken(const QString &clientId, int expiresIn, const QString &accessToken, const QString &refreshToken,
+                 QDateTime *hora);
+QJsonDocument ifood_newSession(const QString &refreshToken, const QString &clientId, const QString &clientSecret,
+                               const QString &grantType);
+QString iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
+                        const QString &user, const QString &password, const QString &host);
+QString iFood_getID(const QString &token);
+
+// Merchants and catalogue products (merchant API).
+QJsonDocument getMerchants(const QString &token);
+QJsonDocument getProducts(const QString &merchantId, int page, const QString &token);
+QJsonDocument iFood_getProducts(const QString &merchantId, const QString &page, const QString &token);
+void getProductsList(QStringList *codes, QStringList *names, QStringList *ids);
+// The names whose code is empty, joined by ", ".
+QString missingExtCode(const QStringList &names, const QStringList &codes);
+
+// Prices.
+bool updatePrices(const QJsonDocument &prices, const QString &token);
+bool batchPrices(const QString &merchantId, const QJsonDocument &prices, const QString &token);
+bool skuPrices(const QString &merchantId, const QString &code, float price, const QString &token);
+bool iFood_SkuPrices2(const QString &merchantId, const QString &code, float price, const QString &token);
+
+} // namespace Utility
+
+namespace IfoodApi {
+
+// True when ifoodVersao selects the merchant API.
+bool merchantApi();
+// Base URLs, from the installation settings "ifood/merchantBase" and
+// "ifood/posBase" (tests point them at a local server).
+QString merchantBase();
+QString posBase();
+// Upper bound of one request's wait, in milliseconds ("ifood/timeoutMs").
+int timeoutMs();
+
+} // namespace IfoodApi

@@ -1,0 +1,268 @@
+#include "neworders.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "login.h"
+#include "queryutility.h"
+#include "serviceapi.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVariantList>
+
+namespace {
+// The service sends numbers sometimes as JSON numbers and sometimes as
+// strings: every value is read as text first.
+QString text(const QJsonObject &obj, const QString &key)
+{
+    const QJsonValue v = obj.value(key);
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+qint64 integer(const QJsonObject &obj, const QString &key)
+{
+    return text(obj, key).trimmed().toLongLong();
+}
+
+float number(const QJsonObject &obj, const QString &key)
+{
+    return text(obj, key).trimmed().toFloat();
+}
+
+// The lines of the batch, written together once every order is in.
+struct Lines {
+    QVariantList pedido, cardapio, hora, qtde, obs, preco, fracao, comanda, usuario;
+
+    void add(int idPedido, int idCardapio, qint64 time, qint64 qty, const QString &info, float price, int flavours)
+    {
+        pedido << idPedido;
+        cardapio << idCardapio;
+        hora << time;
+        qtde << qty;
+        obs << info;
+        preco << price;
+        fracao << flavours;
+        comanda << Clock::epoch();
+        usuario << user_id;
+    }
+
+    // Drops the lines of one order (a continuation of it failed).
+    void dropOrder(int idPedido)
+    {
+        for (int i = pedido.size() - 1; i >= 0; --i) {
+            if (pedido.at(i).toInt() != idPedido)
+                continue;
+            for (QVariantList *l : {&pedido, &cardapio, &hora, &qtde, &obs, &preco, &fracao, &comanda, &usuario})
+                l->removeAt(i);
+        }
+    }
+};
+
+// Menu entries of every line, or an empty list when a code has none.
+QList<int> menuEntries(const QJsonArray &itens, bool *ok)
+{
+    QList<int> entries;
+    *ok = true;
+    for (const QJsonValue &v : itens) {
+        int tipo = 0;
+        const int id = QueryUtility::LerItembyId(text(v.toObject(), QStringLiteral("id")), &tipo);
+        if (id == 0) {
+            *ok = false;
+            return {};
+        }
+        entries << id;
+    }
+    return entries;
+}
+
+void markFailed(int idService)
+{
+    ifood_error = 4;
+    errorMXPedido = idService;
+    qDebug() << "inserirMoxaroOrderApiV2: pedido nao importado" << idService;
+}
+} // namespace
+
+QJsonDocument Utility::checkOpenOrder(int idMoxaro)
+{
+    const QJsonDocument doc = apiNetworkGet(QStringLiteral("/api/orders/checkopen/") + QString::number(idMoxaro));
+    qDebug() << "checkOpenOrder" << doc;
+    return doc;
+}
+
+bool Utility::checkNewOrder(int idMoxaro)
+{
+    const QJsonDocument doc = checkOpenOrder(idMoxaro);
+    if (!doc.isObject())
+        return false;
+    const QJsonValue v = doc.object().value(QStringLiteral("neworders"));
+    return v.isBool() ? v.toBool() : v.toVariant().toInt() != 0;
+}
+
+QJsonDocument Utility::lerAPIMX_NewOrderV3(int idMoxaro)
+{
+    return apiNetworkGet(QStringLiteral("/api/orders/openordersv7/") + QString::number(idMoxaro));
+}
+
+float Utility::checaPrecoHH(float preco, float promohh, qint64 start, qint64 end, int diasemana)
+{
+    const QDateTime now = Clock::now();
+    const int todayBit = 1 << (now.date().dayOfWeek() - 1);
+    if (!(diasemana & todayBit))
+        return preco;
+    if (start == 0 || end == 0 || diasemana == 0)
+        return preco;
+    const QDateTime from = QDateTime::fromSecsSinceEpoch(start);
+    const QDateTime to = QDateTime::fromSecsSinceEpoch(end);
+    if (now.date() < from.date() || now.date() > to.date())
+        return preco;
+    if (now.time() < from.time() || now.time() > to.time())
+        return preco;
+    return promohh;
+}
+
+int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
+{
+    const QJsonArray list = doc ? doc->array() : QJsonArray();
+    if (list.isEmpty())
+        return 1;
+
+    static const QString kSemId = QStringLiteral("0");
+    QString lastStored = kSemId; // last id found already stored
+    QString current;             // id text of the order in hand
+    int currentPedido = 0;       // its local id; 0 when it was skipped or failed
+    int currentService = 0;
+    int stored = 0;
+    qint64 prevTime = 0;
+    int prevFracao = 1;
+    Lines lines;
+
+    // Collects the lines of one element; the flavour count is shared by the
+    // lines of one product group ("time").
+    auto collect = [&](const QJsonArray &itens, const QList<int> &entries) {
+        for (int i = 0; i < itens.size(); ++i) {
+            const QJsonObject item = itens.at(i).toObject();
+            const qint64 time = integer(item, QStringLiteral("time"));
+            int fracao = prevFracao;
+            if (time != prevTime) {
+                fracao = 0;
+                for (const QJsonValue &other : itens) {
+                    const QJsonObject o = other.toObject();
+                    if (integer(o, QStringLiteral("tipo")) == 0 && integer(o, QStringLiteral("time")) == time)
+                        ++fracao;
+                }
+                if (fracao == 0)
+                    fracao = 1;
+            }
+            prevTime = time;
+            prevFracao = fracao;
+            const float price = Utility::checaPrecoHH(
+                number(item, QStringLiteral("preco")), number(item, QStringLiteral("promohh")),
+                integer(item, QStringLiteral("starthh")), integer(item, QStringLiteral("endhh")),
+                int(integer(item, QStringLiteral("diasemanahh"))));
+            lines.add(currentPedido, entries.at(i), time, integer(item, QStringLiteral("qty")),
+                      text(item, QStringLiteral("info")), price, fracao);
+        }
+    };
+
+    for (const QJsonValue &element : list) {
+        const QJsonObject obj = element.toObject();
+        const QJsonObject pedido = obj.value(QStringLiteral("pedido")).toObject();
+        const QJsonObject usuario = obj.value(QStringLiteral("usuario")).toObject();
+        const QJsonArray itens = obj.value(QStringLiteral("itens")).toArray();
+        // The customer record holds names and addresses: traced by size only.
+        qDebug() << "0" << usuario.size() << "3" << itens.size() << "dadosUserDoc";
+
+        QString idText = text(pedido, QStringLiteral("id")).trimmed();
+        if (idText.toLongLong() == 0)
+            idText = kSemId;
+        if (idText == lastStored)
+            continue;
+
+        if (idText == current) {
+            // The same order continued in a further element: only its lines.
+            if (currentPedido == 0)
+                continue;
+            bool ok = false;
+            const QList<int> entries = menuEntries(itens, &ok);
+            if (!ok) {
+                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"));
+                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"));
+                lines.dropOrder(currentPedido);
+                --stored;
+                currentPedido = 0;
+                markFailed(currentService);
+                continue;
+            }
+            collect(itens, entries);
+            continue;
+        }
+
+        current = idText;
+        currentPedido = 0;
+        currentService = idText.toInt();
+        if (QueryUtility::CheckPedidoMoxaro(currentService) != 0) {
+            lastStored = idText;
+            continue;
+        }
+
+        bool ok = false;
+        const QList<int> entries = menuEntries(itens, &ok);
+        if (!ok) {
+            markFailed(currentService);
+            continue;
+        }
+
+        const int modo = integer(pedido, QStringLiteral("modo_pag")) == 1 ? 1 : 2;
+        const float valor = number(pedido, QStringLiteral("valor"));
+        const float desconto = number(pedido, QStringLiteral("desconto"));
+        const float taxa = number(pedido, QStringLiteral("taxa_entrega"));
+        const float troco = text(pedido, QStringLiteral("troco_txt")).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat();
+        QString endereco = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:::::%9")
+                               .arg(text(usuario, QStringLiteral("nome_user")), text(usuario, QStringLiteral("fone")),
+                                    text(usuario, QStringLiteral("rua")), text(usuario, QStringLiteral("numero")),
+                                    text(usuario, QStringLiteral("bairro")), text(usuario, QStringLiteral("complemento")),
+                                    text(usuario, QStringLiteral("referencia")), text(usuario, QStringLiteral("cidade")),
+                                    text(usuario, QStringLiteral("cep")));
+        const QString nota = text(pedido, QStringLiteral("info_final"));
+        if (!nota.isEmpty())
+            endereco = QStringLiteral("%1:%2").arg(endereco, nota);
+
+        const int idPedido = QueryUtility::InsertPedido(
+            QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto, taxa, valor,
+            integer(pedido, QStringLiteral("data")), integer(pedido, QStringLiteral("data_limite")), Status::Integracao,
+            modo, troco, 0, QString(), QString(), 0, 0, user_id, 0, 0, 1, endereco, 0, QStringLiteral("Moxaro"),
+            text(usuario, QStringLiteral("cpf")), idText, QJsonDocument(usuario));
+        if (idPedido == 0) {
+            markFailed(currentService);
+            continue;
+        }
+
+        if (integer(usuario, QStringLiteral("mesa")) == 0) {
+            const QVariantList bandeira{QueryUtility::LerBandeirabyCodigo(text(pedido, QStringLiteral("codcartao")))};
+            if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {valor - desconto + taxa}, {troco}, {modo}, bandeira,
+                                               {user_id}, {Clock::epoch()}))
+                return 0;
+        }
+
+        currentPedido = idPedido;
+        ++stored;
+        collect(itens, entries);
+    }
+
+    if (stored <= 0)
+        return 0;
+    return QueryUtility::InsertDetalhe(lines.pedido, lines.cardapio, lines.hora, lines.qtde, lines.obs, lines.preco,
+                                       lines.fracao, lines.comanda, lines.usuario);
+}

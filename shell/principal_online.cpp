@@ -1,0 +1,442 @@
+// The main dialog's online duties: the links to the service's broker and to
+// the local broker, the outgoing message queue, the online tick and the
+// shop's presence at the online-ordering service (id, opening shifts, open
+// state).
+#include "principal.h"
+#include "ui_principal.h"
+
+#include "brokermessage.h"
+#include "brokerreceiver.h"
+#include "brokersender.h"
+#include "clock.h"
+#include "configtags.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "online/neworders.h"
+#include "online/serviceapi.h"
+#include "online/statusfeedback.h"
+#include "online/stockbatch.h"
+#include "queryutility.h"
+#include "simplecrypt.h"
+#include "transaction.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QSqlQueryModel>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace {
+constexpr int kOnlineMs = 30000;
+constexpr int kSendIdleMs = 60000;
+constexpr int kSendMs = 5000;
+constexpr int kNewOrderCheckSecs = 300;
+// Status bits of the queue of online orders waiting for the operator.
+constexpr int kOnlineQueueMask = 32384;
+
+bool replyStatus(const QJsonDocument &doc)
+{
+    const QJsonValue v = doc.object().value(QStringLiteral("status"));
+    return v.isBool() && v.toBool();
+}
+
+// A path segment as the service expects it, with "/" and the like escaped so
+// that a user name cannot change the request.
+QString segment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString configText(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+} // namespace
+
+void Principal::startOnline()
+{
+    ui->label_msgRemoteBroker->setTextFormat(Qt::PlainText);
+    ui->label_msgLocalBroker->setTextFormat(Qt::PlainText);
+    statusPedido = new QSqlQueryModel(this);
+    moxaro_diario = new QSqlQueryModel(this);
+    modal_agenda = new QSqlQueryModel(this);
+    m_client = new BrokerReceiver(this);
+    connect(m_client, &BrokerReceiver::textReceived, this, &Principal::messageReceived);
+    startLocalBroker();
+
+    connect(&sendMessage, &QTimer::timeout, this, &Principal::txMessage, Qt::UniqueConnection);
+    sendMessage.start(kSendIdleMs);
+}
+
+void Principal::stopOnline()
+{
+    for (QObject *link : {static_cast<QObject *>(m_client), static_cast<QObject *>(m_localClient)})
+        if (link)
+            disconnect(link, nullptr, this, nullptr);
+}
+
+// ---- broker links --------------------------------------------------------
+
+bool Principal::remoteBrokerListening() const
+{
+    return m_client && m_client->isListening();
+}
+
+bool Principal::localBrokerListening() const
+{
+    return m_localClient && m_localClient->isListening();
+}
+
+void Principal::startReceiver()
+{
+    QSqlQueryModel settings;
+    QueryUtility::LerMoxaro(&settings);
+    if (settings.rowCount() == 0)
+        return;
+    auto field = [&](int column) { return settings.index(0, column).data(); };
+    moxaroHost = field(5).toString();
+    if (moxaroHost != hostname) {
+        MoxaroOnline = false;
+        return;
+    }
+    mx_user = field(1).toString();
+    mx_pass = field(2).toString();
+    MoxaroAtivo = field(4).toInt() != 0;
+
+    const QStringList bundle = SimpleCrypt::installation().decryptToString(field(3).toString()).split(QLatin1Char(':'));
+    if (bundle.size() != 10) {
+        MoxaroOnline = false;
+        Utility::critical(this, QStringLiteral("Erro Moxaro"), QStringLiteral("Erro na configuração de Moxaro"));
+        return;
+    }
+    database_servername = bundle.at(0);
+    database_name = bundle.at(1);
+    database_username = bundle.at(2);
+    database_password = bundle.at(3);
+    database_port = bundle.at(4);
+    userbroker = bundle.at(5);
+    passbroker = bundle.at(6);
+    portbroker = bundle.at(7);
+    virtualhost = bundle.at(8);
+    apikey = bundle.at(9);
+
+    if (database_servername.isEmpty())
+        return; // no broker to link to
+    m_client->start(database_servername, quint16(portbroker.toUInt()), virtualhost, userbroker, passbroker);
+}
+
+void Principal::messageReceived(const QString &text)
+{
+    ui->label_msgRemoteBroker->setText(text);
+    const BrokerMessage::Parsed m = BrokerMessage::parse(text);
+    if (BrokerMessage::isPingFor(m, Moxaro_ID)) {
+        if (numPing > 0)
+            --numPing;
+        ui->label_msgRemoteBroker->setText(Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
+    } else if (BrokerMessage::isPedidoNovoFor(m, Moxaro_ID)) {
+        MX_NewOrder = true;
+        novoPedido = Clock::now().addSecs(kNewOrderCheckSecs);
+    }
+}
+
+void Principal::startLocalBroker()
+{
+    brokerserver = configText(ConfigTag::BrokerHost);
+    if (brokerserver.isEmpty())
+        return;
+    brokerport = configText(ConfigTag::BrokerPort);
+    brokervirtualhost = configText(ConfigTag::BrokerVirtualHost);
+    brokeruser = configText(ConfigTag::BrokerUser);
+    brokerpass = SimpleCrypt::revealStored(configText(ConfigTag::BrokerPass));
+    m_localClient = new BrokerReceiver(this);
+    amqp_localclient = m_localClient->client();
+    connect(m_localClient, &BrokerReceiver::textReceived, this, &Principal::localMessageReceived);
+    m_localClient->start(brokerserver, quint16(brokerport.toUInt()), brokervirtualhost, brokeruser, brokerpass);
+}
+
+void Principal::localMessageReceived(const QString &text)
+{
+    ui->label_msgLocalBroker->setText(text);
+    if (BrokerMessage::isPrintFor(BrokerMessage::parse(text), hostname))
+        printRelatorio = Clock::now();
+}
+
+// ---- outgoing queue --------------------------------------------------------
+
+void Principal::SetAmqpTx()
+{
+    if (tx_client)
+        return;
+    // One connection for the whole run: a message leaves the queue only once
+    // the broker confirmed it, so nothing is lost while the broker is away.
+    tx_client = new BrokerSender(this);
+    tx_client->configure(database_servername, quint16(portbroker.toUInt()), virtualhost, userbroker, passbroker);
+}
+
+void Principal::txMessage()
+{
+    if (Moxaro_ID == 0)
+        return;
+    if (!listaMsg.isEmpty()) {
+        const QString message = listaMsg.first();
+        qDebug() << "txMessage" << message.section(QLatin1Char(':'), 0, 0);
+        if (database_servername.isEmpty()) {
+            // No broker host in the service settings: nowhere to send it.
+            listaMsg.removeFirst();
+        } else {
+            SetAmqpTx();
+            if (tx_client->send(message) && !listaMsg.isEmpty() && listaMsg.first() == message)
+                listaMsg.removeFirst();
+        }
+    }
+    sendMessage.start(kSendMs);
+}
+
+bool Principal::MX_Receiver()
+{
+    QJsonDocument orders = Utility::lerAPIMX_NewOrderV3(Moxaro_ID);
+    qDebug() << "api init pedido" << orders.array().size();
+    if (orders.array().isEmpty())
+        return true;
+    QueryUtility::gravaAuditoria(QStringLiteral("MX_Receiver"), false);
+    Transaction transaction(conn.mydb);
+    if (Utility::inserirMoxaroOrderApiV2(&conn, Moxaro_ID, &orders))
+        transaction.commit();
+    else
+        transaction.rollback();
+    ifood_alarme = true;
+    return true;
+}
+
+// ---- the online-ordering service ---------------------------------------------
+
+void Principal::startAPI()
+{
+    if (mx_user.isEmpty() || mx_pass.isEmpty()) {
+        localOnly = true;
+        return;
+    }
+    Moxaro_ID = LerIDMoxaroApi(mx_user, mx_pass);
+    mxDiario = LerMXDiarioApi(Moxaro_ID, Clock::today().dayOfWeek());
+    defineTurnoMXjson(mxDiario);
+    if (Moxaro_ID != 0)
+        MoxaroOnline = true;
+}
+
+int Principal::LerIDMoxaroApi(const QString &user, const QString &password)
+{
+    if (user.isEmpty())
+        return 0;
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QJsonDocument reply = Utility::apiNetworkGet(QStringLiteral("/api/merchants/getid/%1/%2")
+                                                           .arg(segment(user), segment(digest)));
+    return reply.object().value(QStringLiteral("id_pizzaria")).toVariant().toInt();
+}
+
+QJsonDocument Principal::LerMXDiarioApi(int idMoxaro, int diaSemana)
+{
+    if (idMoxaro == 0)
+        return QJsonDocument();
+    return Utility::apiNetworkGet(QStringLiteral("/api/merchants/getdiario/%1/%2").arg(idMoxaro).arg(diaSemana));
+}
+
+void Principal::defineTurnoMXjson(const QJsonDocument &reply)
+{
+    hora = Clock::now();
+    const QString day = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString format = QStringLiteral("dd/MM/yyyy hh:mm");
+    turnoInicio = QDateTime::fromString(day + QStringLiteral(" 00:00"), format);
+    turnoFinal = QDateTime::fromString(day + QStringLiteral(" 23:59"), format);
+
+    // Yesterday's shift that runs past midnight still counts until it ends.
+    QList<QPair<QDateTime, QDateTime>> kept;
+    for (const auto &turno : qAsConst(turnos))
+        if (turno.second > hora && turno.first.date() < Clock::today())
+            kept << turno;
+    turnos = kept;
+
+    const QJsonArray list = reply.array();
+    for (const QJsonValue &v : list) {
+        const QJsonObject obj = v.toObject();
+        QDateTime inicio = QDateTime::fromString(day + QLatin1Char(' ') + obj.value(QStringLiteral("hora_inicio")).toString(), format);
+        QDateTime final = QDateTime::fromString(day + QLatin1Char(' ') + obj.value(QStringLiteral("hora_final")).toString(), format);
+        if (!inicio.isValid() || !final.isValid())
+            continue;
+        if (final < inicio)
+            final = final.addDays(1);
+        turnoInicio = inicio;
+        turnoFinal = final;
+        turnos << qMakePair(inicio, final);
+    }
+    if (list.isEmpty())
+        turnoFinal = turnoInicio;
+    // A reply that is no list is a failed read: it is read again at the next
+    // check instead of keeping the shop closed for the rest of the day.
+    turnosDia = reply.isArray() ? Clock::today() : QDate();
+}
+
+void Principal::VerificaPeriodoAberturaMX(int idMoxaro, QSqlQueryModel *)
+{
+    qDebug() << "VerificaPeriodoAberturaMX" << hora.toString(QStringLiteral("h:m"))
+             << turnoInicio.toString(QStringLiteral("h:m")) << turnoFinal.toString(QStringLiteral("h:m"));
+    if (turnosDia != Clock::today()) {
+        mxDiario = LerMXDiarioApi(idMoxaro, Clock::today().dayOfWeek());
+        defineTurnoMXjson(mxDiario);
+    }
+    hora = Clock::now();
+    MxStatus = 0;
+    for (const auto &turno : qAsConst(turnos)) {
+        if (turno.first <= hora && hora < turno.second) {
+            MxStatus = 1;
+            break;
+        }
+    }
+    // Only a state the service accepted counts as sent; otherwise the next
+    // check sends it again.
+    if (MxStatus != MxStatus_old && Utility::atualizaStatusApi(idMoxaro, MxStatus))
+        MxStatus_old = MxStatus;
+}
+
+QJsonDocument Principal::testMX()
+{
+    return Utility::apiNetworkGet(QStringLiteral("/api/orders/teste/"));
+}
+
+// ---- the online tick ---------------------------------------------------------
+
+void Principal::reportDelivery()
+{
+    int id = 0;
+    {
+        QMutexLocker lock(&sharedStateMutex);
+        if (listaEntrega.isEmpty())
+            return;
+        id = listaEntrega.takeFirst();
+    }
+    QueryUtility::LerPedidobyNum(id, statusPedido);
+    if (statusPedido->rowCount() == 0) {
+        qDebug() << "entrega: pedido inexistente" << id;
+        return;
+    }
+    auto field = [&](int column) { return statusPedido->index(0, column).data().toString(); };
+    const QString entrada = field(2);
+    const QString correlationid = field(20);
+    const QString obsfinal = field(21);
+    if (entrada == QLatin1String("IFOOD")) {
+        // The iFood status actions are not part of this build yet.
+        qDebug() << "entrega iFood nao enviada" << id;
+        return;
+    }
+    // Only the service's own orders are reported to it.
+    if (entrada != QLatin1String("MOXARO") || correlationid.toInt() == 0)
+        return;
+    const QStringList fields = obsfinal.split(QLatin1Char(':'));
+    const QString nota = fields.size() > 13 ? fields.at(13) : QString();
+    Utility::orderStatusApi(correlationid.toInt(), 3, nota);
+    if (Moxaro_ID != 0)
+        listaMsg << BrokerMessage::status(Moxaro_ID, correlationid, 3);
+}
+
+void Principal::LerPedidoOnline()
+{
+    online.start(kOnlineMs);
+    // A tick that comes while an earlier one waits for a reply only restarts
+    // the timer.
+    if (onlineBusy)
+        return;
+    if (user_tipo != Role::Caixa)
+        return;
+    onlineBusy = true;
+    const QDateTime now = Clock::now();
+
+    // iFood polling belongs to the iFood integration, not part of this build.
+
+    if (initTimer.secsTo(now) >= 10 && Moxaro_ID == 0)
+        startAPI();
+
+    reportDelivery();
+
+    if (Moxaro_Status != 0 && Moxaro_ID != 0) {
+        bool done = true;
+        if (Moxaro_Status == 1) {
+            done = Utility::atualizaStatusApi(Moxaro_ID, 0);
+            if (done)
+                MxStatus = MxStatus_old = 0;
+        } else if (Moxaro_Status == 2) {
+            done = Utility::atualizaStatusApi(Moxaro_ID, 1);
+        }
+        // A request the service did not take is sent again on the next tick.
+        if (done)
+            Moxaro_Status = 0;
+    }
+
+    if (initTimer.secsTo(Clock::now()) >= 30 && Moxaro_ID != 0) {
+        if (internetError && replyStatus(testMX())) {
+            internetError = false;
+            numPing = numPingOld = 0;
+            MX_NewOrder = true;
+        }
+        if (!m_client->isConnected() || numPing >= 2) {
+            ++mx_numerrors;
+            internetError = true;
+            m_client->disconnect();
+            delete m_client;
+            m_client = new BrokerReceiver(this);
+            connect(m_client, &BrokerReceiver::textReceived, this, &Principal::messageReceived);
+            startReceiver();
+            initTimer = Clock::now();
+        }
+    }
+
+    // The once-a-minute jobs follow the clock here as well, so that they run
+    // whether or not this workstation's spooler tick runs.
+    minuto = Clock::now().time().minute();
+    if (tipoloja == 0) {
+        const bool newMinute = minuto != minutoold;
+        if (Moxaro_ID != 0 && MoxaroOnline && newMinute) {
+            if (Clock::now() >= novoPedido) {
+                novoPedido = Clock::now().addSecs(kNewOrderCheckSecs);
+                if (Utility::checkNewOrder(Moxaro_ID))
+                    MX_NewOrder = true;
+            }
+            if (internetError && mSystemTrayIcon)
+                mSystemTrayIcon->showMessage(
+                    QStringLiteral("Mensagem"),
+                    QStringLiteral("Moxaro: Erro de internet para recepção de pedidos\nFavor verificar Telegram para novos pedidos"),
+                    QSystemTrayIcon::Information, 10000);
+            VerificaPeriodoAberturaMX(Moxaro_ID, moxaro_diario);
+        }
+        if (Moxaro_ID != 0 && MoxaroOnline && (MX_NewOrder || verificaMX)) {
+            verificaMX = false;
+            // Cleared before the fetch: an announcement that comes while it
+            // waits for the service is fetched on the next tick.
+            MX_NewOrder = false;
+            if (!MX_Receiver())
+                MX_NewOrder = true;
+        }
+        if (newMinute) {
+            if (Moxaro_ID != 0) {
+                listaMsg << BrokerMessage::ping(Moxaro_ID);
+                ++numPing;
+            }
+            if (hostname == ifood_hostname && ifood_ativo) {
+                modal_agenda->clear();
+                const qint64 to = Clock::epoch();
+                QueryUtility::LerPedidos(kOnlineQueueMask, QString(), QString(), QString(), QString(), 65535,
+                                         to - 86400, to, modal_agenda, false);
+                if (modal_agenda->rowCount() > 0)
+                    ifood_alarme = true;
+            }
+            if (hostEstoque == hostname)
+                Utility::atualizaItens(&conn);
+        }
+        minutoold = minuto;
+    }
+    onlineBusy = false;
+}
