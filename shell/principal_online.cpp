@@ -12,6 +12,8 @@
 #include "configtags.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "online/ifoodclient.h"
+#include "online/ifoodpolling.h"
 #include "online/neworders.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
@@ -355,7 +357,11 @@ void Principal::LerPedidoOnline()
     onlineBusy = true;
     const QDateTime now = Clock::now();
 
-    // iFood polling belongs to the iFood integration, not part of this build.
+    if (ifood_ativo && ifood_disponivel == QLatin1String("AVAILABLE") && ifood_hostname == hostname) {
+        iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret,
+                                        ifood_username, ifood_password, ifood_hostname);
+        Utility::poolingOnline(&conn, iFood_token);
+    }
 
     if (initTimer.secsTo(now) >= 10 && Moxaro_ID == 0)
         startAPI();

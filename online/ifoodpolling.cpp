@@ -1,0 +1,220 @@
+#include "ifoodpolling.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "ifoodclient.h"
+#include "ifoodorder.h"
+#include "ifoodrequests.h"
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+constexpr int kAckTimeoutMs = 10000;
+
+QString segment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QNetworkRequest bearerRequest(const QUrl &url, const QString &token)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Authorization", QByteArrayLiteral("bearer ") + token.toUtf8());
+    return request;
+}
+
+// Waits for the reply at most IfoodApi::timeoutMs() (ms); the body, empty
+// when there was no answer in time or the request failed.
+QByteArray readReply(QNetworkReply *raw, int timeoutMs, QNetworkReply::NetworkError *error)
+{
+    std::unique_ptr<QNetworkReply> reply(raw);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        loop.exec();
+        if (!reply->isFinished()) {
+            qDebug() << "timeout " << reply->error();
+            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
+            reply->abort();
+            *error = QNetworkReply::TimeoutError;
+            return QByteArray();
+        }
+    }
+    *error = reply->error();
+    return *error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+}
+
+QJsonObject ackEntry(const QJsonObject &event)
+{
+    QJsonObject entry;
+    for (const char *key : {"createdAt", "fullCode", "code", "orderId", "id"})
+        entry.insert(QLatin1String(key), event.value(QLatin1String(key)));
+    entry.insert(QStringLiteral("metadata"), QJsonObject{{QStringLiteral("additionalProp1"), QJsonObject()},
+                                                         {QStringLiteral("additionalProp2"), QJsonObject()},
+                                                         {QStringLiteral("additionalProp3"), QJsonObject()}});
+    return entry;
+}
+
+bool g_polling = false;
+
+} // namespace
+
+bool Utility::poolingOnline(Login *conn, const QString &token)
+{
+    if (!IfoodApi::merchantApi()) {
+        // The older POS API's cycle is not part of this build.
+        qDebug() << "poolingOnline: API POS do iFood sem ciclo de pedidos";
+        return false;
+    }
+    if (ifood_disponivel != QLatin1String("AVAILABLE"))
+        return false;
+    // The waits process events: a cycle started meanwhile would see the same
+    // unacknowledged events and could handle them twice.
+    if (g_polling)
+        return false;
+    g_polling = true;
+    ifoodPooling = Clock::now();
+    const QJsonDocument events = iFood_Pooling4(token, ifoodID);
+    const bool result = processOrder(conn, events, token);
+    g_polling = false;
+    return result;
+}
+
+QJsonDocument Utility::iFood_Pooling4(const QString &token, const QString &id)
+{
+    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/events:polling"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("groups"), QStringLiteral("ORDER_STATUS,DELIVERY"));
+    url.setQuery(query);
+    QNetworkRequest request = bearerRequest(url, token);
+    request.setRawHeader("accept", "application/json");
+    request.setRawHeader("x-polling-merchants", id.toUtf8());
+    QNetworkAccessManager manager;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    const QByteArray body = readReply(manager.get(request), IfoodApi::timeoutMs(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    qDebug() << "iFood_Pooling4" << error << (doc.isArray() ? doc.array().size() : 0);
+    return doc;
+}
+
+QJsonDocument Utility::iFoodGetOrderDetail(const QString &id, const QString &token)
+{
+    QNetworkRequest request =
+        bearerRequest(QUrl(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/orders/") + segment(id)), token);
+    request.setRawHeader("accept", "application/json");
+    QNetworkAccessManager manager;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    const QByteArray body = readReply(manager.get(request), IfoodApi::timeoutMs(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    // Only the object is an order; anything else is no order at all.
+    return doc.isObject() ? doc : QJsonDocument();
+}
+
+bool Utility::iFoodAckV4(const QJsonDocument &record, const QString &token)
+{
+    QNetworkRequest request = bearerRequest(
+        QUrl(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/events/acknowledgment")), token);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    qDebug() << "iFoodAckV4" << record.array().size();
+    QNetworkAccessManager manager;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    readReply(manager.post(request, record.toJson(QJsonDocument::Compact)), kAckTimeoutMs, &error);
+    if (error != QNetworkReply::NoError) {
+        qDebug() << "saiu > error iFoodAckV4" << error;
+        return false;
+    }
+    qDebug() << "saiu > OK iFoodAckV4";
+    return true;
+}
+
+bool Utility::checkOrderId(const QString &orderID)
+{
+    // Any age: iFood order ids are unique, and an order polled again after a
+    // day must not come in twice.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select correlationid from pedido where correlationid=:id and user_entrada='IFOOD'"
+                                 " limit 1"));
+    query.bindValue(QStringLiteral(":id"), orderID);
+    if (!query.exec()) {
+        // Unknown is not "new": storing it might store it twice.
+        qDebug() << "checkOrderId falhou" << orderID;
+        return true;
+    }
+    return query.next();
+}
+
+bool Utility::CancelbyUser(const QString &CorrelationId, int status)
+{
+    // A repeated event must keep the status saved before the first one: the
+    // order screens restore it when the cancellation is denied.
+    QSqlQuery current;
+    current.prepare(QStringLiteral("select status from pedido where correlationid=:id"));
+    current.bindValue(QStringLiteral(":id"), CorrelationId);
+    if (current.exec() && current.next() && current.value(0).toInt() == status)
+        return false;
+    return QueryUtility::CancelbyCorrelation(CorrelationId, status);
+}
+
+bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QString &token)
+{
+    const QJsonArray events = jsonDoc.isArray() ? jsonDoc.array() : QJsonArray();
+    qDebug() << " processOrder" << events.size();
+    if (events.isEmpty())
+        return false;
+
+    bool result = false;
+    QJsonArray ack;
+    for (const QJsonValue &v : events) {
+        const QJsonObject event = v.toObject();
+        const QString orderId = event.value(QStringLiteral("orderId")).toString();
+        const QString code = event.value(QStringLiteral("fullCode")).toString();
+        bool handled = true;
+        if (code == QLatin1String("PLACED")) {
+            if (!orderId.isEmpty() && !checkOrderId(orderId)) {
+                const QJsonDocument order = iFoodGetOrderDetail(orderId, token);
+                result = insertOrder(conn, orderId, order);
+                ifood_alarme = true;
+                if (!result) {
+                    ifood_error = 2;
+                    // Left unacknowledged, the event comes again and the
+                    // store is tried again; after the third failure in a row
+                    // the order is saved to file (counter back to 0) and given
+                    // up on iFood.
+                    if (rxErrorIfood == 0)
+                        cancellationRequested(501, QStringLiteral("PROBLEMAS DE SISTEMA"), orderId, token);
+                    else
+                        handled = false;
+                }
+            }
+        } else if (code == QLatin1String("CANCELLED")) {
+            qDebug() << "CANCELLED - troca status do pedido para ST_CANCELIFOOD" << orderId;
+            result = CancelbyUser(orderId, Status::CancIfood);
+            ifood_alarme = true;
+            ifood_error = 5;
+        }
+        if (handled)
+            ack.append(ackEntry(event));
+    }
+    if (!ack.isEmpty())
+        iFoodAckV4(QJsonDocument(ack), token);
+    return result;
+}

@@ -1,0 +1,28 @@
+// The iFood order events: one polling cycle of the merchant API, fetching
+// and storing each new order, marking orders that iFood cancelled, raising
+// the order alarm and acknowledging the handled events.
+#pragma once
+
+#include <QJsonDocument>
+#include <QString>
+
+class Login;
+
+namespace Utility {
+
+// One polling cycle; the result carries nothing (callers ignore it).
+bool poolingOnline(Login *conn, const QString &token);
+// The pending events of the merchants in id (a comma-separated list).
+QJsonDocument iFood_Pooling4(const QString &token, const QString &id);
+// Handles one batch of events; the result of the last store or local
+// cancellation (false when there was none).
+bool processOrder(Login *conn, const QJsonDocument &jsonDoc, const QString &token);
+// True when an iFood order with this id is stored already.
+bool checkOrderId(const QString &orderID);
+QJsonDocument iFoodGetOrderDetail(const QString &id, const QString &token);
+// True when iFood took the acknowledgement within 10 s.
+bool iFoodAckV4(const QJsonDocument &record, const QString &token);
+// The local status of the order with this iFood id (see CancelbyCorrelation).
+bool CancelbyUser(const QString &CorrelationId, int status);
+
+} // namespace Utility
