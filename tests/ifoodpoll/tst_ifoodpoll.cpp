@@ -1,0 +1,438 @@
+// iFood event polling against a local server standing in for iFood: new
+// orders stored once with their lines, customer texts and payment, failed
+// stores left for the next poll, cancellations and broken replies.
+#include "clock.h"
+#include "fakehttpserver.h"
+#include "globals.h"
+#include "ifoodclient.h"
+#include "ifoodorder.h"
+#include "ifoodpolling.h"
+#include "installsettings.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kEvents = QStringLiteral("/m/order/v1.0/events:polling");
+const QString kAck = QStringLiteral("/m/order/v1.0/events/acknowledgment");
+const QString kOrder = QStringLiteral("/m/order/v1.0/orders/");
+
+FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
+{
+    FakeHttpServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+QByteArray ev(const QString &id, const QString &code, const QString &orderId)
+{
+    return QJsonDocument(QJsonObject{{"id", id},
+                                     {"code", code.left(3)},
+                                     {"fullCode", code},
+                                     {"orderId", orderId},
+                                     {"createdAt", "2026-12-19T13:00:00.000Z"}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray list(const QList<QByteArray> &events)
+{
+    QByteArray out = "[";
+    for (int i = 0; i < events.size(); ++i)
+        out += (i ? "," : "") + events.at(i);
+    return out + "]";
+}
+
+// A delivery order: a coded pizza with a coded add-on, and a half-and-half
+// pizza ordered by its size code with two flavours.
+QJsonObject order(const QString &id, const QString &firstCode = QStringLiteral("P1"))
+{
+    QJsonObject item1{{"externalCode", firstCode},
+                      {"quantity", 3},
+                      {"unitPrice", 40.0},
+                      {"observations", QStringLiteral("sem cebola \U0001F600")},
+                      {"options", QJsonArray{QJsonObject{{"externalCode", "A1"}, {"quantity", 2}, {"unitPrice", 8.0}}}}};
+    QJsonObject item2{{"externalCode", "TG"},
+                      {"quantity", 1},
+                      {"unitPrice", 0},
+                      {"options", QJsonArray{QJsonObject{{"externalCode", "P1"}, {"quantity", 1}, {"unitPrice", 20.004}},
+                                             QJsonObject{{"externalCode", "P2"}, {"quantity", 1}, {"unitPrice", 21.0}}}}};
+    return QJsonObject{
+        {"id", id},
+        {"displayId", "4321"},
+        {"orderType", "DELIVERY"},
+        {"preparationStartDateTime", "2026-12-19T13:00:00.000Z"},
+        {"customer",
+         QJsonObject{{"name", QStringLiteral("Maria \U0001F600")},
+                     {"documentNumber", "12345678900"},
+                     {"phone", QJsonObject{{"number", "0800"}, {"localizer", "777"}}}}},
+        {"delivery",
+         QJsonObject{{"deliveredBy", "MERCHANT"},
+                     {"deliveryAddress",
+                      QJsonObject{{"streetName", "Rua A"}, {"streetNumber", "10"}, {"neighborhood", "Centro"},
+                                  {"complement", ""}, {"reference", "perto"}, {"city", "Campinas"},
+                                  {"postalCode", "13000000"},
+                                  {"coordinates", QJsonObject{{"latitude", -22.5}, {"longitude", -47.25}}}}}}},
+        {"benefits", QJsonArray{QJsonObject{{"target", "DELIVERY_FEE"},
+                                            {"value", 2.0},
+                                            {"sponsorshipValues",
+                                             QJsonArray{QJsonObject{{"name", "IFOOD"}, {"value", 2.0}}}}}}},
+        {"total", QJsonObject{{"subTotal", 197.0}, {"deliveryFee", 5.0}, {"additionalFees", 0.99}}},
+        {"payments", QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CASH"},
+                                                                     {"prepaid", false},
+                                                                     {"cash", QJsonObject{{"changeFor", 250}}}}}}}},
+        {"items", QJsonArray{item1, item2}}};
+}
+
+int count(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+class TestIfoodPoll : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void newOrderStoredOnceAndAcknowledged();
+    void failedStoreNotAcknowledged();
+    void thirdFailureGivesTheOrderUp();
+    void cancelledByIfood();
+    void brokenEventReplies_data();
+    void brokenEventReplies();
+    void brokenOrderDetail_data();
+    void brokenOrderDetail();
+    void storeUnavailableSendsNothing();
+    void scheduledTakeoutPrepaidCard();
+
+private:
+    void poll() { Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")); }
+    QList<FakeHttpServer::Request> acks() const { return m_server.requestsTo(kAck); }
+
+    TestDatabase m_db;
+    FakeHttpServer m_server;
+    QTemporaryDir m_dir;
+};
+
+void TestIfoodPoll::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_server.listen());
+    QVERIFY(m_dir.isValid());
+    InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), m_server.baseUrl() + QStringLiteral("/m"));
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), m_server.baseUrl() + QStringLiteral("/p"));
+    InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 1500);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1), (2, 'Adicionais', 2);\n"
+        "insert into item (id_item, item_nome) values (1, 'Mussarela'), (2, 'Calabresa'), (3, 'Borda');\n"
+        "insert into tamanho (id_tamanho, tamanho, codpdv) values (5, 'Grande', 'TG');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 5, 'P1', 40), "
+        "(2, 2, 5, 'P2', 42), (3, 3, 5, 'A1', 8);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (11, 1, 1), (12, 1, 2), (13, 2, 3)")));
+}
+
+void TestIfoodPoll::cleanupTestCase()
+{
+    Clock::set(QDateTime());
+}
+
+void TestIfoodPoll::init()
+{
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria"}));
+    QVERIFY(m_db.exec(QStringLiteral("insert into config (tag, valor) values (42, '%1')").arg(m_dir.path())));
+    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(m_dir.filePath(f));
+    m_server.clearRequests();
+    m_server.setHandler(nullptr);
+    m_server.setDefaultReply(json("{}", 404));
+    m_server.setReply(kAck, json("", 202));
+    Clock::set(QDateTime(QDate(2026, 12, 19), QTime(10, 30)));
+    ifoodVersao = QStringLiteral("4");
+    ifood_disponivel = QStringLiteral("AVAILABLE");
+    ifoodID = QStringLiteral("m-1");
+    ifood_alarme = false;
+    ifood_error = 0;
+    rxErrorIfood = 0;
+    user_id = 7;
+    limite_entrega = 50;
+    limite_balcao = 20;
+}
+
+void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
+{
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+
+    poll();
+    const auto polls = m_server.requestsTo(kEvents);
+    QCOMPARE(polls.size(), 1);
+    QVERIFY(polls.first().path.contains("groups=ORDER_STATUS,DELIVERY") ||
+            polls.first().path.contains("groups=ORDER_STATUS%2CDELIVERY"));
+    QCOMPARE(polls.first().headers.value("x-polling-merchants"), QByteArray("m-1"));
+    QCOMPARE(polls.first().headers.value("authorization"), QByteArray("bearer tok-secret"));
+    QVERIFY(ifood_alarme);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(Clock::now(), ifoodPooling);
+
+    QSqlQuery h;
+    QVERIFY(h.exec("select id_pedido, user_entrada, nickname, status, correlationid, obsfinal, dadosUser, total,"
+                   " entrega, servico, desconto, ifoodvalor, target, pagamento, troco, cpf, horario, limite,"
+                   " id_entrada, id_cliente from pedido"));
+    QVERIFY(h.next());
+    const int id = h.value(0).toInt();
+    QCOMPARE(h.value(1).toString(), QStringLiteral("IFOOD"));
+    QCOMPARE(h.value(2).toString(), QStringLiteral("iFood"));
+    QCOMPARE(h.value(3).toInt(), 128);
+    QCOMPARE(h.value(4).toString(), QStringLiteral("o-1"));
+    QCOMPARE(h.value(5).toString(), QStringLiteral("Maria  Pedido iFOOD 4321:0800:Rua A:10:Centro::perto:Campinas:"
+                                                   "DELIVERY:777::MERCHANT:13000000:"));
+    const QJsonObject user = QJsonDocument::fromJson(h.value(6).toString().toUtf8()).object();
+    QCOMPARE(user.value("nome_user").toString(), QStringLiteral("Maria \U0001F600 Pedido iFOOD 4321"));
+    QCOMPARE(user.value("coord").toString(), QStringLiteral("-22.5,-47.25"));
+    QCOMPARE(user.value("modoPagto").toString(), QStringLiteral("DINHEIRO Troco p/ R$250,00 (R$50.00)"));
+    QCOMPARE(h.value(7).toDouble(), 197.0);
+    QCOMPARE(h.value(8).toDouble(), 5.0);
+    QCOMPARE(h.value(9).toDouble(), 0.99);
+    QCOMPARE(h.value(10).toDouble(), 2.0);
+    QCOMPARE(h.value(11).toDouble(), 2.0);
+    QCOMPARE(h.value(12).toString(), QStringLiteral("DELIVERY_FEE"));
+    QCOMPARE(h.value(13).toInt(), 1);
+    QCOMPARE(h.value(14).toDouble(), 250.0);
+    QCOMPARE(h.value(15).toString(), QStringLiteral("12345678900"));
+    const qint64 start = QDateTime(QDate(2026, 12, 19), QTime(10, 0)).toSecsSinceEpoch();
+    QCOMPARE(h.value(16).toLongLong(), start);
+    QCOMPARE(h.value(17).toLongLong(), start + 50 * 60);
+    QCOMPARE(h.value(18).toInt(), 7);
+    QCOMPARE(h.value(19).toInt(), 0);
+    QVERIFY(!h.next());
+
+    QSqlQuery l;
+    QVERIFY(l.exec(QStringLiteral("select id_cardapio, qtde, obs, preco, fracao, hora, comanda from pedido_detalhe"
+                                  " where id_pedido=%1 order by id_pedidodetalhe")
+                       .arg(id)));
+    const qint64 k0 = Clock::epoch();
+    struct Row { int cardapio; double qtde; QString obs; double preco; int fracao; qint64 key; };
+    const QList<Row> expected{{11, 3, "sem cebola ", 40, 1, k0 + 1},
+                              {13, 6, "sem cebola ", 8, 1, k0 + 1},
+                              {11, 1, "", 20, 2, k0 + 1 + 3},
+                              {12, 1, "", 21, 2, k0 + 1 + 3}};
+    for (const Row &r : expected) {
+        QVERIFY(l.next());
+        QCOMPARE(l.value(0).toInt(), r.cardapio);
+        QCOMPARE(l.value(1).toDouble(), r.qtde);
+        QCOMPARE(l.value(2).toString(), r.obs);
+        QCOMPARE(l.value(3).toDouble(), r.preco);
+        QCOMPARE(l.value(4).toInt(), r.fracao);
+        QCOMPARE(l.value(5).toLongLong(), r.key);
+        QCOMPARE(l.value(6).toLongLong(), r.key);
+    }
+    QVERIFY(!l.next());
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and valor=200 and troco=250"
+                                  " and modopagto=1 and id_caixa=7").arg(id)),
+             1);
+
+    QCOMPARE(acks().size(), 1);
+    const QJsonArray ack = QJsonDocument::fromJson(acks().first().body).array();
+    QCOMPARE(ack.size(), 1);
+    QCOMPARE(ack.first()["id"].toString(), QStringLiteral("e1"));
+    QCOMPARE(ack.first()["orderId"].toString(), QStringLiteral("o-1"));
+    QCOMPARE(ack.first()["metadata"].toObject().size(), 3);
+
+    // The same event again (its acknowledgement was lost), even days later:
+    // nothing is stored twice and the order is not fetched again.
+    Clock::set(QDateTime(QDate(2026, 12, 23), QTime(10, 30)));
+    poll();
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 4);
+    QCOMPARE(count("select count(*) from formapagto"), 1);
+    QCOMPARE(m_server.requestsTo(kOrder + "o-1").size(), 1);
+    QCOMPARE(acks().size(), 2);
+}
+
+void TestIfoodPoll::failedStoreNotAcknowledged()
+{
+    // The first item's code is in no menu: the order cannot be stored.
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-9"), ev("e2", "CONFIRMED", "o-8")})));
+    m_server.setReply(kOrder + "o-9", json(QJsonDocument(order("o-9", "XX")).toJson()));
+
+    poll();
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    QCOMPARE(ifood_error, 2);
+    QVERIFY(ifood_alarme);
+    QCOMPARE(rxErrorIfood, 1);
+    QCOMPARE(m_server.requestsTo("/m/order/v1.0/orders/o-9/requestCancellation").size(), 0);
+    QCOMPARE(acks().size(), 1);
+    const QJsonArray ack = QJsonDocument::fromJson(acks().first().body).array();
+    QCOMPARE(ack.size(), 1);
+    QCOMPARE(ack.first()["id"].toString(), QStringLiteral("e2"));
+
+    // Once the menu knows the code, the next poll stores it.
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-9")})));
+    m_server.setReply(kOrder + "o-9", json(QJsonDocument(order("o-9")).toJson()));
+    poll();
+    QCOMPARE(count("select count(*) from pedido where correlationid='o-9'"), 1);
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(QJsonDocument::fromJson(acks().last().body).array().first()["id"].toString(), QStringLiteral("e1"));
+}
+
+void TestIfoodPoll::thirdFailureGivesTheOrderUp()
+{
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-9")})));
+    m_server.setReply(kOrder + "o-9", json(QJsonDocument(order("o-9", "XX")).toJson()));
+    m_server.setReply("/m/order/v1.0/orders/o-9/requestCancellation", json("", 202));
+    poll();
+    poll();
+    QVERIFY(acks().isEmpty());
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+    poll();
+    QCOMPARE(rxErrorIfood, 0);
+    const auto cancel = m_server.requestsTo("/m/order/v1.0/orders/o-9/requestCancellation");
+    QCOMPARE(cancel.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(cancel.first().body).object()["cancellationCode"].toString(),
+             QStringLiteral("501"));
+    QCOMPARE(acks().size(), 1);
+    const QString file = m_dir.filePath(QStringLiteral("ifoodErro_2612191030.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(f.readAll()).object()["id"].toString(), QStringLiteral("o-9"));
+    QCOMPARE(count("select count(*) from pedido"), 0);
+}
+
+void TestIfoodPoll::cancelledByIfood()
+{
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+    poll();
+    QCOMPARE(count("select status from pedido where correlationid='o-1'"), 128);
+    ifood_alarme = false;
+
+    m_server.setReply(kEvents, json(list({ev("e2", "CANCELLED", "o-1")})));
+    poll();
+    QCOMPARE(count("select status from pedido where correlationid='o-1'"), 32384);
+    QCOMPARE(count("select oldstatus from pedido where correlationid='o-1'"), 128);
+    QVERIFY(ifood_alarme);
+    QCOMPARE(ifood_error, 5);
+    // The same cancellation again keeps the status saved before it.
+    poll();
+    QCOMPARE(count("select oldstatus from pedido where correlationid='o-1'"), 128);
+    QCOMPARE(acks().size(), 3);
+}
+
+void TestIfoodPoll::brokenEventReplies_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("garbage") << 0;
+    QTest::newRow("no answer") << 1;
+    QTest::newRow("not json") << 2;
+    QTest::newRow("object") << 3;
+    QTest::newRow("refused") << 4;
+    QTest::newRow("empty list") << 5;
+}
+
+void TestIfoodPoll::brokenEventReplies()
+{
+    QFETCH(int, kind);
+    FakeHttpServer::Reply r;
+    switch (kind) {
+    case 0: r.garbage = true; break;
+    case 1: r.silent = true; break;
+    case 2: r = json("<html>oops"); break;
+    case 3: r = json(R"({"id": "e1", "fullCode": "PLACED", "orderId": "o-1"})"); break;
+    case 4: r = json(list({ev("e1", "PLACED", "o-1")}), 500); break;
+    default: r = json("[]"); break;
+    }
+    m_server.setReply(kEvents, r);
+    poll();
+    // (the network layer may repeat a request that got garbage back)
+    QVERIFY(!m_server.requestsTo(kEvents).isEmpty());
+    QVERIFY(m_server.requestsTo(kOrder + "o-1").isEmpty());
+    QVERIFY(acks().isEmpty());
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QVERIFY(!ifood_alarme);
+}
+
+void TestIfoodPoll::brokenOrderDetail_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("garbage") << 0;
+    QTest::newRow("no answer") << 1;
+    QTest::newRow("refused") << 2;
+    QTest::newRow("list") << 3;
+}
+
+void TestIfoodPoll::brokenOrderDetail()
+{
+    QFETCH(int, kind);
+    FakeHttpServer::Reply r;
+    switch (kind) {
+    case 0: r.garbage = true; break;
+    case 1: r.silent = true; break;
+    case 2: r = json(QJsonDocument(order("o-1")).toJson(), 500); break;
+    default: r = json("[1,2]"); break;
+    }
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", r);
+    poll();
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(ifood_error, 2);
+    QVERIFY(acks().isEmpty());
+}
+
+void TestIfoodPoll::storeUnavailableSendsNothing()
+{
+    ifood_disponivel = QStringLiteral("UNAVAILABLE");
+    const QDateTime before = ifoodPooling;
+    poll();
+    QVERIFY(m_server.requests().isEmpty());
+    QCOMPARE(ifoodPooling, before);
+}
+
+void TestIfoodPoll::scheduledTakeoutPrepaidCard()
+{
+    QJsonObject o = order("o-5");
+    o["orderType"] = "TAKEOUT";
+    o["schedule"] = QJsonObject{{"deliveryDateTimeStart", "2026-12-19T18:00:00.000Z"}};
+    o["payments"] = QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CREDIT"},
+                                                                    {"prepaid", true},
+                                                                    {"card", QJsonObject{{"brand", "VISA"}}}}}}};
+    o["benefits"] = QJsonArray{QJsonObject{{"target", "ITEM"}, {"targetId", "abcdefghijklmnopqrstuvwxyz"}, {"value", 3}},
+                               QJsonObject{{"target", "DELIVERY_FEE"}, {"value", 1}},
+                               QJsonObject{{"target", "DELIVERY_FEE"}, {"value", 2}}};
+    QVERIFY(Utility::insertOrder(nullptr, QStringLiteral("o-5"), QJsonDocument(o)));
+    QSqlQuery h;
+    QVERIFY(h.exec("select status, horario, limite, user_entrega, pagamento, troco, target, desconto, dadosUser"
+                   " from pedido"));
+    QVERIFY(h.next());
+    const qint64 start = QDateTime(QDate(2026, 12, 19), QTime(15, 0)).toSecsSinceEpoch();
+    QCOMPARE(h.value(0).toInt(), 4096);
+    QCOMPARE(h.value(1).toLongLong(), start);
+    QCOMPARE(h.value(2).toLongLong(), start + 50 * 60);
+    QCOMPARE(h.value(3).toString(), QStringLiteral("Balcão"));
+    QCOMPARE(h.value(4).toInt(), 32);
+    QCOMPARE(h.value(5).toDouble(), 0.0);
+    QCOMPARE(h.value(6).toString(), QStringLiteral("ITEM(abcdefghijklmnopqrstuvwxy"));
+    QCOMPARE(h.value(7).toDouble(), 5.0);
+    QCOMPARE(QJsonDocument::fromJson(h.value(8).toString().toUtf8()).object()["modoPagto"].toString(),
+             QStringLiteral("PAGO ONLINE"));
+}
+
+QTEST_MAIN(TestIfoodPoll)
+#include "tst_ifoodpoll.moc"
