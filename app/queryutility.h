@@ -216,6 +216,8 @@ public:
     static bool updateMesa(int id, int numPessoas);
     static bool mesaBlock(int id, int status, int flagServico, int couvert);
     static bool mesaServico(int id);
+    // The occupation's cover-charge exemption flag (1 = no cover charged).
+    static bool lerCouvertMesa(int id_mesa);
     static bool incluiServico(int id);
     // Moves order id (an online order for table nomeMesa) into the table's
     // order; the caller holds the transaction.

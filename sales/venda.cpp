@@ -178,7 +178,6 @@ Venda::Venda(Login *conexao, QWidget *parent)
     // and every follow-up tab.
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento), static_cast<QWidget *>(ui->pushButton_historico),
                        static_cast<QWidget *>(ui->pushButton_alterarcadastro),
-                       static_cast<QWidget *>(ui->pushButton_finalizarcompra_2),
                        static_cast<QWidget *>(ui->pushButton_ativar), static_cast<QWidget *>(ui->pushButton_atendonline),
                        static_cast<QWidget *>(ui->checkBox_imprimircupom)})
         w->setEnabled(false);

@@ -43,6 +43,17 @@ public:
     ~Venda() override;
 
     void SetTelegram(Telegram::Bot *bot);
+
+    // Finishing a sale (venda_finalizar.cpp).
+    int FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                       QLabel *label_valorentrega, float pagamento, QLabel *label_valor,
+                       QSqlQueryModel *adicionais, int idMesa, int numMesa, int numPessoas, int nFormaPagto,
+                       QVariantList valor, QVariantList troco, QVariantList modoPagto, QVariantList bandeira,
+                       bool embalagem, QLineEdit *lineEdit_obsfinal, QString cpf, QVariantList idCaixa,
+                       QVariantList data, float entrada, float voucher, bool contaAberto, float promocao,
+                       QString printer2, float descontoEntrega, bool retirarBalcao, QDateTime *vencimento);
+    void LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QLabel *label_valorentrega,
+                       QLineEdit *lineEdit_obsfinal);
     void SetMoxaro(int *id);
 
     // Empties the follow-up result lists that hold rows.
@@ -113,9 +124,18 @@ private slots:
     void on_pushButton_apagaritemcarrinho_2_clicked();
     void on_pushButton_limparcarrinho_2_clicked();
     void on_checkBox_retirarBalcao_clicked();
+    void on_pushButton_finalizarcompra_2_clicked();
 
 private:
     void refreshCart();
+    // Finishing a sale (venda_finalizar.cpp): the cash-register dialog, the
+    // payment dialog, the CF-e emission of a stored sale (off while the
+    // fiscal-coupon part is not in this build) and the instalment sheet.
+    void abrirCaixa();
+    bool cobrar(int modoDialogo, float *voucher);
+    bool emissaoCupom(int idPedido, float valor);
+    void imprimirCarne(int idPedido);
+    void prontoParaProximo();
     // The flavours and add-ons dialog for the chosen flavours; false when it
     // is not part of this build.
     bool runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
@@ -194,6 +214,7 @@ private:
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_idcaixa,
         formapagto_data;
     int id_printpedido = -1;
+    int idVoucher = 0; // the customer's voucher the payment dialog applied
 
     // The follow-up tabs.
     qint64 inicio = 0, final = 0;
