@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "installsettings.h"
 #include "messagerecorder.h"
+#include "online/ifoodrequests.h"
 #include "pedidoonline.h"
 #include "queryutility.h"
 #include "sales/inserirextras.h"
@@ -185,6 +186,10 @@ private slots:
     void reasonRules();
     void operatorCancelNeedsSupervisor();
     void closeRules();
+
+    void ifoodStatusActions_data();
+    void ifoodStatusActions();
+    void ifoodActionsWithoutToken();
 
     void cartPricing_data();
     void cartPricing();
@@ -798,6 +803,57 @@ void TestPedidoOnline::closeRules()
         QVERIFY(MX_NewOrder);
     }
     QCOMPARE(rec.count(), 2);
+}
+
+// ---- iFood status actions ----------------------------------------------------------------
+
+void TestPedidoOnline::ifoodStatusActions_data()
+{
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<QString>("obsfinal");
+    QTest::addColumn<QString>("caminho");
+    const QString takeout = QStringLiteral("a:b:c:d:e:f:g:h:TAKEOUT:");
+    QTest::newRow("merchant, takeout") << "4" << takeout << "/order/v1.0/orders/x%2F1/readyToPickup";
+    QTest::newRow("merchant, 8 fields") << "4" << "a:b:c:d:e:f:g:h" << "/order/v1.0/orders/x%2F1/dispatch";
+    QTest::newRow("pos, empty") << "3" << "" << "/v1.0/orders/x%2F1/statuses/dispatch";
+    QTest::newRow("pos, lower case") << "" << "a:b:c:d:e:f:g:h:delivery" << "/v2.0/orders/x%2F1/statuses/readyToDeliver";
+}
+
+void TestPedidoOnline::ifoodStatusActions()
+{
+    QFETCH(QString, versao);
+    QFETCH(QString, obsfinal);
+    QFETCH(QString, caminho);
+    ifoodVersao = versao;
+    // The POS token is this workstation's, still counting down.
+    QVERIFY(Utility::atualStatusIfood(QStringLiteral("x/1"), obsfinal));
+    QStringList caminhos;
+    for (const auto &r : m_ifood.requests())
+        if (r.path.contains("/orders/"))
+            caminhos << QString::fromLatin1(r.path);
+    QCOMPARE(caminhos, QStringList{caminho});
+    QCOMPARE(m_ifood.requestsTo(caminho).first().headers.value("authorization"), QByteArray("bearer tok"));
+}
+
+void TestPedidoOnline::ifoodActionsWithoutToken()
+{
+    ifoodVersao = QStringLiteral("4");
+    QVERIFY(!Utility::readyToDeliver(QStringLiteral("o1"), QString()));
+    QVERIFY(!Utility::cancellationRequested(509, QStringLiteral("x"), QStringLiteral("o1"), QString()));
+    QVERIFY(m_ifood.requests().isEmpty());
+    // The confirmation still goes, without the header.
+    QVERIFY(Utility::getConfirmation(QStringLiteral("o1"), QString()));
+    QCOMPARE(m_ifood.requests().size(), 1);
+    QVERIFY(!m_ifood.requests().first().headers.contains("authorization"));
+    // Merchant API: no answer to a customer's request, and no "delivery".
+    QVERIFY(!Utility::cancellationAccepted(QStringLiteral("o1"), QStringLiteral("tok")));
+    QVERIFY(!Utility::cancellationDenied(QStringLiteral("o1"), QStringLiteral("tok")));
+    QVERIFY(Utility::delivery(QStringLiteral("o1"), QStringLiteral("tok")));
+    QCOMPARE(m_ifood.requests().size(), 1);
+    m_ifood.setDefaultReply(refused());
+    ifoodVersao = QStringLiteral("3");
+    QVERIFY(!Utility::iFood_Integration2(QStringLiteral("o1"), QStringLiteral("tok")));
+    QCOMPARE(m_ifood.requests().last().path, QByteArray("/v1.0/orders/o1/statuses/integration"));
 }
 
 // ---- reduced sales cart ----------------------------------------------------------------------
