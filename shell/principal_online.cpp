@@ -14,6 +14,7 @@
 #include "messagebox.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
+#include "online/ifoodrequests.h"
 #include "online/neworders.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
@@ -331,8 +332,7 @@ void Principal::reportDelivery()
     const QString correlationid = field(20);
     const QString obsfinal = field(21);
     if (entrada == QLatin1String("IFOOD")) {
-        // The iFood status actions are not part of this build yet.
-        qDebug() << "entrega iFood nao enviada" << id;
+        Utility::atualStatusIfood(correlationid, obsfinal);
         return;
     }
     // Only the service's own orders are reported to it.
