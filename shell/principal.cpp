@@ -41,6 +41,7 @@
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -167,6 +168,34 @@ QString configText(int tag)
     return valor;
 }
 
+// The iFood settings of the first row of the ifood table, and whether the
+// store is open on iFood (config tag 12, "AVAILABLE" until told otherwise).
+void loadIfoodSettings()
+{
+    QSqlQueryModel iFoodData;
+    if (QueryUtility::LeriFood(&iFoodData)) {
+        const QSqlRecord row = iFoodData.record(0);
+        auto text = [&](const char *name) { return row.value(QLatin1String(name)).toString(); };
+        ifood_ativo = row.value(QStringLiteral("ativo")).toInt() != 0;
+        ifood_clientid = text("client_id");
+        ifood_clientsecret = text("client_secret");
+        ifood_username = text("username");
+        ifood_password = text("password");
+        ifood_merchantid = text("merchant_id");
+        ifood_hostname = text("hostname");
+        ifood_taxa = row.value(QStringLiteral("taxa")).toInt();
+        ifood_round = row.value(QStringLiteral("round_mode")).toInt();
+        ifood_authCode = text("authCode");
+        ifood_authCodeVerifier = text("authCodeVerifier");
+        ifood_horaAlarme = Clock::now();
+        ifood_disponivel = configText(ConfigTag::IfoodDisponivel);
+        if (ifood_disponivel.isEmpty()) {
+            ifood_disponivel = QStringLiteral("AVAILABLE");
+            QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel);
+        }
+    }
+}
+
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
@@ -288,6 +317,7 @@ Principal::Principal(QWidget *parent)
     codbarras = configText(ConfigTag::CodBarras);
 
     if (tipoloja == 0) {
+        loadIfoodSettings();
         StatusAlarm();
     } else if (tipoloja == 1) {
         ui->pushButton_cozinha->hide();

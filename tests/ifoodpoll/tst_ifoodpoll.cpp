@@ -7,6 +7,8 @@
 #include "ifoodclient.h"
 #include "ifoodorder.h"
 #include "ifoodpolling.h"
+#include "messagerecorder.h"
+#include "principal.h"
 #include "installsettings.h"
 #include "testdatabase.h"
 
@@ -120,6 +122,8 @@ private slots:
     void brokenOrderDetail();
     void storeUnavailableSendsNothing();
     void scheduledTakeoutPrepaidCard();
+    void noCustomerDataOrTokenInTheTrace();
+    void onlineTickPollsOnTheIfoodWorkstation();
 
 private:
     void poll() { Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")); }
@@ -135,6 +139,10 @@ void TestIfoodPoll::initTestCase()
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_server.listen());
     QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    QDir::setCurrent(m_dir.path());
+    Workstation::setHostName(QStringLiteral("caixa-ifood"));
     InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), m_server.baseUrl() + QStringLiteral("/m"));
     InstallSettings::setValue(QStringLiteral("ifood/posBase"), m_server.baseUrl() + QStringLiteral("/p"));
     InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 1500);
@@ -155,9 +163,11 @@ void TestIfoodPoll::cleanupTestCase()
 void TestIfoodPoll::init()
 {
     QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria"}));
-    QVERIFY(m_db.exec(QStringLiteral("insert into config (tag, valor) values (42, '%1')").arg(m_dir.path())));
-    for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
-        QFile::remove(m_dir.filePath(f));
+    // The audit folder, where an order given up is saved.
+    QDir audit(m_dir.filePath(QStringLiteral("audit")));
+    audit.removeRecursively();
+    QVERIFY(audit.mkpath(QStringLiteral(".")));
+    QVERIFY(m_db.exec(QStringLiteral("insert into config (tag, valor) values (42, '%1')").arg(audit.path())));
     m_server.clearRequests();
     m_server.setHandler(nullptr);
     m_server.setDefaultReply(json("{}", 404));
@@ -301,7 +311,7 @@ void TestIfoodPoll::thirdFailureGivesTheOrderUp()
     poll();
     poll();
     QVERIFY(acks().isEmpty());
-    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_dir.filePath("audit")).entryList(QDir::Files).isEmpty());
     poll();
     QCOMPARE(rxErrorIfood, 0);
     const auto cancel = m_server.requestsTo("/m/order/v1.0/orders/o-9/requestCancellation");
@@ -309,7 +319,7 @@ void TestIfoodPoll::thirdFailureGivesTheOrderUp()
     QCOMPARE(QJsonDocument::fromJson(cancel.first().body).object()["cancellationCode"].toString(),
              QStringLiteral("501"));
     QCOMPARE(acks().size(), 1);
-    const QString file = m_dir.filePath(QStringLiteral("ifoodErro_2612191030.txt"));
+    const QString file = m_dir.filePath(QStringLiteral("audit/ifoodErro_2612191030.txt"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(f.readAll()).object()["id"].toString(), QStringLiteral("o-9"));
@@ -432,6 +442,73 @@ void TestIfoodPoll::scheduledTakeoutPrepaidCard()
     QCOMPARE(h.value(7).toDouble(), 5.0);
     QCOMPARE(QJsonDocument::fromJson(h.value(8).toString().toUtf8()).object()["modoPagto"].toString(),
              QStringLiteral("PAGO ONLINE"));
+}
+
+namespace {
+QStringList g_trace;
+void recordTrace(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_trace << text;
+}
+} // namespace
+
+void TestIfoodPoll::noCustomerDataOrTokenInTheTrace()
+{
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1"), ev("e2", "PLACED", "o-2")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+    m_server.setReply(kOrder + "o-2", json(QJsonDocument(order("o-2", "XX")).toJson()));
+    g_trace.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    poll();
+    qInstallMessageHandler(previous);
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QVERIFY(!g_trace.isEmpty());
+    for (const QString &line : qAsConst(g_trace))
+        for (const char *secret : {"tok-secret", "Maria", "0800", "Rua A", "12345678900", "Campinas"})
+            QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+}
+
+void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
+{
+    QVERIFY(m_db.clear({"ifood_lojas"}));
+    QVERIFY(m_db.exec("insert into ifood_lojas (name, id, ativa) values ('Loja', 'm-1', 1)"));
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-1", "name": "Loja"}])"));
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+    QVERIFY(m_db.clear({"ifood"}));
+    QVERIFY(m_db.exec("insert into ifood (client_id, client_secret, hostname, ativo, token, tk_expire, rftoken,"
+                      " rftk_expire) values ('cli', 'sec', 'caixa-ifood', 1, 'tok-secret', '2026-12-19 12:00:00',"
+                      " 'rf', '2026-12-22 10:00:00')"));
+    ifood_ativo = false;
+    ifood_hostname.clear();
+    ifood_disponivel.clear();
+    iFood_token.clear();
+    MessageRecorder messages;
+    // Built as a manager so that its own timers stay off; the tick runs here.
+    user_tipo = Role::Gerente;
+    Principal p;
+    // The settings come from the ifood row; the store counts as open.
+    QVERIFY(ifood_ativo);
+    QCOMPARE(ifood_hostname, QStringLiteral("caixa-ifood"));
+    QCOMPARE(ifood_disponivel, QStringLiteral("AVAILABLE"));
+    QCOMPARE(m_db.scalar("select valor from config where tag=12").toString(), QStringLiteral("AVAILABLE"));
+    ifoodVersao = QStringLiteral("4");
+
+    // Another workstation's tick leaves iFood alone.
+    ifood_hostname = QStringLiteral("outro-caixa");
+    user_tipo = Role::Caixa;
+    p.LerPedidoOnline();
+    QVERIFY(m_server.requestsTo(kEvents).isEmpty());
+
+    ifood_hostname = QStringLiteral("caixa-ifood");
+    p.LerPedidoOnline();
+    QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
+    QCOMPARE(m_server.requestsTo(kEvents).first().headers.value("x-polling-merchants"), QByteArray("m-1"));
+    QCOMPARE(count("select count(*) from pedido where correlationid='o-1' and user_entrada='IFOOD'"), 1);
+    QCOMPARE(acks().size(), 1);
+    QVERIFY(ifood_alarme);
+    ifood_ativo = false;
+    user_tipo = 0;
 }
 
 QTEST_MAIN(TestIfoodPoll)
