@@ -295,7 +295,9 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
         {QStringLiteral("nome_endereco"), QString()},
     };
 
-    QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    // The lookups and the payment write go through the default connection; the
+    // header and lines must share its transaction.
+    QSqlDatabase db = conn && conn->mydb.isValid() ? conn->mydb : QSqlDatabase::database();
     Transaction transaction(db);
     if (!transaction.ok())
         return fail(order);
