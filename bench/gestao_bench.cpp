@@ -123,8 +123,8 @@ bool seed(qint64 now)
         QStringLiteral("insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia) select seq+1, %1, 1, 0, seq"
                        " from seq_0_to_%2")
             .arg(elt(QStringLiteral("seq"), tipos)).arg(tipos.size() - 1),
-        QStringLiteral("insert into item (id_item, id_tipo, item_nome, item_descricao) select seq, 1 + seq mod %1,"
-                       " concat(%2, ' ', %3, ' ', seq), concat('Receita da casa nº ', seq) from seq_1_to_%4")
+        QStringLiteral("insert into item (id_item, id_tipo, item_nome, item_descricao, cean) select seq, 1 + seq mod %1,"
+                       " concat(%2, ' ', %3, ' ', seq), concat('Receita da casa nº ', seq), '255' from seq_1_to_%4")
             .arg(produtos.size())
             .arg(elt(QStringLiteral("seq"), produtos), elt(QStringLiteral("seq div 12"), sabores))
             .arg(kItems),
@@ -382,7 +382,9 @@ void benchSpooler()
         return;
     }
     QByteArray received;
+    int connections = 0;
     QObject::connect(&printer, &QTcpServer::newConnection, [&]() {
+        ++connections;
         while (QTcpSocket *s = printer.nextPendingConnection())
             QObject::connect(s, &QTcpSocket::readyRead, [s, &received]() { received += s->readAll(); });
     });
@@ -414,7 +416,9 @@ void benchSpooler()
         while (received.size() == before && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (received.size() == before) {
-            fail(QStringLiteral("o spooler não escreveu no listener"));
+            fail(QStringLiteral("o spooler não escreveu no listener (fila: %1, erro %2)")
+                     .arg(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt())
+                     .arg(errorcode) + QStringLiteral(" conexões %1").arg(connections));
             return;
         }
         if (i >= 3)
@@ -433,8 +437,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     qputenv("GESTAO_INI", QDir(dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     // Debug output of the statements would be timed too.
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    if (qEnvironmentVariableIsEmpty("GESTAO_BENCH_DEBUG"))
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     Workstation::setHostName(kHost);
     hostname = kHost;
 
@@ -490,16 +494,29 @@ int main(int argc, char *argv[])
     QDir::setCurrent(dir.path());
 
     std::printf("\n%-44s %6s  %9s  %9s  %s\n", "medida", "vezes", "mediana", "p95", "meta (p95)");
-    benchMenuSearch();
-    benchSale();
-    benchKitchen();
-    benchOrderList();
-    benchCart();
-    benchLogin(dir.path());
+    // --only=NAME[,NAME] runs some of the measures (menu, sale, kitchen, list, cart, login, spooler).
+    QStringList only;
+    for (const QString &a : app.arguments())
+        if (a.startsWith(QLatin1String("--only=")))
+            only = a.mid(7).split(QLatin1Char(','));
+    auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    if (wanted("menu"))
+        benchMenuSearch();
+    if (wanted("sale"))
+        benchSale();
+    if (wanted("kitchen"))
+        benchKitchen();
+    if (wanted("list"))
+        benchOrderList();
+    if (wanted("cart"))
+        benchCart();
+    if (wanted("login"))
+        benchLogin(dir.path());
     // The main dialog's start left the session of the logged-in user.
     user_id = scalar(QStringLiteral("select id_usuario from usuario")).toInt();
     hostname = kHost;
-    benchSpooler();
+    if (wanted("spooler"))
+        benchSpooler();
     QDir::setCurrent(oldCwd);
     std::printf("(tempos em ms)\n");
     return g_failed ? 1 : 0;
