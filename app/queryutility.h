@@ -157,6 +157,14 @@ public:
     // Cancellation from an online channel by its order id; true only when an
     // order was changed.
     static bool CancelbyCorrelation(const QString &tag, int newStatus);
+    // Moves one order from the status a screen showed to a new one, in one
+    // statement, so an order changed elsewhere meanwhile (cancelled, finished)
+    // is left alone. Rows changed (0 when the order no longer had that
+    // status), -1 when the statement failed.
+    static int AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatus);
+    // The lines of every order in a status, in the LerDetalhes layout, ordered
+    // as the queue (nickname, id) and inside one order as LerDetalhes.
+    static void LerDetalhesFila(int status, QSqlQueryModel *mdl);
 
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
@@ -205,6 +213,8 @@ public:
     static bool updateMesa(int id, int numPessoas);
     static bool mesaBlock(int id, int status, int flagServico, int couvert);
     static bool mesaServico(int id);
+    // The occupation's cover-charge exemption flag (1 = no cover charged).
+    static bool lerCouvertMesa(int id_mesa);
     static bool incluiServico(int id);
     // Moves order id (an online order for table nomeMesa) into the table's
     // order; the caller holds the transaction.

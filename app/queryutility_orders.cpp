@@ -441,3 +441,35 @@ bool QueryUtility::CancelbyCorrelation(const QString &tag, int newStatus)
     }
     return true;
 }
+
+int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatus)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set status=:novo where id_pedido=:id and status=:atual"));
+    query.bindValue(QStringLiteral(":novo"), novoStatus);
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":atual"), statusAtual);
+    if (!query.exec()) {
+        qDebug() << "AtualizarStatusPedidoSe " << query.lastError().text();
+        return -1;
+    }
+    return query.numRowsAffected();
+}
+
+void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(detailHeadAliased)
+                  + QStringLiteral(", pedido.nickname, pedido.id_pedido, menu.cozinha, menu.opcoes, "
+                                   "cardapio.id_preco, usuario.username as 'Garçom'")
+                  + QLatin1String(detailJoins)
+                  + QStringLiteral(" inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
+                                   " left join usuario on pedido_detalhe.id_usuario=usuario.id_usuario"
+                                   " where pedido.status=:status"
+                                   " order by pedido.nickname asc, pedido.id_pedido asc,"
+                                   " pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.bindValue(QStringLiteral(":status"), status);
+    if (!query.exec())
+        qDebug() << "LerDetalhesFila " << query.lastError().text();
+    fillModel(mdl, query);
+}

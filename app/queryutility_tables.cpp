@@ -132,6 +132,16 @@ bool QueryUtility::mesaServico(int id)
     return query.value(0).toInt() != 0;
 }
 
+bool QueryUtility::lerCouvertMesa(int id_mesa)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select couvert from mesa where id_mesa=:id "));
+    query.bindValue(QStringLiteral(":id"), id_mesa);
+    if (!query.exec() || !query.next())
+        return false;
+    return query.value(0).toInt() != 0;
+}
+
 bool QueryUtility::incluiServico(int id)
 {
     QSqlQuery query;

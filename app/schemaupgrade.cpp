@@ -243,6 +243,8 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Rows of one cart item share this key; a row written alone carries its
         // own id, so two items put in within the same second stay apart.
         {186, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
+        // A coupon's value keeps its cents (12.40 was stored as 12).
+        {190, QStringLiteral("ALTER TABLE cupom MODIFY minValor decimal(10,2) NOT NULL")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

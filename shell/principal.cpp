@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "cupom.h"
 #include "userinfo.h"
 #include "amqpclient.h"
 #include "printspooler.h"
@@ -21,6 +22,7 @@
 #include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "orders/cozinha.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -127,6 +129,7 @@ const char *const kAvailable[] = {
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
     "pushButton_submenu",
+    "pushButton_cupons",
 };
 
 bool isAvailable(const QString &name)
@@ -299,7 +302,6 @@ Principal::Principal(QWidget *parent)
     hostEstoque = configText(ConfigTag::HostEstoque);
 
     ui->pushButton_qtdeinsumos->hide();
-    ui->pushButton_cozinha->setEnabled(false);
 
     for (const Gate &gate : kGates) {
         if (!isAvailable(QLatin1String(gate.control)))
@@ -657,6 +659,13 @@ void Principal::mgrPrinters()
     printSpooler->run();
 }
 
+void Principal::on_pushButton_cozinha_clicked()
+{
+    Cozinha cozinhaTela(nullptr);
+    cozinhaTela.setModal(true);
+    cozinhaTela.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
@@ -707,6 +716,13 @@ void Principal::on_pushButton_submenu_clicked()
 {
     Submenu dialog;
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cupons_clicked()
+{
+    Cupom dialog;
     dialog.setModal(true);
     dialog.exec();
 }

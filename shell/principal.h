@@ -93,6 +93,7 @@ public slots:
     void txMessage();
 
 private slots:
+    void on_pushButton_cupons_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
@@ -114,6 +115,7 @@ private slots:
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
+    void on_pushButton_cozinha_clicked();
 
 private:
     void showUser();

@@ -129,6 +129,7 @@ const QStringList kAvailable = {
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
     "pushButton_submenu",
+    "pushButton_cupons",
 };
 
 QChar roleLetter(int tipo)
@@ -272,9 +273,9 @@ void TestPrincipal::checkGating(Principal &p, int tipo)
         QVERIFY2(w->isEnabled() == (expected && kAvailable.contains(row.first)),
                  qPrintable(QStringLiteral("%1 enabled for %2").arg(row.first).arg(tipo)));
     }
-    // Never gated: the user switch is always there, the kitchen is not.
+    // Never gated: the user switch and the kitchen screen are always there.
     QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->isEnabled());
-    QVERIFY(!p.findChild<QPushButton *>(QStringLiteral("pushButton_cozinha"))->isEnabled());
+    QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_cozinha"))->isEnabled());
 }
 
 void TestPrincipal::roleTable_data()

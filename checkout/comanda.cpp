@@ -1,0 +1,122 @@
+#include "comanda.h"
+#include "ui_comanda.h"
+
+#include "alteraitem.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "orderlines.h"
+#include "password.h"
+#include "printqueue.h"
+#include "queryutility.h"
+
+#include <QDateTime>
+#include <QSqlQueryModel>
+
+namespace {
+// Printer routing codes of the two comanda printers.
+constexpr int kBotaoComanda = 15;
+constexpr int kBotaoComanda2 = 18;
+// A batch ticket with its kitchen copies.
+constexpr int kJobComanda = 0x8004;
+}
+
+Comanda::Comanda(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Comanda)
+{
+    ui->setupUi(this);
+    printer_comanda = QueryUtility::ProcuraImpressora(kBotaoComanda, hostname);
+    printer_comanda2 = QueryUtility::ProcuraImpressora(kBotaoComanda2, hostname);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+Comanda::~Comanda()
+{
+    delete ui;
+}
+
+void Comanda::SetValues(Login *conexao, int indice_mesa, int comanda, QSqlQueryModel *mesa, QSqlQueryModel *detalhe)
+{
+    conn = conexao;
+    gdetalhe = detalhe;
+    gmesa = mesa;
+    nummesa = mesa->index(indice_mesa, 1).data().toInt();
+    id_pedido = mesa->index(indice_mesa, 4).data().toInt();
+    horacomanda = comanda;
+    detalhecomanda = new QSqlQueryModel(this);
+    ui->label_mesa->setText(QStringLiteral("Mesa: %1").arg(nummesa));
+    mostrarLinhas();
+}
+
+void Comanda::mostrarLinhas()
+{
+    QueryUtility::LerDetalhesComanda(id_pedido, horacomanda, detalhecomanda);
+    const int hora = Utility::MontaDetalhe(0, detalhecomanda, ui->tableWidget_comanda);
+    ui->label_comanda->setText(
+        QStringLiteral("Comanda %1").arg(QDateTime::fromSecsSinceEpoch(hora).toString(QStringLiteral("hh:mm"))));
+    ui->tableWidget_comanda->hideColumn(5);
+    ui->tableWidget_comanda->hideColumn(6);
+    ui->tableWidget_comanda->resizeColumnsToContents();
+}
+
+void Comanda::recalcularTotal()
+{
+    QSqlQueryModel linhas;
+    QueryUtility::LerDetalhes(id_pedido, &linhas);
+    QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), 0, 0);
+}
+
+void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
+{
+    if (!gdetalhe || gdetalhe->rowCount() == 0)
+        return;
+    QString tag48;
+    QueryUtility::LerConfig(ConfigTag::SenhaCorrigeMesa, &tag48);
+    if (tag48 == QLatin1String("SIM") && (user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        PassWord senha(conn, Role::Admin | Role::Gerente);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, QStringLiteral("Alterar itens na mesa"), QStringLiteral("Senha Incorreta"));
+            return;
+        }
+    }
+    const int row = index.row();
+    const QString pergunta =
+        QStringLiteral("Confirma apagar %1?").arg(detalhecomanda->index(row, 4).data().toString());
+    bool mudou = false;
+    if (detalhecomanda->index(row, 1).data().toInt() == 1) {
+        AlteraItem item;
+        item.SetValues(conn, row, detalhecomanda);
+        item.setModal(true);
+        item.exec();
+        const int quantidade = item.ReadQuantity();
+        const QString obs = item.ReadObs();
+        if (quantidade != detalhecomanda->index(row, 3).data().toInt()
+            || obs != detalhecomanda->index(row, 7).data().toString()) {
+            if (quantidade != 0)
+                mudou = QueryUtility::WriteValues(row, detalhecomanda, quantidade, obs);
+            else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
+                mudou = QueryUtility::WriteValues(row, detalhecomanda, 0, obs);
+        }
+    } else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this)) {
+        mudou = QueryUtility::DeleteIdTable(detalhecomanda->index(row, 10).data().toInt(),
+                                            QStringLiteral("pedido_detalhe"), QStringLiteral("id_pedidodetalhe"));
+    }
+    if (mudou)
+        mostrarLinhas();
+    ui->tableWidget_comanda->hideColumn(5);
+    ui->tableWidget_comanda->hideColumn(6);
+    ui->tableWidget_comanda->resizeColumnsToContents();
+    recalcularTotal();
+}
+
+void Comanda::on_pushButton_clicked()
+{
+    Utility::ImprimePedido(conn, id_pedido, printer_comanda, kJobComanda, nummesa, horacomanda);
+    Utility::ImprimePedido(conn, id_pedido, printer_comanda2, kJobComanda, nummesa, horacomanda);
+    Utility::spoolerPedido(printer_comanda);
+    if (printer_comanda2 != printer_comanda)
+        Utility::spoolerPedido(printer_comanda2);
+    Utility::information(this, QStringLiteral("Impressão"), QStringLiteral("Dados enviados para as impressoras!"));
+}

@@ -1,0 +1,188 @@
+// The one payment dialog every sale goes through: a table or tab bill, a
+// consignment being settled, one or several instalments, a customer's open
+// accounts, and the order, consignment order or credit sale the sales screen
+// is finishing. The caller builds it on the stack, calls exactly one setter,
+// runs it with exec() and reads the getters.
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QModelIndexList>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+#include <functional>
+
+class Login;
+class PrintNotice;
+class QSqlQueryModel;
+
+namespace Ui {
+class FechamentoConta;
+}
+
+class FechamentoConta : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The fiscal coupon of a table bill: given the order, the amount, the
+    // printer string, whether to print the extract and the CPF/CNPJ, answers
+    // whether the emission was attempted. Emission stays off until the
+    // fiscal-coupon screen is set here.
+    using EmissorCupomFiscal =
+        std::function<bool(int idPedido, float valor, const QString &printer, bool imprimir, const QString &cpf)>;
+    // The customer of an account sale (F1): fills the customer, the address
+    // and the summary shown in the confirmation; false when none was chosen.
+    using EscolheCliente = std::function<bool(int *idCliente, int *idEndereco, QString *resumo)>;
+
+    explicit FechamentoConta(Login *conn, QWidget *parent = nullptr);
+    ~FechamentoConta() override;
+
+    // Modes 0 to 5.
+    void SetValues(int indice, QSqlQueryModel *mesas, int modo, float totalconta, int idcliente, QString cpf,
+                   bool PrtCF);
+    // Mode 6 over the selected cells of the instalment list.
+    void SetParcelas(QModelIndexList lista, QSqlQueryModel *mesas, int modo);
+    // Mode 7 over the selected cells of a customer's open accounts.
+    void setContasAbertos(QModelIndexList lista, QSqlQueryModel *contas);
+
+    void setEmissorCupomFiscal(EmissorCupomFiscal emissor) { emissorCupom = std::move(emissor); }
+    void setEscolheCliente(EscolheCliente escolhe);
+
+    float calcParcela();
+
+    bool LeStatusConta() const { return fechar; }
+    int LerNumParcelas() const { return numparcelas; }
+    int LerModoPagto() const { return modopagto; }
+    QString LerNomeBandeira() const { return nome_bandeira; }
+    int LerIDBandeira() const { return id_bandeira; }
+    QString LerCPF();
+    float LerPagamento() const { return pagamento; }
+    float LerDesconto() const { return valordesconto; }
+    float LerVoucher() const { return voucher; }
+    float LerParcela() const { return valor_parcela; }
+    bool LerModoEntrada() const { return pagtoentrada; }
+    bool LerImprimeCF() const { return imprimircupom; }
+    float LerEntrada() const { return valor_entrada; }
+    QVariantList LerListaValor() const { return formapagto_valor; }
+    QVariantList LerListaTroco() const { return formapagto_troco; }
+    QVariantList LerListaModo() const { return formapagto_modo; }
+    QVariantList LerListaBandeira() const { return formapagto_bandeira; }
+    QVariantList LerListaIDUser() const { return formapagto_idcaixa; }
+    QVariantList LerListaData() const { return formapagto_data; }
+    bool LerContaAberto() const { return flagContaAberto; }
+    int LerIdEndereco() const { return idEndereco; }
+    int LerIdCliente() const { return id_cliente; }
+    QDateTime lerDataParcela() const { return dataParcela; }
+    // The voucher found for the customer at opening (mode 3), 0 none. The
+    // sales screen spends it with fechaVoucher inside its own transaction.
+    int LerIdVoucher() const { return idVoucher; }
+
+    // Marks the voucher spent; the caller's transaction holds it.
+    static bool fechaVoucher(int idVoucher);
+
+    // The broker print notice for printer string prt (spooler mode 2 only).
+    void enviaPrintAmqp(QString prt);
+    // The last notice handed to the broker, for the record.
+    QString lastPrintNotice() const { return txMessage; }
+
+public slots:
+    void AtualizaValores();
+    void CloseAll();
+    void ComboMdPagto();
+
+private slots:
+    void on_comboBox_modopagamento_activated(int index);
+    void on_pushButton_desconto_clicked();
+    void on_pushButton_voucher_clicked();
+    void on_pushButton_cupom_clicked();
+    void on_pushButton_aberto_clicked();
+    void on_pushButton_pagtoParcial_clicked();
+    void on_pushButton_imprParcial_clicked();
+    void on_spinBox_parcelas_valueChanged(int arg1);
+    void on_radioButton_comEntrada_clicked();
+    void on_radioButton_semEntrada_clicked();
+    void on_pushButton_entrada_clicked();
+    void on_pushButton_dataParcela_clicked();
+    void on_comboBox_impressoras_activated(int index);
+    void on_checkBox_imprimircupom_clicked();
+    void on_checkBox_taxaServico_clicked(bool checked);
+    void on_checkBox_couvert_clicked(bool checked);
+    void on_pushButton_fecharconta_clicked();
+    void on_pushButton_imprimirrecibo_clicked();
+
+private:
+    void sendMessage(const QString &msg);
+    int comboData() const;
+    void comboToFirst();
+    void setSinglePayment(float valor, float troco, int modo, int bandeira, qint64 data);
+    void clearPayments();
+    bool writePayments(int idPedido);
+    bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<float> &pesos);
+    bool supervisorAllows();
+    bool cpfOk();
+    void standardInstalmentBlock();
+    void orderLabels();
+    void applyWaivers();
+    void showEntradaCaption();
+    void fecharMesa();
+    void fecharConsignado();
+    void fecharParcela();
+    void fecharParcelas();
+    void fecharContas();
+    QString folhaParcelas();
+    void wake();
+
+    PrintNotice *tx_client = nullptr; // owns itself; lives until its notice is done
+    QString txMessage;
+    Ui::FechamentoConta *ui;
+    Login *conn;
+    QString printer_fecharconta;
+    QSqlQueryModel *modalimpressora;
+    QSqlQueryModel *modos_ativos;
+    QSqlQueryModel *glmesas = nullptr;
+    int id_mesa = 0, id_pedido = 0, num_pessoas = 0, num_mesa = 0, id_cliente = 0;
+    float total = 0;
+    float taxadesconto = 0;
+    float valordesconto = 0;
+    float pagamento = 0;
+    float servico = 0;
+    float couvert = 0;
+    bool imprimircupom = false;
+    bool fechar = false;
+    bool pagtoentrada = true;
+    QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_data,
+        formapagto_idcaixa;
+    int nformapagto = 0;
+    int id_bandeira = 0;
+    QString nome_bandeira;
+    int id_carne = 0;
+    QString numcpf;
+    int modo_tela = 0;
+    int modopagto = 0;
+    int numparcelas = 0;
+    qint64 horario = 0;
+    int atraso = 0;
+    float valor_total = 0, valor_parcela = 0, valor_entrada = 0, entrada = 0;
+    float voucher = 0;
+    QString valorcfg;
+    int descontosenha = 0;
+    QModelIndexList listaparcelas;
+    int mododesconto = 0;
+    QDateTime datavenda, dataParcela;
+    QTimer closeTask;
+    QString nParcelas;
+    bool flagContaAberto = false;
+    int idEndereco = 0;
+    int idVoucher = 0;
+    int flagIsencaoServico = 0;
+    int flagIsencaoCouvert = 0;
+    float pagtoAntecipado = 0;
+    float isencaoServico = 0;
+
+    EmissorCupomFiscal emissorCupom;
+    EscolheCliente escolheCliente;
+};

@@ -1,0 +1,252 @@
+#include "cozinha.h"
+#include "ui_cozinha.h"
+
+#include "finalizarpedido.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "printing/utilities.h"
+#include "queryutility.h"
+#include "settings/hourformatdelegate.h"
+#include "settings/numeropedidodelegate.h"
+
+#include <QFont>
+#include <QHash>
+#include <QHeaderView>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+namespace {
+constexpr int kTagMaxLines = 7;
+constexpr int kTagHeightLines = 8;
+constexpr int kTagFontSize = 9;
+constexpr int kPollMs = 5000;
+// Shop option "Imprimir Tamanho Cupom Pedido": the size follows each line.
+constexpr int kOptionSize = 256;
+
+// Columns of the LerDetalhes layout read here.
+enum { ColTipoMenu = 1, ColQtde = 3, ColNome = 4, ColTamanho = 6, ColObs = 7, ColFracao = 8,
+       ColOrigem = 12, ColPedido = 13, ColCozinha = 14 };
+
+int readSetting(int tag, int fallback)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    bool ok = false;
+    const int v = valor.trimmed().toInt(&ok);
+    return (ok && v != 0) ? v : fallback;
+}
+
+QStandardItemModel *newTableModel(QObject *parent)
+{
+    auto *m = new QStandardItemModel(0, 4, parent);
+    m->setHorizontalHeaderLabels({QStringLiteral("Pedido"), QStringLiteral("Qde"),
+                                  QStringLiteral("Detalhe do Pedido"), QStringLiteral("Origem")});
+    return m;
+}
+} // namespace
+
+Cozinha::Cozinha(QWidget *parent) : QDialog(parent), ui(new Ui::Cozinha)
+{
+    ui->setupUi(this);
+    FilaPedidos = new QSqlQueryModel(this);
+    Detalhe = new QSqlQueryModel(this);
+    connect(&spooler, &QTimer::timeout, this, &Cozinha::SearchData);
+    spooler.start(kPollMs);
+
+    fontsize = readSetting(kTagFontSize, 30);
+    ui->spinBox_fontsize->setValue(fontsize);
+    aplicarFonte();
+    heightlines = readSetting(kTagHeightLines, 30);
+    ui->spinBox_lineheight->setValue(heightlines);
+    aplicarAltura();
+    maxlines = readSetting(kTagMaxLines, 20);
+    ui->spinBox_maxlines->setValue(maxlines);
+
+    ui->tableView_filaentrada->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
+    ui->tableView_filaentrada->setItemDelegateForColumn(1, new HourFormatDelegate(this));
+
+    on_pushButton_atualizar_clicked();
+
+    auto *despacho = new FinalizarPedido(this);
+    despacho->setModal(true);
+    despacho->show();
+}
+
+Cozinha::~Cozinha()
+{
+    delete ui;
+}
+
+void Cozinha::aplicarFonte()
+{
+    QFont font(QStringLiteral("Andika"), fontsize, QFont::Normal, false);
+    ui->tableView_pedido->setFont(font);
+    ui->tableView_pedido_2nd->setFont(font);
+}
+
+void Cozinha::aplicarAltura()
+{
+    ui->tableView_pedido->verticalHeader()->setDefaultSectionSize(heightlines);
+    ui->tableView_pedido_2nd->verticalHeader()->setDefaultSectionSize(heightlines);
+}
+
+void Cozinha::SearchData()
+{
+    on_pushButton_atualizar_clicked();
+}
+
+void Cozinha::on_pushButton_atualizar_clicked()
+{
+    QueryUtility::LerFilaPedidos(Status::Cozinha, FilaPedidos);
+    const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
+                              QStringLiteral("endereco")};
+    for (int c = 0; c < headers.size(); ++c)
+        FilaPedidos->setHeaderData(c, Qt::Horizontal, headers.at(c));
+    if (ui->tableView_filaentrada->model() != FilaPedidos)
+        ui->tableView_filaentrada->setModel(FilaPedidos);
+    selecionarEscolhido();
+    AtualizaDetalhes2();
+}
+
+void Cozinha::selecionarEscolhido()
+{
+    if (pedido_pronto == 0)
+        return;
+    ui->tableView_filaentrada->clearSelection();
+    for (int r = 0; r < FilaPedidos->rowCount(); ++r) {
+        if (FilaPedidos->index(r, 0).data().toInt() == pedido_pronto)
+            ui->tableView_filaentrada->selectRow(r);
+    }
+}
+
+void Cozinha::AtualizaDetalhes2()
+{
+    auto *esquerda = newTableModel(this);
+    auto *direita = newTableModel(this);
+
+    // One statement for the lines of the whole queue, grouped here by order,
+    // rather than one query per queued order at every tick.
+    QueryUtility::LerDetalhesFila(Status::Cozinha, Detalhe);
+    QHash<int, QList<int>> linhasPorPedido;
+    for (int r = 0; r < Detalhe->rowCount(); ++r)
+        linhasPorPedido[Detalhe->index(r, ColPedido).data().toInt()].append(r);
+
+    for (int r = 0; r < FilaPedidos->rowCount(); ++r) {
+        const int id = FilaPedidos->index(r, 0).data().toInt();
+        MostrarDetalhes(esquerda, direita, Detalhe, linhasPorPedido.value(id));
+    }
+
+    ui->tableView_pedido->setModel(esquerda);
+    ui->tableView_pedido->setWordWrap(true);
+    ui->tableView_pedido->setTextElideMode(Qt::ElideMiddle);
+    ui->tableView_pedido->hideColumn(3);
+    ui->tableView_pedido->resizeColumnsToContents();
+
+    ui->tableView_pedido_2nd->setModel(direita);
+    ui->tableView_pedido_2nd->setWordWrap(true);
+    ui->tableView_pedido_2nd->setTextElideMode(Qt::ElideMiddle);
+    ui->tableView_pedido_2nd->hideColumn(3);
+
+    delete modeloEsquerda;
+    delete modeloDireita;
+    modeloEsquerda = esquerda;
+    modeloDireita = direita;
+}
+
+void Cozinha::MostrarDetalhes(QStandardItemModel *esquerda, QStandardItemModel *direita, QSqlQueryModel *detalhe,
+                              const QList<int> &linhas)
+{
+    auto append = [&](const QStringList &cells) {
+        QList<QStandardItem *> row;
+        for (const QString &c : cells)
+            row << new QStandardItem(c);
+        if (esquerda->rowCount() < maxlines)
+            esquerda->appendRow(row);
+        else
+            direita->appendRow(row);
+    };
+
+    for (int r : linhas) {
+        if (detalhe->index(r, ColCozinha).data().toInt() == 0)
+            continue;
+        const QString tamanho = (config & kOptionSize)
+            ? QStringLiteral(", %1").arg(detalhe->index(r, ColTamanho).data().toString())
+            : QString();
+        QString numero = QString::number(Utility::NumeroPedido(detalhe->index(r, ColPedido).data().toInt()));
+        QString obs = detalhe->index(r, ColObs).data().toString();
+        if (detalhe->index(r, ColTipoMenu).data().toInt() != 1) {
+            numero.clear();
+            obs.clear();
+        } else if (!obs.isEmpty()) {
+            obs = QStringLiteral("(%1)").arg(obs);
+        }
+        const int fracao = detalhe->index(r, ColFracao).data().toInt();
+        const QString sabor = fracao == 1 ? QString() : QStringLiteral("1/%1").arg(fracao);
+        const QString descricao =
+            QStringLiteral("%1 %2%3").arg(sabor, detalhe->index(r, ColNome).data().toString(), tamanho);
+        const QString origem = detalhe->index(r, ColOrigem).data().toString();
+        append({numero, detalhe->index(r, ColQtde).data().toString(), descricao, origem});
+        if (!obs.isEmpty())
+            append({QString(), QStringLiteral("obs"), obs, QString()});
+    }
+    append({QString(), QString(), QString(), QString()});
+}
+
+void Cozinha::on_pushButton_clicked()
+{
+    close();
+}
+
+void Cozinha::on_tableView_filaentrada_doubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    pedido_pronto = FilaPedidos->index(index.row(), 0).data().toInt();
+    ui->label_pronto->setText(QString::number(pedido_pronto));
+    ui->tableView_filaentrada->selectRow(index.row());
+}
+
+void Cozinha::on_pushButton_pronto_clicked()
+{
+    if (FilaPedidos->rowCount() == 0 || pedido_pronto == 0)
+        return;
+    if (!Utility::confirm_btn(QStringLiteral("Pedido Pronto"), QStringLiteral("Confirma Pedido Pronto?"), this))
+        return;
+    // Only from the kitchen status: an order cancelled or moved on at another
+    // workstation meanwhile must not be brought back.
+    const int pedido = pedido_pronto;
+    const int n = QueryUtility::AtualizarStatusPedidoSe(pedido, Status::Cozinha, Status::Pronto);
+    on_pushButton_atualizar_clicked();
+    pedido_pronto = 0;
+    ui->label_pronto->setText(QStringLiteral("--"));
+    if (n < 0)
+        Utility::critical(this, QStringLiteral("Pedido Pronto"), QStringLiteral("Erro na gravação de dados!"));
+    else if (n == 0)
+        Utility::information(this, QStringLiteral("Pedido Pronto"),
+                             QStringLiteral("O pedido %1 não está mais na cozinha:\n"
+                                            "foi alterado em outra estação.")
+                                 .arg(pedido));
+}
+
+void Cozinha::on_spinBox_fontsize_editingFinished()
+{
+    fontsize = ui->spinBox_fontsize->value();
+    QueryUtility::GravarConfig(kTagFontSize, QString::number(fontsize));
+    aplicarFonte();
+    AtualizaDetalhes2();
+}
+
+void Cozinha::on_spinBox_lineheight_editingFinished()
+{
+    heightlines = ui->spinBox_lineheight->value();
+    QueryUtility::GravarConfig(kTagHeightLines, QString::number(heightlines));
+    aplicarAltura();
+    AtualizaDetalhes2();
+}
+
+void Cozinha::on_spinBox_maxlines_editingFinished()
+{
+    maxlines = ui->spinBox_maxlines->value();
+    QueryUtility::GravarConfig(kTagMaxLines, QString::number(maxlines));
+    AtualizaDetalhes2();
+}

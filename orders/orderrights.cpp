@@ -1,0 +1,14 @@
+#include "orderrights.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+int OrderRights::papelAtual(int idUsuario)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select tipo from usuario where id_usuario=:id and ativo=1"));
+    query.bindValue(QStringLiteral(":id"), idUsuario);
+    if (query.exec() && query.next())
+        return query.value(0).toInt();
+    return 0;
+}

@@ -1,0 +1,445 @@
+#include "showorder.h"
+#include "ui_showorder.h"
+
+#include "checkout/devolucao.h"
+#include "checkout/dividirpagamento.h"
+#include "clock.h"
+#include "globals.h"
+#include "installsettings.h"
+#include "login.h"
+#include "messagebox.h"
+#include "online/helpers.h"
+#include "online/ifoodclient.h"
+#include "online/ifoodrequests.h"
+#include "online/statusfeedback.h"
+#include "orderrights.h"
+#include "platform/telegram/telegrambot.h"
+#include "printing/orderdescription.h"
+#include "printing/utilities.h"
+#include "queryutility.h"
+#include "settings/password.h"
+#include "transaction.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+namespace {
+// Columns of the LerPedidos layout.
+const QHash<QByteArray, int> kColunas = {
+    {"id_pedido", 0}, {"status", 1},    {"user_entrega", 4}, {"total", 5},       {"entrega", 6},
+    {"horario", 8},   {"desconto", 13}, {"id_caixa", 16},    {"nickname", 18},   {"cpf", 19},
+    {"correlationid", 20}, {"obsfinal", 21}, {"id_cliente", 22}, {"voucher", 25}, {"servico", 30},
+    {"dadosUser", 31}};
+
+// Columns of LerDetalhes.
+enum { DtTipoMenu = 1, DtQtde = 3, DtNome = 4, DtMenu = 5, DtTamanho = 6, DtObs = 7, DtFracao = 8, DtPreco = 11,
+       DtOpcoes = 15 };
+
+// Job kinds of the print queue.
+constexpr int kJobPedido = 0;
+constexpr int kJobComanda = 0x8000;
+
+// Origin channels as orders record them.
+const QString kOrigemServico = QStringLiteral("Moxaro");
+
+ShowOrder::AbrirCupomFiscal &abrirCupom()
+{
+    static ShowOrder::AbrirCupomFiscal fn;
+    return fn;
+}
+
+ShowOrder::CancelarCupom &cancelarCupom()
+{
+    static ShowOrder::CancelarCupom fn;
+    return fn;
+}
+
+QString mapsHost()
+{
+    const QString host = InstallSettings::value(QStringLiteral("maps/host"), QStringLiteral("www.google.com"))
+                             .toString()
+                             .trimmed();
+    return host.isEmpty() ? QStringLiteral("www.google.com") : host;
+}
+} // namespace
+
+void ShowOrder::setCupomFiscal(AbrirCupomFiscal abrir, CancelarCupom cancelar)
+{
+    abrirCupom() = std::move(abrir);
+    cancelarCupom() = std::move(cancelar);
+}
+
+ShowOrder::ShowOrder(QWidget *parent) : QDialog(parent), ui(new Ui::ShowOrder)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    detalhe = new QSqlQueryModel(this);
+    cliente = new QSqlQueryModel(this);
+    modalloja = new QSqlQueryModel(this);
+    QueryUtility::LerLoja(nullptr, modalloja);
+    ui->pushButton_cupomFiscal->setEnabled(bool(abrirCupom()));
+}
+
+ShowOrder::~ShowOrder()
+{
+    delete ui;
+}
+
+QVariant ShowOrder::valor(const char *coluna) const
+{
+    if (!dados || !index.isValid())
+        return QVariant();
+    return dados->index(index.row(), kColunas.value(coluna)).data();
+}
+
+float ShowOrder::dinheiro(const char *coluna) const
+{
+    // The list formats money with grouped thousands (1,234.50).
+    return valor(coluna).toString().remove(QLatin1Char(',')).toFloat();
+}
+
+void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
+                          const QString &prtComandaArg, Telegram::Bot *bot)
+{
+    conn = conexao;
+    index = indice;
+    dados = lista;
+    prtCupom = prtPedido;
+    prtComanda = prtComandaArg;
+    telegramBot = bot;
+    idPedido = valor("id_pedido").toInt();
+    QueryUtility::LerDetalhes(idPedido, detalhe);
+    if (valor("id_cliente").toInt() != 0)
+        QueryUtility::LerClientePedido(conn, idPedido, cliente);
+    showItens();
+}
+
+void ShowOrder::showItens()
+{
+    if (!dados || dados->rowCount() == 0)
+        return;
+    auto *linhas = new QStandardItemModel(0, 6, this);
+    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"),
+                                       QStringLiteral("Categoria"), QStringLiteral("Tamanho"), QStringLiteral("Obs."),
+                                       QStringLiteral("Preço (R$)")});
+    for (int r = 0; r < detalhe->rowCount(); ++r) {
+        auto cell = [this, r](int c) { return detalhe->index(r, c).data(); };
+        const QString fracao = cell(DtFracao).toString();
+        QString nome = cell(DtNome).toString();
+        if (cell(DtOpcoes).toInt() > 1 && cell(DtTipoMenu).toInt() == 1 && fracao != QLatin1String("1"))
+            nome = QStringLiteral("1/%1 %2").arg(fracao, nome);
+        const double preco = cell(DtQtde).toDouble() * cell(DtPreco).toDouble();
+        linhas->appendRow({new QStandardItem(cell(DtQtde).toString()), new QStandardItem(nome),
+                           new QStandardItem(cell(DtMenu).toString()), new QStandardItem(cell(DtTamanho).toString()),
+                           new QStandardItem(cell(DtObs).toString()),
+                           new QStandardItem(QString::number(preco, 'f', 2))});
+    }
+    ui->tableView_detalhe->setModel(linhas);
+    ui->label_pedido->setText(QStringLiteral("Pedido: ") + QString::number(Utility::NumeroPedido(idPedido)));
+    ui->label_data->setText(
+        QDateTime::fromSecsSinceEpoch(valor("horario").toLongLong()).toString(QStringLiteral("dd/MM/yy hh:mm")));
+    ui->textBrowser_dados->setText(Utility::MontaStrPedido2(conn, idPedido, valor("user_entrega").toString(),
+                                                            valor("nickname").toString(),
+                                                            valor("obsfinal").toString(),
+                                                            valor("horario").toLongLong()));
+}
+
+float ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
+{
+    auto num = [model, row](const char *c) {
+        return model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')).toFloat();
+    };
+    return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");
+}
+
+bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo)
+{
+    const int idPrt = QueryUtility::LeImpressoraV2(prt);
+    if (model->index(row, kColunas.value("status")).data().toInt() == Status::Agendamento)
+        return false;
+    QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0);
+    if (modoSpooler == 3) {
+        int porta = 0;
+        const QString ip = QueryUtility::ipServer(idPrt, prt, &porta);
+        if (ip.isEmpty() || porta == 0)
+            errorClient = true;
+        else
+            errorClient = Utility::sendMsg(gSocket, ip, porta,
+                                           QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print")));
+    }
+    return true;
+}
+
+void ShowOrder::on_pushButton_prtPedido_clicked()
+{
+    if (prtCupom.isEmpty()) {
+        Utility::information(this, QStringLiteral("Imprimir"), QStringLiteral("Favor Selecionar Impressora!"));
+        return;
+    }
+    if (!dados || !index.isValid())
+        return;
+    if (!imprimirPedido(prtCupom, index.row(), dados, kJobPedido))
+        Utility::information(this, QStringLiteral("Imprimir Pedido"),
+                             QStringLiteral("Pedidos Agendados não podem ser impressos antes do horário de preparo!"));
+}
+
+void ShowOrder::on_pushButton_prtComanda_clicked()
+{
+    if (prtComanda.isEmpty() || prtCupom.isEmpty()) {
+        Utility::information(this, QStringLiteral("Imprimir"), QStringLiteral("Favor Selecionar Impressora!"));
+        return;
+    }
+    if (!dados || !index.isValid())
+        return;
+    if (imprimirPedido(prtCupom, index.row(), dados, kJobComanda))
+        imprimirPedido(prtComanda, index.row(), dados, kJobComanda);
+    else
+        Utility::information(this, QStringLiteral("Imprimir Pedido"),
+                             QStringLiteral("Pedidos Agendados não podem ser impressos antes do horário de preparo!"));
+}
+
+void ShowOrder::on_pushButton_cupomFiscal_clicked()
+{
+    if (!dados || dados->rowCount() == 0 || !abrirCupom())
+        return;
+    abrirCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+}
+
+bool ShowOrder::ApagaFormaPagto(int id)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from formapagto where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    return query.exec();
+}
+
+void ShowOrder::on_pushButton_alterarPagto_clicked()
+{
+    if (!dados || dados->rowCount() == 0 || !index.isValid())
+        return;
+    const QString titulo = QStringLiteral("Alteração de modo de pagamento");
+
+    // Who may replace payments: a cashier, a manager or an administrator as
+    // the database has them now, or one of them authorising.
+    constexpr int kPermitidos = Role::Admin | Role::Gerente | Role::Caixa;
+    QString autorizador = user_logado;
+    if (!(OrderRights::papelAtual(user_id) & kPermitidos)) {
+        PassWord senha(conn, kPermitidos, nullptr);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, titulo, QStringLiteral("Senha Incorreta"));
+            return;
+        }
+        autorizador = senha.LoginUsuarioPermitido();
+    }
+
+    const float valorTotal = valorPedido(index.row(), dados);
+    DividirPagamento dividir(nullptr);
+    dividir.SetValues(valorTotal);
+    dividir.setModal(true);
+    dividir.exec();
+    if (dividir.RowCount() == 0)
+        return;
+
+    bool ok = false;
+    bool cancelado = false;
+    {
+        Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+        // A cancelled order has no payments to replace: read its status now,
+        // not as the list showed it.
+        QSqlQuery st;
+        st.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
+        st.bindValue(QStringLiteral(":id"), idPedido);
+        const bool existe = st.exec() && st.next();
+        cancelado = existe && st.value(0).toInt() == Status::Cancelado;
+        if (existe && !cancelado && ApagaFormaPagto(idPedido)
+            && QueryUtility::GravaFormaPagto(conn, idPedido, dividir.RowCount(), dividir.LerValor(),
+                                             dividir.LerTroco(), dividir.LerModo(), dividir.LerBandeiras(),
+                                             dividir.LerIDCaixa(), dividir.LerData())
+            && QueryUtility::AtualizaPedidoFormaPagto(idPedido, dividir.LerModosPagto())) {
+            QueryUtility::gravaAuditoria(
+                QStringLiteral("ShowOrder pagamento alterado pedido %1 por %2").arg(idPedido).arg(autorizador), false);
+            ok = tr.commit();
+        }
+    }
+    if (cancelado)
+        Utility::critical(this, titulo, QStringLiteral("Pedido cancelado não pode ter o pagamento alterado!"));
+    else if (ok) {
+        Utility::information(this, titulo, QStringLiteral("Modo de pagamento alterado!"));
+        atualizarDados = true;
+    } else
+        Utility::critical(this, titulo, QStringLiteral("Erro na gravação de dados!"));
+}
+
+void ShowOrder::on_pushButton_5_clicked()
+{
+    Devolucao devolucao(nullptr);
+    devolucao.SetValues(conn);
+    devolucao.setModal(true);
+    devolucao.exec();
+}
+
+QUrl ShowOrder::linkMapa() const
+{
+    auto loja = [this](int c) { return modalloja->index(0, c).data().toString(); };
+    QString origem = loja(21).trimmed();
+    if (origem.isEmpty())
+        origem = QStringLiteral("%1 %2 %3 %4 %5").arg(loja(1), loja(2), loja(3), loja(4), loja(5));
+    const QString destino = Utility::montaEndDestino(valor("dadosUser").toString(), cliente);
+    // Customer text from the channels ends up in the path: each part is one
+    // encoded segment, scheme and host stay fixed.
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(mapsHost());
+    url.setPath(QStringLiteral("/maps/dir/%1/%2")
+                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(origem)),
+                         QString::fromLatin1(QUrl::toPercentEncoding(destino))),
+                QUrl::StrictMode);
+    return url;
+}
+
+void ShowOrder::on_pushButton_mapa_clicked()
+{
+    QDesktopServices::openUrl(linkMapa());
+}
+
+// ---- cancellation ------------------------------------------------------------
+
+void ShowOrder::on_pushButton_cancelar_clicked()
+{
+    if (!dados || !index.isValid())
+        return;
+    if (!Utility::confirm_btn(QStringLiteral("Cancelar Pedidos"), QStringLiteral("Cancelar Pedidos.\nConfirma?"), this))
+        return;
+
+    // Administrators and managers cancel on their own (as the database has
+    // their role now); anyone else needs one of them to authorise. The one who
+    // authorised is recorded either way.
+    QString suNome = user_nome;
+    int suId = user_id;
+    if (!(OrderRights::papelAtual(user_id) & (Role::Admin | Role::Gerente))) {
+        PassWord senha(conn, Role::Admin | Role::Gerente, nullptr);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, QStringLiteral("Cancelamento de pedido"), QStringLiteral("Senha Incorreta"));
+            return;
+        }
+        suNome = senha.NomeUsuarioPermitido();
+        suId = senha.IDUsuarioPermitido();
+    }
+
+    const QString correlationid = valor("correlationid").toString();
+    if (valor("status").toInt() == Status::Cancelado) {
+        Utility::critical(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido já está cancelado!"));
+        return;
+    }
+    if (!CancelarPedido(suId, suNome))
+        return;
+    if (!correlationid.isEmpty())
+        avisarCanal(correlationid, valor("nickname").toString());
+    Utility::information(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido cancelado!"));
+    atualizarDados = true;
+}
+
+void ShowOrder::avisarCanal(const QString &correlationid, const QString &origem)
+{
+    if (origem == kOrigemServico) {
+        // Orders of the online-ordering service are cancelled there, not at iFood.
+        Utility::orderStatusApi(correlationid.toInt(), 4, QStringLiteral("Dificuldades do restaurante"));
+        listaMsg.append(QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(correlationid).arg(2));
+        return;
+    }
+    iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
+                                    ifood_password, ifood_hostname);
+    if (iFood_token.isEmpty())
+        return;
+    if (!Utility::cancellationRequested(509, QStringLiteral("Dificuldades do restaurante"), correlationid,
+                                        iFood_token))
+        Utility::information(this, QStringLiteral("Cancelar Pedido"),
+                             QStringLiteral("Erro ao Cancelar no iFood\nAcessar o Portal iFood e fazer o cancelamento"));
+}
+
+bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
+{
+    bool permitido = false;
+    bool ok = false;
+    bool jaCancelado = false;
+    QString aviso;
+    {
+        Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+        // The order as it is now, locked until the end of the cancellation.
+        QSqlQuery atual;
+        atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));
+        atual.bindValue(QStringLiteral(":id"), idPedido);
+        if (atual.exec() && atual.next()) {
+            const int idCaixa = atual.value(0).toInt();
+            jaCancelado = atual.value(1).toInt() == Status::Cancelado;
+            permitido = !jaCancelado && (idCaixa == user_id || idCaixa == 0);
+        }
+        if (permitido) {
+            aviso = QStringLiteral("Pedido Cancelado:%1 Data:%2\n")
+                        .arg(idPedido)
+                        .arg(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+            if (QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("transferencia"), QStringLiteral("id_pedido"))
+                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
+                && FinalizarPedido(Status::Cancelado, idPedido, Status::Cancelado, suNome, suId)) {
+                CancelarCupomFiscal();
+                ok = tr.commit();
+            }
+        }
+    }
+    if (!ok) {
+        if (jaCancelado)
+            Utility::critical(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido já está cancelado!"));
+        else
+            Utility::information(this, QStringLiteral("Cancelar"),
+                                 permitido ? QStringLiteral("Erro na gravação de dados!")
+                                           : QStringLiteral("Você não tem permissão para cancelar esse pedido!"));
+        return false;
+    }
+
+    QSqlQueryModel gerentes;
+    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes);
+    for (int r = 0; r < gerentes.rowCount(); ++r) {
+        const QString chat = gerentes.index(r, 4).data().toString();
+        if (!chat.isEmpty() && telegramBot)
+            telegramBot->sendMessage(chat, aviso);
+    }
+    atualizarDados = true;
+    return true;
+}
+
+void ShowOrder::CancelarCupomFiscal()
+{
+    if (libsat == 0 || !cancelarCupom())
+        return;
+    cancelarCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+}
+
+bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin)
+{
+    QSqlQuery query;
+    if (status == Status::Cancelado) {
+        query.prepare(
+            QStringLiteral("update pedido set status=:status, user_admin=:admin, id_admin=:idadmin where id_pedido=:id"));
+        query.bindValue(QStringLiteral(":admin"), l_admin);
+        query.bindValue(QStringLiteral(":idadmin"), l_idadmin);
+    } else {
+        query.prepare(QStringLiteral("update pedido set status=:status where id_pedido=:id"));
+    }
+    query.bindValue(QStringLiteral(":status"), l_status);
+    query.bindValue(QStringLiteral(":id"), l_entrega);
+    if (!query.exec()) {
+        QueryUtility::gravaAuditoria(QStringLiteral("Cancelar Pedido-FinalizarPedido:") + query.lastError().text(),
+                                     false);
+        return false;
+    }
+    return true;
+}

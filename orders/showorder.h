@@ -1,0 +1,82 @@
+// One order of an order list: its description and lines, reprints, the
+// fiscal coupon, cancellation, a new payment split, returns and the
+// directions map. Tells the caller whether the order was changed.
+#pragma once
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <functional>
+
+class Login;
+class QSqlQueryModel;
+class QStandardItemModel;
+
+namespace Telegram {
+class Bot;
+}
+
+namespace Ui {
+class ShowOrder;
+}
+
+class ShowOrder : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The CF-e SAT coupon screens are not part of this build. Until they are
+    // installed here, F3 stays disabled and a cancellation cancels no coupon.
+    // Opens the coupon dialog for (connection, order id, order total, printer
+    // string, CPF/CNPJ).
+    using AbrirCupomFiscal = std::function<void(Login *, int, float, const QString &, const QString &)>;
+    // Cancels the order's last coupon, inside the caller's open transaction.
+    using CancelarCupom = std::function<int(Login *, int, float, const QString &, const QString &)>;
+    static void setCupomFiscal(AbrirCupomFiscal abrir, CancelarCupom cancelar);
+
+    explicit ShowOrder(QWidget *parent = nullptr);
+    ~ShowOrder() override;
+
+    void setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
+                   const QString &prtComanda, Telegram::Bot *bot);
+    bool readAtualizar() const { return atualizarDados; }
+
+    // The directions link from the shop to the order's destination.
+    QUrl linkMapa() const;
+
+private slots:
+    void on_pushButton_prtPedido_clicked();
+    void on_pushButton_prtComanda_clicked();
+    void on_pushButton_cupomFiscal_clicked();
+    void on_pushButton_cancelar_clicked();
+    void on_pushButton_alterarPagto_clicked();
+    void on_pushButton_5_clicked();
+    void on_pushButton_mapa_clicked();
+
+private:
+    void showItens();
+    float valorPedido(int row, QSqlQueryModel *model) const;
+    bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
+    bool ApagaFormaPagto(int id);
+    bool CancelarPedido(int suId, const QString &suNome);
+    void CancelarCupomFiscal();
+    bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
+    void avisarCanal(const QString &correlationid, const QString &origem);
+    QVariant valor(const char *coluna) const;
+    float dinheiro(const char *coluna) const;
+
+    Ui::ShowOrder *ui;
+    Login *conn = nullptr;
+    int idPedido = 0;
+    QSqlQueryModel *dados = nullptr;
+    QSqlQueryModel *detalhe = nullptr;
+    QSqlQueryModel *cliente = nullptr;
+    QSqlQueryModel *modalloja = nullptr;
+    QModelIndex index;
+    QString prtCupom;
+    QString prtComanda;
+    Telegram::Bot *telegramBot = nullptr;
+    bool atualizarDados = false;
+};

@@ -1,0 +1,1166 @@
+// The payment dialog driven on the private MariaDB in each of its modes: the
+// totals and getters, the rows each closing writes, a refused write leaving
+// none, the voucher of an order, the bill print and its broker notice.
+#include "amqpclient.h"
+#include "amqpexchange.h"
+#include "amqpqueue.h"
+#include "amqpmessage.h"
+#include "checkout/fechamentoconta.h"
+#include "clock.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "messagerecorder.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+#include "testdatabase.h"
+#include "transaction.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QtTest>
+
+namespace {
+const QString kHost = QStringLiteral("pdv1");
+const QString kPrinterHost = QStringLiteral("pdv2");
+const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
+constexpr int kUser = 5;
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qWarning() << "no widget" << name;
+    return w;
+}
+
+QString text(QObject *d, const char *label)
+{
+    return child<QLabel>(d, label)->text();
+}
+
+bool run(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning() << sql << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+int count(const QString &sql)
+{
+    return scalar(sql).toInt();
+}
+
+void typeOnKeypad(const QString &keys)
+{
+    whenModal<Keypad>([keys](Keypad *k) {
+        for (const QChar c : keys) {
+            const QString name = c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
+                                                       : QStringLiteral("pushButtonKey%1").arg(c);
+            k->findChild<QPushButton *>(name)->click();
+        }
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+    });
+}
+
+// Chooses a payment mode by its bit, as the operator does on the combo.
+void chooseMode(FechamentoConta &d, int bit)
+{
+    auto *combo = child<QComboBox>(&d, "comboBox_modopagamento");
+    combo->setCurrentIndex(combo->findData(bit));
+    QMetaObject::invokeMethod(&d, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+}
+
+void click(FechamentoConta &d, const char *button)
+{
+    child<QPushButton>(&d, button)->click();
+}
+
+// Refuses every insert or update of a table while it lives.
+struct Refuse {
+    Refuse(const QString &when, const QString &table)
+    {
+        run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse"));
+        ok = run(QStringLiteral("CREATE TRIGGER tst_refuse BEFORE %1 ON %2 FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'")
+                     .arg(when, table));
+    }
+    ~Refuse() { run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse")); }
+    bool ok = false;
+};
+} // namespace
+
+class TestFechamento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tableTotals_data();
+    void tableTotals();
+    void tablePeopleCaption();
+    void tableCloseCash();
+    void tableCloseRefusedLeavesNothing();
+    void tablePartialPaymentsCloseAsSeveral();
+    void tableDiscountPercentOnTheBill();
+    void tablePartialPayment();
+    void tablePartialPaymentRefusedStaysOpen();
+    void tableCpfChecked();
+    void tableAccountSale();
+    void tableAccountSaleRefused();
+    void tableFiscalCoupon();
+    void billPrintQueuesAndBlocks();
+    void billPrintRefusedStaysOpen();
+    void billPrintNoticeReachesBroker();
+    void noNoticeOutsideBrokerMode();
+
+    void consignmentInstalments_data();
+    void consignmentInstalments();
+    void consignmentRefusedLeavesNothing();
+
+    void singleInstalmentLateNeedsFine();
+    void singleInstalmentPaid();
+    void singleInstalmentRefused();
+
+    void severalInstalmentsFinePerInstalment();
+    void severalInstalmentsMixedLateness();
+
+    void openAccountsOneRowPerOrder();
+    void openAccountsSameOrderOnce();
+    void openAccountsRefused();
+
+    void orderFirstPurchaseCoupon();
+    void orderVoucherNotSpentByTheDialog();
+    void orderCoupons_data();
+    void orderCoupons();
+    void orderCardBrandCancelled();
+    void consignmentOrderMode();
+    void creditSaleDownPaymentForcesTwo();
+
+private:
+    int addTable(int num, int pessoas, float total, float desconto = 0, float voucher = 0);
+    int addCustomer();
+    int addOrder(int cliente, float total, int status = 1);
+    int addInstalment(int pedido, int cliente, int num, float valor, qint64 vencimento);
+    QSqlQueryModel *tables();
+    QSqlQueryModel *instalments();
+
+    TestDatabase m_db;
+    QSqlQueryModel m_tables;
+    QSqlQueryModel m_instalments;
+};
+
+void TestFechamento::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Clock::set(kNow);
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    QVERIFY(run("insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
+                "('CARTÃO',2,2,1),('CHEQUE',3,4,1),('CARNE',4,128,1)"));
+    QVERIFY(run("insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)"));
+    QVERIFY(run(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) "
+                               "values ('caixa1','Caixa','%1','/dev/null:1',0)")
+                    .arg(kPrinterHost)));
+    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (8,'%1',"
+                               "(select id_impressora from impressoras where nome_sistema='caixa1'))")
+                    .arg(kHost)));
+}
+
+void TestFechamento::init()
+{
+    user_id = kUser;
+    user_logado = QStringLiteral("caixa");
+    user_tipo = Role::Caixa;
+    tipoloja = 0;
+    taxa_servico = 0;
+    LigaCouvert = false;
+    ValorCouvert = 0;
+    modoSpooler = 0;
+    libsat = 0;
+    consignacao = true;
+    NomeRestaurante = QStringLiteral("Loja");
+    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("0"));
+    QueryUtility::GravarConfig(ConfigTag::SenhaDesconto, QStringLiteral("0"));
+    QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12"));
+}
+
+void TestFechamento::cleanup()
+{
+    QVERIFY(m_db.clear({"formapagto", "parcelamento", "fila_impressao", "voucher", "cupom", "mesa", "pedido",
+                        "cliente"}));
+}
+
+int TestFechamento::addTable(int num, int pessoas, float total, float desconto, float voucher)
+{
+    if (!QueryUtility::criarMesa(nullptr, num))
+        return 0;
+    const int idMesa = QueryUtility::checkMesa(num);
+    QueryUtility::updateMesa(idMesa, pessoas);
+    QSqlQuery q;
+    q.prepare("update pedido set total=:t, desconto=:d, voucher=:v, status=1 where id_mesa=:m");
+    q.bindValue(":t", total);
+    q.bindValue(":d", desconto + voucher);
+    q.bindValue(":v", voucher);
+    q.bindValue(":m", idMesa);
+    q.exec();
+    return idMesa;
+}
+
+int TestFechamento::addCustomer()
+{
+    QSqlQuery q;
+    q.exec("insert into cliente (nome, fone) values ('Ana','1133334444')");
+    return q.lastInsertId().toInt();
+}
+
+int TestFechamento::addOrder(int cliente, float total, int status)
+{
+    QSqlQuery q;
+    q.prepare("insert into pedido (id_cliente, total, status, horario) values (:c, :t, :s, :h)");
+    q.bindValue(":c", cliente);
+    q.bindValue(":t", total);
+    q.bindValue(":s", status);
+    q.bindValue(":h", kNow.toSecsSinceEpoch());
+    q.exec();
+    return q.lastInsertId().toInt();
+}
+
+int TestFechamento::addInstalment(int pedido, int cliente, int num, float valor, qint64 vencimento)
+{
+    QSqlQuery q;
+    q.prepare("insert into parcelamento (id_cliente, id_pedido, numparcela, parcela, data, pago) values "
+              "(:c, :p, :n, :v, :d, 0)");
+    q.bindValue(":c", cliente);
+    q.bindValue(":p", pedido);
+    q.bindValue(":n", num);
+    q.bindValue(":v", valor);
+    q.bindValue(":d", vencimento);
+    q.exec();
+    return q.lastInsertId().toInt();
+}
+
+QSqlQueryModel *TestFechamento::tables()
+{
+    QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0);
+    return &m_tables;
+}
+
+// The instalment list in the caller's layout: 0 due date, 1 number, 3 order,
+// 5 value, 6 instalment id.
+QSqlQueryModel *TestFechamento::instalments()
+{
+    m_instalments.setQuery("select data, numparcela, 0, id_pedido, 0, parcela, id_parcela from parcelamento "
+                           "order by id_parcela");
+    return &m_instalments;
+}
+
+// ---------------------------------------------------------------- table bill
+
+void TestFechamento::tableTotals_data()
+{
+    QTest::addColumn<float>("divisor");
+    QTest::addColumn<bool>("couvertOn");
+    QTest::addColumn<float>("voucher");
+    QTest::addColumn<bool>("waiveService");
+    QTest::addColumn<bool>("waiveCover");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain") << 0.0f << false << 0.0f << false << false << "100.00";
+    QTest::newRow("service 10%") << 10.0f << false << 0.0f << false << false << "110.00";
+    QTest::newRow("service waived") << 10.0f << false << 0.0f << true << false << "100.00";
+    QTest::newRow("cover 3 x 5") << 0.0f << true << 0.0f << false << false << "115.00";
+    QTest::newRow("cover waived") << 0.0f << true << 0.0f << false << true << "100.00";
+    QTest::newRow("voucher 30") << 0.0f << false << 30.0f << false << false << "70.00";
+    QTest::newRow("voucher above the bill") << 0.0f << false << 130.0f << false << false << "100.00";
+}
+
+void TestFechamento::tableTotals()
+{
+    QFETCH(float, divisor);
+    QFETCH(bool, couvertOn);
+    QFETCH(float, voucher);
+    QFETCH(bool, waiveService);
+    QFETCH(bool, waiveCover);
+    QFETCH(QString, expected);
+    taxa_servico = divisor;
+    LigaCouvert = couvertOn;
+    ValorCouvert = 5;
+    MessageRecorder rec;
+    addTable(4, 3, 100, 0, voucher);
+
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    QCOMPARE(child<QCheckBox>(&d, "checkBox_taxaServico")->isHidden(), divisor == 0);
+    if (waiveService)
+        child<QCheckBox>(&d, "checkBox_taxaServico")->click();
+    if (waiveCover)
+        child<QCheckBox>(&d, "checkBox_couvert")->click();
+    QCOMPARE(text(&d, "label_total"), expected);
+    if (couvertOn)
+        QCOMPARE(text(&d, "label_couvert"), QStringLiteral("15.00"));
+    QCOMPARE(d.LerListaValor().size(), 1);
+
+    // Card: the amount tendered is the amount due, no change.
+    whenModal<QDialog>([](QDialog *b) {
+        auto *list = b->findChild<QAbstractItemView *>(QStringLiteral("listView_bandeiras"));
+        emit list->doubleClicked(list->model()->index(0, 0));
+    });
+    chooseMode(d, Pagto::Cartao);
+    QCOMPARE(d.LerIDBandeira(), int(scalar("select id_bandeira from bandeira_cartaocredito").toInt()));
+    QCOMPARE(text(&d, "label_pagamento"), expected);
+    QCOMPARE(text(&d, "label_troco"), QStringLiteral("0.00"));
+}
+
+void TestFechamento::tablePeopleCaption()
+{
+    MessageRecorder rec;
+    addTable(1, 1, 50);
+    addTable(2, 2, 50);
+    FechamentoConta one(nullptr);
+    one.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    QCOMPARE(text(&one, "label_pessoas"), QStringLiteral("1 pessoa"));
+    FechamentoConta two(nullptr);
+    two.SetValues(1, tables(), 0, 0, 0, QString(), false);
+    QCOMPARE(text(&two, "label_pessoas"), QStringLiteral("2 pessoas"));
+    QCOMPARE(text(&two, "label_valorpessoa"), QStringLiteral("25.00"));
+}
+
+void TestFechamento::tableCloseCash()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(7, 2, 80);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    typeOnKeypad("100");
+    chooseMode(d, Pagto::Dinheiro);
+    QCOMPARE(text(&d, "label_troco"), QStringLiteral("20.00"));
+    click(d, "pushButton_fecharconta");
+
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
+    QCOMPARE(scalar(QString("select user_caixa from pedido where id_pedido=%1").arg(pedido)).toString(),
+             QStringLiteral("caixa"));
+    QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1 and valor=80 and modopagto=1 "
+                           "and id_caixa=%2")
+                       .arg(pedido)
+                       .arg(kUser)),
+             1);
+    QVERIFY(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt() > 0);
+    QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
+    QCOMPARE(count("select count(*) from mesa where num_mesa=7 and fechamento_mesa=0"), 1);
+    QVERIFY(!child<QPushButton>(&d, "pushButton_fecharconta")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::tableCloseRefusedLeavesNothing()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(8, 2, 60);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    chooseMode(d, Pagto::Cheque);
+    {
+        Refuse refuse("INSERT", "formapagto");
+        QVERIFY(refuse.ok);
+        click(d, "pushButton_fecharconta");
+    }
+    QVERIFY(!d.LeStatusConta());
+    QVERIFY(rec.sawText("Erro na gravação de dados!"));
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
+    QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
+    QCOMPARE(count("select count(*) from mesa where num_mesa=8"), 1);
+    QTest::qWait(700);
+    QVERIFY(d.isVisible());
+}
+
+void TestFechamento::tablePartialPaymentsCloseAsSeveral()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(9, 1, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    QCOMPARE(text(&d, "label_valAntecip"), QStringLiteral("20.00"));
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("80.00"));
+    chooseMode(d, Pagto::Cheque);
+    click(d, "pushButton_fecharconta");
+    QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 100.0);
+}
+
+void TestFechamento::tableDiscountPercentOnTheBill()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(10, 1, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    typeOnKeypad("10");
+    click(d, "pushButton_desconto");
+    // 10 % of the R$100 bill, whatever was paid of it already.
+    QCOMPARE(d.LerDesconto(), 10.0f);
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("70.00"));
+
+    // Typed in R$, the typed value is the discount.
+    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1"));
+    FechamentoConta r(nullptr);
+    r.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    typeOnKeypad("7");
+    click(r, "pushButton_desconto");
+    QCOMPARE(r.LerDesconto(), 7.0f);
+}
+
+void TestFechamento::tablePartialPayment()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(11, 1, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 80, 1)").arg(pedido)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    chooseMode(d, Pagto::Cheque);
+    typeOnKeypad("30");
+    click(d, "pushButton_pagtoParcial");
+    QVERIFY(rec.sawText("Valor superior ou igual ao restante!"));
+    QCOMPARE(count("select count(*) from formapagto"), 1);
+
+    typeOnKeypad("19.99");
+    click(d, "pushButton_pagtoParcial");
+    QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1 and modopagto=4 and "
+                           "abs(valor-19.99)<0.001")
+                       .arg(pedido)),
+             1);
+    QVERIFY(!d.LeStatusConta());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
+}
+
+void TestFechamento::tablePartialPaymentRefusedStaysOpen()
+{
+    MessageRecorder rec;
+    addTable(12, 1, 100);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    chooseMode(d, Pagto::Cheque);
+    typeOnKeypad("10");
+    {
+        Refuse refuse("INSERT", "formapagto");
+        click(d, "pushButton_pagtoParcial");
+    }
+    QVERIFY(rec.sawText("Erro na gravação do pagamento parcial!"));
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    QTest::qWait(700);
+    QVERIFY(d.isVisible());
+}
+
+void TestFechamento::tableCpfChecked()
+{
+    MessageRecorder rec;
+    addTable(13, 1, 10);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    chooseMode(d, Pagto::Cheque);
+    child<QLineEdit>(&d, "lineEdit_cpf")->setText("123");
+    click(d, "pushButton_fecharconta");
+    QVERIFY(rec.sawText("Erro na digitação de CPF/CNPJ!"));
+    QVERIFY(!d.LeStatusConta());
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    child<QLineEdit>(&d, "lineEdit_cpf")->clear();
+    click(d, "pushButton_fecharconta");
+    QVERIFY(d.LeStatusConta());
+}
+
+void TestFechamento::tableAccountSale()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int idMesa = addTable(19, 2, 64);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    QVERIFY(!child<QPushButton>(&d, "pushButton_aberto")->isEnabled());
+    d.setEscolheCliente([cliente](int *id, int *endereco, QString *resumo) {
+        *id = cliente;
+        *endereco = 0;
+        *resumo = QStringLiteral("Cliente: Ana\n");
+        return true;
+    });
+    d.show();
+    rec.answerSim();
+    click(d, "pushButton_aberto");
+    QVERIFY(rec.sawText("Valor: R$64.00"));
+    QVERIFY(d.LeStatusConta());
+    QVERIFY(d.LerContaAberto());
+    QCOMPARE(d.LerModoPagto(), int(Pagto::Caderno));
+    QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 64);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QCOMPARE(scalar(QString("select id_cliente from pedido where id_pedido=%1").arg(pedido)).toInt(), cliente);
+    QVERIFY(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt() > 0);
+    QCOMPARE(count("select count(*) from mesa where num_mesa=19 and fechamento_mesa=0"), 1);
+    QVERIFY(!d.isVisible());
+}
+
+void TestFechamento::tableAccountSaleRefused()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int idMesa = addTable(20, 2, 64);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.setEscolheCliente([cliente](int *id, int *endereco, QString *) {
+        *id = cliente;
+        *endereco = 0;
+        return true;
+    });
+    rec.answerSim();
+    {
+        Refuse refuse("INSERT", "mesa");
+        click(d, "pushButton_aberto");
+    }
+    QVERIFY(rec.sawText("Erro na gravação de dados!"));
+    QVERIFY(!d.LeStatusConta());
+    QVERIFY(!d.LerContaAberto());
+    QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
+    QCOMPARE(count("select count(*) from pedido where status=16"), 0);
+}
+
+void TestFechamento::tableFiscalCoupon()
+{
+    MessageRecorder rec;
+    libsat = 1;
+    addTable(21, 1, 30);
+    addTable(22, 1, 0);
+    QList<int> asked;
+    auto emissor = [&asked](bool attempted) {
+        return [&asked, attempted](int pedido, float, const QString &printer, bool, const QString &) {
+            asked << pedido;
+            return attempted && printer.startsWith(QLatin1String("caixa1:"));
+        };
+    };
+    {
+        // The emission refused by its own checks: nothing is kept.
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.setEmissorCupomFiscal(emissor(false));
+        chooseMode(d, Pagto::Cheque);
+        click(d, "pushButton_fecharconta");
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!d.LeStatusConta());
+        QCOMPARE(count("select count(*) from formapagto"), 0);
+        QCOMPARE(count("select count(*) from pedido where status=16"), 0);
+    }
+    {
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.setEmissorCupomFiscal(emissor(true));
+        chooseMode(d, Pagto::Cheque);
+        click(d, "pushButton_fecharconta");
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(d.LeStatusConta());
+    }
+    {
+        // A bill of 0 asks for no coupon.
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        QCOMPARE(child<QLabel>(&d, "label_valor")->text(), QStringLiteral("0.00"));
+        d.setEmissorCupomFiscal(emissor(true));
+        chooseMode(d, Pagto::Cheque);
+        click(d, "pushButton_fecharconta");
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(d.LeStatusConta());
+    }
+    libsat = 0;
+}
+
+void TestFechamento::billPrintQueuesAndBlocks()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(14, 2, 45);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    taxa_servico = 10;
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    child<QCheckBox>(&d, "checkBox_taxaServico")->click();
+    click(d, "pushButton_imprimirrecibo");
+    QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=3 and nummesa=14")
+                       .arg(pedido)),
+             1);
+    QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
+    QCOMPARE(scalar(QString("select taxaservico from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
+    QVERIFY(!d.LeStatusConta());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+
+    // Reopened, the waiver shows ticked and locked.
+    FechamentoConta again(nullptr);
+    again.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    QVERIFY(child<QCheckBox>(&again, "checkBox_taxaServico")->isChecked());
+    QVERIFY(!child<QCheckBox>(&again, "checkBox_taxaServico")->isEnabled());
+    QCOMPARE(text(&again, "label_total"), QStringLiteral("45.00"));
+}
+
+void TestFechamento::billPrintRefusedStaysOpen()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(15, 2, 45);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.show();
+    {
+        Refuse refuse("UPDATE", "mesa");
+        click(d, "pushButton_imprimirrecibo");
+    }
+    QVERIFY(rec.sawText("Erro na gravação de dados!"));
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
+    QTest::qWait(700);
+    QVERIFY(d.isVisible());
+}
+
+void TestFechamento::billPrintNoticeReachesBroker()
+{
+    const quint16 port = quint16(qEnvironmentVariableIntValue("GESTAO_TEST_AMQP_PORT"));
+    if (port == 0)
+        QSKIP("needs the private broker");
+    brokerserver = QStringLiteral("127.0.0.1");
+    brokerport = QString::number(port);
+    brokervirtualhost = QStringLiteral("/");
+    brokeruser = QStringLiteral("guest");
+    brokerpass = QStringLiteral("guest");
+    modoSpooler = 2;
+
+    QObject owner;
+    auto *rx = new AmqpClient(&owner);
+    rx->setHost(brokerserver);
+    rx->setPort(port);
+    QSignalSpy up(rx, &AmqpClient::connected);
+    rx->connectToHost();
+    QVERIFY(up.wait(5000));
+    AmqpExchange *logs = rx->createExchange(QStringLiteral("logs"));
+    QSignalSpy declared(logs, &AmqpExchange::declared);
+    logs->declare(AmqpExchange::FanOut);
+    QVERIFY(declared.wait(3000));
+    AmqpQueue *queue = rx->createQueue();
+    QSignalSpy queueDeclared(queue, &AmqpQueue::declared);
+    queue->declare(AmqpQueue::Exclusive);
+    QVERIFY(queueDeclared.wait(3000));
+    QSignalSpy bound(queue, &AmqpQueue::bound);
+    queue->bind(QStringLiteral("logs"), queue->name());
+    QVERIFY(bound.wait(3000));
+    QSignalSpy got(queue, &AmqpQueue::messageReceived);
+    queue->consume();
+
+    MessageRecorder rec;
+    addTable(16, 1, 30);
+    {
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        click(d, "pushButton_imprimirrecibo");
+        // The printer belongs to another workstation: that one is told to print.
+        QCOMPARE(d.lastPrintNotice(), QStringLiteral("print:caixa1:%1").arg(kPrinterHost));
+    }
+    // The notice goes on after the dialog is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(got.count() >= 1, 8000);
+    QCOMPARE(QString::fromUtf8(queue->dequeue().payload()), QStringLiteral("print:caixa1:%1").arg(kPrinterHost));
+
+    // A broker that cannot be reached only loses the notice.
+    brokerport = QStringLiteral("1");
+    addTable(17, 1, 30);
+    FechamentoConta down(nullptr);
+    // Tables list by number: 16, then 17.
+    down.SetValues(1, tables(), 0, 0, 0, QString(), false);
+    down.show();
+    click(down, "pushButton_imprimirrecibo");
+    QCOMPARE(count("select count(*) from fila_impressao where nummesa=17"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!down.isVisible(), 5000);
+    QTest::qWait(200);
+    modoSpooler = 0;
+}
+
+void TestFechamento::noNoticeOutsideBrokerMode()
+{
+    MessageRecorder rec;
+    addTable(18, 1, 30);
+    for (int mode : {0, 1, 3}) {
+        modoSpooler = mode;
+        FechamentoConta d(nullptr);
+        d.enviaPrintAmqp(QStringLiteral("caixa1:%1").arg(kHost));
+        QVERIFY(d.lastPrintNotice().isEmpty());
+    }
+    modoSpooler = 0;
+}
+
+// ---------------------------------------------------------------- consignment close
+
+void TestFechamento::consignmentInstalments_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("downPayment");
+    QTest::addColumn<QList<qint64>>("dueDates");
+    QTest::addColumn<QList<int>>("paid");
+
+    // The chosen first due date: within the calendar's 15 days of the one proposed.
+    const QDateTime first(kNow.date().addDays(-3).addMonths(1).addDays(5), QTime(0, 0));
+    const qint64 now = kNow.toSecsSinceEpoch();
+    const QDateTime sale = kNow.addDays(-3);
+    QTest::newRow("cash, no down payment")
+        << int(Pagto::Dinheiro) << false
+        << QList<qint64>{first.toSecsSinceEpoch(), first.addMonths(1).toSecsSinceEpoch(),
+                         first.addMonths(2).toSecsSinceEpoch()}
+        << QList<int>{0, 0, 0};
+    QTest::newRow("cash, down payment")
+        << int(Pagto::Dinheiro) << true
+        << QList<qint64>{now, first.toSecsSinceEpoch(), first.addMonths(1).toSecsSinceEpoch()} << QList<int>{1, 0, 0};
+    QTest::newRow("cheque, down payment")
+        << int(Pagto::Cheque) << true
+        << QList<qint64>{sale.toSecsSinceEpoch(), sale.addMonths(1).toSecsSinceEpoch(),
+                         sale.addMonths(2).toSecsSinceEpoch()}
+        << QList<int>{1, 0, 0};
+}
+
+void TestFechamento::consignmentInstalments()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, downPayment);
+    QFETCH(QList<qint64>, dueDates);
+    QFETCH(QList<int>, paid);
+    tipoloja = 1;
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 90, 64);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, %1, 0, total, desconto, id_cliente from pedido where id_pedido=%2")
+                      .arg(kNow.addDays(-3).toSecsSinceEpoch())
+                      .arg(pedido));
+
+    FechamentoConta d(nullptr);
+    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.show();
+    child<QRadioButton>(&d, downPayment ? "radioButton_comEntrada" : "radioButton_semEntrada")->click();
+    child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
+    if (modo == Pagto::Dinheiro)
+        typeOnKeypad("30");
+    chooseMode(d, modo);
+    // The first due date as the calendar would give it.
+    whenModal<QDialog>([](QDialog *cal) {
+        auto *w = cal->findChild<QCalendarWidget *>();
+        const QDate day = Clock::today().addDays(-3).addMonths(1).addDays(5);
+        w->setSelectedDate(day);
+        emit w->clicked(day);
+    });
+    click(d, "pushButton_dataParcela");
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    click(d, "pushButton_fecharconta");
+
+    QSqlQuery q(QString("select data, pago, parcela, modopagto from parcelamento where id_pedido=%1 order by numparcela")
+                    .arg(pedido));
+    QList<qint64> dates;
+    QList<int> paidFlags;
+    QList<int> modes;
+    while (q.next()) {
+        dates << q.value(0).toLongLong();
+        paidFlags << q.value(1).toInt();
+        modes << q.value(3).toInt();
+    }
+    QCOMPARE(paidFlags, paid);
+    QCOMPARE(dates, dueDates);
+    QCOMPARE(modes.value(1), 0);
+    QCOMPARE(modes.value(2), 0);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 256);
+    QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=0").arg(pedido)), 1);
+    QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1").arg(pedido)),
+             (modo == Pagto::Dinheiro || downPayment) ? 1 : 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::consignmentRefusedLeavesNothing()
+{
+    tipoloja = 1;
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 90, 64);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, %1, 0, total, desconto, id_cliente from pedido where id_pedido=%2")
+                      .arg(kNow.toSecsSinceEpoch())
+                      .arg(pedido));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.show();
+    child<QRadioButton>(&d, "radioButton_comEntrada")->click();
+    child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
+    chooseMode(d, Pagto::Cheque);
+    {
+        Refuse refuse("INSERT", "parcelamento");
+        click(d, "pushButton_fecharconta");
+    }
+    QCOMPARE(count("select count(*) from parcelamento"), 0);
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 64);
+    QTest::qWait(700);
+    QVERIFY(d.isVisible());
+}
+
+// ---------------------------------------------------------------- instalments
+
+void TestFechamento::singleInstalmentLateNeedsFine()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 300);
+    addInstalment(pedido, cliente, 2, 100, kNow.addDays(-5).toSecsSinceEpoch());
+    FechamentoConta d(nullptr);
+    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    QCOMPARE(text(&d, "label_numatraso"), QStringLiteral("5"));
+    QVERIFY(child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
+    chooseMode(d, Pagto::Cheque);
+    click(d, "pushButton_fecharconta");
+    QVERIFY(rec.sawText("Entre com o valor da multa por atraso"));
+    QCOMPARE(count("select count(*) from parcelamento where pago=1"), 0);
+}
+
+void TestFechamento::singleInstalmentPaid()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 300);
+    const int parcela = addInstalment(pedido, cliente, 2, 100, kNow.addDays(-5).toSecsSinceEpoch());
+    FechamentoConta d(nullptr);
+    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    d.show();
+    typeOnKeypad("10");
+    click(d, "pushButton_desconto");
+    chooseMode(d, Pagto::Cheque);
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("110.00"));
+    click(d, "pushButton_fecharconta");
+    QVERIFY(rec.sawText("Pagamento de parcela finalizado com sucesso!"));
+    QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 1);
+    QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(parcela)).toDouble(), 110.0);
+    QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1 and valor=110 and modopagto=4")
+                       .arg(pedido)),
+             1);
+    QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=8 and nummesa=%2")
+                       .arg(pedido)
+                       .arg(parcela)),
+             1);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::singleInstalmentRefused()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 300);
+    const int parcela = addInstalment(pedido, cliente, 1, 100, kNow.addDays(3).toSecsSinceEpoch());
+    FechamentoConta d(nullptr);
+    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    d.show();
+    chooseMode(d, Pagto::Cheque);
+    {
+        // The payment row cannot be written: the instalment must stay open.
+        Refuse refuse("INSERT", "formapagto");
+        click(d, "pushButton_fecharconta");
+    }
+    QVERIFY(rec.sawText("Erro no pagamento de Carnê"));
+    QVERIFY(!rec.sawText("finalizado com sucesso"));
+    QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 0);
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    QTest::qWait(700);
+    QVERIFY(d.isVisible());
+}
+
+void TestFechamento::severalInstalmentsFinePerInstalment()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedidoA = addOrder(cliente, 300);
+    const int pedidoB = addOrder(cliente, 100);
+    const qint64 late = kNow.addDays(-2).toSecsSinceEpoch();
+    const int a = addInstalment(pedidoA, cliente, 1, 100, late);
+    const int b = addInstalment(pedidoB, cliente, 1, 50, late);
+    QSqlQueryModel *list = instalments();
+    FechamentoConta d(nullptr);
+    d.SetParcelas({list->index(0, 1), list->index(1, 1)}, list, 6);
+    d.show();
+    typeOnKeypad("10");
+    click(d, "pushButton_desconto");
+    chooseMode(d, Pagto::Cheque);
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("165.00"));
+    click(d, "pushButton_fecharconta");
+    QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(a)).toDouble(), 110.0);
+    QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(b)).toDouble(), 55.0);
+    // Each order carries the payment of its own instalment.
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedidoA)).toDouble(), 110.0);
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedidoB)).toDouble(), 55.0);
+    QCOMPARE(count("select count(*) from fila_impressao where tipo=8"), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::severalInstalmentsMixedLateness()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, 300);
+    addInstalment(pedido, cliente, 1, 100, kNow.addDays(-2).toSecsSinceEpoch());
+    addInstalment(pedido, cliente, 2, 100, kNow.addDays(20).toSecsSinceEpoch());
+    QSqlQueryModel *list = instalments();
+    FechamentoConta d(nullptr);
+    d.SetParcelas({list->index(0, 1), list->index(1, 1)}, list, 6);
+    QVERIFY(rec.sawText("ERRO!!! 1 de 2 parcela(s) selecionada(s) em atraso!"));
+    QVERIFY(!child<QPushButton>(&d, "pushButton_fecharconta")->isEnabled());
+}
+
+// ---------------------------------------------------------------- open accounts
+
+void TestFechamento::openAccountsOneRowPerOrder()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int a = addOrder(cliente, 40, 16);
+    const int b = addOrder(cliente, 60, 16);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, total, 0, 0, 0, 0, 0, voucher, desconto, servico, entrega from pedido "
+                          "where id_pedido in (%1,%2) order by id_pedido")
+                      .arg(a)
+                      .arg(b));
+    FechamentoConta d(nullptr);
+    d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
+    d.show();
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("100.00"));
+    chooseMode(d, Pagto::Cheque);
+    click(d, "pushButton_fecharconta");
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(count(QString("select count(*) from pedido where id_pedido in (%1,%2) and pagamento=4 and id_caixa=%3")
+                       .arg(a)
+                       .arg(b)
+                       .arg(kUser)),
+             2);
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(a)).toDouble(), 40.0);
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(b)).toDouble(), 60.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::openAccountsSameOrderOnce()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int a = addOrder(cliente, 40, 16);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, total, 0, 0, 0, 0, 0, voucher, desconto, servico, entrega from pedido "
+                          "where id_pedido=%1 union all select id_pedido, total, 1, 0, 0, 0, 0, voucher, desconto, "
+                          "servico, entrega from pedido where id_pedido=%1")
+                      .arg(a));
+    FechamentoConta d(nullptr);
+    d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
+    QCOMPARE(text(&d, "label_total"), QStringLiteral("40.00"));
+}
+
+void TestFechamento::openAccountsRefused()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int a = addOrder(cliente, 40, 16);
+    const int b = addOrder(cliente, 60, 16);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, total, 0, 0, 0, 0, 0, voucher, desconto, servico, entrega from pedido "
+                          "where id_pedido in (%1,%2) order by id_pedido")
+                      .arg(a)
+                      .arg(b));
+    FechamentoConta d(nullptr);
+    d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
+    chooseMode(d, Pagto::Cheque);
+    {
+        Refuse refuse("INSERT", "formapagto");
+        click(d, "pushButton_fecharconta");
+    }
+    QVERIFY(rec.sawText("Erro no pagamento de Conta"));
+    QVERIFY(!d.LeStatusConta());
+    QCOMPARE(count("select count(*) from pedido where pagamento=4"), 0);
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+}
+
+// ---------------------------------------------------------------- order modes
+
+void TestFechamento::orderFirstPurchaseCoupon()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    QVERIFY(run(QString("insert into cupom (tag, modoPag, diaSemana, modo, minValor, quantCupom, validade) values "
+                        "('', 1, 127, 3, 10, -1, %1)")
+                    .arg(kNow.addDays(5).toSecsSinceEpoch())));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 3, 50, cliente, QString(), false);
+    QCOMPARE(d.LerDesconto(), 5.0f);
+    QCOMPARE(d.LerEntrada(), 45.0f);
+}
+
+void TestFechamento::orderVoucherNotSpentByTheDialog()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    QVERIFY(run(QString("insert into voucher (idCliente, data, uso, valor, usuario) values (%1, '01/03/26', '', 12, 1)")
+                    .arg(cliente)));
+    const int idVoucher = scalar("select idVoucher from voucher").toInt();
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 3, 50, cliente, QString(), false);
+    QVERIFY(rec.sawText("Vc tem um voucher de R$12.00"));
+    QCOMPARE(d.LerVoucher(), 12.0f);
+    QCOMPARE(d.LerIdVoucher(), idVoucher);
+    QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());
+    QCOMPARE(d.LerEntrada(), 38.0f);
+    chooseMode(d, Pagto::Cheque);
+    click(d, "pushButton_fecharconta");
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(d.LerModoPagto(), int(Pagto::Cheque));
+    // The sale is not written yet: the voucher is still unspent.
+    QCOMPARE(scalar("select uso from voucher").toString(), QString());
+
+    // Spent in a sale's transaction that fails, it stays unspent.
+    {
+        Transaction t;
+        QVERIFY(FechamentoConta::fechaVoucher(idVoucher));
+    }
+    QCOMPARE(scalar("select uso from voucher").toString(), QString());
+    {
+        Transaction t;
+        QVERIFY(FechamentoConta::fechaVoucher(idVoucher));
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(scalar("select uso from voucher").toString(), kNow.toString("dd/MM/yy hh:mm"));
+    // A spent voucher cannot be spent again.
+    QVERIFY(!FechamentoConta::fechaVoucher(idVoucher));
+}
+
+void TestFechamento::orderCoupons_data()
+{
+    QTest::addColumn<int>("couponMode");  // 1 %, 2 R$
+    QTest::addColumn<int>("couponPagto");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<float>("discount");
+    QTest::addColumn<float>("voucher");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("10 % on 80") << 1 << 4 << 4 << 8.0f << 0.0f << QString();
+    QTest::newRow("fixed 5") << 2 << 4 << 4 << 0.0f << 5.0f << QString();
+    QTest::newRow("for cash, card chosen") << 2 << 1 << 4 << 0.0f << 0.0f
+                                          << QStringLiteral("Forma de pagamento para cupom inválida!");
+}
+
+void TestFechamento::orderCoupons()
+{
+    QFETCH(int, couponMode);
+    QFETCH(int, couponPagto);
+    QFETCH(int, chosen);
+    QFETCH(float, discount);
+    QFETCH(float, voucher);
+    QFETCH(QString, message);
+    MessageRecorder rec;
+    QVERIFY(run(QString("insert into cupom (tag, modoPag, diaSemana, modo, minValor, quantCupom, validade) values "
+                        "('PROMO', %1, 127, %2, %3, -1, %4)")
+                    .arg(couponPagto)
+                    .arg(couponMode)
+                    .arg(couponMode == 1 ? 10 : 5)
+                    .arg(kNow.addDays(5).toSecsSinceEpoch())));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 3, 80, 0, QString(), false);
+    chooseMode(d, chosen);
+    child<QLineEdit>(&d, "lineEdit_cupom")->setText("promo");
+    click(d, "pushButton_cupom");
+    QCOMPARE(d.LerDesconto(), discount);
+    QCOMPARE(d.LerVoucher(), voucher);
+    if (!message.isEmpty())
+        QVERIFY(rec.sawText(message));
+
+    if (couponMode == 2 && message.isEmpty()) {
+        // Changing the mode empties the coupon field and drops its value.
+        chooseMode(d, Pagto::Cheque);
+        QVERIFY(child<QLineEdit>(&d, "lineEdit_cupom")->text().isEmpty());
+        QCOMPARE(d.LerVoucher(), 0.0f);
+    }
+}
+
+void TestFechamento::orderCardBrandCancelled()
+{
+    MessageRecorder rec;
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 3, 20, 0, QString(), false);
+    whenModal<QDialog>([](QDialog *b) { b->close(); });
+    chooseMode(d, Pagto::Cartao);
+    QCOMPARE(child<QComboBox>(&d, "comboBox_modopagamento")->currentIndex(), 0);
+    click(d, "pushButton_fecharconta");
+    QVERIFY(rec.sawText("Favor Selecionar modo de pagamento!"));
+    QVERIFY(!d.LeStatusConta());
+}
+
+void TestFechamento::consignmentOrderMode()
+{
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 4, 70, cliente, QString(), false);
+    auto *combo = child<QComboBox>(&d, "comboBox_modopagamento");
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentData().toInt(), int(Pagto::Consignado));
+    QCOMPARE(d.LerModoPagto(), int(Pagto::Consignado));
+    QVERIFY(!child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
+    click(d, "pushButton_fecharconta");
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(d.LerEntrada(), 70.0f);
+    QCOMPARE(d.LerIdCliente(), cliente);
+}
+
+void TestFechamento::creditSaleDownPaymentForcesTwo()
+{
+    tipoloja = 1;
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 5, 100, cliente, QString(), false);
+    QCOMPARE(d.LerModoPagto(), int(Pagto::Carne));
+    QCOMPARE(d.lerDataParcela().date(), kNow.date().addMonths(1));
+    child<QRadioButton>(&d, "radioButton_comEntrada")->click();
+    QVERIFY(d.LerNumParcelas() >= 2);
+    QCOMPARE(child<QSpinBox>(&d, "spinBox_parcelas")->value(), 2);
+    QCOMPARE(d.LerParcela(), 50.0f);
+}
+
+QTEST_MAIN(TestFechamento)
+#include "tst_fechamento.moc"

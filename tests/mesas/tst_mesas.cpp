@@ -1,0 +1,379 @@
+#include "alteraitem.h"
+#include "clock.h"
+#include "comanda.h"
+#include "cupom.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "juntarmesas.h"
+#include "keypad.h"
+#include "mesa.h"
+#include "messagerecorder.h"
+#include "mudarmesa.h"
+#include "queryutility.h"
+#include "testdatabase.h"
+#include "voucher.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+int exec(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql))
+        qWarning() << q.lastError().text() << sql;
+    return q.lastInsertId().toInt();
+}
+} // namespace
+
+class TestMesas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void couponMessagesAndCents();
+    void couponValidityAndFirstPurchase();
+    void voucherIssueAndDelete();
+    void voucherNeedsSupervisor();
+    void tableDialogStatesAndPrint();
+    void tableDialogPrintWithoutPrinterDoesNotBlock();
+    void moveTable();
+    void moveToTableTakenMeanwhileIsRefused();
+    void mergeTables();
+    void batchEditBehindTag48();
+    void lineEditDialogCancel();
+
+private:
+    // Opens number n with an order of the given lines (price each).
+    int openTable(int n, int pessoas, const QList<QPair<QString, double>> &linhas, qint64 abertura = 1700000000);
+    TestDatabase m_db;
+    int m_cardapio = 0;
+};
+
+void TestMesas::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Clock::set(QDateTime(QDate(2026, 12, 18), QTime(20, 0)));
+    user_id = 1;
+    user_tipo = Role::Admin;
+    user_logado = QStringLiteral("admin");
+    hostname = QStringLiteral("caixa1");
+}
+
+void TestMesas::init()
+{
+    QVERIFY(m_db.clear({"cupom", "voucher", "cliente", "mesa", "pedido", "pedido_detalhe", "fila_impressao",
+                        "impressoras", "lugar_prt", "config", "tipo", "tamanho", "item", "preco", "menu", "cardapio"}));
+    Qtde_mesas = 5;
+    Base_comanda = 100;
+    Qtde_comandas = 3;
+    QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("100:3"));
+    const int tipo = exec("insert into tipo (tipo) values ('Pizza')");
+    const int tam = exec("insert into tamanho (tamanho) values ('Grande')");
+    const int item = exec(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values (%1,'Mussarela','M','255')").arg(tipo));
+    const int preco = exec(QStringLiteral("insert into preco (id_item, id_tamanho, id, preco, ativo) values (%1,%2,'1',40,1)").arg(item).arg(tam));
+    const int menu = exec("insert into menu (itemmenu, tipomenu, opcoes, sequencia) values ('Pizzas',1,1,1)");
+    m_cardapio = exec(QStringLiteral("insert into cardapio (id_menu, id_preco, ativo) values (%1,%2,1)").arg(menu).arg(preco));
+    for (int n = 1; n <= Qtde_mesas; ++n)
+        QVERIFY(QueryUtility::criarMesa(nullptr, n));
+    for (int n = 100; n < 103; ++n)
+        QVERIFY(QueryUtility::criarMesa(nullptr, n));
+}
+
+int TestMesas::openTable(int n, int pessoas, const QList<QPair<QString, double>> &linhas, qint64 abertura)
+{
+    const int idMesa = QueryUtility::checkMesa(n);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    exec(QStringLiteral("update mesa set abertura_mesa=%1, num_pessoas=%2 where id_mesa=%3").arg(abertura).arg(pessoas).arg(idMesa));
+    double total = 0;
+    static int hora = 1000; // cart group keys are unique across orders
+    for (const auto &l : linhas) {
+        exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, preco) "
+                            "values (%1,%2,1,1,'%3',%4,%5,%6)")
+                 .arg(pedido).arg(m_cardapio).arg(l.first).arg(hora++).arg(abertura).arg(l.second));
+        total += l.second;
+    }
+    exec(QStringLiteral("update pedido set status=1, total=%1 where id_pedido=%2").arg(total).arg(pedido));
+    return idMesa;
+}
+
+void TestMesas::couponMessagesAndCents()
+{
+    MessageRecorder boxes;
+    Cupom dialog;
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(boxes.sawText("Favor preencher o TAG do cupom"));
+    child<QLineEdit>(&dialog, "lineEdit_tag")->setText("natal");
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(boxes.sawText("Favor escolher os dias da semana"));
+    child<QCheckBox>(&dialog, "checkBox_seg")->setChecked(true);
+    child<QCheckBox>(&dialog, "checkBox_dom")->setChecked(true);
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(boxes.sawText("Favor escolher o valor do desconto"));
+
+    whenModal<Keypad>([](Keypad *k) {
+        for (const char *key : {"pushButtonKey1", "pushButtonKey2", "pushButtonKeyDot", "pushButtonKey4", "pushButtonKey0"})
+            child<QPushButton>(k, key)->click();
+        child<QPushButton>(k, "pushButtonKeyEnter")->click();
+    });
+    child<QPushButton>(&dialog, "pushButton_minValor")->click();
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("R$12.40"));
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QCOMPARE(m_db.scalar("select concat(tag,':',modoPag,':',diaSemana,':',modo,':',minValor,':',quantCupom) from cupom").toString(),
+             QStringLiteral("NATAL:1:65:2:12.40:-1"));
+
+    // A percentage above 100 is refused.
+    dialog.findChild<QRadioButton *>("radioButton_perc")->click();
+    boxes.clear();
+    whenModal<Keypad>([](Keypad *k) {
+        for (const char *key : {"pushButtonKey1", "pushButtonKey5", "pushButtonKey0"})
+            child<QPushButton>(k, key)->click();
+        child<QPushButton>(k, "pushButtonKeyEnter")->click();
+    });
+    child<QPushButton>(&dialog, "pushButton_minValor")->click();
+    QVERIFY(boxes.sawText("Favor corrigir o valor do desconto"));
+}
+
+void TestMesas::couponValidityAndFirstPurchase()
+{
+    MessageRecorder boxes;
+    QVERIFY(Cupom::gravarCupom(0, "PRIMEIRA", 1, 127, Cupom::PrimeiraCompra, 10, -1, QDate(2026, 5, 10)));
+    QCOMPARE(m_db.scalar("select validade from cupom").toLongLong(),
+             QDateTime(QDate(2026, 5, 11), QTime(0, 0)).toSecsSinceEpoch());
+    Cupom dialog;
+    // Even an expired first-purchase coupon refuses a second one.
+    child<QCheckBox>(&dialog, "checkBox_1aCompra")->click();
+    QVERIFY(boxes.sawText("1a Compra válida e já existente"));
+    QVERIFY(!child<QCheckBox>(&dialog, "checkBox_1aCompra")->isChecked());
+    // The loaded one is shown with its last valid day.
+    auto *view = child<QTableView>(&dialog, "tableView_cupons");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_cupons_clicked", Q_ARG(QModelIndex, view->model()->index(0, 1)));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_validade")->text(), QStringLiteral("10/05/26"));
+    QVERIFY(child<QCheckBox>(&dialog, "checkBox_1aCompra")->isChecked());
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("10%"));
+    boxes.answerSim();
+    child<QPushButton>(&dialog, "pushButton_apagar")->click();
+    QCOMPARE(m_db.scalar("select count(*) from cupom").toInt(), 0);
+}
+
+void TestMesas::voucherIssueAndDelete()
+{
+    MessageRecorder boxes;
+    exec("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
+    Voucher dialog;
+    QVERIFY(dialog.SetValues(nullptr, "souza maria"));
+    auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
+    QCOMPARE(clientes->model()->rowCount(), 1);
+    whenModal<Keypad>([](Keypad *k) {
+        child<QPushButton>(k, "pushButtonKey2")->click();
+        child<QPushButton>(k, "pushButtonKey5")->click();
+        child<QPushButton>(k, "pushButtonKeyEnter")->click();
+    });
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
+    QVERIFY(boxes.sawText("Confirma emissão de Voucher de R$25.00\npara Maria Souza"));
+    QCOMPARE(m_db.scalar("select concat(idCliente,':',valor,':',uso,':',usuario) from voucher").toString(),
+             QStringLiteral("7:25.00::1"));
+    float valor = 0;
+    QVERIFY(QueryUtility::lerVoucherbyId(7, &valor) > 0);
+    QCOMPARE(valor, 25.0f);
+
+    // Spent meanwhile on another workstation: the delete refuses.
+    exec("update voucher set uso='18/12/26 20:00'");
+    auto *vouchers = child<QTableView>(&dialog, "tableView_vouchers");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_vouchers_doubleClicked", Q_ARG(QModelIndex, vouchers->model()->index(0, 2)));
+    QVERIFY(boxes.sawText("Voucher usado não pode ser apagado!"));
+    QCOMPARE(m_db.scalar("select count(*) from voucher").toInt(), 1);
+}
+
+void TestMesas::voucherNeedsSupervisor()
+{
+    MessageRecorder boxes;
+    user_tipo = Role::Caixa;
+    whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    Voucher dialog;
+    QVERIFY(!dialog.SetValues(nullptr, QString()));
+    QVERIFY(boxes.sawText("Senha Incorreta"));
+    user_tipo = Role::Admin;
+}
+
+void TestMesas::tableDialogStatesAndPrint()
+{
+    MessageRecorder boxes;
+    exec("insert into impressoras (id_impressora, nome_sistema, path, modelo, hostname) values (1,'balcao','', 0,'caixa1')");
+    exec("insert into lugar_prt (cod_botao, id_impressora, hostname) values (14,1,'caixa1')");
+    openTable(2, 3, {{"", 40}, {"", 35.5}}, Clock::now().addSecs(-45 * 60).toSecsSinceEpoch());
+    Mesa dialog(nullptr, 0, QString());
+    auto *mesas = child<QComboBox>(&dialog, "comboBox_mesa");
+    QCOMPARE(mesas->count(), 6);
+    QCOMPARE(mesas->itemText(1), QStringLiteral("Mesa 1 (livre)"));
+    QCOMPARE(mesas->itemText(2), QStringLiteral("Mesa  (ABERTA)"));
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox_comanda")->itemText(1), QStringLiteral("Comanda 100 LIVRE"));
+    mesas->setCurrentIndex(2);
+    QMetaObject::invokeMethod(&dialog, "on_comboBox_mesa_activated", Q_ARG(int, 2));
+    QCOMPARE(child<QLabel>(&dialog, "label_despesas")->text(), QStringLiteral("R$75.50"));
+    QCOMPARE(child<QLabel>(&dialog, "label_permanencia")->text(), QStringLiteral("45 min"));
+    QCOMPARE(child<QSpinBox>(&dialog, "spinBox_pessoas")->value(), 3);
+    QVERIFY(child<QPushButton>(&dialog, "pushButton_imprimir")->isEnabled());
+    child<QPushButton>(&dialog, "pushButton_imprimir")->click();
+    QCOMPARE(m_db.scalar("select count(*) from fila_impressao where tipo=3").toInt(), 1);
+    QCOMPARE(m_db.scalar("select block from mesa where num_mesa=2 and fechamento_mesa=0").toInt(), 1);
+    // A blocked table is refused.
+    mesas->setCurrentIndex(2);
+    QMetaObject::invokeMethod(&dialog, "on_comboBox_mesa_activated", Q_ARG(int, 2));
+    QVERIFY(boxes.sawText("Conta em Fechamento"));
+    QCOMPARE(dialog.LerIdMesa(), 0);
+}
+
+void TestMesas::tableDialogPrintWithoutPrinterDoesNotBlock()
+{
+    MessageRecorder boxes;
+    openTable(3, 2, {{"", 10}});
+    Mesa dialog(nullptr, 3, QString());
+    QCOMPARE(dialog.LerIdMesa(), QueryUtility::checkMesa(3));
+    child<QPushButton>(&dialog, "pushButton_imprimir")->click();
+    QCOMPARE(m_db.scalar("select count(*) from fila_impressao").toInt(), 0);
+    QCOMPARE(m_db.scalar("select block from mesa where num_mesa=3 and fechamento_mesa=0").toInt(), 0);
+}
+
+void TestMesas::moveTable()
+{
+    MessageRecorder boxes;
+    const int origem = openTable(1, 4, {{"", 20}}, 1700000500);
+    exec(QStringLiteral("update mesa set block=1 where id_mesa=%1").arg(origem));
+    const int pedido = QueryUtility::checkPedidoMesa(origem);
+    MudarMesa dialog;
+    dialog.SetValues(nullptr, origem, 1);
+    auto *livres = child<QComboBox>(&dialog, "comboBox_mesalivre");
+    QCOMPARE(livres->itemText(0), QStringLiteral("Escolher Mesa Livre"));
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(boxes.sawText("Favor selecionar nova mesa!"));
+    livres->setCurrentIndex(livres->findText("Mesa 4"));
+    boxes.answerSim();
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(boxes.sawText("Mudança de mesa confirmada!"));
+    const int destino = QueryUtility::checkMesa(4);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat(abertura_mesa,':',num_pessoas,':',block) from mesa where id_mesa=%1").arg(destino)).toString(),
+             QStringLiteral("1700000500:4:0"));
+    QCOMPARE(QueryUtility::checkPedidoMesa(destino), pedido);
+    QCOMPARE(m_db.scalar(QStringLiteral("select user_entrega from pedido where id_pedido=%1").arg(pedido)).toString(), QStringLiteral("Mesa 4"));
+    QCOMPARE(m_db.scalar("select abertura_mesa from mesa where num_mesa=1 and fechamento_mesa=0").toInt(), 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 1);
+}
+
+void TestMesas::moveToTableTakenMeanwhileIsRefused()
+{
+    MessageRecorder boxes;
+    const int origem = openTable(1, 2, {{"", 20}});
+    MudarMesa dialog;
+    dialog.SetValues(nullptr, origem, 1);
+    // Another workstation opens table 4 after the list was read.
+    const int tomada = openTable(4, 3, {{"", 55}});
+    const int pedidoTomado = QueryUtility::checkPedidoMesa(tomada);
+    QVERIFY(!dialog.AtualizarMesa(origem, 1, tomada, "Mesa 4"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedidoTomado)).toDouble(), 55.0);
+    QCOMPARE(QueryUtility::checkPedidoMesa(tomada), pedidoTomado);
+    QCOMPARE(QueryUtility::checkMesa(1), origem);
+}
+
+void TestMesas::mergeTables()
+{
+    MessageRecorder boxes;
+    const int a = openTable(1, 2, {{"", 10}, {"", 20}});
+    const int b = openTable(2, 3, {{"", 5}});
+    QSqlQueryModel abertas;
+    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    QCOMPARE(abertas.rowCount(), 2);
+    JuntarMesas dialog;
+    dialog.SetValues(nullptr, {abertas.index(0, 0), abertas.index(1, 0)}, &abertas);
+    boxes.answerSim();
+    child<QPushButton>(&dialog, "pushButton_transf_ed")->click();
+    const int pedidoB = QueryUtility::checkPedidoMesa(b);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedidoB)).toInt(), 3);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedidoB)).toDouble(), 35.0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(b)).toInt(), 5);
+    QVERIFY(m_db.scalar(QStringLiteral("select fechamento_mesa from mesa where id_mesa=%1").arg(a)).toLongLong() > 0);
+    QCOMPARE(m_db.scalar("select count(*) from mesa where num_mesa=1 and fechamento_mesa=0").toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_mesa=%1").arg(a)).toDouble(), 0.0);
+    QVERIFY(!child<QPushButton>(&dialog, "pushButton_transf_de")->isEnabled());
+    QVERIFY(!child<QPushButton>(&dialog, "pushButton_transf_ed")->isEnabled());
+}
+
+void TestMesas::batchEditBehindTag48()
+{
+    MessageRecorder boxes;
+    const int id = openTable(2, 2, {{"sem cebola", 40}, {"", 40}});
+    QueryUtility::GravarConfig(ConfigTag::SenhaCorrigeMesa, QStringLiteral("SIM"));
+    QSqlQueryModel abertas, linhas;
+    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    const int pedido = QueryUtility::checkPedidoMesa(id);
+    QueryUtility::LerDetalhes(pedido, &linhas);
+
+    // A waiter without a supervisor password changes nothing.
+    user_tipo = Role::Garcom;
+    {
+        Comanda dialog;
+        dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
+        whenModal<QDialog>([](QDialog *d) { d->reject(); });
+        QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
+                                  Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
+        QVERIFY(boxes.sawText("Senha Incorreta"));
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 2);
+
+    // A manager sets the first line to 0 and confirms: the line goes, the total is rewritten.
+    user_tipo = Role::Gerente;
+    boxes.clear();
+    Comanda dialog;
+    dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
+    whenModal<AlteraItem>([](AlteraItem *d) {
+        child<QSpinBox>(d, "spinBox_qtde")->setValue(0);
+        child<QPushButton>(d, "pushButton_ok")->click();
+    });
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
+                              Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 40.0);
+    user_tipo = Role::Admin;
+}
+
+void TestMesas::lineEditDialogCancel()
+{
+    const int id = openTable(2, 2, {{"bem passada", 40}});
+    QSqlQueryModel linhas;
+    QueryUtility::LerDetalhes(QueryUtility::checkPedidoMesa(id), &linhas);
+    AlteraItem dialog;
+    dialog.SetValues(nullptr, 0, &linhas);
+    child<QSpinBox>(&dialog, "spinBox_qtde")->setValue(5);
+    child<QLineEdit>(&dialog, "lineEdit_obs")->setText("mal passada");
+    child<QPushButton>(&dialog, "pushButton_cancelar")->click();
+    QCOMPARE(dialog.ReadQuantity(), 1);
+    QCOMPARE(dialog.ReadObs(), QStringLiteral("bem passada"));
+}
+
+QTEST_MAIN(TestMesas)
+#include "tst_mesas.moc"
