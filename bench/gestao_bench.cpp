@@ -5,6 +5,7 @@
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
 // GESTAO_TEST_DB_* variables the database support reads.
 #include "clock.h"
+#include "cozinha.h"
 #include "globals.h"
 #include "installsettings.h"
 #include "jobkinds.h"
@@ -120,7 +121,8 @@ bool seed(qint64 now)
             .arg(elt(QStringLiteral("seq"), tipos)).arg(tipos.size() - 1),
         QStringLiteral("insert into tamanho (id_tamanho, tamanho) values (1,'Broto'),(2,'Média'),(3,'Grande'),"
                        "(4,'Família'),(5,'Único')"),
-        QStringLiteral("insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia) select seq+1, %1, 1, 0, seq"
+        QStringLiteral("insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, cozinha) select seq+1, %1, 1, 0,"
+                       " seq, 1"
                        " from seq_0_to_%2")
             .arg(elt(QStringLiteral("seq"), tipos)).arg(tipos.size() - 1),
         QStringLiteral("insert into item (id_item, id_tipo, item_nome, item_descricao, cean) select seq, 1 + seq mod %1,"
@@ -303,7 +305,13 @@ void benchKitchen()
     });
     if (model.rowCount() != kKitchenOrders)
         fail(QStringLiteral("fila da cozinha com %1 pedidos").arg(model.rowCount()));
-    report(QStringLiteral("fila da cozinha (consulta periódica)"), v, 10);
+    report(QStringLiteral("fila da cozinha (LerFilaPedidos)"), v, 10);
+
+    // What the kitchen screen does at each tick: the queue and the lines of
+    // every queued order, shown in its tables.
+    Cozinha k;
+    auto w = timed(200, [&]() { k.on_pushButton_atualizar_clicked(); });
+    report(QStringLiteral("tela da cozinha (fila + itens, por tique)"), w, 0);
 }
 
 void benchOrderList()

@@ -179,8 +179,8 @@ void TestE2e::catalogueUsersAndPrinters()
         " (3,3,'BORDA CATUPIRY','','3'),(4,2,'REFRIGERANTE COLA','lata 350ml','1');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac) values"
         " (1,1,1,'101',40,1,127,1),(2,2,1,'102',36,1,127,1),(3,3,3,'401',8,1,127,1),(4,4,2,'201',6,1,127,1);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
-        " (1,'Pizzas',1,2,1,0),(2,'Bebidas',1,1,2,0),(3,'Bordas',2,1,1,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel, cozinha) values"
+        " (1,'Pizzas',1,2,1,0,1),(2,'Bebidas',1,1,2,0,0),(3,'Bordas',2,1,1,0,1);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,3,3),(4,2,4)")));
     // The counter's printer for sector 1, the kitchen's for sector 2.
     q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
@@ -284,6 +284,16 @@ void TestE2e::kitchenMarksTheOrderReady()
     Cozinha k;
     auto *fila = child<QTableView>(&k, "tableView_filaentrada");
     QCOMPARE(fila->model()->rowCount(), 1);
+    // The pizza's lines are on the kitchen's large tables, the soda is not.
+    QStringList shown;
+    QAbstractItemModel *linhas = child<QTableView>(&k, "tableView_pedido")->model();
+    QVERIFY(linhas);
+    for (int r = 0; r < linhas->rowCount(); ++r)
+        for (int c = 0; c < linhas->columnCount(); ++c)
+            shown << linhas->index(r, c).data().toString();
+    const QString texto = shown.join(QLatin1Char(' '));
+    QVERIFY2(texto.contains(QLatin1String("CALABRESA")), qPrintable(texto));
+    QVERIFY2(!texto.contains(QLatin1String("REFRIGERANTE")), qPrintable(texto));
     shot(&k, QStringLiteral("cozinha"));
     QMetaObject::invokeMethod(&k, "on_tableView_filaentrada_doubleClicked", Q_ARG(QModelIndex, fila->model()->index(0, 0)));
     boxes.answerSim();
