@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -165,11 +167,20 @@ bool seed(qint64 now)
             .arg(kOrders - kKitchenOrders)
             .arg(kOrders),
         QStringLiteral("update pedido set limite = horario + 2400 where id_pedido > %1").arg(kOrders - kTodayOrders),
+        // Each line carries its order's time, by the same formula as the order.
         QStringLiteral("insert into pedido_detalhe (id_pedidodetalhe, id_pedido, id_cardapio, hora, qtde, obs, preco,"
-                       " fracao, comanda, id_usuario) select seq, 1 + ((seq - 1) * %1) div %2, 1 + (seq * 7919) mod %3,"
-                       " 0, 1 + seq mod 2, '', 8 + seq mod 60, 1, 0, 1 from seq_1_to_%2")
-            .arg(kOrders).arg(kLines).arg(kPrices),
-        QStringLiteral("update pedido_detalhe join pedido using (id_pedido) set pedido_detalhe.hora = pedido.horario"),
+                       " fracao, comanda, id_usuario) select seq, p, 1 + (seq * 7919) mod %1,"
+                       " if(p <= %2, %3 + (p * %4) div %2, %5 + (p - %2) * %6),"
+                       " 1 + seq mod 2, '', 8 + seq mod 60, 1, 0, 1"
+                       " from (select seq, 1 + ((seq - 1) * %7) div %8 as p from seq_1_to_%8) linhas")
+            .arg(kPrices)
+            .arg(kOrders - kTodayOrders)
+            .arg(now - twoYears)
+            .arg(oldSpan)
+            .arg(dayStart)
+            .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))
+            .arg(kOrders)
+            .arg(kLines),
         QStringLiteral("SET UNIQUE_CHECKS=1"),
         QStringLiteral("SET FOREIGN_KEY_CHECKS=1"),
     };
@@ -251,15 +262,27 @@ void benchMenuSearch()
             prefixes << word.left(i);
     int k = 0;
     bool found = false;
-    auto v = timed(prefixes.size() * 10, [&]() {
+    std::vector<double> curtos, longos;
+    QElapsedTimer t;
+    for (int i = 0; i < prefixes.size() * 10 + 3; ++i) {
         const QString &text = prefixes.at(k++ % prefixes.size());
+        t.start();
         if (!QueryUtility::LeCardapio(0, text, QString(), QString(), &model, 1, 50))
             fail(QStringLiteral("LeCardapio"));
+        const double ms = t.nsecsElapsed() / 1e6;
         found = found || model.rowCount() > 0;
-    });
+        if (i < 3)
+            continue; // warm-up
+        (text.size() < 3 ? curtos : longos).push_back(ms);
+    }
     if (!found)
         fail(QStringLiteral("a busca no cardápio não achou nada"));
-    report(QStringLiteral("busca no cardápio (por tecla)"), v, 20);
+    std::vector<double> todos = curtos;
+    todos.insert(todos.end(), longos.begin(), longos.end());
+    report(QStringLiteral("busca no cardápio (por tecla)"), todos, 20);
+    // One or two letters match a large part of the menu, all of it sorted.
+    report(QStringLiteral("  com 1 ou 2 letras"), curtos, 20);
+    report(QStringLiteral("  com 3 letras ou mais"), longos, 20);
 }
 
 void benchSale()
@@ -501,6 +524,12 @@ int main(int argc, char *argv[])
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
+    // Figures of a shared machine say little without its load.
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf("Carga da máquina (1, 5, 15 min): %s; %d núcleos\n",
+                    qPrintable(QString::fromLatin1(loadavg.readAll()).section(QLatin1Char(' '), 0, 2)),
+                    QThread::idealThreadCount());
     std::printf("\n%-44s %6s  %9s  %9s  %s\n", "medida", "vezes", "mediana", "p95", "meta (p95)");
     // --only=NAME[,NAME] runs some of the measures (menu, sale, kitchen, list, cart, login, spooler).
     QStringList only;
