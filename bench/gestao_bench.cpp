@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -39,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -61,6 +61,16 @@ struct Target {
 };
 
 bool g_failed = false;
+
+// The cores this process may run on (what nproc prints).
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 0;
+    return CPU_COUNT(&set);
+}
 
 void fail(const QString &what)
 {
@@ -529,7 +539,7 @@ int main(int argc, char *argv[])
     if (loadavg.open(QIODevice::ReadOnly))
         std::printf("Carga da máquina (1, 5, 15 min): %s; %d núcleos\n",
                     qPrintable(QString::fromLatin1(loadavg.readAll()).section(QLatin1Char(' '), 0, 2)),
-                    QThread::idealThreadCount());
+                    usableCores());
     std::printf("\n%-44s %6s  %9s  %9s  %s\n", "medida", "vezes", "mediana", "p95", "meta (p95)");
     // --only=NAME[,NAME] runs some of the measures (menu, sale, kitchen, list, cart, login, spooler).
     QStringList only;
