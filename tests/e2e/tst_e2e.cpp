@@ -1,13 +1,16 @@
 // The main road as one program, on an empty private database: the first
 // administrator logs in and reaches the main dialog, the cashier fills the
-// sales screen's cart with a two-flavour pizza, an add-on and a soda, the
-// sale is written, the spooler pass sends the ticket and the kitchen copy to
+// sales screen's cart with a two-flavour pizza, an add-on and a soda, pays
+// it in cash with change in the payment dialog, the sale is written, the
+// spooler pass sends the ticket and the kitchen copy to
 // two printers listening on 127.0.0.1, and the kitchen marks the order ready.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
+#include "checkout/fechamentoconta.h"
 #include "clock.h"
 #include "cozinha.h"
+#include "dialogdriver.h"
 #include "globals.h"
 #include "installsettings.h"
 #include "jobkinds.h"
@@ -20,9 +23,11 @@
 #include "shell/principal.h"
 #include "testdatabase.h"
 #include "transaction.h"
+#include "settings/keypad.h"
 #include "venda.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -69,6 +74,16 @@ public:
 private:
     QTcpServer m_server;
 };
+
+// The amount tendered, typed on the keypad the payment dialog opens.
+void typeOnKeypad(const QString &keys)
+{
+    whenModal<Keypad>([keys](Keypad *k) {
+        for (const QChar c : keys)
+            k->findChild<QPushButton *>(QStringLiteral("pushButtonKey%1").arg(c))->click();
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+    });
+}
 
 } // namespace
 
@@ -181,7 +196,8 @@ void TestE2e::catalogueUsersAndPrinters()
         " (1,1,1,'101',40,1,127,1),(2,2,1,'102',36,1,127,1),(3,3,3,'401',8,1,127,1),(4,4,2,'201',6,1,127,1);\n"
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel, cozinha) values"
         " (1,'Pizzas',1,2,1,0,1),(2,'Bebidas',1,1,2,0,0),(3,'Bordas',2,1,1,0,1);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,3,3),(4,2,4)")));
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,3,3),(4,2,4);\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CARTÃO',2,2,1)")));
     // The counter's printer for sector 1, the kitchen's for sector 2.
     q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
                              " fabricante) values (:id, :nome, :nome, :host, :path, 6)"));
@@ -228,13 +244,29 @@ void TestE2e::counterSaleInTheSalesScreen()
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 4);
     shot(&v, QStringLiteral("venda"));
 
-    // The cart becomes the order, its lines and the jobs of both printers in
-    // one transaction.
+    // Paid in cash: 100 tendered, 40 change (the tendered amount is what the
+    // payment rows keep as "troco").
+    FechamentoConta pagamento(nullptr);
+    pagamento.SetValues(0, nullptr, 3, v.totalCarrinho(), 0, QString(), false);
+    pagamento.show();
+    typeOnKeypad(QStringLiteral("100"));
+    auto *modos = child<QComboBox>(&pagamento, "comboBox_modopagamento");
+    modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+    QMetaObject::invokeMethod(&pagamento, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+    QCOMPARE(child<QLabel>(&pagamento, "label_troco")->text(), QStringLiteral("40.00"));
+    child<QPushButton>(&pagamento, "pushButton_fecharconta")->click();
+    QVERIFY(pagamento.LeStatusConta());
+    QCOMPARE(pagamento.LerModoPagto(), int(Pagto::Dinheiro));
+
+    // The cart becomes the order, its lines, its payment and the jobs of both
+    // printers in one transaction.
     QSqlQueryModel *cart = v.cartModel();
     {
         Transaction t;
-        m_pedido = QueryUtility::InsertPedido(user_logado, user_logado, QString(), QString(), 0, 0, 0, 60, hora,
-                                              hora + 2400, Status::Cozinha, Pagto::Dinheiro, 40, 0, QString(),
+        m_pedido = QueryUtility::InsertPedido(user_logado, user_logado, QString(), QString(), 0, 0, 0,
+                                              v.totalCarrinho(), hora, hora + 2400, Status::Cozinha,
+                                              pagamento.LerModoPagto(), pagamento.LerPagamento(),
+                                              0, QString(),
                                               QString(), 0, 0, user_id, user_id, 0, 0, QString(), 0,
                                               QStringLiteral("BALCÃO"), QString(), QString(), QJsonDocument());
         QVERIFY(m_pedido > 0);
@@ -252,12 +284,18 @@ void TestE2e::counterSaleInTheSalesScreen()
         }
         QCOMPARE(QueryUtility::InsertDetalhe(idPedido, idCardapio, horas, qtde, obs, preco, fracao, comanda, usuario),
                  1);
+        QVERIFY(QueryUtility::GravaFormaPagto(nullptr, m_pedido, pagamento.LerListaValor().size(),
+                                              pagamento.LerListaValor(), pagamento.LerListaTroco(),
+                                              pagamento.LerListaModo(), pagamento.LerListaBandeira(),
+                                              pagamento.LerListaIDUser(), pagamento.LerListaData()));
         Utility::ImprimePedido(nullptr, m_pedido, QStringLiteral("balcao"), JobKind::Pedido, 0, 0);
         Utility::ImprimePedido(nullptr, m_pedido, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0);
         QVERIFY(t.commit());
     }
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(m_pedido)), 4);
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 2);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
+                                   " and troco=100").arg(m_pedido)), 1);
 }
 
 void TestE2e::spoolerPrintsTicketAndKitchenCopy()
@@ -270,6 +308,7 @@ void TestE2e::spoolerPrintsTicketAndKitchenCopy()
     QTRY_VERIFY_WITH_TIMEOUT(!m_balcao.received.isEmpty() && !m_cozinha.received.isEmpty(), 5000);
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 0);
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA"));
+    QVERIFY(m_balcao.received.contains("Troco p/ R$100.00 (R$40.00)"));
     QVERIFY(m_cozinha.received.contains("CALABRESA"));
     QVERIFY(m_cozinha.received.contains("bem passada"));
     // The soda is not made in the kitchen.
