@@ -245,6 +245,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {186, QStringLiteral("ALTER TABLE cart ADD chave_item int default 0")},
         // A coupon's value keeps its cents (12.40 was stored as 12).
         {190, QStringLiteral("ALTER TABLE cupom MODIFY minValor decimal(10,2) NOT NULL")},
+        // Weighed items are sold by the gram: an order line keeps the fraction
+        // exactly (0.35 kg stays 0.35).
+        {200, QStringLiteral("ALTER TABLE pedido_detalhe MODIFY qtde decimal(10,3) DEFAULT 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -43,6 +43,17 @@ public:
     ~Venda() override;
 
     void SetTelegram(Telegram::Bot *bot);
+
+    // Finishing a sale (venda_finalizar.cpp).
+    int FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                       QLabel *label_valorentrega, float pagamento, QLabel *label_valor,
+                       QSqlQueryModel *adicionais, int idMesa, int numMesa, int numPessoas, int nFormaPagto,
+                       QVariantList valor, QVariantList troco, QVariantList modoPagto, QVariantList bandeira,
+                       bool embalagem, QLineEdit *lineEdit_obsfinal, QString cpf, QVariantList idCaixa,
+                       QVariantList data, float entrada, float voucher, bool contaAberto, float promocao,
+                       QString printer2, float descontoEntrega, bool retirarBalcao, QDateTime *vencimento);
+    void LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QLabel *label_valorentrega,
+                       QLineEdit *lineEdit_obsfinal);
     void SetMoxaro(int *id);
 
     // Empties the follow-up result lists that hold rows.
@@ -91,6 +102,74 @@ public:
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, float taxa);
 
+    // ---- screen settings, records, account figures and start-up ----------
+    // (venda_settings.cpp, venda_records.cpp, venda_mesas.cpp,
+    // venda_contas.cpp, venda_fila.cpp, venda_startup.cpp)
+
+    // Waiting times (config tags 1 and 4) and their captions.
+    void leconfig();
+    void AtualizaConfig();
+    bool AtualizaEspera(int idMoxaro, int minutos);
+    bool AtualizaTakeOff(int idMoxaro, int minutos);
+    void botoesEspera(bool ativo);
+    // User labels and the printer choices only managers may change.
+    void ShowUser(QLabel *nome, QLabel *funcao);
+    void habilitaImpressoras();
+    void lercolab();
+    // Start-up checks of the table definitions and the printers.
+    bool checaDefMesas();
+    bool VerificaPrinters();
+    bool VerificaPrt(QString *lista);
+    void checarMesas();
+    void SetarTabDefault(int tab);
+
+    // Dispatch and cancellation records; the caller holds the transaction.
+    bool GravarStatusPedido(const QVariantList &l_entrega, const QVariantList &l_status, const QVariantList &l_user,
+                            const QVariantList &hora, const QVariantList &valor, const QVariantList &identregador,
+                            const QVariantList &idcaixa, const QVariantList &usercaixa, const QVariantList &endereco);
+    bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
+                         const QVariantList &l_admin, const QVariantList &l_idadmin);
+    bool ApagaTransf(int id);
+    bool LeFormaPagto(int id, QSqlQueryModel *model);
+    bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
+                     const QVariantList &list_id_caixa, const QVariantList &list_id_pedido,
+                     const QVariantList &list_valor, const QVariantList &list_total,
+                     const QVariantList &list_horario);
+    void AtualizaValores(QSqlQueryModel *model);
+
+    // Lines of a table order and the change log.
+    bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
+    bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
+    // True when the stored total differed and was rewritten. A failed
+    // rewrite is reported to the operator and sets *falhou, so the caller
+    // does not go on to the payment with a wrong total.
+    bool calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou = nullptr);
+    bool atualizaPedidoTotal(int id, float valor);
+    bool apagarMesa(int num, int idMesa, int idPedido);
+
+    // Customer account and instalment figures; stock of consigned goods.
+    void mostraParcelas();
+    bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
+    bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
+    float lerultimospedidos(int idcliente);
+    void AtualizaUltimosPedidos();
+    bool ControlarEstoqueItens(int idpreco, float quant, int modo);
+
+    // The shop-wide print queue.
+    bool apagarFilaImpressao();
+
+    float totalDesconto() const { return total_desconto; }
+    float totalEntrega() const { return total_entrega; }
+    float totalValor() const { return total_valor; }
+    float totalPedidos() const { return total_pedidos; }
+    float totalParcelas() const { return total_parcelas; }
+    float totalAtraso() const { return total_atraso; }
+    float totalAnterior() const { return total_anterior; }
+    bool gavetaNestaMaquina() const { return gaveta; }
+    QString printerFinalizar() const { return printer_finalizar; }
+    qint64 inicioFinalizados() const { return inicio; }
+    qint64 finalFinalizados() const { return final; }
+
     // Left from an older cart table and an older selection table; the form
     // has none of these widgets, so they are plain methods nothing calls.
     void on_tableView_cart_activated(const QModelIndex &index);
@@ -113,9 +192,46 @@ private slots:
     void on_pushButton_apagaritemcarrinho_2_clicked();
     void on_pushButton_limparcarrinho_2_clicked();
     void on_checkBox_retirarBalcao_clicked();
+    void on_pushButton_finalizarcompra_2_clicked();
+
+    // Screen settings, printer choices and the print queue.
+    void on_pushButton_entrega_clicked();
+    void on_pushButton_entrega_balcao_clicked();
+    void on_comboBox_impressoras_2_activated(const QString &arg1);
+    void on_comboBox_impressoras_3_activated(const QString &arg1);
+    void on_comboBox_impressoras_pedidos_activated(const QString &arg1);
+    void on_comboBox_impressora_pedidos_2_activated(const QString &arg1);
+    void on_comboBox_impressora_final_activated(const QString &arg1);
+    void on_comboBox_impressora_final2_activated(const QString &arg1);
+    void on_comboBox_parcelas_activated(int index);
+    void on_comboBox_prtconsig_activated(const QString &arg1);
+    void on_comboBox_prtAberto_activated(const QString &arg1);
+    void on_pushButton_delFilaPrt_clicked();
+    void on_comboBox_atendimento_activated(int index);
+    void on_calendarWidget_final_clicked(const QDate &date);
 
 private:
+    // The start-up sequence of the window (venda_startup.cpp).
+    void iniciar();
+    void preencheCombos();
+    void atendimentoPorLoja();
+    void avisosIniciais();
+    void aplicaCores();
+    // Controls whose screens or actions are not part of this build.
+    void desabilitaNaoConstruidos();
+    // One waiting time: keypad, config tag, captions and the web shop.
+    void mudaEspera(int tag, int *limite, bool retirada);
+    // Stores a printer choice and rebuilds the combo and its routing string.
+    void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
+    // Finishing a sale (venda_finalizar.cpp): the cash-register dialog, the
+    // payment dialog, the CF-e emission of a stored sale (off while the
+    // fiscal-coupon part is not in this build) and the instalment sheet.
+    void abrirCaixa();
+    bool cobrar(int modoDialogo, float *voucher);
+    bool emissaoCupom(int idPedido, float valor);
+    void imprimirCarne(int idPedido);
+    void prontoParaProximo();
     // The flavours and add-ons dialog for the chosen flavours; false when it
     // is not part of this build.
     bool runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
@@ -194,6 +310,7 @@ private:
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_idcaixa,
         formapagto_data;
     int id_printpedido = -1;
+    int idVoucher = 0; // the customer's voucher the payment dialog applied
 
     // The follow-up tabs.
     qint64 inicio = 0, final = 0;

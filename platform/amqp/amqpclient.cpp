@@ -209,17 +209,7 @@ void AmqpClient::onReadable()
         struct timeval zero {0, 0};
         const amqp_rpc_reply_t reply = amqp_consume_message(m_conn, &envelope, &zero, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            const QString consumer = toByteArray(envelope.consumer_tag);
-            const AmqpMessage message(toByteArray(envelope.exchange), toByteArray(envelope.routing_key),
-                                      toByteArray(envelope.message.body));
-            amqp_destroy_envelope(&envelope);
-            for (AmqpQueue *q : findChildren<AmqpQueue *>()) {
-                if (q->m_consumerTag == consumer) {
-                    q->m_messages.enqueue(message);
-                    emit q->messageReceived();
-                    break;
-                }
-            }
+            deliver(&envelope, false);
             continue;
         }
         if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)
@@ -243,6 +233,24 @@ void AmqpClient::onReadable()
         break;
     }
     m_draining = false;
+}
+
+void AmqpClient::deliver(amqp_envelope_t_ *envelope, bool queued)
+{
+    const QString consumer = toByteArray(envelope->consumer_tag);
+    const AmqpMessage message(toByteArray(envelope->exchange), toByteArray(envelope->routing_key),
+                              toByteArray(envelope->message.body));
+    amqp_destroy_envelope(envelope);
+    for (AmqpQueue *q : findChildren<AmqpQueue *>()) {
+        if (q->m_consumerTag != consumer)
+            continue;
+        q->m_messages.enqueue(message);
+        if (queued)
+            QMetaObject::invokeMethod(q, "messageReceived", Qt::QueuedConnection);
+        else
+            emit q->messageReceived();
+        break;
+    }
 }
 
 bool AmqpClient::publish(const QString &exchange, const QString &routingKey, const QByteArray &body)
@@ -272,15 +280,8 @@ bool AmqpClient::waitConfirm()
         struct timeval tv {0, 200000};
         const amqp_rpc_reply_t reply = amqp_consume_message(m_conn, &envelope, &tv, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            const QString consumer = toByteArray(envelope.consumer_tag);
-            const AmqpMessage message(toByteArray(envelope.exchange), toByteArray(envelope.routing_key),
-                                      toByteArray(envelope.message.body));
-            amqp_destroy_envelope(&envelope);
-            for (AmqpQueue *q : findChildren<AmqpQueue *>())
-                if (q->m_consumerTag == consumer) {
-                    q->m_messages.enqueue(message);
-                    QMetaObject::invokeMethod(q, "messageReceived", Qt::QueuedConnection);
-                }
+            // Inside a wait the receiver's slots must not run yet.
+            deliver(&envelope, true);
             continue;
         }
         if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)

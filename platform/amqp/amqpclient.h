@@ -13,6 +13,7 @@ class AmqpExchange;
 class AmqpQueue;
 
 struct amqp_connection_state_t_;
+struct amqp_envelope_t_;
 
 class AmqpClient : public QObject
 {
@@ -69,6 +70,8 @@ private:
     void scheduleDrain();
     // Reads a reply of an RPC; false (and the link dropped) on failure.
     bool checkReply(const char *what);
+    // Hands a received message to the queue that consumes it.
+    void deliver(amqp_envelope_t_ *envelope, bool queued);
     bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body);
     bool waitConfirm();
 

@@ -970,7 +970,7 @@ void TestPayModes::returnWritesOrderLineAndStock()
     QCOMPARE(m_db.scalar("select concat_ws('|', d.id_pedido = p.id_pedido, id_cardapio, hora, qtde, preco, fracao, comanda)"
                          " from pedido_detalhe d, pedido p")
                  .toString(),
-             QStringLiteral("1|12|%1|3|0|1|%1").arg(now));
+             QStringLiteral("1|12|%1|3.000|0|1|%1").arg(now));
 
     // Reset after the return; the number of pieces stays.
     QVERIFY(child<QLineEdit>(&d, "lineEdit_troca")->text().isEmpty());

@@ -324,7 +324,7 @@ void TestSchema::freshDatabaseColumnTypes_data()
     // Our own further changes.
     QTest::newRow("usuario.password") << "usuario" << "password" << "varchar(255)";
     QTest::newRow("pedido.horario_entrega") << "pedido" << "horario_entrega" << "varchar(20)";
-    QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "float";
+    QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "decimal(10,3)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()

@@ -222,6 +222,9 @@ void TestVenda::initTestCase()
         " (%2,'caixa','Caixa',4,'',1)")
                           .arg(sunday == today ? 1 : sunday)
                           .arg(kUser)));
+    // Every item goes to a kitchen sector, so the window opens without the
+    // printing-configuration warning.
+    QVERIFY(m_db.exec(QStringLiteral("update item set cean='2'")));
     QSqlQuery q;
     q.prepare(QStringLiteral("insert into usuario (username, nome, tipo, password, ativo) values"
                              " ('ger','Gerente',2,:p,1)"));
@@ -267,7 +270,9 @@ void TestVenda::mainDialogOpensTheSalesWindow()
     QDir::setCurrent(m_dir.path());
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
     QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
-    // A cart this user left on another workstation goes when the window opens.
+    // The cart this user left here goes when the window opens; a sale in
+    // progress on another workstation stays.
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, hostname, true));
     QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, QStringLiteral("outra"), true));
     {
         Principal p;
@@ -279,8 +284,9 @@ void TestVenda::mainDialogOpensTheSalesWindow()
             QCOMPARE(v->windowTitle(), QStringLiteral("Vendas"));
             QCOMPARE(v->findChild<QTabWidget *>(QStringLiteral("tabWidget_2"))->currentIndex(), 0);
             QCOMPARE(v->modoAtendimento(), 1);
-            QCOMPARE(cartRows(), 0);
             v->close();
+            QCOMPARE(cartRows(), 1);
+            QCOMPARE(cartValue(QStringLiteral("hostname"), Refri).toString(), QStringLiteral("outra"));
         });
         botao->click();
         QVERIFY(aberta);
@@ -296,12 +302,14 @@ void TestVenda::formFrameAndShortcuts()
     Venda v(nullptr);
     auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
     QCOMPARE(tabs->count(), 10);
-    const QStringList titulos = {"Atendimento", "Delivery/Retirada", "Diários", "Mesas", "Consignação",
-                                 "Crediário", "Pagamento", "Clientes", "Abertos", "Painel de Controle"};
+    // A food shop without tables or consignment clears the captions of the
+    // tabs it does not use.
+    const QStringList titulos = {"Atendimento", "Delivery/Retirada", "Diários", "", "", "", "", "", "Abertos",
+                                 "Painel de Controle"};
     for (int i = 0; i < tabs->count(); ++i) {
         QCOMPARE(tabs->tabText(i), titulos.at(i));
-        // The follow-up tabs are not in this build yet.
-        QCOMPARE(tabs->widget(i)->isEnabled(), i == 0);
+        // The follow-up lists are not in this build yet; the control panel is.
+        QCOMPARE(tabs->widget(i)->isEnabled(), i == 0 || i == 9);
     }
     const QList<QPair<const char *, QString>> atalhos = {
         {"pushButton_finalizarcompra_2", "F7"}, {"pushButton_inseriritem_2", "F9"}, {"pushButton_apagar_2", "F10"},

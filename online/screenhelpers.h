@@ -1,0 +1,19 @@
+// Small helpers that screens share: the keypad that returns a number, and
+// the role check that asks a supervisor when the logged-in user lacks it.
+#pragma once
+
+#include <QList>
+
+class Login;
+class QWidget;
+
+namespace Utility {
+// Runs the keypad modally preset with valor and returns the absolute value
+// it holds afterwards (valor's own when the keypad was closed without Enter).
+float tecladoNum(float valor);
+// True at once when the logged-in user has one of the roles (their OR);
+// otherwise a supervisor of those roles must authorise (PassWord). The
+// authoriser's Telegram chat id becomes TelegramID. A refusal shows
+// "Senha Incorreta" and gives false.
+bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
+} // namespace Utility

@@ -1,0 +1,94 @@
+// Writes one finished sale: the order (or the table's open order, or the
+// selected consignment order), one line per cart row, the instalments of a
+// credit sale, the payment rows, the print jobs, and removes the cart rows,
+// all in one transaction. The sales window gathers what it knows into
+// DadosVenda; nothing here touches a widget, so the writer can be driven
+// directly.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class Login;
+class QSqlQueryModel;
+
+struct DadosVenda {
+    int modo = 1; // 0 telephone, 1 counter, 2 table, 3 consignment, 4 credit sale
+    QString printer1, printer2;
+    QSqlQueryModel *cart = nullptr; // QueryUtility::ReadCart layout
+
+    int idCliente = 0, idEndereco = 0;
+    int idMesa = 0, numMesa = 0, numPessoas = 0;
+    QString nomeComanda;
+    int idConsignado = 0;
+    float totalConsig = 0;
+
+    float total = 0; // the cart total
+    float taxaEntrega = 0;
+    float desconto = 0;
+    float descontoEntrega = 0; // delivery fee given away
+    float totalPromocao = 0;
+    float voucher = 0;
+    int idVoucher = 0; // the customer's voucher the payment dialog applied
+    float troco = 0;   // amount tendered
+    bool embalagem = false;
+    bool retirarBalcao = false;
+    QString obsFinal;
+    QString cpf;
+
+    int modoPagto = 0;
+    int numParcela = 1;
+    bool pagtoEntrada = false;
+    float valorParcela = 0;
+    float valorEntrada = 0;
+    QDateTime dataParcela;
+    bool contaAberto = false;
+    QVariantList pagtoValor, pagtoTroco, pagtoModo, pagtoBandeira, pagtoIdCaixa, pagtoData;
+
+    bool gaveta = false;
+    // Prices a table order with the quantity promotions (the sales window's
+    // checaPromocao), inside the sale's transaction.
+    std::function<void(int idPedido)> promocaoMesa;
+};
+
+class GravadorVenda
+{
+public:
+    enum Resultado {
+        Gravado = 0,
+        SemEndereco = 1,
+        SemModoPagto = 2,
+        FalhaGravacao = 3,
+        CupomRecusado = 4,
+        ParcelaUnicaComEntrada = 5,
+        // A table sale whose table has no open occupation: nothing is added
+        // to another order.
+        MesaNaoEncontrada = 6
+    };
+
+    explicit GravadorVenda(Login *conn) : m_conn(conn) {}
+
+    // Writes the sale; the wake-ups of the printing workstations follow a
+    // successful commit. pick-up at the counter zeroes dados.taxaEntrega and
+    // dados.descontoEntrega.
+    int gravar(DadosVenda &dados);
+
+    int idPedido() const { return m_idPedido; }
+    qint64 horario() const { return m_horario; }
+
+    // The fraction of every cart row: the flavour rows of one item carry the
+    // number of consecutive flavours, every other row 1.
+    static QList<int> fracoes(QSqlQueryModel *cart);
+    // The status of a new order.
+    static int statusNovoPedido(const DadosVenda &dados);
+
+private:
+    int falha(int codigo, const QString &erro);
+
+    Login *m_conn = nullptr;
+    int m_idPedido = 0;
+    qint64 m_horario = 0;
+};

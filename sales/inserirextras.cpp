@@ -1,0 +1,629 @@
+#include "inserirextras.h"
+#include "ui_inserirextras.h"
+
+#include "clock.h"
+#include "configtags.h"
+#include "globals.h"
+#include "itemtable.h"
+#include "messagebox.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+#include "settings/numberformatdelegate.h"
+#include "settings/password.h"
+#include "transaction.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+
+// Columns of the selection table.
+enum Coluna { Qtde = 0, IdCardapio = 1, Cod = 2, Item = 3, Descricao = 4, Tipo = 5, VlUnit = 6, IdMenu = 7,
+              TipoMenu = 8, Tamanho = 9, VlItem = 10, Obs = 11 };
+
+// Columns of the group list (QueryUtility::LeSubMenu).
+enum Grupo { GrupoNome = 0, GrupoIdMenu = 1, GrupoMax = 4, GrupoMinSel = 6 };
+
+// Columns of the add-on list (QueryUtility::LeCardapio).
+enum Adicional { AdcIdCardapio = 0, AdcIdMenu = 6, AdcOpcoes = 9, AdcMinSel = 10 };
+
+QString geral(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+} // namespace
+
+InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::InserirExtras)
+    , conn(conexao)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    maxsel = &semMaximo;
+    connect(&spooler, &QTimer::timeout, this, &InserirExtras::SearchItem);
+    spooler.start(500);
+
+    ui->spinBox_sizeExtras->setEnabled(false);
+    QueryUtility::LerConfig(ConfigTag::FonteAdicionais, &sizeExtras);
+    if (sizeExtras.isEmpty())
+        sizeExtras = QStringLiteral("13");
+    ui->spinBox_sizeExtras->setValue(sizeExtras.toInt());
+    ui->label_msg_minsel->clear();
+    ui->label_msg_maxsel->clear();
+    if (tipoloja == 0) {
+        ui->tabWidget_extras->setTabText(1, QString());
+        ui->tabWidget_extras->setTabEnabled(1, false);
+    } else if (tipoloja == 1) {
+        ui->tabWidget_extras->setTabText(0, QString());
+        ui->tabWidget_extras->setTabEnabled(0, false);
+    }
+    QueryUtility::LerConfig(ConfigTag::SenhaDesconto, &descontosenha);
+}
+
+InserirExtras::~InserirExtras()
+{
+    delete ui;
+}
+
+void InserirExtras::SetModo(int modo, int clienteid, int enderecoid)
+{
+    Q_UNUSED(modo)
+    idcliente = clienteid;
+    idendereco = enderecoid;
+}
+
+float InserirExtras::number(int row, int column) const
+{
+    return text(row, column).toFloat();
+}
+
+QString InserirExtras::text(int row, int column) const
+{
+    const QTableWidgetItem *item = ui->tableWidget_item->item(row, column);
+    return item ? item->text() : QString();
+}
+
+bool InserirExtras::principal(int row) const
+{
+    return text(row, TipoMenu).toInt() == 1;
+}
+
+void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQtde, QStringList listObs,
+                              QSqlQueryModel *sub, QSqlQueryModel *adc, int insert)
+{
+    submenu = sub;
+    adicionais = adc;
+    maxsel = max ? max : &semMaximo;
+    if (submenu)
+        submenu->clear();
+
+    // An entry that cannot be read is skipped together with its quantity and
+    // note, so the others stay on their own lines.
+    QList<int> ids, qtdes;
+    QStringList notas;
+    for (int i = 0; i < indexList.size(); ++i) {
+        QSqlQueryModel entry;
+        if (!QueryUtility::LeItemCardapio(indexList.at(i), &entry) || entry.rowCount() == 0)
+            continue;
+        ids << indexList.at(i);
+        qtdes << indexQtde.value(i, 1);
+        notas << listObs.value(i);
+    }
+
+    QFont fonte = ui->tableWidget_item->font();
+    fonte.setPointSize(sizeExtras.toInt());
+    ui->tableWidget_item->setFont(fonte);
+    Utility::InsertItemTableWidget(ids, qtdes, notas, ui->tableWidget_item);
+
+    if (!flag_original) {
+        desconto = 0;
+        preco_original = ui->tableWidget_item->rowCount() > 0 ? number(0, VlUnit) : 0;
+        ui->label_precodesconto->setText(QString::number(double(preco_original), 'f', 2));
+    } else if (desconto > 0) {
+        ui->label_precodesconto->setText(geral((100 - desconto) * preco_original / 100));
+    } else {
+        ui->label_precodesconto->setText(QString::number(double(preco), 'f', 2));
+    }
+
+    for (int id : (insert == 0 ? ids : listItensMenu))
+        MontaTableSubMenu(id, submenu, ui->comboBox_extras);
+    recarregaGrupos();
+
+    MostraItensAdicionais();
+    if (tipoloja == 1)
+        AtualizaPromocao();
+}
+
+void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc)
+{
+    QSqlQueryModel linhas;
+    QueryUtility::LerItemCartbyHora(user_id, hora, &linhas);
+    QList<int> ids, qtdes;
+    QStringList notas;
+    for (int r = 0; r < linhas.rowCount(); ++r) {
+        auto v = [&](int c) { return linhas.data(linhas.index(r, c)); };
+        ids << v(1).toInt();
+        qtdes << qRound(v(4).toFloat());
+        notas << v(8).toString();
+        ItemCartID << v(0);
+        if (v(2).toInt() == 1)
+            listItensMenu << v(1).toInt();
+        preco = v(9).toFloat();
+        if (tipoloja == 1) {
+            desconto = v(14).toInt();
+            preco_original = QueryUtility::LerPrecobyID(v(10).toInt());
+        } else {
+            desconto = 0;
+            preco_original = 0;
+        }
+    }
+    flag_original = true;
+    SetValues(max, ids, qtdes, notas, sub, adc, 1);
+    update_item = true;
+}
+
+void InserirExtras::MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, QComboBox *combo)
+{
+    if (!subitens)
+        return;
+    subitens->clear();
+    QueryUtility::LeSubMenu(iditemmenu, subitens);
+    for (int r = 0; r < subitens->rowCount(); ++r) {
+        const QString nome = subitens->data(subitens->index(r, GrupoNome)).toString();
+        if (combo->findText(nome, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            combo->addItem(nome, subitens->data(subitens->index(r, GrupoIdMenu)).toString());
+    }
+    combo->setCurrentIndex(0);
+}
+
+void InserirExtras::recarregaGrupos()
+{
+    gruposLinhas.clear();
+    for (int r = 0; r < ui->tableWidget_item->rowCount(); ++r) {
+        if (!principal(r))
+            continue;
+        auto grupos = std::make_unique<QSqlQueryModel>();
+        QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get());
+        gruposLinhas.push_back(std::move(grupos));
+    }
+}
+
+QString InserirExtras::checkGruposItem()
+{
+    for (const auto &grupos : gruposLinhas) {
+        const QString falha = checkMinSel(grupos.get(), ui->tableWidget_item);
+        if (!falha.isEmpty())
+            return falha;
+    }
+    return QString();
+}
+
+void InserirExtras::on_comboBox_extras_activated(int)
+{
+    MostraItensAdicionais();
+}
+
+void InserirExtras::MostraItensAdicionais()
+{
+    if (!adicionais)
+        return;
+    const int id = ui->comboBox_extras->currentData().toInt();
+    if (id != 0)
+        QueryUtility::LeCardapio(id, filtro, QString(), QString(), adicionais, 1, 100);
+    else
+        adicionais->clear();
+    if (adicionais->rowCount() > 0) {
+        minsel = adicionais->data(adicionais->index(0, AdcMinSel)).toInt();
+        *maxsel = adicionais->data(adicionais->index(0, AdcOpcoes)).toInt();
+    } else {
+        minsel = 0;
+        *maxsel = 0;
+    }
+    adicionais->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
+    adicionais->setHeaderData(2, Qt::Horizontal, QStringLiteral("Adicional"));
+    adicionais->setHeaderData(5, Qt::Horizontal, QStringLiteral("R$"));
+    QTableView *view = ui->tableView_itensextras;
+    QFont fonte = view->font();
+    fonte.setPointSize(sizeExtras.toInt());
+    view->setFont(fonte);
+    view->setModel(adicionais);
+    if (!view->itemDelegateForColumn(5))
+        view->setItemDelegateForColumn(5, new NumberFormatDelegate(view));
+    for (int c : {0, 3, 4})
+        view->setColumnHidden(c, true);
+    for (int c = 6; c <= 16; ++c)
+        view->setColumnHidden(c, true);
+    view->setWordWrap(false);
+    view->resizeColumnsToContents();
+    view->resizeRowsToContents();
+    ui->label_minsel->setText(QString::number(minsel));
+    ui->label_maxsel->setText(QString::number(*maxsel));
+}
+
+void InserirExtras::on_tableView_itensextras_doubleClicked(const QModelIndex &index)
+{
+    if (!adicionais || ui->tableWidget_item->rowCount() == 0)
+        return;
+    const int q = int(number(0, Qtde));
+    if (sel_opcoes < *maxsel * q) {
+        const int id = adicionais->data(adicionais->index(index.row(), AdcIdCardapio)).toInt();
+        Utility::InsertListTableWidget(conn, {id}, adicionais, ui->tableWidget_item);
+    } else {
+        Utility::information(this, tr("Inserir Extra"), tr("Você já inseriu o máximo permitido!"));
+    }
+}
+
+void InserirExtras::CalculaTotalSelecao()
+{
+    QTableWidget *t = ui->tableWidget_item;
+    const int rows = t->rowCount();
+    auto contaGrupo = [&](int idMenu) {
+        float count = 0;
+        for (int r = 0; r < rows; ++r)
+            if (text(r, IdMenu).toInt() == idMenu)
+                count += number(r, Qtde);
+        return count;
+    };
+
+    // Groups that still miss their minimum.
+    if (submenu) {
+        for (int k = 0; k < submenu->rowCount() && k < 31; ++k) {
+            const int min = submenu->data(submenu->index(k, GrupoMinSel)).toInt();
+            if (min == 0)
+                continue;
+            minextras |= 1 << k;
+            if (contaGrupo(submenu->data(submenu->index(k, GrupoIdMenu)).toInt()) >= min)
+                minextras &= ~(1 << k);
+        }
+    }
+
+    const float q = rows > 0 ? number(0, Qtde) : 0;
+    const int grupoMostrado = adicionais && adicionais->rowCount() > 0
+                                  ? adicionais->data(adicionais->index(0, AdcIdMenu)).toInt()
+                                  : -1;
+    const int k = ui->comboBox_extras->currentIndex();
+    sel_opcoes = 0;
+    float S = 0, E = 0;
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        const float unit = number(r, VlUnit);
+        if (principal(r)) {
+            if (config & 2) {
+                S += unit;
+                ++n;
+            } else if (unit > S || n == 0) {
+                S = unit;
+                n = 1;
+            }
+            continue;
+        }
+        E += number(r, Qtde) * unit;
+        if (grupoMostrado >= 0 && text(r, IdMenu).toInt() == grupoMostrado && k >= 0 && k < 31) {
+            sel_opcoes += int(number(r, Qtde));
+            if (sel_opcoes > *maxsel * q)
+                maxextras |= 1 << k;
+            else
+                maxextras &= ~(1 << k);
+            if (sel_opcoes < minsel)
+                minextras |= 1 << k;
+            else
+                minextras &= ~(1 << k);
+        }
+    }
+    const float T = n > 0 ? q * (S / n) : 0;
+    ui->label_total->setText(QString::number(double(T + E), 'f', 2));
+    ui->label_selecao->setText(QString::number(sel_opcoes));
+
+    if (maxextras != 0) {
+        QString nome;
+        for (int b = 0; b < ui->comboBox_extras->count() && b < 31; ++b)
+            if (maxextras & (1 << b)) {
+                nome = ui->comboBox_extras->itemText(b);
+                break;
+            }
+        ui->label_msg_maxsel->setText(tr("Máximo de %1 excedido\nFavor Corrigir!!!").arg(nome));
+    } else {
+        ui->label_msg_maxsel->clear();
+    }
+
+    const QString falha = checkGruposItem();
+    if (!falha.isEmpty()) {
+        ui->label_msg_minsel->setText(falha);
+        ui->label_msg_minsel->setStyleSheet(QStringLiteral("QLabel{ background-color: yellow }"));
+    } else {
+        ui->label_msg_minsel->clear();
+        ui->label_msg_minsel->setStyleSheet(QStringLiteral("QLabel{ background-color: transparent }"));
+    }
+}
+
+QString InserirExtras::checkMinSel(QSqlQueryModel *subMenu, QTableWidget *table)
+{
+    if (!subMenu || !table || table->rowCount() == 0)
+        return QString();
+    auto cellText = [table](int r, int c) { return table->item(r, c) ? table->item(r, c)->text() : QString(); };
+    const int q = cellText(0, Qtde).toInt();
+    for (int g = 0; g < subMenu->rowCount(); ++g) {
+        const int min = subMenu->data(subMenu->index(g, GrupoMinSel)).toInt();
+        const int max = subMenu->data(subMenu->index(g, GrupoMax)).toInt();
+        const int idMenu = subMenu->data(subMenu->index(g, GrupoIdMenu)).toInt();
+        int count = 0;
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (cellText(r, IdMenu).toInt() == idMenu)
+                count += cellText(r, Qtde).toInt();
+        if (count < min * q || count > max * q)
+            return subMenu->data(subMenu->index(g, GrupoNome)).toString();
+    }
+    return QString();
+}
+
+void InserirExtras::SearchItem()
+{
+    QTableWidget *t = ui->tableWidget_item;
+    const int rows = t->rowCount();
+    int divisor = 0;
+    for (int r = 0; r < rows; ++r)
+        if (principal(r))
+            ++divisor;
+    const float q0 = rows > 0 ? number(0, Qtde) : 0;
+    for (int r = 0; r < rows; ++r) {
+        float q = number(r, Qtde);
+        if (principal(r)) {
+            if (r > 0) {
+                if (text(r, Qtde) != geral(q0))
+                    t->item(r, Qtde)->setText(geral(q0));
+                q = q0;
+            }
+        } else {
+            divisor = 1;
+        }
+        const QString valor = QString::number(double(q * number(r, VlUnit) / qMax(divisor, 1)), 'f', 2);
+        if (t->item(r, VlItem) && t->item(r, VlItem)->text() != valor)
+            t->item(r, VlItem)->setText(valor);
+    }
+    CalculaTotalSelecao();
+    if (ui->lineEdit_filtro->text() != filtro) {
+        filtro = ui->lineEdit_filtro->text();
+        MostraItensAdicionais();
+    }
+}
+
+void InserirExtras::on_tableWidget_item_clicked(const QModelIndex &index)
+{
+    linha_qtde = index.row();
+    ui->label_itemselec->setText(text(index.row(), Item));
+}
+
+void InserirExtras::on_tableWidget_item_entered(const QModelIndex &index)
+{
+    on_tableWidget_item_clicked(index);
+}
+
+void InserirExtras::on_pushButton_apagar_clicked()
+{
+    QTableWidget *t = ui->tableWidget_item;
+    if (linha_qtde >= 0 && linha_qtde < t->rowCount())
+        t->removeRow(linha_qtde);
+    linha_qtde = -1;
+
+    // Add-ons whose group no remaining main line above them carries go too.
+    QList<int> orfaos;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (principal(r))
+            continue;
+        bool ligado = false;
+        for (int m = 0; m < r && !ligado; ++m)
+            if (principal(m))
+                ligado = QueryUtility::LerSubitens(conn, text(m, IdCardapio).toInt(), text(r, IdMenu).toInt());
+        if (!ligado)
+            orfaos << text(r, IdCardapio).toInt();
+    }
+    for (int id : qAsConst(orfaos))
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (text(r, IdCardapio).toInt() == id) {
+                t->removeRow(r);
+                break;
+            }
+    ui->label_itemselec->setText(QStringLiteral("Seleção"));
+    recarregaGrupos();
+    if (t->rowCount() == 0)
+        close();
+}
+
+bool InserirExtras::supervisorPermite()
+{
+    if ((user_tipo & 3) != 0 || descontosenha.toInt() == 0)
+        return true;
+    PassWord senha(conn, 3);
+    senha.setModal(true);
+    senha.exec();
+    if (senha.UsuarioPermitido())
+        return true;
+    Utility::critical(this, tr("Promoção"), tr("Senha Incorreta"));
+    return false;
+}
+
+void InserirExtras::on_pushButton_desconto_clicked()
+{
+    if (!supervisorPermite())
+        return;
+    Keypad keypad;
+    keypad.SetValues(&desconto);
+    keypad.setModal(true);
+    keypad.exec();
+    AtualizaPromocao();
+}
+
+void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
+{
+    if (!supervisorPermite())
+        return;
+    float v = ui->label_precodesconto->text().toFloat();
+    desconto = 0;
+    Keypad keypad;
+    keypad.SetValues(&v);
+    keypad.setModal(true);
+    keypad.exec();
+    ui->label_precodesconto->setText(QString::number(double(v), 'f', 2));
+    AtualizaPromocao();
+}
+
+void InserirExtras::on_pushButton_limpardesconto_clicked()
+{
+    desconto = 0;
+    ui->label_precodesconto->setText(QString::number(double(preco_original), 'f', 2));
+    ui->lcdNumber_desconto->display(0);
+    AtualizaPromocao();
+}
+
+void InserirExtras::AtualizaPromocao()
+{
+    ui->lcdNumber_desconto->display(double(desconto));
+    if (ui->tableWidget_item->rowCount() == 0)
+        return;
+    const float q = number(0, Qtde);
+    const float v = desconto > 0 ? (100 - desconto) * preco_original / 100 : ui->label_precodesconto->text().toFloat();
+    const QString unit = QString::number(double(v), 'f', 2);
+    ui->label_precodesconto->setText(unit);
+    ui->tableWidget_item->item(0, VlUnit)->setText(unit);
+    ui->tableWidget_item->item(0, VlItem)->setText(QString::number(double(v * q), 'f', 2));
+}
+
+void InserirExtras::on_checkBox_sizeEnable_clicked(bool checked)
+{
+    flagSize = checked;
+    ui->spinBox_sizeExtras->setEnabled(checked);
+}
+
+void InserirExtras::on_spinBox_sizeExtras_valueChanged(const QString &arg1)
+{
+    sizeExtras = arg1;
+    QueryUtility::GravarConfig(ConfigTag::FonteAdicionais, arg1);
+}
+
+void InserirExtras::on_tableWidget_item_doubleClicked(const QModelIndex &index)
+{
+    if (index.column() == Qtde || index.column() == Obs || !principal(index.row()))
+        return;
+    QString str;
+    if (LerItem(text(index.row(), IdCardapio).toInt(), &str))
+        Utility::information(this, tr("Item"), str);
+}
+
+bool InserirExtras::LerItem(int id, QString *str)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select item.item_nome, item.item_descricao from cardapio"
+                                 " inner join preco on cardapio.id_preco=preco.id_preco"
+                                 " inner join item on preco.id_item=item.id_item where cardapio.id_cardapio=:id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "LerItem" << query.lastError().text();
+        return false;
+    }
+    if (!query.next())
+        return false;
+    *str = query.value(0).toString() + QStringLiteral("\n") + query.value(1).toString();
+    return true;
+}
+
+void InserirExtras::on_pushButton_cancelar_clicked()
+{
+    close();
+}
+
+void InserirExtras::on_pushButton_ok_clicked()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("Inserir Extras pushButton_ok"), false);
+    if (ui->tableWidget_item->rowCount() == 0) {
+        Utility::critical(this, tr("Itens"), tr("Nenhum item para adicionar"));
+        return;
+    }
+    // The limits on OK come from the table as it is now.
+    SearchItem();
+    const QString grupo = checkGruposItem();
+    if (!grupo.isEmpty()) {
+        Utility::information(this, tr("Mínimo itens não selecionados"), grupo);
+        return;
+    }
+    if (minextras != 0) {
+        Utility::critical(this, tr("Itens"), tr("Favor selecionar opções obrigatórias!!!"));
+        return;
+    }
+    if (maxextras != 0) {
+        int b = 0;
+        while (b < 31 && !(maxextras & (1 << b)))
+            ++b;
+        ui->comboBox_extras->setCurrentIndex(b);
+        MostraItensAdicionais();
+        Utility::critical(this, tr("Itens"),
+                          tr("Seleção de %1 excedidos!!!\nFavor Corrigir!!!").arg(ui->comboBox_extras->itemText(b)));
+        return;
+    }
+    gravar();
+    close();
+}
+
+bool InserirExtras::gravar()
+{
+    const qint64 t = Clock::epoch();
+    Transaction transaction;
+    if (update_item) {
+        for (const QVariant &id : qAsConst(ItemCartID)) {
+            QSqlQuery apaga;
+            apaga.prepare(QStringLiteral("delete from cart where id_cart=:id"));
+            apaga.bindValue(QStringLiteral(":id"), id);
+            if (!apaga.exec()) {
+                const QString erro = apaga.lastError().text();
+                QueryUtility::gravaAuditoria(QStringLiteral("InserirExtras::on_pushButton_ok_clicked:") + erro, false);
+                // The operator must know the item was not changed.
+                Utility::critical(this, tr("Inserir Item"), tr("Erro na gravação de dados:\n%1").arg(erro));
+                transaction.rollback();
+                return false;
+            }
+        }
+    }
+    // Every row of the item carries the id of its first row as the item key.
+    int chave = 0;
+    for (int r = 0; r < ui->tableWidget_item->rowCount(); ++r) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral(
+            "insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora, preco, hostname,"
+            " vendafrac, desconto, chave_item) values (:id_usuario, :id_cliente, :id_endereco, :id_cardapio, :qde,"
+            " :obs, :hora, :preco, :hostname, 1, :desconto, :chave)"));
+        query.bindValue(QStringLiteral(":id_usuario"), user_id);
+        query.bindValue(QStringLiteral(":id_cliente"), idcliente);
+        query.bindValue(QStringLiteral(":id_endereco"), idendereco);
+        query.bindValue(QStringLiteral(":id_cardapio"), text(r, IdCardapio).toInt());
+        query.bindValue(QStringLiteral(":qde"), text(r, Qtde).toInt());
+        query.bindValue(QStringLiteral(":obs"), text(r, Obs));
+        query.bindValue(QStringLiteral(":hora"), t);
+        query.bindValue(QStringLiteral(":preco"), text(r, VlUnit));
+        query.bindValue(QStringLiteral(":hostname"), hostname);
+        query.bindValue(QStringLiteral(":desconto"), double(desconto));
+        query.bindValue(QStringLiteral(":chave"), chave);
+        bool ok = query.exec();
+        if (ok && r == 0) {
+            chave = query.lastInsertId().toInt();
+            QSqlQuery primeira;
+            primeira.prepare(QStringLiteral("update cart set chave_item=id_cart where id_cart=:id"));
+            primeira.bindValue(QStringLiteral(":id"), chave);
+            ok = primeira.exec();
+            if (!ok)
+                query = primeira;
+        }
+        if (!ok) {
+            const QString erro = query.lastError().text();
+            Utility::critical(this, tr("Inserir Item"), tr("Erro na gravação de dados:\n%1").arg(erro));
+            QueryUtility::gravaAuditoria(tr("Erro na gravação de dados:\n%1").arg(erro), false);
+            transaction.rollback();
+            return false;
+        }
+    }
+    return transaction.commit();
+}

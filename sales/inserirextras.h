@@ -1,0 +1,97 @@
+// The flavours and add-ons dialog: puts one item of a sale together (its
+// flavours or the single item, the add-ons of the groups attached to them,
+// a note per line and, in garment shops, a line discount) and writes it into
+// the working cart, or replaces an item already there.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class Login;
+class QComboBox;
+class QSqlQueryModel;
+class QTableWidget;
+
+namespace Ui {
+class InserirExtras;
+}
+
+class InserirExtras : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit InserirExtras(Login *conexao, QWidget *parent = nullptr);
+    ~InserirExtras() override;
+
+    void SetModo(int modo, int clienteid, int enderecoid);
+    void SetValues(int *max, QList<int> indexList, QList<int> indexQtde, QStringList listObs, QSqlQueryModel *sub,
+                   QSqlQueryModel *adc, int insert);
+    void ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc);
+    void MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, QComboBox *combo);
+    QString checkMinSel(QSqlQueryModel *subMenu, QTableWidget *table);
+    bool LerItem(int id, QString *str);
+
+private slots:
+    void on_pushButton_ok_clicked();
+    void on_comboBox_extras_activated(int index);
+    void MostraItensAdicionais();
+    void on_tableView_itensextras_doubleClicked(const QModelIndex &index);
+    void CalculaTotalSelecao();
+    void on_pushButton_cancelar_clicked();
+    void on_tableWidget_item_doubleClicked(const QModelIndex &index);
+    void SearchItem();
+    void on_tableWidget_item_clicked(const QModelIndex &index);
+    void on_pushButton_apagar_clicked();
+    void on_tableWidget_item_entered(const QModelIndex &index);
+    void on_pushButton_desconto_clicked();
+    void AtualizaPromocao();
+    void on_pushButton_alterarprecodesconto_clicked();
+    void on_pushButton_limpardesconto_clicked();
+    void on_checkBox_sizeEnable_clicked(bool checked);
+    void on_spinBox_sizeExtras_valueChanged(const QString &arg1);
+
+private:
+    float number(int row, int column) const;
+    QString text(int row, int column) const;
+    bool principal(int row) const;
+    // The groups of every main line of the table, one model per line, so
+    // the limits are checked for every flavour and not only the last one.
+    void recarregaGrupos();
+    QString checkGruposItem();
+    bool supervisorPermite();
+    bool gravar();
+
+    Ui::InserirExtras *ui = nullptr;
+    Login *conn = nullptr;
+    QSqlQueryModel *submenu = nullptr;
+    QSqlQueryModel *adicionais = nullptr;
+    int minsel = 0;
+    int *maxsel = nullptr;
+    int semMaximo = 0; // stands in for the caller's int until SetValues
+    int idcliente = 0, idendereco = 0;
+    int linha_qtde = -1;
+    QVariantList ItemCartID;
+    bool update_item = false;
+    bool flag_original = false;
+    QTimer spooler;
+    QString filtro;
+    QString descontosenha;
+    float preco_original = 0;
+    float preco = 0;
+    int sel_opcoes = 0;
+    int maxextras = 0;
+    int minextras = 0;
+    float desconto = 0;
+    QList<int> listItensMenu;
+    bool flagSize = false;
+    QString sizeExtras = QStringLiteral("13");
+    std::vector<std::unique_ptr<QSqlQueryModel>> gruposLinhas;
+};

@@ -1,0 +1,117 @@
+// Money figures about customers: the shop's open and overdue instalments,
+// the on-account ("CADERNO") balances and the orders behind them, what a
+// customer has bought so far, and the stock of goods that come back from
+// consignment.
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "globals.h"
+#include "queryutility.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+QString reais(float valor)
+{
+    return QStringLiteral("R$ %1").arg(QString::number(valor, 'f', 2));
+}
+
+// A "contains" pattern for LIKE in which the typed text matches only itself.
+QString contem(QString texto)
+{
+    texto.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    texto.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    texto.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + texto + QLatin1Char('%');
+}
+} // namespace
+
+void Venda::mostraParcelas()
+{
+    total_parcelas = QueryUtility::LerSomaParcelasAberto();
+    ui->label_totalparcelas->setText(reais(total_parcelas));
+    total_atraso = QueryUtility::LerSomaParcelasAtraso();
+    ui->label_totalparcelasatraso->setText(reais(total_atraso));
+    ui->label_saldototalparcelas->setText(reais(total_parcelas - total_atraso));
+}
+
+bool Venda::lerContasAberto(const QString &str, QSqlQueryModel *contas)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select cliente.nome, sum(pedido.total), pedido.id_cliente from pedido"
+                                 " inner join cliente on pedido.id_cliente=cliente.id_cliente"
+                                 " where pedido.pagamento=:pagamento and cliente.nome like :nome"
+                                 " group by pedido.id_cliente"));
+    query.bindValue(QStringLiteral(":pagamento"), Pagto::Caderno);
+    query.bindValue(QStringLiteral(":nome"), contem(str));
+    if (!query.exec()) {
+        qDebug() << "lerContasAberto" << query.lastError().text();
+        return false;
+    }
+    contas->clear();
+    QueryUtility::fillModel(contas, query);
+    return true;
+}
+
+bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select pedido.id_pedido, pedido.total, pedido.horario, cliente.fone, cliente.celular, usuario.nome,"
+        " format((select sum(formapagto.valor) from formapagto where formapagto.id_pedido=pedido.id_pedido), 2)"
+        " as Parcial,"
+        " format(pedido.voucher, 2) as Voucher, format(pedido.desconto, 2) as Desconto,"
+        " format(pedido.servico, 2) as `Serviços`, format(pedido.entrega, 2) as Entrega"
+        " from pedido"
+        " left join cliente on pedido.id_cliente=cliente.id_cliente"
+        " left join usuario on pedido.id_caixa=usuario.id_usuario"
+        " where pedido.id_cliente=:id and pedido.pagamento=:pagamento"
+        " group by pedido.id_pedido"));
+    query.bindValue(QStringLiteral(":id"), id);
+    query.bindValue(QStringLiteral(":pagamento"), Pagto::Caderno);
+    if (!query.exec()) {
+        qDebug() << "lerPedidosAberto" << query.lastError().text();
+        return false;
+    }
+    pedidos->clear();
+    QueryUtility::fillModel(pedidos, query);
+    return true;
+}
+
+float Venda::lerultimospedidos(int idcliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
+    query.bindValue(QStringLiteral(":id"), idcliente);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "lerultimospedidos" << query.lastError().text();
+        return 0;
+    }
+    return query.value(0).toFloat();
+}
+
+void Venda::AtualizaUltimosPedidos()
+{
+    total_anterior = lerultimospedidos(id_cliente);
+    ui->label_totalpedidos_2->setText(QString::number(total_anterior, 'f', 2));
+}
+
+bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)
+{
+    // One statement, so that two workstations changing the same stock at
+    // once do not lose either change; stock never goes below 0. A price row
+    // without stock control has no row and is left alone.
+    const float delta = modo != 0 ? quant : -quant;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update estoque set quant=greatest(quant + :delta, 0) where id_preco=:id"));
+    query.bindValue(QStringLiteral(":delta"), delta);
+    query.bindValue(QStringLiteral(":id"), idpreco);
+    if (!query.exec()) {
+        qDebug() << "ControlarEstoqueItens" << query.lastError().text();
+        return false;
+    }
+    return true;
+}

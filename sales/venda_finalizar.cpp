@@ -1,0 +1,331 @@
+// The finishing key (F7) of the sales window and the writing of the sale.
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "checkout/fechamentoconta.h"
+#include "clock.h"
+#include "globals.h"
+#include "gravadorvenda.h"
+#include "impressao.h"
+#include "messagebox.h"
+#include "queryutility.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QTableWidget>
+
+void Venda::abrirCaixa()
+{
+    // The cash-register dialog is not part of this build: the operator opens
+    // the register elsewhere, and the key refuses the sale meanwhile.
+    QueryUtility::gravaAuditoria(QStringLiteral("Venda::abrirCaixa"), false);
+}
+
+bool Venda::emissaoCupom(int idPedido, float valor)
+{
+    // The CF-e SAT emission is not part of this build. When it comes it runs
+    // here, after the sale is committed, and records its outcome on the order.
+    Q_UNUSED(idPedido)
+    Q_UNUSED(valor)
+    return false;
+}
+
+bool Venda::cobrar(int modoDialogo, float *voucher)
+{
+    FechamentoConta fechamento(conn);
+    QSqlQueryModel linhas;
+    fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
+    if (!fechamento.LeStatusConta())
+        fechamento.exec();
+    if (!fechamento.LeStatusConta()) {
+        numcpf = fechamento.LerCPF();
+        return false;
+    }
+    num_parcela = fechamento.LerNumParcelas();
+    modo_pagto = fechamento.LerModoPagto();
+    desconto = fechamento.LerDesconto();
+    pagtoentrada = fechamento.LerModoEntrada();
+    nomebandeira = fechamento.LerNomeBandeira();
+    valor_pagamento = fechamento.LerPagamento();
+    numcpf = fechamento.LerCPF();
+    id_bandeira = fechamento.LerIDBandeira();
+    valor_parcela = fechamento.LerParcela();
+    imprimircupom = fechamento.LerImprimeCF();
+    valor_entrada = fechamento.LerEntrada();
+    *voucher = fechamento.LerVoucher();
+    flagContaAberto = fechamento.LerContaAberto();
+    dataParcela = fechamento.lerDataParcela();
+    idVoucher = fechamento.LerIdVoucher();
+    if (flagContaAberto) {
+        id_cliente = fechamento.LerIdCliente();
+        id_endereco = fechamento.LerIdEndereco();
+    }
+    if (modo_pagto == 16) {
+        nome_bandeira = QStringLiteral("Vários");
+        formapagto_valor = fechamento.LerListaValor();
+        formapagto_troco = fechamento.LerListaTroco();
+        formapagto_modo = fechamento.LerListaModo();
+        formapagto_bandeira = fechamento.LerListaBandeira();
+        nformapagto = formapagto_valor.size();
+        formapagto_data = fechamento.LerListaData();
+        formapagto_idcaixa = fechamento.LerListaIDUser();
+    } else {
+        nformapagto = 1;
+        const int item = ui->comboBox_atendimento->currentData().toInt();
+        formapagto_valor << (item == 4 ? valor_entrada : valor_total - desconto - *voucher);
+        formapagto_troco << valor_pagamento;
+        formapagto_modo << modo_pagto;
+        formapagto_bandeira << id_bandeira;
+        formapagto_idcaixa << user_id;
+        formapagto_data << Clock::epoch();
+    }
+    return true;
+}
+
+void Venda::on_pushButton_finalizarcompra_2_clicked()
+{
+    // 1. The operator's cash register, checked again after its dialog.
+    if (!QueryUtility::checkCaixaAberto(user_id)) {
+        Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
+        abrirCaixa();
+        if (!QueryUtility::checkCaixaAberto(user_id)) {
+            Utility::critical(this, tr("Abertura de Caixa"), tr("Caixa fechado! Abra o caixa para enviar pedidos."));
+            return;
+        }
+    }
+
+    // 2. Who may send which kind of sale.
+    const bool caixa = user_tipo == Role::Caixa;
+    const bool garcom = user_tipo == Role::Garcom;
+    if (tipoloja == 1) {
+        if (!caixa && user_tipo != Role::Gerente) {
+            Utility::critical(this, tr("Enviar Dados"), tr("Somente Caixa pode enviar dados para venda!"));
+            return;
+        }
+    } else if (modo_atendimento == 1 || modo_atendimento == 2) {
+        if (modo_atendimento == 2 && nummesa == 0) {
+            Utility::critical(this, tr("Enviar Dados"), tr("Favor escolher uma mesa!"));
+            return;
+        }
+        if (!caixa && !garcom) {
+            Utility::critical(this, tr("Enviar Dados"), tr("Somente Caixa e Garçom pode enviar dados!"));
+            return;
+        }
+    } else if (modo_atendimento == 0 && !caixa && id_endereco == 0) {
+        Utility::critical(this, tr("Enviar Dados"), tr("Somente Caixa pode enviar dados para atendimento BALCÃO!"));
+        return;
+    }
+
+    // 3. A fresh payment.
+    for (QVariantList *l : {&formapagto_valor, &formapagto_troco, &formapagto_modo, &formapagto_bandeira,
+                            &formapagto_idcaixa, &formapagto_data})
+        l->clear();
+    modo_pagto = 1;
+    desconto = 0;
+    num_parcela = 1;
+    pagtoentrada = false;
+    nomebandeira.clear();
+    id_bandeira = 0;
+    idVoucher = 0;
+    valor_parcela = valor_pagamento = valor_entrada = 0;
+    float voucher = 0;
+
+    // 4. The payment dialog, for every sale but a table round.
+    if (modo_atendimento != 2) {
+        const int item = ui->comboBox_atendimento->currentData().toInt();
+        const int modoDialogo = item == 3 ? 4 : item == 4 ? 5 : 3;
+        if (!cobrar(modoDialogo, &voucher))
+            return;
+    }
+
+    // 5. Nothing to send.
+    if (ui->tableWidget_carrinho_2->rowCount() == 0) {
+        Utility::information(this, tr("Carrinho de compras"), tr("Carrinho de compras vazio!"));
+        return;
+    }
+
+    // 6. Three attempts at most.
+    int resultado = GravadorVenda::FalhaGravacao;
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao; ++tentativa)
+        resultado = FinalizarVenda(
+            modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
+            ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,
+            numpessoas, nformapagto, formapagto_valor, formapagto_troco, formapagto_modo, formapagto_bandeira,
+            ui->checkBox_viagem->isChecked(), ui->lineEdit_obsfinal, numcpf, formapagto_idcaixa, formapagto_data,
+            valor_entrada, voucher, flagContaAberto, totalPromocao, printer_finalizar2, desconto_compra,
+            ui->checkBox_retirarBalcao->isChecked(), &dataParcela);
+
+    switch (resultado) {
+    case GravadorVenda::Gravado:
+        prontoParaProximo();
+        break;
+    case GravadorVenda::SemEndereco:
+        Utility::critical(this, tr("Endereço"), tr("Favor Selecionar um endereço!"));
+        break;
+    case GravadorVenda::SemModoPagto:
+        Utility::critical(this, tr("Modo de pagamento"), tr("Selecione modo de pagamento!"));
+        break;
+    case GravadorVenda::FalhaGravacao:
+        Utility::critical(this, tr("Falha ao gerar pedido"), tr("Falha ao gravar pedido!!!"));
+        break;
+    case GravadorVenda::ParcelaUnicaComEntrada:
+        Utility::critical(this, tr("Erro no parcelamento"), tr("Favor selecionar número de parcelas"));
+        break;
+    case GravadorVenda::MesaNaoEncontrada:
+        Utility::critical(this, tr("Enviar Dados"), tr("Mesa %1 não está aberta! Escolha a mesa novamente.").arg(nummesa));
+        break;
+    default:
+        break;
+    }
+}
+
+void Venda::prontoParaProximo()
+{
+    id_cliente = id_endereco = id_mesa = nummesa = 0;
+    NomeComanda.clear();
+    ui->lineEdit_filtrar_2->clear();
+    ui->checkBox_retirarBalcao->setChecked(false);
+    // A waiter goes back to the tables, everyone else to the counter.
+    const int modo = user_tipo == Role::Garcom ? 2 : 1;
+    const int indice = ui->comboBox_atendimento->findData(modo, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (indice >= 0) {
+        ui->comboBox_atendimento->setCurrentIndex(indice);
+        modo_atendimento = modo;
+    }
+    if (modo == 1)
+        tabdefault = 1;
+    ui->checkBox_viagem->setChecked(false);
+    if (libsat != 0) {
+        imprimircupom = ImprimirCupom;
+        ui->checkBox_imprimircupom->setChecked(imprimircupom);
+    } else {
+        imprimircupom = false;
+        ui->checkBox_imprimircupom->setChecked(false);
+        ui->checkBox_imprimircupom->setEnabled(false);
+    }
+    if (tipoloja == 1)
+        ui->checkBox_viagem->setEnabled(false);
+    nformapagto = 0;
+    numcpf.clear();
+}
+
+int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_carrinho, QLabel *label_total,
+                          QLabel *label_valorentrega, float pagamento, QLabel *label_valor,
+                          QSqlQueryModel *adicionais, int idMesa, int numMesa, int numPessoas, int nFormaPagto,
+                          QVariantList valor, QVariantList troco, QVariantList modoPagto, QVariantList bandeira,
+                          bool embalagem, QLineEdit *lineEdit_obsfinal, QString cpf, QVariantList idCaixa,
+                          QVariantList data, float entrada, float voucher, bool contaAberto, float promocao,
+                          QString printer2, float descontoEntrega, bool retirarBalcao, QDateTime *vencimento)
+{
+    Q_UNUSED(nFormaPagto)
+    calculatotal();
+    AtualizaTotal(modo, label_total, label_valorentrega, label_valor);
+
+    DadosVenda d;
+    d.modo = modo;
+    d.printer1 = printer;
+    d.printer2 = printer2;
+    d.cart = modalcart;
+    d.idCliente = id_cliente;
+    d.idEndereco = id_endereco;
+    d.idMesa = idMesa;
+    d.numMesa = numMesa;
+    d.numPessoas = numPessoas;
+    d.nomeComanda = NomeComanda;
+    d.idConsignado = id_consignado;
+    d.totalConsig = total_consig;
+    d.total = total;
+    d.taxaEntrega = taxa_entrega;
+    d.desconto = desconto;
+    d.descontoEntrega = descontoEntrega;
+    d.totalPromocao = promocao;
+    d.voucher = voucher;
+    d.idVoucher = idVoucher;
+    d.troco = pagamento;
+    d.embalagem = embalagem;
+    d.retirarBalcao = retirarBalcao;
+    d.obsFinal = lineEdit_obsfinal ? lineEdit_obsfinal->text() : QString();
+    d.cpf = cpf;
+    d.modoPagto = modo_pagto;
+    d.numParcela = num_parcela;
+    d.pagtoEntrada = pagtoentrada;
+    d.valorParcela = valor_parcela;
+    d.valorEntrada = entrada;
+    d.dataParcela = vencimento ? *vencimento : QDateTime();
+    d.contaAberto = contaAberto;
+    d.pagtoValor = valor;
+    d.pagtoTroco = troco;
+    d.pagtoModo = modoPagto;
+    d.pagtoBandeira = bandeira;
+    d.pagtoIdCaixa = idCaixa;
+    d.pagtoData = data;
+    d.gaveta = gaveta;
+    d.promocaoMesa = [this](int idPedido) { checaPromocao(idPedido); };
+
+    GravadorVenda gravador(conn);
+    const int resultado = gravador.gravar(d);
+    if (retirarBalcao)
+        taxa_entrega = 0;
+    if (resultado != GravadorVenda::Gravado)
+        return resultado;
+
+    // The coupon of a stored sale; a refusal leaves the sale as written.
+    if (libsat != 0 && modo != 2 && !contaAberto && !emissaoCupom(gravador.idPedido(), total))
+        QueryUtility::gravaAuditoria(
+            QStringLiteral("FinalizarVenda: cupom fiscal não emitido, pedido %1").arg(gravador.idPedido()), false);
+
+    if (modo_atendimento == 4)
+        imprimirCarne(gravador.idPedido());
+    QueryUtility::ReadCart(hostname, modalcart);
+    showcart(tableWidget_carrinho);
+    if (adicionais)
+        adicionais->clear();
+    LimparValores(modo, label_valor, label_total, label_valorentrega, lineEdit_obsfinal);
+    CartEmUso = false;
+    return GravadorVenda::Gravado;
+}
+
+void Venda::imprimirCarne(int idPedido)
+{
+    QSqlQueryModel parcelas;
+    if (!QueryUtility::LerParcelamento(idPedido, &parcelas))
+        return;
+    QString texto = NomeRestaurante + QStringLiteral("\n\n");
+    const int rows = parcelas.rowCount();
+    const int ultima = rows > 0 ? parcelas.data(parcelas.index(rows - 1, 0)).toInt() : 0;
+    const QString pedido = QString::number(idPedido).right(5);
+    for (int i = 0; i < rows; ++i) {
+        auto v = [&](int c) { return parcelas.data(parcelas.index(i, c)); };
+        if (v(3).toBool())
+            continue;
+        texto += QStringLiteral("Cliente: %1\n").arg(v(4).toString());
+        texto += QStringLiteral("Pedido: %1   Valor: R$%2    Parcela: %3/%4\n\n")
+                     .arg(pedido)
+                     .arg(v(5).toDouble(), 0, 'f', 2)
+                     .arg(v(0).toInt())
+                     .arg(ultima);
+        texto += QStringLiteral("Vencimento: %1\n\n")
+                     .arg(QDateTime::fromSecsSinceEpoch(v(2).toLongLong()).toString(QStringLiteral("dd/MM/yy")));
+        texto += QStringLiteral("Valor/Parcela: R$ %1\n\n").arg(v(1).toDouble(), 0, 'f', 2);
+        texto += QString(75, QLatin1Char('-')) + QStringLiteral("\n\n");
+    }
+    Utility::Impressao(texto, QString(), false, this);
+}
+
+void Venda::LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QLabel *label_valorentrega,
+                          QLineEdit *lineEdit_obsfinal)
+{
+    label_valor->setText(QStringLiteral("0.00"));
+    label_total->setText(QStringLiteral("0.00"));
+    if (lineEdit_obsfinal)
+        lineEdit_obsfinal->clear();
+    label_valorentrega->setText(modo == 0 ? QStringLiteral("0.00") : QString());
+    taxa_entrega = 0;
+    desconto = 0;
+    valor_pagamento = 0;
+    ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
+    ui->lineEdit_filtrar_2->setFocus();
+}

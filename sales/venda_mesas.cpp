@@ -1,0 +1,198 @@
+// Lines of a table's open order: quantity and note edits in one
+// transaction, the change log (alteracao), the repair of a stored total that
+// no longer matches the lines, and the deletion of a table occupation. Lines
+// of a table order have been sent to the kitchen, so removing them needs a
+// manager or a supervisor's password.
+#include "venda.h"
+
+#include "clock.h"
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "online/screenhelpers.h"
+#include "queryutility.h"
+#include "transaction.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+// Columns of the order-line layout (QueryUtility::LerDetalhes).
+enum LineColumn { LinhaTipoMenu = 1, LinhaHora = 2, LinhaQtde = 3, LinhaNome = 4, LinhaPreco = 11, LinhaIdPreco = 16,
+                  LinhaUsuario = 17 };
+
+QVariant valor(QSqlQueryModel *m, int r, int c)
+{
+    return m->data(m->index(r, c));
+}
+
+bool supervisorAutoriza(Login *conn, QWidget *parent)
+{
+    return Utility::allowedUser({Role::Admin, Role::Gerente}, conn, parent);
+}
+
+int linhasDoPedido(int idPedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+} // namespace
+
+bool Venda::alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs)
+{
+    if (!modeldetalhe || linha < 0 || linha >= modeldetalhe->rowCount())
+        return false;
+    if (novaQtde == 0 && !supervisorAutoriza(conn, this))
+        return false;
+
+    const int tipoMenu = valor(modeldetalhe, linha, LinhaTipoMenu).toInt();
+    const qint64 hora = valor(modeldetalhe, linha, LinhaHora).toLongLong();
+
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    bool ok = true;
+    if (tipoMenu == 1) {
+        for (int r = 0; r < modeldetalhe->rowCount() && ok; ++r)
+            if (valor(modeldetalhe, r, LinhaHora).toLongLong() == hora)
+                ok = QueryUtility::WriteLineValues(r, modeldetalhe, novaQtde, novaObs);
+    } else {
+        ok = QueryUtility::WriteLineValues(linha, modeldetalhe, novaQtde, novaObs);
+    }
+    if (ok)
+        return transaction.commit();
+    transaction.rollback();
+    return false;
+}
+
+bool Venda::gravaAlteracao(int quant, QSqlQueryModel *model, int linha)
+{
+    if (!model || linha < 0 || linha >= model->rowCount())
+        return false;
+    const int quantOrg = valor(model, linha, LinhaQtde).toInt();
+    const float precoUnit = valor(model, linha, LinhaPreco).toFloat();
+    const int saldo = quant - quantOrg;
+    const float valorAlt = saldo * precoUnit;
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into alteracao (userCaixa, userEntrada, quantOrg, quantFinal, saldo, idPreco, item, precoUnit,"
+        " valorAlt, dataHora) values (:userCaixa, :userEntrada, :quantOrg, :quantFinal, :saldo, :idPreco, :item,"
+        " :precoUnit, :valorAlt, :dataHora)"));
+    query.bindValue(QStringLiteral(":userCaixa"), user_logado);
+    query.bindValue(QStringLiteral(":userEntrada"), valor(model, linha, LinhaUsuario).toString());
+    query.bindValue(QStringLiteral(":quantOrg"), quantOrg);
+    query.bindValue(QStringLiteral(":quantFinal"), quant);
+    query.bindValue(QStringLiteral(":saldo"), saldo);
+    query.bindValue(QStringLiteral(":idPreco"), valor(model, linha, LinhaIdPreco).toInt());
+    query.bindValue(QStringLiteral(":item"), valor(model, linha, LinhaNome).toString());
+    query.bindValue(QStringLiteral(":precoUnit"), precoUnit);
+    query.bindValue(QStringLiteral(":valorAlt"), valorAlt);
+    query.bindValue(QStringLiteral(":dataHora"),
+                    Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    if (!query.exec()) {
+        qDebug() << "gravaAlteracao " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Venda::calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou)
+{
+    if (falhou)
+        *falhou = false;
+    const bool media = (config & 2) != 0;
+    float calculado = 0;
+    const int rows = detalhes ? detalhes->rowCount() : 0;
+    for (int i = 0; i < rows;) {
+        if (valor(detalhes, i, LinhaTipoMenu).toInt() != 1) {
+            calculado += valor(detalhes, i, LinhaQtde).toFloat() * valor(detalhes, i, LinhaPreco).toFloat();
+            ++i;
+            continue;
+        }
+        // A run of main lines with one hora is one item of several flavours.
+        const qint64 hora = valor(detalhes, i, LinhaHora).toLongLong();
+        float soma = 0, maior = 0;
+        int n = 0, j = i;
+        for (; j < rows && valor(detalhes, j, LinhaTipoMenu).toInt() == 1
+               && valor(detalhes, j, LinhaHora).toLongLong() == hora;
+             ++j) {
+            const float p = valor(detalhes, j, LinhaPreco).toFloat();
+            soma += p;
+            if (n == 0 || p > maior)
+                maior = p;
+            ++n;
+        }
+        calculado += (media ? soma / n : maior) * valor(detalhes, i, LinhaQtde).toFloat();
+        i = j;
+    }
+    qDebug() << "calculaTotal" << QString::number(total, 'f', 2) << QString::number(calculado, 'f', 2);
+    if (QString::number(total, 'f', 2) == QString::number(calculado, 'f', 2))
+        return false;
+    if (atualizaPedidoTotal(idPedido, calculado))
+        return true;
+    if (falhou)
+        *falhou = true;
+    Utility::critical(this, QStringLiteral("Fechar Mesas"),
+                      QStringLiteral("Erro ao atualizar o total do pedido!\nO pagamento não pode ser aberto."));
+    return false;
+}
+
+bool Venda::atualizaPedidoTotal(int id, float valorTotal)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
+    query.bindValue(QStringLiteral(":total"), valorTotal);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug() << "atualizaPedidoTotal" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Venda::apagarMesa(int num, int idMesa, int idPedido)
+{
+    const int linhas = linhasDoPedido(idPedido);
+    if (linhas < 0)
+        return false;
+    if (linhas > 0 && !supervisorAutoriza(conn, this))
+        return false;
+
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    // The order goes with everything that hangs on it, so no line or
+    // payment is left without its order.
+    QSqlQuery linhasPedido;
+    linhasPedido.prepare(QStringLiteral("delete from pedido_detalhe where id_pedido=:id"));
+    linhasPedido.bindValue(QStringLiteral(":id"), idPedido);
+    const bool ok = QueryUtility::DeleteIdTable(idMesa, QStringLiteral("mesa"), QStringLiteral("id_mesa"))
+                    && linhasPedido.exec()
+                    && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+                    && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"))
+                    && QueryUtility::criarMesa(conn, num);
+    if (!ok) {
+        if (linhasPedido.lastError().isValid())
+            qDebug() << "apagarMesa" << linhasPedido.lastError().text();
+        transaction.rollback();
+        return false;
+    }
+    return transaction.commit();
+}
+
+void Venda::checarMesas()
+{
+    for (int n = 1; n <= Qtde_mesas; ++n)
+        if (QueryUtility::checkMesa(n) == 0)
+            QueryUtility::criarMesa(conn, n);
+    for (int n = Base_comanda; n < Base_comanda + Qtde_comandas; ++n)
+        if (QueryUtility::checkMesa(n) == 0)
+            QueryUtility::criarMesa(conn, n);
+}

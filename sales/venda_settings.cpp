@@ -1,0 +1,240 @@
+// The sales window's own settings: the two waiting times with their buttons,
+// the printer chosen for each print action of this workstation, the user
+// labels and the start-up checks of tables and printers.
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "configtags.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "online/statusfeedback.h"
+#include "printing/printerbutton.h"
+#include "printing/textutils.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QtMath>
+#include <limits>
+
+namespace {
+int configInt(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor.trimmed().toInt();
+}
+} // namespace
+
+void Venda::leconfig()
+{
+    limite_entrega = configInt(ConfigTag::LimiteEntrega);
+    limite_balcao = configInt(ConfigTag::LimiteBalcao);
+}
+
+void Venda::AtualizaConfig()
+{
+    ui->pushButton_entrega->setText(QStringLiteral("Delivery:%1 min").arg(limite_entrega));
+    ui->pushButton_entrega_balcao->setText(QStringLiteral("Balcão:%1 min").arg(limite_balcao));
+}
+
+bool Venda::AtualizaEspera(int idMoxaro, int minutos)
+{
+    return Utility::updateWait(idMoxaro, minutos);
+}
+
+bool Venda::AtualizaTakeOff(int idMoxaro, int minutos)
+{
+    return Utility::updateTakeOff(idMoxaro, minutos);
+}
+
+void Venda::botoesEspera(bool ativo)
+{
+    ui->pushButton_entrega->setEnabled(ativo);
+    ui->pushButton_entrega_balcao->setEnabled(ativo);
+}
+
+void Venda::on_pushButton_entrega_clicked()
+{
+    mudaEspera(ConfigTag::LimiteEntrega, &limite_entrega, false);
+}
+
+void Venda::on_pushButton_entrega_balcao_clicked()
+{
+    mudaEspera(ConfigTag::LimiteBalcao, &limite_balcao, true);
+}
+
+void Venda::mudaEspera(int tag, int *limite, bool retirada)
+{
+    // The keypad starts empty. It only writes its value on Enter, so a value
+    // that is still not a number afterwards means the operator gave up: then
+    // nothing is stored and nothing is sent.
+    float valor = 0;
+    {
+        Keypad keypad;
+        keypad.SetValues(&valor);
+        valor = std::numeric_limits<float>::quiet_NaN();
+        keypad.setModal(true);
+        keypad.exec();
+    }
+    if (qIsNaN(valor))
+        return;
+
+    *limite = static_cast<int>(qAbs(valor));
+    QueryUtility::GravarConfig(tag, QString::number(*limite));
+    leconfig();
+    AtualizaConfig();
+
+    botoesEspera(false);
+    if (moxaro_idpizzaria && *moxaro_idpizzaria != 0) {
+        const bool ok = retirada ? AtualizaTakeOff(*moxaro_idpizzaria, limite_balcao)
+                                 : AtualizaEspera(*moxaro_idpizzaria, limite_entrega);
+        if (!ok)
+            Utility::critical(this, retirada ? QStringLiteral("Tempo para retirada") : QStringLiteral("Tempo de Espera"),
+                              QStringLiteral("Erro para atualizar Moxaro"));
+    }
+    botoesEspera(true);
+
+    if (ifood_ativo)
+        Utility::information(this, QStringLiteral("iFood"),
+                             retirada ? QStringLiteral("Acesse o Portal iFood e atualize o tempo para retirada ")
+                                      : QStringLiteral("Acesse o Portal iFood e atualize o tempo para entrega"));
+}
+
+// ---------------------------------------------------------------- printers
+
+void Venda::escolheImpressora(int codigo, QComboBox *combo, QString *rota)
+{
+    QueryUtility::SetarImpressora(conn, codigo, combo, hostname);
+    *rota = Utility::PrinterButton(codigo, modalimpressora, combo);
+}
+
+void Venda::on_comboBox_impressoras_2_activated(const QString &)
+{
+    escolheImpressora(1, ui->comboBox_impressoras_2, &printer_finalizar);
+}
+
+void Venda::on_comboBox_impressoras_3_activated(const QString &)
+{
+    escolheImpressora(20, ui->comboBox_impressoras_3, &printer_finalizar2);
+}
+
+void Venda::on_comboBox_impressoras_pedidos_activated(const QString &)
+{
+    escolheImpressora(7, ui->comboBox_impressoras_pedidos, &printer_pedidos);
+}
+
+void Venda::on_comboBox_impressora_pedidos_2_activated(const QString &)
+{
+    escolheImpressora(19, ui->comboBox_impressora_pedidos_2, &printer_pedidos2);
+}
+
+void Venda::on_comboBox_impressora_final_activated(const QString &)
+{
+    escolheImpressora(6, ui->comboBox_impressora_final, &printer_finalizado);
+}
+
+void Venda::on_comboBox_impressora_final2_activated(const QString &)
+{
+    escolheImpressora(21, ui->comboBox_impressora_final2, &printer_finalizado2);
+}
+
+void Venda::on_comboBox_parcelas_activated(int)
+{
+    escolheImpressora(12, ui->comboBox_parcelas, &printer_parcela);
+}
+
+void Venda::on_comboBox_prtconsig_activated(const QString &)
+{
+    escolheImpressora(16, ui->comboBox_prtconsig, &printer_consig);
+}
+
+void Venda::on_comboBox_prtAberto_activated(const QString &)
+{
+    escolheImpressora(17, ui->comboBox_prtAberto, &printer_aberto);
+}
+
+// ---------------------------------------------------------------- users
+
+void Venda::ShowUser(QLabel *nome, QLabel *funcao)
+{
+    nome->setText(user_logado);
+    funcao->setText(Utility::JobTitle(user_tipo));
+}
+
+void Venda::habilitaImpressoras()
+{
+    ShowUser(ui->label_userid, ui->label_funcao);
+    const bool gerencia = (user_tipo & (Role::Admin | Role::Gerente)) != 0;
+    for (QComboBox *combo : {ui->comboBox_impressoras_2, ui->comboBox_impressoras_pedidos, ui->comboBox_impressora_final,
+                             ui->comboBox_parcelas, ui->comboBox_prtAberto, ui->comboBox_impressoras_3,
+                             ui->comboBox_impressora_pedidos_2, ui->comboBox_impressora_final2})
+        combo->setEnabled(gerencia);
+}
+
+void Venda::lercolab()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select * from usuario where ativo=1 order by username"));
+    if (!query.exec()) {
+        qDebug() << "lercolab" << query.lastError().text();
+        modalcolab->clear();
+        return;
+    }
+    QueryUtility::fillModel(modalcolab, query);
+}
+
+// ---------------------------------------------------------------- start-up checks
+
+bool Venda::checaDefMesas()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select count(*) from defmesa")) || !query.next()) {
+        qDebug() << "checaDefMesas" << query.lastError().text();
+        return false;
+    }
+    return query.value(0).toInt() == Qtde_mesas;
+}
+
+bool Venda::VerificaPrinters()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select path from impressoras where hostname=:host"));
+    query.bindValue(QStringLiteral(":host"), hostname);
+    if (!query.exec()) {
+        qDebug() << "VerificaPrinters" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        if (query.value(0).toString().split(QLatin1Char(':')).size() == 1)
+            return true;
+    return false;
+}
+
+bool Venda::VerificaPrt(QString *lista)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select menu.itemmenu from cardapio"
+                                 " inner join menu on cardapio.id_menu=menu.id_menu"
+                                 " inner join preco on cardapio.id_preco=preco.id_preco"
+                                 " inner join item on preco.id_item=item.id_item"
+                                 " where (menu.tipomenu & 23)<>0 and (item.cean=:mascara or item.cean='')"
+                                 " group by menu.itemmenu"));
+    query.bindValue(QStringLiteral(":mascara"), isFoodShop() ? QStringLiteral("1") : QString(QLatin1String("")));
+    if (lista)
+        lista->clear();
+    if (!query.exec()) {
+        qDebug() << "VerificaPrt" << query.lastError().text();
+        return false;
+    }
+    bool achou = false;
+    while (query.next()) {
+        achou = true;
+        if (lista)
+            *lista += query.value(0).toString() + QStringLiteral(", ");
+    }
+    return achou;
+}

@@ -1,0 +1,605 @@
+// The start-up of the sales window, in its fixed order: later steps read
+// what earlier ones set (the models, the printer routing, the filled
+// combos, the attendance mode and the running search timer).
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "clock.h"
+#include "configtags.h"
+#include "globals.h"
+#include "login.h"
+#include "messagebox.h"
+#include "printing/printerbutton.h"
+#include "printing/printerrouting.h"
+#include "queryutility.h"
+#include "settings/colordeadlinedelegate.h"
+#include "settings/dateformatdelegate.h"
+#include "settings/numberformatdelegate.h"
+
+#if __has_include("inserirextras.h")
+#define GESTAO_HAS_INSERIREXTRAS 1
+#endif
+#if __has_include("gravadorvenda.h")
+#define GESTAO_HAS_GRAVADORVENDA 1
+#endif
+
+#include <QCalendarWidget>
+#include <QDebug>
+#include <QIcon>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSystemTrayIcon>
+
+namespace {
+QString textoConfig(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+
+bool cozinhaEmUso()
+{
+    bool ok = false;
+    const int v = cozinha.trimmed().toInt(&ok);
+    return ok && v != 0;
+}
+
+QString estilo(const char *classe, const char *cor)
+{
+    return QStringLiteral("%1{ background-color: %2 }").arg(QLatin1String(classe), QLatin1String(cor));
+}
+} // namespace
+
+void Venda::iniciar()
+{
+    const QDateTime agora = Clock::now();
+
+    // 1. Form and flags: a plain window with minimise and maximise buttons
+    // and no close button.
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    // 2. Table definitions.
+    if (!checaDefMesas())
+        Utility::critical(this, QStringLiteral("Erro na Definição de Mesas"),
+                          QStringLiteral("Por favor, atualize sua definição de mesas antes de iniciar as operações"));
+
+    // 3.-4.
+    ifoodPoolingOld = agora;
+    mSystemTrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral("images/mx_pq.png")), this);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        mSystemTrayIcon->setVisible(true);
+
+    // 5.-7.
+    checarEntregaGratis();
+    listSabores.clear();
+    listIdSabores.clear();
+    QueryUtility::gravaAuditoria(QStringLiteral("Venda"), false);
+    ui->label_nomerestaurante->setText(NomeRestaurante);
+
+    // 8. The online store keeps the state the operator chose: opening the
+    // window asks the service for that state again, never for "open" over
+    // a store that was switched off.
+    ui->pushButton_moxaroonoff->setText(QStringLiteral("Moxaro"));
+    ui->pushButton_moxaroonoff->setStyleSheet(MoxaroOnline ? estilo("QPushButton", "green")
+                                                           : estilo("QPushButton", "red"));
+    Moxaro_Status = MoxaroOnline ? 2 : 1;
+
+    // 9.-10.
+    modos_ativos = new QSqlQueryModel(this);
+    QueryUtility::LerModosPagamento(1, modos_ativos);
+    ShowUser(ui->label_userid, ui->label_funcao);
+    leconfig();
+    AtualizaConfig();
+
+    // 11. Main menu groups.
+    modalmenu = new QSqlQueryModel(this);
+    QueryUtility::LerItemMenu(conn, modalmenu, 1);
+    for (int i = 0; i < modalmenu->rowCount(); ++i)
+        ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
+                                     modalmenu->data(modalmenu->index(i, 1)).toInt());
+
+    // 12. Tab numbering "first:count".
+    const QString comandas = textoConfig(ConfigTag::Comandas);
+    if (!comandas.isEmpty()) {
+        const QStringList partes = comandas.split(QLatin1Char(':'));
+        Base_comanda = partes.value(0).toInt();
+        Qtde_comandas = partes.value(1).toInt();
+    }
+
+    // 13. The remaining models, the customer query and its proxy.
+    for (QSqlQueryModel **m : {&modalcolab, &geral, &modalimpressora, &loja, &detalhe, &modal_diario, &modalcart,
+                               &modalcardapio, &modalsubmenu, &modaladicionais, &modalcliente, &modalendereco,
+                               &modalconsignador, &cliente_parcelas, &finalizados, &finaldetalhe, &deliveryDetalhe,
+                               &formapagto, &mesas, &consignados, &detalheconsignado, &carne, &carnepago,
+                               &ContasAberto, &PedidosAbertos, &abertoDetalhe})
+        *m = new QSqlQueryModel(this);
+    cliente = new QSqlQuery;
+    sortClientes = new QSortFilterProxyModel(this);
+
+    // 14. First menu search.
+    max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,
+                              ui->comboBox_tamanho_2, ui->lineEdit_filtrar_2, ui->label_maxsel_2);
+
+    // 15. A sale starts with an empty cart. Only this workstation's rows go:
+    // the same user may have a sale in progress on another workstation.
+    {
+        QSqlQuery limpa;
+        limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
+        limpa.bindValue(QStringLiteral(":usuario"), user_id);
+        limpa.bindValue(QStringLiteral(":host"), hostname);
+        if (!limpa.exec())
+            qDebug() << "Venda: limpar carrinho" << limpa.lastError().text();
+    }
+    QueryUtility::ReadCart(hostname, modalcart);
+    showcart(ui->tableWidget_carrinho_2);
+    modo_atendimento = 1;
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+
+    // 16. Printers of every print action on this workstation.
+    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    gaveta = Utility::VerificaGaveta(hostname, modalimpressora);
+    printer_finalizar = Utility::PrinterButton(1, modalimpressora, ui->comboBox_impressoras_2);
+    printer_pedidos = Utility::PrinterButton(7, modalimpressora, ui->comboBox_impressoras_pedidos);
+    printer_finalizado = Utility::PrinterButton(6, modalimpressora, ui->comboBox_impressora_final);
+    printer_parcela = Utility::PrinterButton(12, modalimpressora, ui->comboBox_parcelas);
+    printer_consig = Utility::PrinterButton(16, modalimpressora, ui->comboBox_prtconsig);
+    printer_aberto = Utility::PrinterButton(17, modalimpressora, ui->comboBox_prtAberto);
+    printer_finalizar2 = Utility::PrinterButton(20, modalimpressora, ui->comboBox_impressoras_3);
+    printer_pedidos2 = Utility::PrinterButton(19, modalimpressora, ui->comboBox_impressora_pedidos_2);
+    printer_finalizado2 = Utility::PrinterButton(21, modalimpressora, ui->comboBox_impressora_final2);
+
+    // 17.-20.
+    preencheCombos();
+
+    // 21. Garment shops keep instalment booklets.
+    if (tipoloja == 1) {
+        ui->tableView_carne->setModel(carne);
+        const QStringList cabecalhos = {QStringLiteral("Vencimento"), QStringLiteral("Parcela"), QStringLiteral("Nome"),
+                                        QStringLiteral("Venda"), QStringLiteral("Data da Venda"),
+                                        QStringLiteral("Valor (R$)")};
+        for (int c = 0; c < cabecalhos.size(); ++c)
+            carne->setHeaderData(c, Qt::Horizontal, cabecalhos.at(c));
+        ui->tableView_carne->setItemDelegateForColumn(0, new DateFormatDelegate(this));
+        ui->tableView_carne->setItemDelegateForColumn(4, new DateFormatDelegate(this));
+        ui->tableView_carne->setItemDelegateForColumn(5, new NumberFormatDelegate(this));
+        for (int c : {6, 9, 10})
+            ui->tableView_carne->setColumnHidden(c, true);
+        ui->tableView_carne->setItemDelegate(new ColorDeadLineDelegate(this));
+        ui->comboBox_pagamento_final->addItem(QStringLiteral("Crediário"), 128);
+        ui->checkBox_retirarBalcao->hide();
+    }
+
+    // 22. The shop record; consignment only where it is allowed.
+    QueryUtility::LerLoja(conn, loja);
+    ui->tabWidget_2->setTabEnabled(4, false);
+    if (consignacao) {
+        ui->tabWidget_2->setTabEnabled(4, true);
+        ui->comboBox_pagamento_final->addItem(QStringLiteral("Consignação"), 8);
+    }
+
+    // 23. Every active payment mode in both payment filters.
+    for (int i = 0; i < modos_ativos->rowCount(); ++i) {
+        const QString nome = modos_ativos->data(modos_ativos->index(i, 0)).toString();
+        const QVariant mascara = modos_ativos->data(modos_ativos->index(i, 2));
+        ui->comboBox_pagamento->addItem(nome, mascara);
+        ui->comboBox_pagamento_final->addItem(nome, mascara);
+    }
+
+    // 24. SAT.
+    {
+        QSqlQueryModel satConfig;
+        id_satconfig = QueryUtility::LerConfigSat(conn, hostname, &satConfig);
+    }
+    if (libsat != 0) {
+        checkSat = QueryUtility::CheckSatItens(detalhe);
+        if (checkSat && detalhe->rowCount() > 0) {
+            Utility::critical(this, QStringLiteral("SAT Config"),
+                              QStringLiteral("Existem itens que não estão com classificação fiscal"));
+            ui->label_itensSat->setText(QStringLiteral("S@t: ERRO!"));
+            ui->label_itensSat->setStyleSheet(estilo("QLabel", "red"));
+        } else if (checkSat) {
+            ui->label_itensSat->setText(QStringLiteral("S@t: OK"));
+            ui->label_itensSat->setStyleSheet(estilo("QLabel", "green"));
+        }
+        detalhe->clear();
+        if (!gaveta)
+            Utility::information(this, QStringLiteral("Impressão de Cupom Fiscal"),
+                                 QStringLiteral("Esta máquina não imprime Cupom Fiscal"));
+        imprimircupom = ImprimirCupom;
+        ui->checkBox_imprimircupom->setChecked(imprimircupom);
+        ui->pushButton_ligasat->setText(QStringLiteral("S@T"));
+        ui->pushButton_ligasat->setStyleSheet(estilo("QPushButton", "green"));
+    } else {
+        imprimircupom = false;
+        ui->checkBox_imprimircupom->setChecked(false);
+        ui->checkBox_imprimircupom->setEnabled(false);
+        ui->pushButton_ligasat->setText(QStringLiteral("S@T"));
+        ui->pushButton_ligasat->setStyleSheet(estilo("QPushButton", "red"));
+    }
+
+    // 25.-26. The search tick enables the menu buttons once the shop is on
+    // the online service.
+    flagAtivar = false;
+    ui->pushButton_alterarcardapio->setEnabled(false);
+    ui->pushButton_ativar->setEnabled(false);
+    connect(&spooler, &QTimer::timeout, this, &Venda::SearchItem);
+    spooler.start(100);
+
+    // 27.
+    dir_cupom = textoConfig(ConfigTag::DirCupom);
+    checkIfood = textoConfig(ConfigTag::VerificaIfood);
+    if (checkIfood.isEmpty())
+        checkIfood = QStringLiteral("0");
+
+    // 28. Finished orders: managers look further back.
+    const QDate hoje = agora.date();
+    ui->calendarWidget_final->setMinimumDate(hoje.addDays((user_tipo & (Role::Admin | Role::Gerente)) ? -90 : -30));
+    ui->calendarWidget_final->setMaximumDate(hoje.addDays(1));
+    inicio = QDateTime(hoje, QTime(0, 0, 0)).toSecsSinceEpoch();
+    final = QDateTime(hoje, QTime(23, 59, 59)).toSecsSinceEpoch();
+    qsemana = hoje;
+
+    // 29.-30.
+    habilitaImpressoras();
+    atendimentoPorLoja();
+
+    // 31.-32.
+    modo_atendimento = ui->comboBox_atendimento->count() > 0 ? ui->comboBox_atendimento->currentData().toInt() : 0;
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+    ui->label_msgerror->clear();
+    ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
+    ui->lineEdit_filtrar_2->setFocus();
+
+    // 33.-34.
+    avisosIniciais();
+
+    // 35.-36.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ui->tabWidget_2->setCurrentIndex(0);
+    if (modoSpooler == 0) {
+        ui->label_tcpserver->setText(QStringLiteral("Pooling"));
+        ui->label_tcpserver->setStyleSheet(estilo("QLabel", "green"));
+    } else if (modoSpooler == 3) {
+        ui->label_tcpserver->setText(QStringLiteral("Servidor de Impressão: porta %1").arg(portaServer));
+        ui->label_tcpserver->setStyleSheet(serverActive ? estilo("QLabel", "green") : estilo("QLabel", "red"));
+    }
+
+    // 37.-38.
+    aplicaCores();
+    ui->tabWidget_impressoras->setCurrentIndex(0);
+
+    desabilitaNaoConstruidos();
+}
+
+void Venda::preencheCombos()
+{
+    // 17. Staff.
+    lercolab();
+    ui->comboBox_filtroentregador->addItem(QStringLiteral("Entrega"), QString());
+    ui->comboBox_filtroentregador->addItem(QStringLiteral("Balcão"), QStringLiteral("Balcão"));
+    ui->comboBox_filtroentregador_final->addItem(QStringLiteral("Entrega"), QString());
+    ui->comboBox_filtroentregador_final->addItem(QStringLiteral("Balcão"), QStringLiteral("Balcão"));
+    ui->comboBox_filtroentregador_final->addItem(QStringLiteral("Mesa"), QStringLiteral("Mesa"));
+    ui->comboBox_entregador->addItem(QStringLiteral("Entrega"), QString());
+    ui->comboBox_entregador->addItem(QStringLiteral("Balcão"), QStringLiteral("Balcão"));
+    ui->comboBox_caixa->addItem(QStringLiteral("Caixa"), QString());
+    ui->comboBox_caixa_final->addItem(QStringLiteral("Caixa"), QString());
+    ui->comboBox_entradafinal->addItem(QStringLiteral("Entrada"), QString());
+    if (tipoloja == 0)
+        ui->comboBox_entradafinal->addItem(QStringLiteral("iFood"), QStringLiteral("IFOOD"));
+    for (int i = 0; i < modalcolab->rowCount(); ++i) {
+        const int id = modalcolab->data(modalcolab->index(i, 0)).toInt();
+        const QString nome = modalcolab->data(modalcolab->index(i, 1)).toString();
+        const int tipo = modalcolab->data(modalcolab->index(i, 6)).toInt();
+        if (tipo == Role::Entregador) {
+            ui->comboBox_filtroentregador->addItem(nome, nome);
+            ui->comboBox_filtroentregador_final->addItem(nome, nome);
+            ui->comboBox_entregador->addItem(nome, QString::number(id));
+        } else if (tipo == Role::Caixa) {
+            ui->comboBox_caixa->addItem(nome, nome);
+            ui->comboBox_caixa_final->addItem(nome, nome);
+            ui->comboBox_entradafinal->addItem(nome, nome);
+        } else if (tipo == Role::Operador || tipo == Role::Garcom) {
+            ui->comboBox_entradafinal->addItem(nome, nome);
+        }
+    }
+
+    // 18. Types and sizes: the first entry of each matches every row.
+    QueryUtility::LerTipos(geral);
+    ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
+    for (int i = 0; i < geral->rowCount(); ++i) {
+        const QString tipo = geral->data(geral->index(i, 0)).toString();
+        ui->comboBox_tipo_2->addItem(tipo, tipo);
+    }
+    geral->clear();
+    QueryUtility::LerTamanho(geral);
+    ui->comboBox_tamanho_2->addItem(QStringLiteral("Tamanho"), QString());
+    for (int i = 0; i < geral->rowCount(); ++i) {
+        const QString tamanho = geral->data(geral->index(i, 0)).toString();
+        ui->comboBox_tamanho_2->addItem(tamanho, tamanho);
+    }
+    geral->clear();
+    for (QComboBox *combo : {ui->comboBox_tipo_2, ui->comboBox_tamanho_2, ui->comboBox_caixa, ui->comboBox_caixa_final})
+        combo->setCurrentIndex(0);
+
+    // 19. Status filter.
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Status"), cozinhaEmUso() ? 1036 : 1039);
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Entrada"), 1);
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Cozinha"), 2);
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Pronto"), 4);
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Entrega"), 8);
+    ui->comboBox_filtrostatus->addItem(QStringLiteral("Agenda"), 1024);
+
+    // 20. Payment filters; the trailing blanks are part of the texts.
+    for (QComboBox *combo : {ui->comboBox_pagamento, ui->comboBox_pagamento_final}) {
+        combo->addItem(QStringLiteral("Formas de Pagamento"), 255);
+        if (tipoloja == 0) {
+            combo->addItem(QStringLiteral("Vários "), 16);
+            combo->addItem(QStringLiteral("Pgto Online "), 32);
+            combo->addItem(QStringLiteral("Aberto "), 64);
+        }
+    }
+}
+
+void Venda::atendimentoPorLoja()
+{
+    const bool garcom = (user_tipo & Role::Garcom) != 0;
+    if (!garcom) {
+        ui->comboBox_atendimento->addItem(QStringLiteral("Balcão"), 1);
+        ui->comboBox_atendimento->setCurrentIndex(0);
+    }
+
+    if (tipoloja == 0) {
+        if (!garcom)
+            ui->comboBox_atendimento->addItem(QStringLiteral("Telefone"), 0);
+        if (Qtde_mesas != 0) {
+            ui->comboBox_atendimento->addItem(QStringLiteral("Mesa"), 2);
+            if (user_tipo == Role::Garcom) {
+                const int row = ui->comboBox_atendimento->findData(2);
+                ui->comboBox_atendimento->setCurrentIndex(row);
+                on_comboBox_atendimento_activated(row);
+            }
+        } else {
+            ui->tabWidget_2->setTabEnabled(3, false);
+            ui->tabWidget_2->setTabText(3, QString());
+        }
+        if (user_tipo == Role::Garcom) {
+            for (int t : {1, 2}) {
+                ui->tabWidget_2->setTabEnabled(t, false);
+                ui->tabWidget_2->setTabText(t, QString());
+            }
+        }
+        for (int t : {5, 6, 7})
+            ui->tabWidget_2->setTabEnabled(t, false);
+        for (int t : {4, 5, 6, 7})
+            ui->tabWidget_2->setTabText(t, QString());
+        ui->groupBox_cardapio->setTitle(QStringLiteral("Cardápio"));
+        ui->label_sabores->setText(QStringLiteral("Sabores:"));
+
+        const QDate hoje = Clock::now().date();
+        deliv_inicio = QDateTime(hoje, QTime(0, 0, 0));
+        deliv_final = QDateTime(hoje.addDays(1), QTime(23, 59, 59));
+        ui->pushButton_inicio->setText(QStringLiteral("Início: ") + deliv_inicio.toString(QStringLiteral("dd/MM/yyyy")));
+        ui->pushButton_inicio_2->setText(QStringLiteral("Final: ") + deliv_final.toString(QStringLiteral("dd/MM/yyyy")));
+
+        if (ifood_ativo) {
+            ui->pushButton_ifoodonoff->setText(QStringLiteral("iFood"));
+            ui->pushButton_ifoodonoff->setStyleSheet(ifood_disponivel == QLatin1String("AVAILABLE")
+                                                         ? estilo("QPushButton", "green")
+                                                         : estilo("QPushButton", "red"));
+            if (ifood_hostname == hostname) {
+                ui->pushButton_ifoodonoff->setEnabled(true);
+                // Integration orders waiting since before this window opened.
+                QueryUtility::LerPedidos(Status::Integracao | Status::IntegrAgend, QString(), QString(), QString(),
+                                         QString(), 255, deliv_inicio.toSecsSinceEpoch(),
+                                         deliv_final.addDays(1).toSecsSinceEpoch(), modal_diario, false);
+                if (modal_diario->rowCount() > 0)
+                    ifood_alarme = true;
+            } else {
+                ui->pushButton_ifoodonoff->setEnabled(false);
+                ui->pushButton_ifoodonoff->setStyleSheet(
+                    QStringLiteral("QPushButton{ background-color: grey; color:black }"));
+            }
+        } else {
+            ui->pushButton_ifoodonoff->setText(QStringLiteral("iFood"));
+            ui->pushButton_ifoodonoff->setStyleSheet(estilo("QPushButton", "red"));
+            ui->pushButton_ifoodonoff->hide();
+        }
+        if (moxaroHost != hostname)
+            ui->pushButton_ativar->setEnabled(false);
+        ui->groupBox_filtrar->hide();
+
+        on_calendarWidget_final_clicked(Clock::now().date());
+        checarMesas();
+        if (ui->comboBox_atendimento->findData(1) >= 0)
+            SetarTabDefault(1);
+    } else if (tipoloja == 1) {
+        ui->groupBox_cardapio->setTitle(QStringLiteral("Catálogo"));
+        ui->checkBox_viagem->setEnabled(false);
+        ui->checkBox_viagem->hide();
+        for (int t : {1, 3}) {
+            ui->tabWidget_2->setTabEnabled(t, false);
+            ui->tabWidget_2->setTabText(t, QString());
+        }
+        ui->label_sabores->setText(QStringLiteral("Itens:"));
+        for (QWidget *w : {static_cast<QWidget *>(ui->label_entrega_2), static_cast<QWidget *>(ui->label_valorentrega_2),
+                           static_cast<QWidget *>(ui->pushButton_entrega),
+                           static_cast<QWidget *>(ui->pushButton_entrega_balcao),
+                           static_cast<QWidget *>(ui->pushButton_ifoodonoff),
+                           static_cast<QWidget *>(ui->pushButton_ativar)})
+            w->hide();
+        ui->comboBox_atendimento->addItem(QStringLiteral("Crediário"), 4);
+        if (consignacao)
+            ui->comboBox_atendimento->addItem(QStringLiteral("Consignação"), 3);
+        mostraParcelas();
+        ui->pushButton_moxaroonoff->hide();
+    }
+}
+
+void Venda::avisosIniciais()
+{
+    if (user_tipo != Role::Caixa && user_tipo != Role::Garcom)
+        Utility::critical(this, QStringLiteral("Vendas"),
+                          tipoloja == 1 ? QStringLiteral("Você não está logado como CAIXA!")
+                                        : QStringLiteral("Você não está logado como CAIXA/GARÇOM!"));
+    if (isFoodShop() && VerificaPrinters())
+        Utility::critical(this, QStringLiteral("Configuração de impressão"),
+                          QStringLiteral("Existem impressoras não configuradas corretamente!"));
+    QString lista;
+    if (VerificaPrt(&lista))
+        Utility::critical(this, QStringLiteral("Configuração de impressão"),
+                          QStringLiteral("Existem itens não configurados para impressão:\n%1").arg(lista));
+}
+
+void Venda::aplicaCores()
+{
+    const struct {
+        QWidget *widget;
+        const char *classe;
+        const char *cor;
+    } cores[] = {
+        {ui->pushButton_finalizarcompra_2, "QPushButton", "darkgreen"},
+        {ui->pushButton_ativar, "QPushButton", "yellow"},
+        {ui->comboBox_atendimento, "QComboBox", "blue"},
+        {ui->comboBox_menu_2, "QComboBox", "cyan"},
+        {ui->comboBox_entregador, "QComboBox", "green"},
+        {ui->pushButton_acertopedido, "QPushButton", "yellow"},
+        {ui->pushButton_hoje, "QPushButton", "blue"},
+        {ui->pushButton_inicio, "QPushButton", "darkcyan"},
+        {ui->pushButton_inicio_2, "QPushButton", "darkcyan"},
+        {ui->pushButton_entrega, "QPushButton", "green"},
+        {ui->pushButton_entrega_balcao, "QPushButton", "darkgreen"},
+        {ui->pushButton_delFilaPrt, "QPushButton", "red"},
+        {ui->pushButton_impressoras, "QPushButton", "darkred"},
+        {ui->pushButton_enviocupons, "QPushButton", "cyan"},
+        {ui->pushButton_sat, "QPushButton", "darkcyan"},
+        {ui->pushButton_alterarcardapio, "QPushButton", "yellow"},
+        {ui->pushButton_contasapagar, "QPushButton", "darkred"},
+        {ui->pushButton_despesas, "QPushButton", "red"},
+        {ui->pushButton_printFilaPrt, "QPushButton", "green"},
+        {ui->pushButton_teste, "QPushButton", "darkgreen"},
+        {ui->pushButton_analisevendas, "QPushButton", "blue"},
+        {ui->pushButton_areaentrega, "QPushButton", "darkblue"},
+        {ui->pushButton_usuarios, "QPushButton", "magenta"},
+        {ui->pushButton_trocarusuario, "QPushButton", "darkmagenta"},
+        {ui->pushButton_caixa, "QPushButton", "yellow"},
+        {ui->pushButton_aprovaCaixa, "QPushButton", "green"},
+        {ui->pushButton_fechar, "QPushButton", "red"},
+    };
+    for (const auto &c : cores)
+        c.widget->setStyleSheet(estilo(c.classe, c.cor));
+    ui->pushButton_config->setStyleSheet(QStringLiteral("QPushButton{ background-color: chartreuse}"));
+}
+
+void Venda::desabilitaNaoConstruidos()
+{
+    // Not in this build yet: switching the kind of sale by hand, the
+    // customer record, finishing the sale, the item availability, online
+    // orders and the follow-up tabs' own lists. Their tabs keep the state
+    // the start-up gave them; the controls stay disabled.
+    for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
+                       static_cast<QWidget *>(ui->pushButton_historico),
+                       static_cast<QWidget *>(ui->pushButton_alterarcadastro),
+                       static_cast<QWidget *>(ui->pushButton_ativar),
+                       static_cast<QWidget *>(ui->pushButton_atendonline),
+                       static_cast<QWidget *>(ui->checkBox_imprimircupom)})
+        w->setEnabled(false);
+#ifndef GESTAO_HAS_INSERIREXTRAS
+    ui->pushButton_inseriritem_2->setEnabled(false);
+#endif
+#ifndef GESTAO_HAS_GRAVADORVENDA
+    ui->pushButton_finalizarcompra_2->setEnabled(false);
+#endif
+    // Pages 1 to 8 hold only follow-up lists of later work; the control
+    // panel (9) has the waiting times, the printer choices and the queue
+    // purge, and the rest of its buttons stay disabled.
+    for (int i = 1; i < ui->tabWidget_2->count() - 1; ++i)
+        ui->tabWidget_2->widget(i)->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_caixa), static_cast<QWidget *>(ui->pushButton_moxaroonoff),
+                       static_cast<QWidget *>(ui->pushButton_ifoodonoff), static_cast<QWidget *>(ui->pushButton_ligasat),
+                       static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_config),
+                       static_cast<QWidget *>(ui->pushButton_fechar), static_cast<QWidget *>(ui->pushButton_impressoras),
+                       static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
+                       static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
+                       static_cast<QWidget *>(ui->pushButton_analisevendas),
+                       static_cast<QWidget *>(ui->pushButton_areaentrega), static_cast<QWidget *>(ui->pushButton_usuarios),
+                       static_cast<QWidget *>(ui->pushButton_trocarusuario),
+                       static_cast<QWidget *>(ui->pushButton_contasapagar),
+                       static_cast<QWidget *>(ui->pushButton_despesas),
+                       static_cast<QWidget *>(ui->pushButton_alterarcardapio),
+                       static_cast<QWidget *>(ui->pushButton_aprovaCaixa)})
+        w->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- attendance
+
+void Venda::SetarTabDefault(int)
+{
+    tabdefault = 1;
+    const int row = ui->comboBox_atendimento->findData(1);
+    if (row >= 0)
+        on_comboBox_atendimento_activated(row);
+}
+
+void Venda::on_comboBox_atendimento_activated(int index)
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("comboBox_atendimento:%1").arg(index), false);
+    ui->comboBox_atendimento->setCurrentIndex(index);
+    ui->checkBox_viagem->setEnabled(true);
+    const int modo = ui->comboBox_atendimento->currentData().toInt();
+    id_consignado = 0;
+    total_consig = 0;
+    ui->pushButton_historico->hide();
+
+    if (modo == 1) {
+        modo_atendimento = 1;
+        ui->pushButton_alterarcadastro->setEnabled(false);
+        if (libsat != 0) {
+            imprimircupom = ImprimirCupom;
+            ui->checkBox_imprimircupom->setChecked(imprimircupom);
+        } else {
+            imprimircupom = false;
+            ui->checkBox_imprimircupom->setChecked(false);
+            ui->checkBox_imprimircupom->setEnabled(false);
+        }
+        id_cliente = id_endereco = id_mesa = nummesa = 0;
+        taxa_entrega = 0;
+        entregaEndereco = 0;
+        ui->label_nomecliente_3->setText(QStringLiteral("Balcão"));
+        if (oldIndice != 1)
+            ui->checkBox_viagem->setChecked(false);
+    } else if (modo == 2) {
+        // The table picker belongs to the tables work; until it is part of
+        // the build the table mode starts without a chosen table.
+        modo_atendimento = 2;
+        ui->pushButton_alterarcadastro->setEnabled(false);
+        ui->checkBox_imprimircupom->setEnabled(false);
+        id_cliente = id_endereco = 0;
+        taxa_entrega = 0;
+        entregaEndereco = 0;
+    } else {
+        // Telephone, consignment and credit sales read the customer card,
+        // which is not part of this build.
+        modo_atendimento = modo;
+    }
+
+    if (tipoloja == 1)
+        ui->checkBox_viagem->setEnabled(false);
+    calculatotal();
+    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+    oldIndice = modo;
+}
+
+void Venda::on_calendarWidget_final_clicked(const QDate &date)
+{
+    ui->lineEdit_filtrardiarios->clear();
+    inicio = QDateTime(date, QTime(0, 0, 0)).toSecsSinceEpoch();
+    final = QDateTime(date, QTime(23, 59, 59)).toSecsSinceEpoch();
+    ui->label_inicio->setText(QStringLiteral("Data: ") + date.toString(QStringLiteral("dd/MM/yyyy")));
+}

@@ -1,0 +1,939 @@
+// Writing a sale on the private MariaDB: the fraction rule, the status and
+// waiting-time rules, instalments, payments, the print jobs by copies, a
+// table round, the refusals before anything is written, a failing line or
+// commit that leaves nothing behind, and the finishing key's checks and
+// message.
+#include "clock.h"
+#include "configtags.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "jobkinds.h"
+#include "messagerecorder.h"
+#include "queryutility.h"
+#include "checkout/fechamentoconta.h"
+#include "sales/gravadorvenda.h"
+#include "sales/inserirextras.h"
+#include "sales/venda.h"
+#include "testdatabase.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+const QString kHost = QStringLiteral("caixa01");
+const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
+const qint64 kT = kNow.toSecsSinceEpoch();
+constexpr int kUser = 7;
+const QString kPrt1 = QStringLiteral("balcao1:caixa01");
+const QString kPrt2 = QStringLiteral("cozinha1:caixa01");
+
+// Menu entries: flavours (group type 1) and add-ons (group type 2).
+enum Entry { Calabresa = 1, Mussarela = 2, Borda = 3, Queijo = 4 };
+
+bool run(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning() << sql << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+// One cart row; rows of one item share hora and the item key.
+int addCart(int idCardapio, float qde, float preco, qint64 hora, int chave, const QString &obs = QString())
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                             " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, :c, :q, :o, :h, :p, :host,"
+                             " 1, :k)"));
+    q.bindValue(QStringLiteral(":u"), kUser);
+    q.bindValue(QStringLiteral(":c"), idCardapio);
+    q.bindValue(QStringLiteral(":q"), qde);
+    q.bindValue(QStringLiteral(":o"), obs);
+    q.bindValue(QStringLiteral(":h"), hora);
+    q.bindValue(QStringLiteral(":p"), preco);
+    q.bindValue(QStringLiteral(":host"), kHost);
+    q.bindValue(QStringLiteral(":k"), chave);
+    return q.exec() ? q.lastInsertId().toInt() : 0;
+}
+
+QList<QVariant> columnOf(const QString &sql)
+{
+    QList<QVariant> out;
+    QSqlQuery q;
+    if (q.exec(sql))
+        while (q.next())
+            out << q.value(0);
+    return out;
+}
+
+QStringList rowsOf(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q;
+    if (q.exec(sql))
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c).toString();
+            out << row.join(QLatin1Char(' '));
+        }
+    return out;
+}
+
+// A kill of the session's own connection from a trigger: the statement is
+// interrupted and the server drops the connection with its open
+// transaction, so the COMMIT that follows fails. The print-job insert is the
+// last statement before the commit and its result is not looked at, so only
+// the commit itself can tell the writer that the sale is lost.
+struct KillOnPrintJob {
+    KillOnPrintJob() { run(QStringLiteral("create trigger tst_kill before insert on fila_impressao for each row kill connection_id()")); }
+};
+
+// Refuses inserts into a table while it lives.
+struct Refuse {
+    explicit Refuse(const QString &table, const QString &condition = QStringLiteral("1=1"))
+    {
+        run(QStringLiteral("drop trigger if exists tst_refuse"));
+        run(QStringLiteral("create trigger tst_refuse before insert on %1 for each row begin if %2 then "
+                           "signal sqlstate '45000' set message_text='recusado'; end if; end")
+                .arg(table, condition));
+    }
+    ~Refuse() { run(QStringLiteral("drop trigger if exists tst_refuse")); }
+};
+} // namespace
+
+class TestGravaVenda : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void fractionRule_data();
+    void fractionRule();
+    void fractionalQuantityKept();
+    void status_data();
+    void status();
+    void waitingLimits_data();
+    void waitingLimits();
+    void pickUpAtTheCounter();
+    void counterSaleHeaderAndPayments();
+    void instalments_data();
+    void instalments();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void jobKindsByCopies_data();
+    void jobKindsByCopies();
+    void tableRoundJoinsTheOpenOrder();
+    void tableWithoutOccupationIsRefused();
+    void twentyLinesInOneTransaction();
+    void failedLineLeavesNothing();
+    void failedCommitLeavesNothing();
+    void voucherSpentWithTheSale();
+
+    void keyRefusesWithoutCashRegister();
+    void keyRoleRules_data();
+    void keyRoleRules();
+    void keyEmptyCartAfterPayment();
+    void keyFailingSaleSaysSoOnce();
+    void keyWritesCounterSale();
+
+    void dialogWritesOneItem();
+    void dialogChecksTheGroupsOfEveryFlavour();
+    void dialogSkippedEntryKeepsNotesInPlace();
+    void dialogRemovingFlavourTakesItsAddOns();
+    void dialogEditReplacesTheRows();
+
+private:
+    DadosVenda balcao();
+    int gravar(DadosVenda &d);
+    void reconnect();
+
+    TestDatabase m_db;
+    QSqlQueryModel m_cart;
+};
+
+void TestGravaVenda::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Workstation::setHostName(kHost);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Borda');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Kg');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (1,1,'CALABRESA',''),"
+        " (2,1,'MUSSARELA',''),(3,2,'BORDA CHEDDAR',''),(4,1,'QUEIJO PRATO','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0),(2,2,1,'102',40,1,127,1,0,0,0),"
+        " (3,3,1,'401',8,1,127,1,0,0,0),(4,4,2,'301',40,1,127,0,0,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
+        " (1,'Pizzas',1,2,1,0),(2,'Bordas',2,1,1,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3),(4,1,4);\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
+        " ('balcao1','Balcao','caixa01','/dev/null',0),('cozinha1','Cozinha','caixa01','/dev/null',0);\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
+        " ('CARTÃO',2,2,1),('CHEQUE',3,4,1);\n"
+        "insert into cliente (id_cliente, nome) values (3,'MARIA');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (5,2,'MOLHO PESTO','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (5,5,1,'501',3,1,127,1,0,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (3,'Molhos',2,1,2,1);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (5,3,5);\n"
+        "insert into submenu (id_cardapio, id_menu, max) values (1,2,1),(1,3,1)")));
+}
+
+void TestGravaVenda::init()
+{
+    QSqlQuery(QStringLiteral("drop trigger if exists tst_kill"));
+    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
+    QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"),
+                        QStringLiteral("parcelamento"), QStringLiteral("formapagto"), QStringLiteral("fila_impressao"),
+                        QStringLiteral("mesa"), QStringLiteral("auditoria"), QStringLiteral("fechamentocaixa"),
+                        QStringLiteral("voucher"), QStringLiteral("config")}));
+    Clock::set(kNow);
+    user_id = kUser;
+    user_tipo = Role::Caixa;
+    user_logado = QStringLiteral("caixa");
+    hostname = kHost;
+    nickname = QStringLiteral("PDV1");
+    cozinha = QStringLiteral("0");
+    limite_entrega = 40;
+    limite_balcao = 15;
+    NumVias = 1;
+    tipoloja = 0;
+    libsat = 0;
+    auditoria = false;
+    config = 2;
+}
+
+DadosVenda TestGravaVenda::balcao()
+{
+    QueryUtility::ReadCart(kHost, &m_cart);
+    DadosVenda d;
+    d.modo = 1;
+    d.printer1 = kPrt1;
+    d.printer2 = kPrt2;
+    d.cart = &m_cart;
+    d.total = 50;
+    d.modoPagto = 1;
+    d.troco = 60;
+    d.pagtoValor = {50.0};
+    d.pagtoTroco = {60.0};
+    d.pagtoModo = {1};
+    d.pagtoBandeira = {0};
+    d.pagtoIdCaixa = {kUser};
+    d.pagtoData = {kT};
+    return d;
+}
+
+int TestGravaVenda::gravar(DadosVenda &d)
+{
+    GravadorVenda g(nullptr);
+    return g.gravar(d);
+}
+
+void TestGravaVenda::reconnect()
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    db.close();
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+}
+
+// ---------------------------------------------------------------- lines
+
+void TestGravaVenda::fractionRule_data()
+{
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QList<int>>("items"); // rows with the same number share hora and key
+    QTest::addColumn<QList<int>>("fracao");
+
+    QTest::newRow("flavour, flavour, add-on") << QList<int>{Calabresa, Mussarela, Borda} << QList<int>{1, 1, 1}
+                                              << QList<int>{2, 2, 1};
+    QTest::newRow("flavour, add-on, flavour") << QList<int>{Calabresa, Borda, Mussarela} << QList<int>{1, 1, 1}
+                                              << QList<int>{1, 1, 1};
+    QTest::newRow("two items") << QList<int>{Calabresa, Mussarela, Calabresa, Borda} << QList<int>{1, 1, 2, 2}
+                               << QList<int>{2, 2, 1, 1};
+    QTest::newRow("add-on alone") << QList<int>{Borda} << QList<int>{1} << QList<int>{1};
+}
+
+void TestGravaVenda::fractionRule()
+{
+    QFETCH(QList<int>, entries);
+    QFETCH(QList<int>, items);
+    QFETCH(QList<int>, fracao);
+    for (int i = 0; i < entries.size(); ++i)
+        QVERIFY(addCart(entries.at(i), 1, 30, kT - 100 + items.at(i), 1000 + items.at(i)));
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), 0);
+    QList<int> gravadas;
+    for (const QVariant &v : columnOf(QStringLiteral("select fracao from pedido_detalhe order by id_pedidodetalhe")))
+        gravadas << v.toInt();
+    QCOMPARE(gravadas, fracao);
+}
+
+void TestGravaVenda::fractionalQuantityKept()
+{
+    QVERIFY(addCart(Queijo, 0.35f, 40, kT, 1));
+    QVERIFY(addCart(Calabresa, 2, 30, kT + 1, 2));
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(columnOf(QStringLiteral("select qtde from pedido_detalhe order by id_pedidodetalhe")),
+             (QList<QVariant>{QStringLiteral("0.350"), QStringLiteral("2.000")}));
+}
+
+// ---------------------------------------------------------------- header
+
+void TestGravaVenda::status_data()
+{
+    QTest::addColumn<QString>("kitchen");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("endereco");
+    QTest::addColumn<bool>("retirar");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("kitchen in use, counter") << "1" << 1 << 0 << false << 2;
+    QTest::newRow("kitchen in use, telephone") << "1" << 0 << 5 << false << 2;
+    QTest::newRow("address, telephone") << "0" << 0 << 5 << false << 1;
+    QTest::newRow("address, counter") << "0" << 1 << 5 << false << 16;
+    QTest::newRow("address, credit sale") << "0" << 4 << 5 << false << 256;
+    QTest::newRow("no address") << "0" << 1 << 0 << false << 16;
+    QTest::newRow("no address, pick-up") << "0" << 1 << 0 << true << 1;
+}
+
+void TestGravaVenda::status()
+{
+    QFETCH(QString, kitchen);
+    QFETCH(int, modo);
+    QFETCH(int, endereco);
+    QFETCH(bool, retirar);
+    QFETCH(int, status);
+    cozinha = kitchen;
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = modo;
+    d.idEndereco = endereco;
+    d.retirarBalcao = retirar;
+    d.idCliente = modo == 4 ? 3 : 0;
+    d.dataParcela = kNow.addMonths(1);
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(scalar(QStringLiteral("select status from pedido")).toInt(), status);
+}
+
+void TestGravaVenda::waitingLimits_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("endereco");
+    QTest::addColumn<bool>("retirar");
+    QTest::addColumn<int>("minutos");
+
+    QTest::newRow("delivery") << 0 << 5 << false << 40;
+    QTest::newRow("counter") << 1 << 0 << false << 15;
+    QTest::newRow("delivery picked up") << 0 << 5 << true << 15;
+}
+
+void TestGravaVenda::waitingLimits()
+{
+    QFETCH(int, modo);
+    QFETCH(int, endereco);
+    QFETCH(bool, retirar);
+    QFETCH(int, minutos);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = modo;
+    d.idEndereco = endereco;
+    d.retirarBalcao = retirar;
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(scalar(QStringLiteral("select limite - horario from pedido")).toLongLong(), qint64(60 * minutos));
+    QCOMPARE(scalar(QStringLiteral("select horario from pedido")).toLongLong(), kT);
+}
+
+void TestGravaVenda::pickUpAtTheCounter()
+{
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = 0;
+    d.idEndereco = 5;
+    d.taxaEntrega = 7;
+    d.descontoEntrega = 7;
+    d.retirarBalcao = true;
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(d.taxaEntrega, 0.0f);
+    QCOMPARE(rowsOf(QStringLiteral("select entrega, desconto, merchantvalor, user_entrega, status from pedido")),
+             QStringList{QStringLiteral("0 0 0 Balcão 1")});
+}
+
+void TestGravaVenda::counterSaleHeaderAndPayments()
+{
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1, QStringLiteral("sem cebola")));
+    DadosVenda d = balcao();
+    d.desconto = 2;
+    d.voucher = 3;
+    d.totalPromocao = 1.5f;
+    d.embalagem = true;
+    d.obsFinal = QStringLiteral("troco para 100");
+    d.cpf = QStringLiteral("12345678909");
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(rowsOf(QStringLiteral(
+                 "select user_caixa, user_entrega, id_caixa, desconto, total, pagamento, troco, embalagem, obsfinal,"
+                 " user_entrada, id_entrada, nickname, cpf, voucher, merchantvalor, id_mesa from pedido")),
+             QStringList{QStringLiteral("caixa Balcão 7 5 50 1 60 1 troco para 100 caixa 7 PDV1 12345678909 3 3.5 0")});
+    QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, hora, qtde, obs, preco, comanda, id_usuario from pedido_detalhe")),
+             QStringList{QStringLiteral("1 %1 1 sem cebola 30 %1 7").arg(kT)});
+    QCOMPARE(rowsOf(QStringLiteral("select valor, troco, modopagto, id_bandeira, id_caixa, data from formapagto")),
+             QStringList{QStringLiteral("50 60 1 0 7 %1").arg(kT)});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestGravaVenda::instalments_data()
+{
+    QTest::addColumn<bool>("entrada");
+    QTest::addColumn<QStringList>("parcelas"); // numparcela parcela data pago modopagto
+    QTest::addColumn<int>("pagamentos");
+
+    const QDateTime D(QDate(2022, 4, 15), QTime(0, 0));
+    QTest::newRow("no down payment")
+        << false
+        << QStringList{QStringLiteral("1 20 %1 0 128").arg(D.toSecsSinceEpoch()),
+                       QStringLiteral("2 20 %1 0 0").arg(D.addMonths(1).toSecsSinceEpoch()),
+                       QStringLiteral("3 20 %1 0 0").arg(D.addMonths(2).toSecsSinceEpoch())}
+        << 0;
+    QTest::newRow("down payment")
+        << true
+        << QStringList{QStringLiteral("1 15 %1 1 128").arg(kT),
+                       QStringLiteral("2 20 %1 0 0").arg(D.toSecsSinceEpoch()),
+                       QStringLiteral("3 20 %1 0 0").arg(D.addMonths(1).toSecsSinceEpoch())}
+        << 1;
+}
+
+void TestGravaVenda::instalments()
+{
+    QFETCH(bool, entrada);
+    QFETCH(QStringList, parcelas);
+    QFETCH(int, pagamentos);
+    QVERIFY(addCart(Calabresa, 1, 60, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = 4;
+    d.idCliente = 3;
+    d.modoPagto = 128;
+    d.numParcela = 3;
+    d.pagtoEntrada = entrada;
+    d.valorParcela = 20;
+    d.valorEntrada = 15;
+    d.dataParcela = QDateTime(QDate(2022, 4, 15), QTime(0, 0));
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(rowsOf(QStringLiteral("select numparcela, parcela, data, pago, modopagto from parcelamento"
+                                   " order by numparcela")),
+             parcelas);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct id_cliente) from parcelamento")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), pagamentos);
+    QCOMPARE(scalar(QStringLiteral("select user_caixa from pedido")).toString(), QStringLiteral("caixa"));
+}
+
+void TestGravaVenda::refusalsWriteNothing_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("endereco");
+    QTest::addColumn<int>("modoPagto");
+    QTest::addColumn<int>("parcelas");
+    QTest::addColumn<bool>("entrada");
+    QTest::addColumn<int>("codigo");
+
+    QTest::newRow("telephone without address") << 0 << 0 << 1 << 1 << false << 1;
+    QTest::newRow("no payment mode") << 1 << 0 << 0 << 1 << false << 2;
+    QTest::newRow("one instalment with down payment") << 4 << 5 << 128 << 1 << true << 5;
+}
+
+void TestGravaVenda::refusalsWriteNothing()
+{
+    QFETCH(int, modo);
+    QFETCH(int, endereco);
+    QFETCH(int, modoPagto);
+    QFETCH(int, parcelas);
+    QFETCH(bool, entrada);
+    QFETCH(int, codigo);
+    auditoria = true;
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = modo;
+    d.idEndereco = endereco;
+    d.modoPagto = modoPagto;
+    d.numParcela = parcelas;
+    d.pagtoEntrada = entrada;
+    QCOMPARE(gravar(d), codigo);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from auditoria")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+// ---------------------------------------------------------------- print jobs
+
+void TestGravaVenda::jobKindsByCopies_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<int>("vias");
+    QTest::addColumn<bool>("gaveta");
+    QTest::addColumn<QStringList>("jobs"); // printer kind table comanda
+
+    const QString p1 = QStringLiteral("balcao1"), p2 = QStringLiteral("cozinha1");
+    auto job = [](const QString &p, int kind, int mesa, qint64 comanda) {
+        return QStringLiteral("%1 %2 %3 %4").arg(p).arg(kind).arg(mesa).arg(comanda);
+    };
+    QTest::newRow("counter, one copy") << 1 << 1 << false << QStringList{job(p1, JobKind::Pedido, 0, 0)};
+    QTest::newRow("counter, two copies")
+        << 1 << 2 << false
+        << QStringList{job(p1, JobKind::Pedido, 0, 0), job(p1, JobKind::PedidoCozinha, 0, 0),
+                       job(p2, JobKind::PedidoCozinha, 0, 0)};
+    QTest::newRow("counter with drawer")
+        << 1 << 1 << true << QStringList{job(p1, JobKind::Gaveta, 0, kT), job(p1, JobKind::Pedido, 0, 0)};
+    // A table round reaches the kitchen also with one copy per sale.
+    QTest::newRow("table, one copy")
+        << 2 << 1 << false
+        << QStringList{job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT)};
+    QTest::newRow("table, three copies")
+        << 2 << 3 << false
+        << QStringList{job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT),
+                       job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT)};
+}
+
+void TestGravaVenda::jobKindsByCopies()
+{
+    QFETCH(int, modo);
+    QFETCH(int, vias);
+    QFETCH(bool, gaveta);
+    QFETCH(QStringList, jobs);
+    NumVias = vias;
+    QVERIFY(run(QStringLiteral("insert into mesa (num_mesa, abertura_mesa, fechamento_mesa, num_pessoas, block,"
+                               " taxaservico) values (9, 0, 0, 0, 0, 0)")));
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = modo;
+    d.numMesa = modo == 2 ? 9 : 0;
+    d.gaveta = gaveta;
+    QCOMPARE(gravar(d), 0);
+    const int pedido = scalar(QStringLiteral("select max(id_pedido) from pedido")).toInt();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido<>%1").arg(pedido)).toInt(), 0);
+    QCOMPARE(rowsOf(QStringLiteral("select impressoras.nome_sistema, tipo, nummesa, comanda from fila_impressao"
+                                   " join impressoras on impressoras.id_impressora=fila_impressao.id_prt"
+                                   " order by id_filaimpressao")),
+             jobs);
+}
+
+// ---------------------------------------------------------------- tables
+
+void TestGravaVenda::tableRoundJoinsTheOpenOrder()
+{
+    user_tipo = Role::Garcom;
+    user_logado = QStringLiteral("garcom");
+    QVERIFY(QueryUtility::criarMesa(nullptr, 12));
+    const int idMesa = QueryUtility::checkMesa(12);
+    QVERIFY(idMesa > 0);
+    const int idPedido = scalar(QStringLiteral("select id_pedido from pedido")).toInt();
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = 2;
+    d.numMesa = 12;
+    d.numPessoas = 4;
+    d.modoPagto = 0; // a table round takes no payment
+    d.total = 30;
+    d.nomeComanda = QStringLiteral("Ana");
+    bool promocao = false;
+    d.promocaoMesa = [&](int id) { promocao = id == idPedido; };
+    QCOMPARE(gravar(d), 0);
+    QVERIFY(promocao);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
+    QCOMPARE(rowsOf(QStringLiteral("select status, user_entrada, user_entrega, horario, limite, total, obsfinal"
+                                   " from pedido")),
+             QStringList{QStringLiteral("1 garcom Mesa 12 %1 %1 30 Ana").arg(kT)});
+    QCOMPARE(rowsOf(QStringLiteral("select num_pessoas, abertura_mesa from mesa")),
+             QStringList{QStringLiteral("4 %1").arg(kT)});
+    QCOMPARE(scalar(QStringLiteral("select id_pedido from pedido_detalhe")).toInt(), idPedido);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), 0);
+
+    // A second round adds to the same order.
+    QVERIFY(addCart(Mussarela, 1, 40, kT + 5, 2));
+    Clock::set(kNow.addSecs(60));
+    DadosVenda d2 = balcao();
+    d2.modo = 2;
+    d2.numMesa = 12;
+    d2.idMesa = idMesa;
+    d2.modoPagto = 0;
+    d2.total = 40;
+    QCOMPARE(gravar(d2), 0);
+    QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 70.0);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct comanda) from pedido_detalhe")).toInt(), 2);
+}
+
+void TestGravaVenda::tableWithoutOccupationIsRefused()
+{
+    // An order without a table must not receive the round.
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda venda = balcao();
+    QCOMPARE(gravar(venda), 0);
+    const QString antes = scalar(QStringLiteral("select total from pedido")).toString();
+    QVERIFY(addCart(Mussarela, 1, 40, kT, 2));
+    DadosVenda d = balcao();
+    d.modo = 2;
+    d.numMesa = 21;
+    d.modoPagto = 0;
+    QCOMPARE(gravar(d), int(GravadorVenda::MesaNaoEncontrada));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select total from pedido")).toString(), antes);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+// ---------------------------------------------------------------- transaction
+
+void TestGravaVenda::twentyLinesInOneTransaction()
+{
+    // Every line insert notes whether it ran inside an open transaction.
+    QVERIFY(run(QStringLiteral("create table if not exists tst_linhas (dentro int, conexao bigint) engine=InnoDB")));
+    QVERIFY(run(QStringLiteral("delete from tst_linhas")));
+    QVERIFY(run(QStringLiteral("drop trigger if exists tst_linha")));
+    QVERIFY(run(QStringLiteral("create trigger tst_linha after insert on pedido_detalhe for each row"
+                               " insert into tst_linhas values (@@in_transaction, connection_id())")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(addCart(i % 2 ? Mussarela : Calabresa, 1, 30, kT + i, i + 1));
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), 0);
+    QVERIFY(run(QStringLiteral("drop trigger tst_linha")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 20);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct id_pedido) from pedido_detalhe")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from tst_linhas where dentro=1")).toInt(), 20);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct conexao) from tst_linhas")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestGravaVenda::failedLineLeavesNothing()
+{
+    auditoria = true;
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(addCart(i == 19 ? Borda : Calabresa, 1, 30, kT + i, i + 1));
+    Refuse refuse(QStringLiteral("pedido_detalhe"), QStringLiteral("NEW.id_cardapio=3"));
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 20);
+}
+
+void TestGravaVenda::failedCommitLeavesNothing()
+{
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Borda, 1, 8, kT, 1));
+    KillOnPrintJob kill;
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), int(GravadorVenda::FalhaGravacao));
+    reconnect();
+    QVERIFY(run(QStringLiteral("drop trigger if exists tst_kill")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 2);
+}
+
+void TestGravaVenda::voucherSpentWithTheSale()
+{
+    QVERIFY(run(QStringLiteral("insert into voucher (idCliente, data, uso, valor, usuario) values (3, '01/03/22', '', 5, 1)")));
+    const int idVoucher = scalar(QStringLiteral("select idVoucher from voucher")).toInt();
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    {
+        Refuse refuse(QStringLiteral("formapagto"));
+        DadosVenda d = balcao();
+        d.voucher = 5;
+        d.idVoucher = idVoucher;
+        QCOMPARE(gravar(d), 3);
+    }
+    QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), QString());
+    DadosVenda d = balcao();
+    d.voucher = 5;
+    d.idVoucher = idVoucher;
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), kNow.toString(QStringLiteral("dd/MM/yy hh:mm")));
+}
+
+// ---------------------------------------------------------------- the key
+
+namespace {
+void openRegister()
+{
+    run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
+            .arg(kUser)
+            .arg(kT));
+}
+
+void press(Venda &v)
+{
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+}
+
+// Pays the payment dialog by cheque, which opens no further dialog.
+void payByCheque()
+{
+    whenModal<FechamentoConta>([](FechamentoConta *f) {
+        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        combo->setCurrentIndex(combo->findData(4));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+    });
+}
+
+void showCart(Venda &v)
+{
+    QueryUtility::ReadCart(hostname, v.cartModel());
+    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
+    v.calculatotal();
+    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
+}
+} // namespace
+
+void TestGravaVenda::keyRefusesWithoutCashRegister()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    showCart(v);
+    press(v);
+    QVERIFY(messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
+    QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+void TestGravaVenda::keyRoleRules_data()
+{
+    QTest::addColumn<int>("loja");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("recusa"); // empty: goes on to the payment dialog
+
+    QTest::newRow("operator at the counter") << 0 << int(Role::Operador)
+                                             << QStringLiteral("Somente Caixa e Garçom pode enviar dados!");
+    QTest::newRow("manager at the counter") << 0 << int(Role::Gerente)
+                                            << QStringLiteral("Somente Caixa e Garçom pode enviar dados!");
+    QTest::newRow("cashier at the counter") << 0 << int(Role::Caixa) << QString();
+    QTest::newRow("garment shop, manager") << 1 << int(Role::Gerente) << QString();
+    QTest::newRow("garment shop, operator") << 1 << int(Role::Operador)
+                                            << QStringLiteral("Somente Caixa pode enviar dados para venda!");
+}
+
+void TestGravaVenda::keyRoleRules()
+{
+    QFETCH(int, loja);
+    QFETCH(int, role);
+    QFETCH(QString, recusa);
+    MessageRecorder messages;
+    openRegister();
+    tipoloja = loja;
+    user_tipo = role;
+    Venda v(nullptr);
+    auto pagamento = std::make_shared<bool>(false);
+    // A refusal must come before the payment dialog; the driver gives up
+    // soon on a dialog that never comes, so it cannot catch a later one.
+    whenModal<FechamentoConta>(
+        [pagamento](FechamentoConta *f) {
+            *pagamento = true;
+            f->reject();
+        },
+        recusa.isEmpty() ? 5000 : 200);
+    press(v);
+    if (recusa.isEmpty()) {
+        QVERIFY(*pagamento);
+    } else {
+        QVERIFY(messages.sawText(recusa));
+        QTest::qWait(300);
+        QVERIFY(!*pagamento);
+    }
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+}
+
+void TestGravaVenda::keyEmptyCartAfterPayment()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    payByCheque();
+    press(v);
+    QVERIFY(messages.sawText(QStringLiteral("Carrinho de compras vazio!")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+}
+
+void TestGravaVenda::keyFailingSaleSaysSoOnce()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    showCart(v);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("1")));
+    auditoria = true;
+    QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
+    Refuse refuse(QStringLiteral("pedido"));
+    payByCheque();
+    press(v);
+    auditoria = false;
+    int vezes = 0;
+    for (const auto &m : messages.messages())
+        vezes += m.text == QStringLiteral("Falha ao gravar pedido!!!");
+    QCOMPARE(vezes, 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from auditoria where descricao='FinalizarVenda'")).toInt(), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 1);
+}
+
+void TestGravaVenda::keyWritesCounterSale()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Mussarela, 1, 40, kT, 1));
+    showCart(v);
+    payByCheque();
+    press(v);
+    QCOMPARE(rowsOf(QStringLiteral("select status, total, pagamento, user_entrega from pedido")),
+             QStringList{QStringLiteral("16 35 4 Balcão")});
+    QCOMPARE(rowsOf(QStringLiteral("select fracao from pedido_detalhe")), (QStringList{"2", "2"}));
+    QCOMPARE(rowsOf(QStringLiteral("select valor, modopagto, id_caixa from formapagto")),
+             QStringList{QStringLiteral("35 4 7")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+    QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 0);
+    QVERIFY(!messages.sawText(QStringLiteral("Falha ao gravar pedido!!!")));
+}
+
+// ---------------------------------------------------------------- the dialog
+
+namespace {
+QStringList tableColumn(InserirExtras &d, int column)
+{
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, column) ? t->item(r, column)->text() : QString());
+    return out;
+}
+
+// Shows the add-on group named and double-clicks its first add-on.
+void addFirstAddOn(InserirExtras &d, const QString &grupo)
+{
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_extras"));
+    combo->setCurrentIndex(combo->findText(grupo));
+    QMetaObject::invokeMethod(&d, "on_comboBox_extras_activated", Q_ARG(int, combo->currentIndex()));
+    // The add-on limit counts what the last refresh saw.
+    QMetaObject::invokeMethod(&d, "SearchItem");
+    auto *view = d.findChild<QTableView *>(QStringLiteral("tableView_itensextras"));
+    QMetaObject::invokeMethod(&d, "on_tableView_itensextras_doubleClicked", Q_ARG(QModelIndex, view->model()->index(0, 2)));
+    QMetaObject::invokeMethod(&d, "SearchItem");
+}
+
+void clickOk(InserirExtras &d)
+{
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+}
+} // namespace
+
+void TestGravaVenda::dialogWritesOneItem()
+{
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetModo(0, 3, 0);
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QStringLiteral("bem assada")}, &sub, &adc, 0);
+    addFirstAddOn(d, QStringLiteral("Bordas"));
+    addFirstAddOn(d, QStringLiteral("Molhos"));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_total"))->text(), QStringLiteral("46.00"));
+    clickOk(d);
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
+    QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, preco, vendafrac, id_cliente, hora from cart"
+                                   " order by id_cart")),
+             (QStringList{QStringLiteral("1 1  30 1 3 %1").arg(kT), QStringLiteral("2 1 bem assada 40 1 3 %1").arg(kT),
+                          QStringLiteral("3 1  8 1 3 %1").arg(kT), QStringLiteral("5 1  3 1 3 %1").arg(kT)}));
+    QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart where chave_item=(select min(id_cart) from cart)")).toInt(), 4);
+    // The sale writes the two flavours as halves and the add-ons whole.
+    DadosVenda venda = balcao();
+    QCOMPARE(gravar(venda), 0);
+    QCOMPARE(rowsOf(QStringLiteral("select fracao from pedido_detalhe order by id_pedidodetalhe")),
+             (QStringList{"2", "2", "1", "1"}));
+}
+
+void TestGravaVenda::dialogChecksTheGroupsOfEveryFlavour()
+{
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    // Only the first flavour carries the required sauce; the second is loaded last.
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QString()}, &sub, &adc, 0);
+    clickOk(d);
+    QVERIFY(messages.sawText(QStringLiteral("Molhos")));
+    QCOMPARE(messages.messages().value(0).title, QStringLiteral("Mínimo itens não selecionados"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestGravaVenda::dialogSkippedEntryKeepsNotesInPlace()
+{
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Calabresa, 999, Mussarela}, {2, 5, 2},
+                {QStringLiteral("sem cebola"), QStringLiteral("x"), QStringLiteral("bem assada")}, &sub, &adc, 0);
+    QCOMPARE(tableColumn(d, 1), (QStringList{"1", "2"}));
+    QCOMPARE(tableColumn(d, 0), (QStringList{"2", "2"}));
+    QCOMPARE(tableColumn(d, 11), (QStringList{"sem cebola", "bem assada"}));
+}
+
+void TestGravaVenda::dialogRemovingFlavourTakesItsAddOns()
+{
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QString()}, &sub, &adc, 0);
+    addFirstAddOn(d, QStringLiteral("Bordas"));
+    QCOMPARE(tableColumn(d, 1), (QStringList{"1", "2", "3"}));
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    QMetaObject::invokeMethod(&d, "on_tableWidget_item_clicked", Q_ARG(QModelIndex, t->model()->index(0, 3)));
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_apagar"))->click();
+    QCOMPARE(tableColumn(d, 1), (QStringList{"2"}));
+}
+
+void TestGravaVenda::dialogEditReplacesTheRows()
+{
+    MessageRecorder messages;
+    QVERIFY(addCart(Mussarela, 2, 40, kT - 30, 1, QStringLiteral("antiga")));
+    QVERIFY(addCart(Calabresa, 1, 30, kT - 10, 2));
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.ChangeValues(int(kT - 30), &max, &sub, &adc);
+    QCOMPARE(tableColumn(d, 11), QStringList{QStringLiteral("antiga")});
+    QCOMPARE(tableColumn(d, 0), QStringList{QStringLiteral("2")});
+    clickOk(d);
+    QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, hora from cart order by id_cart")),
+             (QStringList{QStringLiteral("1 1  %1").arg(kT - 10), QStringLiteral("2 2 antiga %1").arg(kT)}));
+}
+
+QTEST_MAIN(TestGravaVenda)
+#include "tst_gravavenda.moc"
