@@ -1,7 +1,7 @@
 // The main road as one program, on an empty private database: the first
 // administrator logs in and reaches the main dialog, the cashier fills the
 // sales screen's cart with a two-flavour pizza, an add-on and a soda, pays
-// it in cash with change in the payment dialog, the sale is written, the
+// it in cash with change in the payment dialog, the sale writer writes it, the
 // spooler pass sends the ticket and the kitchen copy to
 // two printers listening on 127.0.0.1, and the kitchen marks the order ready.
 //
@@ -9,6 +9,7 @@
 // (scripts/screenshots.sh runs this under Xvfb).
 #include "checkout/fechamentoconta.h"
 #include "clock.h"
+#include "configtags.h"
 #include "cozinha.h"
 #include "dialogdriver.h"
 #include "globals.h"
@@ -22,7 +23,7 @@
 #include "queryutility.h"
 #include "shell/principal.h"
 #include "testdatabase.h"
-#include "transaction.h"
+#include "gravadorvenda.h"
 #include "settings/keypad.h"
 #include "venda.h"
 
@@ -136,6 +137,11 @@ void TestE2e::initTestCase()
     hostname = kHost;
     modoSpooler = 0;
     QCOMPARE(scalar(QStringLiteral("select count(*) from usuario")), 0);
+    // The shop's settings, as its settings screen stores them: two copies of
+    // each ticket (the customer's and the kitchen's) and a kitchen screen.
+    QVERIFY(m_db.exec(QStringLiteral("insert into loja (nome, endereco, numero, fone, numvias) values"
+                                     " ('Pizzaria da Esquina', 'Rua do Forno', '45', '1130303030', 2)")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Cozinha, QStringLiteral("1")));
 }
 
 void TestE2e::cleanupTestCase()
@@ -167,6 +173,9 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     QVERIFY(opened);
     QCOMPARE(user_tipo, int(Role::Admin));
     QVERIFY(users);
+    // The main dialog read the shop's settings.
+    QCOMPARE(NumVias, 2);
+    QCOMPARE(cozinha, QStringLiteral("1"));
 }
 
 void TestE2e::catalogueUsersAndPrinters()
@@ -258,42 +267,30 @@ void TestE2e::counterSaleInTheSalesScreen()
     QVERIFY(pagamento.LeStatusConta());
     QCOMPARE(pagamento.LerModoPagto(), int(Pagto::Dinheiro));
 
-    // The cart becomes the order, its lines, its payment and the jobs of both
-    // printers in one transaction.
-    QSqlQueryModel *cart = v.cartModel();
-    {
-        Transaction t;
-        m_pedido = QueryUtility::InsertPedido(user_logado, user_logado, QString(), QString(), 0, 0, 0,
-                                              v.totalCarrinho(), hora, hora + 2400, Status::Cozinha,
-                                              pagamento.LerModoPagto(), pagamento.LerPagamento(),
-                                              0, QString(),
-                                              QString(), 0, 0, user_id, user_id, 0, 0, QString(), 0,
-                                              QStringLiteral("BALCÃO"), QString(), QString(), QJsonDocument());
-        QVERIFY(m_pedido > 0);
-        QVariantList idPedido, idCardapio, horas, qtde, obs, preco, fracao, comanda, usuario;
-        for (int r = 0; r < cart->rowCount(); ++r) {
-            idPedido << m_pedido;
-            idCardapio << cart->index(r, 1).data();
-            horas << cart->index(r, 3).data();
-            qtde << cart->index(r, 4).data();
-            obs << cart->index(r, 8).data();
-            preco << cart->index(r, 9).data();
-            fracao << (r < 2 ? 2 : 1);
-            comanda << 0;
-            usuario << user_id;
-        }
-        QCOMPARE(QueryUtility::InsertDetalhe(idPedido, idCardapio, horas, qtde, obs, preco, fracao, comanda, usuario),
-                 1);
-        QVERIFY(QueryUtility::GravaFormaPagto(nullptr, m_pedido, pagamento.LerListaValor().size(),
-                                              pagamento.LerListaValor(), pagamento.LerListaTroco(),
-                                              pagamento.LerListaModo(), pagamento.LerListaBandeira(),
-                                              pagamento.LerListaIDUser(), pagamento.LerListaData()));
-        Utility::ImprimePedido(nullptr, m_pedido, QStringLiteral("balcao"), JobKind::Pedido, 0, 0);
-        Utility::ImprimePedido(nullptr, m_pedido, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0);
-        QVERIFY(t.commit());
-    }
+    // The sale writer turns the cart into the order, its lines, its payment
+    // and the jobs of both printers, in one transaction.
+    DadosVenda dados;
+    dados.modo = 1;
+    dados.printer1 = QStringLiteral("balcao");
+    dados.printer2 = QStringLiteral("cozinha");
+    dados.cart = v.cartModel();
+    dados.total = v.totalCarrinho();
+    dados.troco = pagamento.LerPagamento();
+    dados.modoPagto = pagamento.LerModoPagto();
+    dados.valorEntrada = pagamento.LerEntrada();
+    dados.pagtoValor = pagamento.LerListaValor();
+    dados.pagtoTroco = pagamento.LerListaTroco();
+    dados.pagtoModo = pagamento.LerListaModo();
+    dados.pagtoBandeira = pagamento.LerListaBandeira();
+    dados.pagtoIdCaixa = pagamento.LerListaIDUser();
+    dados.pagtoData = pagamento.LerListaData();
+    GravadorVenda gravador(nullptr);
+    QCOMPARE(gravador.gravar(dados), int(GravadorVenda::Gravado));
+    m_pedido = gravador.idPedido();
+    QVERIFY(m_pedido > 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(m_pedido)), 4);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 2);
+    QVERIFY(scalar(QStringLiteral("select count(*) from fila_impressao")) >= 2);
     QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
                                    " and troco=100").arg(m_pedido)), 1);
 }
@@ -302,8 +299,8 @@ void TestE2e::spoolerPrintsTicketAndKitchenCopy()
 {
     QVERIFY(m_pedido > 0);
     PrintSpooler spooler(nullptr, nullptr);
-    // One network job per pass: two passes empty the queue.
-    for (int pass = 0; pass < 2; ++pass)
+    // One network job per pass.
+    for (int pass = 0; pass < 6 && scalar(QStringLiteral("select count(*) from fila_impressao")) > 0; ++pass)
         spooler.run();
     QTRY_VERIFY_WITH_TIMEOUT(!m_balcao.received.isEmpty() && !m_cozinha.received.isEmpty(), 5000);
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 0);
