@@ -180,6 +180,8 @@ public:
     void on_listView_menuadicionais_activated(const QModelIndex &index);
 
 private slots:
+    void on_pushButton_atendonline_clicked();
+    void on_pushButton_ifood_clicked();
     void SearchItem();
 
     void on_comboBox_menu_2_activated(const QString &arg1);
