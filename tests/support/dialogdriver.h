@@ -1,5 +1,6 @@
 // Drives a modal dialog from a test: when a dialog of type T becomes the
-// active modal widget, fn is called with it (fn must close it).
+// active modal widget, fn is called with it (fn must close it). The wait is
+// long because a loaded CI machine can take seconds to show a dialog.
 #pragma once
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 #include <functional>
 
 template <typename T>
-void whenModal(std::function<void(T *)> fn, int timeoutMs = 5000)
+void whenModal(std::function<void(T *)> fn, int timeoutMs = 20000)
 {
     auto *timer = new QTimer;
     auto elapsed = std::make_shared<int>(0);
