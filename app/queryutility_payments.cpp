@@ -300,6 +300,22 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, float a
     return true;
 }
 
+bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update fechamentocaixa set id_gerente=:iduser, user_gerente=:user, horario=:horario,"
+                                 " aprovado=0 where id_fechacaixa=:idfecha"));
+    query.bindValue(QStringLiteral(":iduser"), iduser);
+    query.bindValue(QStringLiteral(":user"), user);
+    query.bindValue(QStringLiteral(":horario"), Clock::epoch());
+    query.bindValue(QStringLiteral(":idfecha"), idfecha);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
 {
     QSqlQuery query;

@@ -1,0 +1,308 @@
+#include "caixa.h"
+#include "ui_caixa.h"
+
+#include "aberturacaixa.h"
+#include "clock.h"
+#include "globals.h"
+#include "messagebox.h"
+#include "queryutility.h"
+#include "settings/keypad.h"
+#include "settings/modopagtodelegate.h"
+#include "settings/numberformatdelegate.h"
+#include "settings/password.h"
+#include "textutils.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QtMath>
+
+namespace {
+// Orders still in the shop's hands: ENTRADA, COZINHA, PRONTO, SAIU PARA
+// ENTREGA and AGENDAMENTO.
+constexpr int kPedidosAbertos = Status::Entrada | Status::Cozinha | Status::Pronto | Status::SaiuEntrega
+                                | Status::Agendamento;
+
+QString dinheiro(double valor)
+{
+    return QString::number(valor, 'f', 2);
+}
+} // namespace
+
+Caixa::Caixa(Login *conexao, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Caixa)
+    , conn(conexao)
+    , totalcaixa(new QSqlQueryModel(this))
+    , totalentrega(new QSqlQueryModel(this))
+    , fechacaixa(new QSqlQueryModel(this))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+
+    // Screens that this build does not have yet: the courier payment, the
+    // waiter payout, the withdrawals and the shift detail.
+    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_pagtoentregador),
+                       static_cast<QWidget *>(ui->pushButton_pagtogarcom),
+                       static_cast<QWidget *>(ui->pushButton_retirada),
+                       static_cast<QWidget *>(ui->pushButton_detalhes)})
+        w->setEnabled(false);
+
+    const bool caixa = user_tipo == Role::Caixa;
+    if (!caixa) {
+        Utility::information(this, tr("Aviso"),
+                             tr("você está logado como ADMIN/GERENTE e não poderá abrir/fechar caixa!"));
+        for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_totalcartao),
+                           static_cast<QWidget *>(ui->pushButton_totaldinheiro),
+                           static_cast<QWidget *>(ui->pushButton_troco),
+                           static_cast<QWidget *>(ui->pushButton_retirada),
+                           static_cast<QWidget *>(ui->pushButton_pagtogarcom)})
+            w->setEnabled(false);
+    }
+
+    horario_abertura = int(lerAbertura3(user_id));
+    id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
+    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+
+    if (id_fechacaixa != 0) {
+        scartao = dinheiro(fechacaixa->index(0, 4).data().toDouble());
+        sdinheiro = dinheiro(fechacaixa->index(0, 6).data().toDouble());
+    } else if (caixa) {
+        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, 0, 0, 0, 0, horario_abertura))
+            id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
+        if (id_fechacaixa == 0)
+            Utility::critical(this, tr("Caixa"), tr("Erro na gravação de dados!"));
+    }
+
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
+    vouchers = QueryUtility::LerVouchers(user_id, horario_abertura);
+
+    LerValorEntrega(user_id, totalentrega, horario_abertura);
+    QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura);
+
+    MostraCaixa();
+
+    if (LerPedidosAbertos(user_id, horario_abertura))
+        Utility::information(this, tr("Pedidos abertos"), tr("Existem pedidos não finalizados!"));
+
+    ui->label_inicio->setText(
+        tr("Vendas desde %1hs")
+            .arg(QDateTime::fromSecsSinceEpoch(horario_abertura).toString(QStringLiteral("dd/MM/yy hh:mm"))));
+
+    if (tipoloja == 1) {
+        ui->label_pagtodinheiro->hide();
+        ui->label_pagamentos->hide();
+        ui->pushButton_pagtoentregador->hide();
+    }
+}
+
+Caixa::~Caixa()
+{
+    delete ui;
+}
+
+void Caixa::SetTelegram(Telegram::Bot *bot)
+{
+    telegrambot = bot;
+}
+
+qint64 Caixa::lerAbertura3(int id_usuario)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select horario, hor_abertura from fechamentocaixa where id_usuario=:id"
+                                 " order by id_fechacaixa desc limit 1"));
+    query.bindValue(QStringLiteral(":id"), id_usuario);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return 0;
+    }
+    if (!query.next())
+        return Clock::epoch();
+    const qint64 horario = query.value(0).toLongLong();
+    if (horario == query.value(1).toLongLong())
+        return horario;
+    // Signed off: the new shift takes over everything after the sign-off.
+    return horario + 1;
+}
+
+bool Caixa::LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select usuario.nome, sum(transferencia.valor) as troco, sum(transferencia.total) as total"
+        " from transferencia join usuario on usuario.id_usuario = transferencia.id_entrega"
+        " where transferencia.id_caixa=:id and transferencia.horario>=:inicio"
+        " group by usuario.nome order by total asc"));
+    query.bindValue(QStringLiteral(":id"), id_caixa);
+    query.bindValue(QStringLiteral(":inicio"), inicio);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    QueryUtility::fillModel(model, query);
+    return true;
+}
+
+bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_pedido from pedido where id_caixa=:id and horario>=:inicio"
+                                 " and (status & :mask) <> 0 limit 1"));
+    query.bindValue(QStringLiteral(":id"), id_caixa);
+    query.bindValue(QStringLiteral(":inicio"), inicio);
+    query.bindValue(QStringLiteral(":mask"), kPedidosAbertos);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return query.next();
+}
+
+void Caixa::MostraCaixa()
+{
+    total_ticket = 0;
+    total_entrega = 0;
+    total_cartao = 0;
+    total_dinheiro = 0;
+    for (int row = 0; row < totalentrega->rowCount(); ++row) {
+        total_entrega -= totalentrega->index(row, 1).data().toFloat();
+        total_ticket -= totalentrega->index(row, 2).data().toFloat();
+    }
+    abertura = abertura_caixa;
+    for (int row = 0; row < totalcaixa->rowCount(); ++row) {
+        const int modo = totalcaixa->index(row, 1).data().toInt();
+        const float soma = totalcaixa->index(row, 2).data().toFloat();
+        if (modo == Pagto::Dinheiro)
+            total_dinheiro += soma;
+        else if (modo == Pagto::Cartao)
+            total_cartao += soma;
+    }
+
+    totalentrega->setHeaderData(0, Qt::Horizontal, tr("Entregador"));
+    totalentrega->setHeaderData(1, Qt::Horizontal, tr("Troco (R$)"));
+    totalentrega->setHeaderData(2, Qt::Horizontal, tr("Ticket (R$)"));
+    ui->tableView_entrega->setModel(totalentrega);
+    if (!ui->tableView_entrega->itemDelegateForColumn(1)) {
+        ui->tableView_entrega->setItemDelegateForColumn(1, new NumberFormatDelegate(ui->tableView_entrega));
+        ui->tableView_entrega->setItemDelegateForColumn(2, new NumberFormatDelegate(ui->tableView_entrega));
+    }
+
+    totalcaixa->setHeaderData(1, Qt::Horizontal, tr("Vendas"));
+    totalcaixa->setHeaderData(2, Qt::Horizontal, tr("Total (R$)"));
+    ui->tableView_caixa->setModel(totalcaixa);
+    ui->tableView_caixa->hideColumn(0);
+    if (!ui->tableView_caixa->itemDelegateForColumn(1)) {
+        ui->tableView_caixa->setItemDelegateForColumn(1, new ModoPagtoDelegate(ui->tableView_caixa));
+        ui->tableView_caixa->setItemDelegateForColumn(2, new NumberFormatDelegate(ui->tableView_caixa));
+    }
+
+    // Balances are what the drawer should hold minus what was counted: a
+    // positive one means money is missing.
+    const double subtotal = double(total_dinheiro) + abertura - valorpagto - valorsangria;
+    const double parcial = double(total_cartao) + subtotal;
+    const double saldoDinheiro = subtotal - sdinheiro.toDouble();
+    const double saldoCartao = double(total_cartao) - scartao.toDouble();
+    const double resultado = saldoCartao + saldoDinheiro;
+
+    ui->label_name->setText(user_nome);
+    ui->label_abertura->setText(dinheiro(abertura));
+    ui->label_dinheiro->setText(dinheiro(total_dinheiro));
+    ui->label_pagtodinheiro->setText(dinheiro(valorpagto));
+    ui->label_retirada->setText(dinheiro(valorsangria));
+    ui->label_subtotal->setText(dinheiro(subtotal));
+    ui->label_cartao->setText(dinheiro(total_cartao));
+    ui->label_totalparcial->setText(dinheiro(parcial));
+    ui->label_total_entrega->setText(dinheiro(total_entrega));
+    ui->label_total_ticket->setText(dinheiro(total_ticket));
+    ui->label_total_entregadores->setText(dinheiro(double(total_ticket) + total_entrega));
+    ui->label_saldo->setText(dinheiro(double(total_entrega) + parcial + total_ticket));
+    ui->label_saldodinheiro->setText(dinheiro(saldoDinheiro));
+    ui->label_saldocartao->setText(dinheiro(saldoCartao));
+    ui->label_resultado->setText(dinheiro(resultado));
+    ui->label_totalVouchers->setText(dinheiro(vouchers));
+    ui->pushButton_totaldinheiro->setText(dinheiro(sdinheiro.toDouble()));
+    ui->pushButton_totalcartao->setText(dinheiro(scartao.toDouble()));
+}
+
+QString Caixa::contar(const QString &atual)
+{
+    float valor = atual.toFloat();
+    Keypad keypad;
+    keypad.SetValues(&valor);
+    keypad.setModal(true);
+    if (keypad.exec() != QDialog::Accepted)
+        return atual;
+    return dinheiro(qAbs(valor));
+}
+
+void Caixa::on_pushButton_totaldinheiro_clicked()
+{
+    sdinheiro = contar(sdinheiro);
+    ui->pushButton_totaldinheiro->setText(dinheiro(sdinheiro.toDouble()));
+    on_pushButton_atualizar_clicked();
+}
+
+void Caixa::on_pushButton_totalcartao_clicked()
+{
+    scartao = contar(scartao);
+    ui->pushButton_totalcartao->setText(dinheiro(scartao.toDouble()));
+    on_pushButton_atualizar_clicked();
+}
+
+void Caixa::on_pushButton_atualizar_clicked()
+{
+    bool ok = false;
+    scartao = Utility::isNumber(&ok, ui->pushButton_totalcartao->text());
+    if (ok)
+        sdinheiro = Utility::isNumber(&ok, ui->pushButton_totaldinheiro->text());
+    if (!ok) {
+        Utility::information(this, tr("Caixa"), tr("Erro na digitação de dados!"));
+        return;
+    }
+    if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa, scartao.toFloat(), total_cartao,
+                                            sdinheiro.toFloat(), total_dinheiro, Clock::epoch())) {
+        Utility::information(this, tr("Caixa"), tr("Erro na gravação de dados!"));
+        return;
+    }
+    id_fechacaixa = QueryUtility::LerFechamentoCaixa(user_id, fechacaixa);
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    MostraCaixa();
+}
+
+void Caixa::on_pushButton_assinaCaixa_clicked()
+{
+    if (user_tipo != Role::Caixa) {
+        Utility::critical(this, tr("Assinatura"), tr("Somente o Caixa pode assinar"));
+        return;
+    }
+    if (!Utility::confirm_btn(tr("Assinatura"), tr("Confirma a assinatura pelo Caixa?"), this))
+        return;
+    // A sign-off that did not reach the database leaves the shift open: say
+    // so and keep the screen, rather than close as if it were signed.
+    if (id_fechacaixa == 0 || !QueryUtility::AssinaFechamento(id_fechacaixa, user_id, user_logado)) {
+        Utility::critical(this, tr("Assinatura"), tr("Erro na gravação de dados!"));
+        return;
+    }
+    close();
+}
+
+void Caixa::on_pushButton_troco_clicked()
+{
+    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        PassWord senha(conn, Role::Admin | Role::Gerente);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Atualizar Troco"), tr("Acesso não Permitido"));
+            return;
+        }
+    }
+    AberturaCaixa dialogo(conn);
+    dialogo.setModal(true);
+    dialogo.exec();
+    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+    MostraCaixa();
+}
