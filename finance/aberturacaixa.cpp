@@ -80,9 +80,11 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
     keypad.setModal(true);
     keypad.exec();
     valor = qAbs(valor);
+    // A cashier without a float row has no previous value to show.
+    const QVariant anterior = model_abertura->index(linha, ColValor).data();
     const QString pergunta = tr("%1\nValor Anterior: R$ %2\nNovo Valor: R$ %3")
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
-                                      model_abertura->index(linha, ColValor).data().toString(),
+                                      anterior.isNull() ? QString() : anterior.toString(),
                                       QString::number(valor, 'f', 2));
     if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this))
         GravaCaixa(valor, linha, model_abertura);

@@ -37,13 +37,14 @@ public:
     int horarioAbertura() const { return horario_abertura; }
 
 private slots:
-    void on_pushButton_atualizar_clicked();
     void on_pushButton_totaldinheiro_clicked();
     void on_pushButton_totalcartao_clicked();
     void on_pushButton_assinaCaixa_clicked();
     void on_pushButton_troco_clicked();
 
 private:
+    // Saves the counts; both count buttons call it (no widget of its own).
+    void on_pushButton_atualizar_clicked();
     // Runs the keypad preset with the counted text; returns the new text.
     QString contar(const QString &atual);
 
