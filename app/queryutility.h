@@ -179,6 +179,9 @@ public:
     static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
                            const QString &hostname, bool vendafrac);
     static bool ReadCart(const QString &hostname, QSqlQueryModel *model);
+    // The cart of one user on one workstation only: a sale the same user is
+    // building at another workstation stays.
+    static bool ApagaCartHost(int iduser, const QString &hostname);
     static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal);
     // Orders of the online-ordering service; the caller holds the transaction.
     // InsertPedido returns the new id_pedido, 0 on failure.

@@ -217,6 +217,19 @@ bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
     return fillModel(model, query);
 }
 
+bool QueryUtility::ApagaCartHost(int iduser, const QString &hostname)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from cart where id_usuario=:iduser and hostname=:hostname"));
+    query.bindValue(QStringLiteral(":iduser"), iduser);
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!query.exec()) {
+        qDebug() << "ApagaCartHost " << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal)
 {
     QSqlQuery query;

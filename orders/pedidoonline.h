@@ -1,0 +1,82 @@
+// The queue of online orders (iFood and the online-ordering service) waiting
+// in the integration states: the cashier confirms each one into the normal
+// order flow, or cancels it with a reason, and the channel is told at once.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class Login;
+class QSqlQueryModel;
+class QStandardItemModel;
+
+namespace Ui {
+class PedidoOnline;
+}
+
+class PedidoOnline : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The CF-e SAT coupon of an accepted order (connection, order id, total,
+    // printer string, CPF/CNPJ): answers whether the emission was started, so
+    // that the tickets follow. Until the coupon screen is installed here an
+    // accept emits no coupon and the tickets always follow.
+    using EmissorCupom = std::function<bool(Login *, int, float, const QString &, const QString &)>;
+    static void setEmissorCupom(EmissorCupom emissor);
+
+    explicit PedidoOnline(QWidget *parent = nullptr);
+    ~PedidoOnline() override;
+
+    void SetValue(Login *conexao, int idCancel);
+    void ShowData(QSqlQueryModel *model);
+    QString lerPrt() const { return impressora; }
+    void lerCancelamento(QSqlQueryModel *model);
+
+private slots:
+    void on_tableView_incoming_clicked(const QModelIndex &index);
+    void on_pushButton_clicked();
+    void on_pushButton_rejeitar_clicked();
+    void on_comboBox_motivoCancel_activated(int index);
+    void on_comboBox_prtonline_activated(const QString &arg1);
+    void on_pushButton_atualizar_clicked();
+    void on_pushButton_fechar_clicked();
+
+private:
+    void mostrarErroIntegracao();
+    void montaDetalhe();
+    // Coupon and tickets of an accepted order; false when the coupon step
+    // stopped the tickets.
+    bool cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda);
+    void fimConfirmacao();
+    bool aceitaIfood();
+    bool aceitaServico();
+    bool podeCancelar();
+    bool gravaCancelamento(int status);
+    QString notaFinal() const;
+    int statusAceito() const;
+
+    Ui::PedidoOnline *ui;
+    QSqlQueryModel *Online = nullptr;
+    QSqlQueryModel *OnlineDetalhe = nullptr;
+    QSqlQueryModel *impressoras = nullptr;
+    QSqlQueryModel *cancelamento = nullptr;
+    QStandardItemModel *modeldetalhe = nullptr;
+    Login *conn = nullptr;
+
+    int id_incoming = 0;
+    int statusIncoming = 0;
+    qint64 horarioIncoming = 0;
+    int oldStatus = 0;
+    QString CorrelationID;
+    QString cpf;
+    QString user_entrada;
+    float total_pedido = 0;
+    QString obsfinal;
+    QString dadosUser;
+    QString printer_online;
+    QString impressora;
+    int idCancelbyPDV = 0;
+};
