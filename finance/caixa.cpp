@@ -3,6 +3,8 @@
 
 #include "aberturacaixa.h"
 #include "clock.h"
+#include "detalhesdiario.h"
+#include "retirada.h"
 #include "globals.h"
 #include "messagebox.h"
 #include "queryutility.h"
@@ -42,13 +44,10 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    // Screens that this build does not have yet: the courier payment, the
-    // waiter payout, the withdrawals and the shift detail.
-    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_pagtoentregador),
-                       static_cast<QWidget *>(ui->pushButton_pagtogarcom),
-                       static_cast<QWidget *>(ui->pushButton_retirada),
-                       static_cast<QWidget *>(ui->pushButton_detalhes)})
-        w->setEnabled(false);
+    // Screens that this build does not have yet: the courier payment and
+    // the waiter payout.
+    ui->pushButton_pagtoentregador->setEnabled(false);
+    ui->pushButton_pagtogarcom->setEnabled(false);
 
     const bool caixa = user_tipo == Role::Caixa;
     if (!caixa) {
@@ -305,4 +304,35 @@ void Caixa::on_pushButton_troco_clicked()
     dialogo.exec();
     abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
     MostraCaixa();
+}
+
+void Caixa::on_pushButton_retirada_clicked()
+{
+    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        PassWord senha(conn, Role::Admin | Role::Gerente);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Trocar Usuário"), tr("Senha Incorreta"));
+            return;
+        }
+    }
+    Retirada dialogo;
+    dialogo.SetValues(conn, horario_abertura, user_id);
+    dialogo.setModal(true);
+    dialogo.exec();
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    MostraCaixa();
+}
+
+void Caixa::on_pushButton_detalhes_clicked()
+{
+    // Columns of the shift row: horario 2, total_cartao 4, total_dinheiro 6,
+    // hor_abertura 10.
+    const auto campo = [this](int coluna) { return fechacaixa->index(0, coluna).data(); };
+    DetalhesDiario detalhes;
+    detalhes.SetValue(conn, user_id, id_fechacaixa, campo(10).toLongLong(), campo(2).toLongLong(),
+                      campo(6).toFloat(), campo(4).toFloat());
+    detalhes.setModal(true);
+    detalhes.exec();
 }

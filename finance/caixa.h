@@ -41,6 +41,8 @@ private slots:
     void on_pushButton_totalcartao_clicked();
     void on_pushButton_assinaCaixa_clicked();
     void on_pushButton_troco_clicked();
+    void on_pushButton_retirada_clicked();
+    void on_pushButton_detalhes_clicked();
 
 private:
     // Saves the counts; both count buttons call it (no widget of its own).
