@@ -10,12 +10,17 @@
 #include "checkout/fechamentoconta.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
+#include "finance/detalhesdiario.h"
+#include "finance/retirada.h"
 #include "sales/venda.h"
 #include "settings/keypad.h"
+#include "settings/numeropedidodelegate.h"
 #include "settings/password.h"
 #include "testdatabase.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -155,6 +160,18 @@ private slots:
     void failedSignOffKeepsShiftOpen();
     void floatButtonNeedsSupervisor();
 
+    void withdrawalsListed();
+    void withdrawalRecorded();
+    void withdrawalNotRecorded_data();
+    void withdrawalNotRecorded();
+    void withdrawalDeleted();
+    void withdrawalButtonNeedsSupervisor();
+
+    void detailOfOpenShift();
+    void detailOfSignedShift();
+    void detailPrintsOnChosenPrinter();
+    void detailButtonOpensTheShift();
+
     void floatListAndChanges();
     void floatAnsweredNo();
     void floatSortedRowIsTheClickedCashier();
@@ -182,7 +199,10 @@ void TestCaixa::init()
     QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
     QVERIFY(m_db.clear({QStringLiteral("fechamentocaixa"), QStringLiteral("caixa"), QStringLiteral("formapagto"),
                         QStringLiteral("retirada"), QStringLiteral("pagtoentregador"), QStringLiteral("transferencia"),
-                        QStringLiteral("pedido"), QStringLiteral("cart")}));
+                        QStringLiteral("pedido"), QStringLiteral("cart"), QStringLiteral("fila_impressao"),
+                        QStringLiteral("lugar_prt"), QStringLiteral("impressoras")}));
+    hostname = QStringLiteral("caixa01");
+    modoSpooler = 1;
     Clock::set(kNow);
     user_id = kCaixa;
     user_tipo = Role::Caixa;
@@ -500,6 +520,245 @@ void TestCaixa::floatButtonNeedsSupervisor()
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Troco")});
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
 }
+
+
+// ---------------------------------------------------------------- withdrawals
+
+namespace {
+QTableView *withdrawalTable(Retirada &r)
+{
+    return r.findChild<QTableView *>(QStringLiteral("tableView_retirada"));
+}
+} // namespace
+
+void TestCaixa::withdrawalsListed()
+{
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values"
+                               " (7, 30, %1, 1, 'troco'), (7, 10, %2, 1, 'antes'), (8, 20, %1, 1, 'outro'),"
+                               " (7, 5, %1, 2, 'modo 2'), (7, 7, %3, 1, 'depois')")
+                    .arg(kT)
+                    .arg(kT - 1)
+                    .arg(kT + 60)));
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *m = withdrawalTable(r)->model();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("troco")); // at the start second, oldest first
+    QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("depois"));
+    QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Hora"));
+    QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Valor (R$)"));
+    QVERIFY(withdrawalTable(r)->isColumnHidden(0));
+    QCOMPARE(r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"))->placeholderText(),
+             QStringLiteral("digite a descrição"));
+}
+
+void TestCaixa::withdrawalRecorded()
+{
+    MessageRecorder messages;
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
+    obs->setText(QStringLiteral("pagamento do gás"));
+    Clock::set(kNow.addSecs(90));
+    typeOnKeypad(QStringLiteral("50.257"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 1);
+    QVERIFY(obs->text().isEmpty());
+    QSqlQuery q(QStringLiteral("select id_user, valor, data, modo, descricao from retirada"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), kCaixa);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("50.26"));
+    QCOMPARE(q.value(2).toLongLong(), kT + 90);
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("pagamento do gás"));
+
+    // A description longer than the column is cut, not refused.
+    obs->setText(QString(60, QLatin1Char('x')));
+    typeOnKeypad(QStringLiteral("1"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
+    QCOMPARE(scalar(QStringLiteral("select descricao from retirada where valor=1")).toString(),
+             QString(50, QLatin1Char('x')));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestCaixa::withdrawalNotRecorded_data()
+{
+    QTest::addColumn<QString>("digitos");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("zero") << QStringLiteral("0") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("keypad left") << QStringLiteral("20") << false;
+}
+
+void TestCaixa::withdrawalNotRecorded()
+{
+    QFETCH(QString, digitos);
+    QFETCH(bool, enter);
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
+    obs->setText(QStringLiteral("motoboy"));
+    typeOnKeypad(digitos, enter);
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from retirada")).toInt(), 0);
+    QCOMPARE(obs->text(), QStringLiteral("motoboy"));
+}
+
+void TestCaixa::withdrawalDeleted()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1)").arg(kT)));
+    const float antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    typeOnKeypad(QStringLiteral("50"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
+    const QModelIndex nova = withdrawalTable(r)->model()->index(1, 4);
+
+    messages.answerNao();
+    QMetaObject::invokeMethod(&r, "on_tableView_retirada_doubleClicked", Q_ARG(QModelIndex, nova));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma apagar retirada?")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Retirada de Valores do Caixa")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from retirada")).toInt(), 2);
+
+    messages.answerSim();
+    QMetaObject::invokeMethod(&r, "on_tableView_retirada_doubleClicked", Q_ARG(QModelIndex, nova));
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 1);
+    QCOMPARE(scalar(QStringLiteral("select valor from retirada")).toDouble(), 30.0);
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), antes);
+}
+
+void TestCaixa::withdrawalButtonNeedsSupervisor()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    QVERIFY(button(&c, "pushButton_retirada")->isEnabled());
+    whenModal<PassWord>([](PassWord *p) { p->reject(); });
+    button(&c, "pushButton_retirada")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Senha Incorreta")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Trocar Usuário")});
+}
+
+// ---------------------------------------------------------------- shift detail
+
+namespace {
+QString label(QWidget *w, const char *name)
+{
+    return w->findChild<QLabel *>(QLatin1String(name))->text();
+}
+} // namespace
+
+void TestCaixa::detailOfOpenShift()
+{
+    payment(Pagto::Dinheiro, 40, kT);            // at the opening second
+    payment(Pagto::Cartao, 1234.5, kT + 100);
+    payment(Pagto::Cheque, 20, kT + 200);
+    payment(Pagto::PagoOnline, 30, kT + 300);
+    payment(Pagto::Dinheiro, 99, kT - 1);        // before the shift
+    payment(Pagto::Dinheiro, 88, kT, kOutroCaixa);
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura,"
+                               " id_gerente) values (5, 7, %1, %1, 0)")
+                    .arg(kT)));
+    QSqlQuery(QStringLiteral("update formapagto set id_pedido=2000 where valor=40"));
+    Clock::set(kNow.addSecs(3600));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 5, kT, kT, 12.5f, 7);
+    QCOMPARE(label(&d, "label_abertura"), QStringLiteral("Abertura:15/03/2022 12:00"));
+    QCOMPARE(label(&d, "label_fechamento"), QString());
+    QCOMPARE(label(&d, "label_totalcartao"), QStringLiteral("Total Cartão R$7.00"));
+    QCOMPARE(label(&d, "label_totaldinheiro"), QStringLiteral("Dinheiro R$12.50"));
+    QCOMPARE(label(&d, "label_somacartao"), QStringLiteral("Soma Cartão R$1234.50"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$40.00"));
+    auto *view = d.findChild<QTableView *>(QStringLiteral("tableView_detalhe"));
+    QCOMPARE(view->model()->rowCount(), 4);
+    QVERIFY(view->isColumnHidden(4));
+    const QModelIndex pedido = view->model()->index(0, 0);
+    QCOMPARE(pedido.data().toInt(), 2000);
+    auto *delegate = qobject_cast<NumeroPedidoDelegate *>(view->itemDelegateForColumn(0));
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(pedido.data(), QLocale()), QStringLiteral("1000"));
+}
+
+void TestCaixa::detailOfSignedShift()
+{
+    payment(Pagto::Dinheiro, 10, kT + 600);  // at the closing second
+    payment(Pagto::Dinheiro, 15, kT + 601);  // after it
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura,"
+                               " id_gerente) values (6, 7, %1, %2, 7)")
+                    .arg(kT + 600)
+                    .arg(kT)));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 6, kT, kT + 600, 0, 0);
+    QCOMPARE(label(&d, "label_fechamento"), QStringLiteral("Fechamento:15/03/2022 12:10"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$10.00"));
+    // Another cashier's shift id gives nothing.
+    DetalhesDiario e;
+    e.SetValue(nullptr, kOutroCaixa, 6, kT, kT + 600, 0, 0);
+    QCOMPARE(e.findChild<QTableView *>(QStringLiteral("tableView_detalhe"))->model()->rowCount(), 0);
+    QCOMPARE(label(&e, "label_somadinheiro"), QStringLiteral("Dinheiro R$0.00"));
+}
+
+void TestCaixa::detailPrintsOnChosenPrinter()
+{
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+                               " fabricante) values (3, 'adm1', 'Escritorio', 'caixa01', '/dev/null', 0)")));
+    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (23, 'caixa01', 3)")));
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura)"
+                               " values (9, 7, %1, %1)")
+                    .arg(kT)));
+    {
+        DetalhesDiario d;
+        d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+        auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
+        button(&d, "pushButton_imprimir")->click();
+        button(&d, "pushButton_imprimir")->click();
+        QSqlQuery q(QStringLiteral("select id_prt, pedido, tipo, nummesa, comanda from fila_impressao"));
+        int jobs = 0;
+        while (q.next()) {
+            ++jobs;
+            QCOMPARE(q.value(0).toInt(), 3);
+            QCOMPARE(q.value(1).toInt(), 9);
+            QCOMPARE(q.value(2).toInt(), 10);
+            QCOMPARE(q.value(3).toInt(), 0);
+        }
+        QCOMPARE(jobs, 2);
+
+        // "Não Imprimir" is stored for this workstation and queues nothing.
+        combo->setCurrentIndex(0);
+        QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from lugar_prt where cod_botao=23")).toInt(), 0);
+    }
+    run(QStringLiteral("delete from fila_impressao"));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    QCOMPARE(d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"))->currentText(), QStringLiteral("Não Imprimir"));
+    button(&d, "pushButton_imprimir")->click();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0);
+}
+
+void TestCaixa::detailButtonOpensTheShift()
+{
+    MessageRecorder messages;
+    payment(Pagto::Dinheiro, 40, kT);
+    Caixa c(nullptr);
+    typeOnKeypad(QStringLiteral("38"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    auto visto = std::make_shared<QStringList>();
+    whenModal<DetalhesDiario>([visto](DetalhesDiario *d) {
+        *visto << label(d, "label_abertura") << label(d, "label_fechamento") << label(d, "label_totaldinheiro")
+               << label(d, "label_somadinheiro");
+        d->reject();
+    });
+    button(&c, "pushButton_detalhes")->click();
+    QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
+                                  QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
+}
+
+// ---------------------------------------------------------------- opening float
 
 namespace {
 // Clicks the table row whose name column holds nome.
