@@ -316,6 +316,31 @@ bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user
     return true;
 }
 
+bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select usuario.nome, fechamentocaixa.horario, total_cartao, venda_cartao, total_dinheiro, venda_dinheiro,"
+        " user_gerente, hor_abertura from fechamentocaixa inner join usuario on"
+        " fechamentocaixa.id_usuario=usuario.id_usuario where fechamentocaixa.id_fechacaixa=:idfechacaixa"));
+    query.bindValue(QStringLiteral(":idfechacaixa"), id);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerAdmins(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1"))) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
 bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
 {
     QSqlQuery query;

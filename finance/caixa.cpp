@@ -12,6 +12,7 @@
 #include "settings/modopagtodelegate.h"
 #include "settings/numberformatdelegate.h"
 #include "settings/password.h"
+#include "telegrambot.h"
 #include "textutils.h"
 
 #include <QDateTime>
@@ -285,6 +286,11 @@ void Caixa::on_pushButton_assinaCaixa_clicked()
         Utility::critical(this, tr("Assinatura"), tr("Erro na gravação de dados!"));
         return;
     }
+    if (!TokenTelegram.isEmpty()) {
+        QSqlQueryModel diario;
+        if (QueryUtility::LerFechamentoPorId(id_fechacaixa, &diario))
+            EnviarDiarioTelegram(id_fechacaixa, &diario);
+    }
     close();
 }
 
@@ -335,4 +341,54 @@ void Caixa::on_pushButton_detalhes_clicked()
                       campo(6).toFloat(), campo(4).toFloat());
     detalhes.setModal(true);
     detalhes.exec();
+}
+
+void Caixa::EnviarDiarioTelegram(int, QSqlQueryModel *diario)
+{
+    if (!telegrambot || !diario || diario->rowCount() == 0)
+        return;
+    const auto campo = [diario](int coluna) { return diario->index(0, coluna).data(); };
+    const auto valor = [](double v) { return QString::number(v, 'f', 2); };
+
+    double descontos = 0;
+    {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("select sum(desconto) from pedido where id_caixa=:id and horario>=:inicio"));
+        query.bindValue(QStringLiteral(":id"), user_id);
+        query.bindValue(QStringLiteral(":inicio"), campo(7).toLongLong());
+        if (query.exec() && query.next())
+            descontos = query.value(0).toDouble();
+        else if (query.lastError().isValid())
+            qDebug() << query.lastError().text();
+    }
+
+    const float totalDinheiro = abertura_caixa + total_dinheiro - valorsangria - valorpagto;
+    const float totalCaixa = totalDinheiro + total_cartao;
+    const float totalVendas = total_cartao + total_dinheiro;
+    QString texto;
+    texto += tr("Resultado de vendas: %1\n").arg(campo(0).toString());
+    texto += tr("Data: %1\n").arg(
+        QDateTime::fromSecsSinceEpoch(campo(1).toLongLong()).toString(QStringLiteral("dd/MM/yy HH:mm")));
+    texto += tr("Venda em Cartão: R$%1\n").arg(valor(total_cartao));
+    texto += tr("Recebimento em Cartão: R$%1\n\n").arg(valor(campo(2).toDouble()));
+    texto += tr("Troco: R$%1\n").arg(valor(abertura_caixa));
+    texto += tr("Venda em Dinheiro: R$%1\n").arg(valor(total_dinheiro));
+    texto += tr("Retirada em dinheiro: R$%1\n").arg(valor(valorsangria));
+    texto += tr("Pagamentos efetuados: R$%1\n").arg(valor(valorpagto));
+    texto += tr("Total em Dinheiro: R$%1\n\n").arg(valor(totalDinheiro));
+    texto += tr("Total no caixa: R$%1\n\n").arg(valor(totalCaixa));
+    texto += tr("Vendas (Cartão Dinheiro)\n");
+    texto += tr("Total: R$%1\n\n").arg(valor(totalVendas));
+    texto += tr("Descontos: R$%1\n").arg(valor(descontos));
+    texto += tr("Vouchers: R$%1\n\n").arg(valor(vouchers));
+
+    QSqlQueryModel admins;
+    QueryUtility::LerAdmins(&admins);
+    for (int row = 0; row < admins.rowCount(); ++row) {
+        // The chat id is kept as text; anything that does not read as a
+        // number (an e-mail address, nothing) reads 0 and is skipped.
+        const qint64 chat = admins.index(row, 2).data().toString().trimmed().toLongLong();
+        if (chat != 0)
+            telegrambot->sendMessage(chat, texto);
+    }
 }

@@ -32,6 +32,8 @@ public:
     qint64 lerAbertura3(int id_usuario);
     bool LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio);
     bool LerPedidosAbertos(int id_caixa, int inicio);
+    // The shift's sales summary to every administrator with a chat id.
+    void EnviarDiarioTelegram(int id_fechacaixa, QSqlQueryModel *diario);
 
     int idFechaCaixa() const { return id_fechacaixa; }
     int horarioAbertura() const { return horario_abertura; }

@@ -4,6 +4,9 @@
 // writes, and the sales screen's keys that open it.
 #include "clock.h"
 #include "dialogdriver.h"
+#include "fakehttpserver.h"
+#include "installsettings.h"
+#include "telegrambot.h"
 #include "globals.h"
 #include "messagerecorder.h"
 #include "queryutility.h"
@@ -26,6 +29,8 @@
 #include <QSqlQuery>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -156,6 +161,7 @@ private slots:
     void adminGetsNoShift();
     void signOff();
     void signOffAnsweredNo();
+    void signOffSendsDailySales();
     void failedSaveIsReported();
     void failedSignOffKeepsShiftOpen();
     void floatButtonNeedsSupervisor();
@@ -209,6 +215,9 @@ void TestCaixa::init()
     user_logado = QStringLiteral("caixa");
     user_nome = QStringLiteral("JOANA CAIXA");
     tipoloja = 0;
+    TokenTelegram.clear();
+    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario >= 20")));
+    QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
 }
 
 void TestCaixa::cleanup()
@@ -468,6 +477,66 @@ void TestCaixa::signOff()
     Caixa d(nullptr);
     QCOMPARE(qint64(d.horarioAbertura()), kT + 3601);
     QCOMPARE(turnos().size(), 2);
+}
+
+
+void TestCaixa::signOffSendsDailySales()
+{
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString path = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":{"message_id":1}})";
+    server.setReply(path, ok);
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+    QVERIFY(run(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email) values"
+                               " (20,'adm2','SEGUNDO ADMIN',1,'5000000000123'), (21,'adm3','TERCEIRO',1,'ana@loja.com'),"
+                               " (22,'ger2','GERENTE DOIS',2,'777')")));
+    QVERIFY(run(QStringLiteral("update usuario set email='4242' where id_usuario=1")));
+    const QDateTime inicio(QDate(2022, 3, 5), QTime(18, 0));
+    const qint64 t0 = inicio.toSecsSinceEpoch();
+    Clock::set(inicio);
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 50)")));
+    payment(Pagto::Cartao, 120, t0 + 10);
+    payment(Pagto::Dinheiro, 230, t0 + 20);
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 20, %1, 1)").arg(t0 + 5)));
+    QVERIFY(run(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor)"
+                               " values (9, 7, 'caixa', %1, 10)")
+                    .arg(t0 + 5)));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_caixa, horario, status, desconto) values (7, %1, 16, 3),"
+                               " (7, %1, 16, 2), (7, %2, 16, 40)")
+                    .arg(t0 + 5)
+                    .arg(t0 - 5)));
+    TokenTelegram = token;
+    Telegram::Bot bot(token);
+    MessageRecorder messages;
+    {
+        Caixa c(nullptr);
+        c.SetTelegram(&bot);
+        typeOnKeypad(QStringLiteral("100"));
+        button(&c, "pushButton_totalcartao")->click();
+        Clock::set(QDateTime(QDate(2022, 3, 5), QTime(22, 40)));
+        messages.answerSim();
+        button(&c, "pushButton_assinaCaixa")->click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 3000);
+    const QString esperado = QStringLiteral(
+        "Resultado de vendas: JOANA CAIXA\nData: 05/03/22 22:40\nVenda em Cartão: R$120.00\n"
+        "Recebimento em Cartão: R$100.00\n\nTroco: R$50.00\nVenda em Dinheiro: R$230.00\n"
+        "Retirada em dinheiro: R$20.00\nPagamentos efetuados: R$10.00\nTotal em Dinheiro: R$250.00\n\n"
+        "Total no caixa: R$370.00\n\nVendas (Cartão Dinheiro)\nTotal: R$350.00\n\nDescontos: R$5.00\n"
+        "Vouchers: R$0.00\n\n");
+    QStringList chats;
+    for (const auto &r : server.requestsTo(path)) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        chats << body.value(QStringLiteral("chat_id")).toVariant().toString();
+        QCOMPARE(body.value(QStringLiteral("text")).toString(), esperado);
+    }
+    chats.sort();
+    QCOMPARE(chats, (QStringList{QStringLiteral("4242"), QStringLiteral("5000000000123")}));
+    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario in (20, 21, 22)")));
+    QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
 }
 
 void TestCaixa::signOffAnsweredNo()
