@@ -183,6 +183,8 @@ private slots:
     // The cash shift screen; with checked false a cashier without an open
     // shift is asked first (venda_finalizar.cpp).
     void on_pushButton_caixa_clicked(bool checked);
+    void on_pushButton_atendonline_clicked();
+    void on_pushButton_ifood_clicked();
     void SearchItem();
 
     void on_comboBox_menu_2_activated(const QString &arg1);

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "installsettings.h"
 #include "messagerecorder.h"
+#include "pedidoonline.h"
 #include "passwordhash.h"
 #include "queryutility.h"
 #include "sales/precovariavel.h"
@@ -159,6 +160,7 @@ private slots:
 
     void mainDialogOpensTheSalesWindow();
     void formFrameAndShortcuts();
+    void onlineOrdersButtonOpensTheList();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
     void garmentBarcodeHitGoesToTheCart();
@@ -327,6 +329,21 @@ void TestVenda::formFrameAndShortcuts()
     for (const char *name : {"label_tcpserver", "label_ifoodpooling", "pushButton_aprovaCaixa", "comboBox_impressora_final2",
                              "tableWidget_mesadetalhe", "calendarWidget_crediario", "Imprimir", "checkBox_som"})
         QVERIFY2(v.findChild<QWidget *>(QLatin1String(name)), name);
+}
+
+void TestVenda::onlineOrdersButtonOpensTheList()
+{
+    MessageRecorder boxes;
+    Venda v(nullptr);
+    auto *botao = child<QPushButton>(&v, "pushButton_atendonline");
+    QVERIFY(botao->isEnabled());
+    bool abriu = false;
+    whenModal<PedidoOnline>([&abriu](PedidoOnline *lista) {
+        abriu = true;
+        lista->close();
+    });
+    botao->click();
+    QVERIFY(abriu);
 }
 
 // ---------------------------------------------------------------- search

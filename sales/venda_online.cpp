@@ -1,0 +1,25 @@
+// The sales screen's way to the online-order list.
+#include "venda.h"
+#include "ui_venda.h"
+
+#include "clock.h"
+#include "pedidoonline.h"
+#include "queryutility.h"
+
+void Venda::on_pushButton_atendonline_clicked()
+{
+    QueryUtility::gravaAuditoria(QStringLiteral("on_pushButton_atendonline_clicked"), false);
+    on_pushButton_ifood_clicked();
+}
+
+void Venda::on_pushButton_ifood_clicked()
+{
+    PedidoOnline lista;
+    lista.SetValue(conn, idCancelbyPDV);
+    lista.setModal(true);
+    lista.exec();
+    idCancelbyPDV = 0;
+    const QDate hoje = Clock::today();
+    inicio = QDateTime(hoje, QTime(0, 0, 0)).toSecsSinceEpoch();
+    final = QDateTime(hoje, QTime(23, 59, 59)).toSecsSinceEpoch();
+}
