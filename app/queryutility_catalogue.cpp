@@ -84,11 +84,22 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
         nameConditions << QStringLiteral("item.item_nome like :palavra%1").arg(i);
     const QString nameGroup = nameConditions.isEmpty() ? QStringLiteral("1=1") : nameConditions.join(QStringLiteral(" and "));
 
+    // This runs at each pause of the typing and every pattern starts with a
+    // wildcard, so every price row is read. Reading the price rows in their
+    // own order and looking the rest up by key costs far less than starting
+    // from the few categories (what the optimiser picks on its own); and only
+    // the entries shown are widened to the full row after sorting.
     QString sql = QStringLiteral(
         "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
         " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
-        " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid");
-    sql += QLatin1String(kMenuJoins);
+        " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid"
+        " from (select straight_join cardapio.id_cardapio as achado, preco.id as codigo,"
+        " item.item_nome as nome, tipo.tipo as categoria"
+        " from preco inner join item on preco.id_item=item.id_item"
+        " inner join tipo on item.id_tipo=tipo.id_tipo"
+        " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+        " inner join cardapio on cardapio.id_preco=preco.id_preco"
+        " inner join menu on cardapio.id_menu=menu.id_menu");
     sql += QStringLiteral(" where preco.ativo=:ativo");
     if (idmenu != 0)
         sql += QStringLiteral(" and cardapio.id_menu=:idmenu");
@@ -96,7 +107,14 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
                " and tamanho.tamanho like :tamanho and (preco.diasemana & :semana) and tipo.tipo like :tipo"
                " and ((%1) or item.item_descricao like :descricao or preco.id like :codigo"
                " or preco.cbarraspreco like :barras)"
-               " order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max")
+               " order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max) achados"
+               " inner join cardapio on cardapio.id_cardapio=achados.achado"
+               " inner join preco on cardapio.id_preco=preco.id_preco"
+               " inner join item on preco.id_item=item.id_item"
+               " inner join tipo on item.id_tipo=tipo.id_tipo"
+               " inner join menu on cardapio.id_menu=menu.id_menu"
+               " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+               " order by achados.codigo asc, achados.nome asc, achados.categoria asc")
                .arg(nameGroup);
 
     QSqlQuery query;
