@@ -307,6 +307,13 @@ public:
     static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
     static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, float abertura, float cartao, float vendacartao,
                                      float dinheiro, float vendadinheiro, qint64 timestamp);
+    // The cashier's sign-off of a shift: signer, sign-off time, approval reset.
+    static bool AssinaFechamento(int idfecha, int iduser, const QString &user);
+    // One shift row with its cashier's name: nome, horario, total_cartao,
+    // venda_cartao, total_dinheiro, venda_dinheiro, user_gerente, hor_abertura.
+    static bool LerFechamentoPorId(int id, QSqlQueryModel *model);
+    // Every ADMIN user (active or not): nome, username, email (the chat id).
+    static bool LerAdmins(QSqlQueryModel *model);
     static bool lerCaixa(int id, QSqlQueryModel *model);
     static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
     static void LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);

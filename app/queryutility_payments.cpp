@@ -300,6 +300,47 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, float a
     return true;
 }
 
+bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update fechamentocaixa set id_gerente=:iduser, user_gerente=:user, horario=:horario,"
+                                 " aprovado=0 where id_fechacaixa=:idfecha"));
+    query.bindValue(QStringLiteral(":iduser"), iduser);
+    query.bindValue(QStringLiteral(":user"), user);
+    query.bindValue(QStringLiteral(":horario"), Clock::epoch());
+    query.bindValue(QStringLiteral(":idfecha"), idfecha);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select usuario.nome, fechamentocaixa.horario, total_cartao, venda_cartao, total_dinheiro, venda_dinheiro,"
+        " user_gerente, hor_abertura from fechamentocaixa inner join usuario on"
+        " fechamentocaixa.id_usuario=usuario.id_usuario where fechamentocaixa.id_fechacaixa=:idfechacaixa"));
+    query.bindValue(QStringLiteral(":idfechacaixa"), id);
+    if (!query.exec()) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LerAdmins(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1"))) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
 bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
 {
     QSqlQuery query;

@@ -180,6 +180,9 @@ public:
     void on_listView_menuadicionais_activated(const QModelIndex &index);
 
 private slots:
+    // The cash shift screen; with checked false a cashier without an open
+    // shift is asked first (venda_finalizar.cpp).
+    void on_pushButton_caixa_clicked(bool checked);
     void on_pushButton_atendonline_clicked();
     void on_pushButton_ifood_clicked();
     void SearchItem();
@@ -226,10 +229,8 @@ private:
     // Stores a printer choice and rebuilds the combo and its routing string.
     void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
-    // Finishing a sale (venda_finalizar.cpp): the cash-register dialog, the
-    // payment dialog, the CF-e emission of a stored sale (off while the
+    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission of a stored sale (off while the
     // fiscal-coupon part is not in this build) and the instalment sheet.
-    void abrirCaixa();
     bool cobrar(int modoDialogo, float *voucher);
     bool emissaoCupom(int idPedido, float valor);
     void imprimirCarne(int idPedido);

@@ -4,6 +4,7 @@
 
 #include "checkout/fechamentoconta.h"
 #include "clock.h"
+#include "finance/caixa.h"
 #include "globals.h"
 #include "gravadorvenda.h"
 #include "impressao.h"
@@ -17,11 +18,15 @@
 #include <QSqlQueryModel>
 #include <QTableWidget>
 
-void Venda::abrirCaixa()
+void Venda::on_pushButton_caixa_clicked(bool checked)
 {
-    // The cash-register dialog is not part of this build: the operator opens
-    // the register elsewhere, and the key refuses the sale meanwhile.
-    QueryUtility::gravaAuditoria(QStringLiteral("Venda::abrirCaixa"), false);
+    if (!checked && !QueryUtility::checkCaixaAberto(user_id) && user_tipo != Role::Admin
+        && !Utility::confirm_btn(tr("Abertura de novo caixa"), tr("Confirma abertura de Caixa?"), this))
+        return;
+    Caixa caixa(conn);
+    caixa.SetTelegram(telegrambot);
+    caixa.setModal(true);
+    caixa.exec();
 }
 
 bool Venda::emissaoCupom(int idPedido, float valor)
@@ -87,14 +92,10 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
-    // 1. The operator's cash register, checked again after its dialog.
+    // 1. The operator's cash register; the key goes on whatever the dialog did.
     if (!QueryUtility::checkCaixaAberto(user_id)) {
         Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
-        abrirCaixa();
-        if (!QueryUtility::checkCaixaAberto(user_id)) {
-            Utility::critical(this, tr("Abertura de Caixa"), tr("Caixa fechado! Abra o caixa para enviar pedidos."));
-            return;
-        }
+        on_pushButton_caixa_clicked(true);
     }
 
     // 2. Who may send which kind of sale.

@@ -520,7 +520,7 @@ void Venda::desabilitaNaoConstruidos()
     // purge, and the rest of its buttons stay disabled.
     for (int i = 1; i < ui->tabWidget_2->count() - 1; ++i)
         ui->tabWidget_2->widget(i)->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_caixa), static_cast<QWidget *>(ui->pushButton_moxaroonoff),
+    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_moxaroonoff),
                        static_cast<QWidget *>(ui->pushButton_ifoodonoff), static_cast<QWidget *>(ui->pushButton_ligasat),
                        static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_config),
                        static_cast<QWidget *>(ui->pushButton_fechar), static_cast<QWidget *>(ui->pushButton_impressoras),

@@ -11,6 +11,7 @@
 #include "messagerecorder.h"
 #include "queryutility.h"
 #include "checkout/fechamentoconta.h"
+#include "finance/caixa.h"
 #include "sales/gravadorvenda.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
@@ -150,7 +151,7 @@ private slots:
     void failedCommitLeavesNothing();
     void voucherSpentWithTheSale();
 
-    void keyRefusesWithoutCashRegister();
+    void keyOpensCashRegisterFirst();
     void keyRoleRules_data();
     void keyRoleRules();
     void keyEmptyCartAfterPayment();
@@ -708,15 +709,32 @@ void showCart(Venda &v)
 }
 } // namespace
 
-void TestGravaVenda::keyRefusesWithoutCashRegister()
+void TestGravaVenda::keyOpensCashRegisterFirst()
 {
+    // Without a shift the key opens the cash register (which opens the
+    // cashier's shift) and then goes on to the payment dialog.
     MessageRecorder messages;
     Venda v(nullptr);
     QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
     showCart(v);
+    auto caixa = std::make_shared<bool>(false);
+    auto pagamento = std::make_shared<bool>(false);
+    whenModal<Caixa>([caixa, pagamento](Caixa *c) {
+        *caixa = true;
+        whenModal<FechamentoConta>([pagamento](FechamentoConta *f) {
+            *pagamento = true;
+            f->reject();
+        });
+        c->reject();
+    });
     press(v);
     QVERIFY(messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
-    QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
+    QVERIFY(*caixa);
+    QVERIFY(*pagamento);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fechamentocaixa where id_gerente=0 and id_usuario=%1")
+                        .arg(kUser))
+                 .toInt(),
+             1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
 }

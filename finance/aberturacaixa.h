@@ -1,0 +1,39 @@
+// The standing opening float of every cashier: a click on a cashier, the
+// keypad and a question set the change the cashier's drawer starts with.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class Login;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QSqlQueryModel;
+
+namespace Ui {
+class AberturaCaixa;
+}
+
+class AberturaCaixa : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AberturaCaixa(Login *conn, QWidget *parent = nullptr);
+    ~AberturaCaixa() override;
+
+    void LerOperadores(QSqlQueryModel *model);
+    void MostrarOperadores();
+    // Writes the float for the cashier in row linha of model.
+    void GravaCaixa(float valor, int linha, QSqlQueryModel *model);
+
+private slots:
+    void on_tableView_caixa_clicked(const QModelIndex &index);
+
+private:
+    Ui::AberturaCaixa *ui;
+    QSqlQueryModel *model_abertura = nullptr;
+    QSortFilterProxyModel *sortAbertura = nullptr;
+    QString hoje;
+    int linha = 0;
+};

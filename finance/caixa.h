@@ -1,0 +1,74 @@
+// The cashier's screen for the current cash shift: opens the shift when the
+// cashier has none, shows what the drawer should hold next to what was
+// counted, saves the counts and signs the shift off.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class Login;
+class QSqlQueryModel;
+
+namespace Telegram {
+class Bot;
+}
+
+namespace Ui {
+class Caixa;
+}
+
+class Caixa : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Caixa(Login *conexao, QWidget *parent = nullptr);
+    ~Caixa() override;
+
+    void SetTelegram(Telegram::Bot *bot);
+    void MostraCaixa();
+    // Start of the user's current shift: the open row's start, one second
+    // after the last sign-off, now when there was never a shift, 0 on error.
+    qint64 lerAbertura3(int id_usuario);
+    bool LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio);
+    bool LerPedidosAbertos(int id_caixa, int inicio);
+    // The shift's sales summary to every administrator with a chat id.
+    void EnviarDiarioTelegram(int id_fechacaixa, QSqlQueryModel *diario);
+
+    int idFechaCaixa() const { return id_fechacaixa; }
+    int horarioAbertura() const { return horario_abertura; }
+
+private slots:
+    void on_pushButton_totaldinheiro_clicked();
+    void on_pushButton_totalcartao_clicked();
+    void on_pushButton_assinaCaixa_clicked();
+    void on_pushButton_troco_clicked();
+    void on_pushButton_retirada_clicked();
+    void on_pushButton_detalhes_clicked();
+
+private:
+    // Saves the counts; both count buttons call it (no widget of its own).
+    void on_pushButton_atualizar_clicked();
+    // Runs the keypad preset with the counted text; returns the new text.
+    QString contar(const QString &atual);
+
+    Ui::Caixa *ui;
+    Login *conn = nullptr;                   // borrowed
+    Telegram::Bot *telegrambot = nullptr;    // borrowed; absent without a bot token
+    QSqlQueryModel *totalcaixa = nullptr;
+    QSqlQueryModel *totalentrega = nullptr;
+    QSqlQueryModel *fechacaixa = nullptr;
+    int id_fechacaixa = 0;
+    int horario_abertura = 0;
+    float abertura_caixa = 0;
+    float abertura = 0;
+    float total_dinheiro = 0;
+    float total_cartao = 0;
+    float total_entrega = 0;
+    float total_ticket = 0;
+    float valorsangria = 0;
+    float valorpagto = 0;
+    float vouchers = 0;
+    QString sdinheiro;
+    QString scartao;
+};

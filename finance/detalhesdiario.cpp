@@ -1,0 +1,97 @@
+#include "detalhesdiario.h"
+#include "ui_detalhesdiario.h"
+
+#include "globals.h"
+#include "printerbutton.h"
+#include "printqueue.h"
+#include "queryutility.h"
+#include "settings/numeropedidodelegate.h"
+
+#include <QDateTime>
+#include <QSqlQueryModel>
+
+namespace {
+// Routing code of the workstation's printer for administrative reports.
+constexpr int kBotaoRelatorios = 23;
+// Print job kind of the cash-closing report.
+constexpr int kRelatorioCaixa = 10;
+// Columns of QueryUtility::lerDetalhes.
+enum { ColPedido = 0, ColPagamento = 1, ColValor = 2, ColCaixa = 3, ColFechamento = 4 };
+
+QString hora(qint64 segundos)
+{
+    return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+}
+} // namespace
+
+DetalhesDiario::DetalhesDiario(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DetalhesDiario)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+DetalhesDiario::~DetalhesDiario()
+{
+    delete ui;
+}
+
+void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura, qint64 fechamento, float dinheiro,
+                              float cartao)
+{
+    conn = conexao;
+    idCaixa = id;
+    userId = user;
+
+    if (!diario)
+        diario = new QSqlQueryModel(this);
+    QueryUtility::lerDetalhes(user, id, diario, abertura, fechamento);
+
+    ui->label_abertura->setText(tr("Abertura:%1").arg(hora(abertura)));
+    ui->label_fechamento->setText(fechamento != abertura ? tr("Fechamento:%1").arg(hora(fechamento)) : QString());
+    ui->label_totalcartao->setText(tr("Total Cartão R$") + QString::number(cartao, 'f', 2));
+    ui->label_totaldinheiro->setText(tr("Dinheiro R$") + QString::number(dinheiro, 'f', 2));
+
+    ui->tableView_detalhe->setModel(diario);
+    ui->tableView_detalhe->resizeColumnsToContents();
+    ui->tableView_detalhe->setItemDelegateForColumn(ColPedido, new NumeroPedidoDelegate(ui->tableView_detalhe));
+    ui->tableView_detalhe->hideColumn(ColFechamento);
+
+    if (!impressora)
+        impressora = new QSqlQueryModel(this);
+    QueryUtility::ImpressorasCadastradas(conn, impressora);
+    printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
+
+    // The listed amount is formatted with thousands separators; sum the
+    // number it stands for.
+    double somaCartao = 0;
+    double somaDinheiro = 0;
+    for (int row = 0; row < diario->rowCount(); ++row) {
+        const QString modo = diario->index(row, ColPagamento).data().toString();
+        const double valor = diario->index(row, ColValor).data().toString().remove(QLatin1Char(',')).toDouble();
+        if (modo == QStringLiteral("Cartão"))
+            somaCartao += valor;
+        else if (modo == QStringLiteral("Dinheiro"))
+            somaDinheiro += valor;
+    }
+    ui->label_somacartao->setText(tr("Soma Cartão R$") + QString::number(somaCartao, 'f', 2));
+    ui->label_somadinheiro->setText(tr("Dinheiro R$") + QString::number(somaDinheiro, 'f', 2));
+}
+
+void DetalhesDiario::on_pushButton_ok_clicked()
+{
+    close();
+}
+
+void DetalhesDiario::on_pushButton_imprimir_clicked()
+{
+    Utility::ImprimePedido(conn, idCaixa, printer_admin, kRelatorioCaixa, 0, 0);
+    Utility::spoolerPedido(printer_admin);
+}
+
+void DetalhesDiario::on_comboBox_admin_activated(const QString &)
+{
+    QueryUtility::SetarImpressora(conn, kBotaoRelatorios, ui->comboBox_admin, hostname);
+    printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
+}

@@ -1,0 +1,83 @@
+#include "retirada.h"
+#include "ui_retirada.h"
+
+#include "messagebox.h"
+#include "queryutility.h"
+#include "settings/formathourcolumn.h"
+#include "settings/keypad.h"
+#include "settings/numberformatdelegate.h"
+
+#include <QSqlQueryModel>
+
+namespace {
+// Withdrawals of cash during a shift, the only kind this dialog lists and writes.
+constexpr int kModoRetirada = 1;
+// Width of retirada.descricao.
+constexpr int kMaxDescricao = 50;
+} // namespace
+
+Retirada::Retirada(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Retirada)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+Retirada::~Retirada()
+{
+    delete ui;
+}
+
+void Retirada::SetValues(Login *conexao, qint64 inicio, int usuario)
+{
+    conn = conexao;
+    DataAtual = inicio;
+    id_user = usuario;
+    if (!retiradadiaria)
+        retiradadiaria = new QSqlQueryModel(this);
+    ui->tableView_retirada->setItemDelegateForColumn(1, new FormatHourColumn(ui->tableView_retirada));
+    ui->tableView_retirada->setItemDelegateForColumn(4, new NumberFormatDelegate(ui->tableView_retirada));
+    MostraRetirada();
+}
+
+void Retirada::MostraRetirada()
+{
+    QueryUtility::LerRetirada(id_user, int(DataAtual), retiradadiaria, kModoRetirada);
+    retiradadiaria->setHeaderData(1, Qt::Horizontal, tr("Hora"));
+    retiradadiaria->setHeaderData(2, Qt::Horizontal, tr("Nome"));
+    retiradadiaria->setHeaderData(3, Qt::Horizontal, tr("Descrição"));
+    retiradadiaria->setHeaderData(4, Qt::Horizontal, tr("Valor (R$)"));
+    ui->tableView_retirada->setModel(retiradadiaria);
+    ui->tableView_retirada->hideColumn(0);
+}
+
+void Retirada::on_pushButton_nova_clicked()
+{
+    float valor = 0;
+    Keypad keypad;
+    keypad.SetValues(&valor);
+    keypad.setModal(true);
+    if (keypad.exec() != QDialog::Accepted || valor <= 0)
+        return;
+    // The column holds 50 characters; a longer text is cut rather than lose
+    // the whole withdrawal to the database's refusal.
+    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), valor, kModoRetirada)) {
+        Utility::critical(this, tr("Retirada de Valores do Caixa"), tr("Erro na gravação de dados!"));
+        return;
+    }
+    MostraRetirada();
+    ui->lineEdit_obs->clear();
+}
+
+void Retirada::on_tableView_retirada_doubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (!Utility::confirm_btn(tr("Retirada de Valores do Caixa"), tr("Confirma apagar retirada?"), this))
+        return;
+    const int id = retiradadiaria->index(index.row(), 0).data().toInt();
+    if (!QueryUtility::ApagarRetirada(id))
+        Utility::critical(this, tr("Retirada de Valores do Caixa"), tr("Erro na gravação de dados!"));
+    MostraRetirada();
+}

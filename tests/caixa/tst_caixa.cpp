@@ -1,0 +1,984 @@
+// The cash shift screen and the opening float on the private MariaDB: the
+// shift row a cashier's opening writes and its start rule, the figures per
+// payment mode, the counts it saves, the sign-off, the refusals and failed
+// writes, and the sales screen's keys that open it.
+#include "clock.h"
+#include "dialogdriver.h"
+#include "fakehttpserver.h"
+#include "installsettings.h"
+#include "telegrambot.h"
+#include "globals.h"
+#include "messagerecorder.h"
+#include "queryutility.h"
+#include "checkout/fechamentoconta.h"
+#include "finance/aberturacaixa.h"
+#include "finance/caixa.h"
+#include "finance/detalhesdiario.h"
+#include "finance/retirada.h"
+#include "sales/venda.h"
+#include "settings/keypad.h"
+#include "settings/numeropedidodelegate.h"
+#include "settings/password.h"
+#include "testdatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
+const qint64 kT = kNow.toSecsSinceEpoch();
+constexpr int kCaixa = 7;
+constexpr int kAdmin = 1;
+constexpr int kOutroCaixa = 8;
+
+bool run(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning() << sql << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+QString text(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QLatin1String(name)))
+        return l->text();
+    if (auto *b = w->findChild<QPushButton *>(QLatin1String(name)))
+        return b->text();
+    return QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Types digits (and ".") on the keypad when it opens and presses Enter;
+// with enter false the keypad is closed without confirming.
+void typeOnKeypad(const QString &digits, bool enter = true)
+{
+    whenModal<Keypad>([digits, enter](Keypad *k) {
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyAC"))->click();
+        for (QChar c : digits) {
+            const QString name = c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
+                                                       : QStringLiteral("pushButtonKey%1").arg(c);
+            k->findChild<QPushButton *>(name)->click();
+        }
+        if (enter)
+            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+        else
+            k->reject();
+    });
+}
+
+void payment(int modo, double valor, qint64 data, int caixa = kCaixa)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into formapagto (id_pedido, valor, modopagto, id_caixa, data) values"
+                             " (1, :v, :m, :c, :d)"));
+    q.bindValue(QStringLiteral(":v"), valor);
+    q.bindValue(QStringLiteral(":m"), modo);
+    q.bindValue(QStringLiteral(":c"), caixa);
+    q.bindValue(QStringLiteral(":d"), data);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+struct Turno {
+    int id = 0;
+    qint64 horario = 0, horAbertura = 0;
+    double abertura = 0, totalCartao = 0, vendaCartao = 0, totalDinheiro = 0, vendaDinheiro = 0;
+    int idGerente = 0;
+    QString userGerente;
+    int aprovado = -1;
+};
+
+QList<Turno> turnos(int user = kCaixa)
+{
+    QList<Turno> out;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select id_fechacaixa, horario, hor_abertura, abertura, total_cartao, venda_cartao,"
+                             " total_dinheiro, venda_dinheiro, id_gerente, user_gerente, aprovado"
+                             " from fechamentocaixa where id_usuario=:u order by id_fechacaixa"));
+    q.bindValue(QStringLiteral(":u"), user);
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        Turno t;
+        t.id = q.value(0).toInt();
+        t.horario = q.value(1).toLongLong();
+        t.horAbertura = q.value(2).toLongLong();
+        t.abertura = q.value(3).toDouble();
+        t.totalCartao = q.value(4).toDouble();
+        t.vendaCartao = q.value(5).toDouble();
+        t.totalDinheiro = q.value(6).toDouble();
+        t.vendaDinheiro = q.value(7).toDouble();
+        t.idGerente = q.value(8).toInt();
+        t.userGerente = q.value(9).toString();
+        t.aprovado = q.value(10).toInt();
+        out << t;
+    }
+    return out;
+}
+} // namespace
+
+class TestCaixa : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cashierOpeningInsertsOneShift();
+    void startRule_data();
+    void startRule();
+    void figuresPerPaymentMode();
+    void countsAreSaved();
+    void keypadLeftWithoutEnterKeepsCount();
+    void couriersFigures();
+    void openOrdersWarn_data();
+    void openOrdersWarn();
+    void adminGetsNoShift();
+    void signOff();
+    void signOffAnsweredNo();
+    void signOffSendsDailySales();
+    void failedSaveIsReported();
+    void failedSignOffKeepsShiftOpen();
+    void floatButtonNeedsSupervisor();
+
+    void withdrawalsListed();
+    void withdrawalRecorded();
+    void withdrawalNotRecorded_data();
+    void withdrawalNotRecorded();
+    void withdrawalDeleted();
+    void withdrawalButtonNeedsSupervisor();
+
+    void detailOfOpenShift();
+    void detailOfSignedShift();
+    void detailPrintsOnChosenPrinter();
+    void detailButtonOpensTheShift();
+
+    void floatListAndChanges();
+    void floatAnsweredNo();
+    void floatSortedRowIsTheClickedCashier();
+
+    void finishingKeyOpensRegister();
+    void cashButtonAsksFirst();
+
+private:
+    TestDatabase m_db;
+};
+
+void TestCaixa::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into usuario (id_usuario, username, nome, tipo, ativo) values"
+        " (1,'admin','ADMINISTRADOR',1,1),(7,'caixa','JOANA CAIXA',4,1),(8,'caixa2','PEDRO CAIXA',4,0),"
+        " (9,'moto','CARLOS MOTO',16,1),(10,'moto2','ANA MOTO',16,1),(11,'gerente','GERENTE',2,1);\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
+        " ('CARTÃO',2,2,1),('CHEQUE',3,4,1)")));
+}
+
+void TestCaixa::init()
+{
+    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
+    QVERIFY(m_db.clear({QStringLiteral("fechamentocaixa"), QStringLiteral("caixa"), QStringLiteral("formapagto"),
+                        QStringLiteral("retirada"), QStringLiteral("pagtoentregador"), QStringLiteral("transferencia"),
+                        QStringLiteral("pedido"), QStringLiteral("cart"), QStringLiteral("fila_impressao"),
+                        QStringLiteral("lugar_prt"), QStringLiteral("impressoras")}));
+    hostname = QStringLiteral("caixa01");
+    modoSpooler = 1;
+    Clock::set(kNow);
+    user_id = kCaixa;
+    user_tipo = Role::Caixa;
+    user_logado = QStringLiteral("caixa");
+    user_nome = QStringLiteral("JOANA CAIXA");
+    tipoloja = 0;
+    TokenTelegram.clear();
+    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario >= 20")));
+    QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
+}
+
+void TestCaixa::cleanup()
+{
+    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
+}
+
+void TestCaixa::cashierOpeningInsertsOneShift()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 80)")));
+    {
+        Caixa c(nullptr);
+        QVERIFY(c.idFechaCaixa() != 0);
+    }
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].horario, kT);
+    QCOMPARE(rows[0].horAbertura, kT);
+    QCOMPARE(rows[0].abertura, 80.0);
+    QCOMPARE(rows[0].idGerente, 0);
+    QCOMPARE(rows[0].aprovado, 0);
+
+    Clock::set(kNow.addSecs(300));
+    {
+        Caixa c(nullptr);
+        QCOMPARE(c.idFechaCaixa(), rows[0].id);
+        QCOMPARE(c.horarioAbertura(), int(kT));
+    }
+    QCOMPARE(turnos().size(), 1);
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestCaixa::startRule_data()
+{
+    QTest::addColumn<qint64>("horario");     // the last row's horario
+    QTest::addColumn<qint64>("horAbertura"); // and its hor_abertura
+    QTest::addColumn<qint64>("inicio");      // start of the new shift
+
+    QTest::newRow("signed ten minutes ago") << kT - 600 << kT - 3600 << kT - 599;
+    QTest::newRow("signed in its opening second") << kT - 600 << kT - 600 << kT - 600;
+    QTest::newRow("signed before hor_abertura existed") << kT - 600 << qint64(0) << kT - 599;
+}
+
+void TestCaixa::startRule()
+{
+    QFETCH(qint64, horario);
+    QFETCH(qint64, horAbertura);
+    QFETCH(qint64, inicio);
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura, id_gerente,"
+                               " user_gerente) values (7, %1, %2, 7, 'caixa')")
+                    .arg(horario)
+                    .arg(horAbertura)));
+    // A payment after the sign-off belongs to the new shift, one at the
+    // sign-off's second only when the start rule takes it as still open.
+    payment(Pagto::Dinheiro, 25, kT - 300);
+    payment(Pagto::Dinheiro, 1000, kT - 700);
+    Caixa c(nullptr);
+    QCOMPARE(qint64(c.horarioAbertura()), inicio);
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].horario, inicio);
+    QCOMPARE(rows[1].horAbertura, inicio);
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("25.00"));
+}
+
+void TestCaixa::figuresPerPaymentMode()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 80)")));
+    payment(Pagto::Dinheiro, 60, kT);
+    payment(Pagto::Dinheiro, 40, kT + 10);
+    payment(Pagto::Cartao, 50, kT + 20);
+    payment(Pagto::Cheque, 20, kT + 30);
+    payment(Pagto::PagoOnline, 30, kT + 40);
+    payment(Pagto::Dinheiro, 500, kT - 1);         // before the shift
+    payment(Pagto::Dinheiro, 700, kT, kOutroCaixa); // another cashier's
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1),"
+                               " (7, 10, %1, 2), (7, 99, %1, 4), (7, 77, %2, 1), (8, 66, %1, 1)")
+                    .arg(kT + 5)
+                    .arg(kT - 5)));
+    QVERIFY(run(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor)"
+                               " values (9, 7, 'caixa', %1, 10), (9, 7, 'caixa', %2, 55)")
+                    .arg(kT + 5)
+                    .arg(kT - 5)));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_caixa, horario, status, voucher) values (7, %1, 16, 12.5),"
+                               " (7, %2, 16, 40)")
+                    .arg(kT + 5)
+                    .arg(kT - 5)));
+    Clock::set(kNow);
+    Caixa c(nullptr);
+    QCOMPARE(text(&c, "label_abertura"), QStringLiteral("80.00"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("100.00"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("50.00"));
+    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("40.00"));
+    QCOMPARE(text(&c, "label_pagtodinheiro"), QStringLiteral("10.00"));
+    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("130.00"));
+    QCOMPARE(text(&c, "label_totalparcial"), QStringLiteral("180.00"));
+    QCOMPARE(text(&c, "label_totalVouchers"), QStringLiteral("12.50"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("130.00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("50.00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("180.00"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_name"), QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(text(&c, "label_inicio"), QStringLiteral("Vendas desde 15/03/22 12:00hs"));
+    // Every mode of the shift is listed, each once.
+    auto *tabela = c.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
+    QCOMPARE(tabela->model()->rowCount(), 4);
+    QVERIFY(tabela->isColumnHidden(0));
+}
+
+void TestCaixa::countsAreSaved()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 80)")));
+    payment(Pagto::Dinheiro, 100, kT);
+    payment(Pagto::Cartao, 50, kT);
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 40, %1, 1)").arg(kT)));
+    QVERIFY(run(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor)"
+                               " values (9, 7, 'caixa', %1, 10)")
+                    .arg(kT)));
+    Caixa c(nullptr);
+    // The float changes while the shift is open: the next save copies it.
+    QVERIFY(run(QStringLiteral("update caixa set valor_abertura=90")));
+    typeOnKeypad(QStringLiteral("125"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    typeOnKeypad(QStringLiteral("50"));
+    button(&c, "pushButton_totalcartao")->click();
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
+    QCOMPARE(text(&c, "pushButton_totalcartao"), QStringLiteral("50.00"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("5.00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("5.00"));
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].totalDinheiro, 125.0);
+    QCOMPARE(rows[0].vendaDinheiro, 100.0);
+    QCOMPARE(rows[0].totalCartao, 50.0);
+    QCOMPARE(rows[0].vendaCartao, 50.0);
+    QCOMPARE(rows[0].abertura, 80.0); // the screen's own copy, read when it opened
+    QCOMPARE(rows[0].horario, kT);
+    QCOMPARE(rows[0].idGerente, 0);
+    QCOMPARE(messages.count(), 0);
+
+    // Opening again shows the saved counts.
+    Caixa d(nullptr);
+    QCOMPARE(text(&d, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
+    QCOMPARE(text(&d, "pushButton_totalcartao"), QStringLiteral("50.00"));
+    typeOnKeypad(QStringLiteral("1"));
+    button(&d, "pushButton_totaldinheiro")->click();
+    QCOMPARE(turnos()[0].abertura, 90.0);
+}
+
+void TestCaixa::keypadLeftWithoutEnterKeepsCount()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    typeOnKeypad(QStringLiteral("70"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    typeOnKeypad(QStringLiteral("999"), false);
+    button(&c, "pushButton_totaldinheiro")->click();
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("70.00"));
+    QCOMPARE(turnos()[0].totalDinheiro, 70.0);
+}
+
+void TestCaixa::couriersFigures()
+{
+    MessageRecorder messages;
+    payment(Pagto::Dinheiro, 100, kT);
+    QVERIFY(run(QStringLiteral("insert into transferencia (id_caixa, id_entrega, valor, total, horario) values"
+                               " (7, 9, 6, 40, %1), (7, 9, 4, 20, %1), (7, 10, 5, 25, %1), (7, 10, 50, 50, %2),"
+                               " (8, 10, 50, 50, %1)")
+                    .arg(kT)
+                    .arg(kT - 1)));
+    Caixa c(nullptr);
+    QCOMPARE(text(&c, "label_total_entrega"), QStringLiteral("-15.00"));
+    QCOMPARE(text(&c, "label_total_ticket"), QStringLiteral("-85.00"));
+    QCOMPARE(text(&c, "label_total_entregadores"), QStringLiteral("-100.00"));
+    QCOMPARE(text(&c, "label_saldo"), QStringLiteral("0.00")); // partial total 100.00 less 100.00
+    auto *m = c.findChild<QTableView *>(QStringLiteral("tableView_entrega"))->model();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("ANA MOTO")); // lower total first
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Entregador"));
+}
+
+void TestCaixa::openOrdersWarn_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("horario");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("pronto") << int(Status::Pronto) << kT << true;
+    QTest::newRow("agendamento") << int(Status::Agendamento) << kT << true;
+    QTest::newRow("finalizado") << int(Status::Finalizado) << kT << false;
+    QTest::newRow("cancelado") << int(Status::Cancelado) << kT << false;
+    QTest::newRow("entrada before the shift") << int(Status::Entrada) << kT - 1 << false;
+}
+
+void TestCaixa::openOrdersWarn()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, horario);
+    QFETCH(bool, aviso);
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into pedido (id_caixa, horario, status) values (7, %1, %2)")
+                    .arg(horario)
+                    .arg(status)));
+    Caixa c(nullptr);
+    QCOMPARE(messages.sawText(QStringLiteral("Existem pedidos não finalizados!")), aviso);
+    QVERIFY(button(&c, "pushButton_totaldinheiro")->isEnabled());
+}
+
+void TestCaixa::adminGetsNoShift()
+{
+    MessageRecorder messages;
+    user_id = kAdmin;
+    user_tipo = Role::Admin;
+    Caixa c(nullptr);
+    QCOMPARE(messages.titles().value(0), QStringLiteral("Aviso"));
+    QCOMPARE(messages.texts().value(0),
+             QStringLiteral("você está logado como ADMIN/GERENTE e não poderá abrir/fechar caixa!"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fechamentocaixa")).toInt(), 0);
+    QCOMPARE(c.idFechaCaixa(), 0);
+    for (const char *name : {"pushButton_totalcartao", "pushButton_totaldinheiro", "pushButton_troco",
+                             "pushButton_retirada", "pushButton_pagtogarcom"})
+        QVERIFY2(!button(&c, name)->isEnabled(), name);
+    QVERIFY(button(&c, "pushButton_assinaCaixa")->isEnabled());
+    messages.clear();
+    button(&c, "pushButton_assinaCaixa")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Somente o Caixa pode assinar")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Assinatura")});
+}
+
+void TestCaixa::signOff()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    c.show();
+    const int id = c.idFechaCaixa();
+    Clock::set(kNow.addSecs(3600));
+    messages.answerSim();
+    button(&c, "pushButton_assinaCaixa")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma a assinatura pelo Caixa?")});
+    QVERIFY(!c.isVisible());
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].id, id);
+    QCOMPARE(rows[0].idGerente, kCaixa);
+    QCOMPARE(rows[0].userGerente, QStringLiteral("caixa"));
+    QCOMPARE(rows[0].horario, kT + 3600);
+    QCOMPARE(rows[0].horAbertura, kT);
+    QCOMPARE(rows[0].aprovado, 0);
+    QVERIFY(!QueryUtility::checkCaixaAberto(kCaixa));
+
+    // The next opening starts a new shift one second after the sign-off.
+    Clock::set(kNow.addSecs(4000));
+    Caixa d(nullptr);
+    QCOMPARE(qint64(d.horarioAbertura()), kT + 3601);
+    QCOMPARE(turnos().size(), 2);
+}
+
+
+void TestCaixa::signOffSendsDailySales()
+{
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString path = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":{"message_id":1}})";
+    server.setReply(path, ok);
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+    QVERIFY(run(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email) values"
+                               " (20,'adm2','SEGUNDO ADMIN',1,'5000000000123'), (21,'adm3','TERCEIRO',1,'ana@loja.com'),"
+                               " (22,'ger2','GERENTE DOIS',2,'777')")));
+    QVERIFY(run(QStringLiteral("update usuario set email='4242' where id_usuario=1")));
+    const QDateTime inicio(QDate(2022, 3, 5), QTime(18, 0));
+    const qint64 t0 = inicio.toSecsSinceEpoch();
+    Clock::set(inicio);
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 50)")));
+    payment(Pagto::Cartao, 120, t0 + 10);
+    payment(Pagto::Dinheiro, 230, t0 + 20);
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 20, %1, 1)").arg(t0 + 5)));
+    QVERIFY(run(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor)"
+                               " values (9, 7, 'caixa', %1, 10)")
+                    .arg(t0 + 5)));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_caixa, horario, status, desconto) values (7, %1, 16, 3),"
+                               " (7, %1, 16, 2), (7, %2, 16, 40)")
+                    .arg(t0 + 5)
+                    .arg(t0 - 5)));
+    TokenTelegram = token;
+    Telegram::Bot bot(token);
+    MessageRecorder messages;
+    {
+        Caixa c(nullptr);
+        c.SetTelegram(&bot);
+        typeOnKeypad(QStringLiteral("100"));
+        button(&c, "pushButton_totalcartao")->click();
+        Clock::set(QDateTime(QDate(2022, 3, 5), QTime(22, 40)));
+        messages.answerSim();
+        button(&c, "pushButton_assinaCaixa")->click();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 3000);
+    const QString esperado = QStringLiteral(
+        "Resultado de vendas: JOANA CAIXA\nData: 05/03/22 22:40\nVenda em Cartão: R$120.00\n"
+        "Recebimento em Cartão: R$100.00\n\nTroco: R$50.00\nVenda em Dinheiro: R$230.00\n"
+        "Retirada em dinheiro: R$20.00\nPagamentos efetuados: R$10.00\nTotal em Dinheiro: R$250.00\n\n"
+        "Total no caixa: R$370.00\n\nVendas (Cartão Dinheiro)\nTotal: R$350.00\n\nDescontos: R$5.00\n"
+        "Vouchers: R$0.00\n\n");
+    QStringList chats;
+    for (const auto &r : server.requestsTo(path)) {
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        chats << body.value(QStringLiteral("chat_id")).toVariant().toString();
+        QCOMPARE(body.value(QStringLiteral("text")).toString(), esperado);
+    }
+    chats.sort();
+    QCOMPARE(chats, (QStringList{QStringLiteral("4242"), QStringLiteral("5000000000123")}));
+    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario in (20, 21, 22)")));
+    QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
+}
+
+void TestCaixa::signOffAnsweredNo()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    c.show();
+    messages.answerNao();
+    button(&c, "pushButton_assinaCaixa")->click();
+    QVERIFY(c.isVisible());
+    QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
+    QCOMPARE(turnos()[0].horario, kT);
+}
+
+void TestCaixa::failedSaveIsReported()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    QVERIFY(run(QStringLiteral("create trigger tst_refuse before update on fechamentocaixa for each row"
+                               " signal sqlstate '45000' set message_text='refused'")));
+    typeOnKeypad(QStringLiteral("125"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Caixa")});
+    QCOMPARE(turnos()[0].totalDinheiro, 0.0);
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00")); // figures as they were
+}
+
+void TestCaixa::failedSignOffKeepsShiftOpen()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    c.show();
+    QVERIFY(run(QStringLiteral("create trigger tst_refuse before update on fechamentocaixa for each row"
+                               " signal sqlstate '45000' set message_text='refused'")));
+    messages.answerSim();
+    button(&c, "pushButton_assinaCaixa")->click();
+    QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
+    QVERIFY(c.isVisible());
+    QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
+}
+
+void TestCaixa::floatButtonNeedsSupervisor()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    whenModal<PassWord>([](PassWord *p) { p->reject(); });
+    button(&c, "pushButton_troco")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Troco")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
+}
+
+
+// ---------------------------------------------------------------- withdrawals
+
+namespace {
+QTableView *withdrawalTable(Retirada &r)
+{
+    return r.findChild<QTableView *>(QStringLiteral("tableView_retirada"));
+}
+} // namespace
+
+void TestCaixa::withdrawalsListed()
+{
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values"
+                               " (7, 30, %1, 1, 'troco'), (7, 10, %2, 1, 'antes'), (8, 20, %1, 1, 'outro'),"
+                               " (7, 5, %1, 2, 'modo 2'), (7, 7, %3, 1, 'depois')")
+                    .arg(kT)
+                    .arg(kT - 1)
+                    .arg(kT + 60)));
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *m = withdrawalTable(r)->model();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("troco")); // at the start second, oldest first
+    QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("depois"));
+    QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Hora"));
+    QCOMPARE(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Valor (R$)"));
+    QVERIFY(withdrawalTable(r)->isColumnHidden(0));
+    QCOMPARE(r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"))->placeholderText(),
+             QStringLiteral("digite a descrição"));
+}
+
+void TestCaixa::withdrawalRecorded()
+{
+    MessageRecorder messages;
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
+    obs->setText(QStringLiteral("pagamento do gás"));
+    Clock::set(kNow.addSecs(90));
+    typeOnKeypad(QStringLiteral("50.257"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 1);
+    QVERIFY(obs->text().isEmpty());
+    QSqlQuery q(QStringLiteral("select id_user, valor, data, modo, descricao from retirada"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), kCaixa);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("50.26"));
+    QCOMPARE(q.value(2).toLongLong(), kT + 90);
+    QCOMPARE(q.value(3).toInt(), 1);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("pagamento do gás"));
+
+    // A description longer than the column is cut, not refused.
+    obs->setText(QString(60, QLatin1Char('x')));
+    typeOnKeypad(QStringLiteral("1"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
+    QCOMPARE(scalar(QStringLiteral("select descricao from retirada where valor=1")).toString(),
+             QString(50, QLatin1Char('x')));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestCaixa::withdrawalNotRecorded_data()
+{
+    QTest::addColumn<QString>("digitos");
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("zero") << QStringLiteral("0") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("keypad left") << QStringLiteral("20") << false;
+}
+
+void TestCaixa::withdrawalNotRecorded()
+{
+    QFETCH(QString, digitos);
+    QFETCH(bool, enter);
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
+    obs->setText(QStringLiteral("motoboy"));
+    typeOnKeypad(digitos, enter);
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from retirada")).toInt(), 0);
+    QCOMPARE(obs->text(), QStringLiteral("motoboy"));
+}
+
+void TestCaixa::withdrawalDeleted()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1)").arg(kT)));
+    const float antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    Retirada r;
+    r.SetValues(nullptr, kT, kCaixa);
+    typeOnKeypad(QStringLiteral("50"));
+    button(&r, "pushButton_nova")->click();
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
+    const QModelIndex nova = withdrawalTable(r)->model()->index(1, 4);
+
+    messages.answerNao();
+    QMetaObject::invokeMethod(&r, "on_tableView_retirada_doubleClicked", Q_ARG(QModelIndex, nova));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma apagar retirada?")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Retirada de Valores do Caixa")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from retirada")).toInt(), 2);
+
+    messages.answerSim();
+    QMetaObject::invokeMethod(&r, "on_tableView_retirada_doubleClicked", Q_ARG(QModelIndex, nova));
+    QCOMPARE(withdrawalTable(r)->model()->rowCount(), 1);
+    QCOMPARE(scalar(QStringLiteral("select valor from retirada")).toDouble(), 30.0);
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), antes);
+}
+
+void TestCaixa::withdrawalButtonNeedsSupervisor()
+{
+    MessageRecorder messages;
+    Caixa c(nullptr);
+    QVERIFY(button(&c, "pushButton_retirada")->isEnabled());
+    whenModal<PassWord>([](PassWord *p) { p->reject(); });
+    button(&c, "pushButton_retirada")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Senha Incorreta")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Trocar Usuário")});
+}
+
+// ---------------------------------------------------------------- shift detail
+
+namespace {
+QString label(QWidget *w, const char *name)
+{
+    return w->findChild<QLabel *>(QLatin1String(name))->text();
+}
+} // namespace
+
+void TestCaixa::detailOfOpenShift()
+{
+    payment(Pagto::Dinheiro, 40, kT);            // at the opening second
+    payment(Pagto::Cartao, 1234.5, kT + 100);
+    payment(Pagto::Cheque, 20, kT + 200);
+    payment(Pagto::PagoOnline, 30, kT + 300);
+    payment(Pagto::Dinheiro, 99, kT - 1);        // before the shift
+    payment(Pagto::Dinheiro, 88, kT, kOutroCaixa);
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura,"
+                               " id_gerente) values (5, 7, %1, %1, 0)")
+                    .arg(kT)));
+    QSqlQuery(QStringLiteral("update formapagto set id_pedido=2000 where valor=40"));
+    Clock::set(kNow.addSecs(3600));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 5, kT, kT, 12.5f, 7);
+    QCOMPARE(label(&d, "label_abertura"), QStringLiteral("Abertura:15/03/2022 12:00"));
+    QCOMPARE(label(&d, "label_fechamento"), QString());
+    QCOMPARE(label(&d, "label_totalcartao"), QStringLiteral("Total Cartão R$7.00"));
+    QCOMPARE(label(&d, "label_totaldinheiro"), QStringLiteral("Dinheiro R$12.50"));
+    QCOMPARE(label(&d, "label_somacartao"), QStringLiteral("Soma Cartão R$1234.50"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$40.00"));
+    auto *view = d.findChild<QTableView *>(QStringLiteral("tableView_detalhe"));
+    QCOMPARE(view->model()->rowCount(), 4);
+    QVERIFY(view->isColumnHidden(4));
+    const QModelIndex pedido = view->model()->index(0, 0);
+    QCOMPARE(pedido.data().toInt(), 2000);
+    auto *delegate = qobject_cast<NumeroPedidoDelegate *>(view->itemDelegateForColumn(0));
+    QVERIFY(delegate);
+    QCOMPARE(delegate->displayText(pedido.data(), QLocale()), QStringLiteral("1000"));
+}
+
+void TestCaixa::detailOfSignedShift()
+{
+    payment(Pagto::Dinheiro, 10, kT + 600);  // at the closing second
+    payment(Pagto::Dinheiro, 15, kT + 601);  // after it
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura,"
+                               " id_gerente) values (6, 7, %1, %2, 7)")
+                    .arg(kT + 600)
+                    .arg(kT)));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 6, kT, kT + 600, 0, 0);
+    QCOMPARE(label(&d, "label_fechamento"), QStringLiteral("Fechamento:15/03/2022 12:10"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$10.00"));
+    // Another cashier's shift id gives nothing.
+    DetalhesDiario e;
+    e.SetValue(nullptr, kOutroCaixa, 6, kT, kT + 600, 0, 0);
+    QCOMPARE(e.findChild<QTableView *>(QStringLiteral("tableView_detalhe"))->model()->rowCount(), 0);
+    QCOMPARE(label(&e, "label_somadinheiro"), QStringLiteral("Dinheiro R$0.00"));
+}
+
+void TestCaixa::detailPrintsOnChosenPrinter()
+{
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+                               " fabricante) values (3, 'adm1', 'Escritorio', 'caixa01', '/dev/null', 0)")));
+    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (23, 'caixa01', 3)")));
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura)"
+                               " values (9, 7, %1, %1)")
+                    .arg(kT)));
+    {
+        DetalhesDiario d;
+        d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+        auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
+        button(&d, "pushButton_imprimir")->click();
+        button(&d, "pushButton_imprimir")->click();
+        QSqlQuery q(QStringLiteral("select id_prt, pedido, tipo, nummesa, comanda from fila_impressao"));
+        int jobs = 0;
+        while (q.next()) {
+            ++jobs;
+            QCOMPARE(q.value(0).toInt(), 3);
+            QCOMPARE(q.value(1).toInt(), 9);
+            QCOMPARE(q.value(2).toInt(), 10);
+            QCOMPARE(q.value(3).toInt(), 0);
+        }
+        QCOMPARE(jobs, 2);
+
+        // "Não Imprimir" is stored for this workstation and queues nothing.
+        combo->setCurrentIndex(0);
+        QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from lugar_prt where cod_botao=23")).toInt(), 0);
+    }
+    run(QStringLiteral("delete from fila_impressao"));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    QCOMPARE(d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"))->currentText(), QStringLiteral("Não Imprimir"));
+    button(&d, "pushButton_imprimir")->click();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0);
+}
+
+void TestCaixa::detailButtonOpensTheShift()
+{
+    MessageRecorder messages;
+    payment(Pagto::Dinheiro, 40, kT);
+    Caixa c(nullptr);
+    typeOnKeypad(QStringLiteral("38"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    auto visto = std::make_shared<QStringList>();
+    whenModal<DetalhesDiario>([visto](DetalhesDiario *d) {
+        *visto << label(d, "label_abertura") << label(d, "label_fechamento") << label(d, "label_totaldinheiro")
+               << label(d, "label_somadinheiro");
+        d->reject();
+    });
+    button(&c, "pushButton_detalhes")->click();
+    QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
+                                  QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
+}
+
+// ---------------------------------------------------------------- opening float
+
+namespace {
+// Clicks the table row whose name column holds nome.
+void clickCashier(AberturaCaixa &a, const QString &nome)
+{
+    auto *view = a.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex idx = view->model()->index(row, 1);
+        if (idx.data().toString() == nome) {
+            QMetaObject::invokeMethod(&a, "on_tableView_caixa_clicked", Q_ARG(QModelIndex, idx));
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row for %1").arg(nome)));
+}
+} // namespace
+
+void TestCaixa::floatListAndChanges()
+{
+    MessageRecorder messages;
+    AberturaCaixa a(nullptr);
+    auto *view = a.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
+    QCOMPARE(a.findChild<QLabel *>(QStringLiteral("label_datasistema"))->text(), QStringLiteral("15/03/2022"));
+    // Only role value 4, active or not.
+    QCOMPARE(view->model()->rowCount(), 2);
+    QVERIFY(view->isColumnHidden(0));
+    QVERIFY(view->isColumnHidden(4));
+
+    typeOnKeypad(QStringLiteral("50.5"));
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("PEDRO CAIXA"));
+    QCOMPARE(messages.titles().value(0), QStringLiteral("Alterar valor"));
+    QCOMPARE(messages.texts().value(0), QStringLiteral("PEDRO CAIXA\nValor Anterior: R$ \nNovo Valor: R$ 50.50"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select id_usuario from caixa")).toInt(), kOutroCaixa);
+    QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 50.5f);
+
+    Clock::set(kNow.addSecs(60));
+    typeOnKeypad(QStringLiteral("20"));
+    messages.clear();
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("PEDRO CAIXA"));
+    QCOMPARE(messages.texts().value(0), QStringLiteral("PEDRO CAIXA\nValor Anterior: R$ 50.5\nNovo Valor: R$ 20.00"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 20.0f);
+    QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT + 60);
+
+    // An empty entry confirmed stores 0.
+    typeOnKeypad(QString());
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("PEDRO CAIXA"));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 0.0f);
+}
+
+void TestCaixa::floatAnsweredNo()
+{
+    MessageRecorder messages;
+    AberturaCaixa a(nullptr);
+    typeOnKeypad(QStringLiteral("30"));
+    messages.answerNao();
+    clickCashier(a, QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
+}
+
+void TestCaixa::floatSortedRowIsTheClickedCashier()
+{
+    MessageRecorder messages;
+    AberturaCaixa a(nullptr);
+    auto *view = a.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
+    view->sortByColumn(1, Qt::DescendingOrder);
+    view->sortByColumn(1, Qt::AscendingOrder);
+    typeOnKeypad(QStringLiteral("15"));
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 15.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 0.0f);
+}
+
+void TestCaixa::finishingKeyOpensRegister()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto aberto = std::make_shared<bool>(false);
+    whenModal<Caixa>([aberto](Caixa *c) {
+        *aberto = true;
+        // The sale goes on to the payment dialog; leave it there.
+        whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
+        c->reject();
+    });
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+    QVERIFY(*aberto);
+    QVERIFY(messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
+    QVERIFY(!messages.sawText(QStringLiteral("Confirma abertura de Caixa?")));
+    QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
+
+    // With the shift open the key does not open the register again.
+    messages.clear();
+    auto deNovo = std::make_shared<bool>(false);
+    whenModal<Caixa>([deNovo](Caixa *c) {
+        *deNovo = true;
+        c->reject();
+    }, 300);
+    whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+    QTest::qWait(350);
+    QVERIFY(!*deNovo);
+    QVERIFY(!messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
+    QCOMPARE(turnos().size(), 1);
+}
+
+void TestCaixa::cashButtonAsksFirst()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto *botao = v.findChild<QPushButton *>(QStringLiteral("pushButton_caixa"));
+    QVERIFY(botao->isEnabled());
+
+    messages.answerNao();
+    auto aberto = std::make_shared<int>(0);
+    whenModal<Caixa>([aberto](Caixa *c) {
+        ++*aberto;
+        c->reject();
+    }, 300);
+    botao->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma abertura de Caixa?")});
+    QTest::qWait(350); // let the driver that found no screen give up
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Abertura de novo caixa")});
+    QCOMPARE(*aberto, 0);
+    QCOMPARE(turnos().size(), 0);
+
+    messages.clear();
+    messages.answerSim();
+    whenModal<Caixa>([aberto](Caixa *c) {
+        ++*aberto;
+        c->reject();
+    });
+    botao->click();
+    QCOMPARE(*aberto, 1);
+    QCOMPARE(turnos().size(), 1);
+
+    // With the shift open it opens without asking.
+    messages.clear();
+    whenModal<Caixa>([aberto](Caixa *c) {
+        ++*aberto;
+        c->reject();
+    });
+    botao->click();
+    QCOMPARE(*aberto, 2);
+    QCOMPARE(messages.count(), 0);
+}
+
+QTEST_MAIN(TestCaixa)
+#include "tst_caixa.moc"
