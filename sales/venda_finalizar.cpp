@@ -92,10 +92,16 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
-    // 1. The operator's cash register; the key goes on whatever the dialog did.
+    // 1. The operator's cash register. A cashier whose register is still
+    // closed after the dialog would record sales outside any register, so
+    // the sale waits; other roles keep no register and go on.
     if (!QueryUtility::checkCaixaAberto(user_id)) {
         Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
         on_pushButton_caixa_clicked(true);
+        if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)) {
+            Utility::critical(this, tr("Abertura de Caixa"), tr("Caixa fechado! Abra o caixa para enviar pedidos."));
+            return;
+        }
     }
 
     // 2. Who may send which kind of sale.

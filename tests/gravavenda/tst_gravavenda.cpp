@@ -152,6 +152,7 @@ private slots:
     void voucherSpentWithTheSale();
 
     void keyOpensCashRegisterFirst();
+    void keyWaitsWhileCashierRegisterStaysClosed();
     void keyRoleRules_data();
     void keyRoleRules();
     void keyEmptyCartAfterPayment();
@@ -735,6 +736,37 @@ void TestGravaVenda::keyOpensCashRegisterFirst()
                         .arg(kUser))
                  .toInt(),
              1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+void TestGravaVenda::keyWaitsWhileCashierRegisterStaysClosed()
+{
+    // The shift row cannot be written: the cashier's register stays closed
+    // and the sale is not sent.
+    MessageRecorder messages;
+    QVERIFY(QSqlQuery().exec(QStringLiteral(
+        "CREATE TRIGGER recusa_turno BEFORE INSERT ON fechamentocaixa FOR EACH ROW "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'")));
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    showCart(v);
+    auto pagamento = std::make_shared<bool>(false);
+    whenModal<Caixa>([&v, pagamento](Caixa *c) {
+        // A payment dialog opened next would run this inside its own loop;
+        // tied to the window, the check goes away with the test.
+        QTimer::singleShot(0, &v, [pagamento]() {
+            if (auto *f = qobject_cast<FechamentoConta *>(QApplication::activeModalWidget())) {
+                *pagamento = true;
+                f->reject();
+            }
+        });
+        c->reject();
+    });
+    press(v);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TRIGGER recusa_turno")));
+    QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
+    QVERIFY(!*pagamento);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
 }
