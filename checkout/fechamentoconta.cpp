@@ -1,4 +1,5 @@
 #include "fechamentoconta.h"
+#include "mostraantecipado.h"
 #include "ui_fechamentoconta.h"
 
 #include "buttoncodes.h"
@@ -142,8 +143,6 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
 
     // The F1 key needs the customer file, which is set with setEscolheCliente.
     ui->pushButton_aberto->setEnabled(false);
-    // The list of partial payments is a screen of its own, not in this build.
-    ui->pushButton_imprParcial->setEnabled(false);
 
     ui->pushButton_fecharconta->setFocus();
 }
@@ -931,7 +930,12 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
 
 void FechamentoConta::on_pushButton_imprParcial_clicked()
 {
-    // The list of partial payments opens here once its screen is built.
+    if (modo_tela != 0 || !(pagtoAntecipado > 0))
+        return;
+    MostraAntecipado parciais;
+    parciais.SetValue(id_pedido, num_mesa, pagtoAntecipado, total);
+    parciais.setModal(true);
+    parciais.exec();
 }
 
 void FechamentoConta::on_spinBox_parcelas_valueChanged(int arg1)

@@ -6,6 +6,7 @@
 #include "amqpqueue.h"
 #include "amqpmessage.h"
 #include "checkout/fechamentoconta.h"
+#include "mostraantecipado.h"
 #include "clock.h"
 #include "dialogdriver.h"
 #include "globals.h"
@@ -131,6 +132,7 @@ private slots:
     void tableDiscountPercentOnTheBill();
     void tablePartialPayment();
     void tablePartialPaymentRefusedStaysOpen();
+    void tablePartialPaymentsList();
     void tableCpfChecked();
     void tableAccountSale();
     void tableAccountSaleRefused();
@@ -488,6 +490,32 @@ void TestFechamento::tablePartialPaymentRefusedStaysOpen()
     QCOMPARE(count("select count(*) from formapagto"), 0);
     QTest::qWait(700);
     QVERIFY(d.isVisible());
+}
+
+void TestFechamento::tablePartialPaymentsList()
+{
+    MessageRecorder rec;
+    const int idMesa = addTable(13, 1, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    {
+        // Nothing paid yet: F2 shows nothing.
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        bool abriu = false;
+        QTimer::singleShot(0, &d, [&abriu]() { abriu = qobject_cast<MostraAntecipado *>(QApplication::activeModalWidget()); });
+        click(d, "pushButton_imprParcial");
+        QVERIFY(!abriu);
+    }
+    QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 30, 1)").arg(pedido)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    bool abriu = false;
+    whenModal<MostraAntecipado>([&abriu](MostraAntecipado *m) {
+        abriu = true;
+        m->close();
+    });
+    click(d, "pushButton_imprParcial");
+    QVERIFY(abriu);
 }
 
 void TestFechamento::tableCpfChecked()
