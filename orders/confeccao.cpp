@@ -1,4 +1,5 @@
 #include "confeccao.h"
+#include "cartcolumns.h"
 #include "ui_confeccao.h"
 
 #include "globals.h"
@@ -22,11 +23,6 @@ namespace {
 // Catalogue columns (QueryUtility::LeCardapio).
 enum MenuColumn { MenuIdCardapio = 0, MenuNome = 2, MenuDescricao = 3, MenuTipo = 4, MenuPreco = 5, MenuTamanho = 8, MenuVendaFrac = 11 };
 
-// Cart columns (QueryUtility::ReadCart).
-enum CartColumn {
-    CartId = 0, CartTipoMenu = 2, CartHora = 3, CartQde = 4, CartNome = 5, CartTipo = 6, CartTamanho = 7,
-    CartObs = 8, CartPreco = 9, CartCodigo = 11, CartVendaFrac = 13, CartChave = 16
-};
 
 // Address columns (QueryUtility::LerEndereco).
 enum EnderecoColumn {
@@ -340,16 +336,7 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
         const bool primeira = !(temItem && hora == lastHora && chave == lastChave);
         float unitario = 0;
         if (primeira) {
-            n = 0;
-            float soma = 0, maior = 0;
-            for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && mesmoItem(j, hora, chave); ++j) {
-                const float p = value(j, CartPreco).toFloat();
-                soma += p;
-                if (n == 0 || p > maior)
-                    maior = p;
-                ++n;
-            }
-            unitario = precoMedio() ? soma / n : maior;
+            unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
             temItem = true;
             lastHora = hora;
             lastChave = chave;
@@ -388,16 +375,7 @@ void Confeccao::calculatotal()
         const qint64 chave = value(i, CartChave).toLongLong();
         if (temItem && hora == lastHora && chave == lastChave)
             continue; // a further flavour of the item just priced
-        int n = 0;
-        float soma = 0, maior = 0;
-        for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && mesmoItem(j, hora, chave); ++j) {
-            const float p = value(j, CartPreco).toFloat();
-            soma += p;
-            if (n == 0 || p > maior)
-                maior = p;
-            ++n;
-        }
-        total += (precoMedio() ? soma / n : maior) * value(i, CartQde).toFloat();
+        total += Cart::precoSabores(modalcart, i, precoMedio()) * value(i, CartQde).toFloat();
         temItem = true;
         lastHora = hora;
         lastChave = chave;

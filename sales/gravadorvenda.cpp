@@ -1,4 +1,5 @@
 #include "gravadorvenda.h"
+#include "cartcolumns.h"
 
 #include "checkout/fechamentoconta.h"
 #include "clock.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// Columns of the cart model (QueryUtility::ReadCart).
-enum CartColumn { CartId = 0, CartIdCardapio = 1, CartTipoMenu = 2, CartHora = 3, CartQde = 4, CartObs = 8,
-                  CartPreco = 9, CartChave = 16 };
 
 // Order statuses written here.
 enum Status { Entrada = 1, Cozinha = 2, Finalizado = 16, Carne = 256 };

@@ -1,4 +1,5 @@
 #include "venda.h"
+#include "cartcolumns.h"
 #include "ui_venda.h"
 
 #include "clock.h"
@@ -33,11 +34,6 @@ enum MenuColumn {
     MenuIdCardapio = 0, MenuNome = 2, MenuDescricao = 3, MenuPreco = 5, MenuVendaFrac = 11, MenuVariavel = 12
 };
 
-// Columns of the cart model (QueryUtility::ReadCart).
-enum CartColumn {
-    CartId = 0, CartTipoMenu = 2, CartHora = 3, CartQde = 4, CartNome = 5, CartTipo = 6, CartTamanho = 7,
-    CartObs = 8, CartPreco = 9, CartCodigo = 11, CartPromocao = 14, CartPromoLigado = 15, CartChave = 16
-};
 
 constexpr int kMaxBusca = 50;
 constexpr int kTicksParado = 5;
@@ -383,16 +379,7 @@ void Venda::calculatotal()
         const qint64 chave = value(i, CartChave).toLongLong();
         if (temItem && hora == lastHora && chave == lastChave)
             continue; // a further flavour of the item just priced
-        int n = 0;
-        float soma = 0, maior = 0;
-        for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && sameItem(j, hora, chave); ++j) {
-            const float p = value(j, CartPreco).toFloat();
-            soma += p;
-            if (n == 0 || p > maior)
-                maior = p;
-            ++n;
-        }
-        const float unitario = precoMedio() ? soma / n : maior;
+        const float unitario = Cart::precoSabores(modalcart, i, precoMedio());
         total += unitario * value(i, CartQde).toFloat();
         temItem = true;
         lastHora = hora;
@@ -419,9 +406,6 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
     auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
     auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
         tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
-    };
-    auto same = [&](int r, qint64 hora, qint64 chave) {
-        return value(r, CartHora).toLongLong() == hora && value(r, CartChave).toLongLong() == chave;
     };
 
     bool temItem = false;
@@ -452,16 +436,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         const bool primeira = !(temItem && hora == lastHora && chave == lastChave);
         float unitario = 0;
         if (primeira) {
-            n = 0;
-            float soma = 0, maior = 0;
-            for (int j = i; j < rows && value(j, CartTipoMenu).toInt() == 1 && same(j, hora, chave); ++j) {
-                const float p = value(j, CartPreco).toFloat();
-                soma += p;
-                if (n == 0 || p > maior)
-                    maior = p;
-                ++n;
-            }
-            unitario = precoMedio() ? soma / n : maior;
+            unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
             temItem = true;
             lastHora = hora;
             lastChave = chave;
