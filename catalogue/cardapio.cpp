@@ -363,24 +363,11 @@ void Cardapio::on_pushButton_inserircardapio_clicked()
         return;
     }
     // All the selected rows join the group, or none does.
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
-    bool ok = tx.ok();
-    for (int idPreco : fila) {
-        if (!ok)
-            break;
-        querycardapio->prepare(QStringLiteral("insert into cardapio (id_menu, id_preco) values (:id_menu, :id_preco)"));
-        querycardapio->bindValue(QStringLiteral(":id_menu"), id_menu);
-        querycardapio->bindValue(QStringLiteral(":id_preco"), idPreco);
-        if (!querycardapio->exec()) {
-            ok = false;
-            QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::on_pushButton_inserircardapio_clicked:") +
-                                             querycardapio->lastError().text(),
-                                         false);
-        }
-    }
-    ok = ok && tx.commit();
-    if (!ok)
-        tx.rollback();
+    QList<QVariantHash> linhas;
+    for (int idPreco : fila)
+        linhas << QVariantHash{{QStringLiteral(":id_menu"), id_menu}, {QStringLiteral(":id_preco"), idPreco}};
+    const bool ok = gravarEmLote(QStringLiteral("insert into cardapio (id_menu, id_preco) values (:id_menu, :id_preco)"),
+                                 linhas, QStringLiteral("Cardapio::on_pushButton_inserircardapio_clicked:"));
     FiltrarCardapio();
     if (ok) {
         on_pushButton_limpar_clicked();
@@ -410,23 +397,11 @@ void Cardapio::on_pushButton_apagar_clicked()
         if (!ids.contains(id))
             ids << id;
     }
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
-    bool ok = tx.ok();
-    for (int id : ids) {
-        if (!ok)
-            break;
-        querycardapio->prepare(QStringLiteral("delete from cardapio where id_cardapio=:id"));
-        querycardapio->bindValue(QStringLiteral(":id"), id);
-        if (!querycardapio->exec()) {
-            ok = false;
-            QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::on_pushButton_apagar_clicked:") +
-                                             querycardapio->lastError().text(),
-                                         false);
-        }
-    }
-    ok = ok && tx.commit();
-    if (!ok)
-        tx.rollback();
+    QList<QVariantHash> linhas;
+    for (int id : ids)
+        linhas << QVariantHash{{QStringLiteral(":id"), id}};
+    const bool ok = gravarEmLote(QStringLiteral("delete from cardapio where id_cardapio=:id"), linhas,
+                                 QStringLiteral("Cardapio::on_pushButton_apagar_clicked:"));
     FiltrarCardapio();
     if (ok) {
         on_pushButton_limpar_clicked();
@@ -1220,4 +1195,22 @@ void Cardapio::on_pushButton_ifoodUUID_clicked()
     Utility::critical(this, QStringLiteral("Itens no iFood sem código PDV"), Utility::missingExtCode(names, codes));
     Utility::critical(this, QStringLiteral("Itens iFood não encontrados local"),
                       QueryUtility::atualUUID(names, codes, ids));
+}
+
+bool Cardapio::gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria)
+{
+    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    if (!tx.ok())
+        return false;
+    for (const QVariantHash &valores : linhas) {
+        querycardapio->prepare(sql);
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            querycardapio->bindValue(it.key(), it.value());
+        if (!querycardapio->exec()) {
+            QueryUtility::gravaAuditoria(auditoria + querycardapio->lastError().text(), false);
+            tx.rollback();
+            return false;
+        }
+    }
+    return tx.commit();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QVariantHash>
 #include <QModelIndex>
 #include <QString>
 #include <QTimer>
@@ -92,6 +93,9 @@ private slots:
     void on_pushButton_ifoodUUID_clicked();
 
 private:
+    // Runs sql once per set of values, all in one transaction; the first
+    // failure writes the audit line and undoes the rest.
+    bool gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria);
     // Runs the keypad over *value; false when it was closed without Enter.
     bool teclado(float *value);
     void mostraDias();
