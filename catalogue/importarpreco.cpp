@@ -2,6 +2,7 @@
 #include "ui_importarpreco.h"
 
 #include "csvreader.h"
+#include "filechooser.h"
 #include "login.h"
 #include "messagebox.h"
 #include "preco.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -43,7 +43,7 @@ void ImportarPreco::SetValues(Login *c, QSqlQueryModel *p)
 void ImportarPreco::on_pushButton_lercsv_clicked()
 {
     const QString name =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Abrir CSV file"), QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
+        Utility::openFileName(this, QStringLiteral("Abrir CSV file"), QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
     lerArquivo(name);
 }
 

@@ -4,6 +4,7 @@
 #include "advancedfilter.h"
 #include "arquivopreco.h"
 #include "csvreader.h"
+#include "filechooser.h"
 #include "importarpreco.h"
 #include "login.h"
 #include "messagebox.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -365,7 +365,7 @@ void Preco::on_pushButton_apagar_clicked()
 void Preco::on_pushButton_csv_clicked()
 {
     const QString fileName =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open CSV file"), QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
+        Utility::openFileName(this, QStringLiteral("Open CSV file"), QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
     if (fileName.isEmpty())
         return;
     lerCsv(fileName);
@@ -631,16 +631,16 @@ bool Preco::exportarMgv5(const QString &pasta)
 
 void Preco::on_pushButton_exportarpreco_clicked()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Procurando diretório para gravar preco.csv"),
-                                                            QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    const QString pasta = Utility::existingDirectory(this, QStringLiteral("Procurando diretório para gravar preco.csv"),
+                                                            QDir::currentPath());
     if (!pasta.isEmpty())
         exportarPrecoCsv(pasta);
 }
 
 void Preco::on_pushButton_exportarmgv5_clicked()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Procurando diretório para gravar TXITENS.txt"), QDir::currentPath(), QFileDialog::ShowDirsOnly);
+    const QString pasta = Utility::existingDirectory(
+        this, QStringLiteral("Procurando diretório para gravar TXITENS.txt"), QDir::currentPath());
     if (!pasta.isEmpty())
         exportarMgv5(pasta);
 }

@@ -2,6 +2,7 @@
 #include "ui_modopag.h"
 
 #include "globals.h"
+#include "filechooser.h"
 #include "login.h"
 #include "messagebox.h"
 #include "printing/csvreader.h"
@@ -12,7 +13,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -473,7 +473,7 @@ bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv)
 
 void ModoPag::on_pushButton_lerCSV_clicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir arquivo CSV"),
+    const QString fileName = Utility::openFileName(this, QStringLiteral("Abrir arquivo CSV"),
                                                           QDir::currentPath(), QStringLiteral("CSV (*.csv)"));
     if (fileName.isEmpty())
         return;

@@ -10,6 +10,7 @@
 
 #include "clock.h"
 #include "globals.h"
+#include "filechooser.h"
 #include "messagebox.h"
 #include "cupom.h"
 #include "userinfo.h"
@@ -35,7 +36,6 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QUrl>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
@@ -495,8 +495,8 @@ void Principal::on_checkBox_auditoria_clicked()
 
 void Principal::on_pushButton_logAuditoria_clicked()
 {
-    const QString dir = QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Procurando diretório para gravar LOG"), QDir::homePath(), QFileDialog::ShowDirsOnly));
+    const QString dir = QDir::toNativeSeparators(Utility::existingDirectory(
+        this, QStringLiteral("Procurando diretório para gravar LOG"), QDir::homePath()));
     if (dir.isEmpty())
         return;
     // Log lines are only ever written to an existing folder.

@@ -8,13 +8,13 @@
 #include "clock.h"
 #include "dialogdriver.h"
 #include "globals.h"
+#include "fileanswer.h"
 #include "messagerecorder.h"
 #include "queryutility.h"
 #include "settings/keypad.h"
 #include "testdatabase.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -426,11 +426,10 @@ void TestPayModes::brandFileRead()
 
     MessageRecorder messages;
     ModoPag d(nullptr);
-    whenModal<QFileDialog>([path](QFileDialog *fd) {
-        fd->selectFile(path);
-        QMetaObject::invokeMethod(fd, "accept");
-    });
-    button(&d, "pushButton_lerCSV")->click();
+    {
+        FileAnswer answer{path};
+        button(&d, "pushButton_lerCSV")->click();
+    }
     auto *view = child<QTableView>(&d, "tableView_csv");
     QAbstractItemModel *csv = view->model();
     QVERIFY(csv);
@@ -464,11 +463,10 @@ void TestPayModes::brandFileRead()
 
     // The same file again: nothing new.
     messages.clear();
-    whenModal<QFileDialog>([path](QFileDialog *fd) {
-        fd->selectFile(path);
-        QMetaObject::invokeMethod(fd, "accept");
-    });
-    button(&d, "pushButton_lerCSV")->click();
+    {
+        FileAnswer answer{path};
+        button(&d, "pushButton_lerCSV")->click();
+    }
     QCOMPARE(messages.texts(), QStringList{"Todas as bandeiras já foram adicionadas!"});
     QCOMPARE(messages.titles(), QStringList{"Novas bandeiras!"});
 }
@@ -505,11 +503,10 @@ void TestPayModes::brandFileImportAllOrNothing()
     file.close();
     MessageRecorder messages;
     ModoPag screen(nullptr);
-    whenModal<QFileDialog>([path](QFileDialog *fd) {
-        fd->selectFile(path);
-        QMetaObject::invokeMethod(fd, "accept");
-    });
-    button(&screen, "pushButton_lerCSV")->click();
+    {
+        FileAnswer answer{path};
+        button(&screen, "pushButton_lerCSV")->click();
+    }
     button(&screen, "pushButton_importarDados")->click();
     QVERIFY(m_db.exec("drop trigger falha_bandeira"));
     QCOMPARE(messages.texts(), QStringList{"erro na gravação de dados!"});

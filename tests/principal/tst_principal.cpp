@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "installsettings.h"
 #include "login.h"
+#include "fileanswer.h"
 #include "messagerecorder.h"
 #include "passwordhash.h"
 #include "printing/configprt.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -701,16 +701,14 @@ void TestPrincipal::auditFolder()
     Principal p;
     auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_logAuditoria"));
     {
-        ModalDriver<QFileDialog> driver([](QFileDialog *d) { d->reject(); });
+        FileAnswer answer{QString()};
         button->click();
+        QCOMPARE(answer.requests.value(0).kind, Utility::FileRequest::ExistingDirectory);
     }
     QCOMPARE(button->text(), QStringLiteral("Gravar Diretório"));
     QCOMPARE(QueryUtility::LerConfig(ConfigTag::LogAuditoria, nullptr), 0);
     {
-        ModalDriver<QFileDialog> driver([&](QFileDialog *d) {
-            d->setDirectory(logs.path());
-            static_cast<QDialog *>(d)->accept();
-        });
+        FileAnswer answer{logs.path()};
         button->click();
     }
     QString valor;
