@@ -65,6 +65,12 @@ QNetworkRequest baseRequest(const QUrl &url, const QString &token, bool bearer =
     return request;
 }
 
+// A value in a path stays one segment.
+QString pathSegment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 QJsonDocument parse(const QByteArray &body)
 {
     return QJsonDocument::fromJson(body);
@@ -127,7 +133,7 @@ int IfoodApi::timeoutMs()
     return ms > 0 ? ms : 30000;
 }
 
-QJsonDocument Utility::networkGet(const QString &strUrl, const QString &token, bool jsonHeader)
+QJsonDocument Utility::networkGet(const QString &strUrl, const QString &token, bool jsonHeader, int *error)
 {
     QNetworkRequest request = baseRequest(QUrl(strUrl), token);
     if (jsonHeader)
@@ -135,6 +141,8 @@ QJsonDocument Utility::networkGet(const QString &strUrl, const QString &token, b
     request.setRawHeader("accept", "application/json");
     QNetworkAccessManager manager;
     const Result r = waitFor(manager.get(request));
+    if (error)
+        *error = r.error;
     return parse(r.body);
 }
 
@@ -146,6 +154,15 @@ int Utility::networkPost(const QString &strUrl, const QString &token, const QJso
     const QByteArray body = json.isEmpty() ? QByteArray() : json.toJson();
     const Result r = waitFor(manager.post(request, body));
     qDebug() << "networkPost " << r.error << parse(r.body);
+    return r.error;
+}
+
+int Utility::networkPut(const QString &url, const QString &token, const QJsonDocument &body)
+{
+    QNetworkRequest request = baseRequest(QUrl(url), token);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkAccessManager manager;
+    const Result r = waitFor(manager.put(request, latin1Body(body)));
     return r.error;
 }
 
@@ -323,7 +340,7 @@ QJsonDocument Utility::getProducts(const QString &merchantId, int page, const QS
 
 QJsonDocument Utility::iFood_getProducts(const QString &merchantId, const QString &page, const QString &token)
 {
-    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/catalog/v1.0/merchants/%1/products").arg(merchantId));
+    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/catalog/v1.0/merchants/%1/products").arg(pathSegment(merchantId)));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
     q.addQueryItem(QStringLiteral("page"), page);
@@ -383,7 +400,7 @@ bool Utility::batchPrices(const QString &merchantId, const QJsonDocument &prices
     if (token.isEmpty())
         return false;
     return networkPatch(IfoodApi::merchantBase() +
-                            QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(merchantId),
+                            QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(pathSegment(merchantId)),
                         token, prices) == 0;
 }
 
@@ -416,6 +433,6 @@ bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, f
     body.insert(QStringLiteral("startDate"),
                 Clock::now().addSecs(300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
                     QStringLiteral("-0300"));
-    return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(code), token,
+    return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(pathSegment(code)), token,
                         QJsonDocument(body)) == 0;
 }

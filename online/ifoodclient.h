@@ -13,9 +13,12 @@
 namespace Utility {
 
 // Request functions. The "Authorization" header is "bearer " + token.
-QJsonDocument networkGet(const QString &strUrl, const QString &token, bool jsonHeader);
+// error, when given, receives the reply's network error code.
+QJsonDocument networkGet(const QString &strUrl, const QString &token, bool jsonHeader, int *error = nullptr);
 // Network error code: 0 success, anything else a failure (HTTP >= 400 too).
 int networkPost(const QString &strUrl, const QString &token, const QJsonDocument &json);
+// PUT and PATCH send the indented JSON text in ISO 8859-1.
+int networkPut(const QString &url, const QString &token, const QJsonDocument &body);
 int networkPatch(const QString &url, const QString &token, const QJsonDocument &body);
 
 // Tokens. getToken returns the access token of the configured generation

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "configtags.h"
 #include "globals.h"
+#include "ifoodclient.h"
 #include "login.h"
 #include "queryutility.h"
 #include "transaction.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariantList>
 #include <cmath>
 
@@ -75,15 +77,26 @@ struct Group {
     int fracao = 0;
 };
 
+// Where the two API generations keep the parts of an order line.
+struct ItemKeys {
+    const char *price;
+    const char *options;
+    bool sizeCodes;       // a size's code may stand for the item (merchant API)
+    bool optionOwnNote;   // an option row carries its own note (POS API)
+};
+
+const ItemKeys kMerchantItems{"unitPrice", "options", true, false};
+const ItemKeys kPosItems{"price", "subItems", false, true};
+
 // The lines of one item; false when a code is not in the menu.
-bool itemLines(const QJsonObject &item, qint64 *runningKey, int *count, Group *group)
+bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group)
 {
     ++*count;
     *runningKey += *count;
     group->key = *runningKey;
     const QString note = Utility::cleanQString(text(item, "observations"));
     const QString code = text(item, "externalCode");
-    const QJsonArray options = array(item, "options");
+    const QJsonArray options = array(item, keys.options);
     const float itemQty = number(item, "quantity");
 
     int tipo = -1;
@@ -92,7 +105,7 @@ bool itemLines(const QJsonObject &item, qint64 *runningKey, int *count, Group *g
         if (tipo == 1)
             ++group->fracao;
         if (entry != 0)
-            group->lines << Line{entry, text(item, "quantity"), note, number(item, "unitPrice")};
+            group->lines << Line{entry, text(item, "quantity"), note, number(item, keys.price)};
         else if (options.isEmpty())
             return false; // an uncoded item is made of its options
         for (const QJsonValue &v : options) {
@@ -102,14 +115,17 @@ bool itemLines(const QJsonObject &item, qint64 *runningKey, int *count, Group *g
             if (optEntry == 0)
                 return false;
             qDebug() << "achou  adicional tipomenu>" << optTipo;
-            group->lines << Line{optEntry, double(number(option, "quantity") * itemQty), note,
-                                 number(option, "unitPrice")};
+            group->lines << Line{optEntry, double(number(option, "quantity") * itemQty),
+                                 keys.optionOwnNote ? text(option, "observations") : note,
+                                 number(option, keys.price)};
             ++*count;
             if (optTipo == 1)
                 ++group->fracao;
         }
         return true;
     }
+    if (!keys.sizeCodes)
+        return false;
 
     // A code of a size: the options are the flavours in that size.
     const int tamanho = QueryUtility::lerTamanhobyId(code);
@@ -121,7 +137,7 @@ bool itemLines(const QJsonObject &item, qint64 *runningKey, int *count, Group *g
         const int optEntry = QueryUtility::lerItembyIdTam(text(option, "externalCode"), tamanho, &optTipo);
         if (optEntry == 0)
             return false;
-        const float price = float(std::round(double(number(option, "unitPrice")) * 100.0) / 100.0);
+        const float price = float(std::round(double(number(option, keys.price)) * 100.0) / 100.0);
         group->lines << Line{optEntry, text(item, "quantity"), QString(), price};
         if (optTipo == 1)
             ++group->fracao;
@@ -138,6 +154,150 @@ bool fail(const QJsonDocument &order)
         rxErrorIfood = 0;
     }
     return false;
+}
+
+// What both API generations store: the header row, the payment and the
+// order lines.
+struct StoredOrder {
+    QString userEntrega;
+    int status = Status::Integracao;
+    qint64 horario = 0;
+    qint64 limite = 0;
+    float total = 0, entrega = 0, servico = 0, desconto = 0, ifoodShare = 0, shopShare = 0;
+    QString target;
+    int pagamento = 0;
+    float troco = 0;
+    QString cpf;
+    QString correlationId;
+    QString obsfinal;
+    QVariant dadosUser; // null: not written
+    float due = 0;
+    int bandeira = 0;
+    const char *detailAudit = "insertOrder(flagdetalhe):";
+};
+
+// The benefits of an order: discount D, iFood and shop shares, target list.
+// Only the shape of the sponsorship values differs between generations.
+void readBenefits(const QJsonArray &benefits, bool posApi, StoredOrder *out)
+{
+    float vouchers = 0, feeBenefit = 0;
+    QStringList targets;
+    for (const QJsonValue &v : benefits) {
+        const QJsonObject b = v.toObject();
+        QString target = text(b, "target");
+        if (target == QLatin1String("PROGRESSIVE_DISCOUNT_ITEM"))
+            target = QStringLiteral("PDITEM");
+        else if (target == QLatin1String("ITEM"))
+            target += (posApi ? QStringLiteral(" (%1)") : QStringLiteral("(%1)")).arg(text(b, "targetId"));
+        targets << target;
+        if (posApi) {
+            const QJsonObject sp = object(b, "sponsorshipValues");
+            out->ifoodShare += number(sp, "IFOOD");
+            out->shopShare += number(sp, "MERCHANT");
+        } else {
+            for (const QJsonValue &s : array(b, "sponsorshipValues")) {
+                const QJsonObject sp = s.toObject();
+                const QString who = text(sp, "name");
+                if (who == QLatin1String("IFOOD"))
+                    out->ifoodShare += number(sp, "value");
+                else if (who == QLatin1String("MERCHANT"))
+                    out->shopShare += number(sp, "value");
+            }
+        }
+        if (target == QLatin1String("DELIVERY_FEE"))
+            feeBenefit = number(b, "value");
+        else
+            vouchers += number(b, "value");
+    }
+    out->target = targets.join(QLatin1Char(',')).left(30);
+    out->desconto = vouchers + feeBenefit;
+}
+
+// Header, lines and payment in one transaction; true only after the commit.
+bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, const ItemKeys &keys,
+                const QDateTime &start, const QJsonDocument &order)
+{
+    // The lookups and the payment write go through the default connection; the
+    // header and lines must share its transaction.
+    QSqlDatabase db = conn && conn->mydb.isValid() ? conn->mydb : QSqlDatabase::database();
+    Transaction transaction(db);
+    if (!transaction.ok())
+        return fail(order);
+
+    QSqlQuery header(db);
+    header.prepare(QStringLiteral(
+        "insert into pedido (user_entrada, nickname, id_entrada, user_entrega, user_caixa, user_cozinha,"
+        " user_admin, id_endereco, id_cliente, id_mesa, id_caixa, id_entrega, id_admin, embalagem, status,"
+        " horario, limite, total, entrega, servico, desconto, voucher, ifoodvalor, merchantvalor, target,"
+        " pagamento, troco, cpf, correlationid, obsfinal, dadosUser) values ('IFOOD', 'iFood', :id_entrada,"
+        " :user_entrega, '', '', '', 0, 0, 0, 0, 0, 0, 1, :status, :horario, :limite, :total, :entrega,"
+        " :servico, :desconto, :voucher, :ifoodvalor, :merchantvalor, :target, :pagamento, :troco, :cpf,"
+        " :correlationid, :obsfinal, :dadosUser)"));
+    header.bindValue(QStringLiteral(":id_entrada"), user_id);
+    header.bindValue(QStringLiteral(":user_entrega"), h.userEntrega);
+    header.bindValue(QStringLiteral(":status"), h.status);
+    header.bindValue(QStringLiteral(":horario"), h.horario);
+    header.bindValue(QStringLiteral(":limite"), h.limite);
+    header.bindValue(QStringLiteral(":total"), h.total);
+    header.bindValue(QStringLiteral(":entrega"), h.entrega);
+    header.bindValue(QStringLiteral(":servico"), h.servico);
+    header.bindValue(QStringLiteral(":desconto"), h.desconto);
+    header.bindValue(QStringLiteral(":voucher"), h.desconto);
+    header.bindValue(QStringLiteral(":ifoodvalor"), h.ifoodShare);
+    header.bindValue(QStringLiteral(":merchantvalor"), h.shopShare);
+    header.bindValue(QStringLiteral(":target"), h.target);
+    header.bindValue(QStringLiteral(":pagamento"), h.pagamento);
+    header.bindValue(QStringLiteral(":troco"), h.troco);
+    header.bindValue(QStringLiteral(":cpf"), h.cpf);
+    header.bindValue(QStringLiteral(":correlationid"), h.correlationId);
+    header.bindValue(QStringLiteral(":obsfinal"), h.obsfinal);
+    header.bindValue(QStringLiteral(":dadosUser"), h.dadosUser);
+    if (!header.exec()) {
+        qDebug() << "insertOrder pedido" << header.lastError().text();
+        return fail(order);
+    }
+    const int idPedido = header.lastInsertId().toInt();
+
+    qint64 key = start.toSecsSinceEpoch();
+    int count = 0;
+    QList<Group> groups;
+    for (const QJsonValue &v : items) {
+        Group group;
+        if (!itemLines(v.toObject(), keys, &key, &count, &group)) {
+            qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+            return fail(order);
+        }
+        groups << group;
+    }
+    for (const Group &group : qAsConst(groups)) {
+        for (const Line &line : group.lines) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda)"
+                " values (:id_pedido, :id_cardapio, :hora, :qtde, :obs, :preco, :fracao, :comanda)"));
+            q.bindValue(QStringLiteral(":id_pedido"), idPedido);
+            q.bindValue(QStringLiteral(":id_cardapio"), line.cardapio);
+            q.bindValue(QStringLiteral(":hora"), group.key);
+            q.bindValue(QStringLiteral(":qtde"), line.qtde);
+            q.bindValue(QStringLiteral(":obs"), line.obs);
+            q.bindValue(QStringLiteral(":preco"), line.preco);
+            q.bindValue(QStringLiteral(":fracao"), group.fracao);
+            q.bindValue(QStringLiteral(":comanda"), group.key);
+            if (!q.exec()) {
+                qDebug() << "insertOrder linha" << q.lastError().text();
+                QueryUtility::gravaAuditoria(QLatin1String(h.detailAudit) + q.lastError().text(), false);
+                return fail(order);
+            }
+        }
+    }
+
+    if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {h.due}, {h.troco}, {h.pagamento}, {h.bandeira},
+                                       {user_id}, {start.toSecsSinceEpoch()}))
+        return fail(order);
+    if (!transaction.commit())
+        return fail(order);
+    rxErrorIfood = 0;
+    return true;
 }
 
 } // namespace
@@ -208,31 +368,9 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
     const QJsonObject address = object(delivery, "deliveryAddress");
     const QJsonObject coordinates = object(address, "coordinates");
 
-    float vouchers = 0, feeBenefit = 0, ifoodShare = 0, shopShare = 0;
-    QStringList targets;
-    for (const QJsonValue &v : array(o, "benefits")) {
-        const QJsonObject b = v.toObject();
-        QString target = text(b, "target");
-        if (target == QLatin1String("PROGRESSIVE_DISCOUNT_ITEM"))
-            target = QStringLiteral("PDITEM");
-        else if (target == QLatin1String("ITEM"))
-            target += QStringLiteral("(%1)").arg(text(b, "targetId"));
-        targets << target;
-        for (const QJsonValue &s : array(b, "sponsorshipValues")) {
-            const QJsonObject sp = s.toObject();
-            const QString who = text(sp, "name");
-            if (who == QLatin1String("IFOOD"))
-                ifoodShare += number(sp, "value");
-            else if (who == QLatin1String("MERCHANT"))
-                shopShare += number(sp, "value");
-        }
-        if (target == QLatin1String("DELIVERY_FEE"))
-            feeBenefit = number(b, "value");
-        else
-            vouchers += number(b, "value");
-    }
-    const QString targetList = targets.join(QLatin1Char(',')).left(30);
-    const float desconto = vouchers + feeBenefit;
+    StoredOrder h;
+    readBenefits(array(o, "benefits"), false, &h);
+    const float desconto = h.desconto;
 
     const QJsonObject total = object(o, "total");
     const float subTotal = number(total, "subTotal");
@@ -295,88 +433,114 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
         {QStringLiteral("nome_endereco"), QString()},
     };
 
-    // The lookups and the payment write go through the default connection; the
-    // header and lines must share its transaction.
-    QSqlDatabase db = conn && conn->mydb.isValid() ? conn->mydb : QSqlDatabase::database();
-    Transaction transaction(db);
-    if (!transaction.ok())
-        return fail(order);
+    h.userEntrega = orderType == QLatin1String("TAKEOUT") ? QStringLiteral("Balcão") : QString();
+    h.status = scheduled ? Status::IntegrAgend : Status::Integracao;
+    h.horario = horario;
+    h.limite = limite;
+    h.total = subTotal;
+    h.entrega = deliveryFee;
+    h.servico = additionalFees;
+    h.pagamento = pagamento;
+    h.troco = troco;
+    h.cpf = cpf;
+    h.correlationId = text(o, "id");
+    h.obsfinal = obsfinal;
+    h.dadosUser = QString::fromUtf8(QJsonDocument(dadosUser).toJson(QJsonDocument::Compact));
+    h.due = due;
+    h.bandeira = QueryUtility::lerBandeirabyBrand(brand);
+    return writeOrder(conn, h, array(o, "items"), kMerchantItems, start, order);
+}
 
-    QSqlQuery header(db);
-    header.prepare(QStringLiteral(
-        "insert into pedido (user_entrada, nickname, id_entrada, user_entrega, user_caixa, user_cozinha,"
-        " user_admin, id_endereco, id_cliente, id_mesa, id_caixa, id_entrega, id_admin, embalagem, status,"
-        " horario, limite, total, entrega, servico, desconto, voucher, ifoodvalor, merchantvalor, target,"
-        " pagamento, troco, cpf, correlationid, obsfinal, dadosUser) values ('IFOOD', 'iFood', :id_entrada,"
-        " :user_entrega, '', '', '', 0, 0, 0, 0, 0, 0, 1, :status, :horario, :limite, :total, :entrega,"
-        " :servico, :desconto, :voucher, :ifoodvalor, :merchantvalor, :target, :pagamento, :troco, :cpf,"
-        " :correlationid, :obsfinal, :dadosUser)"));
-    header.bindValue(QStringLiteral(":id_entrada"), user_id);
-    header.bindValue(QStringLiteral(":user_entrega"),
-                     orderType == QLatin1String("TAKEOUT") ? QStringLiteral("Balcão") : QString());
-    header.bindValue(QStringLiteral(":status"), scheduled ? Status::IntegrAgend : Status::Integracao);
-    header.bindValue(QStringLiteral(":horario"), horario);
-    header.bindValue(QStringLiteral(":limite"), limite);
-    header.bindValue(QStringLiteral(":total"), subTotal);
-    header.bindValue(QStringLiteral(":entrega"), deliveryFee);
-    header.bindValue(QStringLiteral(":servico"), additionalFees);
-    header.bindValue(QStringLiteral(":desconto"), desconto);
-    header.bindValue(QStringLiteral(":voucher"), desconto);
-    header.bindValue(QStringLiteral(":ifoodvalor"), ifoodShare);
-    header.bindValue(QStringLiteral(":merchantvalor"), shopShare);
-    header.bindValue(QStringLiteral(":target"), targetList);
-    header.bindValue(QStringLiteral(":pagamento"), pagamento);
-    header.bindValue(QStringLiteral(":troco"), troco);
-    header.bindValue(QStringLiteral(":cpf"), cpf);
-    header.bindValue(QStringLiteral(":correlationid"), text(o, "id"));
-    header.bindValue(QStringLiteral(":obsfinal"), obsfinal);
-    header.bindValue(QStringLiteral(":dadosUser"),
-                     QString::fromUtf8(QJsonDocument(dadosUser).toJson(QJsonDocument::Compact)));
-    if (!header.exec()) {
-        qDebug() << "insertOrder pedido" << header.lastError().text();
-        return fail(order);
-    }
-    const int idPedido = header.lastInsertId().toInt();
+namespace {
 
-    qint64 key = start.toSecsSinceEpoch();
-    int count = 0;
-    QList<Group> groups;
-    for (const QJsonValue &v : array(o, "items")) {
-        Group group;
-        if (!itemLines(v.toObject(), &key, &count, &group)) {
-            qDebug() << "insertOrder: item fora do cardapio" << orderId;
-            return fail(order);
-        }
-        groups << group;
-    }
-    for (const Group &group : qAsConst(groups)) {
-        for (const Line &line : group.lines) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral(
-                "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda)"
-                " values (:id_pedido, :id_cardapio, :hora, :qtde, :obs, :preco, :fracao, :comanda)"));
-            q.bindValue(QStringLiteral(":id_pedido"), idPedido);
-            q.bindValue(QStringLiteral(":id_cardapio"), line.cardapio);
-            q.bindValue(QStringLiteral(":hora"), group.key);
-            q.bindValue(QStringLiteral(":qtde"), line.qtde);
-            q.bindValue(QStringLiteral(":obs"), line.obs);
-            q.bindValue(QStringLiteral(":preco"), line.preco);
-            q.bindValue(QStringLiteral(":fracao"), group.fracao);
-            q.bindValue(QStringLiteral(":comanda"), group.key);
-            if (!q.exec()) {
-                QueryUtility::gravaAuditoria(QStringLiteral("insertOrder(flagdetalhe):") + q.lastError().text(),
-                                             false);
-                return fail(order);
-            }
-        }
+// The older API sends local times, "yyyy-MM-ddTHH:mm:ssZ" with both letters
+// literal.
+qint64 posTime(const QString &textValue)
+{
+    const QDateTime t = QDateTime::fromString(textValue, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
+
+} // namespace
+
+bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    const QDateTime start = Clock::now();
+    int error = 0;
+    const QJsonDocument order = networkGet(
+        IfoodApi::posBase() + QStringLiteral("/v3.0/orders/%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(orderId))),
+        token, false, &error);
+    // The order carries the customer's name, address and telephone: only its
+    // id goes to the trace.
+    qDebug() << "iFood_Orders2v3" << orderId << error;
+    // An error reply's body is no order.
+    if (error != 0 || !order.isObject() || order.object().isEmpty())
+        return fail(order);
+    const QJsonObject o = order.object();
+
+    const QJsonObject method = object(o, "deliveryMethod");
+    QString modo = text(method, "mode");
+    if (modo.isEmpty())
+        modo = QStringLiteral("DELIVERY");
+    const bool scheduled = o.value(QLatin1String("scheduled")).toBool();
+    const qint64 now = start.toSecsSinceEpoch();
+
+    StoredOrder h;
+    h.status = scheduled ? Status::IntegrAgend : Status::Integracao;
+    if (scheduled) {
+        h.horario = posTime(text(o, "preparationStartDateTime"));
+        h.limite = posTime(text(o, "deliveryDateTime"));
+    } else {
+        h.horario = now;
+        h.limite = now + 60 * qint64(modo == QLatin1String("DELIVERY") ? limite_entrega : limite_balcao);
     }
 
-    const QVariantList bandeira{QueryUtility::lerBandeirabyBrand(brand)};
-    if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {due}, {troco}, {pagamento}, bandeira, {user_id},
-                                       {start.toSecsSinceEpoch()}))
-        return fail(order);
-    if (!transaction.commit())
-        return fail(order);
-    rxErrorIfood = 0;
-    return true;
+    const QJsonObject customer = object(o, "customer");
+    const QString nome = QStringLiteral("%1 Pedido iFOOD %2").arg(text(customer, "name"), text(o, "shortReference"));
+    // A colon would split the summary text.
+    const QString fone = text(customer, "phone").replace(QLatin1Char(':'), QLatin1Char('-'));
+    h.cpf = text(customer, "taxPayerIdentificationNumber");
+
+    readBenefits(array(o, "benefits"), true, &h);
+
+    const float totalPrice = number(o, "totalPrice");
+    h.entrega = number(o, "deliveryFee");
+    h.total = totalPrice - h.entrega;
+    h.servico = 0;
+    h.due = totalPrice - h.desconto;
+
+    QString cardCode;
+    for (const QJsonValue &v : array(o, "payments")) {
+        const QJsonObject p = v.toObject();
+        cardCode = text(p, "code");
+        h.pagamento = Pagto::Dinheiro;
+        if (cardCode != QLatin1String("DIN"))
+            h.pagamento = Pagto::Cartao;
+        if (p.value(QLatin1String("prepaid")).toBool())
+            h.pagamento = Pagto::PagoOnline;
+        h.troco = text(p, "changeFor").trimmed().toFloat();
+    }
+    h.bandeira = cardCode.isEmpty() ? 0 : QueryUtility::LerBandeirabyCodigo(cardCode);
+
+    const QJsonObject address = object(o, "deliveryAddress");
+    const QStringList fields{nome,
+                             fone,
+                             text(address, "streetName"),
+                             text(address, "streetNumber"),
+                             text(address, "neighborhood"),
+                             text(address, "complement"),
+                             text(address, "reference"),
+                             text(address, "city"),
+                             modo,
+                             text(object(o, "localizer"), "id"),
+                             text(method, "id"),
+                             text(method, "deliveredBy"),
+                             text(address, "postalCode"),
+                             QString()};
+    h.obsfinal = Utility::cleanQString(fields.join(QLatin1Char(':')));
+    h.correlationId = orderId;
+    h.detailAudit = "iFood_Orders2(flagdetalhe):";
+    return writeOrder(conn, h, array(o, "items"), kPosItems, start, order);
 }

@@ -5,6 +5,7 @@
 #include "ifoodclient.h"
 #include "ifoodorder.h"
 #include "ifoodrequests.h"
+#include "ifoodstatus.h"
 #include "queryutility.h"
 
 #include <QDebug>
@@ -80,21 +81,23 @@ bool g_polling = false;
 
 bool Utility::poolingOnline(Login *conn, const QString &token)
 {
-    if (!IfoodApi::merchantApi()) {
-        // The older POS API's cycle is not part of this build.
-        qDebug() << "poolingOnline: API POS do iFood sem ciclo de pedidos";
-        return false;
-    }
-    if (ifood_disponivel != QLatin1String("AVAILABLE"))
+    const bool merchant = IfoodApi::merchantApi();
+    if (merchant && ifood_disponivel != QLatin1String("AVAILABLE"))
         return false;
     // The waits process events: a cycle started meanwhile would see the same
     // unacknowledged events and could handle them twice.
     if (g_polling)
         return false;
     g_polling = true;
-    ifoodPooling = Clock::now();
-    const QJsonDocument events = iFood_Pooling4(token, ifoodID);
-    const bool result = processOrder(conn, events, token);
+    bool result = false;
+    if (!merchant) {
+        result = iFood_Pooling2V3(conn, token);
+    } else {
+        ifoodPooling = Clock::now();
+        const QJsonDocument events = iFood_Pooling4(token, ifoodID);
+        result = processOrder(conn, events, token);
+        getMerchantStatus(token);
+    }
     g_polling = false;
     return result;
 }
@@ -217,4 +220,92 @@ bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QStr
     if (!ack.isEmpty())
         iFoodAckV4(QJsonDocument(ack), token);
     return result;
+}
+
+namespace {
+
+QString eventText(const QJsonObject &event, const char *key)
+{
+    const QJsonValue v = event.value(QLatin1String(key));
+    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+}
+
+// The events whose order needs nothing more from this cycle.
+bool clearedByAck(const QString &code)
+{
+    static const QStringList codes{QStringLiteral("CONFIRMED"),  QStringLiteral("CANCELLED"),
+                                   QStringLiteral("CONCLUDED"),  QStringLiteral("DISPATCHED"),
+                                   QStringLiteral("DELIVERED"),  QStringLiteral("INTEGRATED")};
+    return codes.contains(code);
+}
+
+} // namespace
+
+bool Utility::iFood_Pooling2V3(Login *conn, const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    const QJsonDocument events =
+        networkGet(IfoodApi::posBase() + QStringLiteral("/v2.0/events%3Apolling"), token, false);
+    qDebug() << "iFood_Pooling2V3 " << (events.isArray() ? events.array().size() : 0);
+    ifoodPooling = Clock::now();
+
+    QJsonArray ack;
+    const QJsonArray list = events.isArray() ? events.array() : QJsonArray();
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject event = list.at(i).toObject();
+        const QString id = eventText(event, "id");
+        const QString code = eventText(event, "code");
+        const QString correlationId = eventText(event, "correlationId");
+        qDebug() << "order " << i << id << code;
+        if (code == QLatin1String("PLACED")) {
+            // The cycle leaves "PLACED" unacknowledged, so iFood may offer it
+            // again: an order already here is not stored twice.
+            if (correlationId.isEmpty() || checkOrderId(correlationId)) {
+                qDebug() << "iFood_Pooling2V3 pedido já gravado" << correlationId;
+            } else if (iFood_Orders2v3(conn, correlationId, token)) {
+                ifood_alarme = true;
+                qDebug() << "iFood_Pooling2V3 >> ok";
+                if (iFood_Integration2(correlationId, token)) {
+                    qDebug() << "iFood_Integration2" << correlationId;
+                    QueryUtility::gravaAuditoria(QStringLiteral("iFood_Integration2"), false);
+                } else {
+                    ifood_error = 2;
+                    qDebug() << "erro iFood_Integration2" << ifood_error;
+                }
+            } else {
+                qDebug() << "erro iFood_Orders2 >> rejection " << correlationId;
+                // Back to 0 right after a failure: the third in a row, and the
+                // order was saved to file; give it up on iFood.
+                if (rxErrorIfood == 0) {
+                    ifood_error = 3;
+                    ifood_alarme = true;
+                    if (iFood_Integration2(correlationId, token))
+                        iFood_CancellationRequestedV3(801, QStringLiteral("Problemas ao receber os itens do pedido"),
+                                                      correlationId, token);
+                }
+            }
+            const QDateTime now = Clock::now();
+            if (ifood_error != 0 && !(now < ifood_horaAlarme)) {
+                QueryUtility::gravaAuditoria(QStringLiteral("iFood_error:") + QString::number(ifood_error), false);
+                ifood_horaAlarme = now.addSecs(180);
+            }
+        } else if (code == QLatin1String("CANCELLATION_REQUESTED")) {
+            qDebug() << "CANCELLATION_REQUESTED " << correlationId;
+            CancelbyUser(correlationId, Status::CancReq);
+        } else if (code == QLatin1String("CANCELLED")) {
+            qDebug() << "CANCELLED - troca status do pedido para ST_CANCELIFOOD" << correlationId;
+            CancelbyUser(correlationId, Status::CancIfood);
+        }
+        qDebug() << "erro iFood_Orders >> rejection " << code << "ifood_error:" << ifood_error;
+        if (clearedByAck(code)) {
+            qDebug() << "limpar  " << correlationId;
+            ack.append(QJsonObject{{QStringLiteral("id"), id}});
+        }
+    }
+    if (!ack.isEmpty()) {
+        qDebug() << "vai limpar pooling";
+        iFood_Acknowledgment22(QJsonDocument(ack), token);
+    }
+    return ifood_error != 0;
 }

@@ -1,6 +1,7 @@
-// The iFood order events: one polling cycle of the merchant API, fetching
-// and storing each new order, marking orders that iFood cancelled, raising
-// the order alarm and acknowledging the handled events.
+// The iFood order events: one polling cycle of the configured API generation
+// (the merchant API or the older POS API), fetching and storing each new
+// order, marking orders that iFood cancelled, raising the order alarm and
+// acknowledging the handled events.
 #pragma once
 
 #include <QJsonDocument>
@@ -22,6 +23,9 @@ bool checkOrderId(const QString &orderID);
 QJsonDocument iFoodGetOrderDetail(const QString &id, const QString &token);
 // True when iFood took the acknowledgement within 10 s.
 bool iFoodAckV4(const QJsonDocument &record, const QString &token);
+// One cycle of the older POS API; true when ifood_error is set at its end.
+// A stored order is followed at once by its integration status.
+bool iFood_Pooling2V3(Login *conn, const QString &token);
 // The local status of the order with this iFood id (see CancelbyCorrelation).
 bool CancelbyUser(const QString &CorrelationId, int status);
 

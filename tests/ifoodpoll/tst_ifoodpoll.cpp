@@ -7,6 +7,7 @@
 #include "ifoodclient.h"
 #include "ifoodorder.h"
 #include "ifoodpolling.h"
+#include "ifoodstatus.h"
 #include "messagerecorder.h"
 #include "principal.h"
 #include "installsettings.h"
@@ -25,6 +26,8 @@ namespace {
 const QString kEvents = QStringLiteral("/m/order/v1.0/events:polling");
 const QString kAck = QStringLiteral("/m/order/v1.0/events/acknowledgment");
 const QString kOrder = QStringLiteral("/m/order/v1.0/orders/");
+const QString kPosOrder = QStringLiteral("/p/v3.0/orders/");
+const QString kPosAck = QStringLiteral("/p/v1.0/events/acknowledgment");
 
 FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
 {
@@ -125,6 +128,16 @@ private slots:
     void noCustomerDataOrTokenInTheTrace();
     void onlineTickPollsOnTheIfoodWorkstation();
 
+    // the older POS API
+    void posOrdersStoredIntegratedAndAcknowledged();
+    void posThirdFailureRejectsTheOrder();
+    void posEmptyTokenSendsNothing();
+    void posItemCodedAsSizeFails();
+
+    // store status
+    void merchantCycleReadsTheStoreStatus();
+    void storeAndEntryStatusRequests();
+
 private:
     void poll() { Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")); }
     QList<FakeHttpServer::Request> acks() const { return m_server.requestsTo(kAck); }
@@ -176,6 +189,7 @@ void TestIfoodPoll::init()
     ifoodVersao = QStringLiteral("4");
     ifood_disponivel = QStringLiteral("AVAILABLE");
     ifoodID = QStringLiteral("m-1");
+    auditoria = false;
     ifood_alarme = false;
     ifood_error = 0;
     rxErrorIfood = 0;
@@ -509,6 +523,310 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     QVERIFY(ifood_alarme);
     ifood_ativo = false;
     user_tipo = 0;
+}
+
+namespace {
+
+QByteArray posEv(const QString &id, const QString &code, const QString &orderId)
+{
+    return QJsonDocument(QJsonObject{{"id", id}, {"code", code}, {"correlationId", orderId}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// An order of the older API: a coded pizza with a coded sub-item, a soda.
+QJsonObject posOrder(bool scheduled, const QString &mode, const QJsonArray &payments,
+                     const QString &firstCode = QStringLiteral("P1"))
+{
+    QJsonObject item1{{"externalCode", firstCode},
+                      {"quantity", 2},
+                      {"price", 40.0},
+                      {"observations", QStringLiteral("bem assada \U0001F600")},
+                      {"subItems", QJsonArray{QJsonObject{{"externalCode", "A1"},
+                                                          {"quantity", 3},
+                                                          {"price", 8.0},
+                                                          {"observations", "na borda"}}}}};
+    QJsonObject order{
+        {"shortReference", "77"},
+        {"scheduled", scheduled},
+        {"preparationStartDateTime", "2026-12-19T18:40:00Z"},
+        {"deliveryDateTime", "2026-12-19T19:30:00Z"},
+        {"deliveryMethod", QJsonObject{{"id", "dm-5"}, {"mode", mode}, {"deliveredBy", "IFOOD"}}},
+        {"localizer", QJsonObject{{"id", "L42"}}},
+        {"customer", QJsonObject{{"name", "Jose"}, {"phone", "0800:123:4"}, {"taxPayerIdentificationNumber", "111"}}},
+        {"deliveryAddress", QJsonObject{{"streetName", "Rua B"}, {"streetNumber", "5"}, {"neighborhood", "Vila"},
+                                        {"complement", "ap 1"}, {"reference", ""}, {"city", "Santos"},
+                                        {"postalCode", "11000000"}}},
+        {"benefits", QJsonArray{QJsonObject{{"target", "ITEM"}, {"targetId", "x9"}, {"value", 3.0},
+                                            {"sponsorshipValues", QJsonObject{{"IFOOD", 1.0}, {"MERCHANT", 2.0}}}}}},
+        {"totalPrice", 134.0},
+        {"deliveryFee", 6.0},
+        {"payments", payments},
+        {"items", QJsonArray{item1}}};
+    return order;
+}
+
+} // namespace
+
+void TestIfoodPoll::posOrdersStoredIntegratedAndAcknowledged()
+{
+    QVERIFY(m_db.clear({"bandeira_cartaocredito"}));
+    QVERIFY(m_db.exec("insert into bandeira_cartaocredito (id_bandeira, nomebandeira, ativo, posicao, codigo)"
+                      " values (3, 'Visa', 1, 1, 'VIS'), (4, 'Master', 1, 2, 'MC')"));
+    // o-2 is here already: its request to cancel sets "CANC. REQ.".
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (user_entrada, status, horario, correlationid)"
+                                     " values ('IFOOD', 2, %1, 'o-2')").arg(Clock::epoch() - 600)));
+    ifoodVersao = QStringLiteral("3");
+    ifood_disponivel = QStringLiteral("UNAVAILABLE"); // read by the merchant API only
+    auditoria = true;
+    const QJsonArray dinThenCard{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}},
+                                 QJsonObject{{"code", "VIS"}, {"prepaid", false}, {"changeFor", "0"}}};
+    const QJsonArray cardThenDin{QJsonObject{{"code", "MC"}, {"prepaid", false}, {"changeFor", "0"}},
+                                 QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "150"}}};
+    m_server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0; // other paths: the fixed replies
+        if (r.path.startsWith("/p/v2.0/events")) {
+            reply.body = list({posEv("e1", "PLACED", "o-s"), posEv("e2", "PLACED", "o-u"),
+                               posEv("e3", "CANCELLATION_REQUESTED", "o-2"), posEv("e4", "DISPATCHED", "o-0")});
+            reply.status = 200;
+        }
+        return reply;
+    });
+    m_server.setReply(kPosOrder + "o-s", json(QJsonDocument(posOrder(true, "DELIVERY", dinThenCard)).toJson()));
+    m_server.setReply(kPosOrder + "o-u", json(QJsonDocument(posOrder(false, "", cardThenDin)).toJson()));
+    m_server.setReply("/p/v1.0/orders/o-s/statuses/integration", json("", 202));
+    m_server.setReply("/p/v1.0/orders/o-u/statuses/integration", json("", 202));
+    m_server.setReply(kPosAck, json("", 202));
+
+    QVERIFY(!Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")));
+    QCOMPARE(Clock::now(), ifoodPooling);
+    QVERIFY(ifood_alarme);
+    QCOMPARE(ifood_error, 0);
+    const auto orderReads = m_server.requestsTo(kPosOrder + "o-s");
+    QCOMPARE(orderReads.size(), 1);
+    QCOMPARE(orderReads.first().headers.value("authorization"), QByteArray("bearer tok-secret"));
+
+    QSqlQuery h;
+    QVERIFY(h.exec("select correlationid, status, horario, limite, total, entrega, servico, desconto, voucher,"
+                   " ifoodvalor, merchantvalor, target, pagamento, troco, cpf, obsfinal, dadosUser, user_entrega,"
+                   " id_pedido from pedido where user_entrada='IFOOD' and correlationid<>'o-2' order by id_pedido"));
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toString(), QStringLiteral("o-s"));
+    QCOMPARE(h.value(1).toInt(), 4096);
+    QCOMPARE(h.value(2).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(18, 40)).toSecsSinceEpoch());
+    QCOMPARE(h.value(3).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(19, 30)).toSecsSinceEpoch());
+    QCOMPARE(h.value(4).toDouble(), 128.0);
+    QCOMPARE(h.value(5).toDouble(), 6.0);
+    QCOMPARE(h.value(6).toDouble(), 0.0);
+    QCOMPARE(h.value(7).toDouble(), 3.0);
+    QCOMPARE(h.value(8).toDouble(), 3.0);
+    QCOMPARE(h.value(9).toDouble(), 1.0);
+    QCOMPARE(h.value(10).toDouble(), 2.0);
+    QCOMPARE(h.value(11).toString(), QStringLiteral("ITEM (x9)"));
+    QCOMPARE(h.value(12).toInt(), 2);
+    QCOMPARE(h.value(14).toString(), QStringLiteral("111"));
+    QCOMPARE(h.value(15).toString(), QStringLiteral("Jose Pedido iFOOD 77:0800-123-4:Rua B:5:Vila:ap 1::Santos:"
+                                                    "DELIVERY:L42:dm-5:IFOOD:11000000:"));
+    QVERIFY(h.value(16).isNull());
+    QCOMPARE(h.value(17).toString(), QString());
+    const int scheduledId = h.value(18).toInt();
+    QVERIFY(h.next());
+    QCOMPARE(h.value(0).toString(), QStringLiteral("o-u"));
+    QCOMPARE(h.value(1).toInt(), 128);
+    QCOMPARE(h.value(2).toLongLong(), Clock::epoch());
+    QCOMPARE(h.value(3).toLongLong(), Clock::epoch() + 50 * 60);
+    QCOMPARE(h.value(12).toInt(), 1);
+    QCOMPARE(h.value(13).toDouble(), 150.0);
+    QVERIFY(h.value(15).toString().contains(QLatin1String(":DELIVERY:L42:")));
+    QVERIFY(!h.next());
+
+    // The payment is the price less the discount, with the card's brand.
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and valor=131 and modopagto=2"
+                                  " and id_bandeira=3").arg(scheduledId)),
+             1);
+    QCOMPARE(count("select count(*) from formapagto f join pedido p using (id_pedido)"
+                   " where p.correlationid='o-u' and f.id_bandeira=0 and f.modopagto=1 and f.troco=150"),
+             1);
+    // Sub-item rows multiply the quantities and keep their own note.
+    QSqlQuery l;
+    QVERIFY(l.exec(QStringLiteral("select id_cardapio, qtde, obs, preco from pedido_detalhe where id_pedido=%1"
+                                  " order by id_pedidodetalhe").arg(scheduledId)));
+    QVERIFY(l.next());
+    QCOMPARE(l.value(0).toInt(), 11);
+    QCOMPARE(l.value(1).toDouble(), 2.0);
+    QCOMPARE(l.value(2).toString(), QStringLiteral("bem assada "));
+    QCOMPARE(l.value(3).toDouble(), 40.0);
+    QVERIFY(l.next());
+    QCOMPARE(l.value(0).toInt(), 13);
+    QCOMPARE(l.value(1).toDouble(), 6.0);
+    QCOMPARE(l.value(2).toString(), QStringLiteral("na borda"));
+    QCOMPARE(l.value(3).toDouble(), 8.0);
+    QVERIFY(!l.next());
+
+    // Each stored order is followed by its integration status, with an
+    // audit row.
+    QCOMPARE(m_server.requestsTo("/p/v1.0/orders/o-s/statuses/integration").size(), 1);
+    QCOMPARE(m_server.requestsTo("/p/v1.0/orders/o-u/statuses/integration").size(), 1);
+    QCOMPARE(count("select count(*) from auditoria where descricao='iFood_Integration2'"), 2);
+    // The customer asked to cancel: its status is kept to restore it.
+    QCOMPARE(count("select count(*) from pedido where correlationid='o-2' and status=8192 and oldstatus=2"), 1);
+    // Only the dispatch is acknowledged, by its id alone.
+    QCOMPARE(m_server.requestsTo(kPosAck).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_server.requestsTo(kPosAck).first().body).array(),
+             (QJsonArray{QJsonObject{{"id", "e4"}}}));
+    // No store status read on this API.
+    QVERIFY(m_server.requestsTo("/m/merchant/v1.0/merchants").isEmpty());
+
+    // The unacknowledged events come again: nothing is stored twice, and the
+    // repeated request to cancel keeps the status it saved.
+    QVERIFY(!Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")));
+    QCOMPARE(count("select count(*) from pedido where correlationid in ('o-s', 'o-u')"), 2);
+    QCOMPARE(m_server.requestsTo(kPosOrder + "o-s").size(), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='o-2' and status=8192 and oldstatus=2"), 1);
+}
+
+void TestIfoodPoll::posThirdFailureRejectsTheOrder()
+{
+    ifoodVersao = QStringLiteral("3");
+    ifood_horaAlarme = Clock::now();
+    auditoria = true;
+    m_server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0; // other paths: the fixed replies
+        if (r.path.startsWith("/p/v2.0/events")) {
+            reply.body = list({posEv("e1", "PLACED", "o-9")});
+            reply.status = 200;
+        }
+        return reply;
+    });
+    const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+    m_server.setReply(kPosOrder + "o-9", json(QJsonDocument(posOrder(false, "DELIVERY", cash, "XX")).toJson()));
+    m_server.setReply("/p/v1.0/orders/o-9/statuses/integration", json("", 202));
+    m_server.setReply("/p/v3.0/orders/o-9/statuses/cancellationRequested", json("", 202));
+    const QString cancel = QStringLiteral("/p/v3.0/orders/o-9/statuses/cancellationRequested");
+
+    QVERIFY(!Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QVERIFY(!Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 2);
+    QVERIFY(m_server.requestsTo(cancel).isEmpty());
+    QVERIFY(!ifood_alarme);
+
+    QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(ifood_error, 3);
+    QVERIFY(ifood_alarme);
+    QCOMPARE(m_server.requestsTo("/p/v1.0/orders/o-9/statuses/integration").size(), 1);
+    const auto cancels = m_server.requestsTo(cancel);
+    QCOMPARE(cancels.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(cancels.first().body).object();
+    QCOMPARE(body["cancellationCode"].toInt(), 801);
+    QCOMPARE(body["details"].toString(), QStringLiteral("Problemas ao receber os itens do pedido"));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("audit/ifoodErro_2612191030.txt"))));
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from auditoria where descricao='iFood_error:3'"), 1);
+
+    // The error row is written at most once per 180 s.
+    QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(count("select count(*) from auditoria where descricao='iFood_error:3'"), 1);
+    Clock::set(Clock::now().addSecs(181));
+    QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(count("select count(*) from auditoria where descricao='iFood_error:3'"), 2);
+}
+
+void TestIfoodPoll::posEmptyTokenSendsNothing()
+{
+    ifoodVersao = QStringLiteral("3");
+    ifoodPooling = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    QVERIFY(!Utility::iFood_Pooling2V3(nullptr, QString()));
+    QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-1"), QString()));
+    QVERIFY(m_server.requests().isEmpty());
+    QCOMPARE(ifoodPooling, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    QCOMPARE(rxErrorIfood, 0);
+}
+
+void TestIfoodPoll::posItemCodedAsSizeFails()
+{
+    // "TG" is a size's code; the older API has no size-coded items.
+    const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+    m_server.setReply(kPosOrder + "o-7", json(QJsonDocument(posOrder(false, "TAKEOUT", cash, "TG")).toJson()));
+    QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-7"), QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 1);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
+    // An empty reply is a failure as well, and counts.
+    QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-8"), QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 2);
+}
+
+void TestIfoodPoll::merchantCycleReadsTheStoreStatus()
+{
+    ifoodMerchantID = QStringLiteral("m-1");
+    ifoodStatus = false;
+    ifoodStatusMsg.clear();
+    m_server.setReply(kEvents, json("[]"));
+    m_server.setReplies("/m/merchant/v1.0/merchants/m-1/status",
+                        {json(R"([{"available": false, "message": {"title": "Fechada"}},)"
+                              R"( {"available": true, "message": {"title": "Loja aberta"}}])"),
+                         json("falhou", 500)});
+    poll();
+    QVERIFY(ifoodStatus);
+    QCOMPARE(ifoodStatusMsg, QStringLiteral("Loja aberta"));
+    // A failed read keeps what was known.
+    poll();
+    QCOMPARE(m_server.requestsTo("/m/merchant/v1.0/merchants/m-1/status").size(), 2);
+    QVERIFY(ifoodStatus);
+    QCOMPARE(ifoodStatusMsg, QStringLiteral("Loja aberta"));
+    // On the older API there is no status read.
+    ifoodVersao = QStringLiteral("3");
+    QVERIFY(!Utility::getMerchantStatus(QStringLiteral("tok")));
+    QCOMPARE(m_server.requestsTo("/m/merchant/v1.0/merchants/m-1/status").size(), 2);
+    ifoodMerchantID.clear();
+}
+
+void TestIfoodPoll::storeAndEntryStatusRequests()
+{
+    m_server.setDefaultReply(json("{}", 200));
+    // Merchant API: the store is opened on iFood's portal, nothing is sent.
+    QVERIFY(Utility::merchantStatus(QStringLiteral("m-1"), false, QStringLiteral("tok")));
+    QVERIFY(!Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("P1"), false, QStringLiteral("tok")));
+    QVERIFY(m_server.requests().isEmpty());
+
+    // Every merchant of the account gets the same body.
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-1"}, {"id": "m-2"}])"));
+    m_server.setReply("/m/catalog/v1.0/merchants/m-2/products/status", json("{}", 400));
+    const QJsonDocument products(QJsonArray{QJsonObject{{"externalCode", "P1"}, {"status", "UNAVAILABLE"}}});
+    QVERIFY(!Utility::updateStatus(products, QStringLiteral("tok")));
+    const auto first = m_server.requestsTo("/m/catalog/v1.0/merchants/m-1/products/status");
+    const auto second = m_server.requestsTo("/m/catalog/v1.0/merchants/m-2/products/status");
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(first.first().method, QByteArray("PATCH"));
+    QCOMPARE(QJsonDocument::fromJson(second.first().body), products);
+
+    // POS API: opening and closing by PUT; the close gives a reason; a
+    // character outside ISO 8859-1 travels as "?".
+    ifoodVersao = QStringLiteral("3");
+    QVERIFY(!Utility::merchantStatus(QStringLiteral("m-1"), true, QString()));
+    QVERIFY(m_server.requestsTo("/p/v1.0/merchants/m-1/statuses").isEmpty());
+    QVERIFY(Utility::merchantStatus(QStringLiteral("m-1"), true, QStringLiteral("tok")));
+    QVERIFY(Utility::merchantStatus(QStringLiteral("m-1"), false, QStringLiteral("tok")));
+    const auto statuses = m_server.requestsTo("/p/v1.0/merchants/m-1/statuses");
+    QCOMPARE(statuses.size(), 2);
+    QCOMPARE(statuses.at(0).method, QByteArray("PUT"));
+    QCOMPARE(QJsonDocument::fromJson(statuses.at(0).body).object(), (QJsonObject{{"status", "AVAILABLE"}}));
+    QCOMPARE(QJsonDocument::fromJson(statuses.at(1).body).object(),
+             (QJsonObject{{"status", "UNAVAILABLE"}, {"reason", "MANUTENCAO SISTEMA"}}));
+    QCOMPARE(Utility::networkPut(m_server.baseUrl() + "/p/put", QStringLiteral("tok"),
+                                 QJsonDocument(QJsonObject{{"nome", QStringLiteral("pão \U0001F600")}})),
+             0);
+    QVERIFY(m_server.requestsTo("/p/put").first().body.contains("\"p\xe3o ??\""));
+
+    // One entry on or off, its code kept to one path segment.
+    QVERIFY(Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("A/B"), true, QStringLiteral("tok")));
+    const auto sku = m_server.requestsTo("/p/v1.0/merchants/m-1/skus/A%2FB");
+    QCOMPARE(sku.size(), 1);
+    QCOMPARE(sku.first().method, QByteArray("PATCH"));
+    QCOMPARE(QJsonDocument::fromJson(sku.first().body).object(), (QJsonObject{{"status", "AVAILABLE"}}));
 }
 
 QTEST_MAIN(TestIfoodPoll)

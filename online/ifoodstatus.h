@@ -1,0 +1,30 @@
+// The store's and the catalogue entries' availability on iFood: opening and
+// closing the store, reading back the status iFood shows, and switching
+// entries on and off. Each call picks the API generation by ifoodVersao
+// ("4" the merchant API, anything else the older POS API).
+#pragma once
+
+#include <QJsonDocument>
+#include <QString>
+
+namespace Utility {
+
+// Store status. On the merchant API the store is opened and closed on
+// iFood's own portal: merchantStatus sends nothing there.
+bool merchantStatus(const QString &merchantId, bool open, const QString &token);
+bool iFood_MerchantStatus2(const QString &merchantId, bool open, const QString &token);
+// Renews iFood_token first (POS API only).
+void iFoodMerchantStatus(bool open);
+// Reads the store status into ifoodStatus and ifoodStatusMsg (merchant API
+// only); always false, the outcome is in those two values.
+bool getMerchantStatus(const QString &token);
+bool iFood_getStatus(const QString &token);
+
+// Entry availability. updateStatus sends the same body to every merchant of
+// the account (merchant API); skuStatus switches one entry (POS API).
+bool updateStatus(const QJsonDocument &products, const QString &token);
+bool iFood_updateStatus4(const QString &merchantId, const QJsonDocument &products, const QString &token);
+bool skuStatus(const QString &merchantId, const QString &code, bool available, const QString &token);
+bool iFood_SkuStatus2(const QString &merchantId, const QString &code, bool available, const QString &token);
+
+} // namespace Utility
