@@ -22,6 +22,8 @@
 #include <QSqlQueryModel>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 // Orders still in the shop's hands: ENTRADA, COZINHA, PRONTO, SAIU PARA
 // ENTREGA and AGENDAMENTO.
@@ -30,7 +32,10 @@ constexpr int kPedidosAbertos = Status::Entrada | Status::Cozinha | Status::Pron
 
 QString dinheiro(double valor)
 {
-    return QString::number(valor, 'f', 2);
+    // The sums are kept in float: a balance that is settled can miss zero by
+    // less than a cent and must read 0.00, not -0.00.
+    const double centavos = std::round(valor * 100);
+    return QString::number(centavos == 0 ? 0.0 : centavos / 100, 'f', 2);
 }
 } // namespace
 

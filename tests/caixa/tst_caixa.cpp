@@ -154,6 +154,7 @@ private slots:
     void startRule();
     void figuresPerPaymentMode();
     void countsAreSaved();
+    void settledBalanceReadsZero();
     void keypadLeftWithoutEnterKeepsCount();
     void couriersFigures();
     void openOrdersWarn_data();
@@ -370,6 +371,24 @@ void TestCaixa::countsAreSaved()
     typeOnKeypad(QStringLiteral("1"));
     button(&d, "pushButton_totaldinheiro")->click();
     QCOMPARE(turnos()[0].abertura, 90.0);
+}
+
+void TestCaixa::settledBalanceReadsZero()
+{
+    // 63.80 is no exact float: the card sum and the count differ below a
+    // cent, and a settled card balance must not read as money missing.
+    MessageRecorder messages;
+    payment(Pagto::Cartao, 63.8, kT);
+    payment(Pagto::Dinheiro, 10.1, kT);
+    Caixa c(nullptr);
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("63.80"));
+    typeOnKeypad(QStringLiteral("63.8"));
+    button(&c, "pushButton_totalcartao")->click();
+    typeOnKeypad(QStringLiteral("10.1"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0.00"));
 }
 
 void TestCaixa::keypadLeftWithoutEnterKeepsCount()
