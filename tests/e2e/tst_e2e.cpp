@@ -1,17 +1,28 @@
 // The main road as one program, on an empty private database: the first
-// administrator logs in and reaches the main dialog, the cashier fills the
-// sales screen's cart with a two-flavour pizza, an add-on and a soda, pays
-// it in cash with change in the payment dialog, the sale writer writes it, the
-// spooler pass sends the ticket and the kitchen copy to
-// two printers listening on 127.0.0.1, and the kitchen marks the order ready.
+// administrator logs in and reaches the main dialog; in a new run the cashier
+// logs in, goes from the main dialog to the sales screen and opens the cash
+// register there, with the opening float a supervisor authorises; the cashier
+// fills the cart with a two-flavour pizza, an add-on and a soda, pays it in
+// cash with change in the payment dialog and the sale is written; a table
+// picked in the table dialog gets two rounds and its bill is paid by card;
+// the spooler pass sends the ticket, the kitchen copy and the table's rounds
+// to two printers listening on 127.0.0.1; the kitchen marks the order ready,
+// the dispatch screen beside it finishes it, and the register shows the
+// day's cash and card sums.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
+#include "checkout/escolhebandeira.h"
 #include "checkout/fechamentoconta.h"
+#include "checkout/mesa.h"
 #include "clock.h"
 #include "configtags.h"
 #include "cozinha.h"
 #include "dialogdriver.h"
+#include "finance/aberturacaixa.h"
+#include "finance/caixa.h"
+#include "orders/finalizarpedido.h"
+#include "settings/password.h"
 #include "globals.h"
 #include "installsettings.h"
 #include "jobkinds.h"
@@ -34,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -80,11 +92,47 @@ private:
 void typeOnKeypad(const QString &keys)
 {
     whenModal<Keypad>([keys](Keypad *k) {
+        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyAC"))->click();
         for (const QChar c : keys)
-            k->findChild<QPushButton *>(QStringLiteral("pushButtonKey%1").arg(c))->click();
+            k->findChild<QPushButton *>(c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
+                                                              : QStringLiteral("pushButtonKey%1").arg(c))
+                ->click();
         k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
     });
 }
+
+// The day of the test: a fixed clock keeps the shift start, the rounds of
+// the table and the payments in a known order on a loaded machine.
+const QDateTime kAbertura(QDate(2026, 5, 15), QTime(11, 0));
+
+QString text(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QLatin1String(name)))
+        return l->text();
+    if (auto *b = w->findChild<QPushButton *>(QLatin1String(name)))
+        return b->text();
+    return QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// What the register screen showed, read while it was open.
+struct Registro {
+    bool aberto = false;
+    QString nome, abertura, dinheiro, cartao, subtotal, parcial, saldoDinheiro, saldoCartao, resultado;
+
+    void ler(Caixa *c)
+    {
+        aberto = true;
+        nome = text(c, "label_name");
+        abertura = text(c, "label_abertura");
+        dinheiro = text(c, "label_dinheiro");
+        cartao = text(c, "label_cartao");
+        subtotal = text(c, "label_subtotal");
+        parcial = text(c, "label_totalparcial");
+        saldoDinheiro = text(c, "label_saldodinheiro");
+        saldoCartao = text(c, "label_saldocartao");
+        resultado = text(c, "label_resultado");
+    }
+};
 
 } // namespace
 
@@ -97,19 +145,40 @@ private slots:
     void cleanupTestCase();
     void firstAdministratorReachesTheMainDialog();
     void catalogueUsersAndPrinters();
+    void cashierLogsInAndOpensTheRegister();
     void counterSaleInTheSalesScreen();
+    void tableSaleInTwoRounds();
+    void tableBillPaidByCard();
     void spoolerPrintsTicketAndKitchenCopy();
     void kitchenMarksTheOrderReady();
+    void dispatchFinishesTheOrder();
+    void registerShowsTheDaysSums();
 
 private:
     void shot(QWidget *w, const QString &name);
     int scalar(const QString &sql) { return m_db.scalar(sql).toInt(); }
+    // Moves the fixed clock on.
+    void later(int segundos)
+    {
+        m_agora = m_agora.addSecs(segundos);
+        Clock::set(m_agora);
+    }
+    // One round of the table picked in the table dialog, sent the way the
+    // sales screen sends a table sale.
+    struct Rodada {
+        int idMesa = 0, numMesa = 0, pessoas = 0;
+        QString caption, despesas;
+    };
+    Rodada escolheMesa(int numero, int pessoas);
+    void enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, float>> &itens);
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
     QString m_shots;
     Listener m_balcao, m_cozinha;
+    QDateTime m_agora = kAbertura;
     int m_pedido = 0;
+    int m_pedidoMesa = 0;
     int m_caixa = 0;
 };
 
@@ -133,20 +202,23 @@ void TestE2e::initTestCase()
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
+    Clock::set(m_agora);
     Workstation::setHostName(kHost);
     hostname = kHost;
     modoSpooler = 0;
     QCOMPARE(scalar(QStringLiteral("select count(*) from usuario")), 0);
     // The shop's settings, as its settings screen stores them: two copies of
-    // each ticket (the customer's and the kitchen's) and a kitchen screen.
-    QVERIFY(m_db.exec(QStringLiteral("insert into loja (nome, endereco, numero, fone, numvias) values"
-                                     " ('Pizzaria da Esquina', 'Rua do Forno', '45', '1130303030', 2)")));
+    // each ticket (the customer's and the kitchen's), four tables and a
+    // kitchen screen.
+    QVERIFY(m_db.exec(QStringLiteral("insert into loja (nome, endereco, numero, fone, numvias, qte_mesas) values"
+                                     " ('Pizzaria da Esquina', 'Rua do Forno', '45', '1130303030', 2, 4)")));
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::Cozinha, QStringLiteral("1")));
 }
 
 void TestE2e::cleanupTestCase()
 {
     Utility::setMessageAnswerer(nullptr);
+    Clock::set(QDateTime());
 }
 
 void TestE2e::firstAdministratorReachesTheMainDialog()
@@ -176,6 +248,7 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     // The main dialog read the shop's settings.
     QCOMPARE(NumVias, 2);
     QCOMPARE(cozinha, QStringLiteral("1"));
+    QCOMPARE(Qtde_mesas, 4);
 }
 
 void TestE2e::catalogueUsersAndPrinters()
@@ -206,7 +279,8 @@ void TestE2e::catalogueUsersAndPrinters()
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel, cozinha) values"
         " (1,'Pizzas',1,2,1,0,1),(2,'Bebidas',1,1,2,0,0),(3,'Bordas',2,1,1,0,1);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,3,3),(4,2,4);\n"
-        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CARTÃO',2,2,1)")));
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CARTÃO',2,2,1);\n"
+        "insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
     // The counter's printer for sector 1, the kitchen's for sector 2.
     q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
                              " fabricante) values (:id, :nome, :nome, :host, :path, 6)"));
@@ -225,13 +299,89 @@ void TestE2e::catalogueUsersAndPrinters()
     QCOMPARE(menu.rowCount(), 2);
 }
 
+void TestE2e::cashierLogsInAndOpensTheRegister()
+{
+    // A new run of the program: the bootstrap administrator's run has ended.
+    users = false;
+    later(60);
+    MessageRecorder boxes;
+    Login login;
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario2"));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha2"));
+
+    // Main dialog -> sales screen -> register key -> the register screen,
+    // whose float key asks a supervisor and opens the float of every cashier.
+    bool vendaHabilitada = false, senhaVista = false, floatVisto = false;
+    Registro antes, depois;
+    whenModal<Principal>([&](Principal *p) {
+        auto *venda = p->findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
+        vendaHabilitada = venda->isEnabled();
+        whenModal<Venda>([&](Venda *v) {
+            whenModal<Caixa>([&](Caixa *c) {
+                antes.ler(c);
+                whenModal<PassWord>([&](PassWord *senha) {
+                    senhaVista = true;
+                    auto *quem = senha->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
+                    quem->setCurrentIndex(quem->findText(QStringLiteral("usuario0")));
+                    senha->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha0"));
+                    whenModal<AberturaCaixa>([&](AberturaCaixa *a) {
+                        floatVisto = true;
+                        auto *lista = a->findChild<QTableView *>(QStringLiteral("tableView_caixa"));
+                        QModelIndex linha;
+                        for (int r = 0; r < lista->model()->rowCount(); ++r)
+                            if (lista->model()->index(r, 1).data().toString() == QLatin1String("CAIXA"))
+                                linha = lista->model()->index(r, 1);
+                        if (linha.isValid()) {
+                            typeOnKeypad(QStringLiteral("50"));
+                            QMetaObject::invokeMethod(a, "on_tableView_caixa_clicked", Q_ARG(QModelIndex, linha));
+                        }
+                        a->close();
+                    });
+                    senha->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+                });
+                c->findChild<QPushButton *>(QStringLiteral("pushButton_troco"))->click();
+                depois.ler(c);
+                shot(c, QStringLiteral("caixa"));
+                c->close();
+            });
+            v->findChild<QPushButton *>(QStringLiteral("pushButton_caixa"))->click();
+            v->close();
+        });
+        if (vendaHabilitada)
+            venda->click();
+        else
+            p->close();
+    });
+    login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
+
+    QVERIFY(vendaHabilitada);
+    QCOMPARE(user_logado, QStringLiteral("usuario2"));
+    QCOMPARE(user_tipo, int(Role::Caixa));
+    QCOMPARE(user_id, m_caixa);
+    // No shift yet: the register key asks before opening one.
+    QVERIFY2(boxes.sawText(QStringLiteral("Confirma abertura de Caixa?")), qPrintable(boxes.texts().join('|')));
+    QVERIFY(antes.aberto);
+    QCOMPARE(antes.nome, QStringLiteral("CAIXA"));
+    QCOMPARE(antes.abertura, QStringLiteral("0.00"));
+    QCOMPARE(antes.dinheiro, QStringLiteral("0.00"));
+    QVERIFY(senhaVista);
+    QVERIFY(floatVisto);
+    QVERIFY(boxes.sawText(QStringLiteral("CAIXA\nValor Anterior: R$ \nNovo Valor: R$ 50.00")));
+    QCOMPARE(depois.abertura, QStringLiteral("50.00"));
+    QCOMPARE(depois.subtotal, QStringLiteral("50.00"));
+    QVERIFY(!boxes.sawText(QStringLiteral("Acesso não Permitido")));
+    QVERIFY(QueryUtility::checkCaixaAberto(m_caixa));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fechamentocaixa where id_usuario=%1").arg(m_caixa)), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select hor_abertura from fechamentocaixa where id_usuario=%1").arg(m_caixa))
+                 .toLongLong(),
+             m_agora.toSecsSinceEpoch());
+}
+
 void TestE2e::counterSaleInTheSalesScreen()
 {
     MessageRecorder boxes;
-    user_id = m_caixa;
-    user_tipo = Role::Caixa;
-    user_logado = QStringLiteral("usuario2");
-    user_nome = QStringLiteral("CAIXA");
+    later(120);
+    QCOMPARE(user_id, m_caixa);
     Venda v(nullptr);
     // Half calabresa, half mussarela with a catupiry crust, and a soda: the
     // rows of one item share the second and the key of its first row.
@@ -241,6 +391,8 @@ void TestE2e::counterSaleInTheSalesScreen()
     QVERIFY(QueryUtility::InsertCart(user_id, Mussarela, 1, QString(), 36, hostname, true));
     QVERIFY(QueryUtility::InsertCart(user_id, Catupiry, 1, QString(), 8, hostname, true));
     QVERIFY(m_db.exec(QStringLiteral("update cart set hora=%1, chave_item=%2").arg(hora).arg(first)));
+    // The soda is the next item, added a moment later.
+    later(5);
     QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
 
     QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
@@ -295,20 +447,187 @@ void TestE2e::counterSaleInTheSalesScreen()
                                    " and troco=100").arg(m_pedido)), 1);
 }
 
+TestE2e::Rodada TestE2e::escolheMesa(int numero, int pessoas)
+{
+    Rodada r;
+    Mesa mesa(nullptr, 0, QString());
+    auto *mesas = child<QComboBox>(&mesa, "comboBox_mesa");
+    const int indice = mesas->findData(numero);
+    if (indice < 0)
+        return r;
+    r.caption = mesas->itemText(indice);
+    mesas->setCurrentIndex(indice);
+    QMetaObject::invokeMethod(&mesa, "on_comboBox_mesa_activated", Q_ARG(int, indice));
+    r.despesas = child<QLabel>(&mesa, "label_despesas")->text();
+    child<QSpinBox>(&mesa, "spinBox_pessoas")->setValue(pessoas);
+    child<QPushButton>(&mesa, "pushButton_ok")->click();
+    r.idMesa = mesa.LerIdMesa();
+    r.numMesa = mesa.LerNumMesa();
+    r.pessoas = mesa.LerNumPessoas();
+    return r;
+}
+
+void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, float>> &itens)
+{
+    // One cart row per item, each a second apart so that no two rows read
+    // as the flavours of one pizza.
+    for (const auto &item : itens) {
+        const float preco = item.first == Refri ? 6 : 40;
+        QVERIFY(QueryUtility::InsertCart(user_id, item.first, item.second, QString(), preco, hostname, true));
+        later(1);
+    }
+    auto *carrinho = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
+    v.showcart(carrinho);
+    QCOMPARE(carrinho->rowCount(), itens.size());
+    // A table round is sent without the payment dialog: the bill is paid
+    // when the table closes.
+    const int resultado = v.FinalizarVenda(
+        2, QStringLiteral("balcao"), carrinho, child<QLabel>(&v, "label_total_2"),
+        child<QLabel>(&v, "label_valorentrega_2"), 0, child<QLabel>(&v, "label_valor_2"), nullptr, r.idMesa,
+        r.numMesa, r.pessoas, 0, {}, {}, {}, {}, false, child<QLineEdit>(&v, "lineEdit_obsfinal"), QString(), {}, {},
+        0, 0, false, 0, QStringLiteral("cozinha"), 0, false, nullptr);
+    QCOMPARE(resultado, int(GravadorVenda::Gravado));
+    QCOMPARE(carrinho->rowCount(), 0);
+}
+
+void TestE2e::tableSaleInTwoRounds()
+{
+    MessageRecorder boxes;
+    later(300);
+    Venda v(nullptr);
+    // The sales screen keeps a free record for every table of the shop.
+    QVERIFY(QueryUtility::checkMesa(3) > 0);
+
+    // First round: table 3 is free; two people, a calabresa and a soda.
+    const Rodada primeira = escolheMesa(3, 2);
+    QCOMPARE(primeira.caption, QStringLiteral("Mesa 3 (livre)"));
+    QCOMPARE(primeira.numMesa, 3);
+    QCOMPARE(primeira.idMesa, 0);
+    QCOMPARE(primeira.pessoas, 2);
+    enviaRodada(v, primeira, {{Calabresa, 1}, {Refri, 1}});
+    const int idMesa = QueryUtility::checkMesa(3);
+    m_pedidoMesa = QueryUtility::checkPedidoMesa(idMesa);
+    QVERIFY(m_pedidoMesa > 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(m_pedidoMesa)).toDouble(),
+             46.0);
+
+    // Twenty minutes on, the table asks for two more sodas.
+    later(20 * 60);
+    const Rodada segunda = escolheMesa(3, 2);
+    QVERIFY2(segunda.caption.endsWith(QLatin1String("(ABERTA)")), qPrintable(segunda.caption));
+    QCOMPARE(segunda.despesas, QStringLiteral("R$46.00"));
+    QCOMPARE(segunda.idMesa, idMesa);
+    enviaRodada(v, segunda, {{Refri, 2}});
+
+    // Both rounds are one order of the table, its lines told apart by the
+    // second each round was sent.
+    QCOMPARE(QueryUtility::checkPedidoMesa(idMesa), m_pedidoMesa);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(m_pedidoMesa)).toDouble(),
+             58.0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select user_entrega from pedido where id_pedido=%1").arg(m_pedidoMesa))
+                 .toString(),
+             QStringLiteral("Mesa 3"));
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoMesa)), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(m_pedidoMesa)), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct comanda) from pedido_detalhe where id_pedido=%1")
+                        .arg(m_pedidoMesa)),
+             2);
+    QCOMPARE(scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)), 2);
+    // Each round goes to both printers as a table ticket for the kitchen,
+    // and opens the cash drawer of this workstation.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2 and nummesa=3")
+                        .arg(m_pedidoMesa)
+                        .arg(int(JobKind::ComandaCozinha))),
+             4);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
+                        .arg(m_pedidoMesa)
+                        .arg(int(JobKind::Gaveta))),
+             2);
+}
+
+void TestE2e::tableBillPaidByCard()
+{
+    QVERIFY(m_pedidoMesa > 0);
+    MessageRecorder boxes;
+    later(40 * 60);
+    QSqlQueryModel mesas;
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &mesas, 0));
+    int linha = -1;
+    for (int r = 0; r < mesas.rowCount(); ++r)
+        if (mesas.index(r, 1).data().toInt() == 3)
+            linha = r;
+    QVERIFY(linha >= 0);
+    const int idMesa = mesas.index(linha, 0).data().toInt();
+
+    FechamentoConta conta(nullptr);
+    conta.SetValues(linha, &mesas, 0, 0, 0, QString(), false);
+    conta.show();
+    QCOMPARE(text(&conta, "label_nummesa"), QStringLiteral("3"));
+    // The shop's service charge (its divisor 10 in the shop record) is on
+    // the bill: 58 + 5.80.
+    QCOMPARE(taxa_servico, 10.0f);
+    QCOMPARE(text(&conta, "label_servico"), QStringLiteral("5.80"));
+    QCOMPARE(text(&conta, "label_total"), QStringLiteral("63.80"));
+    QCOMPARE(text(&conta, "label_pessoas"), QStringLiteral("2 pessoas"));
+    // Card: the flag is chosen in its own dialog, the amount is the bill's.
+    whenModal<EscolheBandeira>([](EscolheBandeira *b) {
+        auto *lista = b->findChild<QAbstractItemView *>(QStringLiteral("listView_bandeiras"));
+        emit lista->doubleClicked(lista->model()->index(0, 0));
+    });
+    auto *modos = child<QComboBox>(&conta, "comboBox_modopagamento");
+    modos->setCurrentIndex(modos->findData(int(Pagto::Cartao)));
+    QMetaObject::invokeMethod(&conta, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+    QCOMPARE(text(&conta, "label_pagamento"), QStringLiteral("63.80"));
+    QCOMPARE(text(&conta, "label_troco"), QStringLiteral("0.00"));
+    shot(&conta, QStringLiteral("fechamento_mesa"));
+    child<QPushButton>(&conta, "pushButton_fecharconta")->click();
+    QVERIFY2(conta.LeStatusConta(), qPrintable(boxes.texts().join('|')));
+
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoMesa)),
+             int(Status::Finalizado));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=2"
+                                   " and abs(valor-63.8)<0.005 and id_caixa=%2 and id_bandeira=(select id_bandeira from bandeira_cartaocredito)")
+                        .arg(m_pedidoMesa)
+                        .arg(m_caixa)),
+             1);
+    // The table is closed and free again for the next guests.
+    QVERIFY(scalar(QStringLiteral("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)) > 0);
+    QVERIFY(QueryUtility::checkMesa(3) > 0);
+    QVERIFY(QueryUtility::checkMesa(3) != idMesa);
+    QTRY_VERIFY_WITH_TIMEOUT(!conta.isVisible(), 10000);
+}
+
 void TestE2e::spoolerPrintsTicketAndKitchenCopy()
 {
     QVERIFY(m_pedido > 0);
+    QVERIFY(m_pedidoMesa > 0);
+    later(60);
     PrintSpooler spooler(nullptr, nullptr);
-    // One network job per pass.
-    for (int pass = 0; pass < 6 && scalar(QStringLiteral("select count(*) from fila_impressao")) > 0; ++pass)
+    // One network job per pass: the counter's ticket and its kitchen copies,
+    // and both rounds of the table.
+    for (int pass = 0; pass < 20 && scalar(QStringLiteral("select count(*) from fila_impressao")) > 0; ++pass)
         spooler.run();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_balcao.received.isEmpty() && !m_cozinha.received.isEmpty(), 5000);
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 0);
-    QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA"));
-    QVERIFY(m_balcao.received.contains("Troco p/ R$100.00 (R$40.00)"));
-    QVERIFY(m_cozinha.received.contains("CALABRESA"));
-    QVERIFY(m_cozinha.received.contains("bem passada"));
-    // The soda is not made in the kitchen.
+    // The kitchen copy of the counter sale comes after the table's round.
+    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.received.contains("Troco p/ R$100.00 (R$40.00)")
+                                 && m_cozinha.received.contains("(bem passada)"),
+                             10000);
+    // The customer's ticket: the pizza priced by its dearer half, the crust
+    // and the sodas on lines of their own, the cash and the change.
+    QVERIFY(m_balcao.received.contains("1/2 PIZZA CALABRESA 1x40.00 40.00"));
+    QVERIFY(m_balcao.received.contains("BORDA CATUPIRY () 1x8.00 8.00"));
+    QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2x6.00 12.00"));
+    QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
+    QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
+    QVERIFY(m_cozinha.received.contains("1/2 PIZZA CALABRESA (bem passada)"));
+    QVERIFY(m_cozinha.received.contains("1/2 PIZZA MUSSARELA"));
+    QVERIFY(m_cozinha.received.contains("BORDA CATUPIRY"));
+    // The table's first round reaches the kitchen as its ticket; the second
+    // round, sodas only, has nothing for the kitchen.
+    QCOMPARE(m_cozinha.received.count("Comanda: 3"), 1);
+    QVERIFY(m_cozinha.received.contains("PIZZA CALABRESA \n"));
+    // The sodas are not made in the kitchen.
     QVERIFY(!m_cozinha.received.contains("REFRIGERANTE"));
 }
 
@@ -336,6 +655,76 @@ void TestE2e::kitchenMarksTheOrderReady()
     child<QPushButton>(&k, "pushButton_pronto")->click();
     QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedido)), int(Status::Pronto));
     QCOMPARE(fila->model()->rowCount(), 0);
+}
+
+void TestE2e::dispatchFinishesTheOrder()
+{
+    QVERIFY(m_pedido > 0);
+    MessageRecorder boxes;
+    later(5 * 60);
+    user_tipo = Role::Cozinha;
+    Cozinha k;
+    // The dispatch screen opens beside the kitchen and lists what is ready.
+    auto *despacho = k.findChild<FinalizarPedido *>();
+    QVERIFY(despacho);
+    QVERIFY(despacho->isVisible());
+    despacho->SearchData();
+    auto *lista = child<QTableView>(despacho, "tableView_lista");
+    QCOMPARE(lista->model()->rowCount(), 1);
+    QCOMPARE(lista->model()->index(0, 0).data().toInt(), m_pedido);
+    QCOMPARE(text(despacho, "label_idpedido"), QString::number(m_pedido));
+    shot(despacho, QStringLiteral("despacho"));
+    boxes.answerSim();
+    child<QPushButton>(despacho, "pushButton_finalizar")->click();
+    QVERIFY(boxes.sawText(QStringLiteral("Confirma Finalizar Pedido?")));
+    // A counter order has no address: it is finished, not sent out.
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedido)),
+             int(Status::Finalizado));
+    QCOMPARE(lista->model()->rowCount(), 0);
+    QCOMPARE(text(despacho, "label_idpedido"), QStringLiteral("--"));
+}
+
+void TestE2e::registerShowsTheDaysSums()
+{
+    MessageRecorder boxes;
+    later(60);
+    user_tipo = Role::Caixa;
+    QCOMPARE(user_id, m_caixa);
+    Venda v(nullptr);
+    // The shift is open: the register key opens it without asking. The
+    // cashier counts the drawer (cash) and the card slips.
+    Registro lido, contado;
+    whenModal<Caixa>([&](Caixa *c) {
+        lido.ler(c);
+        typeOnKeypad(QStringLiteral("110"));
+        c->findChild<QPushButton *>(QStringLiteral("pushButton_totaldinheiro"))->click();
+        typeOnKeypad(QStringLiteral("63.8"));
+        c->findChild<QPushButton *>(QStringLiteral("pushButton_totalcartao"))->click();
+        contado.ler(c);
+        shot(c, QStringLiteral("caixa_fim"));
+        c->close();
+    });
+    child<QPushButton>(&v, "pushButton_caixa")->click();
+    QVERIFY(lido.aberto);
+    QVERIFY2(!boxes.sawText(QStringLiteral("Confirma abertura de Caixa?")), qPrintable(boxes.texts().join('|')));
+    // Every order of the day is finished.
+    QVERIFY(!boxes.sawText(QStringLiteral("Existem pedidos não finalizados!")));
+    // Cash: the counter sale (60, paid with 100), card: the table's bill
+    // with its service charge (63.80).
+    QCOMPARE(lido.abertura, QStringLiteral("50.00"));
+    QCOMPARE(lido.dinheiro, QStringLiteral("60.00"));
+    QCOMPARE(lido.cartao, QStringLiteral("63.80"));
+    QCOMPARE(lido.subtotal, QStringLiteral("110.00"));
+    QCOMPARE(lido.parcial, QStringLiteral("173.80"));
+    // Counted as expected: nothing is missing.
+    QCOMPARE(contado.saldoDinheiro, QStringLiteral("0.00"));
+    QCOMPARE(contado.saldoCartao, QStringLiteral("0.00"));
+    QCOMPARE(contado.resultado, QStringLiteral("0.00"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat(venda_dinheiro, ':', total_dinheiro, ':', venda_cartao, ':',"
+                                        " total_cartao) from fechamentocaixa where id_usuario=%1")
+                             .arg(m_caixa))
+                 .toString(),
+             QStringLiteral("60:110:63.8:63.8"));
 }
 
 QTEST_MAIN(TestE2e)
