@@ -2,8 +2,9 @@
 // administrator logs in and reaches the main dialog; in a new run the cashier
 // logs in, goes from the main dialog to the sales screen and opens the cash
 // register there, with the opening float a supervisor authorises; the cashier
-// fills the cart with a two-flavour pizza, an add-on and a soda, pays it in
-// cash with change in the payment dialog and the sale is written; a table
+// fills the cart with a two-flavour pizza, an add-on and a soda and the
+// finishing key takes it through the payment dialog (cash, with change) to
+// the sale writer; a table
 // picked in the table dialog gets two rounds and its bill is paid by card;
 // the spooler pass sends the ticket, the kitchen copy and the table's rounds
 // to two printers listening on 127.0.0.1; the kitchen marks the order ready,
@@ -294,6 +295,10 @@ void TestE2e::catalogueUsersAndPrinters()
         q.bindValue(QStringLiteral(":path"), printers.at(i).second);
         QVERIFY(q.exec());
     }
+    // This workstation sends its sales to both (the sales screen's printer
+    // choices for finishing a sale, codes 1 and 20).
+    QVERIFY(m_db.exec(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values"
+                                     " (1, '%1', 1), (20, '%1', 2)").arg(kHost)));
     QSqlQueryModel menu;
     QVERIFY(QueryUtility::LeCardapio(0, QStringLiteral("pizza"), QString(), QString(), &menu, 1, 50));
     QCOMPARE(menu.rowCount(), 2);
@@ -405,46 +410,49 @@ void TestE2e::counterSaleInTheSalesScreen()
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 4);
     shot(&v, QStringLiteral("venda"));
 
-    // Paid in cash: 100 tendered, 40 change (the tendered amount is what the
-    // payment rows keep as "troco").
-    FechamentoConta pagamento(nullptr);
-    pagamento.SetValues(0, nullptr, 3, v.totalCarrinho(), 0, QString(), false);
-    pagamento.show();
-    typeOnKeypad(QStringLiteral("100"));
-    auto *modos = child<QComboBox>(&pagamento, "comboBox_modopagamento");
-    modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
-    QMetaObject::invokeMethod(&pagamento, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
-    QCOMPARE(child<QLabel>(&pagamento, "label_troco")->text(), QStringLiteral("40.00"));
-    child<QPushButton>(&pagamento, "pushButton_fecharconta")->click();
-    QVERIFY(pagamento.LeStatusConta());
-    QCOMPARE(pagamento.LerModoPagto(), int(Pagto::Dinheiro));
+    QCOMPARE(v.printerFinalizar(), QStringLiteral("balcao:%1").arg(kHost));
+    // The finishing key: the register is open, so it goes straight to the
+    // payment dialog. Paid in cash: 100 tendered, 40 change (the tendered
+    // amount is what the payment rows keep as "troco").
+    QString devido, troco;
+    bool pago = false;
+    whenModal<FechamentoConta>([&](FechamentoConta *pagamento) {
+        devido = text(pagamento, "label_total");
+        typeOnKeypad(QStringLiteral("100"));
+        auto *modos = child<QComboBox>(pagamento, "comboBox_modopagamento");
+        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+        QMetaObject::invokeMethod(pagamento, "on_comboBox_modopagamento_activated",
+                                  Q_ARG(int, modos->currentIndex()));
+        troco = text(pagamento, "label_troco");
+        shot(pagamento, QStringLiteral("fechamento"));
+        child<QPushButton>(pagamento, "pushButton_fecharconta")->click();
+        pago = pagamento->LeStatusConta();
+        // A payment that did not go through leaves the dialog open.
+        if (!pago)
+            pagamento->reject();
+    });
+    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
+    QVERIFY2(pago, qPrintable(boxes.texts().join('|')));
+    QCOMPARE(devido, QStringLiteral("60.00"));
+    QCOMPARE(troco, QStringLiteral("40.00"));
+    QVERIFY2(!boxes.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")), qPrintable(boxes.texts().join('|')));
 
-    // The sale writer turns the cart into the order, its lines, its payment
-    // and the jobs of both printers, in one transaction.
-    DadosVenda dados;
-    dados.modo = 1;
-    dados.printer1 = QStringLiteral("balcao");
-    dados.printer2 = QStringLiteral("cozinha");
-    dados.cart = v.cartModel();
-    dados.total = v.totalCarrinho();
-    dados.troco = pagamento.LerPagamento();
-    dados.modoPagto = pagamento.LerModoPagto();
-    dados.valorEntrada = pagamento.LerEntrada();
-    dados.pagtoValor = pagamento.LerListaValor();
-    dados.pagtoTroco = pagamento.LerListaTroco();
-    dados.pagtoModo = pagamento.LerListaModo();
-    dados.pagtoBandeira = pagamento.LerListaBandeira();
-    dados.pagtoIdCaixa = pagamento.LerListaIDUser();
-    dados.pagtoData = pagamento.LerListaData();
-    GravadorVenda gravador(nullptr);
-    QCOMPARE(gravador.gravar(dados), int(GravadorVenda::Gravado));
-    m_pedido = gravador.idPedido();
+    // The sale writer turned the cart into the order, its lines, its payment
+    // and the jobs of both printers of this workstation, in one transaction.
+    m_pedido = scalar(QStringLiteral("select max(id_pedido) from pedido where id_mesa=0"));
     QVERIFY(m_pedido > 0);
+    QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(m_pedido)), 4);
-    QVERIFY(scalar(QStringLiteral("select count(*) from fila_impressao")) >= 2);
+    QCOMPARE(scalar(QStringLiteral("select id_caixa from pedido where id_pedido=%1").arg(m_pedido)), m_caixa);
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedido)),
+             int(Status::Cozinha));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo<>%2")
+                        .arg(m_pedido)
+                        .arg(int(JobKind::Gaveta))),
+             3);
     QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
-                                   " and troco=100").arg(m_pedido)), 1);
+                                   " and troco=100 and id_caixa=%2").arg(m_pedido).arg(m_caixa)), 1);
 }
 
 TestE2e::Rodada TestE2e::escolheMesa(int numero, int pessoas)
@@ -482,11 +490,12 @@ void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, floa
     QCOMPARE(carrinho->rowCount(), itens.size());
     // A table round is sent without the payment dialog: the bill is paid
     // when the table closes.
+    const QString segunda = QStringLiteral("%1:%2").arg(QueryUtility::ProcuraImpressora(20, hostname), hostname);
     const int resultado = v.FinalizarVenda(
-        2, QStringLiteral("balcao"), carrinho, child<QLabel>(&v, "label_total_2"),
+        2, v.printerFinalizar(), carrinho, child<QLabel>(&v, "label_total_2"),
         child<QLabel>(&v, "label_valorentrega_2"), 0, child<QLabel>(&v, "label_valor_2"), nullptr, r.idMesa,
         r.numMesa, r.pessoas, 0, {}, {}, {}, {}, false, child<QLineEdit>(&v, "lineEdit_obsfinal"), QString(), {}, {},
-        0, 0, false, 0, QStringLiteral("cozinha"), 0, false, nullptr);
+        0, 0, false, 0, segunda, 0, false, nullptr);
     QCOMPARE(resultado, int(GravadorVenda::Gravado));
     QCOMPARE(carrinho->rowCount(), 0);
 }
