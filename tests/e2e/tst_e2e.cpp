@@ -1,5 +1,7 @@
 // The main road as one program, on an empty private database: the first
-// administrator logs in and reaches the main dialog; in a new run the cashier
+// administrator logs in, reaches the main dialog and creates one user of
+// each role in the users screen (the menu, the printers and their routing
+// are written as their screens store them); in a new run the cashier
 // logs in, goes from the main dialog to the sales screen and opens the cash
 // register there, with the opening float a supervisor authorises; the cashier
 // fills the cart with a two-flavour pizza, an add-on and a soda and the
@@ -29,7 +31,6 @@
 #include "jobkinds.h"
 #include "login.h"
 #include "messagerecorder.h"
-#include "passwordhash.h"
 #include "printqueue.h"
 #include "printspooler.h"
 #include "queryutility.h"
@@ -37,6 +38,7 @@
 #include "testdatabase.h"
 #include "gravadorvenda.h"
 #include "settings/keypad.h"
+#include "settings/userinfo.h"
 #include "venda.h"
 
 #include <QApplication>
@@ -145,7 +147,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstAdministratorReachesTheMainDialog();
-    void catalogueUsersAndPrinters();
+    void catalogueAndPrinters();
     void cashierLogsInAndOpensTheRegister();
     void counterSaleInTheSalesScreen();
     void tableSaleInTwoRounds();
@@ -229,7 +231,7 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     QVERIFY(login.findChild<QLabel *>(QStringLiteral("label_db"))->text().contains(QStringLiteral("Conectado")));
     shot(&login, QStringLiteral("login"));
     // An empty user table lets the first administrator in to create the users.
-    bool opened = false;
+    bool opened = false, usuariosHabilitado = false, primeiraTravada = false;
     QTimer watcher;
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&]() {
@@ -238,6 +240,24 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
                 return;
             opened = true;
             shot(p, QStringLiteral("principal"));
+            usuariosHabilitado = p->findChild<QPushButton *>(QStringLiteral("pushButton"))->isEnabled();
+            // The users screen: one account of each role, the first of them
+            // the administrator the bootstrap run must create.
+            whenModal<Userinfo>([&](Userinfo *u) {
+                auto *funcoes = u->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
+                primeiraTravada = !funcoes->isEnabled() && funcoes->currentData().toInt() == Role::Admin;
+                for (int i = 0; i < funcao.size(); ++i) {
+                    u->findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario%1").arg(i));
+                    u->findChild<QLineEdit *>(QStringLiteral("lineEdit_nome"))->setText(funcao.at(i));
+                    u->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha%1").arg(i));
+                    funcoes->setCurrentIndex(funcoes->findData(1 << i));
+                    u->findChild<QPushButton *>(QStringLiteral("pushButton_save"))->click();
+                }
+                shot(u, QStringLiteral("usuarios"));
+                u->close();
+            });
+            if (usuariosHabilitado)
+                p->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
             p->close();
         }
     });
@@ -246,29 +266,26 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     QVERIFY(opened);
     QCOMPARE(user_tipo, int(Role::Admin));
     QVERIFY(users);
+    QVERIFY(usuariosHabilitado);
+    QVERIFY(primeiraTravada);
+    QCOMPARE(boxes.texts().count(QStringLiteral("Dados inseridos com sucesso!")), funcao.size());
+    QCOMPARE(scalar(QStringLiteral("select count(distinct tipo) from usuario where ativo=1")), 7);
+    QCOMPARE(scalar(QStringLiteral("select tipo from usuario where username='usuario0'")), int(Role::Admin));
+    QVERIFY(QueryUtility::LerUsuarioSenha(scalar(QStringLiteral("select id_usuario from usuario where"
+                                                                " username='usuario2'")),
+                                          QStringLiteral("senha2")));
     // The main dialog read the shop's settings.
     QCOMPARE(NumVias, 2);
     QCOMPARE(cozinha, QStringLiteral("1"));
     QCOMPARE(Qtde_mesas, 4);
 }
 
-void TestE2e::catalogueUsersAndPrinters()
+void TestE2e::catalogueAndPrinters()
 {
-    // One user of each role, then the menu: two pizza flavours sold by
-    // halves, a crust add-on group and a soda.
-    QSqlQuery q;
-    q.prepare(QStringLiteral("insert into usuario (username, nome, email, password, fone, tipo, data, ativo) "
-                             "values (:u, :n, '', :p, '', :t, 0, 1)"));
-    for (int i = 0; i < funcao.size(); ++i) {
-        q.bindValue(QStringLiteral(":u"), QStringLiteral("usuario%1").arg(i));
-        q.bindValue(QStringLiteral(":n"), funcao.at(i));
-        q.bindValue(QStringLiteral(":p"), PasswordHash::hash(QStringLiteral("senha%1").arg(i)));
-        q.bindValue(QStringLiteral(":t"), 1 << i);
-        QVERIFY(q.exec());
-        if ((1 << i) == Role::Caixa)
-            m_caixa = q.lastInsertId().toInt();
-    }
-    QCOMPARE(scalar(QStringLiteral("select count(distinct tipo) from usuario")), 7);
+    // The users came from the users screen; the menu: two pizza flavours
+    // sold by halves, a crust add-on group and a soda.
+    m_caixa = scalar(QStringLiteral("select id_usuario from usuario where tipo=%1").arg(int(Role::Caixa)));
+    QVERIFY(m_caixa > 0);
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida'),(3,'Borda');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata'),(3,'Única');\n"
@@ -283,6 +300,7 @@ void TestE2e::catalogueUsersAndPrinters()
         "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CARTÃO',2,2,1);\n"
         "insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
     // The counter's printer for sector 1, the kitchen's for sector 2.
+    QSqlQuery q;
     q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
                              " fabricante) values (:id, :nome, :nome, :host, :path, 6)"));
     const QList<QPair<QString, QString>> printers = {
