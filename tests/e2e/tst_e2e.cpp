@@ -1,17 +1,16 @@
 // The main road as one program, on an empty private database: the first
-// administrator logs in, reaches the main dialog and creates one user of
-// each role in the users screen (the menu, the printers and their routing
-// are written as their screens store them); in a new run the cashier
-// logs in, goes from the main dialog to the sales screen and opens the cash
-// register there, with the opening float a supervisor authorises; the cashier
-// fills the cart with a two-flavour pizza, an add-on and a soda and the
-// finishing key takes it through the payment dialog (cash, with change) to
-// the sale writer; a table
-// picked in the table dialog gets two rounds and its bill is paid by card;
-// the spooler pass sends the ticket, the kitchen copy and the table's rounds
-// to two printers listening on 127.0.0.1; the kitchen marks the order ready,
-// the dispatch screen beside it finishes it, and the register shows the
-// day's cash and card sums.
+// administrator logs in, reaches the main dialog and creates one user of each
+// role in the users screen (the menu, the printers and their routing are
+// written as their screens store them). In a new run the cashier logs in,
+// goes from the main dialog to the sales screen and opens the cash register
+// there, with the opening float a supervisor authorises; fills the cart with
+// a two-flavour pizza, an add-on and a soda, and the finishing key takes it
+// through the payment dialog (cash, with change) to the sale writer. A table
+// picked in the table dialog gets two rounds and its bill is paid by card in
+// the payment dialog. The spooler pass sends the ticket, the kitchen copy and
+// the table's round to two printers listening on 127.0.0.1; the kitchen marks
+// the order ready, the dispatch screen beside it finishes it, and the
+// register shows the day's cash and card sums.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
@@ -506,8 +505,9 @@ void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, floa
     QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
     v.showcart(carrinho);
     QCOMPARE(carrinho->rowCount(), itens.size());
-    // A table round is sent without the payment dialog: the bill is paid
-    // when the table closes.
+    // A table round is sent without the payment dialog (the bill is paid
+    // when the table closes), through the sales screen's own writer: its
+    // finishing key has no table picker to call yet.
     const QString segunda = QStringLiteral("%1:%2").arg(QueryUtility::ProcuraImpressora(20, hostname), hostname);
     const int resultado = v.FinalizarVenda(
         2, v.printerFinalizar(), carrinho, child<QLabel>(&v, "label_total_2"),
