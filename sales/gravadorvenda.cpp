@@ -12,6 +12,7 @@
 #include "transaction.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -68,6 +69,32 @@ QList<int> GravadorVenda::fracoes(QSqlQueryModel *cart)
             fracao = 1;
         }
         out << fracao;
+    }
+    return out;
+}
+
+QList<qint64> GravadorVenda::horas(QSqlQueryModel *cart)
+{
+    // The order lines know an item only by hora: two items put in the cart
+    // within one second would print as flavours of one. Each item keeps its
+    // own second, moved on past the ones already taken.
+    QList<qint64> out;
+    if (!cart)
+        return out;
+    QSet<qint64> usadas;
+    qint64 hora = 0, chave = 0, gravada = 0;
+    for (int i = 0; i < cart->rowCount(); ++i) {
+        const qint64 h = cell(cart, i, CartHora).toLongLong();
+        const qint64 k = cell(cart, i, CartChave).toLongLong();
+        if (i == 0 || h != hora || k != chave) {
+            hora = h;
+            chave = k;
+            gravada = h;
+            while (usadas.contains(gravada))
+                ++gravada;
+            usadas.insert(gravada);
+        }
+        out << gravada;
     }
     return out;
 }
@@ -248,6 +275,7 @@ int GravadorVenda::gravar(DadosVenda &d)
     bool linhasOk = d.cart && d.cart->rowCount() > 0;
     if (linhasOk) {
         const QList<int> fracao = fracoes(d.cart);
+        const QList<qint64> hora = horas(d.cart);
         QSqlQuery linha;
         linha.prepare(QStringLiteral(
             "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda, id_usuario) "
@@ -255,7 +283,7 @@ int GravadorVenda::gravar(DadosVenda &d)
         for (int i = 0; i < d.cart->rowCount(); ++i) {
             linha.bindValue(QStringLiteral(":id_pedido"), m_idPedido);
             linha.bindValue(QStringLiteral(":id_cardapio"), cell(d.cart, i, CartIdCardapio).toInt());
-            linha.bindValue(QStringLiteral(":hora"), cell(d.cart, i, CartHora).toLongLong());
+            linha.bindValue(QStringLiteral(":hora"), hora.value(i));
             // Weighed items keep their fraction (grams of a kilogram).
             linha.bindValue(QStringLiteral(":qtde"), qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0);
             linha.bindValue(QStringLiteral(":obs"), cell(d.cart, i, CartObs).toString());

@@ -82,6 +82,9 @@ public:
     // The fraction of every cart row: the flavour rows of one item carry the
     // number of consecutive flavours, every other row 1.
     static QList<int> fracoes(QSqlQueryModel *cart);
+    // The hora written for every cart row: the rows of one item share it,
+    // and no two items of the order do.
+    static QList<qint64> horas(QSqlQueryModel *cart);
     // The status of a new order.
     static int statusNovoPedido(const DadosVenda &dados);
 

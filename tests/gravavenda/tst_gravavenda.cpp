@@ -132,6 +132,7 @@ private slots:
     void fractionRule_data();
     void fractionRule();
     void fractionalQuantityKept();
+    void itemsOfOneSecondStayApart();
     void status_data();
     void status();
     void waitingLimits_data();
@@ -299,6 +300,26 @@ void TestGravaVenda::fractionalQuantityKept()
     QCOMPARE(gravar(d), 0);
     QCOMPARE(columnOf(QStringLiteral("select qtde from pedido_detalhe order by id_pedidodetalhe")),
              (QList<QVariant>{QStringLiteral("0.350"), QStringLiteral("2.000")}));
+}
+
+void TestGravaVenda::itemsOfOneSecondStayApart()
+{
+    // A two-flavour pizza with its add-on, then a soda and a second pizza in
+    // the same second, and a later item whose second the bump would reach.
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Mussarela, 1, 30, kT, 1));
+    QVERIFY(addCart(Borda, 1, 5, kT, 1));
+    QVERIFY(addCart(Queijo, 1, 8, kT, 2));
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 3));
+    QVERIFY(addCart(Mussarela, 1, 30, kT + 1, 4));
+    DadosVenda d = balcao();
+    QCOMPARE(gravar(d), 0);
+    QList<qint64> horas;
+    for (const QVariant &v : columnOf(QStringLiteral("select hora from pedido_detalhe order by id_pedidodetalhe")))
+        horas << v.toLongLong();
+    QCOMPARE(horas, (QList<qint64>{kT, kT, kT, kT + 1, kT + 2, kT + 3}));
+    QCOMPARE(columnOf(QStringLiteral("select fracao from pedido_detalhe order by id_pedidodetalhe")).value(0).toInt(),
+             2);
 }
 
 // ---------------------------------------------------------------- header
