@@ -12,6 +12,13 @@ QString contains(const QString &text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// The schema changes that build the menu search's fragments and keep them
+// right; the search uses them only when every one is in place.
+constexpr int kFirstSearchMigration = 250;
+constexpr int kLastSearchMigration = 262;
+// Characters kept of each fragment (busca_item.fragmento, busca_preco.fragmento).
+constexpr int kFragmentLength = 20;
+
 // Today's bit of a weekday mask: Monday is bit 0, Sunday bit 6.
 int todayBit()
 {
@@ -74,6 +81,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
 {
     if (!model)
         return false;
+    max = qMax(0, max);
     // Every word must occur in the name, in any order. Only the placeholder
     // names are built here; the words themselves are bound.
     QString nomeFiltro = filtro;
@@ -84,53 +92,184 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
         nameConditions << QStringLiteral("item.item_nome like :palavra%1").arg(i);
     const QString nameGroup = nameConditions.isEmpty() ? QStringLiteral("1=1") : nameConditions.join(QStringLiteral(" and "));
 
+    QString where = QStringLiteral(" where preco.ativo=:ativo");
+    if (idmenu != 0)
+        where += QStringLiteral(" and cardapio.id_menu=:idmenu");
+    where += QStringLiteral(" and tamanho.tamanho like :tamanho and (preco.diasemana & :semana) and tipo.tipo like :tipo"
+                            " and ((%1) or item.item_descricao like :descricao or preco.id like :codigo"
+                            " or preco.cbarraspreco like :barras)")
+                 .arg(nameGroup);
+    auto bindFilters = [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":ativo"), ativo);
+        if (idmenu != 0)
+            query.bindValue(QStringLiteral(":idmenu"), idmenu);
+        query.bindValue(QStringLiteral(":tamanho"), contains(filtrotam));
+        query.bindValue(QStringLiteral(":semana"), todayBit());
+        query.bindValue(QStringLiteral(":tipo"), contains(filtrotipo));
+        for (int i = 0; i < words.size(); ++i)
+            query.bindValue(QStringLiteral(":palavra%1").arg(i), contains(words.at(i)));
+        query.bindValue(QStringLiteral(":descricao"), contains(filtro));
+        query.bindValue(QStringLiteral(":codigo"), contains(filtro));
+        query.bindValue(QStringLiteral(":barras"), contains(filtro));
+    };
+
     // This runs at each pause of the typing and every pattern starts with a
-    // wildcard, so every price row is read. Reading the price rows in their
-    // own order and looking the rest up by key costs far less than starting
-    // from the few categories (what the optimiser picks on its own); and only
-    // the entries shown are widened to the full row after sorting.
+    // wildcard: read as it stands, every price row would be read and sorted.
+    // Two roads keep it short; both end in the same statement with the same
+    // patterns, so what is shown does not depend on the road:
+    // - fragments (busca_item, busca_preco: every word ending of the names,
+    //   descriptions, codes and barcodes): a row shown has each typed word
+    //   inside one of its words, so the prices that have, for every word, a
+    //   fragment starting with it are all the candidates there are;
+    // - when every word is common, the prices are walked in code order (the
+    //   first key of the order shown) until max rows are found; only those
+    //   prices and the others sharing the last code found are read again.
+    enum class Road { Everything, Fragments, UpToCode, Entries } road = Road::Everything;
+    QStringList starts; // of the words the fragments road looks up
+    QVariant lastCode;
+    QVariantList entries;
+
+    // Wildcards and the escape character typed in the text keep their
+    // meaning in the patterns; a fragment cannot stand for them.
+    const bool plainText = !filtro.contains(QLatin1Char('%')) && !filtro.contains(QLatin1Char('_'))
+        && !filtro.contains(QLatin1Char('\\'));
+    if (max > 0) {
+        // A word found in fewer prices than rare narrows the search by
+        // itself; a common word matches about as often as it is found, so
+        // for one word alone the walk stops soon. Several words together
+        // rarely match, so each word found in fewer than common prices takes
+        // part. Counting stops at the cap, which keeps it short.
+        const int rare = 600;
+        const int common = 2500;
+        const int cap = words.size() > 1 ? common : rare;
+        QString sql = QStringLiteral(
+            "select (select count(distinct numero) from atualizacao where numero between %1 and %2)")
+                          .arg(kFirstSearchMigration)
+                          .arg(kLastSearchMigration);
+        const int looked = plainText ? words.size() : 0;
+        for (int i = 0; i < looked; ++i)
+            sql += QStringLiteral(", (select count(*) from (select 1 from busca_item f inner join preco p"
+                                  " on p.id_item=f.id_item where f.fragmento like :f%1a limit %2) a)"
+                                  " + (select count(*) from (select 1 from busca_preco where fragmento like :f%1b"
+                                  " limit %2) b)")
+                       .arg(i)
+                       .arg(cap);
+        QSqlQuery query;
+        query.prepare(sql);
+        for (int i = 0; i < looked; ++i) {
+            const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
+            query.bindValue(QStringLiteral(":f%1a").arg(i), start);
+            query.bindValue(QStringLiteral(":f%1b").arg(i), start);
+        }
+        if (query.exec() && query.next()
+            && query.value(0).toInt() == kLastSearchMigration - kFirstSearchMigration + 1) {
+            for (int i = 0; i < looked; ++i) {
+                const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
+                if (query.value(i + 1).toInt() < qMin(cap, common) && !starts.contains(start))
+                    starts << start;
+            }
+            road = starts.isEmpty() ? Road::UpToCode : Road::Fragments;
+        }
+    }
+    if (road == Road::UpToCode) {
+        // The size joined by its key: a join buffer would make the walk read
+        // every price before the limit applies.
+        QSqlQuery query;
+        query.prepare(QStringLiteral("select straight_join preco.id, preco.id_preco"
+                                     " from preco force index (idx_preco_codigo)"
+                                     " inner join item on preco.id_item=item.id_item"
+                                     " inner join tipo on item.id_tipo=tipo.id_tipo"
+                                     " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
+                                     " inner join cardapio on cardapio.id_preco=preco.id_preco"
+                                     " inner join menu on cardapio.id_menu=menu.id_menu")
+                      + where + QStringLiteral(" order by preco.id asc limit :max"));
+        bindFilters(query);
+        query.bindValue(QStringLiteral(":max"), max);
+        if (!query.exec()) {
+            qDebug() << "LeCardapio" << query.lastError().text();
+            return false;
+        }
+        int found = 0;
+        while (query.next()) {
+            ++found;
+            lastCode = query.value(0);
+            if (!entries.contains(query.value(1)))
+                entries << query.value(1);
+        }
+        // Fewer than max: the prices of every row there is.
+        if (found < max)
+            road = Road::Entries;
+    }
+
+    QString from = QStringLiteral(" from preco");
+    if (road == Road::Fragments) {
+        QStringList marks;
+        for (int i = 0; i < starts.size(); ++i)
+            marks << QStringLiteral("select p.id_preco as candidato, %1 as palavra from busca_item f"
+                                    " inner join preco p on p.id_item=f.id_item where f.fragmento like :g%1a"
+                                    " union select id_preco, %1 from busca_preco where fragmento like :g%1b")
+                         .arg(i);
+        from = QStringLiteral(" from (select candidato from (%1) marcas group by candidato having count(*)=%2) candidatos"
+                              " inner join preco on preco.id_preco=candidatos.candidato")
+                   .arg(marks.join(QStringLiteral(" union ")))
+                   .arg(starts.size());
+    }
+    QString restriction;
+    if (road == Road::UpToCode || road == Road::Entries) {
+        QStringList marks;
+        for (int i = 0; i < entries.size(); ++i)
+            marks << QStringLiteral(":achado%1").arg(i);
+        if (marks.isEmpty()) {
+            restriction = QStringLiteral(" and 1=0");
+        } else {
+            // Rows sharing the last code found may still come before the
+            // last one found by name: all of them are read again.
+            from = QStringLiteral(" from (select id_preco as candidato from preco where id_preco in (%1)%2) candidatos"
+                                  " inner join preco on preco.id_preco=candidatos.candidato")
+                       .arg(marks.join(QLatin1Char(',')),
+                            road == Road::UpToCode ? QStringLiteral(" union select id_preco from preco where id <=> :ultimo")
+                                                   : QString());
+        }
+    }
+
+    // Only the entries shown are widened to the full row after sorting.
     QString sql = QStringLiteral(
         "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
         " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
         " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid"
         " from (select straight_join cardapio.id_cardapio as achado, preco.id as codigo,"
-        " item.item_nome as nome, tipo.tipo as categoria"
-        " from preco inner join item on preco.id_item=item.id_item"
-        " inner join tipo on item.id_tipo=tipo.id_tipo"
-        " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-        " inner join cardapio on cardapio.id_preco=preco.id_preco"
-        " inner join menu on cardapio.id_menu=menu.id_menu");
-    sql += QStringLiteral(" where preco.ativo=:ativo");
-    if (idmenu != 0)
-        sql += QStringLiteral(" and cardapio.id_menu=:idmenu");
-    sql += QStringLiteral(
-               " and tamanho.tamanho like :tamanho and (preco.diasemana & :semana) and tipo.tipo like :tipo"
-               " and ((%1) or item.item_descricao like :descricao or preco.id like :codigo"
-               " or preco.cbarraspreco like :barras)"
-               " order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max) achados"
-               " inner join cardapio on cardapio.id_cardapio=achados.achado"
-               " inner join preco on cardapio.id_preco=preco.id_preco"
-               " inner join item on preco.id_item=item.id_item"
-               " inner join tipo on item.id_tipo=tipo.id_tipo"
-               " inner join menu on cardapio.id_menu=menu.id_menu"
-               " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-               " order by achados.codigo asc, achados.nome asc, achados.categoria asc")
-               .arg(nameGroup);
+        " item.item_nome as nome, tipo.tipo as categoria")
+        + from
+        + QStringLiteral(" inner join item on preco.id_item=item.id_item"
+                         " inner join tipo on item.id_tipo=tipo.id_tipo"
+                         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+                         " inner join cardapio on cardapio.id_preco=preco.id_preco"
+                         " inner join menu on cardapio.id_menu=menu.id_menu")
+        + where + restriction
+        + QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max) achados"
+                         " inner join cardapio on cardapio.id_cardapio=achados.achado"
+                         " inner join preco on cardapio.id_preco=preco.id_preco"
+                         " inner join item on preco.id_item=item.id_item"
+                         " inner join tipo on item.id_tipo=tipo.id_tipo"
+                         " inner join menu on cardapio.id_menu=menu.id_menu"
+                         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+                         " order by achados.codigo asc, achados.nome asc, achados.categoria asc");
 
     QSqlQuery query;
     query.prepare(sql);
-    query.bindValue(QStringLiteral(":ativo"), ativo);
-    if (idmenu != 0)
-        query.bindValue(QStringLiteral(":idmenu"), idmenu);
-    query.bindValue(QStringLiteral(":tamanho"), contains(filtrotam));
-    query.bindValue(QStringLiteral(":semana"), todayBit());
-    query.bindValue(QStringLiteral(":tipo"), contains(filtrotipo));
-    for (int i = 0; i < words.size(); ++i)
-        query.bindValue(QStringLiteral(":palavra%1").arg(i), contains(words.at(i)));
-    query.bindValue(QStringLiteral(":descricao"), contains(filtro));
-    query.bindValue(QStringLiteral(":codigo"), contains(filtro));
-    query.bindValue(QStringLiteral(":barras"), contains(filtro));
-    query.bindValue(QStringLiteral(":max"), qMax(0, max));
+    bindFilters(query);
+    if (road == Road::Fragments) {
+        for (int i = 0; i < starts.size(); ++i) {
+            query.bindValue(QStringLiteral(":g%1a").arg(i), starts.at(i));
+            query.bindValue(QStringLiteral(":g%1b").arg(i), starts.at(i));
+        }
+    } else if (!entries.isEmpty()) {
+        for (int i = 0; i < entries.size(); ++i)
+            query.bindValue(QStringLiteral(":achado%1").arg(i), entries.at(i));
+        if (road == Road::UpToCode)
+            query.bindValue(QStringLiteral(":ultimo"), lastCode);
+    }
+    query.bindValue(QStringLiteral(":max"), max);
     if (!query.exec()) {
         qDebug() << "LeCardapio" << query.lastError().text();
         return false;

@@ -248,6 +248,108 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Weighed items are sold by the gram: an order line keeps the fraction
         // exactly (0.35 kg stays 0.35).
         {200, QStringLiteral("ALTER TABLE pedido_detalhe MODIFY qtde decimal(10,3) DEFAULT 0")},
+        // The menu search runs at each pause of the typing over every price
+        // row. Walking the prices in code order lets it stop at the shown
+        // limit when the text is common...
+        {250, QStringLiteral("ALTER TABLE preco ADD KEY idx_preco_codigo (id)")},
+        // ...and, for rarer texts, a table of every word ending (suffix) of an
+        // item's name and description and of a price's code and barcode finds
+        // the few candidates: a fragment typed anywhere in a word is the start
+        // of one of them, so `fragmento like 'abc%'` on the key finds it. Only
+        // the first 20 characters are kept; longer words are cut alike. The
+        // search still checks each candidate with its own patterns.
+        {251, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_item ( id_item int(11) NOT NULL, fragmento varchar(20) NOT NULL,"
+                             " PRIMARY KEY (fragmento, id_item), KEY id_item (id_item) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        {252, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_preco ( id_preco int(11) NOT NULL, fragmento varchar(20) NOT NULL,"
+                             " PRIMARY KEY (fragmento, id_preco), KEY id_preco (id_preco) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // Words are what lies between blanks, as the search splits the typed text.
+        {253, QStringLiteral("CREATE PROCEDURE busca_item_indexar(IN p_id int, IN p_texto text)"
+                             " BEGIN"
+                             " DECLARE i int DEFAULT 1;"
+                             " DECLARE n int DEFAULT coalesce(char_length(p_texto), 0);"
+                             " DELETE FROM busca_item WHERE id_item = p_id;"
+                             " WHILE i <= n DO"
+                             " IF substring(p_texto, i, 1) <> ' ' THEN"
+                             " INSERT IGNORE INTO busca_item (id_item, fragmento)"
+                             " VALUES (p_id, left(substring_index(substring(p_texto, i), ' ', 1), 20));"
+                             " END IF;"
+                             " SET i = i + 1;"
+                             " END WHILE;"
+                             " END")},
+        {254, QStringLiteral("CREATE PROCEDURE busca_preco_indexar(IN p_id int, IN p_texto text)"
+                             " BEGIN"
+                             " DECLARE i int DEFAULT 1;"
+                             " DECLARE n int DEFAULT coalesce(char_length(p_texto), 0);"
+                             " DELETE FROM busca_preco WHERE id_preco = p_id;"
+                             " WHILE i <= n DO"
+                             " IF substring(p_texto, i, 1) <> ' ' THEN"
+                             " INSERT IGNORE INTO busca_preco (id_preco, fragmento)"
+                             " VALUES (p_id, left(substring_index(substring(p_texto, i), ' ', 1), 20));"
+                             " END IF;"
+                             " SET i = i + 1;"
+                             " END WHILE;"
+                             " END")},
+        // Every writer of items and prices (screens, imports, other
+        // programs on the same database) keeps the fragments right.
+        {255, QStringLiteral("CREATE TRIGGER busca_item_ai AFTER INSERT ON item FOR EACH ROW"
+                             " CALL busca_item_indexar(NEW.id_item, concat_ws(' ', NEW.item_nome, NEW.item_descricao))")},
+        {256, QStringLiteral("CREATE TRIGGER busca_item_au AFTER UPDATE ON item FOR EACH ROW"
+                             " BEGIN"
+                             " IF NOT (OLD.id_item <=> NEW.id_item AND binary OLD.item_nome <=> binary NEW.item_nome"
+                             " AND binary OLD.item_descricao <=> binary NEW.item_descricao) THEN"
+                             " DELETE FROM busca_item WHERE id_item = OLD.id_item;"
+                             " CALL busca_item_indexar(NEW.id_item, concat_ws(' ', NEW.item_nome, NEW.item_descricao));"
+                             " END IF;"
+                             " END")},
+        {257, QStringLiteral("CREATE TRIGGER busca_item_ad AFTER DELETE ON item FOR EACH ROW"
+                             " DELETE FROM busca_item WHERE id_item = OLD.id_item")},
+        {258, QStringLiteral("CREATE TRIGGER busca_preco_ai AFTER INSERT ON preco FOR EACH ROW"
+                             " CALL busca_preco_indexar(NEW.id_preco, concat_ws(' ', NEW.id, NEW.cbarraspreco))")},
+        {259, QStringLiteral("CREATE TRIGGER busca_preco_au AFTER UPDATE ON preco FOR EACH ROW"
+                             " BEGIN"
+                             " IF NOT (OLD.id_preco <=> NEW.id_preco AND binary OLD.id <=> binary NEW.id"
+                             " AND binary OLD.cbarraspreco <=> binary NEW.cbarraspreco) THEN"
+                             " DELETE FROM busca_preco WHERE id_preco = OLD.id_preco;"
+                             " CALL busca_preco_indexar(NEW.id_preco, concat_ws(' ', NEW.id, NEW.cbarraspreco));"
+                             " END IF;"
+                             " END")},
+        {260, QStringLiteral("CREATE TRIGGER busca_preco_ad AFTER DELETE ON preco FOR EACH ROW"
+                             " DELETE FROM busca_preco WHERE id_preco = OLD.id_preco")},
+        // Builds the fragments of the rows already there. It refuses to run
+        // (and so is tried again at the next start) until every trigger is in
+        // place: fragments built without them would go stale unseen.
+        {261, QStringLiteral("CREATE PROCEDURE busca_reindexar()"
+                             " BEGIN"
+                             " DECLARE fim int DEFAULT 0;"
+                             " DECLARE v_id int;"
+                             " DECLARE v_texto text;"
+                             " DECLARE itens CURSOR FOR SELECT id_item, concat_ws(' ', item_nome, item_descricao) FROM item;"
+                             " DECLARE precos CURSOR FOR SELECT id_preco, concat_ws(' ', id, cbarraspreco) FROM preco;"
+                             " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+                             " IF (SELECT count(*) FROM information_schema.triggers WHERE trigger_schema = database()"
+                             " AND trigger_name IN ('busca_item_ai', 'busca_item_au', 'busca_item_ad',"
+                             " 'busca_preco_ai', 'busca_preco_au', 'busca_preco_ad')) < 6 THEN"
+                             " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Faltam os gatilhos da busca do cardápio';"
+                             " END IF;"
+                             " DELETE FROM busca_item;"
+                             " DELETE FROM busca_preco;"
+                             " OPEN itens;"
+                             " ler_itens: LOOP"
+                             " FETCH itens INTO v_id, v_texto;"
+                             " IF fim THEN LEAVE ler_itens; END IF;"
+                             " CALL busca_item_indexar(v_id, v_texto);"
+                             " END LOOP;"
+                             " CLOSE itens;"
+                             " SET fim = 0;"
+                             " OPEN precos;"
+                             " ler_precos: LOOP"
+                             " FETCH precos INTO v_id, v_texto;"
+                             " IF fim THEN LEAVE ler_precos; END IF;"
+                             " CALL busca_preco_indexar(v_id, v_texto);"
+                             " END LOOP;"
+                             " CLOSE precos;"
+                             " END")},
+        {262, QStringLiteral("CALL busca_reindexar()")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
@@ -334,6 +436,8 @@ bool SchemaUpgrade::isAlreadyThere(const QSqlError &error)
         QStringLiteral("1091"), // can't drop: column or key does not exist
         QStringLiteral("1022"), // duplicate key (a constraint name already used)
         QStringLiteral("1826"), // duplicate foreign key constraint name
+        QStringLiteral("1304"), // procedure already exists
+        QStringLiteral("1359"), // trigger already exists
     };
     if (codes.contains(error.nativeErrorCode()))
         return true;
