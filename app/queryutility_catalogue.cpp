@@ -165,7 +165,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
             && query.value(0).toInt() == kLastSearchMigration - kFirstSearchMigration + 1) {
             for (int i = 0; i < looked; ++i) {
                 const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
-                if (query.value(i + 1).toInt() < qMin(cap, common) && !starts.contains(start))
+                if (query.value(i + 1).toInt() < cap && !starts.contains(start))
                     starts << start;
             }
             road = starts.isEmpty() ? Road::UpToCode : Road::Fragments;
