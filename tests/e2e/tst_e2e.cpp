@@ -1,7 +1,9 @@
 // The main road as one program, on an empty private database: the first
 // administrator logs in, reaches the main dialog and creates one user of each
-// role in the users screen (the menu, the printers and their routing are
-// written as their screens store them). In a new run the cashier logs in,
+// role in the users screen. The administrator so created logs in and builds
+// the menu (categories, sizes, items, prices, groups, the assembly, the crust
+// add-on, each item's print sectors), the two printers and the payment modes
+// in the main dialog's screens. In a new run the cashier logs in,
 // goes from the main dialog to the sales screen and opens the cash register
 // there, with the opening float a supervisor authorises; fills the cart with
 // a two-flavour pizza, an add-on and a soda, and the finishing key takes it
@@ -16,7 +18,13 @@
 // (scripts/screenshots.sh runs this under Xvfb).
 #include "checkout/escolhebandeira.h"
 #include "checkout/fechamentoconta.h"
+#include "catalogue/cardapio.h"
+#include "catalogue/menu.h"
+#include "catalogue/preco.h"
+#include "catalogue/produto.h"
+#include "catalogue/submenu.h"
 #include "checkout/mesa.h"
+#include "checkout/modopag.h"
 #include "clock.h"
 #include "configtags.h"
 #include "cozinha.h"
@@ -30,6 +38,8 @@
 #include "jobkinds.h"
 #include "login.h"
 #include "messagerecorder.h"
+#include "printing/configprt.h"
+#include "printing/impressoras.h"
 #include "printqueue.h"
 #include "printspooler.h"
 #include "queryutility.h"
@@ -41,12 +51,15 @@
 #include "venda.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
@@ -59,9 +72,6 @@
 namespace {
 const QString kHost = QStringLiteral("caixa01");
 
-// Entries of the menu (cardapio ids).
-enum Entry { Calabresa = 1, Mussarela = 2, Catupiry = 3, Refri = 4 };
-
 template <typename T>
 T *child(QObject *parent, const char *name)
 {
@@ -69,6 +79,15 @@ T *child(QObject *parent, const char *name)
     if (!w)
         qWarning() << "no widget" << name;
     return w;
+}
+
+QModelIndex linhaCom(QAbstractItemView *view, int column, const QString &text)
+{
+    QAbstractItemModel *model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        if (model->index(row, column).data().toString() == text)
+            return model->index(row, column);
+    return QModelIndex();
 }
 
 // A printer on 127.0.0.1 that keeps what it is sent.
@@ -146,7 +165,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstAdministratorReachesTheMainDialog();
-    void catalogueAndPrinters();
+    void administratorSetsUpTheShop();
     void cashierLogsInAndOpensTheRegister();
     void counterSaleInTheSalesScreen();
     void tableSaleInTwoRounds();
@@ -174,6 +193,19 @@ private:
     Rodada escolheMesa(int numero, int pessoas);
     void enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, float>> &itens);
 
+    template <typename T>
+    bool abreTela(QWidget *principal, const char *botao, const std::function<void(T *)> &fn);
+    void cadastraProdutos(Produto *p);
+    void cadastraPrecos(Preco *p);
+    void cadastraGrupos(Menu *m);
+    void montaCardapio(Cardapio *c, MessageRecorder &boxes);
+    void anexaBordas(Submenu *s, MessageRecorder &boxes);
+    void roteiaItens(ConfigPrt *c, MessageRecorder &boxes);
+    void cadastraImpressoras(Impressoras *d);
+    void cadastraModosPagamento(ModoPag *d);
+    // The menu entry (cardapio id) of a shop code.
+    int entrada(const QString &codigo);
+
     TestDatabase m_db;
     QTemporaryDir m_dir;
     QString m_shots;
@@ -182,6 +214,8 @@ private:
     int m_pedido = 0;
     int m_pedidoMesa = 0;
     int m_caixa = 0;
+    // Menu entries as the assembly screen stored them.
+    int m_calabresa = 0, m_mussarela = 0, m_catupiry = 0, m_refri = 0;
 };
 
 void TestE2e::shot(QWidget *w, const QString &name)
@@ -279,43 +313,320 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     QCOMPARE(Qtde_mesas, 4);
 }
 
-void TestE2e::catalogueAndPrinters()
+// Opens the screen behind a button of the main dialog, lets fn fill it and
+// closes it. False when the button is missing or disabled, or the screen did
+// not open.
+template <typename T>
+bool TestE2e::abreTela(QWidget *principal, const char *botao, const std::function<void(T *)> &fn)
 {
-    // The users came from the users screen; the menu: two pizza flavours
-    // sold by halves, a crust add-on group and a soda.
+    auto *b = principal->findChild<QPushButton *>(QLatin1String(botao));
+    if (!b || !b->isEnabled()) {
+        qWarning() << "button not available:" << botao;
+        return false;
+    }
+    bool visto = false;
+    whenModal<T>([&](T *tela) {
+        visto = true;
+        fn(tela);
+        tela->close();
+    });
+    b->click();
+    return visto;
+}
+
+void TestE2e::cadastraProdutos(Produto *p)
+{
+    // Categories, sizes and items, each on its own tab.
+    for (const char *tipo : {"Pizza", "Bebida", "Borda"}) {
+        child<QLineEdit>(p, "lineEdit_tipo")->setText(QString::fromUtf8(tipo));
+        child<QPushButton>(p, "pushButton_inserirtipo")->click();
+    }
+    for (const QString &tamanho : {QStringLiteral("Grande"), QStringLiteral("Lata"), QStringLiteral("Única")}) {
+        child<QLineEdit>(p, "lineEdit_desctamanho")->setText(tamanho);
+        child<QPushButton>(p, "pushButton_instamanho")->click();
+    }
+    const QList<QStringList> itens = {{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("calabresa e cebola"),
+                                       QStringLiteral("Pizza")},
+                                      {QStringLiteral("PIZZA MUSSARELA"), QStringLiteral("queijo"), QStringLiteral("Pizza")},
+                                      {QStringLiteral("BORDA CATUPIRY"), QString(), QStringLiteral("Borda")},
+                                      {QStringLiteral("REFRIGERANTE COLA"), QStringLiteral("lata 350ml"),
+                                       QStringLiteral("Bebida")}};
+    auto *tipos = child<QComboBox>(p, "comboBox_tipo");
+    for (const QStringList &item : itens) {
+        child<QLineEdit>(p, "lineEdit_nomeitem")->setText(item.at(0));
+        child<QLineEdit>(p, "lineEdit_descricaoitem")->setText(item.at(1));
+        tipos->setCurrentIndex(tipos->findText(item.at(2)));
+        QVERIFY2(tipos->currentIndex() >= 0, qPrintable(item.at(2)));
+        child<QPushButton>(p, "pushButton_novoitem")->click();
+    }
+    shot(p, QStringLiteral("produtos"));
+}
+
+void TestE2e::cadastraPrecos(Preco *p)
+{
+    // One price row per item: its shop code, its size and its price.
+    struct Linha {
+        QString item, codigo, tamanho, preco;
+    };
+    const QList<Linha> linhas = {{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("101"), QStringLiteral("Grande"),
+                                  QStringLiteral("40")},
+                                 {QStringLiteral("PIZZA MUSSARELA"), QStringLiteral("102"), QStringLiteral("Grande"),
+                                  QStringLiteral("36")},
+                                 {QStringLiteral("BORDA CATUPIRY"), QStringLiteral("401"), QStringLiteral("Única"),
+                                  QStringLiteral("8")},
+                                 {QStringLiteral("REFRIGERANTE COLA"), QStringLiteral("201"), QStringLiteral("Lata"),
+                                  QStringLiteral("6,00")}};
+    auto *itens = child<QTableView>(p, "tableView_itens");
+    auto *tamanhos = child<QComboBox>(p, "comboBox_tamanhoitem");
+    for (const Linha &l : linhas) {
+        const QModelIndex item = linhaCom(itens, 1, l.item);
+        QVERIFY2(item.isValid(), qPrintable(l.item));
+        emit itens->clicked(item);
+        child<QLineEdit>(p, "lineEdit_id")->setText(l.codigo);
+        child<QLineEdit>(p, "lineEdit_preco")->setText(l.preco);
+        tamanhos->setCurrentIndex(tamanhos->findText(l.tamanho));
+        QVERIFY2(tamanhos->currentIndex() >= 0, qPrintable(l.tamanho));
+        child<QPushButton>(p, "pushButton_inserir")->click();
+    }
+    shot(p, QStringLiteral("precos"));
+}
+
+void TestE2e::cadastraGrupos(Menu *m)
+{
+    // Pizzas of up to two flavours and sodas are groups of the menu; the
+    // crusts are an add-on group. Pizzas and crusts are made in the kitchen.
+    struct Grupo {
+        const char *tipo;
+        QString nome, maximo, ordem;
+        bool cozinha;
+    };
+    const QList<Grupo> grupos = {{"radioButton_menu", QStringLiteral("Pizzas"), QStringLiteral("2"), QStringLiteral("1"), true},
+                                 {"radioButton_menu", QStringLiteral("Bebidas"), QStringLiteral("1"), QStringLiteral("2"), false},
+                                 {"radioButton_adicional", QStringLiteral("Bordas"), QStringLiteral("1"), QStringLiteral("1"), true}};
+    for (const Grupo &g : grupos) {
+        child<QRadioButton>(m, g.tipo)->click();
+        child<QLineEdit>(m, "lineEdit_menu")->setText(g.nome);
+        child<QLineEdit>(m, "lineEdit_maxsel")->setText(g.maximo);
+        child<QLineEdit>(m, "lineEdit_minsel")->setText(QStringLiteral("0"));
+        child<QLineEdit>(m, "lineEdit_sequencia")->setText(g.ordem);
+        child<QCheckBox>(m, "checkBox_cozinha")->setChecked(g.cozinha);
+        child<QPushButton>(m, "pushButton_novo")->click();
+    }
+    QCOMPARE(child<QTableWidget>(m, "tableWidget_menu")->rowCount(), 3);
+    shot(m, QStringLiteral("grupos"));
+}
+
+void TestE2e::montaCardapio(Cardapio *c, MessageRecorder &boxes)
+{
+    // Each group gets its price rows, picked by shop code in the price list.
+    const QList<QPair<QString, QStringList>> grupos = {
+        {QStringLiteral("Pizzas"), {QStringLiteral("101"), QStringLiteral("102")}},
+        {QStringLiteral("Bordas"), {QStringLiteral("401")}},
+        {QStringLiteral("Bebidas"), {QStringLiteral("201")}}};
+    auto *menus = child<QComboBox>(c, "comboBox_menu");
+    auto *precos = child<QTableView>(c, "tableView_itens");
+    for (const auto &g : grupos) {
+        const int i = menus->findText(g.first);
+        QVERIFY2(i >= 0, qPrintable(g.first));
+        menus->setCurrentIndex(i);
+        emit menus->activated(i);
+        precos->clearSelection();
+        for (const QString &codigo : g.second) {
+            const QModelIndex linha = linhaCom(precos, 1, codigo);
+            QVERIFY2(linha.isValid(), qPrintable(codigo));
+            precos->selectionModel()->select(linha, QItemSelectionModel::Select);
+        }
+        boxes.clear();
+        child<QPushButton>(c, "pushButton_inserircardapio")->click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Itens gravados com sucesso!")});
+    }
+    shot(c, QStringLiteral("cardapio"));
+}
+
+void TestE2e::anexaBordas(Submenu *s, MessageRecorder &boxes)
+{
+    // The crusts are offered with both pizza flavours.
+    auto *menus = child<QComboBox>(s, "comboBox_menu");
+    const int i = menus->findText(QStringLiteral("Pizzas"));
+    QVERIFY(i >= 0);
+    menus->setCurrentIndex(i);
+    emit menus->activated(i);
+    emit menus->activated(menus->itemText(i));
+    auto *entradas = child<QTableView>(s, "tableView_itens");
+    QCOMPARE(entradas->model()->rowCount(), 2);
+    entradas->selectAll();
+    auto *grupos = child<QListView>(s, "listView_submenu");
+    QModelIndex bordas;
+    for (int r = 0; r < grupos->model()->rowCount(); ++r)
+        if (grupos->model()->index(r, 0).data().toString() == QLatin1String("Bordas"))
+            bordas = grupos->model()->index(r, 0);
+    QVERIFY(bordas.isValid());
+    grupos->setCurrentIndex(bordas);
+    boxes.clear();
+    child<QPushButton>(s, "pushButton_inserirsubmenu")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Submenu(s) inserido(s)")});
+    shot(s, QStringLiteral("submenu"));
+}
+
+void TestE2e::roteiaItens(ConfigPrt *c, MessageRecorder &boxes)
+{
+    // Which printers' sectors each item goes to: pizzas and crusts also to
+    // the kitchen (sector 2), the soda only to the counter (sector 1).
+    const QList<QPair<QString, bool>> grupos = {{QStringLiteral("Pizzas"), true},
+                                                {QStringLiteral("Bordas"), true},
+                                                {QStringLiteral("Bebidas"), false}};
+    auto *menus = child<QComboBox>(c, "comboBox_menu");
+    auto *entradas = child<QTableView>(c, "tableView_menu");
+    for (const auto &g : grupos) {
+        const int i = menus->findText(g.first);
+        QVERIFY2(i >= 0, qPrintable(g.first));
+        menus->setCurrentIndex(i);
+        emit menus->activated(i);
+        QVERIFY(entradas->model()->rowCount() > 0);
+        entradas->selectAll();
+        child<QCheckBox>(c, "checkBox_chapa")->setChecked(g.second);
+        child<QCheckBox>(c, "checkBox_cozinha")->setChecked(false);
+        child<QCheckBox>(c, "checkBox_bebidas")->setChecked(false);
+        boxes.clear();
+        boxes.answerSim();
+        child<QPushButton>(c, "pushButton_impressora")->click();
+        QVERIFY2(boxes.sawText(QStringLiteral("Itens gravados com sucesso!")), qPrintable(boxes.texts().join('|')));
+    }
+    shot(c, QStringLiteral("configprt"));
+}
+
+void TestE2e::cadastraImpressoras(Impressoras *d)
+{
+    // Two network printers of this workstation: the counter's (sector 1)
+    // and the kitchen's (sector 2).
+    struct Impressora {
+        QString nome;
+        quint16 porta;
+        const char *setor;
+    };
+    const QList<Impressora> impressoras = {{QStringLiteral("balcao"), m_balcao.port(), "checkBox_principal"},
+                                           {QStringLiteral("cozinha"), m_cozinha.port(), "checkBox_chapa"}};
+    for (const Impressora &i : impressoras) {
+        child<QLineEdit>(d, "lineEdit_printername")->setText(i.nome);
+        child<QPushButton>(d, "pushButton_cadHost")->click();
+        child<QLineEdit>(d, "lineEdit_path")->setText(QStringLiteral("127.0.0.1/%1").arg(i.porta));
+        auto *modelos = child<QComboBox>(d, "comboBox_modelo");
+        modelos->setCurrentIndex(modelos->findText(QStringLiteral("Epson TM-T20")));
+        for (const char *setor : {"checkBox_principal", "checkBox_chapa", "checkBox_cozinha", "checkBox_bebidas"})
+            child<QCheckBox>(d, setor)->setChecked(qstrcmp(setor, i.setor) == 0);
+        child<QPushButton>(d, "pushButton_salvar")->click();
+    }
+    QCOMPARE(child<QTableWidget>(d, "tableWidget_impressoras")->rowCount(), 2);
+    shot(d, QStringLiteral("impressoras"));
+}
+
+void TestE2e::cadastraModosPagamento(ModoPag *d)
+{
+    const QList<QPair<QString, int>> modos = {{QStringLiteral("DINHEIRO"), int(Pagto::Dinheiro)},
+                                              {QStringLiteral("CARTÃO"), int(Pagto::Cartao)}};
+    auto *tipos = child<QComboBox>(d, "comboBox_modo");
+    for (int i = 0; i < modos.size(); ++i) {
+        tipos->setCurrentIndex(tipos->findData(modos.at(i).second));
+        child<QLineEdit>(d, "lineEdit_descricao")->setText(modos.at(i).first);
+        child<QLineEdit>(d, "lineEdit_posicao")->setText(QString::number(i + 1));
+        child<QPushButton>(d, "pushButton_novo")->click();
+    }
+    QCOMPARE(child<QListView>(d, "listView_modopagativo")->model()->rowCount(), 2);
+}
+
+int TestE2e::entrada(const QString &codigo)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select cardapio.id_cardapio from cardapio join preco on preco.id_preco=cardapio.id_preco"
+                             " where preco.id=:codigo"));
+    q.bindValue(QStringLiteral(":codigo"), codigo);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+void TestE2e::administratorSetsUpTheShop()
+{
+    // A run of the administrator the users screen created: the menu, its
+    // printers and the payment modes go in through the main dialog's screens.
     m_caixa = scalar(QStringLiteral("select id_usuario from usuario where tipo=%1").arg(int(Role::Caixa)));
     QVERIFY(m_caixa > 0);
-    QVERIFY(m_db.exec(QStringLiteral(
-        "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida'),(3,'Borda');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata'),(3,'Única');\n"
-        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values"
-        " (1,1,'PIZZA CALABRESA','calabresa e cebola','3'),(2,1,'PIZZA MUSSARELA','queijo','3'),"
-        " (3,3,'BORDA CATUPIRY','','3'),(4,2,'REFRIGERANTE COLA','lata 350ml','1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac) values"
-        " (1,1,1,'101',40,1,127,1),(2,2,1,'102',36,1,127,1),(3,3,3,'401',8,1,127,1),(4,4,2,'201',6,1,127,1);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel, cozinha) values"
-        " (1,'Pizzas',1,2,1,0,1),(2,'Bebidas',1,1,2,0,0),(3,'Bordas',2,1,1,0,1);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,3,3),(4,2,4);\n"
-        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CARTÃO',2,2,1);\n"
-        "insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
-    // The counter's printer for sector 1, the kitchen's for sector 2.
+    users = false;
+    later(60);
+    MessageRecorder boxes;
+    Login login;
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario0"));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha0"));
+    QStringList abertas;
+    whenModal<Principal>([&](Principal *p) {
+        auto abre = [&](const char *botao, bool aberta) {
+            if (aberta)
+                abertas << QLatin1String(botao);
+        };
+        abre("pushButton_produto", abreTela<Produto>(p, "pushButton_produto", [this](Produto *d) { cadastraProdutos(d); }));
+        abre("pushButton_precoitem", abreTela<Preco>(p, "pushButton_precoitem", [this](Preco *d) { cadastraPrecos(d); }));
+        abre("pushButton_cadastrarmenu",
+             abreTela<Menu>(p, "pushButton_cadastrarmenu", [this](Menu *d) { cadastraGrupos(d); }));
+        abre("pushButton_montarcardapio", abreTela<Cardapio>(p, "pushButton_montarcardapio", [&](Cardapio *d) {
+                 montaCardapio(d, boxes);
+             }));
+        abre("pushButton_submenu",
+             abreTela<Submenu>(p, "pushButton_submenu", [&](Submenu *d) { anexaBordas(d, boxes); }));
+        abre("pushButton_configprt",
+             abreTela<ConfigPrt>(p, "pushButton_configprt", [&](ConfigPrt *d) { roteiaItens(d, boxes); }));
+        abre("pushButton_impressoras",
+             abreTela<Impressoras>(p, "pushButton_impressoras", [this](Impressoras *d) { cadastraImpressoras(d); }));
+        abre("pushButton_modopag",
+             abreTela<ModoPag>(p, "pushButton_modopag", [this](ModoPag *d) { cadastraModosPagamento(d); }));
+        p->close();
+    });
+    login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
+    QCOMPARE(user_logado, QStringLiteral("usuario0"));
+    QCOMPARE(abertas, (QStringList{"pushButton_produto", "pushButton_precoitem", "pushButton_cadastrarmenu",
+                                   "pushButton_montarcardapio", "pushButton_submenu", "pushButton_configprt",
+                                   "pushButton_impressoras", "pushButton_modopag"}));
+    QVERIFY2(!boxes.sawText(QStringLiteral("Erro")), qPrintable(boxes.texts().join('|')));
+
+    // What the screens stored, as the later steps read it.
+    m_calabresa = entrada(QStringLiteral("101"));
+    m_mussarela = entrada(QStringLiteral("102"));
+    m_catupiry = entrada(QStringLiteral("401"));
+    m_refri = entrada(QStringLiteral("201"));
+    QVERIFY(m_calabresa > 0 && m_mussarela > 0 && m_catupiry > 0 && m_refri > 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat(item.item_nome, ':', tamanho.tamanho, ':', preco.preco,"
+                                        " ':', preco.vendafrac, ':', item.cean, ':', menu.itemmenu, ':', menu.opcoes)"
+                                        " order by preco.id) from cardapio join preco on preco.id_preco=cardapio.id_preco"
+                                        " join item on item.id_item=preco.id_item join tamanho on"
+                                        " tamanho.id_tamanho=preco.id_tamanho join menu on menu.id_menu=cardapio.id_menu"))
+                 .toString(),
+             QStringLiteral("PIZZA CALABRESA:Grande:40:1:3:Pizzas:2,PIZZA MUSSARELA:Grande:36:1:3:Pizzas:2,"
+                            "REFRIGERANTE COLA:Lata:6:1:1:Bebidas:1,BORDA CATUPIRY:Única:8:1:3:Bordas:1"));
+    QCOMPARE(scalar(QStringLiteral("select tipomenu from menu where itemmenu='Bordas'")), 2);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from submenu join menu on menu.id_menu=submenu.id_menu"
+                                   " where menu.itemmenu='Bordas' and submenu.id_cardapio in (%1, %2)")
+                        .arg(m_calabresa)
+                        .arg(m_mussarela)),
+             2);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat(nome_sistema, '>', hostname, '>', path, '>', fabricante)"
+                                        " order by nome_sistema) from impressoras"))
+                 .toString(),
+             QStringLiteral("balcao>%1>127.0.0.1/%2:1>6,cozinha>%1>127.0.0.1/%3:2>6")
+                 .arg(kHost)
+                 .arg(m_balcao.port())
+                 .arg(m_cozinha.port()));
+
+    // No screen of the administrator's reach stores these yet: the card
+    // flags (their button stays disabled) and this workstation's printer
+    // choices for finishing a sale (the sales screen's own printer boxes,
+    // which the first administrator's run cannot open).
+    QVERIFY(m_db.exec(QStringLiteral("insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
     QSqlQuery q;
-    q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
-                             " fabricante) values (:id, :nome, :nome, :host, :path, 6)"));
-    const QList<QPair<QString, QString>> printers = {
-        {QStringLiteral("balcao"), QStringLiteral("127.0.0.1/%1:1").arg(m_balcao.port())},
-        {QStringLiteral("cozinha"), QStringLiteral("127.0.0.1/%1:2").arg(m_cozinha.port())}};
-    for (int i = 0; i < printers.size(); ++i) {
-        q.bindValue(QStringLiteral(":id"), i + 1);
-        q.bindValue(QStringLiteral(":nome"), printers.at(i).first);
+    q.prepare(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) select :botao, :host,"
+                             " id_impressora from impressoras where nome_sistema=:nome"));
+    for (const auto &rota : {qMakePair(1, QStringLiteral("balcao")), qMakePair(20, QStringLiteral("cozinha"))}) {
+        q.bindValue(QStringLiteral(":botao"), rota.first);
         q.bindValue(QStringLiteral(":host"), kHost);
-        q.bindValue(QStringLiteral(":path"), printers.at(i).second);
+        q.bindValue(QStringLiteral(":nome"), rota.second);
         QVERIFY(q.exec());
     }
-    // This workstation sends its sales to both (the sales screen's printer
-    // choices for finishing a sale, codes 1 and 20).
-    QVERIFY(m_db.exec(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values"
-                                     " (1, '%1', 1), (20, '%1', 2)").arg(kHost)));
     QSqlQueryModel menu;
     QVERIFY(QueryUtility::LeCardapio(0, QStringLiteral("pizza"), QString(), QString(), &menu, 1, 50));
     QCOMPARE(menu.rowCount(), 2);
@@ -408,14 +719,14 @@ void TestE2e::counterSaleInTheSalesScreen()
     // Half calabresa, half mussarela with a catupiry crust, and a soda: the
     // rows of one item share the second and the key of its first row.
     const qint64 hora = Clock::epoch();
-    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QStringLiteral("bem passada"), 40, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, m_calabresa, 1, QStringLiteral("bem passada"), 40, hostname, true));
     const int first = scalar(QStringLiteral("select max(id_cart) from cart"));
-    QVERIFY(QueryUtility::InsertCart(user_id, Mussarela, 1, QString(), 36, hostname, true));
-    QVERIFY(QueryUtility::InsertCart(user_id, Catupiry, 1, QString(), 8, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, m_mussarela, 1, QString(), 36, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, m_catupiry, 1, QString(), 8, hostname, true));
     QVERIFY(m_db.exec(QStringLiteral("update cart set hora=%1, chave_item=%2").arg(hora).arg(first)));
     // The soda is the next item, added a moment later.
     later(5);
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, m_refri, 2, QString(), 6, hostname, true));
 
     QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
     v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
@@ -497,7 +808,7 @@ void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, floa
     // One cart row per item, each a second apart so that no two rows read
     // as the flavours of one pizza.
     for (const auto &item : itens) {
-        const float preco = item.first == Refri ? 6 : 40;
+        const float preco = item.first == m_refri ? 6 : 40;
         QVERIFY(QueryUtility::InsertCart(user_id, item.first, item.second, QString(), preco, hostname, true));
         later(1);
     }
@@ -532,7 +843,7 @@ void TestE2e::tableSaleInTwoRounds()
     QCOMPARE(primeira.numMesa, 3);
     QCOMPARE(primeira.idMesa, 0);
     QCOMPARE(primeira.pessoas, 2);
-    enviaRodada(v, primeira, {{Calabresa, 1}, {Refri, 1}});
+    enviaRodada(v, primeira, {{m_calabresa, 1}, {m_refri, 1}});
     const int idMesa = QueryUtility::checkMesa(3);
     m_pedidoMesa = QueryUtility::checkPedidoMesa(idMesa);
     QVERIFY(m_pedidoMesa > 0);
@@ -545,7 +856,7 @@ void TestE2e::tableSaleInTwoRounds()
     QVERIFY2(segunda.caption.endsWith(QLatin1String("(ABERTA)")), qPrintable(segunda.caption));
     QCOMPARE(segunda.despesas, QStringLiteral("R$46.00"));
     QCOMPARE(segunda.idMesa, idMesa);
-    enviaRodada(v, segunda, {{Refri, 2}});
+    enviaRodada(v, segunda, {{m_refri, 2}});
 
     // Both rounds are one order of the table, its lines told apart by the
     // second each round was sent.
