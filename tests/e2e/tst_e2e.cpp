@@ -32,6 +32,8 @@
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
 #include "orders/finalizarpedido.h"
+#include "settings/configmesas.h"
+#include "settings/estabelecimento.h"
 #include "settings/password.h"
 #include "globals.h"
 #include "installsettings.h"
@@ -67,6 +69,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -195,6 +198,8 @@ private:
 
     template <typename T>
     bool abreTela(QWidget *principal, const char *botao, const std::function<void(T *)> &fn);
+    void cadastraLoja(Estabelecimento *e, MessageRecorder &boxes);
+    void escolheImpressorasDoCaixa(Venda *v);
     void cadastraProdutos(Produto *p);
     void cadastraPrecos(Preco *p);
     void cadastraGrupos(Menu *m);
@@ -243,12 +248,7 @@ void TestE2e::initTestCase()
     hostname = kHost;
     modoSpooler = 0;
     QCOMPARE(scalar(QStringLiteral("select count(*) from usuario")), 0);
-    // The shop's settings, as its settings screen stores them: two copies of
-    // each ticket (the customer's and the kitchen's), four tables and a
-    // kitchen screen.
-    QVERIFY(m_db.exec(QStringLiteral("insert into loja (nome, endereco, numero, fone, numvias, qte_mesas) values"
-                                     " ('Pizzaria da Esquina', 'Rua do Forno', '45', '1130303030', 2, 4)")));
-    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Cozinha, QStringLiteral("1")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from loja")), 0);
 }
 
 void TestE2e::cleanupTestCase()
@@ -307,10 +307,6 @@ void TestE2e::firstAdministratorReachesTheMainDialog()
     QVERIFY(QueryUtility::LerUsuarioSenha(scalar(QStringLiteral("select id_usuario from usuario where"
                                                                 " username='usuario2'")),
                                           QStringLiteral("senha2")));
-    // The main dialog read the shop's settings.
-    QCOMPARE(NumVias, 2);
-    QCOMPARE(cozinha, QStringLiteral("1"));
-    QCOMPARE(Qtde_mesas, 4);
 }
 
 // Opens the screen behind a button of the main dialog, lets fn fill it and
@@ -332,6 +328,48 @@ bool TestE2e::abreTela(QWidget *principal, const char *botao, const std::functio
     });
     b->click();
     return visto;
+}
+
+void TestE2e::cadastraLoja(Estabelecimento *e, MessageRecorder &boxes)
+{
+    // The shop: two copies of each ticket (the customer's and the
+    // kitchen's), four tables with a service charge of 10%, order cards
+    // numbered from 100, no cover charge, and a kitchen screen.
+    child<QLineEdit>(e, "lineEdit_nomeloja")->setText(QStringLiteral("Pizzaria da Esquina"));
+    child<QLineEdit>(e, "lineEdit_nomerua")->setText(QStringLiteral("Rua do Forno"));
+    child<QLineEdit>(e, "lineEdit_numero")->setText(QStringLiteral("45"));
+    child<QTextEdit>(e, "textEdit_fone")->setPlainText(QStringLiteral("1130303030"));
+    child<QSpinBox>(e, "spinBox_viasrecibo")->setValue(2);
+    child<QSpinBox>(e, "spinBox_mesas")->setValue(4);
+    child<QLineEdit>(e, "lineEdit_taxaservico")->setText(QStringLiteral("10"));
+    child<QLineEdit>(e, "lineEdit_comanda")->setText(QStringLiteral("100"));
+    child<QLineEdit>(e, "lineEdit_couvert")->setText(QStringLiteral("0"));
+    child<QRadioButton>(e, "radioButton_sim")->click();
+    boxes.clear();
+    child<QPushButton>(e, "pushButton_salvar")->click();
+    QVERIFY2(boxes.sawText(QStringLiteral("Dados alterados com sucesso!")), qPrintable(boxes.texts().join('|')));
+    shot(e, QStringLiteral("loja"));
+}
+
+void TestE2e::escolheImpressorasDoCaixa(Venda *v)
+{
+    // This workstation's printers for finishing a sale: the counter's for
+    // the ticket, the kitchen's as the second printer. The sales screen's
+    // printer boxes are open to administrators and managers only.
+    const QList<QPair<const char *, QString>> escolhas = {
+        {"comboBox_impressoras_2", QStringLiteral("balcao:%1").arg(kHost)},
+        {"comboBox_impressoras_3", QStringLiteral("cozinha:%1").arg(kHost)}};
+    for (const auto &e : escolhas) {
+        auto *box = child<QComboBox>(v, e.first);
+        QVERIFY(box->isEnabled());
+        const int i = box->findText(e.second);
+        QVERIFY2(i >= 0, qPrintable(e.second));
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        emit box->activated(box->itemText(i));
+    }
+    QCOMPARE(v->printerFinalizar(), QStringLiteral("balcao:%1").arg(kHost));
+    shot(v, QStringLiteral("venda_impressoras"));
 }
 
 void TestE2e::cadastraProdutos(Produto *p)
@@ -561,6 +599,14 @@ void TestE2e::administratorSetsUpTheShop()
             if (aberta)
                 abertas << QLatin1String(botao);
         };
+        abre("pushButton_configloja", abreTela<Estabelecimento>(p, "pushButton_configloja", [&](Estabelecimento *d) {
+                 cadastraLoja(d, boxes);
+             }));
+        // The table screen names the shop's four tables when it opens.
+        abre("pushButton_defMesas", abreTela<ConfigMesas>(p, "pushButton_defMesas", [this](ConfigMesas *d) {
+                 QCOMPARE(child<QTableView>(d, "tableView_mesas")->model()->rowCount(), 4);
+                 shot(d, QStringLiteral("mesas"));
+             }));
         abre("pushButton_produto", abreTela<Produto>(p, "pushButton_produto", [this](Produto *d) { cadastraProdutos(d); }));
         abre("pushButton_precoitem", abreTela<Preco>(p, "pushButton_precoitem", [this](Preco *d) { cadastraPrecos(d); }));
         abre("pushButton_cadastrarmenu",
@@ -576,13 +622,16 @@ void TestE2e::administratorSetsUpTheShop()
              abreTela<Impressoras>(p, "pushButton_impressoras", [this](Impressoras *d) { cadastraImpressoras(d); }));
         abre("pushButton_modopag",
              abreTela<ModoPag>(p, "pushButton_modopag", [this](ModoPag *d) { cadastraModosPagamento(d); }));
+        // Last: the sales screen ends the main dialog's run when it closes.
+        abre("pushButton_venda",
+             abreTela<Venda>(p, "pushButton_venda", [this](Venda *d) { escolheImpressorasDoCaixa(d); }));
         p->close();
     });
     login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
     QCOMPARE(user_logado, QStringLiteral("usuario0"));
-    QCOMPARE(abertas, (QStringList{"pushButton_produto", "pushButton_precoitem", "pushButton_cadastrarmenu",
+    QCOMPARE(abertas, (QStringList{"pushButton_configloja", "pushButton_defMesas", "pushButton_produto", "pushButton_precoitem", "pushButton_cadastrarmenu",
                                    "pushButton_montarcardapio", "pushButton_submenu", "pushButton_configprt",
-                                   "pushButton_impressoras", "pushButton_modopag"}));
+                                   "pushButton_impressoras", "pushButton_modopag", "pushButton_venda"}));
     QVERIFY2(!boxes.sawText(QStringLiteral("Erro")), qPrintable(boxes.texts().join('|')));
 
     // What the screens stored, as the later steps read it.
@@ -613,20 +662,18 @@ void TestE2e::administratorSetsUpTheShop()
                  .arg(m_balcao.port())
                  .arg(m_cozinha.port()));
 
-    // No screen of the administrator's reach stores these yet: the card
-    // flags (their button stays disabled) and this workstation's printer
-    // choices for finishing a sale (the sales screen's own printer boxes,
-    // which the first administrator's run cannot open).
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat(nome, ':', numvias, ':', qte_mesas, ':', taxa_servico) from loja"))
+                 .toString(),
+             QStringLiteral("Pizzaria da Esquina:2:4:10"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat(numero, ':', nummesa) order by numero) from defmesa"))
+                 .toString(),
+             QStringLiteral("1:1,2:2,3:3,4:4"));
+    QCOMPARE(QueryUtility::ProcuraImpressora(1, kHost), QStringLiteral("balcao"));
+    QCOMPARE(QueryUtility::ProcuraImpressora(20, kHost), QStringLiteral("cozinha"));
+
+    // The card flags have no screen in this build (their button stays
+    // disabled): the one flag the table's bill is paid with.
     QVERIFY(m_db.exec(QStringLiteral("insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
-    QSqlQuery q;
-    q.prepare(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) select :botao, :host,"
-                             " id_impressora from impressoras where nome_sistema=:nome"));
-    for (const auto &rota : {qMakePair(1, QStringLiteral("balcao")), qMakePair(20, QStringLiteral("cozinha"))}) {
-        q.bindValue(QStringLiteral(":botao"), rota.first);
-        q.bindValue(QStringLiteral(":host"), kHost);
-        q.bindValue(QStringLiteral(":nome"), rota.second);
-        QVERIFY(q.exec());
-    }
     QSqlQueryModel menu;
     QVERIFY(QueryUtility::LeCardapio(0, QStringLiteral("pizza"), QString(), QString(), &menu, 1, 50));
     QCOMPARE(menu.rowCount(), 2);
@@ -688,6 +735,11 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
     login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
 
     QVERIFY(vendaHabilitada);
+    // The main dialog read the shop's settings the administrator stored.
+    QCOMPARE(NumVias, 2);
+    QCOMPARE(cozinha, QStringLiteral("1"));
+    QCOMPARE(Qtde_mesas, 4);
+    QCOMPARE(taxa_servico, 10.0f);
     QCOMPARE(user_logado, QStringLiteral("usuario2"));
     QCOMPARE(user_tipo, int(Role::Caixa));
     QCOMPARE(user_id, m_caixa);
@@ -764,6 +816,8 @@ void TestE2e::counterSaleInTheSalesScreen()
     QCOMPARE(devido, QStringLiteral("60.00"));
     QCOMPARE(troco, QStringLiteral("40.00"));
     QVERIFY2(!boxes.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")), qPrintable(boxes.texts().join('|')));
+    // The shop's tables are all named: the sales screen did not complain.
+    QVERIFY(!boxes.sawText(QStringLiteral("atualize sua definição de mesas")));
 
     // The sale writer turned the cart into the order, its lines, its payment
     // and the jobs of both printers of this workstation, in one transaction.
@@ -963,7 +1017,7 @@ void TestE2e::spoolerPrintsTicketAndKitchenCopy()
     QVERIFY(m_cozinha.received.contains("BORDA CATUPIRY"));
     // The table's first round reaches the kitchen as its ticket; the second
     // round, sodas only, has nothing for the kitchen.
-    QCOMPARE(m_cozinha.received.count("Comanda: 3"), 1);
+    QCOMPARE(m_cozinha.received.count(" Mesa: 3\n"), 1);
     QVERIFY(m_cozinha.received.contains("PIZZA CALABRESA \n"));
     // The sodas are not made in the kitchen.
     QVERIFY(!m_cozinha.received.contains("REFRIGERANTE"));
