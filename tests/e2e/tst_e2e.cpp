@@ -1,18 +1,20 @@
 // The main road as one program, on an empty private database: the first
 // administrator logs in, reaches the main dialog and creates one user of each
-// role in the users screen. The administrator so created logs in and builds
-// the menu (categories, sizes, items, prices, groups, the assembly, the crust
-// add-on, each item's print sectors), the two printers and the payment modes
-// in the main dialog's screens. In a new run the cashier logs in,
-// goes from the main dialog to the sales screen and opens the cash register
-// there, with the opening float a supervisor authorises; fills the cart with
-// a two-flavour pizza, an add-on and a soda, and the finishing key takes it
-// through the payment dialog (cash, with change) to the sale writer. A table
-// picked in the table dialog gets two rounds and its bill is paid by card in
-// the payment dialog. The spooler pass sends the ticket, the kitchen copy and
-// the table's round to two printers listening on 127.0.0.1; the kitchen marks
-// the order ready, the dispatch screen beside it finishes it, and the
-// register shows the day's cash and card sums.
+// role in the users screen. The administrator so created logs in and, in the
+// main dialog's screens, stores the shop and its tables, builds the menu
+// (categories, sizes, items, prices, groups, the assembly, the crust add-on,
+// each item's print sectors), the two printers and the payment modes, and
+// picks this workstation's sale printers in the sales screen. In a new run
+// the cashier logs in, goes from the main dialog to the sales screen and
+// opens the cash register there, with the opening float a supervisor
+// authorises; picks a two-flavour pizza in the menu list, chooses its crust
+// in the flavour dialog, adds two sodas, and the finishing key takes the
+// cart through the payment dialog (cash, with change) to the sale writer. A
+// table picked in the table dialog gets two rounds and its bill is paid by
+// card in the payment dialog. The spooler pass sends the ticket, the kitchen
+// copy and the table's round to two printers listening on 127.0.0.1; the
+// kitchen marks the order ready, the dispatch screen beside it finishes it,
+// and the register shows the day's cash and card sums.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
@@ -51,6 +53,7 @@
 #include "settings/keypad.h"
 #include "settings/userinfo.h"
 #include "venda.h"
+#include "sales/inserirextras.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,6 +211,7 @@ private:
     void roteiaItens(ConfigPrt *c, MessageRecorder &boxes);
     void cadastraImpressoras(Impressoras *d);
     void cadastraModosPagamento(ModoPag *d);
+    bool escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas);
     // The menu entry (cardapio id) of a shop code.
     int entrada(const QString &codigo);
 
@@ -572,6 +576,33 @@ void TestE2e::cadastraModosPagamento(ModoPag *d)
     QCOMPARE(child<QListView>(d, "listView_modopagativo")->model()->rowCount(), 2);
 }
 
+bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas)
+{
+    // The group in the menu box, the entries selected in the menu list, a
+    // double click: the way the sales screen takes an item into the cart.
+    auto *grupos = child<QComboBox>(&v, "comboBox_menu_2");
+    const int i = grupos->findText(grupo);
+    if (i < 0)
+        return false;
+    grupos->setCurrentIndex(i);
+    emit grupos->activated(i);
+    emit grupos->activated(grupos->itemText(i));
+    auto *lista = child<QTableView>(&v, "tableView_cardapio_2");
+    QAbstractItemModel *m = lista->model();
+    lista->selectionModel()->clearSelection();
+    for (int id : entradas) {
+        int linha = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toInt() == id)
+                linha = r;
+        if (linha < 0)
+            return false;
+        lista->selectionModel()->select(m->index(linha, 2), QItemSelectionModel::Select);
+    }
+    emit lista->doubleClicked(lista->currentIndex());
+    return true;
+}
+
 int TestE2e::entrada(const QString &codigo)
 {
     QSqlQuery q;
@@ -768,17 +799,56 @@ void TestE2e::counterSaleInTheSalesScreen()
     later(120);
     QCOMPARE(user_id, m_caixa);
     Venda v(nullptr);
-    // Half calabresa, half mussarela with a catupiry crust, and a soda: the
-    // rows of one item share the second and the key of its first row.
-    const qint64 hora = Clock::epoch();
-    QVERIFY(QueryUtility::InsertCart(user_id, m_calabresa, 1, QStringLiteral("bem passada"), 40, hostname, true));
-    const int first = scalar(QStringLiteral("select max(id_cart) from cart"));
-    QVERIFY(QueryUtility::InsertCart(user_id, m_mussarela, 1, QString(), 36, hostname, true));
-    QVERIFY(QueryUtility::InsertCart(user_id, m_catupiry, 1, QString(), 8, hostname, true));
-    QVERIFY(m_db.exec(QStringLiteral("update cart set hora=%1, chave_item=%2").arg(hora).arg(first)));
-    // The soda is the next item, added a moment later.
+    // Half calabresa (well done), half mussarela with a catupiry crust: both
+    // flavours picked in the menu list open the flavour dialog, where the
+    // crust is chosen from the add-on group of the pizzas.
+    QString totalPizza;
+    QStringList gruposExtras;
+    whenModal<InserirExtras>([&](InserirExtras *x) {
+        auto *linhas = child<QTableWidget>(x, "tableWidget_item");
+        for (int r = 0; r < linhas->rowCount(); ++r)
+            if (linhas->item(r, 1) && linhas->item(r, 1)->text().toInt() == m_calabresa && linhas->item(r, 11))
+                linhas->item(r, 11)->setText(QStringLiteral("bem passada"));
+        auto *extras = child<QComboBox>(x, "comboBox_extras");
+        for (int i = 0; i < extras->count(); ++i)
+            gruposExtras << extras->itemText(i);
+        const int bordas = extras->findText(QStringLiteral("Bordas"));
+        if (bordas >= 0) {
+            extras->setCurrentIndex(bordas);
+            emit extras->activated(bordas);
+            auto *adicionais = child<QTableView>(x, "tableView_itensextras");
+            const QModelIndex catupiry = linhaCom(adicionais, 2, QStringLiteral("BORDA CATUPIRY"));
+            if (catupiry.isValid())
+                emit adicionais->doubleClicked(catupiry);
+        }
+        QMetaObject::invokeMethod(x, "SearchItem");
+        totalPizza = text(x, "label_total");
+        shot(x, QStringLiteral("sabores"));
+        child<QPushButton>(x, "pushButton_ok")->click();
+        if (x->isVisible())
+            x->reject();
+    });
+    QVERIFY(escolheNoCardapio(v, QStringLiteral("Pizzas"), {m_calabresa, m_mussarela}));
+    QCOMPARE(gruposExtras, QStringList{QStringLiteral("Bordas")});
+    QCOMPARE(totalPizza, QStringLiteral("48.00"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select obs from cart where id_cardapio=%1").arg(m_calabresa)).toString(),
+             QStringLiteral("bem passada"));
+
+    // Two sodas, the next item, a moment later: one entry of a group of one
+    // choice, two of it in the dialog.
     later(5);
-    QVERIFY(QueryUtility::InsertCart(user_id, m_refri, 2, QString(), 6, hostname, true));
+    whenModal<InserirExtras>([&](InserirExtras *x) {
+        auto *linhas = child<QTableWidget>(x, "tableWidget_item");
+        if (linhas->rowCount() > 0 && linhas->item(0, 0))
+            linhas->item(0, 0)->setText(QStringLiteral("2"));
+        child<QPushButton>(x, "pushButton_ok")->click();
+        if (x->isVisible())
+            x->reject();
+    });
+    QVERIFY(escolheNoCardapio(v, QStringLiteral("Bebidas"), {m_refri}));
+    QCOMPARE(m_db.scalar(QStringLiteral("select qde from cart where id_cardapio=%1").arg(m_refri)).toDouble(), 2.0);
 
     QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
     v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
