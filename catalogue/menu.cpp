@@ -229,6 +229,9 @@ void Menu::on_pushButton_novo_clicked()
         QueryUtility::gravaAuditoria(QStringLiteral("Menu::on_pushButton_novo_clicked:") +
                                          querymenu->lastError().text(),
                                      false);
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Menu"), QStringLiteral("Erro ao gravar o grupo!"));
+        return;
     }
     recarregar();
 }

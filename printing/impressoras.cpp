@@ -253,14 +253,17 @@ void Impressoras::on_pushButton_salvar_clicked()
     const int mask = (ui->checkBox_principal->isChecked() ? 1 : 0) + (ui->checkBox_chapa->isChecked() ? 2 : 0)
                      + (ui->checkBox_cozinha->isChecked() ? 4 : 0) + (ui->checkBox_bebidas->isChecked() ? 8 : 0);
     const QString path = QStringLiteral("%1:%2").arg(ui->lineEdit_path->text()).arg(mask);
-    if (linha < 0) {
-        InsereImpressora(ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
-                         ui->comboBox_modelo->currentIndex(), ui->comboBox_modelo->currentText(),
-                         ui->checkBox_gaveta->isChecked());
-    } else {
-        AtualizaImpressora(id_prt, ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
-                           ui->comboBox_modelo->currentData().toInt(), ui->comboBox_modelo->currentText(),
-                           ui->checkBox_gaveta->isChecked());
+    const bool gravou = linha < 0
+        ? InsereImpressora(ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
+                           ui->comboBox_modelo->currentIndex(), ui->comboBox_modelo->currentText(),
+                           ui->checkBox_gaveta->isChecked())
+        : AtualizaImpressora(id_prt, ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
+                             ui->comboBox_modelo->currentData().toInt(), ui->comboBox_modelo->currentText(),
+                             ui->checkBox_gaveta->isChecked());
+    if (!gravou) {
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Atualizar Impressoras"), QStringLiteral("Erro ao gravar a impressora!"));
+        return;
     }
     limparMascara();
     lerimpressoras_cadastradas();

@@ -124,6 +124,7 @@ private slots:
     void menuGroupKinds_data();
     void menuGroupKinds();
     void menuGroupRefusesEmptyName();
+    void menuGroupFailedSaveIsReported();
     void menuGroupLoadAndDelete();
     void submenuAttachLimitRemove();
 
@@ -205,7 +206,7 @@ int TestCardapio::insert(const QString &sql)
 
 void TestCardapio::dropTriggers()
 {
-    for (const char *t : {"falha_estoque_ins", "falha_estoque_upd", "falha_cardapio_ins", "falha_cardapio_del"})
+    for (const char *t : {"falha_estoque_ins", "falha_estoque_upd", "falha_cardapio_ins", "falha_cardapio_del", "tst_menu_refuse"})
         QSqlQuery().exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
 }
 
@@ -336,6 +337,29 @@ void TestCardapio::menuGroupRefusesEmptyName()
     click(&dlg, "pushButton_novo");
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(value("select count(*) from menu where itemmenu='' and tipomenu=8 and opcoes=1").toInt(), 1);
+}
+
+void TestCardapio::menuGroupFailedSaveIsReported()
+{
+    MessageRecorder boxes;
+    Menu dlg;
+    dlg.SetValues(nullptr);
+    const int before = value("select count(*) from menu").toInt();
+    QVERIFY(QSqlQuery().exec(QStringLiteral(
+        "create trigger tst_menu_refuse before insert on menu for each row"
+        " signal sqlstate '45000' set message_text='recusado'")));
+    child<QRadioButton>(&dlg, "radioButton_menu")->click();
+    auto *nome = child<QLineEdit>(&dlg, "lineEdit_menu");
+    nome->setText(QStringLiteral("Lanches"));
+    click(&dlg, "pushButton_novo");
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_menu_refuse")));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o grupo!")});
+    QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(value("select count(*) from menu").toInt(), before);
+    // What was typed is still there: the next press stores it.
+    QCOMPARE(nome->text(), QStringLiteral("Lanches"));
+    click(&dlg, "pushButton_novo");
+    QCOMPARE(value("select count(*) from menu where itemmenu='Lanches'").toInt(), 1);
 }
 
 void TestCardapio::menuGroupLoadAndDelete()

@@ -146,6 +146,7 @@ private slots:
 
     // Printer registry dialog.
     void registryInsertsAndValidates();
+    void registryFailedSaveIsReported();
     void registrySelectsAndUpdates();
     void registryPathForms_data();
     void registryPathForms();
@@ -969,6 +970,28 @@ void TestPrinting::registryInsertsAndValidates()
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Nome Sistema"));
     QCOMPARE(table->item(0, 7)->text(), QStringLiteral("Sim"));
     QCOMPARE(table->item(1, 7)->text(), QStringLiteral("Não"));
+}
+
+void TestPrinting::registryFailedSaveIsReported()
+{
+    QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    MessageRecorder messages;
+    Impressoras dlg;
+    dlg.SetValues(nullptr);
+    m_db.exec(QStringLiteral("drop trigger if exists tst_prt_refuse"));
+    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_prt_refuse before insert on impressoras for each row"
+                                     " signal sqlstate '45000' set message_text='recusado'")));
+    auto *name = child<QLineEdit>(&dlg, "lineEdit_printername");
+    name->setText(QStringLiteral("Cozinha"));
+    child<QLineEdit>(&dlg, "lineEdit_hostname")->setText(QStringLiteral("caixa1"));
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_prt_refuse")));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro ao gravar a impressora!")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Impressoras")});
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from impressoras")).toInt(), 0);
+    QCOMPARE(name->text(), QStringLiteral("Cozinha"));
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from impressoras where nome_sistema='Cozinha'")).toInt(), 1);
 }
 
 void TestPrinting::registrySelectsAndUpdates()
