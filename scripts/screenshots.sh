@@ -22,7 +22,9 @@ mkdir -p "$shots" docs
 QT_QPA_PLATFORM=xcb GESTAO_SCREENSHOTS=$shots \
   xvfb-run -a -s "-screen 0 1366x768x24" "$build/tests/tst_e2e"
 # Small files: 8-bit palette where the tool is there.
-for f in "$shots"/*.png; do
+# The run saves more screens; the README shows these.
+for name in login principal venda cozinha; do
+  f=$shots/$name.png
   if command -v pngquant >/dev/null; then
     pngquant --force --quality 60-90 --output "docs/$(basename "$f")" "$f"
   else
