@@ -80,7 +80,11 @@ void PercVenda::on_pushButton_ok_clicked()
         Utility::information(this, titulo, QStringLiteral("Favor digitar um valor para essa faixa!"));
         return;
     }
-    GravarFaixa(id_faixa, nome, perc.toFloat());
+    if (!GravarFaixa(id_faixa, nome, perc.toFloat())) {
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, titulo, QStringLiteral("Erro ao gravar a faixa!"));
+        return;
+    }
     id_faixa = 0;
     ui->lineEdit_faixa->clear();
     ui->lineEdit_perc->clear();

@@ -145,7 +145,11 @@ void Produto::on_pushButton_inserirtipo_clicked()
         query.bindValue(QStringLiteral(":id"), id_tipo);
     }
     query.bindValue(QStringLiteral(":tipo"), nome);
-    query.exec();
+    if (!query.exec()) {
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Cadastro de Tipo"), QStringLiteral("Erro ao gravar o tipo!"));
+        return;
+    }
     lertipos();
     on_pushButton_atualizatipo_clicked();
 }
@@ -217,7 +221,10 @@ void Produto::on_pushButton_instamanho_clicked()
     }
     query.bindValue(QStringLiteral(":tamanho"), nome);
     query.bindValue(QStringLiteral(":codpdv"), ui->lineEdit_codpdv->text());
-    query.exec();
+    if (!query.exec()) {
+        Utility::critical(this, QStringLiteral("Cadastro de Tamanho"), QStringLiteral("Erro ao gravar o tamanho!"));
+        return;
+    }
     lertamanho();
     AtualizarTamanho();
     on_pushButton_tamanho_atualizar_clicked();
@@ -294,7 +301,10 @@ void Produto::on_pushButton_novoitem_clicked()
     query.bindValue(QStringLiteral(":tipo"), tipo);
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":descricao"), descricao);
-    query.exec();
+    if (!query.exec()) {
+        Utility::critical(this, QStringLiteral("Cadastrar Item"), QStringLiteral("Erro ao gravar o item!"));
+        return;
+    }
     AtualizarTela();
     on_pushButton_atualizaritem_clicked();
 }

@@ -49,8 +49,12 @@ void TamanhoUnidade::on_pushButton_ok_clicked()
     const float qde = ui->lineEdit_qde->text().toFloat(&ok);
     if (nome.isEmpty() || !ok || !(qde > 0))
         return;
-    QueryUtility::GravarUnidades(conn, id_unidade, nome, qde, ui->comboBox_unid->currentData().toInt(),
-                                 ui->comboBox_unid->currentText());
+    if (!QueryUtility::GravarUnidades(conn, id_unidade, nome, qde, ui->comboBox_unid->currentData().toInt(),
+                                      ui->comboBox_unid->currentText())) {
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Unidades"), QStringLiteral("Erro ao gravar a unidade!"));
+        return;
+    }
     AtualizaTela();
     id_unidade = 0;
     ui->pushButton_ok->setText(QStringLiteral("Novo"));

@@ -94,6 +94,8 @@ private slots:
     void importRefusesBadPrice();
     void reimportWritesOnlyChangedListedRows();
     void markupBands();
+    void failedSaveKeepsTheForm_data();
+    void failedSaveKeepsTheForm();
 
 private:
     int insert(const QString &sql);
@@ -110,6 +112,7 @@ void TestCatalogue::initTestCase()
 void TestCatalogue::init()
 {
     QVERIFY(m_db.clear({"tipo", "tamanho", "item", "preco", "estoque", "est_tam", "perc_venda", "cardapio"}));
+    QVERIFY(m_db.exec("drop trigger if exists tst_refuse"));
 }
 
 int TestCatalogue::insert(const QString &sql)
@@ -510,6 +513,70 @@ void TestCatalogue::markupBands()
     click(&dialog, "pushButton_ok");
     QCOMPARE(m_db.scalar("select percentual from perc_venda where nomefaixa='Alta'").toDouble(), 20.0);
     QCOMPARE(m_db.scalar("select count(*) from perc_venda").toInt(), 2);
+}
+
+void TestCatalogue::failedSaveKeepsTheForm_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields"); // object name, text, ...
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("category") << "Produto" << "tipo" << QStringList{"lineEdit_tipo", "Massas"}
+                              << "pushButton_inserirtipo" << "Erro ao gravar o tipo!";
+    QTest::newRow("size") << "Produto" << "tamanho"
+                          << QStringList{"lineEdit_desctamanho", "Broto", "lineEdit_codpdv", "BR"}
+                          << "pushButton_instamanho" << "Erro ao gravar o tamanho!";
+    QTest::newRow("item") << "Produto" << "item"
+                          << QStringList{"lineEdit_nomeitem", "Mussarela", "lineEdit_descricaoitem", "Queijo"}
+                          << "pushButton_novoitem" << "Erro ao gravar o item!";
+    QTest::newRow("package unit") << "TamanhoUnidade" << "est_tam"
+                                  << QStringList{"lineEdit_nome", "Caixa", "lineEdit_qde", "2"} << "pushButton_ok"
+                                  << "Erro ao gravar a unidade!";
+    QTest::newRow("markup band") << "PercVenda" << "perc_venda"
+                                 << QStringList{"lineEdit_faixa", "Alta", "lineEdit_perc", "10"} << "pushButton_ok"
+                                 << "Erro ao gravar a faixa!";
+}
+
+void TestCatalogue::failedSaveKeepsTheForm()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    insert("insert into tipo (tipo) values ('Pizza')"); // the item form needs a category to choose
+    std::unique_ptr<QDialog> dialog;
+    if (screen == "Produto") {
+        auto *d = new Produto;
+        d->SetValues(nullptr);
+        dialog.reset(d);
+    } else if (screen == "TamanhoUnidade") {
+        auto *d = new TamanhoUnidade;
+        d->SetValues(nullptr);
+        dialog.reset(d);
+    } else {
+        dialog.reset(new PercVenda);
+    }
+    MessageRecorder boxes;
+    const QString count = QStringLiteral("select count(*) from %1").arg(table);
+    const int before = m_db.scalar(count).toInt();
+    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_refuse before insert on %1 for each row"
+                                     " signal sqlstate '45000' set message_text='recusado'")
+                          .arg(table)));
+    for (int i = 0; i + 1 < fields.size(); i += 2)
+        child<QLineEdit>(dialog.get(), qPrintable(fields.at(i)))->setText(fields.at(i + 1));
+    click(dialog.get(), qPrintable(button));
+    QVERIFY(m_db.exec("drop trigger tst_refuse"));
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(m_db.scalar(count).toInt(), before);
+    // What was typed is still there: the next press stores it.
+    for (int i = 0; i + 1 < fields.size(); i += 2)
+        QCOMPARE(child<QLineEdit>(dialog.get(), qPrintable(fields.at(i)))->text(), fields.at(i + 1));
+    click(dialog.get(), qPrintable(button));
+    QCOMPARE(m_db.scalar(count).toInt(), before + 1);
+    QCOMPARE(boxes.texts().size(), 1);
 }
 
 QTEST_MAIN(TestCatalogue)
