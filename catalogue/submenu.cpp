@@ -5,6 +5,7 @@
 #include "login.h"
 #include "messagebox.h"
 #include "queryutility.h"
+#include "transaction.h"
 
 #include <QDebug>
 #include <QSet>
@@ -282,11 +283,13 @@ void Submenu::on_pushButton_inserirsubmenu_clicked()
     }
     bool ok = true;
     if (!cardapios.isEmpty()) {
+        // The batch runs row by row: all the attachments go in, or none does.
+        Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
         querysubmenu->prepare(QStringLiteral("insert into submenu (id_cardapio, id_menu, max) values (:c, :m, :x)"));
         querysubmenu->bindValue(QStringLiteral(":c"), cardapios);
         querysubmenu->bindValue(QStringLiteral(":m"), menus);
         querysubmenu->bindValue(QStringLiteral(":x"), maximos);
-        ok = querysubmenu->execBatch();
+        ok = tx.ok() && querysubmenu->execBatch() && tx.commit();
     }
     if (!ok) {
         qDebug() << "erro " << querysubmenu->lastError().text();
@@ -317,7 +320,11 @@ void Submenu::on_pushButton_atualizar_clicked()
     querysubmenuitens->prepare(QStringLiteral("update submenu set max=:max where id_submenu=:id"));
     querysubmenuitens->bindValue(QStringLiteral(":max"), max);
     querysubmenuitens->bindValue(QStringLiteral(":id"), id_submenu);
-    querysubmenuitens->exec();
+    if (!querysubmenuitens->exec()) {
+        // The typed maximum stays, for another go.
+        Utility::critical(this, QStringLiteral("SubMenu"), QStringLiteral("Erro ao gravar o Max. Sel.!"));
+        return;
+    }
     lesubmenuitens();
     AtualizaSubMenuItens();
     ui->lineEdit_max->clear();

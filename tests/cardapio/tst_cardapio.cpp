@@ -127,6 +127,7 @@ private slots:
     void menuGroupFailedSaveIsReported();
     void menuGroupLoadAndDelete();
     void submenuAttachLimitRemove();
+    void submenuFailedWritesAreWhole();
 
     void weekdayBoxesMirrorMask();
     void createWritesAllFourRows();
@@ -206,7 +207,8 @@ int TestCardapio::insert(const QString &sql)
 
 void TestCardapio::dropTriggers()
 {
-    for (const char *t : {"falha_estoque_ins", "falha_estoque_upd", "falha_cardapio_ins", "falha_cardapio_del", "tst_menu_refuse"})
+    for (const char *t : {"falha_estoque_ins", "falha_estoque_upd", "falha_cardapio_ins", "falha_cardapio_del", "tst_menu_refuse",
+                          "tst_submenu_refuse"})
         QSqlQuery().exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
 }
 
@@ -445,6 +447,48 @@ void TestCardapio::submenuAttachLimitRemove()
     click(&dlg, "pushButton_apagarsubmenuitens");
     QCOMPARE(value("select count(*) from submenu").toInt(), 0);
     QCOMPARE(anexos->model()->rowCount(), 0);
+}
+
+void TestCardapio::submenuFailedWritesAreWhole()
+{
+    insert(QStringLiteral("insert into cardapio (id_menu, id_preco) values (%1, %2)").arg(pizzas).arg(p2));
+    MessageRecorder boxes;
+    Submenu dlg;
+    dlg.SetValues(nullptr);
+    activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
+    auto *itens = child<QTableView>(&dlg, "tableView_itens");
+    QCOMPARE(itens->model()->rowCount(), 2);
+    auto *list = child<QListView>(&dlg, "listView_submenu");
+    // The second attachment of the batch is refused, whichever entry comes first.
+    QVERIFY(QSqlQuery().exec(QStringLiteral(
+        "create trigger tst_submenu_refuse before insert on submenu for each row"
+        " begin if exists (select 1 from submenu where id_menu = new.id_menu) then"
+        " signal sqlstate '45000' set message_text='recusado'; end if; end")));
+    itens->selectAll();
+    list->setCurrentIndex(list->model()->index(0, 0)); // Adicionais
+    click(&dlg, "pushButton_inserirsubmenu");
+    QCOMPARE(value("select count(*) from submenu").toInt(), 0);
+    QVERIFY(!boxes.sawText(QStringLiteral("Submenu(s) inserido(s)")));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_submenu_refuse")));
+    click(&dlg, "pushButton_inserirsubmenu");
+    QCOMPARE(value(QStringLiteral("select count(*) from submenu where id_menu=%1").arg(adicionais)).toInt(), 2);
+
+    // A refused change of maximum is reported and the typed value stays.
+    auto *anexos = child<QTableView>(&dlg, "tableView_submenuitens");
+    emit anexos->clicked(anexos->model()->index(0, 1));
+    QVERIFY(QSqlQuery().exec(QStringLiteral(
+        "create trigger tst_submenu_refuse before update on submenu for each row"
+        " signal sqlstate '45000' set message_text='recusado'")));
+    boxes.clear();
+    setText(&dlg, "lineEdit_max", QStringLiteral("7"));
+    click(&dlg, "pushButton_atualizar");
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_submenu_refuse")));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o Max. Sel.!")});
+    QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(value("select count(*) from submenu where max=7").toInt(), 0);
+    QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_max")->text(), QStringLiteral("7"));
+    click(&dlg, "pushButton_atualizar");
+    QCOMPARE(value("select count(*) from submenu where max=7").toInt(), 1);
 }
 
 // ---- entry editor ----------------------------------------------------------
