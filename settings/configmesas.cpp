@@ -107,7 +107,11 @@ void ConfigMesas::on_tableView_mesas_clicked(const QModelIndex &index)
 
 void ConfigMesas::on_pushButton_ok_clicked()
 {
-    updateMesa(idMesa, ui->lineEdit_nome->text(), ui->lineEdit_apelido->text());
+    if (!updateMesa(idMesa, ui->lineEdit_nome->text(), ui->lineEdit_apelido->text())) {
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Mesas"), QStringLiteral("Erro ao gravar a mesa!"));
+        return;
+    }
     lerConfigMesas(configMesas);
     mostrarMesas();
     on_pushButton_limpar_clicked();

@@ -109,6 +109,7 @@ private slots:
     void tablesCreated_data();
     void tablesCreated();
     void tableRenamed();
+    void tableRenameRefusedKeepsTheForm();
     void okWithoutPickChangesNothing();
     void uploadWithoutShopId();
     void upload_data();
@@ -152,6 +153,7 @@ void TestShopSettings::cleanupTestCase()
 void TestShopSettings::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("loja"), QStringLiteral("config"), QStringLiteral("defmesa")}));
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger if exists tst_defmesa_refuse")));
     hostname = QStringLiteral("PC-CAIXA");
     user_tipo = Role::Admin;
     tipoloja = 0;
@@ -789,6 +791,31 @@ void TestShopSettings::tableRenamed()
     for (int row = 0; row < view->model()->rowCount(); ++row)
         listed = listed || view->model()->index(row, 2).data().toString() == QLatin1String("Varanda");
     QVERIFY(listed);
+}
+
+void TestShopSettings::tableRenameRefusedKeepsTheForm()
+{
+    Qtde_mesas = 3;
+    MessageRecorder boxes;
+    ConfigMesas dlg;
+    QTableView *view = child<QTableView>(&dlg, "tableView_mesas");
+    QMetaObject::invokeMethod(view, "clicked", Q_ARG(QModelIndex, view->model()->index(1, 2)));
+    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_defmesa_refuse before update on defmesa for each row"
+                                     " signal sqlstate '45000' set message_text='recusado'")));
+    auto *nome = child<QLineEdit>(&dlg, "lineEdit_nome");
+    auto *apelido = child<QLineEdit>(&dlg, "lineEdit_apelido");
+    nome->setText(QStringLiteral("Varanda"));
+    apelido->setText(QStringLiteral("VR"));
+    child<QPushButton>(&dlg, "pushButton_ok")->click();
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_defmesa_refuse")));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar a mesa!")});
+    QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(count(QStringLiteral("select count(*) from defmesa where nummesa=numero and apelido=numero")), 3);
+    QCOMPARE(nome->text(), QStringLiteral("Varanda"));
+    QCOMPARE(apelido->text(), QStringLiteral("VR"));
+    QCOMPARE(child<QLabel>(&dlg, "label_mesa")->text(), QStringLiteral("Mesa: 2"));
+    child<QPushButton>(&dlg, "pushButton_ok")->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select apelido from defmesa where numero=2")).toString(), QStringLiteral("VR"));
 }
 
 void TestShopSettings::okWithoutPickChangesNothing()
