@@ -9,6 +9,7 @@
 #include "printerbutton.h"
 #include "queryutility.h"
 #include "simplecrypt.h"
+#include "transaction.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -339,19 +340,34 @@ void Impressoras::on_radioButton_server_clicked()
 
 void Impressoras::on_pushButton_save_clicked()
 {
-    brokerserver = ui->lineEdit_brokerserver->text();
-    brokerport = ui->lineEdit_brokerport->text();
-    virtualhost = ui->lineEdit_virtualhost->text();
-    brokeruser = ui->lineEdit_brokeruser->text();
-    brokerpass = ui->lineEdit_brokerpass->text();
+    const QString servidor = ui->lineEdit_brokerserver->text();
+    const QString porta = ui->lineEdit_brokerport->text();
+    const QString vhost = ui->lineEdit_virtualhost->text();
+    const QString usuario = ui->lineEdit_brokeruser->text();
+    const QString senha = ui->lineEdit_brokerpass->text();
 
-    QueryUtility::GravarConfig(ConfigTag::BrokerHost, brokerserver);
-    QueryUtility::GravarConfig(ConfigTag::BrokerPort, brokerport);
-    QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, virtualhost);
-    QueryUtility::GravarConfig(ConfigTag::BrokerUser, brokeruser);
-    // Scrambled with the installation's key; an empty password stays empty.
-    QueryUtility::GravarConfig(ConfigTag::BrokerPass,
-                               brokerpass.isEmpty() ? QString() : SimpleCrypt::installation().encryptToString(brokerpass));
+    // The five tags make one setting: all are stored, or none is.
+    Transaction tx;
+    bool ok = tx.ok() && QueryUtility::GravarConfig(ConfigTag::BrokerHost, servidor)
+              && QueryUtility::GravarConfig(ConfigTag::BrokerPort, porta)
+              && QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, vhost)
+              && QueryUtility::GravarConfig(ConfigTag::BrokerUser, usuario)
+              // Scrambled with the installation's key; an empty password stays empty.
+              && QueryUtility::GravarConfig(ConfigTag::BrokerPass,
+                                            senha.isEmpty() ? QString()
+                                                            : SimpleCrypt::installation().encryptToString(senha));
+    ok = ok && tx.commit();
+    if (!ok) {
+        tx.rollback();
+        // The form keeps what was typed, for another go.
+        Utility::critical(this, QStringLiteral("Broker Config"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
+    brokerserver = servidor;
+    brokerport = porta;
+    virtualhost = vhost;
+    brokeruser = usuario;
+    brokerpass = senha;
 
     if (brokerserver.isEmpty()) {
         if (modoSpooler == 2)

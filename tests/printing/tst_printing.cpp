@@ -157,6 +157,7 @@ private slots:
     // Spooler, broker, columns, routes, servers.
     void settingsOpeningRewritesTags();
     void brokerSaveScramblesPassword();
+    void brokerSaveIsWholeOrNothing();
     void brokerClearedInBrokerModeFallsBackToTempo();
     void brokerPasswordInTheClearStillReads();
     void routingBoxes();
@@ -1187,6 +1188,41 @@ void TestPrinting::brokerSaveScramblesPassword()
     reopened.SetValues(nullptr);
     QCOMPARE(child<QLineEdit>(&reopened, "lineEdit_brokerpass")->text(), QStringLiteral("s3gredo"));
     QVERIFY(child<QRadioButton>(&reopened, "radioButton_broker")->isEnabled());
+}
+
+void TestPrinting::brokerSaveIsWholeOrNothing()
+{
+    QVERIFY(m_db.clear({QStringLiteral("config")}));
+    MessageRecorder messages;
+    Impressoras dlg;
+    dlg.SetValues(nullptr);
+    QVERIFY(!child<QRadioButton>(&dlg, "radioButton_broker")->isEnabled());
+    m_db.exec(QStringLiteral("drop trigger if exists tst_cfg_refuse"));
+    // The password, written last, is refused: the four tags before it must not stay.
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_cfg_refuse before insert on config for each row"
+                                            " begin if new.tag = %1 then"
+                                            " signal sqlstate '45000' set message_text='recusado'; end if; end")
+                                 .arg(int(ConfigTag::BrokerPass))));
+    child<QLineEdit>(&dlg, "lineEdit_brokerserver")->setText(QStringLiteral("10.0.0.5"));
+    child<QLineEdit>(&dlg, "lineEdit_brokerport")->setText(QStringLiteral("5672"));
+    child<QLineEdit>(&dlg, "lineEdit_virtualhost")->setText(QStringLiteral("/loja"));
+    child<QLineEdit>(&dlg, "lineEdit_brokeruser")->setText(QStringLiteral("loja"));
+    child<QLineEdit>(&dlg, "lineEdit_brokerpass")->setText(QStringLiteral("s3gredo"));
+    child<QPushButton>(&dlg, "pushButton_save")->click();
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_cfg_refuse")));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Broker Config")});
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from config where tag between 35 and 39")).toInt(), 0);
+    QVERIFY(!child<QRadioButton>(&dlg, "radioButton_broker")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_brokerserver")->text(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_brokerpass")->text(), QStringLiteral("s3gredo"));
+
+    messages.clear();
+    child<QPushButton>(&dlg, "pushButton_save")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Config Broker Server Ok")});
+    QCOMPARE(configValue(ConfigTag::BrokerHost), QStringLiteral("10.0.0.5"));
+    QCOMPARE(SimpleCrypt::revealStored(configValue(ConfigTag::BrokerPass)), QStringLiteral("s3gredo"));
+    QVERIFY(child<QRadioButton>(&dlg, "radioButton_broker")->isEnabled());
 }
 
 void TestPrinting::brokerClearedInBrokerModeFallsBackToTempo()
