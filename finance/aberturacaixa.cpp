@@ -86,14 +86,15 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
                                       anterior.isNull() ? QString() : anterior.toString(),
                                       QString::number(valor, 'f', 2));
-    if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this))
-        GravaCaixa(valor, linha, model_abertura);
+    // The list read again below still shows the stored value; say why the new one is not there.
+    if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this) && !GravaCaixa(valor, linha, model_abertura))
+        Utility::critical(this, tr("Alterar valor"), tr("Erro na gravação de dados!"));
     MostrarOperadores();
     LerOperadores(model_abertura);
     linha = -1;
 }
 
-void AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
+bool AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
 {
     const qint64 agora = Clock::epoch();
     const int idCaixa = model->index(linha, ColIdCaixa).data().toInt();
@@ -109,6 +110,9 @@ void AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
     }
     query.bindValue(QStringLiteral(":data"), agora);
     query.bindValue(QStringLiteral(":valor"), double(valor));
-    if (!query.exec())
+    if (!query.exec()) {
         qDebug() << query.lastError().text();
+        return false;
+    }
+    return true;
 }

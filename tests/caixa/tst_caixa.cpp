@@ -181,6 +181,7 @@ private slots:
 
     void floatListAndChanges();
     void floatAnsweredNo();
+    void floatRefusedIsReported();
     void floatSortedRowIsTheClickedCashier();
 
     void finishingKeyOpensRegister();
@@ -910,6 +911,29 @@ void TestCaixa::floatAnsweredNo()
     messages.answerNao();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
+}
+
+void TestCaixa::floatRefusedIsReported()
+{
+    MessageRecorder messages;
+    AberturaCaixa a(nullptr);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before insert on caixa for each row"
+                                            " signal sqlstate '45000' set message_text='recusado'")));
+    typeOnKeypad(QStringLiteral("30"));
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("JOANA CAIXA"));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.titles().value(1), QStringLiteral("Alterar valor"));
+    QCOMPARE(messages.texts().value(1), QStringLiteral("Erro na gravação de dados!"));
+    QCOMPARE(messages.messages().value(1).icon, QMessageBox::Critical);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
+    // The list still shows what is stored, and the next try goes through.
+    typeOnKeypad(QStringLiteral("30"));
+    messages.answerSim();
+    clickCashier(a, QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 30.0f);
+    QCOMPARE(messages.count(), 3);
 }
 
 void TestCaixa::floatSortedRowIsTheClickedCashier()
