@@ -232,8 +232,11 @@ void Mesa::on_pushButton_ok_clicked()
     if (ind_mesa < 0) {
         id_mesa = 0;
         id_pedido = 0;
-    } else if (ui->spinBox_pessoas->value() != Mesas->index(ind_mesa, 3).data().toInt()) {
-        AlterarMesa(id_mesa, ui->spinBox_pessoas->value());
+    } else if (ui->spinBox_pessoas->value() != Mesas->index(ind_mesa, 3).data().toInt()
+               && !AlterarMesa(id_mesa, ui->spinBox_pessoas->value())) {
+        // The dialog stays open with the count chosen, for another go.
+        Utility::critical(this, QStringLiteral("Mesa"), QStringLiteral("Erro ao gravar o número de pessoas!"));
+        return;
     }
     qDebug() << "fechou";
     close();

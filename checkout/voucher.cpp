@@ -115,7 +115,9 @@ void Voucher::on_tableView_usuarios_doubleClicked(const QModelIndex &index)
                                     .arg(double(valor), 0, 'f', 2)
                                     .arg(nome),
                                 this)) {
-        gravarVoucher(idCliente, user_id, valor);
+        // Nothing on the list would show that the voucher is missing.
+        if (!gravarVoucher(idCliente, user_id, valor))
+            Utility::critical(this, QStringLiteral("Emitir Voucher"), QStringLiteral("Erro ao emitir o voucher!"));
         on_pushButton_procura_clicked();
     }
     ui->label_voucher->setText(QStringLiteral("Vouchers Emitidos"));

@@ -58,8 +58,10 @@ private slots:
     void couponValidityAndFirstPurchase();
     void voucherIssueAndDelete();
     void voucherNeedsSupervisor();
+    void voucherRefusedIsReported();
     void tableDialogStatesAndPrint();
     void tableDialogPrintWithoutPrinterDoesNotBlock();
+    void tableDialogRefusedPeopleCountStaysOpen();
     void moveTable();
     void moveToTableTakenMeanwhileIsRefused();
     void mergeTables();
@@ -85,6 +87,7 @@ void TestMesas::initTestCase()
 
 void TestMesas::init()
 {
+    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
     QVERIFY(m_db.clear({"cupom", "voucher", "cliente", "mesa", "pedido", "pedido_detalhe", "fila_impressao",
                         "impressoras", "lugar_prt", "config", "tipo", "tamanho", "item", "preco", "menu", "cardapio"}));
     Qtde_mesas = 5;
@@ -220,6 +223,28 @@ void TestMesas::voucherNeedsSupervisor()
     user_tipo = Role::Admin;
 }
 
+void TestMesas::voucherRefusedIsReported()
+{
+    MessageRecorder boxes;
+    exec("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
+    Voucher dialog;
+    QVERIFY(dialog.SetValues(nullptr, "souza maria"));
+    auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before insert on voucher for each row"
+                                            " signal sqlstate '45000' set message_text='recusado'")));
+    whenModal<Keypad>([](Keypad *k) {
+        child<QPushButton>(k, "pushButtonKey2")->click();
+        child<QPushButton>(k, "pushButtonKeyEnter")->click();
+    });
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.texts().value(1), QStringLiteral("Erro ao emitir o voucher!"));
+    QCOMPARE(boxes.messages().value(1).icon, QMessageBox::Critical);
+    QCOMPARE(m_db.scalar("select count(*) from voucher").toInt(), 0);
+}
+
 void TestMesas::tableDialogStatesAndPrint()
 {
     MessageRecorder boxes;
@@ -257,6 +282,33 @@ void TestMesas::tableDialogPrintWithoutPrinterDoesNotBlock()
     child<QPushButton>(&dialog, "pushButton_imprimir")->click();
     QCOMPARE(m_db.scalar("select count(*) from fila_impressao").toInt(), 0);
     QCOMPARE(m_db.scalar("select block from mesa where num_mesa=3 and fechamento_mesa=0").toInt(), 0);
+}
+
+void TestMesas::tableDialogRefusedPeopleCountStaysOpen()
+{
+    MessageRecorder boxes;
+    const int idMesa = openTable(2, 3, {{"", 40}});
+    Mesa dialog(nullptr, 0, QString());
+    dialog.show();
+    auto *mesas = child<QComboBox>(&dialog, "comboBox_mesa");
+    mesas->setCurrentIndex(2);
+    QMetaObject::invokeMethod(&dialog, "on_comboBox_mesa_activated", Q_ARG(int, 2));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before update on mesa for each row"
+                                            " signal sqlstate '45000' set message_text='recusado'")));
+    auto *pessoas = child<QSpinBox>(&dialog, "spinBox_pessoas");
+    pessoas->setValue(5);
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o número de pessoas!")});
+    QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
+    QCOMPARE(m_db.scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)).toInt(), 3);
+    // Still open with the count chosen; the next press stores it and closes.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(pessoas->value(), 5);
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)).toInt(), 5);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.LerIdMesa(), idMesa);
 }
 
 void TestMesas::moveTable()
