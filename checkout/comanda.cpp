@@ -8,6 +8,7 @@
 #include "password.h"
 #include "printqueue.h"
 #include "queryutility.h"
+#include "transaction.h"
 
 #include <QDateTime>
 #include <QSqlQueryModel>
@@ -59,11 +60,12 @@ void Comanda::mostrarLinhas()
     ui->tableWidget_comanda->resizeColumnsToContents();
 }
 
-void Comanda::recalcularTotal()
+bool Comanda::recalcularTotal()
 {
     QSqlQueryModel linhas;
     QueryUtility::LerDetalhes(id_pedido, &linhas);
-    QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), 0, 0);
+    return QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), 0,
+                                        0);
 }
 
 void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
@@ -84,31 +86,51 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     const int row = index.row();
     const QString pergunta =
         QStringLiteral("Confirma apagar %1?").arg(detalhecomanda->index(row, 4).data().toString());
-    bool mudou = false;
+    // The questions come first, so that no transaction waits on the operator.
+    enum class Acao { Nenhuma, Gravar, Apagar };
+    Acao acao = Acao::Nenhuma;
+    int quantidade = 0;
+    QString obs;
     if (detalhecomanda->index(row, 1).data().toInt() == 1) {
         AlteraItem item;
         item.SetValues(conn, row, detalhecomanda);
         item.setModal(true);
         item.exec();
-        const int quantidade = item.ReadQuantity();
-        const QString obs = item.ReadObs();
+        quantidade = item.ReadQuantity();
+        obs = item.ReadObs();
         if (quantidade != detalhecomanda->index(row, 3).data().toInt()
             || obs != detalhecomanda->index(row, 7).data().toString()) {
-            if (quantidade != 0)
-                mudou = QueryUtility::WriteValues(row, detalhecomanda, quantidade, obs);
-            else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
-                mudou = QueryUtility::WriteValues(row, detalhecomanda, 0, obs);
+            if (quantidade != 0 || Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
+                acao = Acao::Gravar;
         }
     } else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this)) {
-        mudou = QueryUtility::DeleteIdTable(detalhecomanda->index(row, 10).data().toInt(),
-                                            QStringLiteral("pedido_detalhe"), QStringLiteral("id_pedidodetalhe"));
+        acao = Acao::Apagar;
+    }
+    bool mudou = false;
+    if (acao != Acao::Nenhuma) {
+        // The lines and the order's total change together: a total left
+        // behind would bill the tab for lines it no longer has.
+        Transaction tx;
+        mudou = tx.ok()
+                && (acao == Acao::Gravar
+                        ? QueryUtility::WriteValues(row, detalhecomanda, quantidade, obs)
+                        : QueryUtility::DeleteIdTable(detalhecomanda->index(row, 10).data().toInt(),
+                                                      QStringLiteral("pedido_detalhe"),
+                                                      QStringLiteral("id_pedidodetalhe")))
+                && recalcularTotal() && tx.commit();
+        if (!mudou) {
+            tx.rollback();
+            Utility::critical(this, QStringLiteral("Alterar itens na mesa"),
+                              QStringLiteral("Erro ao gravar a alteração do item!"));
+        }
     }
     if (mudou)
         mostrarLinhas();
     ui->tableWidget_comanda->hideColumn(5);
     ui->tableWidget_comanda->hideColumn(6);
     ui->tableWidget_comanda->resizeColumnsToContents();
-    recalcularTotal();
+    if (!mudou)
+        recalcularTotal();
 }
 
 void Comanda::on_pushButton_clicked()

@@ -27,7 +27,7 @@ private slots:
 
 private:
     void mostrarLinhas();
-    void recalcularTotal();
+    bool recalcularTotal();
 
     Ui::Comanda *ui;
     Login *conn = nullptr;

@@ -66,6 +66,7 @@ private slots:
     void moveToTableTakenMeanwhileIsRefused();
     void mergeTables();
     void batchEditBehindTag48();
+    void batchEditKeepsLinesAndTotalTogether();
     void lineEditDialogCancel();
 
 private:
@@ -411,6 +412,42 @@ void TestMesas::batchEditBehindTag48()
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 1);
     QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 40.0);
     user_tipo = Role::Admin;
+}
+
+void TestMesas::batchEditKeepsLinesAndTotalTogether()
+{
+    MessageRecorder boxes;
+    const int id = openTable(2, 2, {{"", 40}, {"", 30}});
+    QSqlQueryModel abertas, linhas;
+    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    const int pedido = QueryUtility::checkPedidoMesa(id);
+    QueryUtility::LerDetalhes(pedido, &linhas);
+    Comanda dialog;
+    dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
+    // The line's new quantity goes in, the order's new total is refused.
+    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before update on pedido for each row"
+                                            " signal sqlstate '45000' set message_text='recusado'")));
+    whenModal<AlteraItem>([](AlteraItem *d) {
+        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QPushButton>(d, "pushButton_ok")->click();
+    });
+    QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
+                              Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
+    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar a alteração do item!")});
+    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 70.0);
+
+    whenModal<AlteraItem>([](AlteraItem *d) {
+        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QPushButton>(d, "pushButton_ok")->click();
+    });
+    QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
+                              Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
+    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 4);
+    QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(),
+             3 * 40.0 + 30.0);
+    QCOMPARE(boxes.count(), 1);
 }
 
 void TestMesas::lineEditDialogCancel()
