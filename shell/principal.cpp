@@ -18,6 +18,7 @@
 #include "printspooler.h"
 #include "telegrambot.h"
 #include "online/statusfeedback.h"
+#include "online/serviceapi.h"
 #include "queryutility.h"
 #include "schemaupgrade.h"
 #include "checkout/modopag.h"
@@ -32,6 +33,8 @@
 #include "venda.h"
 
 #include <QDir>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMediaPlayer>
 #include <QMutexLocker>
 #include <QTcpSocket>
@@ -114,6 +117,7 @@ const char *const kAvailable[] = {
     "pushButton_logAuditoria",
     "lineEdit_msgTicket",
     "pushButton_msgTicket",
+    "pushButton_teste",
     "pushButton_ifoodplay",
     "pushButton_ifoodstop",
     "pushButton_configloja",
@@ -510,6 +514,22 @@ void Principal::on_pushButton_logAuditoria_clicked()
         return;
     }
     ui->pushButton_logAuditoria->setText(dir);
+}
+
+void Principal::on_pushButton_teste_clicked()
+{
+    const QJsonValue status = testMX().object().value(QStringLiteral("status"));
+    if (status.isBool() && status.toBool()) {
+        // Name the host the shop knows the service by; without one set, the
+        // host that was actually asked.
+        QString host = ServiceApi::publicHost();
+        if (host.isEmpty())
+            host = ServiceApi::requestUrl(ServiceApi::Method::Get, QStringLiteral("/api/orders/teste/")).host();
+        Utility::information(this, QStringLiteral("Moxaro"), QStringLiteral("Comunicação com %1 está OK").arg(host));
+    } else {
+        Utility::information(this, QStringLiteral("Moxaro"),
+                             QStringLiteral("Erro! Verifique sua configuração ou sua conexão com internet"));
+    }
 }
 
 void Principal::on_pushButton_msgTicket_clicked()

@@ -6,6 +6,8 @@
 #include "globals.h"
 #include "installsettings.h"
 #include "login.h"
+#include "online/serviceapi.h"
+#include "fakehttpserver.h"
 #include "fileanswer.h"
 #include "messagerecorder.h"
 #include "passwordhash.h"
@@ -113,6 +115,7 @@ const QStringList kAvailable = {
     "pushButton_logAuditoria",
     "lineEdit_msgTicket",
     "pushButton_msgTicket",
+    "pushButton_teste",
     "pushButton_ifoodplay",
     "pushButton_ifoodstop",
     "pushButton_configloja",
@@ -218,6 +221,8 @@ private slots:
     void auditFolder();
     void ticketMessage();
     void alarmTest();
+    void serviceTest_data();
+    void serviceTest();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -755,6 +760,68 @@ void TestPrincipal::alarmTest()
     p.findChild<QPushButton *>(QStringLiteral("pushButton_ifoodstop"))->click();
     QVERIFY(!ifood_testalarm);
     QCOMPARE(label->text(), QStringLiteral("Alarme OFF"));
+}
+
+void TestPrincipal::serviceTest_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("garbage");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("publicHost");
+    QTest::addColumn<QString>("expected");
+    const QString erro = QStringLiteral("Erro! Verifique sua configuração ou sua conexão com internet");
+    QTest::newRow("ok, public host named") << 200 << QByteArray(R"({"status":true})") << false << false
+                                           << "pedidos.exemplo.com.br"
+                                           << "Comunicação com pedidos.exemplo.com.br está OK";
+    QTest::newRow("ok, host asked") << 200 << QByteArray(R"({"status":true})") << false << false << ""
+                                    << "Comunicação com 127.0.0.1 está OK";
+    QTest::newRow("status false") << 200 << QByteArray(R"({"status":false})") << false << false << "" << erro;
+    QTest::newRow("status not a boolean") << 200 << QByteArray(R"({"status":"true"})") << false << false << ""
+                                          << erro;
+    QTest::newRow("no status") << 200 << QByteArray(R"({"ok":true})") << false << false << "" << erro;
+    QTest::newRow("server error") << 500 << QByteArray(R"({"status":true})") << false << false << "" << erro;
+    QTest::newRow("not json") << 200 << QByteArray("<html>") << false << false << "" << erro;
+    QTest::newRow("garbage") << 200 << QByteArray() << true << false << "" << erro;
+    QTest::newRow("no answer") << 200 << QByteArray() << false << true << "" << erro;
+}
+
+void TestPrincipal::serviceTest()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, garbage);
+    QFETCH(bool, silent);
+    QFETCH(QString, publicHost);
+    QFETCH(QString, expected);
+
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.garbage = garbage;
+    reply.silent = silent;
+    server.setReply(QStringLiteral("/prj/api/orders/teste/"), reply);
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentBase"), server.baseUrl() + QStringLiteral("/prj"));
+    InstallSettings::setValue(QStringLiteral("moxaro/publicHost"), publicHost);
+    ServiceApi::setTimeoutMs(500);
+
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    database_servername = QStringLiteral("localhost");
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_teste"));
+    QVERIFY(button->isEnabled());
+    button->click();
+
+    ServiceApi::setTimeoutMs(0);
+    database_servername.clear();
+    // Qt may send a request again on a connection that answered garbage.
+    QVERIFY(!server.requestsTo(QStringLiteral("/prj/api/orders/teste/")).isEmpty());
+    QVERIFY2(messages.sawText(expected), qPrintable(expected));
+    if (!expected.startsWith(QStringLiteral("Comunicação")))
+        QVERIFY(!messages.sawText(QStringLiteral("está OK")));
 }
 
 QTEST_MAIN(TestPrincipal)
