@@ -687,6 +687,11 @@ void Principal::spoolerTimeout()
             if (!bot)
                 bot = telegrambot;
         }
+        // The workstation starts on its own screen.
+        if (user_tipo == Role::Caixa)
+            on_pushButton_venda_clicked();
+        else if (user_tipo == Role::Operador)
+            on_pushButton_cozinha_clicked();
         Acesso();
     }
 
@@ -734,7 +739,7 @@ void Principal::on_pushButton_venda_clicked()
         dialog.exec();
         Acesso();
     }
-    if (user_id == 0)
+    if (user_id == 0 || vendaAberta)
         return;
     // Hiding ends the main dialog's own run: when the sales window closes,
     // the program ends as if the main dialog had been closed.
@@ -743,7 +748,9 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
     venda.setModal(true);
+    vendaAberta = true;
     venda.exec();
+    vendaAberta = false;
 }
 
 void Principal::on_pushButton_cadastrarmenu_clicked()

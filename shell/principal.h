@@ -172,4 +172,7 @@ private:
     QList<QPair<QDateTime, QDateTime>> turnos;
     QDate turnosDia;
     bool onlineBusy = false;
+    // The sales screen runs modally; a tick or a key press while it is open
+    // does not open a second one.
+    bool vendaAberta = false;
 };
