@@ -98,8 +98,9 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
             }
         if (listed < 0)
             continue;
-        // A line cut short or a price that is not a number must not touch the
-        // stored price.
+        // A line cut short or a price that is not a number (a thousands
+        // separator, a field shifted by hand) would write a wrong price: such
+        // a file is refused whole, naming its lines.
         bool precoOk = false;
         const double novoPreco = Utility::FloatNumber(field(6)).trimmed().toDouble(&precoOk);
         if (import->item(row, kCampos - 1) == nullptr || !precoOk) {
@@ -117,6 +118,14 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
         codigos << novoCodigo;
     }
     flag = 0;
+    if (!recusadas.isEmpty()) {
+        Utility::critical(this, QStringLiteral("Atualizar preços"),
+                          QStringLiteral("Arquivo recusado: preço inválido ou campos faltando na(s) linha(s) %1. "
+                                         "Nenhum preço foi alterado.")
+                              .arg(recusadas.join(QStringLiteral(", "))));
+        close();
+        return;
+    }
     if (!ids.isEmpty()) {
         Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
         if (AlteraPreco(&ids, &valores, &codigos) && transaction.commit()) {
@@ -127,10 +136,6 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
                               QStringLiteral("Não foi possível gravar os preços: nenhum preço foi alterado."));
         }
     }
-    if (!recusadas.isEmpty())
-        Utility::warning(this, QStringLiteral("Atualizar preços"),
-                         QStringLiteral("Linhas ignoradas por preço inválido ou campos faltando: %1")
-                             .arg(recusadas.join(QStringLiteral(", "))));
     close();
 }
 

@@ -93,6 +93,8 @@ private slots:
     void importRollsBackOnBadLine();
     void importRefusesBadPrice();
     void reimportWritesOnlyChangedListedRows();
+    void reimportRefusesFileWithBadLine_data();
+    void reimportRefusesFileWithBadLine();
     void markupBands();
     void failedSaveKeepsTheForm_data();
     void failedSaveKeepsTheForm();
@@ -469,7 +471,7 @@ void TestCatalogue::reimportWritesOnlyChangedListedRows()
     text.replace(";1234.50;40.00", ";99,90;40.00");    // price with a comma
     text.replace("13;\"55\";", "13;\"55\";");          // unchanged
     text += "999;\"1\";X;X;X;X;1.00;0\n";             // not listed
-    text += "10;\"101\";x;x;x;x;abc;0\n";             // not a price
+    text += "999;\"1\";X;X;X;X;abc;0\n";              // not listed: its bad price harms nothing
     writeFile(m_dir.filePath("editado.csv"), text.toUtf8());
 
     ImportarPreco dialog;
@@ -483,7 +485,46 @@ void TestCatalogue::reimportWritesOnlyChangedListedRows()
     QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString(), QStringLiteral("101:99.9"));
     QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=11").toString(), QStringLiteral("12B:0.53"));
     QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=13").toString(), QStringLiteral("55:9"));
-    QVERIFY(boxes.sawText("Linhas ignoradas"));
+}
+
+void TestCatalogue::reimportRefusesFileWithBadLine_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("not a number") << QByteArray("10;\"101\";x;x;x;x;abc;0\n") << QStringLiteral("3");
+    QTest::newRow("thousands separator") << QByteArray("10;\"101\";x;x;x;x;1.234,50;0\n") << QStringLiteral("3");
+    QTest::newRow("empty price") << QByteArray("10;\"101\";x;x;x;x;;0\n") << QStringLiteral("3");
+    QTest::newRow("cut short") << QByteArray("10;\"101\";x;x;x;x;5,00\n") << QStringLiteral("3");
+}
+
+// One bad line refuses the whole file: the good line before it changes
+// nothing either, and the editor is told that nothing was changed.
+void TestCatalogue::reimportRefusesFileWithBadLine()
+{
+    QFETCH(QByteArray, bad);
+    QFETCH(QString, line);
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco editor;
+    editor.SetValues(nullptr);
+    writeFile(m_dir.filePath("ruim.csv"),
+              QByteArray("Índice BD;ID;Item;Descrição;Tipo;Tamanho;Preço;Preço iFood\n"
+                         "11;\"12B\";x;x;x;x;7,00;0\n")
+                  + bad);
+    ImportarPreco dialog;
+    auto *lista = editor.findChild<QTableView *>("tableView_precos");
+    dialog.SetValues(nullptr, qobject_cast<QSqlQueryModel *>(
+                                  qobject_cast<QSortFilterProxyModel *>(lista->model())->sourceModel()));
+    dialog.lerArquivo(m_dir.filePath("ruim.csv"));
+    const QString antes10 = m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString();
+    const QString antes11 = m_db.scalar("select concat(id,':',preco) from preco where id_preco=11").toString();
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&dialog, "on_pushButton_importarcsv_clicked");
+    QCOMPARE(dialog.NumAlteracoes(), 0);
+    QVERIFY(boxes.sawText(QStringLiteral("linha(s) %1").arg(line)));
+    QVERIFY(boxes.sawText("Nenhum preço foi alterado"));
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString(), antes10);
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=11").toString(), antes11);
 }
 
 void TestCatalogue::markupBands()
