@@ -24,6 +24,7 @@
 #include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -719,6 +720,14 @@ void Principal::on_pushButton_cozinha_clicked()
     Cozinha cozinhaTela(nullptr);
     cozinhaTela.setModal(true);
     cozinhaTela.exec();
+}
+
+void Principal::on_pushButton_confeccao_clicked()
+{
+    Confeccao confeccao(nullptr);
+    confeccao.SetValues(&conn);
+    confeccao.setModal(true);
+    confeccao.exec();
 }
 
 void Principal::on_pushButton_modopag_clicked()

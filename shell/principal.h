@@ -78,6 +78,10 @@ public:
     bool remoteBrokerListening() const;
     bool localBrokerListening() const;
 
+    // Opens the reduced sales cart screen. No key of the main form is bound
+    // to it, so it is a plain method rather than a slot by name.
+    void on_pushButton_confeccao_clicked();
+
 public slots:
     void StatusAlarm();
     // Connects and starts the spooler tick on a cashier's workstation.

@@ -15,6 +15,7 @@
 #include "printing/impressoras.h"
 #include "queryutility.h"
 #include "checkout/modopag.h"
+#include "orders/confeccao.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -201,6 +202,7 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
 
     void switchCancelledDeniesEverything();
@@ -428,6 +430,25 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::reducedCartScreenOpens()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    int runs = 0;
+    bool topLevel = false, modal = false;
+    whenModal<Confeccao>([&](Confeccao *d) {
+        ++runs;
+        topLevel = d->parentWidget() == nullptr;
+        modal = d->isModal();
+        d->close();
+    });
+    p.on_pushButton_confeccao_clicked();
+    QCOMPARE(runs, 1);
+    QVERIFY(topLevel);
+    QVERIFY(modal);
 }
 
 void TestPrincipal::nonAdminStartsMinimised()
