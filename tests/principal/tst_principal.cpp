@@ -16,6 +16,7 @@
 #include "queryutility.h"
 #include "checkout/modopag.h"
 #include "orders/confeccao.h"
+#include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
@@ -202,6 +203,7 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
 
@@ -248,6 +250,8 @@ void TestPrincipal::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("usuario"), QStringLiteral("nickname"), QStringLiteral("auditoria"),
                         QStringLiteral("config"), QStringLiteral("loja"), QStringLiteral("modo_pag")}));
+    // The first-tick start screen is tested on its own.
+    flagentrada = false;
     user_logado.clear();
     user_nome.clear();
     user_id = 0;
@@ -430,6 +434,24 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::cashierStartsOnTheSalesScreen()
+{
+    MessageRecorder messages;
+    setUser(3, Role::Caixa);
+    flagentrada = true;
+    Principal p;
+    int runs = 0;
+    whenModal<Venda>([&](Venda *v) {
+        ++runs;
+        // The sales key while the screen is open opens no second one.
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"))->click();
+        v->close();
+    });
+    p.spoolerTimeout();
+    QCOMPARE(runs, 1);
+    QVERIFY(!flagentrada);
 }
 
 void TestPrincipal::reducedCartScreenOpens()

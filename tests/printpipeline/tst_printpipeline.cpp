@@ -912,6 +912,7 @@ void TestPrintPipeline::serverModeTick()
         QMutexLocker lock(&sharedStateMutex);
         flagtoPrint = true; // as at program start
     }
+    flagentrada = false; // the first tick would open the sales screen
     Principal p;
     QCOMPARE(modoSpooler, 3);
     QVERIFY(gSocket);
