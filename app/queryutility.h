@@ -387,6 +387,9 @@ public:
     static bool AtualizarItemEstoque(Login *conn, int id, float min, float opt, float quant);
     static bool AtualEstoque(int id, float quant);
     static bool lerEstoque(int id, QSqlQueryModel *model);
+    // Stock rows of one item type below their programmed quantity:
+    // 0 item_nome, 1 quant, 2 qopt.
+    static bool LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model);
 
     // Goods receipt. GravarEntrada gives empty text on success, else the error.
     static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean, const QString &descr,

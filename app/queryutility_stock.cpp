@@ -233,6 +233,19 @@ bool QueryUtility::lerEstoque(int id, QSqlQueryModel *model)
     return readInto(query, model);
 }
 
+bool QueryUtility::LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select item.item_nome, estoque.quant, estoque.qopt from estoque "
+        "inner join preco on estoque.id_preco=preco.id_preco "
+        "inner join item on preco.id_item=item.id_item "
+        "inner join tipo on item.id_tipo=tipo.id_tipo "
+        "where estoque.quant < estoque.qopt and tipo.id_tipo=:tipo order by item.item_nome"));
+    query.bindValue(QStringLiteral(":tipo"), idTipo);
+    return readInto(query, model);
+}
+
 // ---- goods receipt ---------------------------------------------------------------
 
 QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,

@@ -70,6 +70,9 @@ public:
     // service last accepted.
     void VerificaPeriodoAberturaMX(int idMoxaro, QSqlQueryModel *model);
     QJsonDocument testMX();
+    // The low-stock report of config tags 31 and 32, sent through the
+    // Telegram bot to the active admins and managers.
+    void EnviarRelatorioEstoque();
 
     // Read by the tests.
     int pingsPending() const { return numPing; }

@@ -21,6 +21,7 @@
 #include "online/stockbatch.h"
 #include "queryutility.h"
 #include "simplecrypt.h"
+#include "telegrambot.h"
 #include "transaction.h"
 
 #include <QCryptographicHash>
@@ -445,4 +446,41 @@ void Principal::LerPedidoOnline()
         minutoold = minuto;
     }
     onlineBusy = false;
+}
+
+// ---- the low-stock report ------------------------------------------------------
+
+void Principal::EnviarRelatorioEstoque()
+{
+    if (configText(ConfigTag::RelEstoqueDiario).toInt() == 0)
+        return;
+    const int tipo = configText(ConfigTag::RelEstoqueTipo).toInt();
+    if (tipo == 0)
+        return;
+    QSqlQueryModel users;
+    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &users);
+    QSqlQueryModel baixos;
+    QueryUtility::LerEstoqueAbaixoProgramado(tipo, &baixos);
+    const int linhas = baixos.rowCount();
+    if (!telegrambot || linhas == 0)
+        return;
+    // Telegram limits the length of a message: the list goes out in parts of
+    // 30 lines, the header with the first.
+    constexpr int kLinhasPorParte = 30;
+    for (int u = 0; u < users.rowCount(); ++u) {
+        const QString chat = users.index(u, 4).data().toString().trimmed();
+        if (chat.isEmpty())
+            continue;
+        QString texto = QStringLiteral("Itens com quantidade abaixo do programado\n");
+        texto += QStringLiteral("Data: %1\n").arg(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+        texto += QStringLiteral("Item|quant|limite\n");
+        for (int r = 0; r < linhas; ++r) {
+            auto campo = [&](int column) { return baixos.index(r, column).data().toString(); };
+            texto += QStringLiteral("%1-%2 %3 %4\n").arg(r + 1).arg(campo(0), campo(1), campo(2));
+            if ((r + 1) % kLinhasPorParte == 0 || r + 1 == linhas) {
+                telegrambot->sendMessage(chat, texto);
+                texto.clear();
+            }
+        }
+    }
 }

@@ -27,6 +27,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +229,8 @@ private slots:
     void alarmTest();
     void serviceTest_data();
     void serviceTest();
+    void lowStockReport_data();
+    void lowStockReport();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -865,6 +869,81 @@ void TestPrincipal::serviceTest()
     QVERIFY2(messages.sawText(expected), qPrintable(expected));
     if (!expected.startsWith(QStringLiteral("Comunicação")))
         QVERIFY(!messages.sawText(QStringLiteral("está OK")));
+}
+
+void TestPrincipal::lowStockReport_data()
+{
+    QTest::addColumn<QString>("ligado");
+    QTest::addColumn<bool>("enviado");
+    QTest::newRow("switched on") << "1" << true;
+    QTest::newRow("switched off") << "0" << false;
+}
+
+void TestPrincipal::lowStockReport()
+{
+    QFETCH(QString, ligado);
+    QFETCH(bool, enviado);
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString sendPath = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":[]})";
+    server.setDefaultReply(ok);
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+
+    QVERIFY(m_db.clear({QStringLiteral("tipo"), QStringLiteral("item"), QStringLiteral("preco"),
+                        QStringLiteral("estoque")}));
+    QVERIFY(m_db.exec(QStringLiteral("insert into tipo (id_tipo, tipo) values (7, 'Bebidas'), (8, 'Pizzas')")));
+    // 31 drinks below their programmed quantity, one at it, and a low pizza
+    // of another type.
+    QStringList items, prices, stock;
+    for (int i = 1; i <= 33; ++i) {
+        items << QStringLiteral("(%1, %2, 'Item %3')").arg(i).arg(i == 33 ? 8 : 7).arg(i, 2, 10, QLatin1Char('0'));
+        prices << QStringLiteral("(%1, %1)").arg(i);
+        stock << QStringLiteral("(%1, 10, %2)").arg(i).arg(i == 32 ? 10 : 2);
+    }
+    QVERIFY(m_db.exec(QStringLiteral("insert into item (id_item, id_tipo, item_nome) values ") + items.join(',')));
+    QVERIFY(m_db.exec(QStringLiteral("insert into preco (id_preco, id_item) values ") + prices.join(',')));
+    QVERIFY(m_db.exec(QStringLiteral("insert into estoque (id_preco, qopt, quant) values ") + stock.join(',')));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into usuario (username, nome, tipo, ativo, email) values ('adm', 'Adm', 1, 1, '555'), "
+        "('ger', 'Ger', 2, 1, ''), ('cx', 'Cx', 4, 1, '777'), ('velho', 'Velho', 1, 0, '888')")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelEstoqueDiario, ligado));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelEstoqueTipo, QStringLiteral("7")));
+    Clock::set(QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
+
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    // The first tick builds the shop's bot.
+    TokenTelegram = token;
+    flagentrada = true;
+    p.spoolerTimeout();
+    p.EnviarRelatorioEstoque();
+    Clock::set(QDateTime());
+    TokenTelegram.clear();
+
+    if (!enviado) {
+        QTest::qWait(300);
+        QVERIFY(server.requestsTo(sendPath).isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(sendPath).size(), 2, 5000);
+    QTest::qWait(200);
+    const auto sent = server.requestsTo(sendPath);
+    QCOMPARE(sent.size(), 2);
+    const QJsonObject first = QJsonDocument::fromJson(sent.at(0).body).object();
+    const QJsonObject second = QJsonDocument::fromJson(sent.at(1).body).object();
+    QCOMPARE(first.value(QStringLiteral("chat_id")).toString(), QStringLiteral("555"));
+    QCOMPARE(second.value(QStringLiteral("chat_id")).toString(), QStringLiteral("555"));
+    const QString text = first.value(QStringLiteral("text")).toString();
+    QVERIFY2(text.startsWith(QStringLiteral("Itens com quantidade abaixo do programado\nData: 04/03/2026\n"
+                                            "Item|quant|limite\n1-Item 01 2 10\n")),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("30-Item 30 2 10\n")));
+    QCOMPARE(text.count(QLatin1Char('\n')), 33);
+    QCOMPARE(second.value(QStringLiteral("text")).toString(), QStringLiteral("31-Item 31 2 10\n"));
 }
 
 QTEST_MAIN(TestPrincipal)
