@@ -1,5 +1,7 @@
 #include "formatters.h"
 
+#include "clock.h"
+
 #include <QRegularExpression>
 
 QString Utility::formatCnpjCpf(QString str, int modo)
@@ -47,4 +49,9 @@ QString Utility::formatCEP(QString cep)
 QString Utility::getfromList(int i, QStringList lista)
 {
     return i >= 0 && i < lista.size() ? lista.at(i) : QString();
+}
+
+bool Utility::execEvent(QDateTime *hora)
+{
+    return hora && hora->isValid() && Clock::now() >= *hora;
 }

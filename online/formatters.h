@@ -3,6 +3,7 @@
 // colon-separated customer record of online orders.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +19,7 @@ QString formatPhoneNumber(QString phone);
 QString formatCEP(QString cep);
 // Element i of lista; empty when i is past its end.
 QString getfromList(int i, QStringList lista);
+// Whether the moment *hora has come (now, by the program clock, is at or
+// after it); false without a moment.
+bool execEvent(QDateTime *hora);
 }

@@ -12,6 +12,7 @@
 #include "configtags.h"
 #include "globals.h"
 #include "messagebox.h"
+#include "online/formatters.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
 #include "online/ifoodrequests.h"
@@ -339,8 +340,7 @@ void Principal::reportDelivery()
     // Only the service's own orders are reported to it.
     if (entrada != QLatin1String("MOXARO") || correlationid.toInt() == 0)
         return;
-    const QStringList fields = obsfinal.split(QLatin1Char(':'));
-    const QString nota = fields.size() > 13 ? fields.at(13) : QString();
+    const QString nota = Utility::getfromList(13, obsfinal.split(QLatin1Char(':')));
     Utility::orderStatusApi(correlationid.toInt(), 3, nota);
     if (Moxaro_ID != 0)
         listaMsg << BrokerMessage::status(Moxaro_ID, correlationid, 3);
@@ -407,7 +407,7 @@ void Principal::LerPedidoOnline()
     if (tipoloja == 0) {
         const bool newMinute = minuto != minutoold;
         if (Moxaro_ID != 0 && MoxaroOnline && newMinute) {
-            if (Clock::now() >= novoPedido) {
+            if (Utility::execEvent(&novoPedido)) {
                 novoPedido = Clock::now().addSecs(kNewOrderCheckSecs);
                 if (Utility::checkNewOrder(Moxaro_ID))
                     MX_NewOrder = true;

@@ -809,6 +809,15 @@ void TestRenderers::formatters()
     QCOMPARE(Utility::formatCEP(QStringLiteral("01001000")), QStringLiteral("01001-000"));
     QCOMPARE(Utility::formatCEP(QString()), QStringLiteral("     -"));
     QCOMPARE(Utility::getfromList(2, {QStringLiteral("a"), QStringLiteral("b")}), QString());
+    {
+        Clock::set(kNow);
+        QDateTime due = kNow, later = kNow.addSecs(1), none;
+        QVERIFY(Utility::execEvent(&due));
+        QVERIFY(!Utility::execEvent(&later));
+        QVERIFY(!Utility::execEvent(&none));
+        QVERIFY(!Utility::execEvent(nullptr));
+        Clock::set(QDateTime());
+    }
     QCOMPARE(Utility::urlEncode(QStringLiteral("São Paulo/SP")), QStringLiteral("S%C3%A3o%20Paulo%2FSP"));
     QCOMPARE(Utility::urlEncode(QStringLiteral("a-b.c_d~e")), QStringLiteral("a-b.c_d~e"));
 }
