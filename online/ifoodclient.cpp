@@ -22,53 +22,16 @@
 
 namespace {
 
-struct Result {
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QByteArray body;
-    bool finished = false;
-};
+using Result = IfoodApi::Reply;
 
-// Waits for the reply in a local event loop, at most IfoodApi::timeoutMs();
-// a reply that does not finish in time is aborted.
 Result waitFor(QNetworkReply *raw)
 {
-    std::unique_ptr<QNetworkReply> reply(raw);
-    Result out;
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        timer.start(IfoodApi::timeoutMs());
-        loop.exec();
-        if (!reply->isFinished()) {
-            qDebug() << "iFood: sem resposta" << reply->url().path();
-            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
-            reply->abort();
-            out.error = QNetworkReply::TimeoutError;
-            return out;
-        }
-    }
-    out.finished = true;
-    out.error = reply->error();
-    out.body = reply->readAll();
-    return out;
+    return IfoodApi::wait(raw, IfoodApi::timeoutMs());
 }
 
 QNetworkRequest baseRequest(const QUrl &url, const QString &token, bool bearer = true)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (bearer)
-        request.setRawHeader("Authorization", QByteArrayLiteral("bearer ") + token.toUtf8());
-    return request;
-}
-
-// A value in a path stays one segment.
-QString pathSegment(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    return IfoodApi::request(url, token, bearer);
 }
 
 QJsonDocument parse(const QByteArray &body)
@@ -125,6 +88,46 @@ QString IfoodApi::posBase()
 {
     return InstallSettings::value(QStringLiteral("ifood/posBase"), QStringLiteral("https://pos-api.ifood.com.br"))
         .toString();
+}
+
+IfoodApi::Reply IfoodApi::wait(QNetworkReply *raw, int timeoutMs)
+{
+    std::unique_ptr<QNetworkReply> reply(raw);
+    Reply out;
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        timer.start(timeoutMs);
+        loop.exec();
+        if (!reply->isFinished()) {
+            qDebug() << "iFood: sem resposta" << reply->url().path();
+            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
+            reply->abort();
+            out.error = QNetworkReply::TimeoutError;
+            return out;
+        }
+    }
+    out.finished = true;
+    out.error = reply->error();
+    out.body = reply->readAll();
+    return out;
+}
+
+QNetworkRequest IfoodApi::request(const QUrl &url, const QString &token, bool bearer)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (bearer)
+        request.setRawHeader("Authorization", QByteArrayLiteral("bearer ") + token.toUtf8());
+    return request;
+}
+
+QString IfoodApi::pathSegment(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 int IfoodApi::timeoutMs()
@@ -340,7 +343,7 @@ QJsonDocument Utility::getProducts(const QString &merchantId, int page, const QS
 
 QJsonDocument Utility::iFood_getProducts(const QString &merchantId, const QString &page, const QString &token)
 {
-    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/catalog/v1.0/merchants/%1/products").arg(pathSegment(merchantId)));
+    QUrl url(IfoodApi::merchantBase() + QStringLiteral("/catalog/v1.0/merchants/%1/products").arg(IfoodApi::pathSegment(merchantId)));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
     q.addQueryItem(QStringLiteral("page"), page);
@@ -400,7 +403,7 @@ bool Utility::batchPrices(const QString &merchantId, const QJsonDocument &prices
     if (token.isEmpty())
         return false;
     return networkPatch(IfoodApi::merchantBase() +
-                            QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(pathSegment(merchantId)),
+                            QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(IfoodApi::pathSegment(merchantId)),
                         token, prices) == 0;
 }
 
@@ -433,6 +436,6 @@ bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, f
     body.insert(QStringLiteral("startDate"),
                 Clock::now().addSecs(300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
                     QStringLiteral("-0300"));
-    return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(pathSegment(code)), token,
+    return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(IfoodApi::pathSegment(code)), token,
                         QJsonDocument(body)) == 0;
 }

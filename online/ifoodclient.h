@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,20 @@ bool merchantApi();
 // "ifood/posBase" (tests point them at a local server).
 QString merchantBase();
 QString posBase();
+// A request with cache bypass and, when bearer, the header
+// "Authorization: bearer <token>".
+QNetworkRequest request(const QUrl &url, const QString &token, bool bearer = true);
+// Waits for the reply in a local event loop, at most timeoutMs; a reply that
+// does not finish in time is aborted (TimeoutError). Takes the reply over.
+struct Reply {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    bool finished = false;
+};
+Reply wait(QNetworkReply *reply, int timeoutMs);
+// A value (order id, merchant id, item code) put in a path: one encoded
+// segment.
+QString pathSegment(const QString &value);
 // Upper bound of one request's wait, in milliseconds ("ifood/timeoutMs").
 int timeoutMs();
 

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVariantList>
 #include <cmath>
 
@@ -470,7 +469,7 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
     const QDateTime start = Clock::now();
     int error = 0;
     const QJsonDocument order = networkGet(
-        IfoodApi::posBase() + QStringLiteral("/v3.0/orders/%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(orderId))),
+        IfoodApi::posBase() + QStringLiteral("/v3.0/orders/%1").arg(IfoodApi::pathSegment(orderId)),
         token, false, &error);
     // The order carries the customer's name, address and telephone: only its
     // id goes to the trace.

@@ -9,59 +9,25 @@
 #include "queryutility.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <memory>
 
 namespace {
 
 constexpr int kAckTimeoutMs = 10000;
 
-QString segment(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-QNetworkRequest bearerRequest(const QUrl &url, const QString &token)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setRawHeader("Authorization", QByteArrayLiteral("bearer ") + token.toUtf8());
-    return request;
-}
-
-// Waits for the reply at most IfoodApi::timeoutMs() (ms); the body, empty
-// when there was no answer in time or the request failed.
+// The body, empty when there was no answer in time or the request failed.
 QByteArray readReply(QNetworkReply *raw, int timeoutMs, QNetworkReply::NetworkError *error)
 {
-    std::unique_ptr<QNetworkReply> reply(raw);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        timer.start(timeoutMs);
-        loop.exec();
-        if (!reply->isFinished()) {
-            qDebug() << "timeout " << reply->error();
-            QObject::disconnect(reply.get(), nullptr, &loop, nullptr);
-            reply->abort();
-            *error = QNetworkReply::TimeoutError;
-            return QByteArray();
-        }
-    }
-    *error = reply->error();
-    return *error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const IfoodApi::Reply reply = IfoodApi::wait(raw, timeoutMs);
+    *error = reply.error;
+    return reply.error == QNetworkReply::NoError ? reply.body : QByteArray();
 }
 
 QJsonObject ackEntry(const QJsonObject &event)
@@ -108,7 +74,7 @@ QJsonDocument Utility::iFood_Pooling4(const QString &token, const QString &id)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("groups"), QStringLiteral("ORDER_STATUS,DELIVERY"));
     url.setQuery(query);
-    QNetworkRequest request = bearerRequest(url, token);
+    QNetworkRequest request = IfoodApi::request(url, token);
     request.setRawHeader("accept", "application/json");
     request.setRawHeader("x-polling-merchants", id.toUtf8());
     QNetworkAccessManager manager;
@@ -121,8 +87,8 @@ QJsonDocument Utility::iFood_Pooling4(const QString &token, const QString &id)
 
 QJsonDocument Utility::iFoodGetOrderDetail(const QString &id, const QString &token)
 {
-    QNetworkRequest request =
-        bearerRequest(QUrl(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/orders/") + segment(id)), token);
+    const QUrl url(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/orders/") + IfoodApi::pathSegment(id));
+    QNetworkRequest request = IfoodApi::request(url, token);
     request.setRawHeader("accept", "application/json");
     QNetworkAccessManager manager;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -134,7 +100,7 @@ QJsonDocument Utility::iFoodGetOrderDetail(const QString &id, const QString &tok
 
 bool Utility::iFoodAckV4(const QJsonDocument &record, const QString &token)
 {
-    QNetworkRequest request = bearerRequest(
+    QNetworkRequest request = IfoodApi::request(
         QUrl(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/events/acknowledgment")), token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     qDebug() << "iFoodAckV4" << record.array().size();

@@ -9,14 +9,6 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace {
-// The order id goes into the path: keep it to one encoded segment.
-QString segment(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-} // namespace
-
 namespace Utility {
 
 bool iFood_CancellationRequestedV4(int code, const QString &reason, const QString &correlationId,
@@ -28,7 +20,7 @@ bool iFood_CancellationRequestedV4(int code, const QString &reason, const QStrin
     const QJsonObject body{{QStringLiteral("cancellationCode"), QString::number(code)},
                            {QStringLiteral("reason"), reason}};
     const QString url = IfoodApi::merchantBase()
-        + QStringLiteral("/order/v1.0/orders/%1/requestCancellation").arg(segment(correlationId));
+        + QStringLiteral("/order/v1.0/orders/%1/requestCancellation").arg(IfoodApi::pathSegment(correlationId));
     const bool ok = networkPost(url, token, QJsonDocument(body)) == 0;
     qDebug() << "iFood_CancellationRequestedV4" << (ok ? "ok" : "nok");
     return ok;
@@ -41,7 +33,7 @@ bool iFood_CancellationRequestedV3(int code, const QString &reason, const QStrin
         return false;
     const QJsonObject body{{QStringLiteral("cancellationCode"), code}, {QStringLiteral("details"), reason}};
     const QString url = IfoodApi::posBase()
-        + QStringLiteral("/v3.0/orders/%1/statuses/cancellationRequested").arg(segment(correlationId));
+        + QStringLiteral("/v3.0/orders/%1/statuses/cancellationRequested").arg(IfoodApi::pathSegment(correlationId));
     const bool ok = networkPost(url, token, QJsonDocument(body)) == 0;
     qDebug() << "iFood_CancellationRequestedV3" << (ok ? "ok" : "nok");
     return ok;
@@ -57,7 +49,7 @@ bool cancellationRequested(int code, const QString &reason, const QString &corre
 bool iFood_Delivery2(const QString &correlationId)
 {
     const QString url =
-        IfoodApi::posBase() + QStringLiteral("/v1.0/orders/%1/statuses/delivery").arg(segment(correlationId));
+        IfoodApi::posBase() + QStringLiteral("/v1.0/orders/%1/statuses/delivery").arg(IfoodApi::pathSegment(correlationId));
     const bool ok = networkPost(url, iFood_token, QJsonDocument()) == 0;
     qDebug() << "iFood_Delivery2" << (ok ? "ok" : "nok");
     return ok;
@@ -82,14 +74,14 @@ bool post(const char *nome, const QString &url, const QString &token, const QJso
 QString merchantOrder(const QString &correlationId, const char *acao)
 {
     return IfoodApi::merchantBase()
-        + QStringLiteral("/order/v1.0/orders/%1/%2").arg(segment(correlationId), QLatin1String(acao));
+        + QStringLiteral("/order/v1.0/orders/%1/%2").arg(IfoodApi::pathSegment(correlationId), QLatin1String(acao));
 }
 
 QString posOrder(const char *versao, const QString &correlationId, const char *status)
 {
     return IfoodApi::posBase()
         + QStringLiteral("/%1/orders/%2/statuses/%3")
-              .arg(QLatin1String(versao), segment(correlationId), QLatin1String(status));
+              .arg(QLatin1String(versao), IfoodApi::pathSegment(correlationId), QLatin1String(status));
 }
 } // namespace
 

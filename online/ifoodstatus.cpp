@@ -8,16 +8,6 @@
 #include <QJsonObject>
 #include <QUrl>
 
-namespace {
-
-// Ids and codes go into the path: each stays one segment.
-QString segment(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value, ","));
-}
-
-} // namespace
-
 namespace Utility {
 
 bool merchantStatus(const QString &merchantId, bool open, const QString &token)
@@ -34,7 +24,7 @@ bool iFood_MerchantStatus2(const QString &merchantId, bool open, const QString &
     const QJsonObject body = open ? QJsonObject{{QStringLiteral("status"), QStringLiteral("AVAILABLE")}}
                                   : QJsonObject{{QStringLiteral("status"), QStringLiteral("UNAVAILABLE")},
                                                 {QStringLiteral("reason"), QStringLiteral("MANUTENCAO SISTEMA")}};
-    const QString url = IfoodApi::posBase() + QStringLiteral("/v1.0/merchants/%1/statuses").arg(segment(merchantId));
+    const QString url = IfoodApi::posBase() + QStringLiteral("/v1.0/merchants/%1/statuses").arg(IfoodApi::pathSegment(merchantId));
     return networkPut(url, token, QJsonDocument(body)) == 0;
 }
 
@@ -59,7 +49,7 @@ bool iFood_getStatus(const QString &token)
     if (ifoodMerchantID.isEmpty())
         ifoodMerchantID = iFood_getID(token);
     const QJsonDocument reply = networkGet(
-        IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants/%1/status").arg(segment(ifoodMerchantID)),
+        IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants/%1/status").arg(IfoodApi::pathSegment(ifoodMerchantID)),
         token, false);
     qDebug() << "iFood_getStatus" << ifoodMerchantID << reply.toJson(QJsonDocument::Compact);
     // The last status object wins; a failed read keeps what was known.
@@ -84,7 +74,7 @@ bool iFood_updateStatus4(const QString &merchantId, const QJsonDocument &product
     if (token.isEmpty())
         return false;
     const QString url = IfoodApi::merchantBase()
-        + QStringLiteral("/catalog/v1.0/merchants/%1/products/status").arg(segment(merchantId));
+        + QStringLiteral("/catalog/v1.0/merchants/%1/products/status").arg(IfoodApi::pathSegment(merchantId));
     return networkPatch(url, token, products) == 0;
 }
 
@@ -102,7 +92,7 @@ bool iFood_SkuStatus2(const QString &merchantId, const QString &code, bool avail
     const QJsonObject body{
         {QStringLiteral("status"), available ? QStringLiteral("AVAILABLE") : QStringLiteral("UNAVAILABLE")}};
     const QString url = IfoodApi::posBase()
-        + QStringLiteral("/v1.0/merchants/%1/skus/%2").arg(segment(merchantId), segment(code));
+        + QStringLiteral("/v1.0/merchants/%1/skus/%2").arg(IfoodApi::pathSegment(merchantId), IfoodApi::pathSegment(code));
     return networkPatch(url, token, QJsonDocument(body)) == 0;
 }
 

@@ -286,12 +286,6 @@ void Confeccao::atualizaCarrinho()
 
 // ---------------------------------------------------------------- the cart
 
-bool Confeccao::mesmoItem(int row, qint64 hora, qint64 chave) const
-{
-    return modalcart->data(modalcart->index(row, CartHora)).toLongLong() == hora
-        && modalcart->data(modalcart->index(row, CartChave)).toLongLong() == chave;
-}
-
 void Confeccao::showcart(QTableWidget *tableWidget_carrinho)
 {
     MontaCart(modalcart, tableWidget_carrinho);
@@ -313,8 +307,7 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
     };
     auto geral = [](float v) { return QStringLiteral("%1").arg(double(v), 0, 'g'); };
 
-    bool temItem = false;
-    qint64 lastHora = 0, lastChave = 0;
+    int ultimo = -1; // first row of the item last priced
     int n = 1;
     for (int i = 0; i < rows; ++i) {
         const float qde = value(i, CartQde).toFloat();
@@ -331,15 +324,11 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 7, geral(qde * preco));
             continue;
         }
-        const qint64 hora = value(i, CartHora).toLongLong();
-        const qint64 chave = value(i, CartChave).toLongLong();
-        const bool primeira = !(temItem && hora == lastHora && chave == lastChave);
+        const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
         float unitario = 0;
         if (primeira) {
             unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
-            temItem = true;
-            lastHora = hora;
-            lastChave = chave;
+            ultimo = i;
         }
         const QString nome = value(i, CartNome).toString();
         set(i, 2, n >= 2 ? QStringLiteral("1/%1 %2").arg(n).arg(nome) : nome);
@@ -364,21 +353,16 @@ void Confeccao::calculatotal()
     total = 0;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
-    bool temItem = false;
-    qint64 lastHora = 0, lastChave = 0;
+    int ultimo = -1; // first row of the item last priced
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartTipoMenu).toInt() != 1) {
             total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
             continue;
         }
-        const qint64 hora = value(i, CartHora).toLongLong();
-        const qint64 chave = value(i, CartChave).toLongLong();
-        if (temItem && hora == lastHora && chave == lastChave)
+        if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
         total += Cart::precoSabores(modalcart, i, precoMedio()) * value(i, CartQde).toFloat();
-        temItem = true;
-        lastHora = hora;
-        lastChave = chave;
+        ultimo = i;
     }
 }
 
@@ -468,10 +452,8 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
     QList<QVariant> orfaos;
     const int rows = modalcart->rowCount();
     for (int i = 0; i < rows;) {
-        const qint64 hora = modalcart->data(modalcart->index(i, CartHora)).toLongLong();
-        const qint64 chave = modalcart->data(modalcart->index(i, CartChave)).toLongLong();
         int fim = i + 1;
-        while (fim < rows && mesmoItem(fim, hora, chave))
+        while (fim < rows && Cart::mesmoItem(modalcart, i, fim))
             ++fim;
         if (modalcart->data(modalcart->index(i, CartTipoMenu)).toInt() != 1)
             for (int j = i; j < fim; ++j)

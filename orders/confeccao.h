@@ -78,7 +78,6 @@ private:
     void atualizaCarrinho();
     void modoBalcao();
     void mostraClienteEscolhido();
-    bool mesmoItem(int row, qint64 hora, qint64 chave) const;
 
     Ui::Confeccao *ui;
     Login *conn = nullptr;

@@ -2,15 +2,19 @@
 
 #include <QAbstractItemModel>
 
+bool Cart::mesmoItem(const QAbstractItemModel *cart, int a, int b)
+{
+    auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
+    return value(a, CartHora).toLongLong() == value(b, CartHora).toLongLong()
+        && value(a, CartChave).toLongLong() == value(b, CartChave).toLongLong();
+}
+
 float Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores)
 {
     auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
-    const qint64 hora = value(first, CartHora).toLongLong();
-    const qint64 chave = value(first, CartChave).toLongLong();
     int n = 0;
     float soma = 0, maior = 0;
-    for (int j = first; j < cart->rowCount() && value(j, CartTipoMenu).toInt() == 1
-                        && value(j, CartHora).toLongLong() == hora && value(j, CartChave).toLongLong() == chave;
+    for (int j = first; j < cart->rowCount() && value(j, CartTipoMenu).toInt() == 1 && mesmoItem(cart, first, j);
          ++j) {
         const float p = value(j, CartPreco).toFloat();
         soma += p;

@@ -11,6 +11,8 @@ enum CartColumn {
 };
 
 namespace Cart {
+// Rows a and b belong to one item: the same group time and item key.
+bool mesmoItem(const QAbstractItemModel *cart, int a, int b);
 // The unit price of the item whose flavour rows start at row first: the
 // average of its flavours' prices, or the highest when media is false. The
 // flavours are the main-group rows that follow with the same group time and

@@ -29,12 +29,6 @@ QVariant cell(QSqlQueryModel *m, int r, int c)
     return m->data(m->index(r, c));
 }
 
-// Rows of one item share hora and, where the row carries one, its item key.
-bool mesmoItem(QSqlQueryModel *m, int r, qint64 hora, qint64 chave)
-{
-    return cell(m, r, CartHora).toLongLong() == hora && cell(m, r, CartChave).toLongLong() == chave;
-}
-
 bool temEndereco(const DadosVenda &d)
 {
     return d.idEndereco != 0;
@@ -48,23 +42,15 @@ QList<int> GravadorVenda::fracoes(QSqlQueryModel *cart)
     if (!cart)
         return out;
     const int rows = cart->rowCount();
-    qint64 hora = 0, chave = 0;
-    bool grupo = false;
+    int inicio = -1; // first row of the current item
     int fracao = 1;
     for (int i = 0; i < rows; ++i) {
-        const qint64 h = cell(cart, i, CartHora).toLongLong();
-        const qint64 k = cell(cart, i, CartChave).toLongLong();
         const bool principal = cell(cart, i, CartTipoMenu).toInt() == 1;
-        if (!grupo || h != hora || k != chave) {
-            grupo = true;
-            hora = h;
-            chave = k;
+        if (inicio < 0 || !Cart::mesmoItem(cart, inicio, i)) {
+            inicio = i;
             fracao = 1;
-            if (principal) {
-                fracao = 0;
-                for (int j = i; j < rows && cell(cart, j, CartTipoMenu).toInt() == 1 && mesmoItem(cart, j, h, k); ++j)
-                    ++fracao;
-            }
+            if (principal) // the number of the item's flavours
+                Cart::precoSabores(cart, i, false, &fracao);
         } else if (!principal) {
             fracao = 1;
         }
@@ -82,14 +68,10 @@ QList<qint64> GravadorVenda::horas(QSqlQueryModel *cart)
     if (!cart)
         return out;
     QSet<qint64> usadas;
-    qint64 hora = 0, chave = 0, gravada = 0;
+    qint64 gravada = 0;
     for (int i = 0; i < cart->rowCount(); ++i) {
-        const qint64 h = cell(cart, i, CartHora).toLongLong();
-        const qint64 k = cell(cart, i, CartChave).toLongLong();
-        if (i == 0 || h != hora || k != chave) {
-            hora = h;
-            chave = k;
-            gravada = h;
+        if (i == 0 || !Cart::mesmoItem(cart, i - 1, i)) {
+            gravada = cell(cart, i, CartHora).toLongLong();
             while (usadas.contains(gravada))
                 ++gravada;
             usadas.insert(gravada);

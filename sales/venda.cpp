@@ -354,12 +354,6 @@ void Venda::refreshCart()
 
 // ---------------------------------------------------------------- the cart
 
-bool Venda::sameItem(int row, qint64 hora, qint64 chave) const
-{
-    return modalcart->data(modalcart->index(row, CartHora)).toLongLong() == hora
-           && modalcart->data(modalcart->index(row, CartChave)).toLongLong() == chave;
-}
-
 void Venda::showcart(QTableWidget *tableWidget_carrinho)
 {
     MontaCart(modalcart, tableWidget_carrinho);
@@ -370,20 +364,15 @@ void Venda::calculatotal()
     total = 0;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
-    bool temItem = false;
-    qint64 lastHora = 0, lastChave = 0;
+    int ultimo = -1; // first row of the item last priced
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartTipoMenu).toInt() != 1)
             continue;
-        const qint64 hora = value(i, CartHora).toLongLong();
-        const qint64 chave = value(i, CartChave).toLongLong();
-        if (temItem && hora == lastHora && chave == lastChave)
+        if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
         const float unitario = Cart::precoSabores(modalcart, i, precoMedio());
         total += unitario * value(i, CartQde).toFloat();
-        temItem = true;
-        lastHora = hora;
-        lastChave = chave;
+        ultimo = i;
     }
     for (int i = 0; i < rows; ++i)
         if (value(i, CartTipoMenu).toInt() != 1)
@@ -408,8 +397,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
     };
 
-    bool temItem = false;
-    qint64 lastHora = 0, lastChave = 0;
+    int ultimo = -1; // first row of the item last priced
     int n = 1;
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartPromoLigado).toBool())
@@ -431,15 +419,11 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             continue;
         }
 
-        const qint64 hora = value(i, CartHora).toLongLong();
-        const qint64 chave = value(i, CartChave).toLongLong();
-        const bool primeira = !(temItem && hora == lastHora && chave == lastChave);
+        const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
         float unitario = 0;
         if (primeira) {
             unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
-            temItem = true;
-            lastHora = hora;
-            lastChave = chave;
+            ultimo = i;
         }
         const QString nome = n >= 2 ? QStringLiteral("1/%1 %2").arg(n).arg(value(i, CartNome).toString())
                                     : value(i, CartNome).toString();
@@ -616,10 +600,8 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
         const int rows = modalcart->rowCount();
         auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
         for (int i = 0; i < rows && ok;) {
-            const qint64 hora = value(i, CartHora).toLongLong();
-            const qint64 chave = value(i, CartChave).toLongLong();
             int fim = i + 1;
-            while (fim < rows && sameItem(fim, hora, chave))
+            while (fim < rows && Cart::mesmoItem(modalcart, i, fim))
                 ++fim;
             if (value(i, CartTipoMenu).toInt() != 1)
                 for (int j = i; j < fim && ok; ++j)

@@ -240,7 +240,6 @@ private:
     bool runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
     // Cart rows of one item share hora and the item key (column 16 of the
     // cart model).
-    bool sameItem(int row, qint64 hora, qint64 chave) const;
 
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
