@@ -1,6 +1,6 @@
-#include "connectionfile.h"
+#include "app/connectionfile.h"
 
-#include "simplecrypt.h"
+#include "app/simplecrypt.h"
 
 #include <QFile>
 #include <QTextStream>

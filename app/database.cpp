@@ -1,7 +1,7 @@
-#include "database.h"
+#include "app/database.h"
 #include "ui_database.h"
 
-#include "connectionfile.h"
+#include "app/connectionfile.h"
 
 #include <QDebug>
 #include <QNetworkInterface>

@@ -1,4 +1,4 @@
-#include "filechooser.h"
+#include "app/filechooser.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "globals.h"
+#include "app/globals.h"
 
 const QStringList funcao = {QStringLiteral("ADMIN"), QStringLiteral("GERENTE"), QStringLiteral("CAIXA"),
                             QStringLiteral("OPERADOR"), QStringLiteral("ENTREGADOR"), QStringLiteral("COZINHA"),

@@ -1,4 +1,4 @@
-#include "installsettings.h"
+#include "app/installsettings.h"
 
 #include <QCoreApplication>
 #include <QSettings>

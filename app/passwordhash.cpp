@@ -1,6 +1,6 @@
-#include "passwordhash.h"
+#include "app/passwordhash.h"
 
-#include "installsettings.h"
+#include "app/installsettings.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

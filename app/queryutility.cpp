@@ -1,6 +1,6 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "schemaupgrade.h"
+#include "app/schemaupgrade.h"
 
 #include <QDebug>
 #include <QSet>

@@ -4,7 +4,7 @@
 // own section below.
 #pragma once
 
-#include "configtags.h"
+#include "app/configtags.h"
 
 #include <QDateTime>
 #include <QList>

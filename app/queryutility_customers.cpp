@@ -1,6 +1,6 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "printing/advancedfilter.h"
+#include "app/advancedfilter.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
-#include "globals.h"
+#include "app/clock.h"
+#include "app/globals.h"
 
 #include <QComboBox>
 #include <QDebug>

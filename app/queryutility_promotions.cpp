@@ -1,6 +1,6 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
+#include "app/clock.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
-#include "simplecrypt.h"
+#include "app/clock.h"
+#include "app/simplecrypt.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

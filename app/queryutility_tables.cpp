@@ -1,8 +1,8 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>

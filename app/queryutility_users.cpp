@@ -1,9 +1,9 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "passwordhash.h"
-#include "simplecrypt.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/passwordhash.h"
+#include "app/simplecrypt.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "queryutility.h"
+#include "app/queryutility.h"
 
-#include "clock.h"
-#include "printing/advancedfilter.h"
+#include "app/clock.h"
+#include "app/advancedfilter.h"
 
 #include <QDebug>
 #include <QSqlError>

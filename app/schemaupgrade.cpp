@@ -1,7 +1,7 @@
-#include "schemaupgrade.h"
+#include "app/schemaupgrade.h"
 
-#include "messagebox.h"
-#include "queryutility.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

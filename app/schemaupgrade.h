@@ -16,6 +16,12 @@ namespace SchemaUpgrade {
 // One numbered schema change, applied once per database and recorded in
 // `atualizacao`.
 struct Migration {
+    Migration() = default;
+    Migration(int n, QString statement, std::function<bool(const QSet<int> &)> skipWhen = {})
+        : numero(n), sql(std::move(statement)), skip(std::move(skipWhen))
+    {
+    }
+
     int numero = 0;
     QString sql;
     // Optional: true when the change must not run because its effect is

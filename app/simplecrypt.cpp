@@ -1,6 +1,6 @@
-#include "simplecrypt.h"
+#include "app/simplecrypt.h"
 
-#include "installsettings.h"
+#include "app/installsettings.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

@@ -1,4 +1,4 @@
-#include "transaction.h"
+#include "app/transaction.h"
 
 namespace {
 int g_depth = 0;       // transactions are per connection; the program uses one

@@ -4,20 +4,21 @@
 //
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
 // GESTAO_TEST_DB_* variables the database support reads.
-#include "clock.h"
-#include "cozinha.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "jobkinds.h"
-#include "login.h"
-#include "messagerecorder.h"
-#include "passwordhash.h"
-#include "printspooler.h"
-#include "queryutility.h"
-#include "schemaupgrade.h"
+#include "app/clock.h"
+#include "orders/cozinha.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "printing/jobkinds.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
+#include "app/passwordhash.h"
+#include "shell/printspooler.h"
+#include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "shell/principal.h"
-#include "testdatabase.h"
-#include "transaction.h"
+#include "tests/support/testdatabase.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -499,7 +500,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "sem banco: %s\n", qPrintable(c.lastError().text()));
             return 1;
         }
-        Login::prepareSession(c);
+        prepareShopSession(c);
         MessageRecorder boxes;
         SchemaUpgrade::apply(nullptr);
         for (const QString &text : boxes.texts())

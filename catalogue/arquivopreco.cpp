@@ -1,4 +1,4 @@
-#include "arquivopreco.h"
+#include "catalogue/arquivopreco.h"
 
 #include <cmath>
 

@@ -1,25 +1,25 @@
-#include "cardapio.h"
+#include "catalogue/cardapio.h"
 #include "ui_cardapio.h"
 
-#include "catalogo.h"
-#include "catalogsync.h"
-#include "clock.h"
-#include "configmesas.h"
-#include "configprt.h"
-#include "diasemana.h"
-#include "globals.h"
-#include "ifoodclient.h"
-#include "keypad.h"
-#include "login.h"
-#include "menu.h"
-#include "messagebox.h"
-#include "numberformatdelegate.h"
-#include "preco.h"
-#include "produto.h"
-#include "queryutility.h"
-#include "submenu.h"
-#include "transaction.h"
-#include "weekdaydelegate.h"
+#include "catalogue/catalogo.h"
+#include "online/catalogsync.h"
+#include "app/clock.h"
+#include "settings/configmesas.h"
+#include "printing/configprt.h"
+#include "common/diasemana.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
+#include "widgets/keypad.h"
+#include "catalogue/menu.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "catalogue/preco.h"
+#include "catalogue/produto.h"
+#include "app/queryutility.h"
+#include "catalogue/submenu.h"
+#include "app/transaction.h"
+#include "widgets/delegates/weekdaydelegate.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -55,7 +55,7 @@ Cardapio::Cardapio(Login *conexao, QWidget *parent) : QDialog(parent), ui(new Ui
     ui->setupUi(this);
     conn = conexao;
     setWindowFlags(Qt::WindowFlags());
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
 
     modalmenu = new QSqlQueryModel(this);
     lerMenu(modalmenu);
@@ -497,7 +497,7 @@ void Cardapio::EditaCampos(bool flag)
 
 bool Cardapio::checaItem(int idItem, int idTam)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("select id_preco from preco where id_item=:item and id_tamanho=:tam"));
     query.bindValue(QStringLiteral(":item"), idItem);
     query.bindValue(QStringLiteral(":tam"), idTam);
@@ -624,7 +624,7 @@ void Cardapio::on_pushButton_copiar_clicked()
 
 int Cardapio::inserePreco(int idItem)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral(
         "insert into preco (id_item, id_tamanho, id, preco, ativo, vendafrac, validade, variavel, custo,"
         " cbarraspreco, diasemana) values (:id_item, :id_tamanho, :id, :preco, 1, :vendafrac, :validade,"
@@ -647,7 +647,7 @@ int Cardapio::inserePreco(int idItem)
 
 bool Cardapio::insereCardapio(int idPreco)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("insert into cardapio (id_menu, id_preco, ativo) values (:id_menu, :id_preco, 1)"));
     query.bindValue(QStringLiteral(":id_menu"), id_menu);
     query.bindValue(QStringLiteral(":id_preco"), idPreco);
@@ -659,7 +659,7 @@ bool Cardapio::insereCardapio(int idPreco)
 
 bool Cardapio::insereEstoque(int idPreco)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral(
         "insert into estoque (id_preco, qmin, qopt, quant) values (:id_preco, 0, 0, :quant)"));
     query.bindValue(QStringLiteral(":id_preco"), idPreco);
@@ -732,7 +732,7 @@ void Cardapio::on_pushButton_novo_clicked()
 
 void Cardapio::salvarCopia()
 {
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
     Transaction tx(db);
     auto falha = [&]() {
         tx.rollback();
@@ -767,7 +767,7 @@ void Cardapio::salvarCopia()
 
 void Cardapio::salvarAtualizacao()
 {
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
     {
         Transaction tx(db);
         QSqlQuery item(db), preco(db), estoque(db);
@@ -830,7 +830,7 @@ void Cardapio::salvarAtualizacao()
 
 void Cardapio::salvarNovo()
 {
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
     Transaction tx(db);
     auto falha = [&]() {
         tx.rollback();
@@ -938,7 +938,7 @@ void Cardapio::carregaPrecoDoBanco(int idPreco)
 {
     // Whatever the user did not type comes from the row's stored values, so
     // that a save started from this list writes nothing of another entry.
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("select preco, promocao, promoligado, preco_moxaro, flag_moxaro, id, preco_online"
                                  " from preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":id"), idPreco);
@@ -989,7 +989,7 @@ bool Cardapio::teclado(float *value)
 
 bool Cardapio::GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("update preco set preco=:preco, promocao=:promocao, promoligado=:liga,"
                                  " preco_moxaro=:moxaro, flag_moxaro=:flag where id_preco=:id"));
     query.bindValue(QStringLiteral(":preco"), double(preco));
@@ -1006,7 +1006,7 @@ bool Cardapio::GravarPreco(int id_preco, float preco, float promocao, int liga, 
 
 bool Cardapio::GravarPrecoOnline(int id_preco, float preco)
 {
-    QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("update preco set preco_online=:preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":preco"), double(preco));
     query.bindValue(QStringLiteral(":id"), id_preco);
@@ -1159,7 +1159,7 @@ void Cardapio::on_pushButton_apagarpreco_clicked()
         if (!ids.contains(id))
             ids << id;
     }
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tx(shopDb());
     bool ok = tx.ok() && !ids.isEmpty();
     for (int id : ids) {
         querypreco->prepare(QStringLiteral("delete from preco where id_preco=:id"));
@@ -1199,7 +1199,7 @@ void Cardapio::on_pushButton_ifoodUUID_clicked()
 
 bool Cardapio::gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria)
 {
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tx(shopDb());
     if (!tx.ok())
         return false;
     for (const QVariantHash &valores : linhas) {

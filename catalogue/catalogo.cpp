@@ -1,4 +1,4 @@
-#include "catalogo.h"
+#include "catalogue/catalogo.h"
 
 QString Catalogo::nomeGrupo(int tipomenu)
 {

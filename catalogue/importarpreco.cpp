@@ -1,13 +1,13 @@
-#include "importarpreco.h"
+#include "catalogue/importarpreco.h"
 #include "ui_importarpreco.h"
 
-#include "csvreader.h"
-#include "filechooser.h"
-#include "login.h"
-#include "messagebox.h"
-#include "preco.h"
-#include "textutils.h"
-#include "transaction.h"
+#include "common/csvreader.h"
+#include "app/filechooser.h"
+#include "app/messagebox.h"
+#include "catalogue/preco.h"
+#include "common/textutils.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +127,7 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
         return;
     }
     if (!ids.isEmpty()) {
-        Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction transaction(shopDb());
         if (AlteraPreco(&ids, &valores, &codigos) && transaction.commit()) {
             flag = ids.size();
         } else {

@@ -1,11 +1,11 @@
-#include "menu.h"
+#include "catalogue/menu.h"
 #include "ui_menu.h"
 
-#include "calendario.h"
-#include "catalogo.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
+#include "widgets/calendario.h"
+#include "catalogue/catalogo.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/shopconnection.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -41,7 +41,7 @@ void Menu::SetValues(Login *conexao)
     conn = conexao;
     modalmenu = new QSqlQueryModel(this);
     delete querymenu;
-    querymenu = new QSqlQuery(conn ? conn->mydb : QSqlDatabase::database());
+    querymenu = new QSqlQuery(shopDb());
     recarregar();
 }
 

@@ -1,8 +1,8 @@
-#include "percvenda.h"
+#include "catalogue/percvenda.h"
 #include "ui_percvenda.h"
 
-#include "messagebox.h"
-#include "textutils.h"
+#include "app/messagebox.h"
+#include "common/textutils.h"
 
 #include <QDebug>
 #include <QSqlError>

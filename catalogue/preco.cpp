@@ -1,16 +1,16 @@
-#include "preco.h"
+#include "catalogue/preco.h"
 #include "ui_preco.h"
 
-#include "advancedfilter.h"
-#include "arquivopreco.h"
-#include "csvreader.h"
-#include "filechooser.h"
-#include "importarpreco.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "textutils.h"
-#include "transaction.h"
+#include "app/advancedfilter.h"
+#include "catalogue/arquivopreco.h"
+#include "common/csvreader.h"
+#include "app/filechooser.h"
+#include "catalogue/importarpreco.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "common/textutils.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,7 +328,7 @@ void Preco::on_pushButton_apagar_clicked()
                                            QStringLiteral("Confirma?"), QMessageBox::Yes | QMessageBox::No, {}};
     if (Utility::showMessage(this, pergunta) == QMessageBox::No)
         return;
-    Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transaction(shopDb());
     bool ok = false;
     QString erro;
     for (const QModelIndex &cell : ui->tableView_precos->selectionModel()->selectedIndexes()) {
@@ -457,7 +457,7 @@ void Preco::on_pushButton_importar_clicked()
         ui->pushButton_importar->setEnabled(false);
         return;
     }
-    Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transaction(shopDb());
     auto insereNomes = [](QStandardItemModel *nomes, const QString &sql) {
         if (nomes->rowCount() == 0)
             return true;

@@ -1,11 +1,11 @@
-#include "produto.h"
+#include "catalogue/produto.h"
 #include "ui_produto.h"
 
-#include "advancedfilter.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/advancedfilter.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QSortFilterProxyModel>
 #include <QSqlError>
@@ -337,7 +337,7 @@ void Produto::on_pushButton_apagaritem_clicked()
                                              "operação NÃO poderá ser desfeita.\n\nConfirma?"),
                               this))
         return;
-    Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transaction(shopDb());
     bool ok = false;
     const QModelIndexList cells = ui->tableView_itens->selectionModel()->selectedIndexes();
     for (const QModelIndex &cell : cells) {

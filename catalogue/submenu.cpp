@@ -1,11 +1,11 @@
-#include "submenu.h"
+#include "catalogue/submenu.h"
 #include "ui_submenu.h"
 
-#include "catalogo.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "catalogue/catalogo.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QSet>
@@ -50,7 +50,7 @@ Submenu::~Submenu()
 void Submenu::SetValues(Login *conexao)
 {
     conn = conexao;
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
 
     modalmenu = new QSqlQueryModel(this);
     QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Grupo::Menu);
@@ -262,7 +262,7 @@ void Submenu::on_pushButton_inserirsubmenu_clicked()
         const int idGrupo = grupo.value(1).toInt();
         const int opcoes = grupo.value(2).toInt();
         QSet<int> vistos;
-        QSqlQuery query(conn ? conn->mydb : QSqlDatabase::database());
+        QSqlQuery query(shopDb());
         QSqlQueryModel jaTem;
         for (const QModelIndex &cell : cells) {
             const int row = sortCardapio->mapToSource(cell).row();
@@ -284,7 +284,7 @@ void Submenu::on_pushButton_inserirsubmenu_clicked()
     bool ok = true;
     if (!cardapios.isEmpty()) {
         // The batch runs row by row: all the attachments go in, or none does.
-        Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction tx(shopDb());
         querysubmenu->prepare(QStringLiteral("insert into submenu (id_cardapio, id_menu, max) values (:c, :m, :x)"));
         querysubmenu->bindValue(QStringLiteral(":c"), cardapios);
         querysubmenu->bindValue(QStringLiteral(":m"), menus);

@@ -1,8 +1,8 @@
-#include "tamanhounidade.h"
+#include "catalogue/tamanhounidade.h"
 #include "ui_tamanhounidade.h"
 
-#include "messagebox.h"
-#include "queryutility.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
 
 #include <QSqlQueryModel>
 

@@ -1,4 +1,4 @@
-#include "adiantamento.h"
+#include "checkout/adiantamento.h"
 #include "ui_adiantamento.h"
 
 Adiantamento::Adiantamento(QWidget *parent)

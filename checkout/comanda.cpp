@@ -1,14 +1,14 @@
-#include "comanda.h"
+#include "checkout/comanda.h"
 #include "ui_comanda.h"
 
-#include "alteraitem.h"
-#include "globals.h"
-#include "messagebox.h"
-#include "orderlines.h"
-#include "password.h"
-#include "printqueue.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "checkout/alteraitem.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "printing/orderlines.h"
+#include "widgets/password.h"
+#include "printing/printqueue.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
 
 #include <QDateTime>
 #include <QSqlQueryModel>

@@ -1,16 +1,16 @@
-#include "cupom.h"
+#include "checkout/cupom.h"
 #include "ui_cupom.h"
 
-#include "calendario.h"
-#include "clock.h"
-#include "dateformatdelegate.h"
-#include "keypad.h"
-#include "messagebox.h"
-#include "modocupomdelegate.h"
-#include "modopagtodelegate.h"
-#include "numberformatdelegate.h"
-#include "quantcupomdelegate.h"
-#include "weekdaydelegate.h"
+#include "widgets/calendario.h"
+#include "app/clock.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/keypad.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/modocupomdelegate.h"
+#include "widgets/delegates/modopagtodelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/delegates/quantcupomdelegate.h"
+#include "widgets/delegates/weekdaydelegate.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -19,8 +19,8 @@
 
 Cupom::Cupom(QWidget *parent)
     : QDialog(parent)
-    , dataValidade(Clock::today())
     , ui(new Ui::Cupom)
+    , dataValidade(Clock::today())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());

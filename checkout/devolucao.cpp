@@ -1,13 +1,13 @@
-#include "devolucao.h"
+#include "checkout/devolucao.h"
 #include "ui_devolucao.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/numberformatdelegate.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -116,7 +116,7 @@ void Devolucao::on_tableView_troca_clicked(const QModelIndex &index)
 bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
 {
     const qint64 agora = Clock::epoch();
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tx(shopDb());
     if (!tx.ok())
         return false;
 

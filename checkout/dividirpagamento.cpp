@@ -1,12 +1,12 @@
-#include "dividirpagamento.h"
+#include "checkout/dividirpagamento.h"
 #include "ui_dividirpagamento.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "messagebox.h"
-#include "online/inputkeypad.h"
-#include "queryutility.h"
-#include "settings/numberformatdelegate.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "widgets/inputkeypad.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QHeaderView>
 #include <QSqlQueryModel>

@@ -1,7 +1,7 @@
-#include "escolhebandeira.h"
+#include "checkout/escolhebandeira.h"
 #include "ui_escolhebandeira.h"
 
-#include "queryutility.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>

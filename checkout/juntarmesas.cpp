@@ -1,11 +1,11 @@
-#include "juntarmesas.h"
+#include "checkout/juntarmesas.h"
 #include "ui_juntarmesas.h"
 
-#include "login.h"
-#include "messagebox.h"
-#include "orderlines.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/messagebox.h"
+#include "printing/orderlines.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -116,7 +116,7 @@ void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)
     const int pedidoDestino = mesasabertas->index(destino, 4).data().toInt();
     bool ok = false;
     {
-        Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction transaction(shopDb());
         if (TransfereItens(conn, pedidoDestino, itensOrigem) && AtualizaMesas(conn, origem, destino, mesasabertas)) {
             QSqlQueryModel linhas;
             QueryUtility::LerDetalhes(pedidoDestino, &linhas);

@@ -1,12 +1,12 @@
-#include "mesa.h"
+#include "checkout/mesa.h"
 #include "ui_mesa.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "messagebox.h"
-#include "printerbutton.h"
-#include "printqueue.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "printing/printerbutton.h"
+#include "printing/printqueue.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,15 +1,15 @@
-#include "modopag.h"
+#include "checkout/modopag.h"
 #include "ui_modopag.h"
 
-#include "globals.h"
-#include "filechooser.h"
-#include "login.h"
-#include "messagebox.h"
-#include "printing/csvreader.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
-#include "settings/numberformatdelegate.h"
-#include "transaction.h"
+#include "app/globals.h"
+#include "app/filechooser.h"
+#include "app/messagebox.h"
+#include "common/csvreader.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QDir>
@@ -447,7 +447,7 @@ bool ModoPag::analisaCSV(QSqlQueryModel *bandeiras, QStandardItemModel *csv)
 
 bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv)
 {
-    Transaction tx(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tx(shopDb());
     if (!tx.ok())
         return false;
     QSqlQuery query;

@@ -1,11 +1,11 @@
-#include "mudarmesa.h"
+#include "checkout/mudarmesa.h"
 #include "ui_mudarmesa.h"
 
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -59,7 +59,7 @@ bool MudarMesa::apagaPedidoMesaNova(int idMesa)
 
 bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const QString &mesa)
 {
-    Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transaction(shopDb());
     QSqlQuery origem;
     origem.prepare(QStringLiteral("select mesa.abertura_mesa, mesa.num_pessoas, pedido.id_pedido from mesa inner join "
                                   "pedido on pedido.id_mesa = mesa.id_mesa where mesa.id_mesa=:id"));

@@ -1,10 +1,10 @@
-#include "parcelas.h"
+#include "checkout/parcelas.h"
 #include "ui_parcelas.h"
 
-#include "configtags.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
+#include "app/configtags.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
 
 namespace {
 QString money(float v)

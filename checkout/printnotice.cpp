@@ -1,8 +1,8 @@
-#include "printnotice.h"
+#include "checkout/printnotice.h"
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "globals.h"
+#include "platform/amqp/amqpclient.h"
+#include "platform/amqp/amqpexchange.h"
+#include "app/globals.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "retirartamref.h"
+#include "checkout/retirartamref.h"
 #include "ui_retirartamref.h"
 
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "voucher.h"
+#include "checkout/voucher.h"
 #include "ui_voucher.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "keypad.h"
-#include "messagebox.h"
-#include "numberformatdelegate.h"
-#include "password.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "widgets/keypad.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/password.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSortFilterProxyModel>

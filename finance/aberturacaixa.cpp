@@ -1,11 +1,11 @@
-#include "aberturacaixa.h"
+#include "finance/aberturacaixa.h"
 #include "ui_aberturacaixa.h"
 
-#include "clock.h"
-#include "messagebox.h"
-#include "settings/dateformatdelegate.h"
-#include "settings/keypad.h"
-#include "settings/numberformatdelegate.h"
+#include "app/clock.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>

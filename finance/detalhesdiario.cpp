@@ -1,11 +1,11 @@
-#include "detalhesdiario.h"
+#include "finance/detalhesdiario.h"
 #include "ui_detalhesdiario.h"
 
-#include "globals.h"
-#include "printerbutton.h"
-#include "printqueue.h"
-#include "queryutility.h"
-#include "settings/numeropedidodelegate.h"
+#include "app/globals.h"
+#include "printing/printerbutton.h"
+#include "printing/printqueue.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QDateTime>
 #include <QSqlQueryModel>

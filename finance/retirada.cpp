@@ -1,11 +1,11 @@
-#include "retirada.h"
+#include "finance/retirada.h"
 #include "ui_retirada.h"
 
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/formathourcolumn.h"
-#include "settings/keypad.h"
-#include "settings/numberformatdelegate.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/formathourcolumn.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QSqlQueryModel>
 

@@ -1,6 +1,6 @@
-#include "catalogsync.h"
+#include "online/catalogsync.h"
 
-#include "serviceapi.h"
+#include "online/serviceapi.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,10 +1,10 @@
-#include "ifoodclient.h"
+#include "online/ifoodclient.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "helpers.h"
-#include "installsettings.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "common/helpers.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
 
 #include <QBuffer>
 #include <QDebug>

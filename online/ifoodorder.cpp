@@ -1,12 +1,12 @@
-#include "ifoodorder.h"
+#include "online/ifoodorder.h"
 
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "ifoodclient.h"
-#include "login.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QFile>
@@ -218,7 +218,7 @@ bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, cons
 {
     // The lookups and the payment write go through the default connection; the
     // header and lines must share its transaction.
-    QSqlDatabase db = conn && conn->mydb.isValid() ? conn->mydb : QSqlDatabase::database();
+    QSqlDatabase db = shopDb();
     Transaction transaction(db);
     if (!transaction.ok())
         return fail(order);

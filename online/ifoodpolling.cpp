@@ -1,12 +1,12 @@
-#include "ifoodpolling.h"
+#include "online/ifoodpolling.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "ifoodclient.h"
-#include "ifoodorder.h"
-#include "ifoodrequests.h"
-#include "ifoodstatus.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
+#include "online/ifoodorder.h"
+#include "online/ifoodrequests.h"
+#include "online/ifoodstatus.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "ifoodrequests.h"
+#include "online/ifoodrequests.h"
 
-#include "globals.h"
-#include "ifoodclient.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
 
 #include <QDebug>
 #include <QJsonDocument>

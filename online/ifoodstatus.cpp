@@ -1,7 +1,7 @@
-#include "ifoodstatus.h"
+#include "online/ifoodstatus.h"
 
-#include "globals.h"
-#include "ifoodclient.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,10 +1,9 @@
-#include "neworders.h"
+#include "online/neworders.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "login.h"
-#include "queryutility.h"
-#include "serviceapi.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "online/serviceapi.h"
 
 #include <QDebug>
 #include <QJsonArray>

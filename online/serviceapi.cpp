@@ -1,7 +1,7 @@
-#include "serviceapi.h"
+#include "online/serviceapi.h"
 
-#include "globals.h"
-#include "installsettings.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
 
 #include <QDebug>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "statusfeedback.h"
+#include "online/statusfeedback.h"
 
-#include "serviceapi.h"
+#include "online/serviceapi.h"
 
 #include <QDebug>
 

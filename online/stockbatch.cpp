@@ -1,8 +1,8 @@
-#include "stockbatch.h"
+#include "online/stockbatch.h"
 
-#include "login.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -45,7 +45,7 @@ bool run(QSqlQuery &query, const char *what)
 }
 } // namespace
 
-void Utility::atualizaItens(Login *conn)
+void Utility::atualizaItens(Login *)
 {
     const qint64 marker = QueryUtility::lerUltimoItem();
     if (marker < 0)
@@ -90,7 +90,7 @@ void Utility::atualizaItens(Login *conn)
         }
     }
 
-    Transaction transaction(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transaction(shopDb());
     if (!transaction.ok())
         return;
     // Subtracted in the statement, so that a stock change made meanwhile on

@@ -1,19 +1,19 @@
-#include "acertopedido.h"
+#include "orders/acertopedido.h"
 #include "ui_acertopedido.h"
 
 #include "checkout/dividirpagamento.h"
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
-#include "orderrights.h"
+#include "orders/orderrights.h"
 #include "printing/utilities.h"
-#include "queryutility.h"
-#include "settings/modopagtodelegate.h"
-#include "settings/numberformatdelegate.h"
-#include "settings/numeropedidodelegate.h"
-#include "transaction.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/modopagtodelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/delegates/numeropedidodelegate.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -42,10 +42,6 @@ QString origem(int idPedido)
     return query.exec() && query.next() ? query.value(0).toString() : QString();
 }
 
-QSqlDatabase conexao(Login *conn)
-{
-    return conn ? conn->mydb : QSqlDatabase::database();
-}
 } // namespace
 
 AcertoPedido::AcertoPedido(QWidget *parent) : QDialog(parent), ui(new Ui::AcertoPedido)
@@ -315,7 +311,7 @@ void AcertoPedido::on_pushButton_alterapagto_clicked()
 
     bool ok = false;
     {
-        Transaction tr(conexao(conn));
+        Transaction tr(shopDb());
         // Only an order of this cashier that is still open gets new payments.
         QSqlQuery atual;
         atual.prepare(QStringLiteral("select status, id_caixa from pedido where id_pedido=:id for update"));
@@ -371,7 +367,7 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
     bool falhou = false;
     bool ok = false;
     {
-        Transaction tr(conexao(conn));
+        Transaction tr(shopDb());
         for (int id : ids) {
             id_pedido = id;
             QVariantList entrega{id_pedido}, status{Status::Finalizado}, idcaixa{id_caixa}, caixa{user_logado};

@@ -1,15 +1,15 @@
-#include "confeccao.h"
-#include "cartcolumns.h"
+#include "orders/confeccao.h"
+#include "sales/cartcolumns.h"
 #include "ui_confeccao.h"
 
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "printing/itemtable.h"
-#include "queryutility.h"
+#include "app/queryutility.h"
 #include "sales/inserirextras.h"
-#include "settings/numberformatdelegate.h"
-#include "transaction.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
@@ -438,7 +438,7 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
             ids << id;
     }
 
-    Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tr(shopDb());
     if (!QueryUtility::DeleteListIdTable(conn, &ids, QStringLiteral("id_cart"), QStringLiteral("cart"))) {
         qDebug() << "erro " << "cart_apagaitem";
         tr.rollback();

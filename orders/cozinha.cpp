@@ -1,13 +1,13 @@
-#include "cozinha.h"
+#include "orders/cozinha.h"
 #include "ui_cozinha.h"
 
-#include "finalizarpedido.h"
-#include "globals.h"
-#include "messagebox.h"
+#include "orders/finalizarpedido.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "printing/utilities.h"
-#include "queryutility.h"
-#include "settings/hourformatdelegate.h"
-#include "settings/numeropedidodelegate.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/hourformatdelegate.h"
+#include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QFont>
 #include <QHash>

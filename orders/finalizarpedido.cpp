@@ -1,10 +1,10 @@
-#include "finalizarpedido.h"
+#include "orders/finalizarpedido.h"
 #include "ui_finalizarpedido.h"
 
-#include "globals.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/dateformatdelegate.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/dateformatdelegate.h"
 
 #include <QSqlQueryModel>
 

@@ -1,4 +1,4 @@
-#include "orderrights.h"
+#include "orders/orderrights.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,28 +1,28 @@
-#include "pedidoonline.h"
+#include "orders/pedidoonline.h"
 #include "ui_pedidoonline.h"
 
-#include "shell/brokermessage.h"
-#include "clock.h"
-#include "globals.h"
+#include "platform/amqp/brokermessage.h"
+#include "app/clock.h"
+#include "app/globals.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
-#include "installsettings.h"
-#include "login.h"
-#include "messagebox.h"
-#include "settings/password.h"
+#include "app/installsettings.h"
+#include "app/messagebox.h"
+#include "widgets/password.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
-#include "queryutility.h"
+#include "app/queryutility.h"
 #include "online/statusfeedback.h"
-#include "transaction.h"
+#include "app/transaction.h"
 
-#include "settings/embalagemcolumdelegate.h"
-#include "settings/formathourcolumn.h"
-#include "settings/modopagtodelegate.h"
-#include "settings/numberformatdelegate.h"
-#include "settings/numeropedidodelegate.h"
-#include "settings/scheduledelegate.h"
-#include "settings/statusformatdelegate.h"
+#include "widgets/delegates/embalagemcolumdelegate.h"
+#include "widgets/delegates/formathourcolumn.h"
+#include "widgets/delegates/modopagtodelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/delegates/numeropedidodelegate.h"
+#include "widgets/delegates/scheduledelegate.h"
+#include "widgets/delegates/statusformatdelegate.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
@@ -411,7 +411,7 @@ bool PedidoOnline::aceitaIfood()
 {
     iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
                                     ifood_password, ifood_hostname);
-    Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tr(shopDb());
     if (!Utility::getConfirmation(CorrelationID, iFood_token)) {
         tr.rollback();
         // The order stays pending here, so the cashier can try again.
@@ -457,7 +457,7 @@ bool PedidoOnline::aceitaServico()
             return false;
     }
 
-    Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction tr(shopDb());
     bool ok = false;
     int idPedidoMesa = 0;
     qint64 comanda = 0;
@@ -532,7 +532,7 @@ bool PedidoOnline::podeCancelar()
 bool PedidoOnline::gravaCancelamento(int status)
 {
     {
-        Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction tr(shopDb());
         // Only from the state the cashier saw: an order changed meanwhile by
         // another workstation or by the channel is left alone.
         if (QueryUtility::AtualizarStatusPedidoSe(id_incoming, statusIncoming, status) == 1
@@ -655,4 +655,12 @@ void PedidoOnline::on_pushButton_fechar_clicked()
     }
     Utility::critical(this, QStringLiteral("Confirmar/Cancelar"),
                       QStringLiteral("Existem pedidos a serem Confirmados ou Cancelados"));
+}
+
+void PedidoOnline::abrirLista(Login *conexao, int idCancel)
+{
+    PedidoOnline lista;
+    lista.SetValue(conexao, idCancel);
+    lista.setModal(true);
+    lista.exec();
 }

@@ -31,6 +31,8 @@ public:
     ~PedidoOnline() override;
 
     void SetValue(Login *conexao, int idCancel);
+    // Runs the list modally: the sales screen's way in.
+    static void abrirLista(Login *conexao, int idCancel);
     void ShowData(QSqlQueryModel *model);
     QString lerPrt() const { return impressora; }
     void lerCancelamento(QSqlQueryModel *model);

@@ -1,7 +1,7 @@
-#include "showitens.h"
+#include "orders/showitens.h"
 #include "ui_showitens.h"
 
-#include "settings/numberformatdelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QSqlQueryModel>
 

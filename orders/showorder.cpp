@@ -1,24 +1,24 @@
-#include "showorder.h"
+#include "orders/showorder.h"
 #include "ui_showorder.h"
 
 #include "checkout/devolucao.h"
 #include "checkout/dividirpagamento.h"
-#include "clock.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "login.h"
-#include "messagebox.h"
-#include "online/helpers.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/messagebox.h"
+#include "common/helpers.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
-#include "orderrights.h"
+#include "orders/orderrights.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/orderdescription.h"
 #include "printing/utilities.h"
-#include "queryutility.h"
-#include "settings/password.h"
-#include "transaction.h"
+#include "app/queryutility.h"
+#include "widgets/password.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -249,7 +249,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
     bool ok = false;
     bool cancelado = false;
     {
-        Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction tr(shopDb());
         // A cancelled order has no payments to replace: read its status now,
         // not as the list showed it.
         QSqlQuery st;
@@ -372,7 +372,7 @@ bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
     bool jaCancelado = false;
     QString aviso;
     {
-        Transaction tr(conn ? conn->mydb : QSqlDatabase::database());
+        Transaction tr(shopDb());
         // The order as it is now, locked until the end of the cancellation.
         QSqlQuery atual;
         atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));

@@ -1,10 +1,10 @@
-#include "cashreport.h"
+#include "printing/cashreport.h"
 
-#include "clock.h"
-#include "prtutil.h"
-#include "queryutility.h"
-#include "tickettext.h"
-#include "utilities.h"
+#include "app/clock.h"
+#include "printing/prtutil.h"
+#include "app/queryutility.h"
+#include "printing/tickettext.h"
+#include "printing/utilities.h"
 
 #include <QSqlQueryModel>
 

@@ -1,9 +1,9 @@
-#include "cfeextract.h"
+#include "printing/cfeextract.h"
 
-#include "prtutil.h"
-#include "tagutils.h"
-#include "textutils.h"
-#include "utilities.h"
+#include "printing/prtutil.h"
+#include "common/tagutils.h"
+#include "common/textutils.h"
+#include "printing/utilities.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "configprt.h"
+#include "printing/configprt.h"
 #include "ui_configprt.h"
 
-#include "messagebox.h"
-#include "settings/prtnamedelegate.h"
-#include "transaction.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/prtnamedelegate.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "impressao.h"
+#include "printing/impressao.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

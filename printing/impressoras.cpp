@@ -1,15 +1,15 @@
-#include "impressoras.h"
+#include "printing/impressoras.h"
 #include "ui_impressoras.h"
 
-#include "configtags.h"
-#include "database.h"
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
-#include "printerbutton.h"
-#include "queryutility.h"
-#include "simplecrypt.h"
-#include "transaction.h"
+#include "app/configtags.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "printing/printerbutton.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -30,10 +30,6 @@ const QStringList &modelNames()
     return names;
 }
 
-QSqlDatabase databaseOf(Login *conn)
-{
-    return conn ? conn->mydb : QSqlDatabase::database();
-}
 } // namespace
 
 Impressoras::Impressoras(QWidget *parent) : QDialog(parent), ui(new Ui::Impressoras)
@@ -58,7 +54,7 @@ Impressoras::~Impressoras()
 void Impressoras::SetValues(Login *conexao)
 {
     conn = conexao;
-    qry_impressoras = std::make_unique<QSqlQuery>(databaseOf(conn));
+    qry_impressoras = std::make_unique<QSqlQuery>(shopDb());
     mdl_impressoras = new QSqlQueryModel(this);
     modalimpressora = new QSqlQueryModel(this);
 
@@ -132,7 +128,7 @@ void Impressoras::lerimpressoras_cadastradas()
 bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, const QString &path, int indice,
                                    const QString &modelo, bool gaveta)
 {
-    QSqlQuery query(databaseOf(conn));
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, "
                                  "modelo, gaveta) values (:nome, :printer, :host, :path, :fabricante, :modelo, :gaveta)"));
     query.bindValue(QStringLiteral(":nome"), prtname);
@@ -152,7 +148,7 @@ bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, 
 bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QString &prthost, const QString &prtpath,
                                      int indice, const QString &modelo, bool gaveta)
 {
-    QSqlQuery query(databaseOf(conn));
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("update impressoras set printer_name=:printer, hostname=:host, path=:path, "
                                  "fabricante=:fabricante, modelo=:modelo, gaveta=:gaveta where id_impressora=:id"));
     query.bindValue(QStringLiteral(":printer"), prtname);
@@ -171,7 +167,7 @@ bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QStri
 
 bool Impressoras::ApagaImpressora(int id)
 {
-    QSqlQuery query(databaseOf(conn));
+    QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("delete from impressoras where id_impressora=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {

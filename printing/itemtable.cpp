@@ -1,8 +1,8 @@
-#include "itemtable.h"
+#include "printing/itemtable.h"
 
-#include "queryutility.h"
-#include "settings/numberformatdelegate.h"
-#include "settings/spinboxdelegate.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/delegates/spinboxdelegate.h"
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>

@@ -1,12 +1,12 @@
-#include "jobrenderers.h"
+#include "printing/jobrenderers.h"
 
-#include "cashreport.h"
-#include "cfeextract.h"
-#include "globals.h"
-#include "jobkinds.h"
-#include "orderticket.h"
-#include "prtutil.h"
-#include "receipts.h"
+#include "printing/cashreport.h"
+#include "printing/cfeextract.h"
+#include "app/globals.h"
+#include "printing/jobkinds.h"
+#include "printing/orderticket.h"
+#include "printing/prtutil.h"
+#include "printing/receipts.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
-#include "orderdescription.h"
+#include "printing/orderdescription.h"
 
-#include "formatters.h"
-#include "globals.h"
-#include "queryutility.h"
-#include "tickettext.h"
-#include "urlencode.h"
-#include "utilities.h"
+#include "common/formatters.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "printing/tickettext.h"
+#include "common/urlencode.h"
+#include "printing/utilities.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "orderlines.h"
+#include "printing/orderlines.h"
 
-#include "globals.h"
-#include "hourformatdelegate.h"
-#include "tickettext.h"
+#include "app/globals.h"
+#include "widgets/delegates/hourformatdelegate.h"
+#include "printing/tickettext.h"
 
 #include <QDebug>
 #include <QHeaderView>

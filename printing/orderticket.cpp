@@ -1,15 +1,15 @@
-#include "orderticket.h"
+#include "printing/orderticket.h"
 
-#include "clock.h"
-#include "configtags.h"
-#include "formatters.h"
-#include "globals.h"
-#include "jobkinds.h"
-#include "prtutil.h"
-#include "queryutility.h"
-#include "textutils.h"
-#include "tickettext.h"
-#include "utilities.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "common/formatters.h"
+#include "app/globals.h"
+#include "printing/jobkinds.h"
+#include "printing/prtutil.h"
+#include "app/queryutility.h"
+#include "common/textutils.h"
+#include "printing/tickettext.h"
+#include "printing/utilities.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "printerbutton.h"
+#include "printing/printerbutton.h"
 
-#include "globals.h"
-#include "queryutility.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
 
 #include <QComboBox>
 #include <QSqlQueryModel>

@@ -1,4 +1,4 @@
-#include "printerports.h"
+#include "printing/printerports.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "printerrouting.h"
+#include "printing/printerrouting.h"
 
 #include <QSqlQueryModel>
 

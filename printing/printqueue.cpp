@@ -1,8 +1,8 @@
-#include "printqueue.h"
+#include "printing/printqueue.h"
 
-#include "globals.h"
-#include "helpers.h"
-#include "queryutility.h"
+#include "app/globals.h"
+#include "common/helpers.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>

@@ -1,7 +1,7 @@
-#include "prtutil.h"
+#include "printing/prtutil.h"
 
-#include "globals.h"
-#include "textutils.h"
+#include "app/globals.h"
+#include "common/textutils.h"
 
 namespace {
 constexpr int kModels = 7;

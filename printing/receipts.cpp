@@ -1,10 +1,10 @@
-#include "receipts.h"
+#include "printing/receipts.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "prtutil.h"
-#include "queryutility.h"
-#include "tickettext.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "printing/prtutil.h"
+#include "app/queryutility.h"
+#include "printing/tickettext.h"
 
 #include <QHash>
 #include <QSqlQueryModel>

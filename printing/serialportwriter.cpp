@@ -1,4 +1,4 @@
-#include "serialportwriter.h"
+#include "printing/serialportwriter.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tickettext.h"
+#include "printing/tickettext.h"
 
 #include <QAbstractItemModel>
 

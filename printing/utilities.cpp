@@ -1,7 +1,7 @@
-#include "utilities.h"
+#include "printing/utilities.h"
 
-#include "clock.h"
-#include "globals.h"
+#include "app/clock.h"
+#include "app/globals.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cartcolumns.h"
+#include "sales/cartcolumns.h"
 
 #include <QAbstractItemModel>
 

@@ -1,15 +1,15 @@
-#include "gravadorvenda.h"
-#include "cartcolumns.h"
+#include "sales/gravadorvenda.h"
+#include "sales/cartcolumns.h"
 
 #include "checkout/fechamentoconta.h"
-#include "clock.h"
-#include "globals.h"
-#include "jobkinds.h"
-#include "online/helpers.h"
-#include "online/tablehelpers.h"
-#include "printqueue.h"
-#include "queryutility.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "printing/jobkinds.h"
+#include "common/helpers.h"
+#include "app/tablehelpers.h"
+#include "printing/printqueue.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSet>

@@ -1,16 +1,16 @@
-#include "inserirextras.h"
+#include "sales/inserirextras.h"
 #include "ui_inserirextras.h"
 
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "itemtable.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
-#include "settings/numberformatdelegate.h"
-#include "settings/password.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "printing/itemtable.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/password.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
-#include "precovariavel.h"
+#include "sales/precovariavel.h"
 #include "ui_precovariavel.h"
 
-#include "globals.h"
-#include "messagebox.h"
-#include "queryutility.h"
-#include "settings/password.h"
-#include "textutils.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "widgets/password.h"
+#include "common/textutils.h"
 
 PrecoVariavel::PrecoVariavel(QWidget *parent)
     : QDialog(parent)

@@ -1,20 +1,19 @@
-#include "venda.h"
-#include "cartcolumns.h"
+#include "sales/venda.h"
+#include "sales/cartcolumns.h"
 #include "ui_venda.h"
 
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
-#include "precovariavel.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
-#include "settings/numberformatdelegate.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "sales/precovariavel.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "app/transaction.h"
 
 #if __has_include("inserirextras.h")
-#include "inserirextras.h"
+#include "sales/inserirextras.h"
 #define GESTAO_HAS_INSERIREXTRAS 1
 #endif
 

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <functional>
+
 class Login;
 class QComboBox;
 class QLabel;
@@ -55,6 +57,10 @@ public:
     void LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QLabel *label_valorentrega,
                        QLineEdit *lineEdit_obsfinal);
     void SetMoxaro(int *id);
+    // The online-order list lives above the sales screen, so its owner hands
+    // the screen the way to open it (the order id asks it to cancel one, 0 none).
+    using AbreListaOnline = std::function<void(Login *conn, int idCancel)>;
+    void setAbreListaOnline(AbreListaOnline abre) { abreListaOnline = std::move(abre); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -331,6 +337,7 @@ private:
     QString checkIfood;
     bool checarIfood = true;
     int idCancelbyPDV = 0;
+    AbreListaOnline abreListaOnline;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

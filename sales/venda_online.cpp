@@ -1,10 +1,9 @@
 // The sales screen's way to the online-order list.
-#include "venda.h"
+#include "sales/venda.h"
 #include "ui_venda.h"
 
-#include "clock.h"
-#include "pedidoonline.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/queryutility.h"
 
 void Venda::on_pushButton_atendonline_clicked()
 {
@@ -14,10 +13,8 @@ void Venda::on_pushButton_atendonline_clicked()
 
 void Venda::on_pushButton_ifood_clicked()
 {
-    PedidoOnline lista;
-    lista.SetValue(conn, idCancelbyPDV);
-    lista.setModal(true);
-    lista.exec();
+    if (abreListaOnline)
+        abreListaOnline(conn, idCancelbyPDV);
     idCancelbyPDV = 0;
     const QDate hoje = Clock::today();
     inicio = QDateTime(hoje, QTime(0, 0, 0)).toSecsSinceEpoch();

@@ -2,9 +2,9 @@
 // at the counter, cancellation, the change money couriers carry
 // (transferencia) and the totals of the listed orders. These run inside the
 // caller's transaction and open none of their own.
-#include "venda.h"
+#include "sales/venda.h"
 
-#include "queryutility.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,17 +1,17 @@
 // The sales window's own settings: the two waiting times with their buttons,
 // the printer chosen for each print action of this workstation, the user
 // labels and the start-up checks of tables and printers.
-#include "venda.h"
+#include "sales/venda.h"
 #include "ui_venda.h"
 
-#include "configtags.h"
-#include "globals.h"
-#include "messagebox.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "online/statusfeedback.h"
 #include "printing/printerbutton.h"
-#include "printing/textutils.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
+#include "common/textutils.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
 
 #include <QDebug>
 #include <QSqlError>

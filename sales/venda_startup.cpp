@@ -1,20 +1,19 @@
 // The start-up of the sales window, in its fixed order: later steps read
 // what earlier ones set (the models, the printer routing, the filled
 // combos, the attendance mode and the running search timer).
-#include "venda.h"
+#include "sales/venda.h"
 #include "ui_venda.h"
 
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
-#include "queryutility.h"
-#include "settings/colordeadlinedelegate.h"
-#include "settings/dateformatdelegate.h"
-#include "settings/numberformatdelegate.h"
+#include "app/queryutility.h"
+#include "widgets/delegates/colordeadlinedelegate.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #if __has_include("inserirextras.h")
 #define GESTAO_HAS_INSERIREXTRAS 1

@@ -1,8 +1,8 @@
-#include "apelido.h"
+#include "settings/apelido.h"
 #include "ui_apelido.h"
 
-#include "globals.h"
-#include "queryutility.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
 
 namespace {
 // Orders copy the nickname into pedido.nickname, which holds 50 characters.

@@ -1,8 +1,8 @@
-#include "configmesas.h"
+#include "settings/configmesas.h"
 #include "ui_configmesas.h"
 
-#include "globals.h"
-#include "messagebox.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
 #include "online/statusfeedback.h"
 
 #include <QDebug>

@@ -1,13 +1,13 @@
-#include "estabelecimento.h"
+#include "settings/estabelecimento.h"
 #include "ui_estabelecimento.h"
 
-#include "globals.h"
-#include "login.h"
-#include "messagebox.h"
-#include "online/helpers.h"
-#include "queryutility.h"
-#include "simplecrypt.h"
-#include "transaction.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "common/helpers.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "app/transaction.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -59,7 +59,7 @@ Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
     , conn(conexao)
 {
     ui->setupUi(this);
-    const QSqlDatabase db = conn ? conn->mydb : QSqlDatabase::database();
+    const QSqlDatabase db = shopDb();
     modalloja = new QSqlQueryModel(this);
     queryloja = QSqlQuery(db);
     QueryUtility::LerLoja(conn, modalloja);
@@ -398,7 +398,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         "numvias=:numvias, taxaextra_condo=:taxaextra, taxa_servico=:taxaservico, coord=:coord, "
         "valcouvert=:valcouvert, ligacouvert=:ligacouvert");
 
-    Transaction transacao(conn ? conn->mydb : QSqlDatabase::database());
+    Transaction transacao(shopDb());
     const bool atualizar = modalloja->rowCount() > 0;
     if (atualizar) {
         queryloja.prepare(QStringLiteral("UPDATE loja SET %1 WHERE id_loja=:id_loja").arg(colunas));

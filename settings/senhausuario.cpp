@@ -1,8 +1,8 @@
-#include "senhausuario.h"
+#include "settings/senhausuario.h"
 #include "ui_senhausuario.h"
 
-#include "globals.h"
-#include "queryutility.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
 
 #include <QSqlQueryModel>
 

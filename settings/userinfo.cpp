@@ -1,16 +1,16 @@
-#include "userinfo.h"
+#include "settings/userinfo.h"
+#include "common/textutils.h"
 #include "ui_userinfo.h"
 
-#include "clock.h"
-#include "dateformatdelegate.h"
-#include "globals.h"
-#include "jobfunctioncolumndelegate.h"
-#include "login.h"
-#include "messagebox.h"
-#include "numberformatdelegate.h"
-#include "passwordhash.h"
-#include "queryutility.h"
-#include "telegrambot.h"
+#include "app/clock.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "app/globals.h"
+#include "widgets/delegates/jobfunctioncolumndelegate.h"
+#include "app/messagebox.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "app/passwordhash.h"
+#include "app/queryutility.h"
+#include "platform/telegram/telegrambot.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -216,7 +216,7 @@ void Userinfo::refuse()
 
 void Userinfo::on_pushButton_save_clicked()
 {
-    const QString username = Login::normalizeUserName(ui->lineEdit_user->text());
+    const QString username = Utility::normalizeUserName(ui->lineEdit_user->text());
     const QString senha = ui->lineEdit_pass->text();
     const QString email = ui->lineEdit_idtelegram->text().trimmed();
     const QString fone = ui->lineEdit_fone->text();

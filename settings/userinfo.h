@@ -4,7 +4,7 @@
 // id into the form; it is stored only when the operator saves.
 #pragma once
 
-#include "telegrammessage.h"
+#include "platform/telegram/telegrammessage.h"
 
 #include <QDialog>
 #include <QList>

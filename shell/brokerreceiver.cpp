@@ -1,10 +1,10 @@
-#include "brokerreceiver.h"
+#include "shell/brokerreceiver.h"
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "amqpqueue.h"
+#include "platform/amqp/amqpclient.h"
+#include "platform/amqp/amqpexchange.h"
+#include "platform/amqp/amqpqueue.h"
 
-#include "installsettings.h"
+#include "app/installsettings.h"
 
 #include <QDebug>
 

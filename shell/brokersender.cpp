@@ -1,8 +1,8 @@
-#include "brokersender.h"
+#include "shell/brokersender.h"
 
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "brokerreceiver.h"
+#include "platform/amqp/amqpclient.h"
+#include "platform/amqp/amqpexchange.h"
+#include "shell/brokerreceiver.h"
 
 #include <QDebug>
 

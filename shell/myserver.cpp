@@ -1,8 +1,8 @@
-#include "myserver.h"
+#include "shell/myserver.h"
 
-#include "globals.h"
-#include "installsettings.h"
-#include "mythread.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "shell/mythread.h"
 
 #include <QDebug>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "mythread.h"
+#include "shell/mythread.h"
 
-#include "globals.h"
+#include "app/globals.h"
 
 #include <QDebug>
 #include <QMutexLocker>

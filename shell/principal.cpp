@@ -1,37 +1,38 @@
-#include "percvenda.h"
-#include "preco.h"
-#include "produto.h"
-#include "cardapio.h"
-#include "menu.h"
-#include "submenu.h"
-#include "tamanhounidade.h"
-#include "principal.h"
+#include "catalogue/percvenda.h"
+#include "catalogue/preco.h"
+#include "catalogue/produto.h"
+#include "catalogue/cardapio.h"
+#include "catalogue/menu.h"
+#include "catalogue/submenu.h"
+#include "catalogue/tamanhounidade.h"
+#include "shell/principal.h"
 #include "ui_principal.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "filechooser.h"
-#include "messagebox.h"
-#include "cupom.h"
-#include "userinfo.h"
-#include "amqpclient.h"
-#include "printspooler.h"
-#include "telegrambot.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/filechooser.h"
+#include "app/messagebox.h"
+#include "checkout/cupom.h"
+#include "settings/userinfo.h"
+#include "platform/amqp/amqpclient.h"
+#include "shell/printspooler.h"
+#include "platform/telegram/telegrambot.h"
 #include "online/statusfeedback.h"
 #include "online/serviceapi.h"
-#include "queryutility.h"
-#include "schemaupgrade.h"
+#include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "checkout/modopag.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "orders/pedidoonline.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
-#include "settings/password.h"
+#include "widgets/password.h"
 #include "settings/senhausuario.h"
-#include "venda.h"
+#include "sales/venda.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -756,6 +757,7 @@ void Principal::on_pushButton_venda_clicked()
     Venda venda(&conn);
     venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
+    venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();

@@ -4,7 +4,7 @@
 // screens from its role-gated buttons.
 #pragma once
 
-#include "login.h"
+#include "shell/login.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,17 +2,17 @@
 // the local broker, the outgoing message queue, the online tick and the
 // shop's presence at the online-ordering service (id, opening shifts, open
 // state).
-#include "principal.h"
+#include "shell/principal.h"
 #include "ui_principal.h"
 
-#include "brokermessage.h"
-#include "brokerreceiver.h"
-#include "brokersender.h"
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "messagebox.h"
-#include "online/formatters.h"
+#include "platform/amqp/brokermessage.h"
+#include "shell/brokerreceiver.h"
+#include "shell/brokersender.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "common/formatters.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
 #include "online/ifoodrequests.h"
@@ -20,10 +20,10 @@
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "online/stockbatch.h"
-#include "queryutility.h"
-#include "simplecrypt.h"
-#include "telegrambot.h"
-#include "transaction.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "platform/telegram/telegrambot.h"
+#include "app/transaction.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

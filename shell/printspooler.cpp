@@ -1,14 +1,14 @@
-#include "printspooler.h"
+#include "shell/printspooler.h"
 
-#include "clock.h"
-#include "globals.h"
-#include "jobkinds.h"
-#include "jobrenderers.h"
-#include "printerports.h"
-#include "printerrouting.h"
-#include "queryutility.h"
-#include "serialportwriter.h"
-#include "impressao.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "printing/jobkinds.h"
+#include "printing/jobrenderers.h"
+#include "printing/printerports.h"
+#include "printing/printerrouting.h"
+#include "app/queryutility.h"
+#include "printing/serialportwriter.h"
+#include "printing/impressao.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "amqpclient.h"
+#include "platform/amqp/amqpclient.h"
 
-#include "amqpexchange.h"
-#include "amqpqueue.h"
+#include "platform/amqp/amqpexchange.h"
+#include "platform/amqp/amqpqueue.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

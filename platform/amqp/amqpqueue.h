@@ -1,6 +1,6 @@
 #pragma once
 
-#include "amqpmessage.h"
+#include "platform/amqp/amqpmessage.h"
 
 #include <QObject>
 #include <QQueue>

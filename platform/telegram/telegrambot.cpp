@@ -1,6 +1,6 @@
-#include "telegrambot.h"
+#include "platform/telegram/telegrambot.h"
 
-#include "installsettings.h"
+#include "app/installsettings.h"
 
 #include <QDebug>
 #include <QHostAddress>

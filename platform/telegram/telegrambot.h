@@ -4,7 +4,7 @@
 // token is a secret and never appears in a trace.
 #pragma once
 
-#include "telegrammessage.h"
+#include "platform/telegram/telegrammessage.h"
 
 #include <QObject>
 #include <QPointer>

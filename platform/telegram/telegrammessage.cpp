@@ -1,4 +1,4 @@
-#include "telegrammessage.h"
+#include "platform/telegram/telegrammessage.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

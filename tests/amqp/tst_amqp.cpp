@@ -1,6 +1,6 @@
-#include "amqpclient.h"
-#include "amqpexchange.h"
-#include "amqpqueue.h"
+#include "platform/amqp/amqpclient.h"
+#include "platform/amqp/amqpexchange.h"
+#include "platform/amqp/amqpqueue.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "tcpproxy.h"
+#include "tests/broker/tcpproxy.h"
 
 #include <QHostAddress>
 #include <QPointer>

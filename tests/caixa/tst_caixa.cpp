@@ -2,24 +2,24 @@
 // shift row a cashier's opening writes and its start rule, the figures per
 // payment mode, the counts it saves, the sign-off, the refusals and failed
 // writes, and the sales screen's keys that open it.
-#include "clock.h"
-#include "dialogdriver.h"
-#include "fakehttpserver.h"
-#include "installsettings.h"
-#include "telegrambot.h"
-#include "globals.h"
-#include "messagerecorder.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/installsettings.h"
+#include "platform/telegram/telegrambot.h"
+#include "app/globals.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
 #include "finance/detalhesdiario.h"
 #include "finance/retirada.h"
 #include "sales/venda.h"
-#include "settings/keypad.h"
-#include "settings/numeropedidodelegate.h"
-#include "settings/password.h"
-#include "testdatabase.h"
+#include "widgets/keypad.h"
+#include "widgets/delegates/numeropedidodelegate.h"
+#include "widgets/password.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QLabel>

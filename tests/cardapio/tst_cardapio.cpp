@@ -1,17 +1,17 @@
-#include "cardapio.h"
-#include "catalogsync.h"
-#include "clock.h"
-#include "dialogdriver.h"
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "ifoodclient.h"
-#include "installsettings.h"
-#include "keypad.h"
-#include "menu.h"
-#include "messagerecorder.h"
-#include "serviceapi.h"
-#include "submenu.h"
-#include "testdatabase.h"
+#include "catalogue/cardapio.h"
+#include "online/catalogsync.h"
+#include "app/clock.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
+#include "app/installsettings.h"
+#include "widgets/keypad.h"
+#include "catalogue/menu.h"
+#include "tests/support/messagerecorder.h"
+#include "online/serviceapi.h"
+#include "catalogue/submenu.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +58,7 @@ void activate(QObject *dialog, const char *combo, const QString &text)
         qFatal("no entry %s in %s", qPrintable(text), combo);
     box->setCurrentIndex(i);
     emit box->activated(i);
-    emit box->activated(box->itemText(i));
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->itemText(i)));
 }
 
 QModelIndex rowWith(QAbstractItemView *view, int column, const QString &text)

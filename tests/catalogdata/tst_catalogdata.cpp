@@ -1,10 +1,10 @@
 // Statements of the catalogue, code lookups, promotions, payments, cash
 // closings and instalment plans, run on the private MariaDB with small
 // fixtures.
-#include "clock.h"
-#include "globals.h"
-#include "queryutility.h"
-#include "testdatabase.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "tests/support/testdatabase.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

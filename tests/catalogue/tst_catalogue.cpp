@@ -1,12 +1,12 @@
-#include "arquivopreco.h"
-#include "catalogo.h"
-#include "importarpreco.h"
-#include "messagerecorder.h"
-#include "percvenda.h"
-#include "preco.h"
-#include "produto.h"
-#include "tamanhounidade.h"
-#include "testdatabase.h"
+#include "catalogue/arquivopreco.h"
+#include "catalogue/catalogo.h"
+#include "catalogue/importarpreco.h"
+#include "tests/support/messagerecorder.h"
+#include "catalogue/percvenda.h"
+#include "catalogue/preco.h"
+#include "catalogue/produto.h"
+#include "catalogue/tamanhounidade.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -27,32 +27,32 @@
 #include "catalogue/submenu.h"
 #include "checkout/mesa.h"
 #include "checkout/modopag.h"
-#include "clock.h"
-#include "configtags.h"
-#include "cozinha.h"
-#include "dialogdriver.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "orders/cozinha.h"
+#include "tests/support/dialogdriver.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
 #include "orders/finalizarpedido.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
-#include "settings/password.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "jobkinds.h"
-#include "login.h"
-#include "messagerecorder.h"
+#include "widgets/password.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "printing/jobkinds.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
-#include "printqueue.h"
-#include "printspooler.h"
-#include "queryutility.h"
+#include "printing/printqueue.h"
+#include "shell/printspooler.h"
+#include "app/queryutility.h"
 #include "shell/principal.h"
-#include "testdatabase.h"
-#include "gravadorvenda.h"
-#include "settings/keypad.h"
+#include "tests/support/testdatabase.h"
+#include "sales/gravadorvenda.h"
+#include "widgets/keypad.h"
 #include "settings/userinfo.h"
-#include "venda.h"
+#include "sales/venda.h"
 #include "sales/inserirextras.h"
 
 #include <QApplication>
@@ -373,7 +373,7 @@ void TestE2e::escolheImpressorasDoCaixa(Venda *v)
         QVERIFY2(i >= 0, qPrintable(e.second));
         box->setCurrentIndex(i);
         emit box->activated(i);
-        emit box->activated(box->itemText(i));
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->itemText(i)));
     }
     QCOMPARE(v->printerFinalizar(), QStringLiteral("balcao:%1").arg(kHost));
     shot(v, QStringLiteral("venda_impressoras"));
@@ -496,7 +496,7 @@ void TestE2e::anexaBordas(Submenu *s, MessageRecorder &boxes)
     QVERIFY(i >= 0);
     menus->setCurrentIndex(i);
     emit menus->activated(i);
-    emit menus->activated(menus->itemText(i));
+    QMetaObject::invokeMethod(menus, "activated", Q_ARG(QString, menus->itemText(i)));
     auto *entradas = child<QTableView>(s, "tableView_itens");
     QCOMPARE(entradas->model()->rowCount(), 2);
     entradas->selectAll();
@@ -589,7 +589,7 @@ bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int>
         return false;
     grupos->setCurrentIndex(i);
     emit grupos->activated(i);
-    emit grupos->activated(grupos->itemText(i));
+    QMetaObject::invokeMethod(grupos, "activated", Q_ARG(QString, grupos->itemText(i)));
     auto *lista = child<QTableView>(&v, "tableView_cardapio_2");
     QAbstractItemModel *m = lista->model();
     lista->selectionModel()->clearSelection();

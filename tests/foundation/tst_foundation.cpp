@@ -1,11 +1,11 @@
-#include "connectionfile.h"
-#include "database.h"
-#include "globals.h"
-#include "login.h"
-#include "messagerecorder.h"
-#include "queryutility.h"
-#include "simplecrypt.h"
-#include "testdatabase.h"
+#include "app/connectionfile.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,19 +3,19 @@
 // table round, the refusals before anything is written, a failing line or
 // commit that leaves nothing behind, and the finishing key's checks and
 // message.
-#include "clock.h"
-#include "configtags.h"
-#include "dialogdriver.h"
-#include "globals.h"
-#include "jobkinds.h"
-#include "messagerecorder.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "tests/support/dialogdriver.h"
+#include "app/globals.h"
+#include "printing/jobkinds.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
 #include "sales/gravadorvenda.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
-#include "testdatabase.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QTableView>

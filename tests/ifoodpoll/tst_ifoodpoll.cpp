@@ -1,17 +1,17 @@
 // iFood event polling against a local server standing in for iFood: new
 // orders stored once with their lines, customer texts and payment, failed
 // stores left for the next poll, cancellations and broken replies.
-#include "clock.h"
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "ifoodclient.h"
-#include "ifoodorder.h"
-#include "ifoodpolling.h"
-#include "ifoodstatus.h"
-#include "messagerecorder.h"
-#include "principal.h"
-#include "installsettings.h"
-#include "testdatabase.h"
+#include "app/clock.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "online/ifoodclient.h"
+#include "online/ifoodorder.h"
+#include "online/ifoodpolling.h"
+#include "online/ifoodstatus.h"
+#include "tests/support/messagerecorder.h"
+#include "shell/principal.h"
+#include "app/installsettings.h"
+#include "tests/support/testdatabase.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,18 +1,18 @@
 // The login window against the private MariaDB: name normalisation, the
 // password check (salted digests and the older MD5 rows), the first-run path,
 // the per-workstation SAT switch and the users/nickname/audit statements.
-#include "clock.h"
-#include "dialogdriver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "login.h"
-#include "messagerecorder.h"
-#include "passwordhash.h"
-#include "printing/textutils.h"
-#include "queryutility.h"
-#include "settings/password.h"
+#include "app/clock.h"
+#include "tests/support/dialogdriver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
+#include "app/passwordhash.h"
+#include "common/textutils.h"
+#include "app/queryutility.h"
+#include "widgets/password.h"
 #include "shell/principal.h"
-#include "testdatabase.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // fragment index, the walk in code order, the plain statement when the index
 // is not in place) must show what the plain statement shows, row for row; and
 // every writer of items and prices keeps the fragments right.
-#include "clock.h"
-#include "importarpreco.h"
-#include "messagerecorder.h"
-#include "queryutility.h"
-#include "schemaupgrade.h"
-#include "testdatabase.h"
+#include "app/clock.h"
+#include "catalogue/importarpreco.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
+#include "app/schemaupgrade.h"
+#include "tests/support/testdatabase.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

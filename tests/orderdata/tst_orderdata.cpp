@@ -1,10 +1,10 @@
 // The order, order-list, cart, online-service and table statements, run on
 // the private MariaDB with small fixtures.
-#include "clock.h"
-#include "globals.h"
-#include "queryutility.h"
-#include "testdatabase.h"
-#include "transaction.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "tests/support/testdatabase.h"
+#include "app/transaction.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,14 +5,14 @@
 #include "checkout/modopag.h"
 #include "checkout/parcelas.h"
 #include "checkout/retirartamref.h"
-#include "clock.h"
-#include "dialogdriver.h"
-#include "globals.h"
-#include "fileanswer.h"
-#include "messagerecorder.h"
-#include "queryutility.h"
-#include "settings/keypad.h"
-#include "testdatabase.h"
+#include "app/clock.h"
+#include "tests/support/dialogdriver.h"
+#include "app/globals.h"
+#include "tests/support/fileanswer.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
+#include "widgets/keypad.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QLabel>

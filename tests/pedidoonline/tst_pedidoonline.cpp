@@ -1,18 +1,18 @@
 // The online-order acceptance list and the reduced sales cart screen, driven
 // offscreen on the private MariaDB with fake iFood and web-shop servers.
-#include "clock.h"
-#include "confeccao.h"
-#include "dialogdriver.h"
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "messagerecorder.h"
+#include "app/clock.h"
+#include "orders/confeccao.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "tests/support/messagerecorder.h"
 #include "online/ifoodrequests.h"
-#include "pedidoonline.h"
-#include "queryutility.h"
+#include "orders/pedidoonline.h"
+#include "app/queryutility.h"
 #include "sales/inserirextras.h"
-#include "settings/password.h"
-#include "testdatabase.h"
+#include "widgets/password.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,10 +154,6 @@ FakeHttpServer::Reply refused()
     return {500, "{}", "application/json", false, false, {}};
 }
 
-int jobKind(int n)
-{
-    return column(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")).value(n).toInt();
-}
 } // namespace
 
 class TestPedidoOnline : public QObject

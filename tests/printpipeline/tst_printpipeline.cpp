@@ -2,24 +2,24 @@
 // port classes and the device checks, queueing a job, the spooler pass
 // writing it to a pseudo-terminal, a device file and a TCP listener, the
 // spooler tick in server mode and the LAN text server.
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "jobkinds.h"
-#include "jobrenderers.h"
-#include "messagerecorder.h"
-#include "printerports.h"
-#include "printerrouting.h"
-#include "printqueue.h"
-#include "prtutil.h"
-#include "queryutility.h"
-#include "serialportwriter.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "printing/jobkinds.h"
+#include "printing/jobrenderers.h"
+#include "tests/support/messagerecorder.h"
+#include "printing/printerports.h"
+#include "printing/printerrouting.h"
+#include "printing/printqueue.h"
+#include "printing/prtutil.h"
+#include "app/queryutility.h"
+#include "printing/serialportwriter.h"
 #include "shell/myserver.h"
 #include "shell/mythread.h"
 #include "shell/principal.h"
 #include "shell/printspooler.h"
-#include "testdatabase.h"
+#include "tests/support/testdatabase.h"
 
 #include <QFile>
 #include <QMutexLocker>

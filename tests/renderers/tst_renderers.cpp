@@ -2,14 +2,14 @@
 // outputs per renderer for the Epson TM-T20 command set and for HTML, the
 // faults mended in them, the order texts, the table lines and totals, the
 // CF-e extract and a sale's jobs printed by the spooler on a network printer.
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "queryutility.h"
-#include "testdatabase.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "tests/support/testdatabase.h"
 
-#include "online/formatters.h"
-#include "online/urlencode.h"
+#include "common/formatters.h"
+#include "common/urlencode.h"
 #include "printing/cashreport.h"
 #include "printing/cfeextract.h"
 #include "printing/jobkinds.h"

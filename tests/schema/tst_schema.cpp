@@ -1,7 +1,7 @@
-#include "messagerecorder.h"
-#include "queryutility.h"
-#include "schemaupgrade.h"
-#include "testdatabase.h"
+#include "tests/support/messagerecorder.h"
+#include "app/queryutility.h"
+#include "app/schemaupgrade.h"
+#include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -1,14 +1,14 @@
 // Shared data access of customers and addresses, the two postcode databases,
 // vouchers and coupons, stock, reports, the SAT tables and the print queue,
 // run against the private MariaDB with small fixtures.
-#include "helpers.h"
-#include "clock.h"
-#include "configtags.h"
-#include "globals.h"
-#include "printing/advancedfilter.h"
-#include "queryutility.h"
-#include "simplecrypt.h"
-#include "testdatabase.h"
+#include "common/helpers.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/advancedfilter.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QSemaphore>
@@ -25,6 +25,11 @@ QList<int> column(const QSqlQueryModel &model, int col)
     for (int r = 0; r < model.rowCount(); ++r)
         out << model.index(r, col).data().toInt();
     return out;
+}
+
+QSet<QString> asSet(const QStringList &l)
+{
+    return QSet<QString>(l.begin(), l.end());
 }
 
 QStringList textColumn(const QSqlQueryModel &model, int col)
@@ -551,8 +556,8 @@ void TestShopData::postcodeReaders()
     QVERIFY(novo ? QueryUtility::LerCidadesV2(QStringLiteral("SP"), &model)
                  : QueryUtility::LerCidades(QStringLiteral("SP"), &model));
     QCOMPARE(model.columnCount(), 3);
-    QCOMPARE(textColumn(model, 0).toSet(), cidades.toSet());
-    QCOMPARE(textColumn(model, 1).toSet(), QSet<QString>{QStringLiteral("SP")});
+    QCOMPARE(asSet(textColumn(model, 0)), asSet(cidades));
+    QCOMPARE(asSet(textColumn(model, 1)), QSet<QString>{QStringLiteral("SP")});
     QVERIFY(column(model, 2).contains(cidade));
 
     if (novo)
@@ -560,7 +565,7 @@ void TestShopData::postcodeReaders()
     else
         QueryUtility::leCidadesbyUf(QStringLiteral("SP"), &model);
     QCOMPARE(model.columnCount(), 2);
-    QCOMPARE(textColumn(model, 0).toSet(), cidades.toSet());
+    QCOMPARE(asSet(textColumn(model, 0)), asSet(cidades));
 
     QVERIFY(novo ? QueryUtility::LerBairrosV2(QStringLiteral("vila"), cidade, &model, 10)
                  : QueryUtility::LerBairros(QStringLiteral("vila"), cidade, &model, 10));
@@ -1098,7 +1103,7 @@ void TestShopData::periodReports()
 
     QVERIFY(QueryUtility::RelatorioRetirada(nullptr, 1000, 2000, &model));
     QCOMPARE(model.columnCount(), 4);
-    QCOMPARE(textColumn(model, 1).toSet(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(asSet(textColumn(model, 1)), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 void TestShopData::itemsSold()

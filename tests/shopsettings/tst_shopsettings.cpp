@@ -1,14 +1,14 @@
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "login.h"
-#include "messagerecorder.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
 #include "online/serviceapi.h"
-#include "queryutility.h"
+#include "app/queryutility.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
-#include "simplecrypt.h"
-#include "testdatabase.h"
+#include "app/simplecrypt.h"
+#include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // and keeps what was asked.
 #pragma once
 
-#include "filechooser.h"
+#include "app/filechooser.h"
 
 #include <QList>
 #include <QString>

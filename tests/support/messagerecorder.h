@@ -1,7 +1,7 @@
 // Answers the program's message boxes in tests and keeps what they said.
 #pragma once
 
-#include "messagebox.h"
+#include "app/messagebox.h"
 
 #include <QList>
 #include <QStringList>

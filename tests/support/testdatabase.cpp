@@ -1,9 +1,10 @@
-#include "testdatabase.h"
+#include "tests/support/testdatabase.h"
 
-#include "connectionfile.h"
-#include "login.h"
-#include "messagerecorder.h"
-#include "schemaupgrade.h"
+#include "app/connectionfile.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
+#include "app/schemaupgrade.h"
+#include "app/shopconnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,7 +114,7 @@ bool TestDatabase::open()
         m_error = db.lastError().text();
         return false;
     }
-    Login::prepareSession(db);
+    prepareShopSession(db);
 
     const QDir dbDir(QStringLiteral(GESTAO_SOURCE_DIR "/db"));
     for (const QString &file : dbDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {

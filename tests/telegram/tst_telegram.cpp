@@ -1,6 +1,6 @@
-#include "fakehttpserver.h"
-#include "installsettings.h"
-#include "telegrambot.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/installsettings.h"
+#include "platform/telegram/telegrambot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

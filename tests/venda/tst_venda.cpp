@@ -2,21 +2,21 @@
 // the roads into the cart (weighed, variable price, flavour choice, a single
 // barcode hit), the cart total with the multi-flavour rule, line removal with
 // orphaned add-ons, free delivery and the quantity promotion of table orders.
-#include "clock.h"
-#include "configtags.h"
-#include "dialogdriver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "messagerecorder.h"
-#include "pedidoonline.h"
-#include "passwordhash.h"
-#include "queryutility.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "tests/support/dialogdriver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "tests/support/messagerecorder.h"
+#include "orders/pedidoonline.h"
+#include "app/passwordhash.h"
+#include "app/queryutility.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
 #include "shell/principal.h"
-#include "settings/keypad.h"
-#include "settings/password.h"
-#include "testdatabase.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
+#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -335,6 +335,7 @@ void TestVenda::onlineOrdersButtonOpensTheList()
 {
     MessageRecorder boxes;
     Venda v(nullptr);
+    v.setAbreListaOnline(&PedidoOnline::abrirLista);
     auto *botao = child<QPushButton>(&v, "pushButton_atendonline");
     QVERIFY(botao->isEnabled());
     bool abriu = false;

@@ -2,21 +2,21 @@
 // buttons against a fake web shop, and the record keeping behind the
 // follow-up tabs: dispatch and cancellation records, table line edits with
 // the change log, account figures, consigned stock and the print-queue purge.
-#include "clock.h"
-#include "configtags.h"
-#include "dialogdriver.h"
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "messagerecorder.h"
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "tests/support/messagerecorder.h"
 #include "online/serviceapi.h"
-#include "passwordhash.h"
-#include "queryutility.h"
+#include "app/passwordhash.h"
+#include "app/queryutility.h"
 #include "sales/venda.h"
-#include "settings/keypad.h"
-#include "settings/password.h"
-#include "testdatabase.h"
-#include "transaction.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
+#include "tests/support/testdatabase.h"
+#include "app/transaction.h"
 
 #include <QComboBox>
 #include <QDir>

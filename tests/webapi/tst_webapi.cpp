@@ -1,11 +1,11 @@
-#include "fakehttpserver.h"
-#include "globals.h"
-#include "installsettings.h"
-#include "online/helpers.h"
+#include "tests/support/fakehttpserver.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "common/helpers.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
-#include "queryutility.h"
-#include "testdatabase.h"
+#include "app/queryutility.h"
+#include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>

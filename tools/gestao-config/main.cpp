@@ -1,6 +1,6 @@
 // Writes "config.conf" for a workstation, with the password scrambled as the
 // program expects it. Used by the run script for the private database.
-#include "connectionfile.h"
+#include "app/connectionfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,0 +1,64 @@
+#include "common/csvreader.h"
+
+#include <QFile>
+#include <QStandardItem>
+#include <QStandardItemModel>
+
+QList<QStandardItem *> Utility::standardItemListcsv;
+
+namespace {
+void dropUnfinishedRecord()
+{
+    qDeleteAll(Utility::standardItemListcsv);
+    Utility::standardItemListcsv.clear();
+}
+} // namespace
+
+void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv)
+{
+    QFile file(fileName);
+    if (!modelcsv || !file.open(QIODevice::ReadOnly))
+        return;
+    // A record left over from an earlier file must not start this one.
+    dropUnfinishedRecord();
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+
+    QString field;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(';') || c == QLatin1Char('\n')) {
+            checkString(modelcsv, field, c);
+        } else if (i == n - 1) {
+            field += c;
+            checkString(modelcsv, field, QChar(0));
+        } else {
+            field += c;
+        }
+    }
+    file.close();
+    // What is left is an unfinished record (an open quotation or a final ';').
+    dropUnfinishedRecord();
+}
+
+void Utility::checkString(QStandardItemModel *modelcsv, QString &temp, QChar character)
+{
+    if (temp.count(QLatin1Char('"')) % 2 == 1) {
+        temp += character;
+        return;
+    }
+    if (temp.size() >= 2 && temp.startsWith(QLatin1Char('"')) && temp.endsWith(QLatin1Char('"')))
+        temp = temp.mid(1, temp.size() - 2);
+    temp.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    standardItemListcsv.append(new QStandardItem(temp));
+    if (character != QLatin1Char(';')) {
+        modelcsv->appendRow(standardItemListcsv);
+        standardItemListcsv.clear();
+    }
+    temp.clear();
+}

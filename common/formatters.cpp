@@ -1,0 +1,57 @@
+#include "common/formatters.h"
+
+#include "app/clock.h"
+
+#include <QRegularExpression>
+
+QString Utility::formatCnpjCpf(QString str, int modo)
+{
+    if (modo != 0) {
+        if (str.size() != 11)
+            return str;
+        return QStringLiteral("%1.%2.%3-%4").arg(str.mid(0, 3), str.mid(3, 3), str.mid(6, 3), str.mid(9, 2));
+    }
+    if (str.size() != 14)
+        return str;
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(str.mid(0, 2), str.mid(2, 3), str.mid(5, 3), str.mid(8, 4), str.mid(12, 2));
+}
+
+QString Utility::returnNumbers(QString str)
+{
+    static const QRegularExpression notDigit(QStringLiteral("[ -/:-~]"));
+    return str.remove(notDigit);
+}
+
+QString Utility::formatPhoneNumber(QString phone)
+{
+    const QString p = returnNumbers(phone.trimmed());
+    const int n = p.size();
+    const QString suffix = p.right(4);
+    const QString prefix = p.mid(qMax(0, n - 8), qMin(4, qMax(0, n - 4)));
+    if (n <= 9) {
+        const QString first = n == 9 ? p.left(1) + QLatin1Char('.') : QString();
+        return QStringLiteral("%1%2-%3").arg(first, prefix, suffix);
+    }
+    if (n == 10)
+        return QStringLiteral("(%1)%2-%3").arg(p.left(2), prefix, suffix);
+    const QString area = n == 11 ? p.left(2) : QString();
+    return QStringLiteral("(%1)%2.%3-%4").arg(area, p.mid(n - 9, 1), prefix, suffix);
+}
+
+QString Utility::formatCEP(QString cep)
+{
+    if (cep.size() < 5)
+        cep = cep.leftJustified(5, QLatin1Char(' '));
+    return cep.insert(5, QLatin1Char('-'));
+}
+
+QString Utility::getfromList(int i, QStringList lista)
+{
+    return i >= 0 && i < lista.size() ? lista.at(i) : QString();
+}
+
+bool Utility::execEvent(QDateTime *hora)
+{
+    return hora && hora->isValid() && Clock::now() >= *hora;
+}

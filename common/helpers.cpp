@@ -1,0 +1,139 @@
+#include "common/helpers.h"
+
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QTimer>
+
+#include <memory>
+
+QString Utility::jsontoString(const QString &key, const QJsonValue &value)
+{
+    const QJsonValue v = value.toObject().value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+bool Utility::jsontoBool(const QString &key, const QJsonValue &value)
+{
+    const QJsonValue v = value.toObject().value(key);
+    return v.isBool() && v.toBool();
+}
+
+QVariant Utility::valuefromJsonDoc(const QString &key, const QJsonDocument &doc)
+{
+    if (!doc.isObject())
+        return QVariant();
+    return doc.object().value(key).toVariant();
+}
+
+QJsonObject Utility::objfromJsonDoc(const QString &key, const QJsonDocument &doc)
+{
+    if (!doc.isObject())
+        return QJsonObject();
+    return doc.object().value(key).toObject();
+}
+
+QJsonArray Utility::listfromJson(const QString &key, const QJsonDocument &doc)
+{
+    if (!doc.isObject())
+        return QJsonArray();
+    return doc.object().value(key).toArray();
+}
+
+int Utility::lerConfigInt(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    bool ok = false;
+    const int n = valor.toInt(&ok);
+    return ok ? n : 0;
+}
+
+float Utility::lerConfigFloat(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    bool ok = false;
+    const float n = valor.toFloat(&ok); // C locale: a point separates decimals
+    return ok ? n : 0.0f;
+}
+
+QString Utility::lerConfigString(int tag)
+{
+    QString valor;
+    QueryUtility::LerConfig(tag, &valor);
+    return valor;
+}
+
+QString Utility::satCFG(const QString &producao, const QString &desenvolvimento)
+{
+    return satModo == QLatin1String("PRODUCAO") ? producao : desenvolvimento;
+}
+
+bool Utility::checkNewBDCep(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String("CEPORG");
+}
+
+QString Utility::returnHost(const QString &printer)
+{
+    if (!printer.contains(QLatin1Char(':')))
+        return QString();
+    return printer.section(QLatin1Char(':'), 1, 1);
+}
+
+bool Utility::sameHost(const QString &printer1, const QString &printer2)
+{
+    const QString host1 = returnHost(printer1);
+    const QString host2 = returnHost(printer2);
+    return !host1.isEmpty() && !host2.isEmpty() && host1 != host2;
+}
+
+bool Utility::sendMsg(QTcpSocket *socket, const QString &ip, int port, const QString &message)
+{
+    if (!socket)
+        return false;
+    socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    // The socket keeps what is written until the connection is up and sends it
+    // then; flushing a socket that is still connecting would drop the message.
+    QTextStream stream(socket);
+    stream << message;
+    stream.flush();
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->flush();
+    return true;
+}
+
+QString Utility::getIpAddress()
+{
+    return DataBase::getIpAddress();
+}
+
+bool Utility::checkInternet()
+{
+    const QUrl url(InstallSettings::value(QStringLiteral("network/probeUrl"), QStringLiteral("http://www.google.com"))
+                       .toString());
+    const int waitMs = InstallSettings::value(QStringLiteral("network/probeTimeoutMs"), 10000).toInt();
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(waitMs > 0 ? waitMs : 10000);
+    if (!reply->isFinished() && reply->bytesAvailable() == 0)
+        loop.exec();
+    const bool answered = reply->bytesAvailable() > 0;
+    if (!reply->isFinished())
+        reply->abort();
+    return answered;
+}

@@ -1,0 +1,32 @@
+// Text routines shared by the printer output and by stored keys (login
+// names, street names): printers take plain ASCII, so accents are dropped.
+#pragma once
+
+#include <QString>
+
+namespace Utility {
+// The text with accented vowels replaced by plain ones of the same case and
+// both Ç and ç replaced by a lower-case c; every other character stays.
+QString StrSemAcento(QString s);
+// Equal once both are upper-cased and stripped of accents.
+bool CompareString(QString str1, QString str2);
+
+// Decimal commas become points.
+QString FloatNumber(QString s);
+// The text with commas as points; *flag is false when it holds a letter or
+// more than one point. Nothing else is checked.
+QString isNumber(bool *flag, QString number);
+// str followed by ins, right-justified so that ins ends at column n; ins is
+// never cut.
+QString insertposstr(QString ins, QString str, int n);
+// str between double quotes with every backslash turned into "ç". Not an SQL
+// quoting: statements always bind their values.
+QString InsertQuote(QString str);
+
+// num with exactly format decimals, '.' as separator, no grouping.
+QString NumberFormat(float num, int format);
+// A login name as users are stored: lower case, no accents, no blanks.
+QString normalizeUserName(const QString &typed);
+// The role name of a single role bit; "erro" for any other value.
+QString JobTitle(int index);
+}

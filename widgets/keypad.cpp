@@ -1,0 +1,121 @@
+#include "widgets/keypad.h"
+#include "ui_keypad.h"
+
+Keypad::Keypad(QWidget *parent)
+    : QDialog(parent), ui(new Ui::Keypad)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+}
+
+Keypad::~Keypad()
+{
+    delete ui;
+}
+
+void Keypad::SetValues(float *numero)
+{
+    resultado = numero;
+    number = (numero && *numero != 0) ? QString::number(*numero, 'f', 2) : QString();
+    ShowNumber();
+}
+
+void Keypad::initString(QString str)
+{
+    writeResult(str.toFloat());
+    number = str;
+    ShowNumber();
+}
+
+QString Keypad::readString()
+{
+    return number == QLatin1String("0") ? QString() : number;
+}
+
+void Keypad::writeResult(float value)
+{
+    // Without SetValues there is no place to write to.
+    if (resultado)
+        *resultado = value;
+}
+
+void Keypad::appendDigit(QChar digit)
+{
+    number.append(digit);
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKey0_clicked()
+{
+    // A number never starts with a typed zero: a fraction begins with the point.
+    if (!number.isEmpty())
+        number.append(QLatin1Char('0'));
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKey1_clicked() { appendDigit(QLatin1Char('1')); }
+void Keypad::on_pushButtonKey2_clicked() { appendDigit(QLatin1Char('2')); }
+void Keypad::on_pushButtonKey3_clicked() { appendDigit(QLatin1Char('3')); }
+void Keypad::on_pushButtonKey4_clicked() { appendDigit(QLatin1Char('4')); }
+void Keypad::on_pushButtonKey5_clicked() { appendDigit(QLatin1Char('5')); }
+void Keypad::on_pushButtonKey6_clicked() { appendDigit(QLatin1Char('6')); }
+void Keypad::on_pushButtonKey7_clicked() { appendDigit(QLatin1Char('7')); }
+void Keypad::on_pushButtonKey8_clicked() { appendDigit(QLatin1Char('8')); }
+void Keypad::on_pushButtonKey9_clicked() { appendDigit(QLatin1Char('9')); }
+
+void Keypad::on_pushButtonKeyAC_clicked()
+{
+    number.clear();
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKeyBack_clicked()
+{
+    // A single character is left alone; AC clears it.
+    if (number.size() >= 2) {
+        number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+        if (number == QLatin1String("-"))
+            number.clear();
+    }
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKeyDot_clicked()
+{
+    if (!number.contains(QLatin1Char('.')))
+        number.append(number.isEmpty() ? QStringLiteral("0.") : QStringLiteral("."));
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKeyComma_clicked()
+{
+    // The value is always written with a point.
+    on_pushButtonKeyDot_clicked();
+}
+
+void Keypad::on_pushButtonKeyReturn_clicked()
+{
+    if (number.startsWith(QLatin1Char('-')))
+        number.remove(0, 1);
+    else
+        number.prepend(QLatin1Char('-'));
+    ShowNumber();
+}
+
+void Keypad::on_pushButtonKeyEnter_clicked()
+{
+    if (number.isEmpty())
+        number = QStringLiteral("0");
+    bool ok = false;
+    const float value = number.toFloat(&ok);
+    writeResult(ok ? value : 0);
+    if (ok)
+        accept(); // callers tell a typed value from a cancelled keypad
+}
+
+void Keypad::ShowNumber()
+{
+    ui->lcdNumber->display(number);
+}

@@ -1,0 +1,36 @@
+#include "widgets/screenhelpers.h"
+
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
+
+#include <QtMath>
+
+float Utility::tecladoNum(float valor)
+{
+    float numero = valor;
+    Keypad keypad;
+    keypad.SetValues(&numero);
+    keypad.setModal(true);
+    keypad.exec();
+    return qAbs(numero);
+}
+
+bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent)
+{
+    int mascara = 0;
+    for (int nivel : niveis)
+        mascara |= nivel;
+    if ((user_tipo & mascara) != 0)
+        return true;
+    PassWord senha(conn, mascara);
+    senha.setModal(false);
+    senha.exec();
+    if (senha.UsuarioPermitido()) {
+        TelegramID = senha.TelegramID();
+        return true;
+    }
+    Utility::critical(parent, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
+    return false;
+}
