@@ -6,7 +6,6 @@
 #include "app/globals.h"
 #include "printing/jobkinds.h"
 #include "common/helpers.h"
-#include "app/tablehelpers.h"
 #include "printing/printqueue.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # A private RabbitMQ node on loopback ports: scripts/rabbitmq.sh start|stop DIR
 # The AMQP port is written to DIR/port; user "guest" is allowed from loopback.
+# The node runs as the invoking user (Debian's wrapper in /usr/sbin would run
+# it as the rabbitmq user, who cannot enter a private home folder) with its
+# own epmd port, so that stopping it stops only its own epmd.
 set -euo pipefail
+bin=/usr/lib/rabbitmq/bin
 cmd=$1
 dir=$(realpath -m "$2")
 mkdir -p "$dir"
@@ -19,6 +23,8 @@ node_env() {
   export RABBITMQ_PID_FILE=$dir/pid
   export RABBITMQ_CONFIG_FILE=$dir/rabbitmq
   export HOME=$dir
+  [ -f "$dir/epmd_port" ] && export ERL_EPMD_PORT=$(cat "$dir/epmd_port")
+  return 0
 }
 case "$cmd" in
 start)
@@ -26,16 +32,16 @@ start)
   echo "$RABBITMQ_NODENAME" >"$dir/nodename"
   port=$(pick_port)
   dist=$(pick_port)
+  pick_port >"$dir/epmd_port"
   echo "$port" >"$dir/port"
   export RABBITMQ_NODE_PORT=$port RABBITMQ_DIST_PORT=$dist
-  export ERL_EPMD_ADDRESS=127.0.0.1
+  export ERL_EPMD_ADDRESS=127.0.0.1 ERL_EPMD_PORT=$(cat "$dir/epmd_port")
   mkdir -p "$dir/mnesia" "$dir/log"
   echo "[]." >"$dir/enabled_plugins"
   printf 'loopback_users.guest = false\nlisteners.tcp.1 = 127.0.0.1:%s\n' "$port" >"$dir/rabbitmq.conf"
-  if [ "$(id -u)" -eq 0 ] && id rabbitmq >/dev/null 2>&1; then chown -R rabbitmq:rabbitmq "$dir"; fi
-  /usr/sbin/rabbitmq-server >"$dir/server.out" 2>&1 &
+  "$bin/rabbitmq-server" >"$dir/server.out" 2>&1 &
   for _ in $(seq 1 120); do
-    if rabbitmqctl -n "$RABBITMQ_NODENAME" await_startup --timeout 2 >/dev/null 2>&1; then exit 0; fi
+    if "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" await_startup --timeout 2 >/dev/null 2>&1; then exit 0; fi
     sleep 0.5
   done
   echo "rabbitmq did not start; see $dir/log" >&2
@@ -44,13 +50,13 @@ start)
 stop)
   [ -f "$dir/nodename" ] || exit 0
   node_env
-  rabbitmqctl -n "$RABBITMQ_NODENAME" stop >/dev/null 2>&1 || true
+  "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" stop >/dev/null 2>&1 || true
   rm -f "$dir/nodename"
-  epmd -kill >/dev/null 2>&1 || true
+  if [ -n "${ERL_EPMD_PORT:-}" ]; then epmd -port "$ERL_EPMD_PORT" -kill >/dev/null 2>&1 || true; fi
   ;;
 close-connections)
   node_env
-  rabbitmqctl -n "$RABBITMQ_NODENAME" close_all_connections "test" >/dev/null 2>&1 || true
+  "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" close_all_connections "test" >/dev/null 2>&1 || true
   ;;
 *) echo "usage: $0 start|stop|close-connections DIR" >&2; exit 2 ;;
 esac

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
+# The folders keep their order: an include that runs uphill fails the run.
+python3 scripts/check-layers.py
 bash scripts/build.sh
 build=$root/${GESTAO_BUILD:-build}
 servers=$build/test-servers
