@@ -1,6 +1,5 @@
-#include "app/queryutility.h"
-
 #include "app/clock.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

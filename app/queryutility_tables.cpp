@@ -1,7 +1,6 @@
-#include "app/queryutility.h"
-
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
 #include "app/transaction.h"
 
 #include <QDebug>

@@ -1,8 +1,7 @@
-#include "app/queryutility.h"
-
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/passwordhash.h"
+#include "app/queryutility.h"
 #include "app/simplecrypt.h"
 
 #include <QDebug>

@@ -1,7 +1,6 @@
-#include "app/queryutility.h"
-
-#include "app/clock.h"
 #include "app/advancedfilter.h"
+#include "app/clock.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

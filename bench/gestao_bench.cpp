@@ -5,20 +5,20 @@
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
 // GESTAO_TEST_DB_* variables the database support reads.
 #include "app/clock.h"
-#include "orders/cozinha.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "printing/jobkinds.h"
-#include "shell/login.h"
-#include "tests/support/messagerecorder.h"
 #include "app/passwordhash.h"
-#include "shell/printspooler.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
-#include "shell/principal.h"
-#include "tests/support/testdatabase.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "orders/cozinha.h"
+#include "printing/jobkinds.h"
+#include "shell/login.h"
+#include "shell/principal.h"
+#include "shell/printspooler.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QDir>

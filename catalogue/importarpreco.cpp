@@ -1,13 +1,13 @@
 #include "catalogue/importarpreco.h"
 #include "ui_importarpreco.h"
 
-#include "common/csvreader.h"
 #include "app/filechooser.h"
 #include "app/messagebox.h"
-#include "catalogue/preco.h"
-#include "common/textutils.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "catalogue/preco.h"
+#include "common/csvreader.h"
+#include "common/textutils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "catalogue/menu.h"
 #include "ui_menu.h"
 
-#include "widgets/calendario.h"
-#include "catalogue/catalogo.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "catalogue/catalogo.h"
+#include "widgets/calendario.h"
 
 #include <QDateTime>
 #include <QDebug>

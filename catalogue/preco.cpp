@@ -2,15 +2,15 @@
 #include "ui_preco.h"
 
 #include "app/advancedfilter.h"
-#include "catalogue/arquivopreco.h"
-#include "common/csvreader.h"
 #include "app/filechooser.h"
-#include "catalogue/importarpreco.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "common/textutils.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "catalogue/arquivopreco.h"
+#include "catalogue/importarpreco.h"
+#include "common/csvreader.h"
+#include "common/textutils.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "app/advancedfilter.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
 
 #include <QSortFilterProxyModel>
 #include <QSqlError>

@@ -1,11 +1,11 @@
 #include "catalogue/submenu.h"
 #include "ui_submenu.h"
 
-#include "catalogue/catalogo.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "catalogue/catalogo.h"
 
 #include <QDebug>
 #include <QSet>

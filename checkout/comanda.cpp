@@ -1,14 +1,14 @@
 #include "checkout/comanda.h"
 #include "ui_comanda.h"
 
-#include "checkout/alteraitem.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "printing/orderlines.h"
-#include "widgets/password.h"
-#include "printing/printqueue.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "checkout/alteraitem.h"
+#include "printing/orderlines.h"
+#include "printing/printqueue.h"
+#include "widgets/password.h"
 
 #include <QDateTime>
 #include <QSqlQueryModel>

@@ -1,16 +1,16 @@
 #include "checkout/cupom.h"
 #include "ui_cupom.h"
 
-#include "widgets/calendario.h"
 #include "app/clock.h"
-#include "widgets/delegates/dateformatdelegate.h"
-#include "widgets/keypad.h"
 #include "app/messagebox.h"
+#include "widgets/calendario.h"
+#include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modocupomdelegate.h"
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/quantcupomdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
+#include "widgets/keypad.h"
 
 #include <QDebug>
 #include <QSqlError>

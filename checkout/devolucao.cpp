@@ -5,9 +5,9 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "widgets/delegates/numberformatdelegate.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -4,9 +4,9 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "widgets/inputkeypad.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/inputkeypad.h"
 
 #include <QHeaderView>
 #include <QSqlQueryModel>

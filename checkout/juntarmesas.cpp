@@ -2,10 +2,10 @@
 #include "ui_juntarmesas.h"
 
 #include "app/messagebox.h"
-#include "printing/orderlines.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "printing/orderlines.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -4,9 +4,9 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
-#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,15 +1,15 @@
 #include "checkout/modopag.h"
 #include "ui_modopag.h"
 
-#include "app/globals.h"
 #include "app/filechooser.h"
+#include "app/globals.h"
 #include "app/messagebox.h"
-#include "common/csvreader.h"
 #include "app/queryutility.h"
-#include "widgets/keypad.h"
-#include "widgets/delegates/numberformatdelegate.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "common/csvreader.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
 
 #include <QDebug>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #include "checkout/printnotice.h"
 
+#include "app/globals.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/amqp/amqpexchange.h"
-#include "app/globals.h"
 
 #include <QDebug>
 

@@ -3,11 +3,11 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
-#include "widgets/keypad.h"
 #include "app/messagebox.h"
-#include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/password.h"
 #include "app/queryutility.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QDebug>
 #include <QSortFilterProxyModel>

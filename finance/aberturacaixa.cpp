@@ -4,8 +4,8 @@
 #include "app/clock.h"
 #include "app/messagebox.h"
 #include "widgets/delegates/dateformatdelegate.h"
-#include "widgets/keypad.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
 
 #include <QDebug>
 #include <QHeaderView>

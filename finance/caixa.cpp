@@ -1,19 +1,19 @@
 #include "finance/caixa.h"
 #include "ui_caixa.h"
 
-#include "finance/aberturacaixa.h"
 #include "app/clock.h"
-#include "finance/detalhesdiario.h"
-#include "finance/retirada.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "widgets/keypad.h"
+#include "common/textutils.h"
+#include "finance/aberturacaixa.h"
+#include "finance/detalhesdiario.h"
+#include "finance/retirada.h"
+#include "platform/telegram/telegrambot.h"
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
 #include "widgets/password.h"
-#include "platform/telegram/telegrambot.h"
-#include "common/textutils.h"
 
 #include <QDateTime>
 #include <QDebug>

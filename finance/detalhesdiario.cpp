@@ -2,9 +2,9 @@
 #include "ui_detalhesdiario.h"
 
 #include "app/globals.h"
+#include "app/queryutility.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
-#include "app/queryutility.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/formathourcolumn.h"
-#include "widgets/keypad.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
 
 #include <QSqlQueryModel>
 

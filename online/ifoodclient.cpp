@@ -2,9 +2,9 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
-#include "common/helpers.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "common/helpers.h"
 
 #include <QBuffer>
 #include <QDebug>

@@ -3,10 +3,10 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
-#include "online/ifoodclient.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "online/ifoodclient.h"
 
 #include <QDebug>
 #include <QFile>

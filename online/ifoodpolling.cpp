@@ -2,11 +2,11 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodorder.h"
 #include "online/ifoodrequests.h"
 #include "online/ifoodstatus.h"
-#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "online/stockbatch.h"
 
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "app/shopconnection.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -1,19 +1,19 @@
 #include "orders/acertopedido.h"
 #include "ui_acertopedido.h"
 
-#include "checkout/dividirpagamento.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "checkout/dividirpagamento.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "orders/orderrights.h"
 #include "printing/utilities.h"
-#include "app/queryutility.h"
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
-#include "app/transaction.h"
-#include "app/shopconnection.h"
 
 #include <QSet>
 #include <QSqlError>

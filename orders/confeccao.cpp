@@ -1,15 +1,15 @@
 #include "orders/confeccao.h"
-#include "sales/cartcolumns.h"
 #include "ui_confeccao.h"
 
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "printing/itemtable.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "printing/itemtable.h"
+#include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
 #include "widgets/delegates/numberformatdelegate.h"
-#include "app/transaction.h"
-#include "app/shopconnection.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>

@@ -1,11 +1,11 @@
 #include "orders/cozinha.h"
 #include "ui_cozinha.h"
 
-#include "orders/finalizarpedido.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "printing/utilities.h"
 #include "app/queryutility.h"
+#include "orders/finalizarpedido.h"
+#include "printing/utilities.h"
 #include "widgets/delegates/hourformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 

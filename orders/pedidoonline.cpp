@@ -1,20 +1,19 @@
 #include "orders/pedidoonline.h"
 #include "ui_pedidoonline.h"
 
-#include "platform/amqp/brokermessage.h"
 #include "app/clock.h"
 #include "app/globals.h"
-#include "online/ifoodclient.h"
-#include "online/ifoodrequests.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
-#include "widgets/password.h"
+#include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "online/ifoodclient.h"
+#include "online/ifoodrequests.h"
+#include "online/statusfeedback.h"
+#include "platform/amqp/brokermessage.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
-#include "app/queryutility.h"
-#include "online/statusfeedback.h"
-#include "app/transaction.h"
-
 #include "widgets/delegates/embalagemcolumdelegate.h"
 #include "widgets/delegates/formathourcolumn.h"
 #include "widgets/delegates/modopagtodelegate.h"
@@ -22,7 +21,7 @@
 #include "widgets/delegates/numeropedidodelegate.h"
 #include "widgets/delegates/scheduledelegate.h"
 #include "widgets/delegates/statusformatdelegate.h"
-#include "app/shopconnection.h"
+#include "widgets/password.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>

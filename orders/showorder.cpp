@@ -1,12 +1,15 @@
 #include "orders/showorder.h"
 #include "ui_showorder.h"
 
-#include "checkout/devolucao.h"
-#include "checkout/dividirpagamento.h"
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/transaction.h"
+#include "checkout/devolucao.h"
+#include "checkout/dividirpagamento.h"
 #include "common/helpers.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
@@ -15,10 +18,7 @@
 #include "platform/telegram/telegrambot.h"
 #include "printing/orderdescription.h"
 #include "printing/utilities.h"
-#include "app/queryutility.h"
 #include "widgets/password.h"
-#include "app/transaction.h"
-#include "app/shopconnection.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>

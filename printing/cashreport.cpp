@@ -1,8 +1,8 @@
 #include "printing/cashreport.h"
 
 #include "app/clock.h"
-#include "printing/prtutil.h"
 #include "app/queryutility.h"
+#include "printing/prtutil.h"
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 

@@ -1,8 +1,8 @@
 #include "printing/cfeextract.h"
 
-#include "printing/prtutil.h"
 #include "common/tagutils.h"
 #include "common/textutils.h"
+#include "printing/prtutil.h"
 #include "printing/utilities.h"
 
 #include <QDomDocument>

@@ -2,8 +2,8 @@
 #include "ui_configprt.h"
 
 #include "app/messagebox.h"
-#include "widgets/delegates/prtnamedelegate.h"
 #include "app/transaction.h"
+#include "widgets/delegates/prtnamedelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>

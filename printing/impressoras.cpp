@@ -5,11 +5,11 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "printing/printerbutton.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
-#include "app/shopconnection.h"
+#include "printing/printerbutton.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "printing/jobrenderers.h"
 
+#include "app/globals.h"
 #include "printing/cashreport.h"
 #include "printing/cfeextract.h"
-#include "app/globals.h"
 #include "printing/jobkinds.h"
 #include "printing/orderticket.h"
 #include "printing/prtutil.h"

@@ -1,10 +1,10 @@
 #include "printing/orderdescription.h"
 
-#include "common/formatters.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
-#include "printing/tickettext.h"
+#include "common/formatters.h"
 #include "common/urlencode.h"
+#include "printing/tickettext.h"
 #include "printing/utilities.h"
 
 #include <QDateTime>

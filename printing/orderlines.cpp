@@ -1,8 +1,8 @@
 #include "printing/orderlines.h"
 
 #include "app/globals.h"
-#include "widgets/delegates/hourformatdelegate.h"
 #include "printing/tickettext.h"
+#include "widgets/delegates/hourformatdelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -2,12 +2,12 @@
 
 #include "app/clock.h"
 #include "app/configtags.h"
-#include "common/formatters.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
+#include "common/formatters.h"
+#include "common/textutils.h"
 #include "printing/jobkinds.h"
 #include "printing/prtutil.h"
-#include "app/queryutility.h"
-#include "common/textutils.h"
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 

@@ -1,8 +1,8 @@
 #include "printing/printqueue.h"
 
 #include "app/globals.h"
-#include "common/helpers.h"
 #include "app/queryutility.h"
+#include "common/helpers.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>

@@ -2,8 +2,8 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
-#include "printing/prtutil.h"
 #include "app/queryutility.h"
+#include "printing/prtutil.h"
 #include "printing/tickettext.h"
 
 #include <QHash>

@@ -1,14 +1,14 @@
 #include "sales/gravadorvenda.h"
-#include "sales/cartcolumns.h"
 
-#include "checkout/fechamentoconta.h"
 #include "app/clock.h"
 #include "app/globals.h"
-#include "printing/jobkinds.h"
-#include "common/helpers.h"
-#include "printing/printqueue.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "checkout/fechamentoconta.h"
+#include "common/helpers.h"
+#include "printing/jobkinds.h"
+#include "printing/printqueue.h"
+#include "sales/cartcolumns.h"
 
 #include <QDebug>
 #include <QSet>

@@ -4,13 +4,13 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
-#include "printing/itemtable.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "widgets/keypad.h"
-#include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/password.h"
 #include "app/transaction.h"
+#include "printing/itemtable.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QDebug>
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "widgets/password.h"
 #include "common/textutils.h"
+#include "widgets/password.h"
 
 PrecoVariavel::PrecoVariavel(QWidget *parent)
     : QDialog(parent)

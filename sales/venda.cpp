@@ -1,16 +1,16 @@
 #include "sales/venda.h"
-#include "sales/cartcolumns.h"
 #include "ui_venda.h"
 
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "sales/precovariavel.h"
 #include "app/queryutility.h"
-#include "widgets/keypad.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "app/transaction.h"
+#include "sales/cartcolumns.h"
+#include "sales/precovariavel.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/keypad.h"
 
 #if __has_include("inserirextras.h")
 #include "sales/inserirextras.h"

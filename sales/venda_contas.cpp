@@ -2,11 +2,11 @@
 // the on-account ("CADERNO") balances and the orders behind them, what a
 // customer has bought so far, and the stock of goods that come back from
 // consignment.
-#include "sales/venda.h"
 #include "ui_venda.h"
 
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "sales/venda.h"
 
 #include <QDebug>
 #include <QSqlError>

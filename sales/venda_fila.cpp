@@ -1,12 +1,11 @@
 // The shop-wide print queue: every workstation's jobs can be purged from the
 // control panel. The purge touches other workstations, so it is for ADMIN
 // and GERENTE, or with a supervisor's password.
-#include "sales/venda.h"
-
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "widgets/screenhelpers.h"
 #include "app/queryutility.h"
+#include "sales/venda.h"
+#include "widgets/screenhelpers.h"
 
 #include <QSqlQuery>
 

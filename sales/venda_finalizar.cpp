@@ -1,15 +1,15 @@
 // The finishing key (F7) of the sales window and the writing of the sale.
-#include "sales/venda.h"
 #include "ui_venda.h"
 
-#include "checkout/fechamentoconta.h"
 #include "app/clock.h"
-#include "finance/caixa.h"
 #include "app/globals.h"
-#include "sales/gravadorvenda.h"
-#include "printing/impressao.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "checkout/fechamentoconta.h"
+#include "finance/caixa.h"
+#include "printing/impressao.h"
+#include "sales/gravadorvenda.h"
+#include "sales/venda.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -3,14 +3,13 @@
 // no longer matches the lines, and the deletion of a table occupation. Lines
 // of a table order have been sent to the kitchen, so removing them needs a
 // manager or a supervisor's password.
-#include "sales/venda.h"
-
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "widgets/screenhelpers.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "sales/venda.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QSqlError>

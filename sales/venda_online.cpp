@@ -1,9 +1,9 @@
 // The sales screen's way to the online-order list.
-#include "sales/venda.h"
 #include "ui_venda.h"
 
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "sales/venda.h"
 
 void Venda::on_pushButton_atendonline_clicked()
 {

@@ -1,16 +1,16 @@
 // The sales window's own settings: the two waiting times with their buttons,
 // the printer chosen for each print action of this workstation, the user
 // labels and the start-up checks of tables and printers.
-#include "sales/venda.h"
 #include "ui_venda.h"
 
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "common/textutils.h"
 #include "online/statusfeedback.h"
 #include "printing/printerbutton.h"
-#include "common/textutils.h"
-#include "app/queryutility.h"
+#include "sales/venda.h"
 #include "widgets/keypad.h"
 
 #include <QDebug>

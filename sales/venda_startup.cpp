@@ -1,16 +1,16 @@
 // The start-up of the sales window, in its fixed order: later steps read
 // what earlier ones set (the models, the printer routing, the filled
 // combos, the attendance mode and the running search timer).
-#include "sales/venda.h"
 #include "ui_venda.h"
 
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
-#include "app/queryutility.h"
+#include "sales/venda.h"
 #include "widgets/delegates/colordeadlinedelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"

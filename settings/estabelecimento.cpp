@@ -3,11 +3,11 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
-#include "common/helpers.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
-#include "app/shopconnection.h"
+#include "common/helpers.h"
 
 #include <QDebug>
 #include <QSqlError>

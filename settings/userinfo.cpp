@@ -1,16 +1,16 @@
 #include "settings/userinfo.h"
-#include "common/textutils.h"
 #include "ui_userinfo.h"
 
 #include "app/clock.h"
-#include "widgets/delegates/dateformatdelegate.h"
 #include "app/globals.h"
-#include "widgets/delegates/jobfunctioncolumndelegate.h"
 #include "app/messagebox.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "common/textutils.h"
 #include "platform/telegram/telegrambot.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/delegates/jobfunctioncolumndelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>

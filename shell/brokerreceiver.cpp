@@ -1,10 +1,9 @@
 #include "shell/brokerreceiver.h"
 
+#include "app/installsettings.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/amqp/amqpexchange.h"
 #include "platform/amqp/amqpqueue.h"
-
-#include "app/installsettings.h"
 
 #include <QDebug>
 

@@ -7,11 +7,11 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/passwordhash.h"
-#include "common/textutils.h"
 #include "app/queryutility.h"
-#include "widgets/password.h"
-#include "shell/principal.h"
 #include "app/shopconnection.h"
+#include "common/textutils.h"
+#include "shell/principal.h"
+#include "widgets/password.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,16 +2,15 @@
 // the local broker, the outgoing message queue, the online tick and the
 // shop's presence at the online-ordering service (id, opening shifts, open
 // state).
-#include "shell/principal.h"
 #include "ui_principal.h"
 
-#include "platform/amqp/brokermessage.h"
-#include "shell/brokerreceiver.h"
-#include "shell/brokersender.h"
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "app/transaction.h"
 #include "common/formatters.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
@@ -20,10 +19,11 @@
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "online/stockbatch.h"
-#include "app/queryutility.h"
-#include "app/simplecrypt.h"
+#include "platform/amqp/brokermessage.h"
 #include "platform/telegram/telegrambot.h"
-#include "app/transaction.h"
+#include "shell/brokerreceiver.h"
+#include "shell/brokersender.h"
+#include "shell/principal.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

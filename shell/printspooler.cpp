@@ -2,13 +2,13 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
+#include "printing/impressao.h"
 #include "printing/jobkinds.h"
 #include "printing/jobrenderers.h"
 #include "printing/printerports.h"
 #include "printing/printerrouting.h"
-#include "app/queryutility.h"
 #include "printing/serialportwriter.h"
-#include "printing/impressao.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -3,23 +3,23 @@
 // payment mode, the counts it saves, the sign-off, the refusals and failed
 // writes, and the sales screen's keys that open it.
 #include "app/clock.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/fakehttpserver.h"
-#include "app/installsettings.h"
-#include "platform/telegram/telegrambot.h"
 #include "app/globals.h"
-#include "tests/support/messagerecorder.h"
+#include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
 #include "finance/detalhesdiario.h"
 #include "finance/retirada.h"
+#include "platform/telegram/telegrambot.h"
 #include "sales/venda.h"
-#include "widgets/keypad.h"
-#include "widgets/delegates/numeropedidodelegate.h"
-#include "widgets/password.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/delegates/numeropedidodelegate.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "catalogue/arquivopreco.h"
 #include "catalogue/catalogo.h"
 #include "catalogue/importarpreco.h"
-#include "tests/support/messagerecorder.h"
 #include "catalogue/percvenda.h"
 #include "catalogue/preco.h"
 #include "catalogue/produto.h"
 #include "catalogue/tamanhounidade.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCheckBox>

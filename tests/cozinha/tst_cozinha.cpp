@@ -1,24 +1,24 @@
 // The kitchen and dispatch screens, the partial-payments list, the order
 // detail dialog with its cancellation, the courier settlement and the
 // price-row picker, driven offscreen on the private MariaDB.
-#include "orders/acertopedido.h"
 #include "app/clock.h"
-#include "orders/cozinha.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/fakehttpserver.h"
-#include "orders/finalizarpedido.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "tests/support/messagerecorder.h"
-#include "checkout/mostraantecipado.h"
-#include "widgets/password.h"
 #include "app/queryutility.h"
-#include "widgets/keypad.h"
 #include "checkout/dividirpagamento.h"
+#include "checkout/mostraantecipado.h"
+#include "orders/acertopedido.h"
+#include "orders/cozinha.h"
+#include "orders/finalizarpedido.h"
 #include "orders/showitens.h"
 #include "orders/showorder.h"
 #include "platform/telegram/telegrambot.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,20 +1,20 @@
 // The payment dialog driven on the private MariaDB in each of its modes: the
 // totals and getters, the rows each closing writes, a refused write leaving
 // none, the voucher of an order, the bill print and its broker notice.
-#include "platform/amqp/amqpclient.h"
-#include "platform/amqp/amqpexchange.h"
-#include "platform/amqp/amqpqueue.h"
-#include "platform/amqp/amqpmessage.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
 #include "checkout/fechamentoconta.h"
 #include "checkout/mostraantecipado.h"
-#include "app/clock.h"
+#include "platform/amqp/amqpclient.h"
+#include "platform/amqp/amqpexchange.h"
+#include "platform/amqp/amqpmessage.h"
+#include "platform/amqp/amqpqueue.h"
 #include "tests/support/dialogdriver.h"
-#include "app/globals.h"
 #include "tests/support/messagerecorder.h"
-#include "app/queryutility.h"
-#include "widgets/keypad.h"
 #include "tests/support/testdatabase.h"
-#include "app/transaction.h"
+#include "widgets/keypad.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/connectionfile.h"
 #include "app/database.h"
 #include "app/globals.h"
-#include "shell/login.h"
-#include "tests/support/messagerecorder.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCheckBox>

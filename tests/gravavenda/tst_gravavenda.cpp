@@ -5,16 +5,16 @@
 // message.
 #include "app/clock.h"
 #include "app/configtags.h"
-#include "tests/support/dialogdriver.h"
 #include "app/globals.h"
-#include "printing/jobkinds.h"
-#include "tests/support/messagerecorder.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
+#include "printing/jobkinds.h"
 #include "sales/gravadorvenda.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QComboBox>

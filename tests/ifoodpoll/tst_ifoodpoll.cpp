@@ -2,15 +2,15 @@
 // orders stored once with their lines, customer texts and payment, failed
 // stores left for the next poll, cancellations and broken replies.
 #include "app/clock.h"
-#include "tests/support/fakehttpserver.h"
 #include "app/globals.h"
+#include "app/installsettings.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodorder.h"
 #include "online/ifoodpolling.h"
 #include "online/ifoodstatus.h"
-#include "tests/support/messagerecorder.h"
 #include "shell/principal.h"
-#include "app/installsettings.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>

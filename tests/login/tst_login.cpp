@@ -2,17 +2,17 @@
 // password check (salted digests and the older MD5 rows), the first-run path,
 // the per-workstation SAT switch and the users/nickname/audit statements.
 #include "app/clock.h"
-#include "tests/support/dialogdriver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "shell/login.h"
-#include "tests/support/messagerecorder.h"
 #include "app/passwordhash.h"
-#include "common/textutils.h"
 #include "app/queryutility.h"
-#include "widgets/password.h"
+#include "common/textutils.h"
+#include "shell/login.h"
 #include "shell/principal.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/password.h"
 
 #include <QCheckBox>
 #include <QComboBox>

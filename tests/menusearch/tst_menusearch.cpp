@@ -3,10 +3,10 @@
 // is not in place) must show what the plain statement shows, row for row; and
 // every writer of items and prices keeps the fragments right.
 #include "app/clock.h"
-#include "catalogue/importarpreco.h"
-#include "tests/support/messagerecorder.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "catalogue/importarpreco.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlError>

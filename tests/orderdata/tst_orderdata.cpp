@@ -3,8 +3,8 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
-#include "tests/support/testdatabase.h"
 #include "app/transaction.h"
+#include "tests/support/testdatabase.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,3 +1,6 @@
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
 #include "checkout/adiantamento.h"
 #include "checkout/devolucao.h"
 #include "checkout/dividirpagamento.h"
@@ -5,14 +8,11 @@
 #include "checkout/modopag.h"
 #include "checkout/parcelas.h"
 #include "checkout/retirartamref.h"
-#include "app/clock.h"
 #include "tests/support/dialogdriver.h"
-#include "app/globals.h"
 #include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
-#include "app/queryutility.h"
-#include "widgets/keypad.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/keypad.h"
 
 #include <QComboBox>
 #include <QLabel>

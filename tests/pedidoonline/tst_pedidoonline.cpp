@@ -1,18 +1,18 @@
 // The online-order acceptance list and the reduced sales cart screen, driven
 // offscreen on the private MariaDB with fake iFood and web-shop servers.
 #include "app/clock.h"
-#include "orders/confeccao.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/fakehttpserver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "tests/support/messagerecorder.h"
-#include "online/ifoodrequests.h"
-#include "orders/pedidoonline.h"
 #include "app/queryutility.h"
+#include "online/ifoodrequests.h"
+#include "orders/confeccao.h"
+#include "orders/pedidoonline.h"
 #include "sales/inserirextras.h"
-#include "widgets/password.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/password.h"
 
 #include <QCheckBox>
 #include <QComboBox>

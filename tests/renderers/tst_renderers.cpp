@@ -6,8 +6,6 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
-#include "tests/support/testdatabase.h"
-
 #include "common/formatters.h"
 #include "common/urlencode.h"
 #include "printing/cashreport.h"
@@ -20,6 +18,7 @@
 #include "printing/prtutil.h"
 #include "printing/receipts.h"
 #include "shell/printspooler.h"
+#include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tests/support/messagerecorder.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Shared data access of customers and addresses, the two postcode databases,
 // vouchers and coupons, stock, reports, the SAT tables and the print queue,
 // run against the private MariaDB with small fixtures.
-#include "common/helpers.h"
+#include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
-#include "app/advancedfilter.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "common/helpers.h"
 #include "tests/support/testdatabase.h"
 
 #include <QComboBox>

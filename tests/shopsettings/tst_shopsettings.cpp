@@ -1,13 +1,13 @@
-#include "tests/support/fakehttpserver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "shell/login.h"
-#include "tests/support/messagerecorder.h"
-#include "online/serviceapi.h"
 #include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "online/serviceapi.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
-#include "app/simplecrypt.h"
+#include "shell/login.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCheckBox>

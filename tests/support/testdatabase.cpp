@@ -1,10 +1,10 @@
 #include "tests/support/testdatabase.h"
 
 #include "app/connectionfile.h"
-#include "shell/login.h"
-#include "tests/support/messagerecorder.h"
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
+#include "shell/login.h"
+#include "tests/support/messagerecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "tests/support/fakehttpserver.h"
 #include "app/installsettings.h"
 #include "platform/telegram/telegrambot.h"
+#include "tests/support/fakehttpserver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

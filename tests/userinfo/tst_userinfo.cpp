@@ -1,15 +1,15 @@
 #include "app/clock.h"
-#include "widgets/delegates/dateformatdelegate.h"
-#include "tests/support/fakehttpserver.h"
-#include "widgets/delegates/jobfunctioncolumndelegate.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "tests/support/messagerecorder.h"
 #include "app/passwordhash.h"
 #include "platform/telegram/telegrambot.h"
-#include "tests/support/testdatabase.h"
 #include "settings/userinfo.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/delegates/jobfunctioncolumndelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

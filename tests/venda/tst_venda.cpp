@@ -4,19 +4,19 @@
 // orphaned add-ons, free delivery and the quantity promotion of table orders.
 #include "app/clock.h"
 #include "app/configtags.h"
-#include "tests/support/dialogdriver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "tests/support/messagerecorder.h"
-#include "orders/pedidoonline.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "orders/pedidoonline.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
 #include "shell/principal.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
-#include "tests/support/testdatabase.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,19 +4,19 @@
 // the change log, account figures, consigned stock and the print-queue purge.
 #include "app/clock.h"
 #include "app/configtags.h"
-#include "tests/support/dialogdriver.h"
-#include "tests/support/fakehttpserver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "tests/support/messagerecorder.h"
-#include "online/serviceapi.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "app/transaction.h"
+#include "online/serviceapi.h"
 #include "sales/venda.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
-#include "tests/support/testdatabase.h"
-#include "app/transaction.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "tests/support/fakehttpserver.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/queryutility.h"
 #include "common/helpers.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
-#include "app/queryutility.h"
+#include "tests/support/fakehttpserver.h"
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>

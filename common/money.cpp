@@ -1,0 +1,156 @@
+#include "common/money.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+// Half away from zero, so that -0,005 and 0,005 are mirror images.
+qint64 roundHalfAway(double v)
+{
+    return qint64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+// Rounds a/b to the nearest whole number, halves away from zero (b > 0).
+qint64 divRound(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    const qint64 r = a % b;
+    if (2 * (r < 0 ? -r : r) >= b)
+        return a < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+QString grouped(qint64 whole)
+{
+    QString digits = QString::number(whole);
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char('.'));
+    return digits;
+}
+} // namespace
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value))
+        return Money();
+    // A float carries about seven digits: 11.10f is 11.0999985. Rounding the
+    // hundredths straight away gives the centavo the operator typed.
+    return Money(roundHalfAway(value * 100.0));
+}
+
+Money Money::fromVariant(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return Money();
+    switch (int(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return Money(value.toLongLong() * 100);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    default:
+        break;
+    }
+    return parse(value.toString()).value_or(Money());
+}
+
+std::optional<Money> Money::parse(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    if (t.startsWith(QLatin1String("R$"), Qt::CaseInsensitive))
+        t.remove(0, 2);
+    if (!negative && t.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+
+    static const QRegularExpression thousands(QStringLiteral("^\\d{1,3}(?:\\.\\d{3}){2,}$"));
+    QString whole;
+    QString fraction;
+    if (t.contains(QLatin1Char(','))) {
+        // Brazilian form: one comma, dots only between groups of three.
+        static const QRegularExpression br(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d*),(\\d*)$"));
+        const QRegularExpressionMatch m = br.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        whole = m.captured(1).remove(QLatin1Char('.'));
+        fraction = m.captured(2);
+    } else if (thousands.match(t).hasMatch()) {
+        // "1.234.567": grouped thousands without centavos.
+        whole = t.remove(QLatin1Char('.'));
+    } else {
+        static const QRegularExpression plain(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
+        const QRegularExpressionMatch m = plain.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        whole = m.captured(1);
+        fraction = m.captured(2);
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    if (whole.size() > 15)
+        return std::nullopt;
+
+    qint64 cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
+    const QString two = (fraction + QStringLiteral("00")).left(2);
+    cents += two.toLongLong();
+    // Past the centavo, round on the third digit.
+    if (fraction.size() > 2 && fraction.at(2) >= QLatin1Char('5'))
+        cents += 1;
+    return Money(negative ? -cents : cents);
+}
+
+QString Money::toPlain() const
+{
+    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Money::toBr() const
+{
+    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
+    return QStringLiteral("%1%2,%3")
+        .arg(m_cents < 0 ? QStringLiteral("-") : QString(), grouped(a / 100))
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+Money Money::times(double quantity) const
+{
+    // Quantities are kept to the thousandth (grams, millilitres).
+    const qint64 milli = roundHalfAway(quantity * 1000.0);
+    return Money(divRound(m_cents * milli, 1000));
+}
+
+Money Money::percent(double pct) const
+{
+    // Rates are kept to the hundredth of a percent.
+    const qint64 basis = roundHalfAway(pct * 100.0);
+    return Money(divRound(m_cents * basis, 10000));
+}
+
+QVector<Money> Money::split(int n) const
+{
+    QVector<Money> shares;
+    if (n < 1)
+        return shares;
+    const qint64 each = m_cents / n;
+    shares.fill(Money(each), n);
+    shares.last() = Money(m_cents - each * (n - 1));
+    return shares;
+}

@@ -1,0 +1,205 @@
+// The money helpers: reading and writing both text forms, the float noise they
+// absorb, sums checked against SQL DECIMAL on the private MariaDB, and shares
+// that always add up to the amount.
+#include "common/money.h"
+#include "tests/support/testdatabase.h"
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestMoney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parse_data();
+    void parse();
+    void refused_data();
+    void refused();
+    void print_data();
+    void print();
+    void floatNoise();
+    void variants();
+    void timesAndPercent_data();
+    void timesAndPercent();
+    void sumsMatchDecimal();
+    void sharesAddUp();
+
+private:
+    TestDatabase m_db;
+    bool m_dbOk = false;
+};
+
+void TestMoney::initTestCase()
+{
+    m_dbOk = m_db.open();
+}
+
+void TestMoney::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("br grouped") << "1.234,50" << qint64(123450);
+    QTest::newRow("br plain") << "1234,50" << qint64(123450);
+    QTest::newRow("br one decimal") << "12,9" << qint64(1290);
+    QTest::newRow("br no whole") << ",50" << qint64(50);
+    QTest::newRow("br millions") << "1.234.567,89" << qint64(123456789);
+    QTest::newRow("br currency") << "R$ 3,00" << qint64(300);
+    QTest::newRow("br negative") << "-R$ 0,05" << qint64(-5);
+    QTest::newRow("plain") << "1234.50" << qint64(123450);
+    QTest::newRow("plain one decimal") << "12.9" << qint64(1290);
+    QTest::newRow("plain whole") << "42" << qint64(4200);
+    QTest::newRow("plain negative") << "-0.50" << qint64(-50);
+    QTest::newRow("plain rounds third digit") << "2.675" << qint64(268);
+    QTest::newRow("plain drops below half") << "2.674" << qint64(267);
+    QTest::newRow("grouped thousands") << "1.234.567" << qint64(123456700);
+    QTest::newRow("blanks") << " 10 , 00 " << qint64(1000);
+    QTest::newRow("zero") << "0" << qint64(0);
+}
+
+void TestMoney::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    const auto m = Money::parse(text);
+    QVERIFY2(m.has_value(), qPrintable(text));
+    QCOMPARE(m->cents(), cents);
+}
+
+void TestMoney::refused_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"", " ", "abc", "12a", "1,2,3", "1.23,4.5", "12.34.5", "R$", "-", "1e5", "12,,0"})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+void TestMoney::refused()
+{
+    QFETCH(QString, text);
+    QVERIFY(!Money::parse(text).has_value());
+}
+
+void TestMoney::print_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("br");
+    QTest::newRow("zero") << qint64(0) << "0.00" << "0,00";
+    QTest::newRow("centavos") << qint64(5) << "0.05" << "0,05";
+    QTest::newRow("negative centavos") << qint64(-5) << "-0.05" << "-0,05";
+    QTest::newRow("hundreds") << qint64(99999) << "999.99" << "999,99";
+    QTest::newRow("thousand") << qint64(100000) << "1000.00" << "1.000,00";
+    QTest::newRow("millions") << qint64(-123456789) << "-1234567.89" << "-1.234.567,89";
+}
+
+void TestMoney::print()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, plain);
+    QFETCH(QString, br);
+    const Money m = Money::fromCents(cents);
+    QCOMPARE(m.toPlain(), plain);
+    QCOMPARE(m.toBr(), br);
+    // Both forms read back as the same amount.
+    QCOMPARE(Money::parse(plain)->cents(), cents);
+    QCOMPARE(Money::parse(br)->cents(), cents);
+}
+
+void TestMoney::floatNoise()
+{
+    // The split that float arithmetic refused: 33,30 - 11,10 - 11,10.
+    const float resto = 33.30f - 11.10f - 11.10f;
+    QVERIFY(resto != 11.10f);
+    QCOMPARE(Money::fromFloat(resto), Money::fromFloat(11.10f));
+    QCOMPARE((Money::fromFloat(33.30f) - Money::fromFloat(11.10f) * 3).cents(), qint64(0));
+    // A remainder of -0.0000001 is a settled bill, not "-0.00".
+    QCOMPARE(Money::fromDouble(-0.0000001).toPlain(), QStringLiteral("0.00"));
+    QCOMPARE(Money::fromDouble(std::numeric_limits<double>::quiet_NaN()).cents(), qint64(0));
+}
+
+void TestMoney::variants()
+{
+    QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("1234.50"))).cents(), qint64(123450));
+    QCOMPARE(Money::fromVariant(QVariant(12)).cents(), qint64(1200));
+    QCOMPARE(Money::fromVariant(QVariant(12.9)).cents(), qint64(1290));
+    QCOMPARE(Money::fromVariant(QVariant(12.9f)).cents(), qint64(1290));
+    QCOMPARE(Money::fromVariant(QVariant()).cents(), qint64(0));
+    QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("x"))).cents(), qint64(0));
+    QCOMPARE(Money::fromCents(123450).toSql().toString(), QStringLiteral("1234.50"));
+}
+
+void TestMoney::timesAndPercent_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<qint64>("times");
+    QTest::addColumn<qint64>("percent");
+    QTest::newRow("weight") << qint64(1290) << 0.350 << qint64(452) << qint64(5);
+    QTest::newRow("three units") << qint64(1110) << 3.0 << qint64(3330) << qint64(33);
+    QTest::newRow("ten percent") << qint64(10000) << 10.0 << qint64(100000) << qint64(1000);
+    QTest::newRow("half centavo up") << qint64(5) << 0.5 << qint64(3) << qint64(0);
+    QTest::newRow("negative") << qint64(-1290) << 0.350 << qint64(-452) << qint64(-5);
+}
+
+void TestMoney::timesAndPercent()
+{
+    QFETCH(qint64, cents);
+    QFETCH(double, factor);
+    QFETCH(qint64, times);
+    QFETCH(qint64, percent);
+    QCOMPARE(Money::fromCents(cents).times(factor).cents(), times);
+    QCOMPARE(Money::fromCents(cents).percent(factor).cents(), percent);
+}
+
+void TestMoney::sumsMatchDecimal()
+{
+    if (!m_dbOk)
+        QSKIP(qPrintable(m_db.lastError()));
+    QSqlQuery q;
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE valores (v DECIMAL(12,2))")));
+    QRandomGenerator rng(20261219);
+    Money soma;
+    QStringList linhas;
+    for (int i = 0; i < 5000; ++i) {
+        // Amounts as the screens hold them: floats of a typed price.
+        const float v = float(rng.bounded(1, 2000000)) / 100.0f;
+        const Money m = Money::fromFloat(v);
+        soma += m;
+        linhas << QStringLiteral("(%1)").arg(m.toPlain());
+    }
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO valores VALUES ") + linhas.join(QLatin1Char(','))),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("SELECT SUM(v) FROM valores")) && q.next());
+    QCOMPARE(Money::fromVariant(q.value(0)), soma);
+    QCOMPARE(q.value(0).toString(), soma.toPlain());
+}
+
+void TestMoney::sharesAddUp()
+{
+    for (qint64 c = 1; c <= 20000; ++c) {
+        const Money total = Money::fromCents(c);
+        for (int n = 2; n <= 6; ++n) {
+            const QVector<Money> partes = total.split(n);
+            QCOMPARE(partes.size(), n);
+            Money soma;
+            for (const Money &p : partes) {
+                soma += p;
+                QVERIFY(!p.isNegative());
+            }
+            if (soma != total)
+                QFAIL(qPrintable(QStringLiteral("%1 em %2 partes soma %3").arg(total.toBr()).arg(n).arg(soma.toBr())));
+            // Equal shares but the last, which takes the rest.
+            for (int i = 1; i < n - 1; ++i)
+                QCOMPARE(partes.at(i), partes.at(0));
+        }
+    }
+    QVERIFY(Money::fromCents(100).split(0).isEmpty());
+    QCOMPARE(Money::fromCents(1000).split(3), (QVector<Money>{Money::fromCents(333), Money::fromCents(333),
+                                                               Money::fromCents(334)}));
+}
+
+QTEST_GUILESS_MAIN(TestMoney)
+#include "tst_money.moc"
