@@ -3,6 +3,7 @@
 // that always add up to the amount.
 #include "common/money.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -172,9 +173,9 @@ void TestMoney::sumsMatchDecimal()
     }
     QVERIFY2(q.exec(QStringLiteral("INSERT INTO valores VALUES ") + linhas.join(QLatin1Char(','))),
              qPrintable(q.lastError().text()));
-    QVERIFY(q.exec(QStringLiteral("SELECT SUM(v) FROM valores")) && q.next());
-    QCOMPARE(Money::fromVariant(q.value(0)), soma);
-    QCOMPARE(q.value(0).toString(), soma.toPlain());
+    const QVariant total = TestHelpers::scalar(QStringLiteral("SELECT SUM(v) FROM valores"));
+    QCOMPARE(Money::fromVariant(total), soma);
+    QCOMPARE(total.toString(), soma.toPlain());
 }
 
 void TestMoney::sharesAddUp()
