@@ -30,4 +30,4 @@ if [ -f scripts/rabbitmq.sh ] && grep -rqsl . tests/*/NEEDS_BROKER 2>/dev/null; 
 fi
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
+ctest --output-on-failure -j"${GESTAO_JOBS:-$(nproc)}" --timeout 300 "$@"
