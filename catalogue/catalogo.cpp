@@ -1,5 +1,12 @@
 #include "catalogue/catalogo.h"
 
+#include "widgets/delegates/numberformatdelegate.h"
+
+#include <QSqlQueryModel>
+#include <QTableView>
+
+#include <algorithm>
+
 QString Catalogo::nomeGrupo(int tipomenu)
 {
     switch (tipomenu) {
@@ -29,4 +36,23 @@ QString Catalogo::validaPrecoVenda(int diasemana, bool promoligado, double preco
     if (promoligado && precoVenda <= 0)
         return QStringLiteral("Promoção ligada com preço zero: informe o preço promocional.");
     return QString();
+}
+
+void Catalogo::mostrarCardapio(QSqlQueryModel *modal, QTableView *tableView, std::initializer_list<int> visiveis)
+{
+    // Column of the price in a menu search result.
+    constexpr int colunaPreco = 5;
+    modal->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
+    modal->setHeaderData(2, Qt::Horizontal, QStringLiteral("Item"));
+    modal->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
+    modal->setHeaderData(4, Qt::Horizontal, QStringLiteral("Tipo"));
+    modal->setHeaderData(colunaPreco, Qt::Horizontal, QStringLiteral("Preço"));
+    modal->setHeaderData(8, Qt::Horizontal, QStringLiteral("Tamanho"));
+    if (tableView->model() != modal)
+        tableView->setModel(modal);
+    if (!tableView->itemDelegateForColumn(colunaPreco))
+        tableView->setItemDelegateForColumn(colunaPreco, new NumberFormatDelegate(tableView));
+    for (int c = 0; c < modal->columnCount(); ++c)
+        tableView->setColumnHidden(c, std::find(visiveis.begin(), visiveis.end(), c) == visiveis.end());
+    tableView->setWordWrap(true);
 }

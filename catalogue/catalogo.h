@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
+class QSqlQueryModel;
+class QTableView;
+
 namespace Catalogo {
 
 // Kind of a menu group (menu.tipomenu); groups are selected by a bit test.
@@ -53,5 +58,10 @@ inline QString semUuid() { return QStringLiteral("-"); }
 // weekday mask of 0 never sells, and a promotion switched on at price 0 sells
 // for nothing.
 QString validaPrecoVenda(int diasemana, bool promoligado, double precoVenda);
+
+// Puts a menu search result (QueryUtility::LeCardapio's columns) in a table:
+// the column captions, the price formatted, and only the columns the screen
+// shows. The model is set on the table when it is not there yet.
+void mostrarCardapio(QSqlQueryModel *modal, QTableView *tableView, std::initializer_list<int> visiveis);
 
 } // namespace Catalogo

@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "catalogue/catalogo.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
@@ -147,19 +148,7 @@ void Confeccao::ProcessaCardapio(QComboBox *combo, QSqlQueryModel *model, int co
 
 void Confeccao::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 {
-    modal->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
-    modal->setHeaderData(2, Qt::Horizontal, QStringLiteral("Item"));
-    modal->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
-    modal->setHeaderData(4, Qt::Horizontal, QStringLiteral("Tipo"));
-    modal->setHeaderData(5, Qt::Horizontal, QStringLiteral("Preço"));
-    modal->setHeaderData(8, Qt::Horizontal, QStringLiteral("Tamanho"));
-    if (tableView->model() != modal)
-        tableView->setModel(modal);
-    if (!tableView->itemDelegateForColumn(MenuPreco))
-        tableView->setItemDelegateForColumn(MenuPreco, new NumberFormatDelegate(tableView));
-    for (int c = 0; c < modal->columnCount(); ++c)
-        tableView->setColumnHidden(c, !(c == 1 || c == 2 || c == 5 || c == 8));
-    tableView->setWordWrap(true);
+    Catalogo::mostrarCardapio(modal, tableView, {1, 2, 5, 8});
     tableView->resizeColumnsToContents();
 }
 

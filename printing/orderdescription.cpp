@@ -73,6 +73,19 @@ QString blocoEntrega(const QStringList &d, const QString &cep, bool trocarPontos
 
 // A key of the online customer record as text; empty when missing or not a
 // string.
+// The customer block of an online order from its colon-separated record:
+// short records carry only the address; pickups say so instead of an address.
+QString blocoOnline(const QStringList &d, bool trocarPontos)
+{
+    const QString cep = Utility::getfromList(FCep, d);
+    if (d.size() < 9)
+        return blocoEntrega(d, cep, trocarPontos);
+    if (retirada(d.at(FModo)))
+        // The imports keep no pickup area, only the order type.
+        return QStringLiteral("%1\nFone: %2\n%3").arg(d.at(0), d.at(1), kRetiradaBalcao);
+    return blocoEntrega(d, cep, trocarPontos) + observacoesEntrega(d);
+}
+
 QString texto(const QJsonObject &obj, const char *key)
 {
     const QJsonValue v = obj.value(QLatin1String(key));
@@ -132,16 +145,7 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     if (entrega == QStringLiteral("Balcão")) {
         blocoCliente = QStringLiteral("Entrega no Balcão");
     } else if (canalOnline(entrada)) {
-        const QStringList d = Observacao.split(QLatin1Char(':'));
-        const QString cep = getfromList(FCep, d);
-        if (d.size() < 9) {
-            blocoCliente = blocoEntrega(d, cep, true);
-        } else if (retirada(d.at(FModo))) {
-            // The imports keep no pickup area, only the order type.
-            blocoCliente = QStringLiteral("%1\nFone: %2\n%3").arg(d.at(0), d.at(1), kRetiradaBalcao);
-        } else {
-            blocoCliente = blocoEntrega(d, cep, true) + observacoesEntrega(d);
-        }
+        blocoCliente = blocoOnline(Observacao.split(QLatin1Char(':')), true);
     } else if (idEndereco == 0 || numMesa != 0) {
         blocoCliente = numMesa != 0 ? QStringLiteral("Mesa/Comanda: %1").arg(numMesa) : QStringLiteral("Entrega no Balcão");
     } else {
@@ -221,14 +225,7 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
         const QString obsFinal = getfromList(FObsFinal, d);
         const QString obs = obsFinal.isEmpty() ? QString() : QStringLiteral("\n\nObs. Final: %1").arg(obsFinal);
         if (dados.isEmpty()) {
-            const QString cep = getfromList(FCep, d);
-            if (d.size() < 9)
-                blocoCliente = blocoEntrega(d, cep, false);
-            else if (retirada(d.at(FModo)))
-                blocoCliente = QStringLiteral("%1\nFone: %2\n%3").arg(d.at(0), d.at(1), kRetiradaBalcao);
-            else
-                blocoCliente = blocoEntrega(d, cep, false) + observacoesEntrega(d);
-            blocoCliente += obs;
+            blocoCliente = blocoOnline(d, false) + obs;
         } else {
             auto k = [&dados](const char *key) { return texto(dados, key); };
             modoPagto = k("modoPagto");

@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "catalogue/catalogo.h"
 #include "sales/cartcolumns.h"
 #include "sales/precovariavel.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -152,19 +153,7 @@ int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QCom
 
 void Venda::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 {
-    modal->setHeaderData(1, Qt::Horizontal, QStringLiteral("Cod."));
-    modal->setHeaderData(2, Qt::Horizontal, QStringLiteral("Item"));
-    modal->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
-    modal->setHeaderData(4, Qt::Horizontal, QStringLiteral("Tipo"));
-    modal->setHeaderData(5, Qt::Horizontal, QStringLiteral("Preço"));
-    modal->setHeaderData(8, Qt::Horizontal, QStringLiteral("Tamanho"));
-    if (tableView->model() != modal)
-        tableView->setModel(modal);
-    if (!tableView->itemDelegateForColumn(5))
-        tableView->setItemDelegateForColumn(5, new NumberFormatDelegate(this));
-    for (int c : {0, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})
-        tableView->setColumnHidden(c, true);
-    tableView->setWordWrap(true);
+    Catalogo::mostrarCardapio(modal, tableView, {1, 2, 4, 5});
     tableView->resizeColumnToContents(1);
     tableView->setColumnWidth(2, 250);
     tableView->resizeColumnToContents(5);

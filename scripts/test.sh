@@ -17,6 +17,10 @@ cleanup() {
   if [ -f "$root/scripts/rabbitmq.sh" ]; then bash "$root/scripts/rabbitmq.sh" stop "$servers/rabbitmq" || true; fi
 }
 trap cleanup EXIT
+# Every run starts from an empty server, as CI does: a leftover of an earlier
+# run (a database that could not be dropped) never decides a result.
+bash scripts/mariadb.sh stop "$servers/mariadb" || true
+rm -rf "$servers/mariadb"
 bash scripts/mariadb.sh start "$servers/mariadb"
 export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$servers/mariadb/port")
