@@ -132,9 +132,16 @@ QString Money::toBr() const
 
 Money Money::times(double quantity) const
 {
-    // Quantities are kept to the thousandth (grams, millilitres).
-    const qint64 milli = roundHalfAway(quantity * 1000.0);
-    return Money(divRound(m_cents * milli, 1000));
+    // Quantities are taken to the millionth (a barcode's amount over the unit
+    // price gives 0,50028 kg), which also absorbs the float noise of 0,35.
+    const qint64 micro = roundHalfAway(quantity * 1000000.0);
+    const __int128 product = static_cast<__int128>(m_cents) * micro;
+    const __int128 q = product / 1000000;
+    const __int128 r = product % 1000000;
+    __int128 rounded = q;
+    if (2 * (r < 0 ? -r : r) >= 1000000)
+        rounded += product < 0 ? -1 : 1;
+    return Money(qint64(rounded));
 }
 
 Money Money::percent(double pct) const

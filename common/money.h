@@ -58,8 +58,8 @@ public:
     Money &operator-=(Money o) { m_cents -= o.m_cents; return *this; }
     constexpr Money operator*(qint64 n) const { return Money(m_cents * n); }
 
-    // The amount for a quantity (weights carry up to three decimals), to the
-    // nearest centavo: 12,90 x 0,350 = 4,52.
+    // The amount for a quantity (a weight, a fraction), to the nearest
+    // centavo: 12,90 x 0,350 = 4,52; 25,00 x 0,50028 = 12,51.
     Money times(double quantity) const;
     // pct percent of the amount, to the nearest centavo.
     Money percent(double pct) const;

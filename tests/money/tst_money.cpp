@@ -142,6 +142,8 @@ void TestMoney::timesAndPercent_data()
     QTest::newRow("three units") << qint64(1110) << 3.0 << qint64(3330) << qint64(33);
     QTest::newRow("ten percent") << qint64(10000) << 10.0 << qint64(100000) << qint64(1000);
     QTest::newRow("half centavo up") << qint64(5) << 0.5 << qint64(3) << qint64(0);
+    QTest::newRow("barcode quantity") << qint64(2500) << 0.50028 << qint64(1251) << qint64(13);
+    QTest::newRow("float quantity") << qint64(1290) << double(0.35f) << qint64(452) << qint64(5);
     QTest::newRow("negative") << qint64(-1290) << 0.350 << qint64(-452) << qint64(-5);
 }
 
