@@ -236,6 +236,10 @@ public:
     static bool LeCardapio(int idmenu, const QString &filtro, const QString &filtrotam, const QString &filtrotipo,
                            QSqlQueryModel *model, int ativo, int max);
     static bool LeItemCardapio(int idcardapio, QSqlQueryModel *model);
+    // The sellable entry of one shop code: id_cardapio, preco.id, item_nome,
+    // item_descricao, tipo and preco, at most one row. The model is left as it
+    // was when the statement fails.
+    [[nodiscard]] static bool SearchbyID(int codigo, QSqlQueryModel *model);
     static bool LerItensMenu(Login *conn, QSqlQueryModel *produtos, const QString &filtro, int tipomenu);
     static bool LerProdutos(Login *conn, QSqlQueryModel *produtos, const QString &filtro, const QString &categoria,
                             const QString &tam);

@@ -293,6 +293,23 @@ bool QueryUtility::LeItemCardapio(int idcardapio, QSqlQueryModel *model)
     return fillModel(model, query);
 }
 
+bool QueryUtility::SearchbyID(int codigo, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, "
+                                 "preco.preco from preco"
+                                 " inner join cardapio on cardapio.id_preco=preco.id_preco"
+                                 " inner join item on item.id_item=preco.id_item"
+                                 " inner join tipo on tipo.id_tipo=item.id_tipo"
+                                 " where preco.id=:codigo limit 1"));
+    query.bindValue(QStringLiteral(":codigo"), codigo);
+    if (!query.exec()) {
+        qDebug() << "SearchbyID" << query.lastError().text();
+        return false;
+    }
+    return fillModel(model, query);
+}
+
 bool QueryUtility::LerItensMenu(Login *, QSqlQueryModel *produtos, const QString &filtro, int tipomenu)
 {
     if (!produtos)

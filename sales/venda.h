@@ -26,6 +26,7 @@ class QSqlQuery;
 class QSqlQueryModel;
 class QSystemTrayIcon;
 class QTableView;
+class QPrinter;
 class QTableWidget;
 
 namespace Telegram {
@@ -163,6 +164,10 @@ public:
 
     // The shop-wide print queue.
     bool apagarFilaImpressao();
+    // The printer page test: a sample page with no page margins and a 5 mm
+    // text margin, on the given printer or the system's default one. Nothing
+    // on the form starts it, so it is a plain member function, not a slot.
+    void on_pushButton_clicked(QPrinter *printer = nullptr);
 
     float totalDesconto() const { return total_desconto; }
     float totalEntrega() const { return total_entrega; }

@@ -7,7 +7,12 @@
 #include "sales/venda.h"
 #include "widgets/screenhelpers.h"
 
+#include <QDebug>
+#include <QPrinter>
 #include <QSqlQuery>
+#include <QTextDocument>
+
+#include <memory>
 
 bool Venda::apagarFilaImpressao()
 {
@@ -30,4 +35,28 @@ void Venda::on_pushButton_delFilaPrt_clicked()
     errorcode = 0;
     errorClient = false;
     Utility::information(this, QStringLiteral("Impressoras"), QStringLiteral("Fila de impressão foi apagada!"));
+}
+
+void Venda::on_pushButton_clicked(QPrinter *printer)
+{
+    std::unique_ptr<QPrinter> padrao;
+    if (!printer) {
+        padrao = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        printer = padrao.get();
+    }
+    printer->setFullPage(true);
+    qDebug() << "new margins:" << printer->pageLayout().margins();
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    qDebug() << "new margins:" << printer->pageLayout().margins() << printer->pageLayout().paintRectPixels(printer->resolution()).size();
+
+    QTextDocument doc;
+    doc.setPageSize(printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    // 5 mm in points.
+    doc.setDocumentMargin(5 * 72 / 25.4);
+    QString texto;
+    for (int i = 1; i <= 10; ++i)
+        texto += QStringLiteral("%1. Teste de impressão: esta linha mostra as margens e a largura útil da página.\n")
+                     .arg(i);
+    doc.setPlainText(texto);
+    doc.print(printer);
 }
