@@ -18,8 +18,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 namespace {
 
@@ -149,6 +152,11 @@ private:
 
 void TestIfoodPoll::initTestCase()
 {
+    // The shop's zone: iFood's times are in UTC or carry their offset, and
+    // the orders' times are read in local time.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_server.listen());
     QVERIFY(m_dir.isValid());
@@ -175,7 +183,7 @@ void TestIfoodPoll::cleanupTestCase()
 
 void TestIfoodPoll::init()
 {
-    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria"}));
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido"}));
     // The audit folder, where an order given up is saved.
     QDir audit(m_dir.filePath(QStringLiteral("audit")));
     audit.removeRecursively();
@@ -229,7 +237,8 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
     const QJsonObject user = QJsonDocument::fromJson(h.value(6).toString().toUtf8()).object();
     QCOMPARE(user.value("nome_user").toString(), QStringLiteral("Maria \U0001F600 Pedido iFOOD 4321"));
     QCOMPARE(user.value("coord").toString(), QStringLiteral("-22.5,-47.25"));
-    QCOMPARE(user.value("modoPagto").toString(), QStringLiteral("DINHEIRO Troco p/ R$250,00 (R$50.00)"));
+    // Due: items, delivery fee and the extra fees, less the discount.
+    QCOMPARE(user.value("modoPagto").toString(), QStringLiteral("DINHEIRO Troco p/ R$250,00 (R$49.01)"));
     QCOMPARE(h.value(7).toDouble(), 197.0);
     QCOMPARE(h.value(8).toDouble(), 5.0);
     QCOMPARE(h.value(9).toDouble(), 0.99);
@@ -267,8 +276,8 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
         QCOMPARE(l.value(6).toLongLong(), r.key);
     }
     QVERIFY(!l.next());
-    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and valor=200 and troco=250"
-                                  " and modopagto=1 and id_caixa=7").arg(id)),
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and abs(valor-200.99)<0.001"
+                                  " and troco=250 and modopagto=1 and id_caixa=7").arg(id)),
              1);
 
     QCOMPARE(acks().size(), 1);
@@ -405,16 +414,19 @@ void TestIfoodPoll::brokenOrderDetail_data()
 void TestIfoodPoll::brokenOrderDetail()
 {
     QFETCH(int, kind);
+    // An order of its own per case: failures are counted per order.
+    const QString id = QStringLiteral("o-b%1").arg(kind);
     FakeHttpServer::Reply r;
     switch (kind) {
     case 0: r.garbage = true; break;
     case 1: r.silent = true; break;
-    case 2: r = json(QJsonDocument(order("o-1")).toJson(), 500); break;
+    case 2: r = json(QJsonDocument(order(id)).toJson(), 500); break;
     default: r = json("[1,2]"); break;
     }
-    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
-    m_server.setReply(kOrder + "o-1", r);
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", id)})));
+    m_server.setReply(kOrder + id, r);
     poll();
+    QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(ifood_error, 2);
     QVERIFY(acks().isEmpty());
@@ -613,8 +625,9 @@ void TestIfoodPoll::posOrdersStoredIntegratedAndAcknowledged()
     QVERIFY(h.next());
     QCOMPARE(h.value(0).toString(), QStringLiteral("o-s"));
     QCOMPARE(h.value(1).toInt(), 4096);
-    QCOMPARE(h.value(2).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(18, 40)).toSecsSinceEpoch());
-    QCOMPARE(h.value(3).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(19, 30)).toSecsSinceEpoch());
+    // "Z" is UTC: 15:40 and 16:30 in the shop.
+    QCOMPARE(h.value(2).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(15, 40)).toSecsSinceEpoch());
+    QCOMPARE(h.value(3).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(16, 30)).toSecsSinceEpoch());
     QCOMPARE(h.value(4).toDouble(), 128.0);
     QCOMPARE(h.value(5).toDouble(), 6.0);
     QCOMPARE(h.value(6).toDouble(), 0.0);
@@ -753,8 +766,10 @@ void TestIfoodPoll::posItemCodedAsSizeFails()
     QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
-    // An empty reply is a failure as well, and counts.
+    // An empty reply is a failure as well, counted for its own order.
     QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-8"), QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 1);
+    QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-7"), QStringLiteral("tok")));
     QCOMPARE(rxErrorIfood, 2);
 }
 
@@ -803,8 +818,8 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(first.first().method, QByteArray("PATCH"));
     QCOMPARE(QJsonDocument::fromJson(second.first().body), products);
 
-    // POS API: opening and closing by PUT; the close gives a reason; a
-    // character outside ISO 8859-1 travels as "?".
+    // POS API: opening and closing by PUT; the close gives a reason; the
+    // JSON text goes in UTF-8, as its content type says.
     ifoodVersao = QStringLiteral("3");
     QVERIFY(!Utility::merchantStatus(QStringLiteral("m-1"), true, QString()));
     QVERIFY(m_server.requestsTo("/p/v1.0/merchants/m-1/statuses").isEmpty());
@@ -819,7 +834,7 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(Utility::networkPut(m_server.baseUrl() + "/p/put", QStringLiteral("tok"),
                                  QJsonDocument(QJsonObject{{"nome", QStringLiteral("pão \U0001F600")}})),
              0);
-    QVERIFY(m_server.requestsTo("/p/put").first().body.contains("\"p\xe3o ??\""));
+    QVERIFY(m_server.requestsTo("/p/put").first().body.contains(QStringLiteral("\"pão \U0001F600\"").toUtf8()));
 
     // One entry on or off, its code kept to one path segment.
     QVERIFY(Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("A/B"), true, QStringLiteral("tok")));
