@@ -289,10 +289,12 @@ public:
     // The brand named brand (compared whole, case ignored); 0 when none.
     static int lerBandeirabyBrand(const QString &brand);
     static int LerBandeirabyCodigo(const QString &codigo);
-    // One formapagto row per element of valor; the lists are parallel.
+    // One formapagto row per element of valor; the lists are parallel. error,
+    // when given, receives the database's text of a refused row (for a caller
+    // that must audit it after rolling its transaction back).
     static bool GravaFormaPagto(Login *conn, int id, int num, const QVariantList &valor, const QVariantList &troco,
                                 const QVariantList &modo, const QVariantList &bandeira, const QVariantList &id_caixa,
-                                const QVariantList &data);
+                                const QVariantList &data, QString *error = nullptr);
     static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static float lerPagtoAntecip(int idPedido);

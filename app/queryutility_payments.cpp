@@ -110,11 +110,13 @@ int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
 
 bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &valor, const QVariantList &troco,
                                    const QVariantList &modo, const QVariantList &bandeira,
-                                   const QVariantList &id_caixa, const QVariantList &data)
+                                   const QVariantList &id_caixa, const QVariantList &data, QString *error)
 {
     const int n = valor.size();
     if (troco.size() < n || modo.size() < n || bandeira.size() < n || id_caixa.size() < n || data.size() < n) {
         // A caller error: refuse before writing part of the payments.
+        if (error)
+            *error = QStringLiteral("listas de tamanhos diferentes");
         gravaAuditoria(QStringLiteral("GravaFormaPagto listas de tamanhos diferentes"), false);
         return false;
     }
@@ -131,6 +133,8 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
         query.bindValue(QStringLiteral(":data"), data.at(i));
         if (!query.exec()) {
+            if (error)
+                *error = query.lastError().text();
             gravaAuditoria(QStringLiteral("GravaFormaPagto ") + query.lastError().text(), false);
             return false;
         }

@@ -350,6 +350,17 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
+        // Every iFood order id once: the order store checks it inside its
+        // transaction, so a repeated event cannot store an order twice.
+        {500, QStringLiteral("CREATE TABLE IF NOT EXISTS `ifood_pedido` ( `correlationid` varchar(200) NOT NULL,"
+                             " `id_pedido` int(11) NOT NULL DEFAULT 0, PRIMARY KEY (`correlationid`),"
+                             " KEY `id_pedido` (`id_pedido`) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The orders stored so far, the oldest of any that came in twice.
+        {501, QStringLiteral("INSERT IGNORE INTO ifood_pedido (correlationid, id_pedido) SELECT correlationid,"
+                             " MIN(id_pedido) FROM pedido WHERE user_entrada='IFOOD' AND correlationid IS NOT NULL"
+                             " AND correlationid<>'' GROUP BY correlationid")},
+        // The password of the POS API is stored scrambled, which makes it longer.
+        {502, QStringLiteral("ALTER TABLE `ifood` MODIFY `password` varchar(255) DEFAULT NULL")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

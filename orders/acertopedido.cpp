@@ -390,11 +390,18 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
     }
 
     // iFood hears of deliveries only once they are committed here, once per order.
+    QStringList recusados;
     for (int id : ids) {
         const QString corr = correlation.value(id);
-        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty() && origem(id) == kOrigemIFood)
-            Utility::delivery(corr, iFood_token);
+        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty() && origem(id) == kOrigemIFood
+            && !Utility::delivery(corr, iFood_token))
+            recusados << QString::number(id);
     }
+    if (!recusados.isEmpty())
+        Utility::information(this, QStringLiteral("Finalizar Pedido"),
+                             QStringLiteral("Pedidos finalizados, mas o iFood não recebeu a entrega:\n%1\n"
+                                            "Confirme a entrega no Portal iFood.")
+                                 .arg(recusados.join(QStringLiteral(", "))));
     if (!naoAlterados.isEmpty()) {
         QStringList txt;
         for (int id : naoAlterados)

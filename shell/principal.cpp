@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "app/simplecrypt.h"
 #include "catalogue/cardapio.h"
 #include "catalogue/menu.h"
 #include "catalogue/percvenda.h"
@@ -184,9 +185,11 @@ void loadIfoodSettings()
         auto text = [&](const char *name) { return row.value(QLatin1String(name)).toString(); };
         ifood_ativo = row.value(QStringLiteral("ativo")).toInt() != 0;
         ifood_clientid = text("client_id");
-        ifood_clientsecret = text("client_secret");
+        // The secrets are stored scrambled and kept in the clear only in
+        // memory (a row written before that still reads).
+        ifood_clientsecret = SimpleCrypt::revealStored(text("client_secret"));
         ifood_username = text("username");
-        ifood_password = text("password");
+        ifood_password = SimpleCrypt::revealStored(text("password"));
         ifood_merchantid = text("merchant_id");
         ifood_hostname = text("hostname");
         ifood_taxa = row.value(QStringLiteral("taxa")).toInt();

@@ -334,7 +334,11 @@ void Principal::reportDelivery()
     const QString correlationid = field(20);
     const QString obsfinal = field(21);
     if (entrada == QLatin1String("IFOOD")) {
-        Utility::atualStatusIfood(correlationid, obsfinal);
+        // No one waits at this tick: a refusal goes to the audit log.
+        if (!Utility::atualStatusIfood(correlationid, obsfinal)) {
+            qWarning() << "entrega: iFood não recebeu o status do pedido" << id;
+            QueryUtility::gravaAuditoria(QStringLiteral("iFood: status de saída não enviado, pedido %1").arg(id), false);
+        }
         return;
     }
     // Only the service's own orders are reported to it.
