@@ -16,6 +16,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
@@ -137,6 +138,7 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_moxaro",
 };
 
 bool isAvailable(const QString &name)
@@ -783,6 +785,14 @@ void Principal::on_pushButton_montarcardapio_clicked()
 void Principal::on_pushButton_submenu_clicked()
 {
     Submenu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_moxaro_clicked()
+{
+    Moxaro dialog(nullptr);
     dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
