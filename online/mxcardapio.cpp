@@ -104,6 +104,9 @@ void MxCardapio::SetValues(Login *conexao)
     sortCardapio->setSourceModel(cardapio);
     ui->tableView_cardapio->setModel(sortCardapio);
     ui->tableView_cardapio->setSortingEnabled(true);
+    ui->tableView_cardapio->sortByColumn(cNome, Qt::AscendingOrder);
+    // Long descriptions are cut rather than pushing the price out of sight.
+    ui->tableView_cardapio->horizontalHeader()->setMaximumSectionSize(200);
     ui->tableView_cardapio->setItemDelegateForColumn(cPreco, new NumberFormatDelegate(this));
     ui->tableView_cardapio->setItemDelegateForColumn(cDiaSemana, new WeekDayDelegate(this));
 
@@ -131,6 +134,12 @@ void MxCardapio::SetValues(Login *conexao)
     complemento->setJson(Utility::lerMXComplemento(Moxaro_ID));
     ui->tableView_opcionais->setModel(complemento);
     esconder(ui->tableView_opcionais, {gIdMenu, gMascara, gOpcional});
+    // The group's name takes the room; the counts only what they need.
+    for (QTableView *grupos : {ui->tableView_menu, ui->tableView_opcionais}) {
+        grupos->horizontalHeader()->setStretchLastSection(false);
+        grupos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grupos->horizontalHeader()->setSectionResizeMode(gMenu, QHeaderView::Stretch);
+    }
 
     lendoTipoOnline(Moxaro_ID, ui->comboBox_tipoonline);
     lendoTamanhoOnline(Moxaro_ID, ui->comboBox_tamanhoonline);
@@ -200,6 +209,7 @@ void MxCardapio::lerItens2(int grupo, JsonTableModel *model, const QString &tipo
         model->setJson(Utility::lerMXMenuItens(grupo, tipoId, tamanhoId));
     }
     esconder(view, {iIdPrecoItem, iDiaSemana, iMaskCardapio, iIdTamanho, iIdTipo});
+    view->resizeColumnsToContents();
 }
 
 bool MxCardapio::gravarItemApi(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao,
