@@ -94,6 +94,7 @@ private slots:
     void bundleWithOtherFieldCounts_data();
     void bundleWithOtherFieldCounts();
     void refusedSaveKeepsTheForm();
+    void rowDeletedElsewhereIsNotSavedSilently();
     void deleteAsksAndEmptiesTheForm();
 
     // online menu upload
@@ -348,6 +349,17 @@ void TestWebShopScreens::refusedSaveKeepsTheForm()
     // Given again, it goes in.
     child<QPushButton>(&dialog, "pushButton_gravar")->click();
     QCOMPARE(count(QStringLiteral("select count(*) from moxaro")), 1);
+}
+
+void TestWebShopScreens::rowDeletedElsewhereIsNotSavedSilently()
+{
+    insertSettings(kHost, scrambled(kBundle));
+    MessageRecorder boxes;
+    Moxaro dialog;
+    dialog.SetValues(nullptr);
+    QVERIFY(m_db.clear({QStringLiteral("moxaro")}));
+    child<QPushButton>(&dialog, "pushButton_gravar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
 }
 
 void TestWebShopScreens::deleteAsksAndEmptiesTheForm()
