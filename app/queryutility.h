@@ -134,7 +134,10 @@ public:
     static bool LerClientePedido(Login *conn, int id, QSqlQueryModel *cliente);
     static void LerDetalhes(int idpedido, QSqlQueryModel *mdl);
     static void LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
-    static bool lerUltimosDetalhes(qint64 hora, QSqlQueryModel *model);
+    // The order lines the batch stock consumption has not taken yet, oldest
+    // first, at most limite: 0 id_pedido, 1 id_cardapio, 2 hora, 3 fracao,
+    // 4 qtde, 5 id_preco, 6 preco, 7 id_pedidodetalhe.
+    static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
     static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
     static float LerVouchers(int iduser, qint64 horaAbertura);
@@ -279,6 +282,10 @@ public:
     // happy hour is in force today, whether or not its window holds now.
     static bool lerItemHappyHour(int id, float *valor);
     static void lerPromocao(QSqlQueryModel *model);
+    // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
+    // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
+    // emptied.
+    static bool readHappyHour(QSqlQueryModel *model);
 
 
     // ===== payment modes, brands, payments, register (queryutility_payments.cpp)
@@ -509,4 +516,6 @@ void checkPedidoMesa(int idMesa, QSqlQueryModel *model);
 // Turns the table's order into an entered one: status, the user who entered
 // it, "Mesa <n>" as its courier text and now as its times.
 [[nodiscard]] bool updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user);
+// The total, packaging flag and closing note of one order.
+[[nodiscard]] bool updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal);
 } // namespace Utility

@@ -195,15 +195,15 @@ void QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQuer
     fillModel(mdl, query);
 }
 
-bool QueryUtility::lerUltimosDetalhes(qint64 hora, QSqlQueryModel *model)
+bool QueryUtility::lerUltimosDetalhes(int limite, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select pedido_detalhe.id_pedido, pedido_detalhe.id_cardapio, pedido_detalhe.hora, pedido_detalhe.fracao, "
-        "pedido_detalhe.qtde, cardapio.id_preco, pedido_detalhe.preco from pedido_detalhe"
-        " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
-        " where pedido_detalhe.hora > :hora order by pedido_detalhe.hora desc"));
-    query.bindValue(QStringLiteral(":hora"), hora);
+        "pedido_detalhe.qtde, cardapio.id_preco, pedido_detalhe.preco, pedido_detalhe.id_pedidodetalhe"
+        " from pedido_detalhe left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " where pedido_detalhe.consumido=0 order by pedido_detalhe.id_pedidodetalhe asc limit :limite"));
+    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
     if (!query.exec()) {
         qDebug() << "lerUltimosDetalhes " << query.lastError().text();
         return false;

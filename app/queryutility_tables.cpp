@@ -250,3 +250,19 @@ bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QStr
     query.bindValue(QStringLiteral(":idpedido"), idPedido);
     return query.exec();
 }
+
+bool Utility::updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":total"), double(total));
+    query.bindValue(QStringLiteral(":embalagem"), embalagem ? 1 : 0);
+    query.bindValue(QStringLiteral(":obsfinal"), obsfinal);
+    query.bindValue(QStringLiteral(":idpedido"), idPedido);
+    if (!query.exec()) {
+        qDebug() << "updatePedido" << query.lastError().text();
+        return false;
+    }
+    return true;
+}

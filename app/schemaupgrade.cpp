@@ -361,6 +361,17 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " AND correlationid<>'' GROUP BY correlationid")},
         // The password of the POS API is stored scrambled, which makes it longer.
         {502, QStringLiteral("ALTER TABLE `ifood` MODIFY `password` varchar(255) DEFAULT NULL")},
+        // The batch stock consumption marks each order line it has taken.
+        // Lines stored before the mark arrived count as taken (the column
+        // comes with 1); new lines start at 0; then the lines newer than the
+        // last consumption counted by time are given back to the batch.
+        {520, QStringLiteral("ALTER TABLE pedido_detalhe ADD consumido tinyint(1) NOT NULL DEFAULT 1")},
+        {521, QStringLiteral("ALTER TABLE pedido_detalhe ALTER consumido SET DEFAULT 0")},
+        {522, QStringLiteral("UPDATE pedido_detalhe SET consumido=0 WHERE hora > COALESCE((SELECT horaitem FROM "
+                             "relatorio_itens ORDER BY id_controleitens DESC LIMIT 1), -1)")},
+        {523, QStringLiteral("ALTER TABLE pedido_detalhe ADD KEY consumido (consumido)")},
+        // Room for the scrambled service password.
+        {524, QStringLiteral("ALTER TABLE moxaro MODIFY mx_pass varchar(200) CHARACTER SET utf8 NOT NULL")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
@@ -378,6 +389,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 163:
             // Only the periods that existed when the column arrived are signed off.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
+            break;
+        case 522:
+            // Only when the mark arrived now: run later, it would give back
+            // lines the batch has taken since.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(520); };
             break;
         default:
             break;

@@ -17,6 +17,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
@@ -138,6 +139,7 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_moxaro",
 };
 
 bool isAvailable(const QString &name)
@@ -786,6 +788,14 @@ void Principal::on_pushButton_montarcardapio_clicked()
 void Principal::on_pushButton_submenu_clicked()
 {
     Submenu dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_moxaro_clicked()
+{
+    Moxaro dialog(nullptr);
     dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();

@@ -101,6 +101,7 @@ public slots:
 
 private slots:
     void on_pushButton_cupons_clicked();
+    void on_pushButton_moxaro_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();

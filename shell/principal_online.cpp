@@ -110,7 +110,7 @@ void Principal::startReceiver()
         return;
     }
     mx_user = field(1).toString();
-    mx_pass = field(2).toString();
+    mx_pass = SimpleCrypt::revealStored(field(2).toString()); // stored scrambled
     MoxaroAtivo = field(4).toInt() != 0;
 
     const QStringList bundle = SimpleCrypt::installation().decryptToString(field(3).toString()).split(QLatin1Char(':'));

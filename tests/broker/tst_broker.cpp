@@ -133,6 +133,7 @@ private slots:
     void bundleMustHaveTenFields_data();
     void bundleMustHaveTenFields();
     void startApiEncodesTheCredentials();
+    void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
     void statusMessagesGoInOrderAtTheirPace();
@@ -356,6 +357,21 @@ void TestBroker::bundleMustHaveTenFields()
         QTest::qWait(300);
         QVERIFY(!p->remoteBrokerListening());
     }
+}
+
+void TestBroker::startApiReadsTheScrambledPassword()
+{
+    // The settings screen stores the password scrambled; the digest sent is
+    // the one of the password itself.
+    QSqlQuery q;
+    q.prepare(QStringLiteral("update moxaro set mx_pass=:p"));
+    q.bindValue(QStringLiteral(":p"), SimpleCrypt::installation().encryptToString(QStringLiteral("sénha")));
+    QVERIFY(q.exec());
+    auto p = makePrincipal();
+    p->startAPI();
+    QCOMPARE(Moxaro_ID, kShop);
+    const QByteArray digest = QCryptographicHash::hash(QStringLiteral("sénha").toUtf8(), QCryptographicHash::Md5).toHex();
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/merchants/getid/loja%2Fcentro/") + digest).size(), 1);
 }
 
 void TestBroker::startApiEncodesTheCredentials()

@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
 #include "printing/configprt.h"
@@ -137,6 +138,7 @@ const QStringList kAvailable = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_moxaro",
 };
 
 QChar roleLetter(int tipo)
@@ -666,6 +668,11 @@ void TestPrincipal::shopSettingsButtons()
     {
         ModalDriver<ConfigPrt> driver([](ConfigPrt *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_configprt"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<Moxaro> driver([](Moxaro *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_moxaro"))->click();
         QCOMPARE(driver.runs(), 1);
     }
 }

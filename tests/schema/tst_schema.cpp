@@ -158,7 +158,7 @@ void TestSchema::freshDatabaseTables_data()
            "user_entrada id_entrada horario_entrega nickname cpf correlationid voucher target ifoodvalor "
            "merchantvalor oldstatus dadosUser couvert";
     QTest::newRow("pedido_detalhe") << "pedido_detalhe"
-        << "id_pedidodetalhe id_pedido id_cardapio hora qtde obs preco fracao comanda id_usuario";
+        << "id_pedidodetalhe id_pedido id_cardapio hora qtde obs preco fracao comanda id_usuario consumido";
     QTest::newRow("cart") << "cart"
         << "id_cart id_usuario id_cliente id_endereco id_cardapio qde obs hora preco hostname vendafrac desconto chave_item";
     QTest::newRow("alteracao") << "alteracao"
@@ -325,6 +325,8 @@ void TestSchema::freshDatabaseColumnTypes_data()
     QTest::newRow("usuario.password") << "usuario" << "password" << "varchar(255)";
     QTest::newRow("pedido.horario_entrega") << "pedido" << "horario_entrega" << "varchar(20)";
     QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "decimal(10,3)";
+    QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "tinyint(1)";
+    QTest::newRow("moxaro.mx_pass") << "moxaro" << "mx_pass" << "varchar(200)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()
@@ -354,6 +356,8 @@ void TestSchema::freshDatabaseDefaults_data()
     QTest::newRow("despesas.dia") << "despesas" << "dia" << "2021-01-01";
     QTest::newRow("ifood.tk_expire") << "ifood" << "tk_expire" << "2021-01-01T00:00:00.000";
     QTest::newRow("defmesa.apelido") << "defmesa" << "apelido" << "";
+    // A line written by any screen waits for the stock batch.
+    QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "0";
 }
 
 void TestSchema::freshDatabaseDefaults()
