@@ -350,6 +350,14 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
+        // A shift's sales and counted totals are running sums that can pass
+        // R$ 100.000, where a float column no longer holds the centavos.
+        {440, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY total_cartao decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_cartao decimal(12,2) DEFAULT 0, MODIFY total_dinheiro decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
+        // Who approved a signed shift, and when.
+        {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
+        {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
