@@ -248,7 +248,9 @@ QString Caixa::contar(const QString &atual)
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return atual;
-    return Money::fromFloat(valor).abs().toPlain();
+    // The typed text keeps every centavo; the float it also writes does not
+    // past R$ 131.072.
+    return Money::parse(keypad.readString()).value_or(Money::fromFloat(valor)).abs().toPlain();
 }
 
 void Caixa::on_pushButton_totaldinheiro_clicked()

@@ -64,8 +64,9 @@ void Retirada::on_pushButton_nova_clicked()
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return;
-    // The column keeps centavos: 50,257 is a withdrawal of 50,26.
-    const Money quantia = Money::fromFloat(valor);
+    // The column keeps centavos: 50,257 is a withdrawal of 50,26. The typed
+    // text is exact where the float is not.
+    const Money quantia = Money::parse(keypad.readString()).value_or(Money::fromFloat(valor));
     if (!quantia.isPositive())
         return;
     // The column holds 50 characters; a longer text is cut rather than lose
