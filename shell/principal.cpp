@@ -16,11 +16,13 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "finance/aberturacaixa.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
+#include "orders/pedidos.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
@@ -137,6 +139,7 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_aberturacaixa",
 };
 
 bool isAvailable(const QString &name)
@@ -758,6 +761,7 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
+    venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
@@ -791,6 +795,13 @@ void Principal::on_pushButton_submenu_clicked()
 void Principal::on_pushButton_cupons_clicked()
 {
     Cupom dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_aberturacaixa_clicked()
+{
+    AberturaCaixa dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }
