@@ -452,6 +452,7 @@ void Pedidos::on_pushButton_atualizar_clicked()
         delegar<NumberFormatDelegate>(view, col, this);
     for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
         view->hideColumn(col);
+    view->resizeColumnsToContents();
     // Moving the selection with the keyboard shows that shift's figures, so
     // that the figures on screen are always those of the shift approved.
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -641,6 +642,7 @@ void Pedidos::on_pushButton_atual_prestacao_clicked()
         delegar<NumberFormatDelegate>(view, col, this);
     for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
         view->hideColumn(col);
+    view->resizeColumnsToContents();
 }
 
 void Pedidos::on_tableView_caixasemanal_doubleClicked(const QModelIndex &index)
