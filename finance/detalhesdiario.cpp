@@ -2,6 +2,7 @@
 #include "ui_detalhesdiario.h"
 
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "common/money.h"
 #include "printing/printerbutton.h"
@@ -98,6 +99,11 @@ void DetalhesDiario::on_pushButton_imprimir_clicked()
 
 void DetalhesDiario::on_comboBox_admin_activated(const QString &)
 {
+    const int escolhida = ui->comboBox_admin->currentData().toInt();
     QueryUtility::SetarImpressora(conn, kBotaoRelatorios, ui->comboBox_admin, hostname);
     printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
+    // The box is refilled from what is stored: a refused write shows the
+    // earlier printer again, and the operator must know why.
+    if (ui->comboBox_admin->currentData().toInt() != escolhida)
+        Utility::critical(this, tr("Detalhes de Fechamento"), tr("Erro na gravação de dados!"));
 }

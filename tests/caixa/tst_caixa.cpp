@@ -18,6 +18,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -273,6 +274,7 @@ private slots:
     void detailOfSignedShift();
     void detailPrintsOnChosenPrinter();
     void detailButtonOpensTheShift();
+    void detailPrinterChoiceRefusedIsReported();
 
     void floatListAndChanges();
     void floatAnsweredNo();
@@ -1127,6 +1129,32 @@ void TestCaixa::detailButtonOpensTheShift()
     button(&c, "pushButton_detalhes")->click();
     QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
                                   QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
+}
+
+void TestCaixa::detailPrinterChoiceRefusedIsReported()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+                               " fabricante) values (3, 'adm1', 'Escritorio', 'caixa01', '/dev/null', 0)")));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Não Imprimir"));
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("lugar_prt"), TestHelpers::RefuseWrites::Insert);
+        QVERIFY(recusa.ok());
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Escritorio:caixa01")));
+        QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+    }
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
+    QCOMPARE(combo->currentText(), QStringLiteral("Não Imprimir"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from lugar_prt")).toInt(), 0);
+    // Accepted, it says nothing.
+    messages.clear();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Escritorio:caixa01")));
+    QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
 }
 
 // ---------------------------------------------------------------- opening float
