@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+
 namespace {
 // Orders still in the shop's hands: ENTRADA, COZINHA, PRONTO, SAIU PARA
 // ENTREGA and AGENDAMENTO.
