@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <limits>
+
 class Login;
 class QComboBox;
 class QJsonDocument;
@@ -23,6 +25,10 @@ class QueryUtility
 {
 public:
     QueryUtility() = delete;
+
+    // The open end of a period: the shift sums run up to now unless the
+    // caller gives the moment a signed shift ended.
+    static constexpr qint64 kSemFim = std::numeric_limits<qint64>::max();
 
     // ===== generic operations (queryutility.cpp) ==========================
     // The table and column must be one of the pairs the program deletes by;
@@ -140,7 +146,7 @@ public:
     static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
     static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
-    static float LerVouchers(int iduser, qint64 horaAbertura);
+    static float LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static float lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes.
     static bool WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs);
@@ -306,23 +312,33 @@ public:
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static float lerPagtoAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
-    // since inicio.
-    static void LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio);
+    // from inicio to fim (both included); false, the model as it was, when
+    // the statement fails.
+    [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
     static float LerAberturaCaixa(int iduser);
     static bool checkCaixaAberto(int id);
     static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);
     static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
-    static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, float abertura, float cartao, float vendacartao,
-                                     float dinheiro, float vendadinheiro, qint64 timestamp);
-    // The cashier's sign-off of a shift: signer, sign-off time, approval reset.
-    static bool AssinaFechamento(int idfecha, int iduser, const QString &user);
+    // Row id 0 opens the cashier's shift: one transaction that waits for any
+    // other station opening the same cashier's shift and inserts the row only
+    // when the cashier still has no open one (true either way; the caller
+    // reads the open row). Any other id rewrites the five amounts of that
+    // row. Amounts are stored as their exact decimal text.
+    [[nodiscard]] static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, double abertura, double cartao,
+                                                   double vendacartao, double dinheiro, double vendadinheiro,
+                                                   qint64 timestamp);
+    // The cashier's sign-off of an open shift: signer, sign-off time, not yet
+    // approved. False when the statement fails or the row is no longer open
+    // (signed at another station, or approved): a signed or approved shift
+    // is never signed again.
+    [[nodiscard]] static bool AssinaFechamento(int idfecha, int iduser, const QString &user);
     // One shift row with its cashier's name: nome, horario, total_cartao,
     // venda_cartao, total_dinheiro, venda_dinheiro, user_gerente, hor_abertura.
-    static bool LerFechamentoPorId(int id, QSqlQueryModel *model);
-    // Every ADMIN user (active or not): nome, username, email (the chat id).
-    static bool LerAdmins(QSqlQueryModel *model);
+    [[nodiscard]] static bool LerFechamentoPorId(int id, QSqlQueryModel *model);
+    // Every active ADMIN user: nome, username, email (the chat id).
+    [[nodiscard]] static bool LerAdmins(QSqlQueryModel *model);
     static bool lerCaixa(int id, QSqlQueryModel *model);
     static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
     static void LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
@@ -355,11 +371,13 @@ public:
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)
     // Withdrawals and cashier payments; modo is a mask of withdrawal kinds.
-    static bool LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo);
-    static bool InserirRetirada(int id_user, const QString &obs, float valor, int modo);
-    static bool ApagarRetirada(int id_retirada);
-    static float TotalRetirada(int id_user, int data, int modo);
-    static float TotalPagto(int id_user, int data);
+    [[nodiscard]] static bool LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo);
+    // valor is stored to the centavo, as its exact decimal text.
+    [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, double valor, int modo);
+    [[nodiscard]] static bool ApagarRetirada(int id_retirada);
+    // Sums from data to fim, both included.
+    static float TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
+    static float TotalPagto(int id_user, int data, qint64 fim = kSemFim);
 
     // Staff advances and salaries; data is the first moment of the month.
     static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);

@@ -229,12 +229,13 @@ void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     fillModel(pedidos, query);
 }
 
-float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura)
+float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario and id_caixa=:idcaixa"));
+    query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
+                                 " and pedido.horario <= :fim and id_caixa=:idcaixa"));
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
+    query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":idcaixa"), iduser);
     const float total = sumOf(query);
     if (query.lastError().isValid())

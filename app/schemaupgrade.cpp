@@ -372,6 +372,14 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {523, QStringLiteral("ALTER TABLE pedido_detalhe ADD KEY consumido (consumido)")},
         // Room for the scrambled service password.
         {524, QStringLiteral("ALTER TABLE moxaro MODIFY mx_pass varchar(200) CHARACTER SET utf8 NOT NULL")},
+        // A shift's sales and counted totals are running sums that can pass
+        // R$ 100.000, where a float column no longer holds the centavos.
+        {440, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY total_cartao decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_cartao decimal(12,2) DEFAULT 0, MODIFY total_dinheiro decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
+        // Who approved a signed shift, and when.
+        {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
+        {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

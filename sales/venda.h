@@ -61,6 +61,11 @@ public:
     // the screen the way to open it (the order id asks it to cancel one, 0 none).
     using AbreListaOnline = std::function<void(Login *conn, int idCancel)>;
     void setAbreListaOnline(AbreListaOnline abre) { abreListaOnline = std::move(abre); }
+    // So is the cash-closing review: it is opened with the supervisor who
+    // authorised (0 and empty texts when an ADMIN or GERENTE is logged in).
+    using AbreAprovacaoCaixa = std::function<void(Login *conn, Telegram::Bot *bot, int idAdmin,
+                                                  const QString &userAdmin, const QString &idTelegram)>;
+    void setAbreAprovacaoCaixa(AbreAprovacaoCaixa abre) { abreAprovacaoCaixa = std::move(abre); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -189,6 +194,9 @@ private slots:
     // The cash shift screen; with checked false a cashier without an open
     // shift is asked first (venda_finalizar.cpp).
     void on_pushButton_caixa_clicked(bool checked);
+    // "Aprovar Caixa": the cash-closing review, after a supervisor unless an
+    // ADMIN or GERENTE is logged in.
+    void on_pushButton_aprovaCaixa_clicked();
     void on_pushButton_atendonline_clicked();
     void on_pushButton_ifood_clicked();
     void SearchItem();
@@ -338,6 +346,7 @@ private:
     bool checarIfood = true;
     int idCancelbyPDV = 0;
     AbreListaOnline abreListaOnline;
+    AbreAprovacaoCaixa abreAprovacaoCaixa;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

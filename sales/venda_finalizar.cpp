@@ -8,8 +8,10 @@
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
 #include "printing/impressao.h"
+#include "printing/utilities.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
+#include "widgets/password.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -27,6 +29,28 @@ void Venda::on_pushButton_caixa_clicked(bool checked)
     caixa.SetTelegram(telegrambot);
     caixa.setModal(true);
     caixa.exec();
+}
+
+void Venda::on_pushButton_aprovaCaixa_clicked()
+{
+    int idAdmin = 0;
+    QString nomeAdmin;
+    QString telegramAdmin;
+    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        PassWord senha(conn, Role::Admin | Role::Gerente);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Admin"), tr("Senha Incorreta"));
+            return;
+        }
+        idAdmin = senha.IDUsuarioPermitido();
+        nomeAdmin = senha.NomeUsuarioPermitido();
+        telegramAdmin = senha.TelegramID();
+    }
+    if (abreAprovacaoCaixa)
+        abreAprovacaoCaixa(conn, telegrambot, idAdmin, nomeAdmin, telegramAdmin);
+    Utility::RestoreUser();
 }
 
 bool Venda::emissaoCupom(int idPedido, float valor)

@@ -530,8 +530,7 @@ void Venda::desabilitaNaoConstruidos()
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
                        static_cast<QWidget *>(ui->pushButton_contasapagar),
                        static_cast<QWidget *>(ui->pushButton_despesas),
-                       static_cast<QWidget *>(ui->pushButton_alterarcardapio),
-                       static_cast<QWidget *>(ui->pushButton_aprovaCaixa)})
+                       static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }
 

@@ -17,12 +17,14 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "finance/aberturacaixa.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
+#include "orders/pedidos.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
@@ -140,6 +142,7 @@ const char *const kAvailable[] = {
     "pushButton_submenu",
     "pushButton_cupons",
     "pushButton_moxaro",
+    "pushButton_aberturacaixa",
 };
 
 bool isAvailable(const QString &name)
@@ -763,6 +766,7 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
+    venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
@@ -804,6 +808,13 @@ void Principal::on_pushButton_moxaro_clicked()
 void Principal::on_pushButton_cupons_clicked()
 {
     Cupom dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_aberturacaixa_clicked()
+{
+    AberturaCaixa dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

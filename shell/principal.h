@@ -125,6 +125,7 @@ private slots:
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
     void on_pushButton_cozinha_clicked();
+    void on_pushButton_aberturacaixa_clicked();
 
 private:
     void showUser();

@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "finance/aberturacaixa.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -139,6 +141,7 @@ const QStringList kAvailable = {
     "pushButton_submenu",
     "pushButton_cupons",
     "pushButton_moxaro",
+    "pushButton_aberturacaixa",
 };
 
 QChar roleLetter(int tipo)
@@ -207,6 +210,7 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void openingFloatButtonOpensDialog();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -440,6 +444,25 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::openingFloatButtonOpensDialog()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("cx"), QStringLiteral("Carla Caixa"), Role::Caixa, QStringLiteral("1"));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_aberturacaixa"));
+    QVERIFY(button->isEnabled());
+    QStringList nomes;
+    whenModal<AberturaCaixa>([&](AberturaCaixa *d) {
+        QAbstractItemModel *m = d->findChild<QTableView *>(QStringLiteral("tableView_caixa"))->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            nomes << m->index(r, 1).data().toString();
+        d->close();
+    });
+    button->click();
+    QCOMPARE(nomes, QStringList{QStringLiteral("Carla Caixa")});
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()

@@ -212,7 +212,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("caixa") << "caixa" << "id_caixa id_usuario data valor_abertura";
     QTest::newRow("fechamentocaixa") << "fechamentocaixa"
         << "id_fechacaixa id_usuario horario abertura total_cartao venda_cartao total_dinheiro venda_dinheiro "
-           "id_gerente user_gerente hor_abertura aprovado";
+           "id_gerente user_gerente hor_abertura aprovado id_aprovador hor_aprovacao";
     QTest::newRow("retirada") << "retirada" << "id_retirada id_user valor data modo descricao";
     QTest::newRow("vale") << "vale" << "id_vale id_usuario id_caixa data valor modo";
     QTest::newRow("pagtoentregador") << "pagtoentregador"
