@@ -16,6 +16,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "delivery/entrega.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
@@ -137,6 +138,7 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_entrega",
 };
 
 bool isAvailable(const QString &name)
@@ -456,6 +458,14 @@ void Principal::on_pushButton_apelidos_clicked()
 void Principal::on_pushButton_configloja_clicked()
 {
     Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrega_clicked()
+{
+    Entrega dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

@@ -124,6 +124,7 @@ private slots:
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
     void on_pushButton_cozinha_clicked();
+    void on_pushButton_entrega_clicked();
 
 private:
     void showUser();

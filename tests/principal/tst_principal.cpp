@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "delivery/entrega.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
 #include "printing/configprt.h"
@@ -137,6 +138,7 @@ const QStringList kAvailable = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_entrega",
 };
 
 QChar roleLetter(int tipo)
@@ -205,6 +207,7 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void deliveryAreaButtonOpensDialog();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -434,6 +437,22 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     bool opened = false;
     whenModal<ModoPag>([&](ModoPag *d) {
         opened = true;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::deliveryAreaButtonOpensDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_entrega"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Entrega>([&](Entrega *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
         d->close();
     });
     button->click();
