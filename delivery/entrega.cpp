@@ -47,6 +47,12 @@ Entrega::Entrega(QWidget *parent)
     for (int col : {1, 2, 3})
         ui->tableView_kmruas->setItemDelegateForColumn(col, new NumberFormatDelegate(ui->tableView_kmruas));
 
+    // The street lists start in the statement's order (neighbourhood, then
+    // street) until a header is clicked; the averages by neighbourhood name.
+    for (QTableView *view : {ui->tableView_ruas, ui->tableView_ruasdesl})
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui->tableView_kmruas->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+
     lerExtraCondo(extraBairro);
     mostraExtras();
     ui->tableView_bairros_2->setWordWrap(false);
