@@ -226,6 +226,7 @@ private slots:
     void on_comboBox_prtconsig_activated(const QString &arg1);
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
+    void on_pushButton_areaentrega_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
 

@@ -17,6 +17,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -143,6 +144,7 @@ const char *const kAvailable[] = {
     "pushButton_cupons",
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
+    "pushButton_entrega",
 };
 
 bool isAvailable(const QString &name)
@@ -464,6 +466,14 @@ void Principal::on_pushButton_apelidos_clicked()
 void Principal::on_pushButton_configloja_clicked()
 {
     Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrega_clicked()
+{
+    Entrega dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

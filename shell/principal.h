@@ -126,6 +126,7 @@ private slots:
     void on_pushButton_modopag_clicked();
     void on_pushButton_cozinha_clicked();
     void on_pushButton_aberturacaixa_clicked();
+    void on_pushButton_entrega_clicked();
 
 private:
     void showUser();

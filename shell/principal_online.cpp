@@ -12,6 +12,7 @@
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "common/formatters.h"
+#include "online/distancia.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
 #include "online/ifoodrequests.h"
@@ -32,7 +33,6 @@
 #include <QMutexLocker>
 #include <QSqlQueryModel>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 namespace {
 constexpr int kOnlineMs = 30000;
@@ -46,13 +46,6 @@ bool replyStatus(const QJsonDocument &doc)
 {
     const QJsonValue v = doc.object().value(QStringLiteral("status"));
     return v.isBool() && v.toBool();
-}
-
-// A path segment as the service expects it, with "/" and the like escaped so
-// that a user name cannot change the request.
-QString segment(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QString configText(int tag)
@@ -239,8 +232,7 @@ int Principal::LerIDMoxaroApi(const QString &user, const QString &password)
         return 0;
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
-    const QJsonDocument reply = Utility::apiNetworkGet(QStringLiteral("/api/merchants/getid/%1/%2")
-                                                           .arg(segment(user), segment(digest)));
+    const QJsonDocument reply = Utility::lerAPIMerchantID(user, digest);
     return reply.object().value(QStringLiteral("id_pizzaria")).toVariant().toInt();
 }
 

@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -142,6 +143,7 @@ const QStringList kAvailable = {
     "pushButton_cupons",
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
+    "pushButton_entrega",
 };
 
 QChar roleLetter(int tipo)
@@ -211,6 +213,7 @@ private slots:
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
+    void deliveryAreaButtonOpensDialog();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -463,6 +466,22 @@ void TestPrincipal::openingFloatButtonOpensDialog()
     });
     button->click();
     QCOMPARE(nomes, QStringList{QStringLiteral("Carla Caixa")});
+}
+
+void TestPrincipal::deliveryAreaButtonOpensDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_entrega"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Entrega>([&](Entrega *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
