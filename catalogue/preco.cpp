@@ -20,6 +20,7 @@
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTextStream>
+#include <QDebug>
 
 namespace {
 const QStringList kCsvHeaders = {
@@ -180,7 +181,8 @@ void Preco::SearchItem()
 
 void Preco::AtualizarTipoTamanho()
 {
-    QueryUtility::LerTipos(modaltipo);
+    if (!QueryUtility::LerTipos(modaltipo))
+        qWarning() << "preco: LerTipos falhou";
     for (QComboBox *box : {ui->comboBox_tipoitem_itens, ui->comboBox_tipoitem_preco}) {
         box->clear();
         box->addItem(QStringLiteral("Tipo"), QString());

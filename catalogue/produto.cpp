@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QDebug>
 
 namespace {
 const QString kRed = QStringLiteral("QPushButton{ background-color: red }");
@@ -63,7 +64,8 @@ void Produto::SetValues(Login *c)
 
 void Produto::lertipos()
 {
-    QueryUtility::LerTipos(modaltipo);
+    if (!QueryUtility::LerTipos(modaltipo))
+        qWarning() << "produto: LerTipos falhou";
 }
 
 void Produto::preencherComboTipo()

@@ -5,6 +5,7 @@
 #include "app/queryutility.h"
 
 #include <QSqlQueryModel>
+#include <QDebug>
 
 TamanhoUnidade::TamanhoUnidade(QWidget *parent)
     : QDialog(parent)
@@ -31,7 +32,8 @@ void TamanhoUnidade::SetValues(Login *c)
 
 void TamanhoUnidade::AtualizaTela()
 {
-    QueryUtility::LerUnidades(conn, unidades);
+    if (!QueryUtility::LerUnidades(conn, unidades))
+        qWarning() << "tamanhounidade: LerUnidades falhou";
     unidades->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
     unidades->setHeaderData(2, Qt::Horizontal, QStringLiteral("Quant"));
     unidades->setHeaderData(4, Qt::Horizontal, QStringLiteral("Unidade"));

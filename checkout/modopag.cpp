@@ -307,7 +307,8 @@ void ModoPag::on_pushButton_ativar_clicked()
 
 void ModoPag::ShowBandeiras()
 {
-    QueryUtility::LerBandeiras(1, flag_ativas);
+    if (!QueryUtility::LerBandeiras(1, flag_ativas))
+        qWarning() << "modopag: LerBandeiras falhou";
     flag_ativas->setHeaderData(ColNome, Qt::Horizontal, QStringLiteral("Bandeira Ativa"));
     flag_ativas->setHeaderData(ColPosicao, Qt::Horizontal, QStringLiteral("Posição no Menu"));
     flag_ativas->setHeaderData(ColCodigo, Qt::Horizontal, QStringLiteral("Código iFood"));
@@ -321,7 +322,8 @@ void ModoPag::ShowBandeiras()
         ui->comboBox_tagifood->setEnabled(false);
     }
 
-    QueryUtility::LerBandeiras(0, flag_inativas);
+    if (!QueryUtility::LerBandeiras(0, flag_inativas))
+        qWarning() << "modopag: LerBandeiras falhou";
     flag_inativas->setHeaderData(ColNome, Qt::Horizontal, QStringLiteral("Bandeira Inativa"));
     ui->tableView_flag_dis->setModel(flag_inativas);
     for (int c = 0; c < flag_inativas->columnCount(); ++c)

@@ -73,7 +73,8 @@ void Voucher::on_pushButton_procura_clicked()
     if (!usuarios)
         return;
     procura = ui->lineEdit_procura->text();
-    QueryUtility::LerClientebyNome(conn, procura, usuarios);
+    if (!QueryUtility::LerClientebyNome(conn, procura, usuarios))
+        qWarning() << "voucher: LerClientebyNome falhou";
     const QList<QPair<int, QString>> headers = {{1, QStringLiteral("Nome")}, {2, QStringLiteral("Fone")},
                                                 {3, QStringLiteral("Celular")}, {4, QStringLiteral("E-mail")},
                                                 {6, QStringLiteral("RG")}, {7, QStringLiteral("CPF")},
@@ -87,7 +88,8 @@ void Voucher::on_pushButton_procura_clicked()
     ui->tableView_usuarios->hideColumn(0);
     ui->tableView_usuarios->hideColumn(5);
 
-    QueryUtility::LerVoucherbyNome(conn, procura, vouchers);
+    if (!QueryUtility::LerVoucherbyNome(conn, procura, vouchers))
+        qWarning() << "voucher: LerVoucherbyNome falhou";
     const QList<QPair<int, QString>> vheaders = {{2, QStringLiteral("Nome")}, {3, QStringLiteral("Valor (R$)")},
                                                  {4, QStringLiteral("Emissão")}, {5, QStringLiteral("Uso")},
                                                  {6, QStringLiteral("Usuário")}};

@@ -84,8 +84,10 @@ Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
 
     // Only what this user left on this workstation: a cart the same user is
     // building at another workstation stays.
-    QueryUtility::ApagaCartHost(user_id, hostname);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ApagaCartHost(user_id, hostname))
+        Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("O carrinho anterior não foi limpo:\nErro na gravação de dados!"));
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     MontaCart(modalcart, ui->tableWidget_carrinho_2);
 
     // Controls of the full sales screen that this one does not use.
@@ -245,7 +247,8 @@ void Confeccao::InserirItens(int tela, int sabor, int max, QTableView *tableView
     }
     tableWidget_selecao->clearContents();
     tableWidget_selecao->setRowCount(0);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_desconto, label_valorentrega, label_troco, label_valor, label_nomebandeira);
@@ -277,7 +280,8 @@ void Confeccao::on_tableWidget_carrinho_2_doubleClicked(const QModelIndex &index
 
 void Confeccao::atualizaCarrinho()
 {
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_desconto_2, ui->label_valorentrega_2,
@@ -406,7 +410,8 @@ void Confeccao::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, 
         return;
     }
     cart_apagaitem(cells);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_desconto, label_valorentrega, label_troco, label_valor, label_nomebandeira);
@@ -442,13 +447,15 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
     if (!QueryUtility::DeleteListIdTable(conn, &ids, QStringLiteral("id_cart"), QStringLiteral("cart"))) {
         qDebug() << "erro " << "cart_apagaitem";
         tr.rollback();
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "confeccao: ReadCart falhou";
         return;
     }
 
     // Add-ons left without the main rows of their item go too; an item that
     // keeps one of its flavours keeps its add-ons.
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     QList<QVariant> orfaos;
     const int rows = modalcart->rowCount();
     for (int i = 0; i < rows;) {
@@ -464,7 +471,8 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
         tr.commit();
     else
         tr.rollback();
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
 }
 
 // ---------------------------------------------------------------- customer

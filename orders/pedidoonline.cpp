@@ -630,7 +630,8 @@ void PedidoOnline::on_comboBox_motivoCancel_activated(int index)
 
 void PedidoOnline::on_comboBox_prtonline_activated(const QString &)
 {
-    QueryUtility::SetarImpressora(conn, kBotaoOnline, ui->comboBox_prtonline, hostname);
+    if (!QueryUtility::GravarImpressora(conn, kBotaoOnline, ui->comboBox_prtonline->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     printer_online = Utility::PrinterButton(kBotaoOnline, impressoras, ui->comboBox_prtonline);
 }
 

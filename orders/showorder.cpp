@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QDebug>
 
 namespace {
 // Columns of the LerPedidos layout.
@@ -80,7 +81,8 @@ ShowOrder::ShowOrder(QWidget *parent) : QDialog(parent), ui(new Ui::ShowOrder)
     detalhe = new QSqlQueryModel(this);
     cliente = new QSqlQueryModel(this);
     modalloja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(nullptr, modalloja);
+    if (!QueryUtility::LerLoja(nullptr, modalloja))
+        qWarning() << "showorder: LerLoja falhou";
     ui->pushButton_cupomFiscal->setEnabled(bool(abrirCupom()));
 }
 
@@ -114,7 +116,8 @@ void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryMo
     idPedido = valor("id_pedido").toInt();
     QueryUtility::LerDetalhes(idPedido, detalhe);
     if (valor("id_cliente").toInt() != 0)
-        QueryUtility::LerClientePedido(conn, idPedido, cliente);
+        if (!QueryUtility::LerClientePedido(conn, idPedido, cliente))
+            qWarning() << "showorder: LerClientePedido falhou";
     showItens();
 }
 
@@ -161,7 +164,10 @@ bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *mode
     const int idPrt = QueryUtility::LeImpressoraV2(prt);
     if (model->index(row, kColunas.value("status")).data().toInt() == Status::Agendamento)
         return false;
-    QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0);
+    if (!QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0)) {
+        Utility::critical(this, QStringLiteral("Impressão"), QStringLiteral("O pedido não entrou na fila de impressão:\nErro na gravação de dados!"));
+        return false;
+    }
     if (modoSpooler == 3) {
         int porta = 0;
         const QString ip = QueryUtility::ipServer(idPrt, prt, &porta);
@@ -406,7 +412,8 @@ bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
     }
 
     QSqlQueryModel gerentes;
-    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes);
+    if (!QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes))
+        qWarning() << "showorder: LerUsersByStatus falhou";
     for (int r = 0; r < gerentes.rowCount(); ++r) {
         const QString chat = gerentes.index(r, 4).data().toString();
         if (!chat.isEmpty() && telegramBot)

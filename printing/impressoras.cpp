@@ -306,8 +306,11 @@ void Impressoras::on_pushButton_cadHost_clicked()
 
 void Impressoras::setModoSpooler(int modo)
 {
+    if (!QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(modo))) {
+        Utility::critical(this, QStringLiteral("Spooler"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     modoSpooler = modo;
-    QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(modo));
 }
 
 void Impressoras::on_radioButton_tempo_clicked()
@@ -379,7 +382,8 @@ void Impressoras::on_pushButton_save_clicked()
 
 QString Impressoras::rota(int botao, QComboBox *combo)
 {
-    QueryUtility::SetarImpressora(conn, botao, combo, hostname);
+    if (!QueryUtility::GravarImpressora(conn, botao, combo->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     return Utility::PrinterButton(botao, modalimpressora, combo);
 }
 
@@ -410,7 +414,8 @@ void Impressoras::on_comboBox_admin_activated(int)
 
 void Impressoras::on_spinBox_prtsys_valueChanged(const QString &arg1)
 {
-    QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, arg1);
+    if (!QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, arg1))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     prtSysNcol = ui->spinBox_prtsys->value();
 }
 

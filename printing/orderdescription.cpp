@@ -13,6 +13,7 @@
 #include <QSqlQueryModel>
 #include <QStringList>
 #include <QVariantMap>
+#include <QDebug>
 
 using TicketText::cell;
 
@@ -95,7 +96,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
                                 qint64 horario, bool celMsg)
 {
     QSqlQueryModel linhas;
-    QueryUtility::LerItensPedido(conn, idpedido, &linhas, 255);
+    if (!QueryUtility::LerItensPedido(conn, idpedido, &linhas, 255))
+        qWarning() << "orderdescription: LerItensPedido falhou";
     TicketText::fetchAll(&linhas);
     QString itens = QStringLiteral("\n\nItens do Pedido\n");
     int hora = 0;
@@ -120,7 +122,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     // The money fields come from the order itself, so an order whose lines
     // are left out of the list (items of no sector) still shows its fee.
     QSqlQueryModel pedido;
-    QueryUtility::LerTotaisPedido(idpedido, &pedido);
+    if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
+        qWarning() << "orderdescription: LerTotaisPedido falhou";
     const float desconto = cell(&pedido, 0, TDesconto).toFloat();
     const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
     const int idEndereco = cell(&pedido, 0, TEndereco).toInt();
@@ -145,7 +148,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     } else if (idEndereco == 0 || numMesa != 0) {
         blocoCliente = numMesa != 0 ? QStringLiteral("Mesa/Comanda: %1").arg(numMesa) : QStringLiteral("Entrega no Balcão");
     } else {
-        QueryUtility::LerClientePedido(conn, idpedido, &cliente);
+        if (!QueryUtility::LerClientePedido(conn, idpedido, &cliente))
+            qWarning() << "orderdescription: LerClientePedido falhou";
         auto c = [&cliente](int column) { return cell(&cliente, 0, column).toString(); };
         blocoCliente = QStringLiteral("%1\nFone: %2\nCelular: %3\n%4, %5\nBairro:%6 - %7\nCEP: %8")
                            .arg(semPontos(c(CNome)), semPontos(c(CFone)), c(CCelular), c(CRua), c(CNumero),
@@ -157,7 +161,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     pagamento += QStringLiteral("Desconto:%1\n").arg(reais(desconto).rightJustified(10, QLatin1Char(' ')));
     pagamento += QStringLiteral("\nPagamento >>\n");
     QSqlQueryModel formas;
-    QueryUtility::LerFormasPagtoPedido(idpedido, &formas);
+    if (!QueryUtility::LerFormasPagtoPedido(idpedido, &formas))
+        qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
         const float valor = cell(&formas, row, 2).toFloat();
@@ -178,7 +183,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     QString link;
     if (celMsg) {
         QSqlQueryModel loja;
-        QueryUtility::LerLoja(conn, &loja);
+        if (!QueryUtility::LerLoja(conn, &loja))
+            qWarning() << "orderdescription: LerLoja falhou";
         auto l = [&loja](int column) { return cell(&loja, 0, column).toString(); };
         QString origem = l(LjCoord).trimmed();
         if (origem.isEmpty())
@@ -203,7 +209,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
 QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString entrada, QString Observacao, qint64)
 {
     QSqlQueryModel pedido;
-    QueryUtility::LerTotaisPedido(idpedido, &pedido);
+    if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
+        qWarning() << "orderdescription: LerTotaisPedido falhou";
     const float desconto = cell(&pedido, 0, TDesconto).toFloat();
     const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
     const float servico = cell(&pedido, 0, TServico).toFloat();
@@ -251,7 +258,8 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
         }
     } else {
         QSqlQueryModel cliente;
-        QueryUtility::LerClientePedido(conn, idpedido, &cliente);
+        if (!QueryUtility::LerClientePedido(conn, idpedido, &cliente))
+            qWarning() << "orderdescription: LerClientePedido falhou";
         auto c = [&cliente](int column) { return cell(&cliente, 0, column).toString(); };
         blocoCliente = QStringLiteral("**** ENTREGA NO ENDEREÇO ****\n\n")
             + QStringLiteral("%1\nFone: %2       Celular: %3\n%4, %5\nBairro: %6 - %7\nCEP: %8")
@@ -266,7 +274,8 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
     totais += QStringLiteral("\n\nModo de Pagamento:");
 
     QSqlQueryModel formas;
-    QueryUtility::LerFormasPagtoPedido(idpedido, &formas);
+    if (!QueryUtility::LerFormasPagtoPedido(idpedido, &formas))
+        qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
         const float valor = cell(&formas, row, 2).toFloat();

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QJsonDocument>
+#include <QDebug>
 
 using TicketText::cell;
 using TicketText::money;
@@ -178,10 +179,12 @@ bool OrderTicket::readLines()
     switch (m_relatorio) {
     case JobKind::Pedido:
     case JobKind::FechamentoConta:
-        QueryUtility::LerItensPedido(m_conn, m_pedido, &model, m_relat);
+        if (!QueryUtility::LerItensPedido(m_conn, m_pedido, &model, m_relat))
+            qWarning() << "orderticket: LerItensPedido falhou";
         break;
     case JobKind::Comanda:
-        QueryUtility::LerItensComanda(m_conn, m_pedido, int(m_comanda), &model, m_relat);
+        if (!QueryUtility::LerItensComanda(m_conn, m_pedido, int(m_comanda), &model, m_relat))
+            qWarning() << "orderticket: LerItensComanda falhou";
         break;
     default:
         return false;
@@ -248,7 +251,8 @@ void OrderTicket::readPayments()
     if (!foodShop()) {
         m_modoCompra = QStringLiteral("Pagamento a vista");
         QSqlQueryModel parcelas;
-        QueryUtility::LerParcelamento(m_pedido, &parcelas);
+        if (!QueryUtility::LerParcelamento(m_pedido, &parcelas))
+            qWarning() << "orderticket: LerParcelamento falhou";
         TicketText::fetchAll(&parcelas);
         const int n = parcelas.rowCount();
         if (n > 0) {
@@ -266,7 +270,8 @@ void OrderTicket::readPayments()
         return;
     }
     QSqlQueryModel pagamentos;
-    QueryUtility::LerFormasPagtoPedido(m_pedido, &pagamentos);
+    if (!QueryUtility::LerFormasPagtoPedido(m_pedido, &pagamentos))
+        qWarning() << "orderticket: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&pagamentos);
     for (int i = 0; i < pagamentos.rowCount(); ++i) {
         const QString modo = cell(&pagamentos, i, 0).toString();

@@ -143,7 +143,8 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
 void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc)
 {
     QSqlQueryModel linhas;
-    QueryUtility::LerItemCartbyHora(user_id, hora, &linhas);
+    if (!QueryUtility::LerItemCartbyHora(user_id, hora, &linhas))
+        qWarning() << "inserirextras: LerItemCartbyHora falhou";
     QList<int> ids, qtdes;
     QStringList notas;
     for (int r = 0; r < linhas.rowCount(); ++r) {
@@ -173,7 +174,8 @@ void InserirExtras::MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, 
     if (!subitens)
         return;
     subitens->clear();
-    QueryUtility::LeSubMenu(iditemmenu, subitens);
+    if (!QueryUtility::LeSubMenu(iditemmenu, subitens))
+        qWarning() << "inserirextras: LeSubMenu falhou";
     for (int r = 0; r < subitens->rowCount(); ++r) {
         const QString nome = subitens->data(subitens->index(r, GrupoNome)).toString();
         if (combo->findText(nome, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
@@ -189,7 +191,8 @@ void InserirExtras::recarregaGrupos()
         if (!principal(r))
             continue;
         auto grupos = std::make_unique<QSqlQueryModel>();
-        QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get());
+        if (!QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get()))
+            qWarning() << "inserirextras: LeSubMenu falhou";
         gruposLinhas.push_back(std::move(grupos));
     }
 }
@@ -214,10 +217,10 @@ void InserirExtras::MostraItensAdicionais()
     if (!adicionais)
         return;
     const int id = ui->comboBox_extras->currentData().toInt();
-    if (id != 0)
-        QueryUtility::LeCardapio(id, filtro, QString(), QString(), adicionais, 1, 100);
-    else
+    if (id == 0)
         adicionais->clear();
+    else if (!QueryUtility::LeCardapio(id, filtro, QString(), QString(), adicionais, 1, 100))
+        qWarning() << "InserirExtras: adicionais não lidos";
     if (adicionais->rowCount() > 0) {
         minsel = adicionais->data(adicionais->index(0, AdcMinSel)).toInt();
         *maxsel = adicionais->data(adicionais->index(0, AdcOpcoes)).toInt();
@@ -503,7 +506,8 @@ void InserirExtras::on_checkBox_sizeEnable_clicked(bool checked)
 void InserirExtras::on_spinBox_sizeExtras_valueChanged(const QString &arg1)
 {
     sizeExtras = arg1;
-    QueryUtility::GravarConfig(ConfigTag::FonteAdicionais, arg1);
+    if (!QueryUtility::GravarConfig(ConfigTag::FonteAdicionais, arg1))
+        Utility::critical(this, QStringLiteral("Adicionais"), QStringLiteral("Erro na gravação de dados!"));
 }
 
 void InserirExtras::on_tableWidget_item_doubleClicked(const QModelIndex &index)

@@ -109,17 +109,22 @@ void Venda::SearchItem()
         return;
     filtraritem_old = texto;
     LeituraCodigoBarras(ui->lineEdit_filtrar_2);
-    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), texto,
-                             ui->comboBox_tamanho_2->currentData().toString(),
-                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), texto,
+                                 ui->comboBox_tamanho_2->currentData().toString(),
+                                 ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
     ui->tableView_cardapio_2->selectRow(0);
 
     // A garment shop sells a single hit (a barcode read) at once.
     if (tipoloja == 1 && modalcardapio->rowCount() == 1) {
-        QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
-                                 QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
-                                 hostname, true);
+        if (!QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
+                                      QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
+                                      hostname, true)) {
+            // The code stays in the search box, to be read again.
+            Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
+            return;
+        }
         refreshCart();
         ui->lineEdit_filtrar_2->clear();
         // The same code read again is another unit, not an old search.
@@ -137,8 +142,9 @@ int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QCom
 {
     const QString tipo = comboBox_tipo->currentData().toString();
     const int idmenu = comboBox_menu->count() > 0 ? comboBox_menu->currentData().toInt() : 0;
-    QueryUtility::LeCardapio(idmenu, lineEdit_filtrar->text(), comboBox_tamanho->currentData().toString(), tipo,
-                             modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(idmenu, lineEdit_filtrar->text(), comboBox_tamanho->currentData().toString(), tipo,
+                                 modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, tableView);
 
     const int row = comboBox_menu->currentIndex();
@@ -184,9 +190,10 @@ void Venda::on_comboBox_menu_2_activated(const QString &)
 
 void Venda::on_comboBox_tamanho_2_activated(const QString &)
 {
-    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
-                             ui->comboBox_tamanho_2->currentData().toString(),
-                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
+                                 ui->comboBox_tamanho_2->currentData().toString(),
+                                 ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
 }
 
@@ -239,7 +246,8 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
 {
     Q_UNUSED(maxadc)
     auto refresh = [&]() {
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "venda: ReadCart falhou";
         showcart(tableWidget_carrinho);
         calculatotal();
         AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
@@ -280,7 +288,8 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
         keypad.setModal(true);
         keypad.exec();
         if (gramas > 0) {
-            QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false);
+            if (!QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false))
+                Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
             refresh();
         }
         return;
@@ -345,7 +354,8 @@ bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &
 
 void Venda::refreshCart()
 {
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
@@ -553,7 +563,8 @@ void Venda::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLab
         return;
     }
     cart_apagaitem(cells);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
@@ -595,7 +606,8 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
 
     if (ok) {
         // Add-ons whose item went with the removed lines go too.
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "venda: ReadCart falhou";
         const int rows = modalcart->rowCount();
         auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
         for (int i = 0; i < rows && ok;) {
@@ -613,7 +625,8 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
         transaction.commit();
     else
         transaction.rollback();
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
 }
 
 // ---------------------------------------------------------------- promotions

@@ -187,10 +187,18 @@ bool Venda::apagarMesa(int num, int idMesa, int idPedido)
 
 void Venda::checarMesas()
 {
+    QList<int> falhas;
     for (int n = 1; n <= Qtde_mesas; ++n)
-        if (QueryUtility::checkMesa(n) == 0)
-            QueryUtility::criarMesa(conn, n);
+        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
+            falhas << n;
     for (int n = Base_comanda; n < Base_comanda + Qtde_comandas; ++n)
-        if (QueryUtility::checkMesa(n) == 0)
-            QueryUtility::criarMesa(conn, n);
+        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
+            falhas << n;
+    if (!falhas.isEmpty()) {
+        QStringList nums;
+        for (int n : falhas)
+            nums << QString::number(n);
+        Utility::critical(this, QStringLiteral("Mesas"),
+                          QStringLiteral("Mesas/comandas não abertas: %1\nErro na gravação de dados!").arg(nums.join(QStringLiteral(", "))));
+    }
 }

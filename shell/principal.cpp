@@ -48,6 +48,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
+#include <QDebug>
 
 namespace {
 constexpr int A = Role::Admin, G = Role::Gerente, C = Role::Caixa, O = Role::Operador, E = Role::Entregador,
@@ -197,7 +198,8 @@ void loadIfoodSettings()
         ifood_disponivel = configText(ConfigTag::IfoodDisponivel);
         if (ifood_disponivel.isEmpty()) {
             ifood_disponivel = QStringLiteral("AVAILABLE");
-            QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel);
+            if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel))
+                qWarning() << "Principal: estado inicial do iFood não gravado";
         }
     }
 }
@@ -274,7 +276,8 @@ Principal::Principal(QWidget *parent)
         mSystemTrayIcon->setVisible(true);
 
     loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, loja);
+    if (!QueryUtility::LerLoja(&conn, loja))
+        qWarning() << "principal: LerLoja falhou";
     auto shop = [](QSqlQueryModel *model, int column) { return model->index(0, column).data(); };
     Qtde_mesas = shop(loja, 16).toInt();
     ImprimirCupom = shop(loja, 17).toInt() != 0;
@@ -306,7 +309,8 @@ Principal::Principal(QWidget *parent)
     ui->label_versao_2->setText(kVersion);
 
     model_loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, model_loja);
+    if (!QueryUtility::LerLoja(&conn, model_loja))
+        qWarning() << "principal: LerLoja falhou";
     config = shop(model_loja, 13).toInt();
     taxa_servico = shop(model_loja, 20).toFloat();
     taxaextra_condo = shop(model_loja, 19).toFloat();
