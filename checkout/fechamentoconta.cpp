@@ -216,7 +216,7 @@ void FechamentoConta::applyWaivers()
         ui->checkBox_couvert->setChecked(true);
         ui->checkBox_couvert->setEnabled(false);
         flagIsencaoCouvert = 1;
-        couvert = 0;
+        couvert = Money();
     }
 }
 
@@ -279,7 +279,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         datavenda = QDateTime::fromSecsSinceEpoch(mesas->index(indice, 1).data().toLongLong());
         valor_total = total;
         modopagto = 0;
-        valor_parcela = 0;
+        valor_parcela = Money();
         ui->label_titulo->setText(QStringLiteral("Fechamento Venda:"));
         ui->label_nummesa->setText(QString::number(id_pedido));
         ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
@@ -1245,7 +1245,7 @@ void FechamentoConta::on_pushButton_fecharconta_clicked()
 
 void FechamentoConta::fecharMesa()
 {
-    const int modo = pagtoAntecipado > 0 ? int(Pagto::Varios) : comboData();
+    const int modo = pagtoAntecipado.isPositive() ? int(Pagto::Varios) : comboData();
     bool ok;
     {
         Transaction t;

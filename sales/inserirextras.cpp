@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "printing/itemtable.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -292,10 +293,12 @@ void InserirExtras::CalculaTotalSelecao()
                                   : -1;
     const int k = ui->comboBox_extras->currentIndex();
     sel_opcoes = 0;
-    float S = 0, E = 0;
+    // The flavours' price (their average or the dearest) and the extras, in
+    // centavos.
+    Money S, E;
     int n = 0;
     for (int r = 0; r < rows; ++r) {
-        const float unit = number(r, VlUnit);
+        const Money unit = Money::parse(text(r, VlUnit)).value_or(Money());
         if (principal(r)) {
             if (config & 2) {
                 S += unit;
@@ -306,7 +309,7 @@ void InserirExtras::CalculaTotalSelecao()
             }
             continue;
         }
-        E += number(r, Qtde) * unit;
+        E += unit.times(number(r, Qtde));
         if (grupoMostrado >= 0 && text(r, IdMenu).toInt() == grupoMostrado && k >= 0 && k < 31) {
             sel_opcoes += int(number(r, Qtde));
             if (sel_opcoes > *maxsel * q)
@@ -319,8 +322,8 @@ void InserirExtras::CalculaTotalSelecao()
                 minextras &= ~(1 << k);
         }
     }
-    const float T = n > 0 ? q * (S / n) : 0;
-    ui->label_total->setText(QString::number(double(T + E), 'f', 2));
+    const Money T = n > 0 ? S.dividedBy(n).times(q) : Money();
+    ui->label_total->setText((T + E).toPlain());
     ui->label_selecao->setText(QString::number(sel_opcoes));
 
     if (maxextras != 0) {
@@ -385,7 +388,8 @@ void InserirExtras::SearchItem()
         } else {
             divisor = 1;
         }
-        const QString valor = QString::number(double(q * number(r, VlUnit) / qMax(divisor, 1)), 'f', 2);
+        const QString valor =
+            Money::parse(text(r, VlUnit)).value_or(Money()).times(q).dividedBy(qMax(divisor, 1)).toPlain();
         if (t->item(r, VlItem) && t->item(r, VlItem)->text() != valor)
             t->item(r, VlItem)->setText(valor);
     }
@@ -490,11 +494,12 @@ void InserirExtras::AtualizaPromocao()
     if (ui->tableWidget_item->rowCount() == 0)
         return;
     const float q = number(0, Qtde);
-    const float v = desconto > 0 ? (100 - desconto) * preco_original / 100 : ui->label_precodesconto->text().toFloat();
-    const QString unit = QString::number(double(v), 'f', 2);
+    const Money v = desconto > 0 ? money(preco_original).percent(100 - desconto)
+                                 : Money::parse(ui->label_precodesconto->text()).value_or(Money());
+    const QString unit = v.toPlain();
     ui->label_precodesconto->setText(unit);
     ui->tableWidget_item->item(0, VlUnit)->setText(unit);
-    ui->tableWidget_item->item(0, VlItem)->setText(QString::number(double(v * q), 'f', 2));
+    ui->tableWidget_item->item(0, VlItem)->setText(v.times(q).toPlain());
 }
 
 void InserirExtras::on_checkBox_sizeEnable_clicked(bool checked)

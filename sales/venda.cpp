@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "sales/cartcolumns.h"
 #include "sales/precovariavel.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -370,7 +371,7 @@ void Venda::showcart(QTableWidget *tableWidget_carrinho)
 
 void Venda::calculatotal()
 {
-    total = 0;
+    Money soma;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
     int ultimo = -1; // first row of the item last priced
@@ -379,18 +380,19 @@ void Venda::calculatotal()
             continue;
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        const float unitario = Cart::precoSabores(modalcart, i, precoMedio());
-        total += unitario * value(i, CartQde).toFloat();
+        const Money unitario = money(Cart::precoSabores(modalcart, i, precoMedio()));
+        soma += unitario.times(value(i, CartQde).toDouble());
         ultimo = i;
     }
     for (int i = 0; i < rows; ++i)
         if (value(i, CartTipoMenu).toInt() != 1)
-            total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
+            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
+    total = soma.toFloat();
 }
 
 void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
 {
-    totalPromocao = 0;
+    Money promocao;
     tableWidget_carrinho->clear();
     const int rows = cart->rowCount();
     tableWidget_carrinho->setRowCount(rows);
@@ -410,10 +412,10 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
     int n = 1;
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartPromoLigado).toBool())
-            totalPromocao += value(i, CartPromocao).toFloat() - value(i, CartPreco).toFloat();
+            promocao += Money::fromVariant(value(i, CartPromocao)) - Money::fromVariant(value(i, CartPreco));
 
         const float qde = value(i, CartQde).toFloat();
-        const float preco = value(i, CartPreco).toFloat();
+        const float preco = money(value(i, CartPreco).toDouble()).toFloat();
         const QString qdeText = QString::number(qde, 'f', 3);
         if (value(i, CartTipoMenu).toInt() != 1) {
             n = 1;
@@ -421,7 +423,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 2, value(i, CartNome).toString());
             set(i, 3, QStringLiteral("%1").arg(preco, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(qde * preco, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(money(preco).times(qde).toDouble(), 0, 'g'));
             set(i, 5, QString());
             set(i, 6, value(i, CartTipo).toString());
             set(i, 7, value(i, CartObs).toString());
@@ -442,7 +444,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 3, QStringLiteral("%1").arg(unitario, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(unitario * qde, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(money(unitario).times(qde).toDouble(), 0, 'g'));
             set(i, 5, value(i, CartTamanho).toString());
             set(i, 6, value(i, CartTipo).toString());
         } else {
@@ -451,6 +453,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         }
     }
 
+    totalPromocao = promocao.toFloat();
     for (int c : {3, 4})
         if (!tableWidget_carrinho->itemDelegateForColumn(c))
             tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
@@ -462,17 +465,17 @@ void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentr
     Q_UNUSED(tela)
     // The window may have opened or closed since the screen was built.
     checarEntregaGratis();
-    if ((entregaGratis && total >= minEntrGratis) || ui->checkBox_retirarBalcao->isChecked())
+    if ((entregaGratis && money(total) >= money(minEntrGratis)) || ui->checkBox_retirarBalcao->isChecked())
         desconto_compra = entregaEndereco;
     else
         desconto_compra = 0;
-    const float x = total + taxa_entrega - desconto_compra;
-    valor_total = x > desconto ? x - desconto : 0;
+    const Money x = money(total) + money(taxa_entrega) - money(desconto_compra);
+    valor_total = (x > money(desconto) ? x - money(desconto) : Money()).toFloat();
     label_valor->setText(QStringLiteral("%1").arg(total, 0, 'f', 2));
     label_total->setText(QStringLiteral("%1").arg(valor_total, 0, 'f', 2));
     ui->label_desconto->setText(QStringLiteral("%1").arg(desconto_compra, 0, 'f', 2));
     label_valorentrega->setText(QStringLiteral("%1").arg(taxa_entrega, 0, 'f', 2));
-    valor_parcela = valor_total / num_parcela;
+    valor_parcela = money(valor_total).split(qMax(1, num_parcela)).value(0).toFloat();
     if (id_endereco == 0) {
         ui->checkBox_retirarBalcao->setChecked(false);
         ui->checkBox_retirarBalcao->setEnabled(false);
@@ -666,12 +669,12 @@ void Venda::checaPromocao(int idPedido)
     if (promocoes.rowCount() > 0)
         lerItensMesa(idPedido, &itens);
 
-    float normal = 0, promocional = 0;
+    Money normal, promocional;
     for (int i = 0; i < itens.rowCount(); ++i) {
         const int q = qRound(itens.data(itens.index(i, 1)).toFloat());
-        const float p = itens.data(itens.index(i, 2)).toFloat();
+        const Money p = Money::fromVariant(itens.data(itens.index(i, 2)));
         const int idPreco = itens.data(itens.index(i, 0)).toInt();
-        normal += q * p;
+        normal += p * q;
         bool aplicada = false;
         for (int k = 0; k < promocoes.rowCount() && !aplicada; ++k) {
             const int nitens = promocoes.data(promocoes.index(k, 1)).toInt();
@@ -679,16 +682,16 @@ void Venda::checaPromocao(int idPedido)
             const QTime ate = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 4)).toLongLong()).time();
             if (promocoes.data(promocoes.index(k, 0)).toInt() != idPreco || q < nitens || agora < de || agora > ate)
                 continue;
-            const float precoPromo = promocoes.data(promocoes.index(k, 2)).toFloat();
-            promocional += (nitens - 1) * p + (q - nitens + 1) * precoPromo;
+            const Money precoPromo = Money::fromVariant(promocoes.data(promocoes.index(k, 2)));
+            promocional += p * (nitens - 1) + precoPromo * (q - nitens + 1);
             aplicada = true;
         }
         if (!aplicada)
-            promocional += q * p;
+            promocional += p * q;
     }
     // The saving is recomputed from the whole order every time, so a line
     // change or a closed window takes an earlier saving back.
-    gravaDescontoPromo(idPedido, normal - promocional);
+    gravaDescontoPromo(idPedido, (normal - promocional).toFloat());
 }
 
 void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
