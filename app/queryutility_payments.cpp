@@ -1,6 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "common/money.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -125,8 +125,8 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
-        query.bindValue(QStringLiteral(":valor"), Money::fromVariant(valor.at(i)).toSql());
-        query.bindValue(QStringLiteral(":troco"), Money::fromVariant(troco.at(i)).toSql());
+        query.bindValue(QStringLiteral(":valor"), sqlAmount(valor.at(i)));
+        query.bindValue(QStringLiteral(":troco"), sqlAmount(troco.at(i)));
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
@@ -288,11 +288,11 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, float a
         query.bindValue(QStringLiteral(":horario"), timestamp);
         query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
     }
-    query.bindValue(QStringLiteral(":abertura"), money(abertura).toSql());
-    query.bindValue(QStringLiteral(":cartao"), money(cartao).toSql());
-    query.bindValue(QStringLiteral(":venda_cartao"), money(vendacartao).toSql());
-    query.bindValue(QStringLiteral(":dinheiro"), money(dinheiro).toSql());
-    query.bindValue(QStringLiteral(":venda_dinheiro"), money(vendadinheiro).toSql());
+    query.bindValue(QStringLiteral(":abertura"), sqlAmount(abertura));
+    query.bindValue(QStringLiteral(":cartao"), sqlAmount(cartao));
+    query.bindValue(QStringLiteral(":venda_cartao"), sqlAmount(vendacartao));
+    query.bindValue(QStringLiteral(":dinheiro"), sqlAmount(dinheiro));
+    query.bindValue(QStringLiteral(":venda_dinheiro"), sqlAmount(vendadinheiro));
     if (!query.exec()) {
         qDebug() << query.lastError().text();
         return false;

@@ -1,7 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "common/money.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -48,7 +48,7 @@ bool QueryUtility::InserirRetirada(int id_user, const QString &obs, float valor,
     query.prepare(QStringLiteral("insert into retirada (id_user, valor, retirada.data, modo, descricao) "
                                  "values (:id_user, :valor, :data, :modo, :descricao)"));
     query.bindValue(QStringLiteral(":id_user"), id_user);
-    query.bindValue(QStringLiteral(":valor"), money(valor).toSql());
+    query.bindValue(QStringLiteral(":valor"), sqlAmount(valor));
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":modo"), modo);
     query.bindValue(QStringLiteral(":descricao"), obs);

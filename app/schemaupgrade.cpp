@@ -350,14 +350,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
-        // Running sums kept to the centavo: a float column holds about seven
-        // digits, so a shift's totals or a table's account past R$ 100.000
-        // would lose cents (and every stored amount is rounded to its cents
-        // on the way).
+        // A shift's running sums kept to the centavo: a float column holds
+        // about seven digits, so totals past R$ 100.000 would lose cents
+        // (every stored amount is rounded to its cents on the way).
         {340, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY abertura decimal(12,2) DEFAULT 0,"
                              " MODIFY total_cartao decimal(12,2) DEFAULT 0, MODIFY venda_cartao decimal(12,2) DEFAULT 0,"
                              " MODIFY total_dinheiro decimal(12,2) DEFAULT 0, MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
-        {341, QStringLiteral("ALTER TABLE pedido MODIFY total decimal(12,2) DEFAULT 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -32,8 +32,10 @@ void PrecoVariavel::on_pushButton_ok_clicked()
 {
     const int qtde = ui->spinBox_quant->value();
     const QString obs = ui->lineEdit_obs->text();
-    // Either "12,50" or "12.50", read to the centavo.
-    const std::optional<Money> lido = Money::parse(ui->lineEdit_preco->text());
+    // Either "12,50" or "12.50", read to the centavo; nothing typed is a
+    // price of zero.
+    const QString texto = ui->lineEdit_preco->text().trimmed();
+    const std::optional<Money> lido = texto.isEmpty() ? Money() : Money::parse(texto);
     if (!lido)
         return;
     const Money preco = *lido;

@@ -208,9 +208,9 @@ void TestFechamento::init()
     libsat = 0;
     consignacao = true;
     NomeRestaurante = QStringLiteral("Loja");
-    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("0"));
-    QueryUtility::GravarConfig(ConfigTag::SenhaDesconto, QStringLiteral("0"));
-    QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::SenhaDesconto, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12")));
 }
 
 void TestFechamento::cleanup()
@@ -224,7 +224,8 @@ int TestFechamento::addTable(int num, int pessoas, float total, float desconto, 
     if (!QueryUtility::criarMesa(nullptr, num))
         return 0;
     const int idMesa = QueryUtility::checkMesa(num);
-    QueryUtility::updateMesa(idMesa, pessoas);
+    if (!QueryUtility::updateMesa(idMesa, pessoas))
+        return 0;
     QSqlQuery q;
     q.prepare("update pedido set total=:t, desconto=:d, voucher=:v, status=1 where id_mesa=:m");
     q.bindValue(":t", total);
@@ -270,7 +271,7 @@ int TestFechamento::addInstalment(int pedido, int cliente, int num, float valor,
 
 QSqlQueryModel *TestFechamento::tables()
 {
-    QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0);
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0));
     return &m_tables;
 }
 
@@ -439,7 +440,7 @@ void TestFechamento::tableDiscountPercentOnTheBill()
     QCOMPARE(text(&d, "label_total"), QStringLiteral("70.00"));
 
     // Typed in R$, the typed value is the discount.
-    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1")));
     FechamentoConta r(nullptr);
     r.SetValues(0, tables(), 0, 0, 0, QString(), false);
     typeOnKeypad("7");

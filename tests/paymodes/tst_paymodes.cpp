@@ -769,7 +769,7 @@ void TestPayModes::instalmentPlan()
     QFETCH(QString, summary);
     QFETCH(float, instalment);
     QFETCH(float, downPayment);
-    QueryUtility::GravarConfig(13, QStringLiteral("12"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("12")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -798,7 +798,7 @@ void TestPayModes::instalmentPlan()
 
 void TestPayModes::instalmentTypedDownPayment()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("10"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -833,7 +833,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
 {
     QFETCH(QString, typed);
     QFETCH(bool, countChangedAfter);
-    QueryUtility::GravarConfig(13, QStringLiteral("10"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -852,7 +852,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
 
 void TestPayModes::instalmentOneWithDownPaymentRefused()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("6"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("6")));
     MessageRecorder messages;
     {
         Parcelas d;
@@ -895,7 +895,7 @@ void TestPayModes::instalmentNoMaximumSetting()
 
 void TestPayModes::instalmentCancel()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("6"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("6")));
     for (bool byFrame : {false, true}) {
         Parcelas d;
         d.SetValue(nullptr, 80.0f, 0);
