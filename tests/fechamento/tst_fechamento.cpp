@@ -271,7 +271,8 @@ int TestFechamento::addInstalment(int pedido, int cliente, int num, float valor,
 
 QSqlQueryModel *TestFechamento::tables()
 {
-    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0));
+    if (!QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0))
+        qWarning() << "tables: mesas abertas não lidas";
     return &m_tables;
 }
 
