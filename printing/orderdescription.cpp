@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "common/formatters.h"
+#include "common/money.h"
 #include "common/urlencode.h"
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
@@ -37,7 +38,7 @@ enum Campo { FModo = 8, FModoEntrega = 9, FEntreguePor = 11, FCep = 12, FObsFina
 const QString kRetiradaBalcao = QStringLiteral("*** RETIRADA NO BALCÃO ***");
 const QString kBlocoEntrega = QStringLiteral("%1\nFone: %2\n %3,%4\nComplemento: %5\nBairro: %6\nReferência: %7\n%8 %9");
 
-QString reais(float value)
+QString reais(Money value)
 {
     return QStringLiteral("R$") + TicketText::money(value);
 }
@@ -124,8 +125,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     QSqlQueryModel pedido;
     if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
         qWarning() << "orderdescription: LerTotaisPedido falhou";
-    const float desconto = cell(&pedido, 0, TDesconto).toFloat();
-    const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
+    const Money desconto = Money::fromVariant(cell(&pedido, 0, TDesconto));
+    const Money taxaEntrega = Money::fromVariant(cell(&pedido, 0, TEntrega));
     const int idEndereco = cell(&pedido, 0, TEndereco).toInt();
     const int numMesa = cell(&pedido, 0, TMesa).toInt();
     const QString dadosUser = cell(&pedido, 0, TDadosUser).toString();
@@ -165,10 +166,10 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
         qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
-        const float valor = cell(&formas, row, 2).toFloat();
-        const float troco = cell(&formas, row, 3).toFloat();
+        const Money valor = Money::fromVariant(cell(&formas, row, 2));
+        const Money troco = Money::fromVariant(cell(&formas, row, 3));
         const QString valorTexto = reais(valor);
-        const QString trocoTexto = troco > 0 ? QStringLiteral("Troco p/ R$") + TicketText::money(troco)
+        const QString trocoTexto = troco.isPositive() ? QStringLiteral("Troco p/ R$") + TicketText::money(troco)
                 + QStringLiteral(" (R$") + TicketText::money(troco - valor) + QLatin1Char(')')
                                              : QString();
         if (cell(&formas, row, 4).toInt() == Pagto::PagoOnline)
@@ -211,14 +212,14 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
     QSqlQueryModel pedido;
     if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
         qWarning() << "orderdescription: LerTotaisPedido falhou";
-    const float desconto = cell(&pedido, 0, TDesconto).toFloat();
-    const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
-    const float servico = cell(&pedido, 0, TServico).toFloat();
-    const float subtotal = cell(&pedido, 0, TTotal).toFloat();
+    const Money desconto = Money::fromVariant(cell(&pedido, 0, TDesconto));
+    const Money taxaEntrega = Money::fromVariant(cell(&pedido, 0, TEntrega));
+    const Money servico = Money::fromVariant(cell(&pedido, 0, TServico));
+    const Money subtotal = Money::fromVariant(cell(&pedido, 0, TTotal));
     const int idEndereco = cell(&pedido, 0, TEndereco).toInt();
     const int numMesa = cell(&pedido, 0, TMesa).toInt();
     const QString obsPedido = cell(&pedido, 0, TObsFinal).toString();
-    const float total = subtotal + taxaEntrega + servico - desconto;
+    const Money total = subtotal + taxaEntrega + servico - desconto;
 
     QString blocoCliente;
     QString modoPagto;
@@ -278,10 +279,10 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
         qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
-        const float valor = cell(&formas, row, 2).toFloat();
-        const float troco = cell(&formas, row, 3).toFloat();
+        const Money valor = Money::fromVariant(cell(&formas, row, 2));
+        const Money troco = Money::fromVariant(cell(&formas, row, 3));
         const QString valorTexto = reais(valor);
-        const QString trocoTexto = troco > 0 && troco - valor > 0
+        const QString trocoTexto = troco.isPositive() && (troco - valor).isPositive()
             ? QStringLiteral("Troco p/ R$") + TicketText::money(troco) + QStringLiteral(" (R$")
                 + TicketText::money(troco - valor) + QLatin1Char(')')
             : QString();

@@ -756,10 +756,10 @@ void TestPayModes::instalmentPlan_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<float>("instalment");
     QTest::addColumn<float>("downPayment");
-    QTest::newRow("with down payment, 3") << true << 3 << "33.33+2x33.33" << 100.0f / 3 << 100.0f / 3;
+    QTest::newRow("with down payment, 3") << true << 3 << "33.33+2x33.33" << 33.33f << 33.33f;
     QTest::newRow("without, 4") << false << 4 << "0.00+4x25.00" << 25.0f << 0.0f;
     QTest::newRow("without, 1 after a change") << false << 1 << "0.00+1x100.00" << 100.0f << 0.0f;
-    QTest::newRow("with down payment, 12") << true << 12 << "8.33+11x8.33" << 100.0f / 12 << 100.0f / 12;
+    QTest::newRow("with down payment, 12") << true << 12 << "8.33+11x8.33" << 8.33f << 8.33f;
 }
 
 void TestPayModes::instalmentPlan()
@@ -792,7 +792,7 @@ void TestPayModes::instalmentPlan()
     QVERIFY(d.LerStatus());
     QCOMPARE(d.LerNumParcelas(), count);
     QCOMPARE(d.LerEntradaPagto(), comEntrada ? 1 : 0);
-    QCOMPARE(d.LerParcela(), instalment); // the quotient, not cut to cents
+    QCOMPARE(d.LerParcela(), instalment); // whole centavos: the plan's last one takes the rest
     QCOMPARE(d.LerEntrada(), downPayment);
 }
 
