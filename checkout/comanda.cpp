@@ -11,6 +11,7 @@
 #include "widgets/password.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQueryModel>
 
 namespace {
@@ -64,6 +65,9 @@ bool Comanda::recalcularTotal()
 {
     QSqlQueryModel linhas;
     QueryUtility::LerDetalhes(id_pedido, &linhas);
+    // Lines that could not be read would give a wrong total: nothing is written.
+    if (linhas.lastError().isValid())
+        return false;
     return QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), 0,
                                         0);
 }
@@ -129,8 +133,8 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     ui->tableWidget_comanda->hideColumn(5);
     ui->tableWidget_comanda->hideColumn(6);
     ui->tableWidget_comanda->resizeColumnsToContents();
-    if (!mudou)
-        recalcularTotal();
+    if (!mudou && !recalcularTotal())
+        Utility::critical(this, QStringLiteral("Comanda"), QStringLiteral("Total da mesa não atualizado:\n") + QStringLiteral("Erro na gravação de dados!"));
 }
 
 void Comanda::on_pushButton_clicked()

@@ -287,7 +287,8 @@ void ModoPag::on_pushButton_inativar_clicked()
     QList<int> ids;
     for (const QModelIndex &index : ui->listView_modopagativo->selectionModel()->selectedIndexes())
         ids << modos_ativos->index(index.row(), 1).data().toInt();
-    setStatusModos(ids, 0);
+    if (!setStatusModos(ids, 0))
+        Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
     ShowModosPag();
 }
 

@@ -273,11 +273,16 @@ void Impressoras::on_pushButton_detectar_clicked()
     for (int row = 0; row < mdl_impressoras->rowCount(); ++row)
         registered << mdl_impressoras->record(row).value(0).toString();
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    QStringList recusadas;
     for (const QPrinterInfo &printer : printers) {
         if (registered.contains(printer.printerName()))
             continue;
-        InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false);
+        if (!InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false))
+            recusadas << printer.printerName();
     }
+    if (!recusadas.isEmpty())
+        Utility::critical(this, QStringLiteral("Impressoras"),
+                          QStringLiteral("Não cadastradas: %1\n").arg(recusadas.join(QStringLiteral(", "))) + QStringLiteral("Erro na gravação de dados!"));
     lerimpressoras_cadastradas();
     MostrarImpressorasCadastradas();
 }
@@ -291,7 +296,10 @@ void Impressoras::on_pushButton_detectar_2_clicked()
     if (!Utility::confirm_btn(QStringLiteral("Apagar Impressora"), QStringLiteral("Confirma apagar impressora selecionada?"),
                               this))
         return;
-    ApagaImpressora(id_prt);
+    if (!ApagaImpressora(id_prt)) {
+        Utility::critical(this, QStringLiteral("Apagar Impressora"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     lerimpressoras_cadastradas();
     limparMascara();
     MostrarImpressorasCadastradas();
@@ -432,7 +440,8 @@ void Impressoras::cleanServer()
 void Impressoras::atualizaServers()
 {
     cleanServer();
-    readServers(servidores);
+    if (!readServers(servidores))
+        qWarning() << "Impressoras: servidores não lidos";
     ui->tableView_servidores->setModel(servidores);
     ui->tableView_servidores->setColumnHidden(0, true);
     ui->tableView_servidores->horizontalHeader()->setStretchLastSection(true);

@@ -574,7 +574,9 @@ void InserirExtras::on_pushButton_ok_clicked()
                           tr("Seleção de %1 excedidos!!!\nFavor Corrigir!!!").arg(ui->comboBox_extras->itemText(b)));
         return;
     }
-    gravar();
+    // A refused write has been told; the dialog stays with what was chosen.
+    if (!gravar())
+        return;
     close();
 }
 
@@ -634,5 +636,9 @@ bool InserirExtras::gravar()
             return false;
         }
     }
-    return transaction.commit();
+    if (!transaction.commit()) {
+        Utility::critical(this, tr("Inserir Item"), QStringLiteral("Erro na gravação de dados!"));
+        return false;
+    }
+    return true;
 }

@@ -325,7 +325,8 @@ void Estabelecimento::on_comboBox_estados_activated(const QString &arg)
 {
     estado = arg;
     ufe_sg = modalestados->index(ui->comboBox_estados->currentIndex(), 1).data().toString();
-    lerCidades(ufe_sg, modalcidade);
+    if (!lerCidades(ufe_sg, modalcidade))
+        qWarning() << "Estabelecimento: cidades não lidas";
     while (modalcidade->canFetchMore())
         modalcidade->fetchMore();
     ui->comboBox_cidades->clear();
