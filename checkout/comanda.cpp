@@ -11,6 +11,7 @@
 #include "widgets/password.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlQueryModel>
 
@@ -133,8 +134,11 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     ui->tableWidget_comanda->hideColumn(5);
     ui->tableWidget_comanda->hideColumn(6);
     ui->tableWidget_comanda->resizeColumnsToContents();
+    // The stored total is brought back in line with the lines. The operator
+    // asked for no write here (or was already told the change failed), so a
+    // refusal goes to the log only.
     if (!mudou && !recalcularTotal())
-        Utility::critical(this, QStringLiteral("Comanda"), QStringLiteral("Total da mesa não atualizado:\n") + QStringLiteral("Erro na gravação de dados!"));
+        qWarning() << "Comanda: total do pedido não recalculado" << id_pedido;
 }
 
 void Comanda::on_pushButton_clicked()

@@ -7,6 +7,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "checkout/dividirpagamento.h"
+#include "common/money.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "orders/orderrights.h"
@@ -247,12 +248,13 @@ void AcertoPedido::AtualizarTela()
     Detalhes->clear();
     if (!LerDetalhes(id_pedido, Detalhes))
         qWarning() << "AcertoPedido: itens não lidos" << id_pedido;
-    valor_total = 0;
-    troco_total = 0;
+    Money valor, troco;
     for (int r = 0; r < Detalhes->rowCount(); ++r) {
-        valor_total += Detalhes->index(r, 0).data().toFloat();
-        troco_total += Detalhes->index(r, 2).data().toFloat();
+        valor += Money::fromVariant(Detalhes->index(r, 0).data());
+        troco += Money::fromVariant(Detalhes->index(r, 2).data());
     }
+    valor_total = valor.toFloat();
+    troco_total = troco.toFloat();
     ui->label_valor->setText(fixed2(valor_total));
     ui->label_troco->setText(fixed2(troco_total));
 }

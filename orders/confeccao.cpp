@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
@@ -354,33 +355,34 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
 
 void Confeccao::calculatotal()
 {
-    total = 0;
+    Money soma;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
     int ultimo = -1; // first row of the item last priced
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartTipoMenu).toInt() != 1) {
-            total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
+            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
             continue;
         }
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        total += Cart::precoSabores(modalcart, i, precoMedio()) * value(i, CartQde).toFloat();
+        soma += money(Cart::precoSabores(modalcart, i, precoMedio())).times(value(i, CartQde).toDouble());
         ultimo = i;
     }
+    total = soma.toFloat();
 }
 
 void Confeccao::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_desconto, QLabel *label_valorentrega,
                               QLabel *label_troco, QLabel *label_valor, QLabel *label_nomebandeira)
 {
-    const float bruto = total + taxa_entrega;
-    const float aPagar = bruto > desconto ? bruto - desconto : 0;
+    const Money bruto = money(total) + money(taxa_entrega);
+    const Money aPagar = bruto > money(desconto) ? bruto - money(desconto) : Money();
     label_valor->setText(valor2(total));
-    label_total->setText(valor2(aPagar));
+    label_total->setText(valor2(aPagar.toFloat()));
     label_desconto->setText(valor2(desconto));
     if (tela == 0)
         label_valorentrega->setText(valor2(taxa_entrega));
-    valor_troco = (valor_pagamento > 0 && bruto > desconto) ? valor_pagamento - aPagar : 0;
+    valor_troco = (valor_pagamento > 0 && bruto > money(desconto)) ? (money(valor_pagamento) - aPagar).toFloat() : 0;
     label_troco->setText(valor2(valor_troco));
     label_nomebandeira->setText(nome_bandeira);
 }

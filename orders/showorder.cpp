@@ -11,6 +11,7 @@
 #include "checkout/devolucao.h"
 #include "checkout/dividirpagamento.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -153,10 +154,12 @@ void ShowOrder::showItens()
 
 float ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 {
+    // The list groups thousands with a comma (1,234.50).
     auto num = [model, row](const char *c) {
-        return model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')).toFloat();
+        return Money::parse(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
+            .value_or(Money());
     };
-    return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");
+    return (num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher")).toFloat();
 }
 
 bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo)
