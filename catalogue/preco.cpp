@@ -12,6 +12,7 @@
 #include "common/csvreader.h"
 #include "common/textutils.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSortFilterProxyModel>
@@ -20,7 +21,6 @@
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTextStream>
-#include <QDebug>
 
 namespace {
 const QStringList kCsvHeaders = {

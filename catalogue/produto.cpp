@@ -7,11 +7,11 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 
+#include <QDebug>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QDebug>
 
 namespace {
 const QString kRed = QStringLiteral("QPushButton{ background-color: red }");

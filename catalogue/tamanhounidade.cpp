@@ -4,8 +4,8 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 
-#include <QSqlQueryModel>
 #include <QDebug>
+#include <QSqlQueryModel>
 
 TamanhoUnidade::TamanhoUnidade(QWidget *parent)
     : QDialog(parent)

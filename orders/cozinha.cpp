@@ -9,12 +9,12 @@
 #include "widgets/delegates/hourformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
+#include <QDebug>
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
-#include <QDebug>
 
 namespace {
 constexpr int kTagMaxLines = 7;

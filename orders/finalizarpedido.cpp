@@ -6,8 +6,8 @@
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
 
-#include <QSqlQueryModel>
 #include <QDebug>
+#include <QSqlQueryModel>
 
 namespace {
 constexpr int kPollMs = 5000;

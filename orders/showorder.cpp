@@ -21,12 +21,12 @@
 #include "printing/utilities.h"
 #include "widgets/password.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
-#include <QDebug>
 
 namespace {
 // Columns of the LerPedidos layout.

@@ -6,8 +6,8 @@
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 
-#include <QSqlQueryModel>
 #include <QDebug>
+#include <QSqlQueryModel>
 
 using TicketText::cell;
 using TicketText::money;

@@ -4,10 +4,10 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/spinboxdelegate.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableWidget>
-#include <QDebug>
 
 namespace {
 enum Column { Qtde = 0, IdCardapio = 1, Cod = 2, Item = 3, Descricao = 4, Tipo = 5, VlUnit = 6,

@@ -9,12 +9,12 @@
 #include "printing/utilities.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQueryModel>
 #include <QStringList>
 #include <QVariantMap>
-#include <QDebug>
 
 using TicketText::cell;
 

@@ -11,9 +11,9 @@
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QJsonDocument>
-#include <QDebug>
 
 using TicketText::cell;
 using TicketText::money;

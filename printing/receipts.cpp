@@ -6,9 +6,9 @@
 #include "printing/prtutil.h"
 #include "printing/tickettext.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSqlQueryModel>
-#include <QDebug>
 
 using TicketText::cell;
 using TicketText::money;

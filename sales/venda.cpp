@@ -690,8 +690,16 @@ void Venda::checaPromocao(int idPedido)
             promocional += p * q;
     }
     // The saving is recomputed from the whole order every time, so a line
-    // change or a closed window takes an earlier saving back.
-    gravaDescontoPromo(idPedido, (normal - promocional).toFloat());
+    // change or a closed window takes an earlier saving back. The sale writer
+    // runs this inside its transaction: a refused saving spoils the whole
+    // sale, which the writer then reports.
+    Transaction unidade;
+    if (!unidade.ok() || !gravaDescontoPromo(idPedido, (normal - promocional).toFloat())) {
+        unidade.rollback();
+        return;
+    }
+    if (!unidade.commit())
+        qWarning() << "checaPromocao: desconto de promoção não gravado" << idPedido;
 }
 
 void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
@@ -708,11 +716,15 @@ void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
     QueryUtility::fillModel(model, query);
 }
 
-void Venda::gravaDescontoPromo(int idPedido, float desconto)
+bool Venda::gravaDescontoPromo(int idPedido, float desconto)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":voucher"), desconto);
+    query.bindValue(QStringLiteral(":voucher"), money(desconto).toSql());
     query.bindValue(QStringLiteral(":id"), idPedido);
-    query.exec();
+    if (!query.exec()) {
+        qWarning() << "gravaDescontoPromo" << query.lastError().text();
+        return false;
+    }
+    return true;
 }

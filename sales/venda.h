@@ -94,7 +94,7 @@ public:
     void checarEntregaGratis();
     void checaPromocao(int idPedido);
     void lerItensMesa(int idPedido, QSqlQueryModel *model);
-    void gravaDescontoPromo(int idPedido, float desconto);
+    [[nodiscard]] bool gravaDescontoPromo(int idPedido, float desconto);
 
     // Read by the tests and by the sale writer.
     float totalCarrinho() const { return total; }

@@ -34,6 +34,7 @@
 #include "shell/printspooler.h"
 #include "widgets/password.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -48,7 +49,6 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
-#include <QDebug>
 
 namespace {
 constexpr int A = Role::Admin, G = Role::Gerente, C = Role::Caixa, O = Role::Operador, E = Role::Entregador,
