@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -299,17 +300,17 @@ bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, 
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher, merchantvalor=:merchant, target=:target,"
         "couvert=:couvert where id_pedido=:idpedido"));
     // The voucher is a discount the shop pays.
-    query.bindValue(QStringLiteral(":desconto"), desconto + voucher);
-    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto, voucher));
+    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), voucher);
-    query.bindValue(QStringLiteral(":merchant"), desconto + voucher);
+    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
+    query.bindValue(QStringLiteral(":merchant"), sqlAmount(desconto, voucher));
     query.bindValue(QStringLiteral(":target"), QStringLiteral("CART"));
-    query.bindValue(QStringLiteral(":couvert"), couvert);
+    query.bindValue(QStringLiteral(":couvert"), sqlAmount(couvert));
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
     if (!query.exec()) {
         qDebug() << "AtualizaPedido " << query.lastError().text();
@@ -328,14 +329,14 @@ bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, float desconto, float 
         "update pedido set desconto=:desconto, servico=:servico, status=:status, pagamento=:pagto, total=:total, "
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher,id_cliente=:id_cliente,"
         "id_endereco=:id_endereco where id_pedido=:idpedido"));
-    query.bindValue(QStringLiteral(":desconto"), desconto);
-    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto));
+    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), voucher);
+    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -134,8 +135,8 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
-        query.bindValue(QStringLiteral(":valor"), valor.at(i));
-        query.bindValue(QStringLiteral(":troco"), troco.at(i));
+        query.bindValue(QStringLiteral(":valor"), sqlAmount(valor.at(i)));
+        query.bindValue(QStringLiteral(":troco"), sqlAmount(troco.at(i)));
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));

@@ -302,11 +302,12 @@ bool QueryUtility::LerEntrada(const QString &filtro, QSqlQueryModel *model)
                       .arg(descricao.condition));
     descricao.bind(query);
     query.bindValue(QStringLiteral(":cean"), contains(filtro));
-    query.exec();
+    const bool ok = query.exec();
     if (model)
         model->setQuery(query);
-    qDebug() << "LerEntrada" << query.lastError().text();
-    return true;
+    if (!ok)
+        qDebug() << "LerEntrada" << query.lastError().text();
+    return ok;
 }
 
 bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, int ins, int status)

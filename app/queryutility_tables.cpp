@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -197,7 +198,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int
     pedido.bindValue(QStringLiteral(":userentrega"), QStringLiteral("%1 %2").arg(QStringLiteral("Mesa")).arg(numMesa));
     pedido.bindValue(QStringLiteral(":horario"), agora);
     pedido.bindValue(QStringLiteral(":limite"), agora);
-    pedido.bindValue(QStringLiteral(":total"), totalMesa + total);
+    pedido.bindValue(QStringLiteral(":total"), sqlAmount(totalMesa, total));
     pedido.bindValue(QStringLiteral(":idpedido"), pedidoMesa);
     if (!pedido.exec()) {
         qDebug() << "mergeMesaV2 " << pedido.lastError().text();

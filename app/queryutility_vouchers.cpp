@@ -1,6 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -380,6 +380,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Who approved a signed shift, and when.
         {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
         {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
+        // A shift's running sums kept to the centavo: a float column holds
+        // about seven digits, so totals past R$ 100.000 would lose cents
+        // (every stored amount is rounded to its cents on the way).
+        {340, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY abertura decimal(12,2) DEFAULT 0,"
+                             " MODIFY total_cartao decimal(12,2) DEFAULT 0, MODIFY venda_cartao decimal(12,2) DEFAULT 0,"
+                             " MODIFY total_dinheiro decimal(12,2) DEFAULT 0, MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -104,7 +104,8 @@ void Entrega::SetValues(Login *conexao)
     modalentrega = new QSqlQueryModel(this);
     bairros_inativos = new QSqlQueryModel(this);
     loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(conn, loja);
+    if (!QueryUtility::LerLoja(conn, loja))
+        qWarning() << "Entrega: a loja não pôde ser lida";
 
     lerEstados(bdCep, modalestados);
     for (int i = 0; i < modalestados->rowCount(); ++i) {

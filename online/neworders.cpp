@@ -204,8 +204,11 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
             bool ok = false;
             const QList<int> entries = menuEntries(itens, &ok);
             if (!ok) {
-                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"));
-                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"));
+                // The order is taken back whole; if it cannot be, the batch
+                // fails and its transaction is rolled back.
+                if (!QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+                    || !QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido")))
+                    return 0;
                 lines.dropOrder(currentPedido);
                 --stored;
                 currentPedido = 0;

@@ -59,10 +59,10 @@ private:
     void showItens();
     float valorPedido(int row, QSqlQueryModel *model) const;
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
-    bool ApagaFormaPagto(int id);
-    bool CancelarPedido(int suId, const QString &suNome);
+    [[nodiscard]] bool ApagaFormaPagto(int id);
+    [[nodiscard]] bool CancelarPedido(int suId, const QString &suNome);
     void CancelarCupomFiscal();
-    bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
+    [[nodiscard]] bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
     void avisarCanal(const QString &correlationid, const QString &origem);
     QVariant valor(const char *coluna) const;
     float dinheiro(const char *coluna) const;

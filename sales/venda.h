@@ -99,7 +99,7 @@ public:
     void checarEntregaGratis();
     void checaPromocao(int idPedido);
     void lerItensMesa(int idPedido, QSqlQueryModel *model);
-    void gravaDescontoPromo(int idPedido, float desconto);
+    [[nodiscard]] bool gravaDescontoPromo(int idPedido, float desconto);
 
     // Read by the tests and by the sale writer.
     float totalCarrinho() const { return total; }
@@ -120,8 +120,8 @@ public:
     // Waiting times (config tags 1 and 4) and their captions.
     void leconfig();
     void AtualizaConfig();
-    bool AtualizaEspera(int idMoxaro, int minutos);
-    bool AtualizaTakeOff(int idMoxaro, int minutos);
+    [[nodiscard]] bool AtualizaEspera(int idMoxaro, int minutos);
+    [[nodiscard]] bool AtualizaTakeOff(int idMoxaro, int minutos);
     void botoesEspera(bool ativo);
     // User labels and the printer choices only managers may change.
     void ShowUser(QLabel *nome, QLabel *funcao);
@@ -135,39 +135,39 @@ public:
     void SetarTabDefault(int tab);
 
     // Dispatch and cancellation records; the caller holds the transaction.
-    bool GravarStatusPedido(const QVariantList &l_entrega, const QVariantList &l_status, const QVariantList &l_user,
+    [[nodiscard]] bool GravarStatusPedido(const QVariantList &l_entrega, const QVariantList &l_status, const QVariantList &l_user,
                             const QVariantList &hora, const QVariantList &valor, const QVariantList &identregador,
                             const QVariantList &idcaixa, const QVariantList &usercaixa, const QVariantList &endereco);
-    bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
+    [[nodiscard]] bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
                          const QVariantList &l_admin, const QVariantList &l_idadmin);
-    bool ApagaTransf(int id);
-    bool LeFormaPagto(int id, QSqlQueryModel *model);
-    bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
+    [[nodiscard]] bool ApagaTransf(int id);
+    [[nodiscard]] bool LeFormaPagto(int id, QSqlQueryModel *model);
+    [[nodiscard]] bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
                      const QVariantList &list_id_caixa, const QVariantList &list_id_pedido,
                      const QVariantList &list_valor, const QVariantList &list_total,
                      const QVariantList &list_horario);
     void AtualizaValores(QSqlQueryModel *model);
 
     // Lines of a table order and the change log.
-    bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
-    bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
+    [[nodiscard]] bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
+    [[nodiscard]] bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
     // True when the stored total differed and was rewritten. A failed
     // rewrite is reported to the operator and sets *falhou, so the caller
     // does not go on to the payment with a wrong total.
     bool calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou = nullptr);
-    bool atualizaPedidoTotal(int id, float valor);
-    bool apagarMesa(int num, int idMesa, int idPedido);
+    [[nodiscard]] bool atualizaPedidoTotal(int id, float valor);
+    [[nodiscard]] bool apagarMesa(int num, int idMesa, int idPedido);
 
     // Customer account and instalment figures; stock of consigned goods.
     void mostraParcelas();
-    bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
-    bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
+    [[nodiscard]] bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
+    [[nodiscard]] bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
     float lerultimospedidos(int idcliente);
     void AtualizaUltimosPedidos();
-    bool ControlarEstoqueItens(int idpreco, float quant, int modo);
+    [[nodiscard]] bool ControlarEstoqueItens(int idpreco, float quant, int modo);
 
     // The shop-wide print queue.
-    bool apagarFilaImpressao();
+    [[nodiscard]] bool apagarFilaImpressao();
 
     float totalDesconto() const { return total_desconto; }
     float totalEntrega() const { return total_entrega; }

@@ -310,7 +310,8 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
 
     if (modo_atendimento == 4)
         imprimirCarne(gravador.idPedido());
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda_finalizar: ReadCart falhou";
     showcart(tableWidget_carrinho);
     if (adicionais)
         adicionais->clear();

@@ -89,7 +89,8 @@ void Venda::iniciar()
 
     // 9.-10.
     modos_ativos = new QSqlQueryModel(this);
-    QueryUtility::LerModosPagamento(1, modos_ativos);
+    if (!QueryUtility::LerModosPagamento(1, modos_ativos))
+        qWarning() << "venda_startup: LerModosPagamento falhou";
     ShowUser(ui->label_userid, ui->label_funcao);
     leconfig();
     AtualizaConfig();
@@ -130,10 +131,14 @@ void Venda::iniciar()
         limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
         limpa.bindValue(QStringLiteral(":usuario"), user_id);
         limpa.bindValue(QStringLiteral(":host"), hostname);
-        if (!limpa.exec())
-            qDebug() << "Venda: limpar carrinho" << limpa.lastError().text();
+        if (!limpa.exec()) {
+            qWarning() << "Venda: limpar carrinho" << limpa.lastError().text();
+            Utility::critical(this, QStringLiteral("Carrinho"),
+                              QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));
+        }
     }
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda_startup: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     modo_atendimento = 1;
     calculatotal();
@@ -174,7 +179,8 @@ void Venda::iniciar()
     }
 
     // 22. The shop record; consignment only where it is allowed.
-    QueryUtility::LerLoja(conn, loja);
+    if (!QueryUtility::LerLoja(conn, loja))
+        qWarning() << "venda_startup: LerLoja falhou";
     ui->tabWidget_2->setTabEnabled(4, false);
     if (consignacao) {
         ui->tabWidget_2->setTabEnabled(4, true);
@@ -310,7 +316,8 @@ void Venda::preencheCombos()
     }
 
     // 18. Types and sizes: the first entry of each matches every row.
-    QueryUtility::LerTipos(geral);
+    if (!QueryUtility::LerTipos(geral))
+        qWarning() << "venda_startup: LerTipos falhou";
     ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
         const QString tipo = geral->data(geral->index(i, 0)).toString();

@@ -39,6 +39,7 @@
 #include "shell/printspooler.h"
 #include "widgets/password.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -207,7 +208,8 @@ void loadIfoodSettings()
         ifood_disponivel = configText(ConfigTag::IfoodDisponivel);
         if (ifood_disponivel.isEmpty()) {
             ifood_disponivel = QStringLiteral("AVAILABLE");
-            QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel);
+            if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel))
+                qWarning() << "Principal: estado inicial do iFood não gravado";
         }
     }
 }
@@ -284,7 +286,8 @@ Principal::Principal(QWidget *parent)
         mSystemTrayIcon->setVisible(true);
 
     loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, loja);
+    if (!QueryUtility::LerLoja(&conn, loja))
+        qWarning() << "principal: LerLoja falhou";
     auto shop = [](QSqlQueryModel *model, int column) { return model->index(0, column).data(); };
     Qtde_mesas = shop(loja, 16).toInt();
     ImprimirCupom = shop(loja, 17).toInt() != 0;
@@ -316,7 +319,8 @@ Principal::Principal(QWidget *parent)
     ui->label_versao_2->setText(kVersion);
 
     model_loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, model_loja);
+    if (!QueryUtility::LerLoja(&conn, model_loja))
+        qWarning() << "principal: LerLoja falhou";
     config = shop(model_loja, 13).toInt();
     taxa_servico = shop(model_loja, 20).toFloat();
     taxaextra_condo = shop(model_loja, 19).toFloat();

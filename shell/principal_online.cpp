@@ -316,7 +316,8 @@ void Principal::reportDelivery()
             return;
         id = listaEntrega.takeFirst();
     }
-    QueryUtility::LerPedidobyNum(id, statusPedido);
+    if (!QueryUtility::LerPedidobyNum(id, statusPedido))
+        qWarning() << "principal_online: LerPedidobyNum falhou";
     if (statusPedido->rowCount() == 0) {
         qDebug() << "entrega: pedido inexistente" << id;
         return;
@@ -454,9 +455,11 @@ void Principal::EnviarRelatorioEstoque()
     if (tipo == 0)
         return;
     QSqlQueryModel users;
-    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &users);
+    if (!QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &users))
+        qWarning() << "principal_online: LerUsersByStatus falhou";
     QSqlQueryModel baixos;
-    QueryUtility::LerEstoqueAbaixoProgramado(tipo, &baixos);
+    if (!QueryUtility::LerEstoqueAbaixoProgramado(tipo, &baixos))
+        qWarning() << "principal_online: LerEstoqueAbaixoProgramado falhou";
     const int linhas = baixos.rowCount();
     if (!telegrambot || linhas == 0)
         return;

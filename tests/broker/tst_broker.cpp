@@ -592,11 +592,11 @@ void TestBroker::overnightShiftAndNextDay()
 
 void TestBroker::printWakeUpReachesThePrinterHostOnly()
 {
-    QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("127.0.0.1"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerPort, QString::number(brokerPort()));
-    QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, QStringLiteral("/"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerUser, QStringLiteral("guest"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("guest"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("127.0.0.1")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerPort, QString::number(brokerPort())));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, QStringLiteral("/")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerUser, QStringLiteral("guest")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("guest")));
     auto p = makePrincipal();
     QTRY_VERIFY_WITH_TIMEOUT(p->localBrokerListening(), 8000);
     QVERIFY(amqp_localclient && amqp_localclient->isConnected());

@@ -838,7 +838,7 @@ void TestCatalogData::cashClosings()
                                         " from fechamentocaixa where id_fechacaixa=%1")
                              .arg(id))
                  .toString(),
-             QStringLiteral("1/%1/%1/120/40.00/41.00/60.00/61.00").arg(t));
+             QStringLiteral("1/%1/%1/120.00/40.00/41.00/60.00/61.00").arg(t));
 
     // Opening again while one is open adds none: true and the open one's id.
     QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, 100, 0, 0, 0, 0, t + 10));

@@ -352,7 +352,7 @@ void TestOrderData::layouts()
     else if (reader == QLatin1String("LerPedido"))
         ok = QueryUtility::LerPedido(nullptr, 1, &model);
     else if (reader == QLatin1String("LerClientePedido"))
-        QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
+        ok = !QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
     else if (reader == QLatin1String("LerDetalhes"))
         QueryUtility::LerDetalhes(1, &model);
     else if (reader == QLatin1String("LerDetalhesComanda"))

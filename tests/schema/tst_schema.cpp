@@ -3,6 +3,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,7 +78,8 @@ QString columnType(const QString &table, const QString &column)
 QSet<int> recordedNumbers()
 {
     QSet<int> out;
-    SchemaUpgrade::readApplied(&out);
+    if (!SchemaUpgrade::readApplied(&out))
+        qWarning() << "recordedNumbers: atualizacao não lida";
     return out;
 }
 
