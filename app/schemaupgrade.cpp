@@ -350,6 +350,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
+        // The SAT session number of each workstation: a device refuses a
+        // number it saw in its last sessions, so the numbers count up.
+        {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
+                             "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
