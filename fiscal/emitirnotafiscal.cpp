@@ -166,7 +166,8 @@ bool EmitirNotaFiscal::EmitirCupomFiscal(int pedido, QString botao, bool imprimi
     if (libsat == 2) {
         if (!EmitirSat(pedido))
             return false;
-        if (imprimir)
+        // A coupon kept only in the recovery folder has no extract to print.
+        if (imprimir && arquivoGravado)
             ImprimirCupomFiscal(pedido, botao);
         return true;
     }
@@ -181,6 +182,7 @@ QString EmitirNotaFiscal::codigoAtivacao() const
 
 bool EmitirNotaFiscal::EmitirSat(int pedido)
 {
+    arquivoGravado = false;
     const QString xml = satXML == QLatin1String("0.07") ? MontarXML(1, pedido) : MontarXML_008(1, pedido);
     if (xml.isEmpty())
         return false;
@@ -200,6 +202,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     QString id;
     QString caminho;
     const Resultado r = registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho);
+    arquivoGravado = r == Resultado::Gravado;
     return r == Resultado::Gravado || r == Resultado::SemArquivo;
 }
 

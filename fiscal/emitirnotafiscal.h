@@ -111,6 +111,7 @@ private:
     int numpedido = 0;
     int contagem = 0; // rows of mdpedido read by SetValues
     bool direto_ = false;
+    bool arquivoGravado = false; // the last accepted coupon is in the coupon folder
     QString str_cpfcnpj;
     QString botaoprt;
     bool emissao = false;

@@ -81,11 +81,9 @@ bool roteiro(const char *funcao, int *codigo)
 
 QString chaveNova(int numero)
 {
-    const QString base = QStringLiteral("35%1%2590%3%4")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMM")))
-                             .arg(QStringLiteral("61099008000141"))
-                             .arg(QStringLiteral("00004019"))
-                             .arg(numero, 12, 10, QLatin1Char('0'));
+    const QString base = QStringLiteral("35") + QDateTime::currentDateTime().toString(QStringLiteral("yyMM"))
+        + QStringLiteral("61099008000141") + QStringLiteral("59") + QStringLiteral("000004019")
+        + QStringLiteral("%1").arg(numero, 12, 10, QLatin1Char('0'));
     int soma = 0;
     int peso = 2;
     for (int i = base.size() - 1; i >= 0; --i) {
