@@ -15,7 +15,6 @@
 
 namespace {
 const QString kTituloCancelamento = QStringLiteral("Cancelamento do Cupom Fiscal");
-
 } // namespace
 
 int EmitirNotaFiscal::Cancelar(int pedido, QString botao)

@@ -236,8 +236,8 @@ private:
     // Stores a printer choice and rebuilds the combo and its routing string.
     void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
-    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission of a stored sale (off while the
-    // fiscal-coupon part is not in this build) and the instalment sheet.
+    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission inside the sale's transaction
+    // and the instalment sheet.
     bool cobrar(int modoDialogo, float *voucher);
     bool emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf);
     void imprimirCarne(int idPedido);
