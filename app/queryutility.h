@@ -476,6 +476,12 @@ public:
     // Coupons of orders: status 0 marks the order's standing rows cancelled.
     [[nodiscard]] static int GravarVendaSAT(Login *conn, int pedido, const QString &nomearq, const QString &datahora, int status);
     static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
+    // The number of coupon rows of the order (odd: emitted, even: none or
+    // cancelled); -1 when the statement fails.
+    [[nodiscard]] static int ContarVendaSAT(int pedido);
+    // The workstation's next SAT session number, 1 to 65535 and then 1 again,
+    // counted in the database; -1 when it cannot be counted.
+    [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname);
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====

@@ -386,6 +386,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {340, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY abertura decimal(12,2) DEFAULT 0,"
                              " MODIFY total_cartao decimal(12,2) DEFAULT 0, MODIFY venda_cartao decimal(12,2) DEFAULT 0,"
                              " MODIFY total_dinheiro decimal(12,2) DEFAULT 0, MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
+        // The SAT session number of each workstation: a device refuses a
+        // number it saw in its last sessions, so the numbers count up.
+        {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
+                             "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -27,8 +27,8 @@ class ShowOrder : public QDialog
     Q_OBJECT
 
 public:
-    // The CF-e SAT coupon screens are not part of this build. Until they are
-    // installed here, F3 stays disabled and a cancellation cancels no coupon.
+    // The CF-e SAT coupon screens, installed by the main dialog. Until they
+    // are installed, F3 stays disabled and a cancellation cancels no coupon.
     // Opens the coupon dialog for (connection, order id, order total, printer
     // string, CPF/CNPJ).
     using AbrirCupomFiscal = std::function<void(Login *, int, float, const QString &, const QString &)>;

@@ -211,6 +211,7 @@ private slots:
     void on_pushButton_apagaritemcarrinho_2_clicked();
     void on_pushButton_limparcarrinho_2_clicked();
     void on_checkBox_retirarBalcao_clicked();
+    void on_checkBox_imprimircupom_clicked();
     void on_pushButton_finalizarcompra_2_clicked();
 
     // Screen settings, printer choices and the print queue.
@@ -244,10 +245,10 @@ private:
     // Stores a printer choice and rebuilds the combo and its routing string.
     void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
-    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission of a stored sale (off while the
-    // fiscal-coupon part is not in this build) and the instalment sheet.
+    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission inside the sale's transaction
+    // and the instalment sheet.
     bool cobrar(int modoDialogo, float *voucher);
-    bool emissaoCupom(int idPedido, float valor);
+    bool emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf);
     void imprimirCarne(int idPedido);
     void prontoParaProximo();
     // The flavours and add-ons dialog for the chosen flavours; false when it

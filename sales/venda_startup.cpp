@@ -512,8 +512,7 @@ void Venda::desabilitaNaoConstruidos()
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
                        static_cast<QWidget *>(ui->pushButton_historico),
                        static_cast<QWidget *>(ui->pushButton_alterarcadastro),
-                       static_cast<QWidget *>(ui->pushButton_ativar),
-                       static_cast<QWidget *>(ui->checkBox_imprimircupom)})
+                       static_cast<QWidget *>(ui->pushButton_ativar)})
         w->setEnabled(false);
 #ifndef GESTAO_HAS_INSERIREXTRAS
     ui->pushButton_inseriritem_2->setEnabled(false);
@@ -567,6 +566,7 @@ void Venda::on_comboBox_atendimento_activated(int index)
         if (libsat != 0) {
             imprimircupom = ImprimirCupom;
             ui->checkBox_imprimircupom->setChecked(imprimircupom);
+            ui->checkBox_imprimircupom->setEnabled(true);
         } else {
             imprimircupom = false;
             ui->checkBox_imprimircupom->setChecked(false);

@@ -19,6 +19,8 @@
 #include "checkout/modopag.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satlibrary.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
@@ -26,6 +28,7 @@
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
 #include "orders/pedidos.h"
+#include "orders/showorder.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
@@ -307,10 +310,16 @@ Principal::Principal(QWidget *parent)
     nickname = QueryUtility::LerApelido(hostname);
     ui->label_nickname->setText(nickname);
 
-    // The SAT library is loaded by the fiscal code once it is part of the
-    // build; until then this workstation runs without SAT.
+    // The fiscal device library, when SAT is switched on for this workstation;
+    // the screens that accept and show orders emit and cancel through it.
     libsat = 0;
+    if (QueryUtility::LerStatusSAT(hostname))
+        carregarLibSat(this);
     ui->label_sat->clear();
+    PedidoOnline::setEmissorCupom([](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
+        return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
+    });
+    ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
 
