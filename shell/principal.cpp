@@ -16,11 +16,13 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "checkout/retirartamref.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
+#include "orders/showitens.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
@@ -32,6 +34,11 @@
 #include "settings/senhausuario.h"
 #include "settings/userinfo.h"
 #include "shell/printspooler.h"
+#include "stock/consumivel.h"
+#include "stock/definirestoque.h"
+#include "stock/entrada.h"
+#include "stock/mostrarestoque.h"
+#include "stock/relacionaritensconsumo.h"
 #include "widgets/password.h"
 
 #include <QDir>
@@ -137,6 +144,11 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_definirestoque",
+    "pushButton_mostrarcontrolados",
+    "pushButton_entrada",
+    "pushButton_consumiveis",
+    "pushButton_relacionaritens",
 };
 
 bool isAvailable(const QString &name)
@@ -729,6 +741,69 @@ void Principal::on_pushButton_confeccao_clicked()
     confeccao.SetValues(&conn);
     confeccao.setModal(true);
     confeccao.exec();
+}
+
+void Principal::on_pushButton_definirestoque_clicked()
+{
+    DefinirEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_mostrarcontrolados_clicked()
+{
+    MostrarEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrada_clicked()
+{
+    Entrada dialog(nullptr);
+    dialog.SetValues(&conn);
+    // The pickers of the receipt live in the order and table screens.
+    dialog.setEscolherPreco([](QWidget *parent, QSqlQueryModel *precos) {
+        ShowItens picker(parent);
+        picker.SetValues(precos);
+        picker.setModal(true);
+        picker.exec();
+        Entrada::EscolhaPreco escolha;
+        escolha.id_tipo = picker.ReadId_Tipo();
+        escolha.id_tamanho = picker.ReadId_Tamanho();
+        escolha.id_item = picker.ReadId_Item();
+        escolha.id_preco = picker.ReadId_Preco();
+        escolha.descricao = picker.ReadDescricao();
+        escolha.codbarras = picker.ReadCodBarras();
+        escolha.preco = picker.ReadPreco();
+        return escolha;
+    });
+    dialog.setEscolherCampo([](QWidget *parent, const QString &codigo) {
+        retirartamref picker(parent);
+        picker.setValues(codigo);
+        picker.setModal(true);
+        picker.exec();
+        return picker.lerNumCampo();
+    });
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_consumiveis_clicked()
+{
+    Consumivel dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_relacionaritens_clicked()
+{
+    RelacionarItensConsumo dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_modopag_clicked()

@@ -137,6 +137,11 @@ const QStringList kAvailable = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_definirestoque",
+    "pushButton_mostrarcontrolados",
+    "pushButton_entrada",
+    "pushButton_consumiveis",
+    "pushButton_relacionaritens",
 };
 
 QChar roleLetter(int tipo)
