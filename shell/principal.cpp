@@ -764,8 +764,10 @@ void Principal::on_pushButton_entrada_clicked()
     Entrada dialog(nullptr);
     dialog.SetValues(&conn);
     // The pickers of the receipt live in the order and table screens.
-    dialog.setEscolherPreco([](QWidget *parent, QSqlQueryModel *precos) {
-        ShowItens picker(parent);
+    // Both pickers clear their window flags, so they are built without a
+    // parent: with one they would be child widgets of the receipt window.
+    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
+        ShowItens picker;
         picker.SetValues(precos);
         picker.setModal(true);
         picker.exec();
@@ -779,8 +781,8 @@ void Principal::on_pushButton_entrada_clicked()
         escolha.preco = picker.ReadPreco();
         return escolha;
     });
-    dialog.setEscolherCampo([](QWidget *parent, const QString &codigo) {
-        retirartamref picker(parent);
+    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
+        retirartamref picker;
         picker.setValues(codigo);
         picker.setModal(true);
         picker.exec();
