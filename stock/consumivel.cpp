@@ -43,6 +43,7 @@ Consumivel::Consumivel(QWidget *parent)
     ui->tableView_itens->hideColumn(0);
     ui->tableView_itens->hideColumn(5);
     ui->tableView_itens->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
+    ui->tableView_itens->resizeColumnsToContents();
     lerConsumiveis();
     AtualizarTela(consumiveis, sortConsumiveis, ui->tableView_consumiveis);
     connect(&spooler, &QTimer::timeout, this, &Consumivel::SearchItem);

@@ -77,10 +77,9 @@ void DefinirEstoque::AtualizarTela()
         ui->tableView_estoque->hideColumn(c);
     ui->tableView_produtos->setWordWrap(true);
     ui->tableView_estoque->setWordWrap(true);
-    for (int c : {1, 4})
-        ui->tableView_produtos->resizeColumnToContents(c);
-    for (int c : {2, 5, 6, 7, 8})
-        ui->tableView_estoque->resizeColumnToContents(c);
+    // Names are read whole rather than cut short.
+    ui->tableView_produtos->resizeColumnsToContents();
+    ui->tableView_estoque->resizeColumnsToContents();
 }
 
 void DefinirEstoque::aplicarFiltros()

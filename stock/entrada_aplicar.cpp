@@ -368,6 +368,7 @@ void Entrada::MostrarEstoque(const QString &codigo)
         ui->tableView_estoque->setItemDelegate(new ColorQuantDelegate(ui->tableView_estoque));
         ui->tableView_estoque->setItemDelegateForColumn(12, new NumberFormatDelegate(ui->tableView_estoque));
     }
+    ui->tableView_estoque->resizeColumnsToContents();
     ui->tableView_estoque->resizeRowsToContents();
 }
 

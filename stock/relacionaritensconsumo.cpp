@@ -79,6 +79,7 @@ void RelacionarItensConsumo::SetValues(Login *c)
     ui->tableView_produtos->hideColumn(0);
     ui->tableView_produtos->hideColumn(5);
     ui->tableView_produtos->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
+    ui->tableView_produtos->resizeColumnsToContents();
 
     lerListaIngredientes();
     const QStringList linhas = {QString(), QString(), QString(), QStringLiteral("Ingrediente"),
@@ -88,6 +89,7 @@ void RelacionarItensConsumo::SetValues(Login *c)
     TelasEstoque::mostrar(listaingredientes, sortListaIngredientes, ui->tableView_ingredientes);
     for (int col : {0, 1, 2})
         ui->tableView_ingredientes->hideColumn(col);
+    ui->tableView_ingredientes->resizeColumnsToContents();
 }
 
 void RelacionarItensConsumo::lerProdutos(const QString &filtro)
@@ -139,10 +141,8 @@ void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *
         if (custo)
             total += *custo;
     }
-    proxy->setSourceModel(tabela);
-    proxy->setDynamicSortFilter(true);
-    view->setModel(proxy);
-    view->setSortingEnabled(true);
+    TelasEstoque::mostrar(tabela, proxy, view);
+    view->resizeColumnsToContents();
     if (tabelaIngredientes)
         tabelaIngredientes->deleteLater();
     tabelaIngredientes = tabela;
