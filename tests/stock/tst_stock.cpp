@@ -161,9 +161,11 @@ private slots:
     void receiptRefusedStockRowEdit();
     void receiptStripsSizeField();
     void receiptDeletesLines();
+    void receiptFiltersFollowEachOther();
 
     void ingredientsAdd();
     void ingredientsPackageQuantityAndDelete();
+    void ingredientsSearchWaitsForTheTyping();
 
     void recipeCostAndMargin();
     void recipeCostWithoutPackageQuantity();
@@ -913,6 +915,30 @@ void TestStock::receiptDeletesLines()
     QCOMPARE(view->model()->rowCount(), 1);
 }
 
+void TestStock::receiptFiltersFollowEachOther()
+{
+    QVERIFY(m_db.exec("insert into estoque (id_preco, quant) values (1, 4), (2, 5);\n"
+                      "insert into entrada (id_entrada, cean, descricao, custo, qtde, entrada) values "
+                      "(1, 'A1', 'AGUA MINERAL 500', 1, 1, 0), (2, 'C1', 'COLA 2L', 1, 1, 0)"));
+    Entrada dialog;
+    dialog.SetValues(nullptr);
+    auto *linhas = child<QTableView>(&dialog, "tableView_entrada");
+    auto *estoque = child<QTableView>(&dialog, "tableView_estoque");
+    auto *filtroEstoque = child<QLineEdit>(&dialog, "lineEdit_filtroNovosItens");
+    child<QCheckBox>(&dialog, "checkBox_filtrarNF")->click();
+    QVERIFY(!filtroEstoque->isEnabled());
+    child<QLineEdit>(&dialog, "lineEdit_notaFiscal")->setText(QStringLiteral("agua"));
+    // Nothing changes before the tick; one tick filters both lists.
+    QCOMPARE(linhas->model()->rowCount(), 2);
+    dialog.SearchData();
+    QCOMPARE(linhas->model()->rowCount(), 1);
+    QCOMPARE(filtroEstoque->text(), QStringLiteral("agua"));
+    QCOMPARE(estoque->model()->rowCount(), 1);
+    QCOMPARE(estoque->model()->index(0, 3).data().toString(), QStringLiteral("AGUA MINERAL"));
+    child<QCheckBox>(&dialog, "checkBox_filtrarNF")->click();
+    QVERIFY(filtroEstoque->isEnabled());
+}
+
 // ---- ingredients ---------------------------------------------------------------------------------
 
 void TestStock::ingredientsAdd()
@@ -976,6 +1002,33 @@ void TestStock::ingredientsPackageQuantityAndDelete()
     click(&dialog, "pushButton_apagar");
     QCOMPARE(boxes.texts(), QStringList{"Confirma apagar?"});
     QCOMPARE(TestHelpers::column("select id_precoitem from consumivel"), QStringList{"4"});
+}
+
+void TestStock::ingredientsSearchWaitsForTheTyping()
+{
+    QVERIFY(m_db.exec("insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 4, 2), (2, 5, 1)"));
+    // The ticks are given by hand: no event loop runs in between.
+    Consumivel dialog;
+    dialog.SetValues(nullptr);
+    auto *itens = child<QTableView>(&dialog, "tableView_itens");
+    auto *consumiveis = child<QTableView>(&dialog, "tableView_consumiveis");
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText(QStringLiteral("farin"));
+    // The tick that sees the change and four unchanged ones: not yet.
+    for (int i = 0; i < 5; ++i)
+        dialog.SearchItem();
+    QCOMPARE(itens->model()->rowCount(), 2);
+    dialog.SearchItem();
+    QCOMPARE(itens->model()->rowCount(), 1);
+    QCOMPARE(consumiveis->model()->rowCount(), 1);
+    QCOMPARE(consumiveis->model()->index(0, 2).data().toString(), QStringLiteral("FARINHA"));
+    // A character typed and erased before the pause reloads nothing.
+    QVERIFY(m_db.exec("insert into consumivel (id_consumivel, id_precoitem, embalagem) values (3, 1, 1)"));
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText(QStringLiteral("farinh"));
+    dialog.SearchItem();
+    child<QLineEdit>(&dialog, "lineEdit_procurar")->setText(QStringLiteral("farin"));
+    for (int i = 0; i < 8; ++i)
+        dialog.SearchItem();
+    QCOMPARE(consumiveis->model()->rowCount(), 1);
 }
 
 // ---- recipes ----------------------------------------------------------------------------------------
