@@ -418,13 +418,17 @@ public:
     // 0 item_nome, 1 quant, 2 qopt.
     [[nodiscard]] static bool LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model);
 
-    // Goods receipt. GravarEntrada gives empty text on success, else the error.
-    [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean, const QString &descr,
-                                 float valor, int qtde, const QString &ncm, const QString &cfop, const QString &csosn,
-                                 const QString &orig, const QString &cstpis, const QString &ppis, const QString &vpis,
-                                 const QString &cstcofins, const QString &pcofins, const QString &vcofins);
+    // Goods receipt. GravarEntrada gives empty text on success, else the error;
+    // quantities keep four decimals, and chave is the access key of the
+    // supplier's document (empty when it has none).
+    [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
+                                               const QString &descr, float valor, double qtde, const QString &ncm,
+                                               const QString &cfop, const QString &csosn, const QString &orig,
+                                               const QString &cstpis, const QString &ppis, const QString &vpis,
+                                               const QString &cstcofins, const QString &pcofins,
+                                               const QString &vcofins, const QString &chave = QString());
     [[nodiscard]] static bool LerEntrada(const QString &filtro, QSqlQueryModel *model);
-    [[nodiscard]] static bool GravaStatusEntrada(int id, const QString &nome, int ins, int status);
+    [[nodiscard]] static bool GravaStatusEntrada(int id, const QString &nome, double ins, int status);
 
 
     // ===== sales reports (queryutility_reports.cpp) =======================

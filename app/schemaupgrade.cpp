@@ -391,6 +391,29 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
                              "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
                              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // Goods are received by the kilo and the litre: a receipt line keeps
+        // its fraction (0.500 stayed 0).
+        {470, QStringLiteral("ALTER TABLE entrada MODIFY qtde decimal(14,4) DEFAULT NULL")},
+        {471, QStringLiteral("ALTER TABLE entrada MODIFY qtde_ins decimal(14,4) DEFAULT 0")},
+        // The access key of the supplier's document, so that reading it a
+        // second time is noticed.
+        {472, QStringLiteral("ALTER TABLE entrada ADD chave varchar(50) DEFAULT ''")},
+        {473, QStringLiteral("ALTER TABLE entrada ADD KEY idx_entrada_chave (chave)")},
+        // The supplier's code of a product has a column of its own: item.cean
+        // holds the printing sectors, and a code written there sent the item
+        // to random kitchen printers and in or out of the fiscal coupon.
+        {474, QStringLiteral("ALTER TABLE item ADD cod_fornecedor varchar(30) DEFAULT ''")},
+        // One stock row per entry. Of duplicate rows the oldest is kept: it is
+        // the one that goods receipt kept up to date.
+        {475, QStringLiteral("DELETE e FROM estoque e JOIN estoque k ON k.id_preco = e.id_preco"
+                             " AND k.id_estoque < e.id_estoque")},
+        {476, QStringLiteral("ALTER TABLE estoque ADD UNIQUE KEY uq_estoque_preco (id_preco)")},
+        // A recipe names each quantity record once; a repeated line made the
+        // batch consumption subtract the ingredient twice.
+        {477, QStringLiteral("DELETE r FROM relacaoconsumiveis r JOIN relacaoconsumiveis k"
+                             " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
+                             " AND k.id_relconsumiveis < r.id_relconsumiveis")},
+        {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -17,6 +17,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "checkout/retirartamref.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -28,6 +29,7 @@
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
 #include "orders/pedidos.h"
+#include "orders/showitens.h"
 #include "orders/showorder.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
@@ -40,6 +42,11 @@
 #include "settings/senhausuario.h"
 #include "settings/userinfo.h"
 #include "shell/printspooler.h"
+#include "stock/consumivel.h"
+#include "stock/definirestoque.h"
+#include "stock/entrada.h"
+#include "stock/mostrarestoque.h"
+#include "stock/relacionaritensconsumo.h"
 #include "widgets/password.h"
 
 #include <QDebug>
@@ -149,6 +156,11 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_definirestoque",
+    "pushButton_mostrarcontrolados",
+    "pushButton_entrada",
+    "pushButton_consumiveis",
+    "pushButton_relacionaritens",
 };
 
 bool isAvailable(const QString &name)
@@ -760,6 +772,71 @@ void Principal::on_pushButton_confeccao_clicked()
     confeccao.SetValues(&conn);
     confeccao.setModal(true);
     confeccao.exec();
+}
+
+void Principal::on_pushButton_definirestoque_clicked()
+{
+    DefinirEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_mostrarcontrolados_clicked()
+{
+    MostrarEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrada_clicked()
+{
+    Entrada dialog(nullptr);
+    dialog.SetValues(&conn);
+    // The pickers of the receipt live in the order and table screens.
+    // Both pickers clear their window flags, so they are built without a
+    // parent: with one they would be child widgets of the receipt window.
+    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
+        ShowItens picker;
+        picker.SetValues(precos);
+        picker.setModal(true);
+        picker.exec();
+        Entrada::EscolhaPreco escolha;
+        escolha.id_tipo = picker.ReadId_Tipo();
+        escolha.id_tamanho = picker.ReadId_Tamanho();
+        escolha.id_item = picker.ReadId_Item();
+        escolha.id_preco = picker.ReadId_Preco();
+        escolha.descricao = picker.ReadDescricao();
+        escolha.codbarras = picker.ReadCodBarras();
+        escolha.preco = picker.ReadPreco();
+        return escolha;
+    });
+    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
+        retirartamref picker;
+        picker.setValues(codigo);
+        picker.setModal(true);
+        picker.exec();
+        return picker.lerNumCampo();
+    });
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_consumiveis_clicked()
+{
+    Consumivel dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_relacionaritens_clicked()
+{
+    RelacionarItensConsumo dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_modopag_clicked()

@@ -175,7 +175,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("judicial") << "judicial" << "idJudicial idCliente data";
     QTest::newRow("tipo") << "tipo" << "id_tipo tipo";
     QTest::newRow("tamanho") << "tamanho" << "id_tamanho tamanho codpdv";
-    QTest::newRow("item") << "item" << "id_item id_tipo item_nome item_descricao cean cbarras";
+    QTest::newRow("item") << "item" << "id_item id_tipo item_nome item_descricao cean cbarras cod_fornecedor";
     QTest::newRow("preco") << "preco"
         << "id_preco id_item id_tamanho id preco ativo vendafrac validade variavel custo cbarraspreco preco_online "
            "promocao promoligado diasemana uuid preco_moxaro flag_moxaro";
@@ -229,7 +229,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("est_tam") << "est_tam" << "id_esttam nome_unidade qtde_pac unidade unidstr";
     QTest::newRow("entrada") << "entrada"
         << "id_entrada cean descricao custo qtde data entrada notafiscal ncm cfop csosn orig piscst pisvaliq "
-           "pisperc cofinscst cofinsvaliq cofinsperc qtde_ins";
+           "pisperc cofinscst cofinsvaliq cofinsperc qtde_ins chave";
     QTest::newRow("consumivel") << "consumivel" << "id_consumivel id_precoitem embalagem";
     QTest::newRow("quant_ingrediente") << "quant_ingrediente" << "id_quantingr id_consumivel quant";
     QTest::newRow("relacaoconsumiveis") << "relacaoconsumiveis" << "id_relconsumiveis id_preco id_quantingr";
@@ -329,6 +329,8 @@ void TestSchema::freshDatabaseColumnTypes_data()
     QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "decimal(10,3)";
     QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "tinyint(1)";
     QTest::newRow("moxaro.mx_pass") << "moxaro" << "mx_pass" << "varchar(200)";
+    QTest::newRow("entrada.qtde") << "entrada" << "qtde" << "decimal(14,4)";
+    QTest::newRow("entrada.qtde_ins") << "entrada" << "qtde_ins" << "decimal(14,4)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()
