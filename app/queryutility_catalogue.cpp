@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -437,7 +438,7 @@ bool QueryUtility::AtualPreco(int id_preco, float preco, const QString &cbarras)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update preco set preco=:preco, cbarraspreco=:cbarras where id_preco=:id_preco "));
-    query.bindValue(QStringLiteral(":preco"), double(preco));
+    query.bindValue(QStringLiteral(":preco"), sqlAmount(preco));
     query.bindValue(QStringLiteral(":cbarras"), cbarras);
     query.bindValue(QStringLiteral(":id_preco"), id_preco);
     if (!query.exec()) {

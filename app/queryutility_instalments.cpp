@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -76,7 +77,7 @@ bool QueryUtility::GravaParcelamento(QVariantList *idpedido, QVariantList *iduse
             " values (:id_cliente, :id_pedido, :parcela, :data, :pago, :numparcela, :modopagto)"));
         query.bindValue(QStringLiteral(":id_cliente"), iduser->at(i));
         query.bindValue(QStringLiteral(":id_pedido"), idpedido->at(i));
-        query.bindValue(QStringLiteral(":parcela"), parcela->at(i));
+        query.bindValue(QStringLiteral(":parcela"), sqlAmount(parcela->at(i)));
         query.bindValue(QStringLiteral(":data"), data->at(i));
         query.bindValue(QStringLiteral(":pago"), pago->at(i));
         query.bindValue(QStringLiteral(":numparcela"), numero->at(i));
@@ -96,7 +97,7 @@ bool QueryUtility::GravaStatusPagtoCarne(int id, int status, float valor, int mo
                                  " id_caixa=:user where id_parcela=:id"));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
-    query.bindValue(QStringLiteral(":parcela"), double(valor));
+    query.bindValue(QStringLiteral(":parcela"), sqlAmount(valor));
     query.bindValue(QStringLiteral(":modo"), modopagto);
     query.bindValue(QStringLiteral(":user"), user_id);
     query.bindValue(QStringLiteral(":id"), id);

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -184,7 +185,7 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
     query.bindValue(QStringLiteral(":quantidade"), qtde);
     query.bindValue(QStringLiteral(":observacao"), obs);
     query.bindValue(QStringLiteral(":timestamp"), Clock::epoch());
-    query.bindValue(QStringLiteral(":preco"), preco);
+    query.bindValue(QStringLiteral(":preco"), sqlAmount(preco));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     query.bindValue(QStringLiteral(":vendafrac"), vendafrac ? 1 : 0);
     if (!query.exec()) {
@@ -269,12 +270,12 @@ int QueryUtility::InsertPedido(const QString &user_entrada, const QString &user_
     query.bindValue(QStringLiteral(":user_entrega"), user_entrega);
     query.bindValue(QStringLiteral(":user_cozinha"), user_cozinha);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
-    query.bindValue(QStringLiteral(":desconto"), desconto);
-    query.bindValue(QStringLiteral(":entrega"), entrega);
-    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto));
+    query.bindValue(QStringLiteral(":entrega"), sqlAmount(entrega));
+    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
     query.bindValue(QStringLiteral(":horario"), horario);
     query.bindValue(QStringLiteral(":pagamento"), pagamento);
-    query.bindValue(QStringLiteral(":troco"), troco);
+    query.bindValue(QStringLiteral(":troco"), sqlAmount(troco));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":limite"), limite);
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
@@ -323,7 +324,7 @@ int QueryUtility::InsertDetalhe(const QVariantList &id_pedido, const QVariantLis
         query.bindValue(QStringLiteral(":hora"), hora.at(i));
         query.bindValue(QStringLiteral(":qtde"), qtde.at(i));
         query.bindValue(QStringLiteral(":obs"), obs.at(i));
-        query.bindValue(QStringLiteral(":preco"), preco.at(i));
+        query.bindValue(QStringLiteral(":preco"), sqlAmount(preco.at(i)));
         query.bindValue(QStringLiteral(":fracao"), fracao.at(i));
         query.bindValue(QStringLiteral(":comanda"), comanda.at(i));
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario.at(i));

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -195,15 +196,15 @@ void QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQuer
     fillModel(mdl, query);
 }
 
-bool QueryUtility::lerUltimosDetalhes(qint64 hora, QSqlQueryModel *model)
+bool QueryUtility::lerUltimosDetalhes(int limite, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select pedido_detalhe.id_pedido, pedido_detalhe.id_cardapio, pedido_detalhe.hora, pedido_detalhe.fracao, "
-        "pedido_detalhe.qtde, cardapio.id_preco, pedido_detalhe.preco from pedido_detalhe"
-        " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
-        " where pedido_detalhe.hora > :hora order by pedido_detalhe.hora desc"));
-    query.bindValue(QStringLiteral(":hora"), hora);
+        "pedido_detalhe.qtde, cardapio.id_preco, pedido_detalhe.preco, pedido_detalhe.id_pedidodetalhe"
+        " from pedido_detalhe left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " where pedido_detalhe.consumido=0 order by pedido_detalhe.id_pedidodetalhe asc limit :limite"));
+    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
     if (!query.exec()) {
         qDebug() << "lerUltimosDetalhes " << query.lastError().text();
         return false;
@@ -229,12 +230,13 @@ void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     fillModel(pedidos, query);
 }
 
-float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura)
+float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario and id_caixa=:idcaixa"));
+    query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
+                                 " and pedido.horario <= :fim and id_caixa=:idcaixa"));
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
+    query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":idcaixa"), iduser);
     const float total = sumOf(query);
     if (query.lastError().isValid())
@@ -298,17 +300,17 @@ bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, 
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher, merchantvalor=:merchant, target=:target,"
         "couvert=:couvert where id_pedido=:idpedido"));
     // The voucher is a discount the shop pays.
-    query.bindValue(QStringLiteral(":desconto"), desconto + voucher);
-    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto, voucher));
+    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), voucher);
-    query.bindValue(QStringLiteral(":merchant"), desconto + voucher);
+    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
+    query.bindValue(QStringLiteral(":merchant"), sqlAmount(desconto, voucher));
     query.bindValue(QStringLiteral(":target"), QStringLiteral("CART"));
-    query.bindValue(QStringLiteral(":couvert"), couvert);
+    query.bindValue(QStringLiteral(":couvert"), sqlAmount(couvert));
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
     if (!query.exec()) {
         qDebug() << "AtualizaPedido " << query.lastError().text();
@@ -327,14 +329,14 @@ bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, float desconto, float 
         "update pedido set desconto=:desconto, servico=:servico, status=:status, pagamento=:pagto, total=:total, "
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher,id_cliente=:id_cliente,"
         "id_endereco=:id_endereco where id_pedido=:idpedido"));
-    query.bindValue(QStringLiteral(":desconto"), desconto);
-    query.bindValue(QStringLiteral(":servico"), servico);
+    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto));
+    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), total);
+    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), voucher);
+    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);

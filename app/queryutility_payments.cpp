@@ -1,5 +1,7 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -9,6 +11,13 @@ namespace {
 qint64 startOfDay(const QDate &day)
 {
     return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+}
+
+// An amount as the exact decimal text of its centavos, so that a DECIMAL
+// column stores what the screen showed.
+QString decimalText(double valor)
+{
+    return QString::number(valor, 'f', 2);
 }
 
 // The user's open closings into the model; the first one's id, 0 when there
@@ -110,11 +119,13 @@ int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
 
 bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &valor, const QVariantList &troco,
                                    const QVariantList &modo, const QVariantList &bandeira,
-                                   const QVariantList &id_caixa, const QVariantList &data)
+                                   const QVariantList &id_caixa, const QVariantList &data, QString *error)
 {
     const int n = valor.size();
     if (troco.size() < n || modo.size() < n || bandeira.size() < n || id_caixa.size() < n || data.size() < n) {
         // A caller error: refuse before writing part of the payments.
+        if (error)
+            *error = QStringLiteral("listas de tamanhos diferentes");
         gravaAuditoria(QStringLiteral("GravaFormaPagto listas de tamanhos diferentes"), false);
         return false;
     }
@@ -124,13 +135,15 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
-        query.bindValue(QStringLiteral(":valor"), valor.at(i));
-        query.bindValue(QStringLiteral(":troco"), troco.at(i));
+        query.bindValue(QStringLiteral(":valor"), sqlAmount(valor.at(i)));
+        query.bindValue(QStringLiteral(":troco"), sqlAmount(troco.at(i)));
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
         query.bindValue(QStringLiteral(":data"), data.at(i));
         if (!query.exec()) {
+            if (error)
+                *error = query.lastError().text();
             gravaAuditoria(QStringLiteral("GravaFormaPagto ") + query.lastError().text(), false);
             return false;
         }
@@ -179,7 +192,7 @@ float QueryUtility::lerPagtoAntecip(int idPedido)
     return ok ? query.value(0).toFloat() : 0;
 }
 
-void QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio)
+bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim)
 {
     // The opening amount is read beside the sums, not joined row by row: a
     // second caixa row of the cashier must not count every payment twice.
@@ -187,15 +200,17 @@ void QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio)
     query.prepare(QStringLiteral(
         "select (select caixa.valor_abertura from caixa where caixa.id_usuario=:user1 order by caixa.id_caixa"
         " limit 1) as valor_abertura, formapagto.modopagto, sum(valor) from formapagto"
-        " where formapagto.id_caixa=:user2 and formapagto.data>=:horario group by formapagto.modopagto "));
+        " where formapagto.id_caixa=:user2 and formapagto.data>=:horario and formapagto.data<=:fim"
+        " group by formapagto.modopagto "));
     query.bindValue(QStringLiteral(":user1"), iduser);
     query.bindValue(QStringLiteral(":user2"), iduser);
     query.bindValue(QStringLiteral(":horario"), inicio);
+    query.bindValue(QStringLiteral(":fim"), fim);
     if (!query.exec()) {
-        qDebug() << query.lastError().text();
-        return;
+        qDebug() << "LerFormaPagto" << query.lastError().text();
+        return false;
     }
-    fillModel(totmdl, query);
+    return fillModel(totmdl, query);
 }
 
 bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo)
@@ -269,50 +284,81 @@ int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
     return 0;
 }
 
-bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, float abertura, float cartao,
-                                        float vendacartao, float dinheiro, float vendadinheiro, qint64 timestamp)
+bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, double abertura, double cartao,
+                                        double vendacartao, double dinheiro, double vendadinheiro, qint64 timestamp)
 {
-    QSqlQuery query;
+    const auto bindAmounts = [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":abertura"), decimalText(abertura));
+        query.bindValue(QStringLiteral(":cartao"), decimalText(cartao));
+        query.bindValue(QStringLiteral(":venda_cartao"), decimalText(vendacartao));
+        query.bindValue(QStringLiteral(":dinheiro"), decimalText(dinheiro));
+        query.bindValue(QStringLiteral(":venda_dinheiro"), decimalText(vendadinheiro));
+    };
     if (idfechacaixa != 0) {
+        QSqlQuery query;
         query.prepare(QStringLiteral(
             "update fechamentocaixa set abertura=:abertura, total_cartao=:cartao, venda_cartao=:venda_cartao,"
             " total_dinheiro=:dinheiro, venda_dinheiro=:venda_dinheiro where id_fechacaixa=:idfechacaixa"));
         query.bindValue(QStringLiteral(":idfechacaixa"), idfechacaixa);
-    } else {
-        query.prepare(QStringLiteral(
-            "insert into fechamentocaixa (id_usuario, horario, abertura, total_cartao, venda_cartao, total_dinheiro,"
-            " venda_dinheiro, hor_abertura) values (:idusuario, :horario, :abertura, :cartao, :venda_cartao,"
-            " :dinheiro, :venda_dinheiro, :hor_abertura)"));
-        query.bindValue(QStringLiteral(":idusuario"), idusuario);
-        query.bindValue(QStringLiteral(":horario"), timestamp);
-        query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
+        bindAmounts(query);
+        if (!query.exec()) {
+            qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
+            return false;
+        }
+        return true;
     }
-    query.bindValue(QStringLiteral(":abertura"), double(abertura));
-    query.bindValue(QStringLiteral(":cartao"), double(cartao));
-    query.bindValue(QStringLiteral(":venda_cartao"), double(vendacartao));
-    query.bindValue(QStringLiteral(":dinheiro"), double(dinheiro));
-    query.bindValue(QStringLiteral(":venda_dinheiro"), double(vendadinheiro));
-    if (!query.exec()) {
-        qDebug() << query.lastError().text();
+
+    // Two stations may open the same cashier's screen at once. The cashier's
+    // user row is the lock: the second opening waits for the first to commit
+    // and then finds its open row instead of adding another.
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    QSqlQuery lock;
+    lock.prepare(QStringLiteral("select id_usuario from usuario where id_usuario=:id for update"));
+    lock.bindValue(QStringLiteral(":id"), idusuario);
+    QSqlQuery aberto;
+    aberto.prepare(QStringLiteral(
+        "select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0 limit 1 for update"));
+    aberto.bindValue(QStringLiteral(":id"), idusuario);
+    if (!lock.exec() || !aberto.exec()) {
+        qDebug() << "GravaFechamentoCaixa" << lock.lastError().text() << aberto.lastError().text();
         return false;
     }
-    return true;
+    if (aberto.next())
+        return transaction.commit();
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into fechamentocaixa (id_usuario, horario, abertura, total_cartao, venda_cartao, total_dinheiro,"
+        " venda_dinheiro, hor_abertura) values (:idusuario, :horario, :abertura, :cartao, :venda_cartao,"
+        " :dinheiro, :venda_dinheiro, :hor_abertura)"));
+    query.bindValue(QStringLiteral(":idusuario"), idusuario);
+    query.bindValue(QStringLiteral(":horario"), timestamp);
+    query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
+    bindAmounts(query);
+    if (!query.exec()) {
+        qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
+        return false;
+    }
+    return transaction.commit();
 }
 
 bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user)
 {
     QSqlQuery query;
+    // Only an open shift is signed: signing again would move its end (and
+    // the next shift's start) and undo a manager's approval.
     query.prepare(QStringLiteral("update fechamentocaixa set id_gerente=:iduser, user_gerente=:user, horario=:horario,"
-                                 " aprovado=0 where id_fechacaixa=:idfecha"));
+                                 " aprovado=0 where id_fechacaixa=:idfecha and id_gerente=0"));
     query.bindValue(QStringLiteral(":iduser"), iduser);
     query.bindValue(QStringLiteral(":user"), user);
     query.bindValue(QStringLiteral(":horario"), Clock::epoch());
     query.bindValue(QStringLiteral(":idfecha"), idfecha);
     if (!query.exec()) {
-        qDebug() << query.lastError().text();
+        qDebug() << "AssinaFechamento" << query.lastError().text();
         return false;
     }
-    return true;
+    return query.numRowsAffected() == 1;
 }
 
 bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
@@ -333,8 +379,9 @@ bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
 bool QueryUtility::LerAdmins(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1"))) {
-        qDebug() << query.lastError().text();
+    // A deactivated administrator no longer receives the shop's figures.
+    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1 and ativo=1"))) {
+        qDebug() << "LerAdmins" << query.lastError().text();
         return false;
     }
     return fillModel(model, query);

@@ -166,7 +166,8 @@ QString QueryUtility::SetarImpressora(Login *conn, int prt, QComboBox *comboBox,
         return QString();
     // "Não Imprimir" carries empty data, which routes the button to printer 0.
     const QVariant data = comboBox->currentData();
-    GravarImpressora(conn, prt, data.toInt(), host);
+    if (!GravarImpressora(conn, prt, data.toInt(), host))
+        qWarning() << "SetarImpressora: rota não gravada" << prt << host;
     return data.toString();
 }
 

@@ -74,3 +74,18 @@ void QueryUtility::lerPromocao(QSqlQueryModel *model)
     query.exec();
     fillModel(model, query);
 }
+
+bool QueryUtility::readHappyHour(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT preco.id, preco.preco, preco.promocao, startDate, endDate, promocao.diaSemana from promocao"
+        " LEFT JOIN preco on promocao.idPreco=preco.id_preco where promocao.tipoPromo=2"));
+    if (!query.exec()) {
+        qDebug() << "readHappyHour" << query.lastError().text();
+        if (model)
+            model->clear();
+        return false;
+    }
+    return fillModel(model, query);
+}

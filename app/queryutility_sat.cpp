@@ -355,3 +355,40 @@ int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
     fillModel(model, query);
     return 1;
 }
+
+int QueryUtility::ContarVendaSAT(int pedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "ContarVendaSAT" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+int QueryUtility::ProximaSessaoSAT(const QString &hostname)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert ignore into sat_sessao (hostname, numero) values (:hostname, 0)"));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!query.exec()) {
+        qDebug() << "ProximaSessaoSAT" << query.lastError().text();
+        return -1;
+    }
+    // One statement counts and hands the new value back, so two programs on
+    // one workstation never take the same number.
+    query.prepare(QStringLiteral(
+        "update sat_sessao set numero=last_insert_id(mod(numero, 65535) + 1) where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!query.exec() || query.numRowsAffected() != 1) {
+        qDebug() << "ProximaSessaoSAT" << query.lastError().text();
+        return -1;
+    }
+    if (!query.exec(QStringLiteral("select last_insert_id()")) || !query.next()) {
+        qDebug() << "ProximaSessaoSAT" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}

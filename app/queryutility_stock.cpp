@@ -247,11 +247,21 @@ bool QueryUtility::LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model)
 
 // ---- goods receipt ---------------------------------------------------------------
 
+namespace {
+// Quantities go to their decimal columns as exact text with four decimals,
+// as many as a fiscal document gives.
+QString quantidade(double qtde)
+{
+    return QString::number(qtde, 'f', 4);
+}
+} // namespace
+
 QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                    const QString &descr, float valor, int qtde, const QString &ncm,
+                                    const QString &descr, float valor, double qtde, const QString &ncm,
                                     const QString &cfop, const QString &csosn, const QString &orig,
                                     const QString &cstpis, const QString &ppis, const QString &vpis,
-                                    const QString &cstcofins, const QString &pcofins, const QString &vcofins)
+                                    const QString &cstcofins, const QString &pcofins, const QString &vcofins,
+                                    const QString &chave)
 {
     // The fiscal columns are whole numbers: a text that is not one (a rate
     // written with a decimal point) is stored as 0.
@@ -260,9 +270,10 @@ QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, c
     if (id == 0) {
         query.prepare(QStringLiteral(
             "insert into entrada (data, notafiscal, cean, descricao, custo, qtde, entrada, ncm, cfop, csosn, orig, "
-            "piscst, pisvaliq, pisperc, cofinscst, cofinsvaliq, cofinsperc, qtde_ins) values (:data, :notafiscal, "
-            ":cean, :descricao, :custo, :qtde, 0, :ncm, :cfop, :csosn, :orig, :piscst, :pisvaliq, :pisperc, "
-            ":cofinscst, :cofinsvaliq, :cofinsperc, 0)"));
+            "piscst, pisvaliq, pisperc, cofinscst, cofinsvaliq, cofinsperc, qtde_ins, chave) values (:data, "
+            ":notafiscal, :cean, :descricao, :custo, :qtde, 0, :ncm, :cfop, :csosn, :orig, :piscst, :pisvaliq, "
+            ":pisperc, :cofinscst, :cofinsvaliq, :cofinsperc, 0, :chave)"));
+        query.bindValue(QStringLiteral(":chave"), chave);
         query.bindValue(QStringLiteral(":ncm"), ncm);
         query.bindValue(QStringLiteral(":cfop"), cfop);
         query.bindValue(QStringLiteral(":csosn"), whole(csosn));
@@ -284,7 +295,7 @@ QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, c
     query.bindValue(QStringLiteral(":cean"), cean);
     query.bindValue(QStringLiteral(":descricao"), descr);
     query.bindValue(QStringLiteral(":custo"), valor);
-    query.bindValue(QStringLiteral(":qtde"), qtde);
+    query.bindValue(QStringLiteral(":qtde"), quantidade(qtde));
     if (query.exec())
         return QString();
     const QString error = query.lastError().text();
@@ -302,20 +313,24 @@ bool QueryUtility::LerEntrada(const QString &filtro, QSqlQueryModel *model)
                       .arg(descricao.condition));
     descricao.bind(query);
     query.bindValue(QStringLiteral(":cean"), contains(filtro));
-    query.exec();
+    const bool ok = query.exec();
     if (model)
         model->setQuery(query);
-    qDebug() << "LerEntrada" << query.lastError().text();
-    return true;
+    if (!ok)
+        qDebug() << "LerEntrada" << query.lastError().text();
+    return ok;
 }
 
-bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, int ins, int status)
+bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, double ins, int status)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update entrada set entrada=:status, qtde_ins=:ins, descricao=:nome where id_entrada=:id"));
     query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":ins"), ins);
+    query.bindValue(QStringLiteral(":ins"), quantidade(ins));
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    if (query.exec())
+        return true;
+    qDebug() << "GravaStatusEntrada" << query.lastError().text();
+    return false;
 }

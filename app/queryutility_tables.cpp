@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -197,7 +198,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int
     pedido.bindValue(QStringLiteral(":userentrega"), QStringLiteral("%1 %2").arg(QStringLiteral("Mesa")).arg(numMesa));
     pedido.bindValue(QStringLiteral(":horario"), agora);
     pedido.bindValue(QStringLiteral(":limite"), agora);
-    pedido.bindValue(QStringLiteral(":total"), totalMesa + total);
+    pedido.bindValue(QStringLiteral(":total"), sqlAmount(totalMesa, total));
     pedido.bindValue(QStringLiteral(":idpedido"), pedidoMesa);
     if (!pedido.exec()) {
         qDebug() << "mergeMesaV2 " << pedido.lastError().text();
@@ -249,4 +250,20 @@ bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QStr
     query.bindValue(QStringLiteral(":limite"), agora);
     query.bindValue(QStringLiteral(":idpedido"), idPedido);
     return query.exec();
+}
+
+bool Utility::updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:idpedido"));
+    query.bindValue(QStringLiteral(":total"), double(total));
+    query.bindValue(QStringLiteral(":embalagem"), embalagem ? 1 : 0);
+    query.bindValue(QStringLiteral(":obsfinal"), obsfinal);
+    query.bindValue(QStringLiteral(":idpedido"), idPedido);
+    if (!query.exec()) {
+        qDebug() << "updatePedido" << query.lastError().text();
+        return false;
+    }
+    return true;
 }

@@ -46,8 +46,10 @@ bool QueryUtility::LerUsuarioSenha(int index, const QString &senha)
     const QString stored = query.value(0).toString();
     if (!PasswordHash::verify(senha, stored))
         return false;
-    if (PasswordHash::needsRehash(stored))
-        AtualizaSenhaUsuario(index, senha);
+    // The password was right: a digest that could not be brought to the
+    // current form is tried again at the next login.
+    if (PasswordHash::needsRehash(stored) && !AtualizaSenhaUsuario(index, senha))
+        qWarning() << "LerUsuarioSenha: senha não regravada no formato atual, usuário" << index;
     return true;
 }
 

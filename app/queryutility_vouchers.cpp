@@ -1,6 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -41,13 +42,13 @@ bool QueryUtility::LerRetirada(int id_user, int data, QSqlQueryModel *model, int
     return fillModel(model, query);
 }
 
-bool QueryUtility::InserirRetirada(int id_user, const QString &obs, float valor, int modo)
+bool QueryUtility::InserirRetirada(int id_user, const QString &obs, double valor, int modo)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into retirada (id_user, valor, retirada.data, modo, descricao) "
                                  "values (:id_user, :valor, :data, :modo, :descricao)"));
     query.bindValue(QStringLiteral(":id_user"), id_user);
-    query.bindValue(QStringLiteral(":valor"), valor);
+    query.bindValue(QStringLiteral(":valor"), QString::number(valor, 'f', 2));
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":modo"), modo);
     query.bindValue(QStringLiteral(":descricao"), obs);
@@ -63,26 +64,40 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from retirada where id_retirada=:id"));
     query.bindValue(QStringLiteral(":id"), id_retirada);
-    return query.exec();
+    if (!query.exec()) {
+        qDebug() << "ApagarRetirada" << query.lastError().text();
+        return false;
+    }
+    return true;
 }
 
-float QueryUtility::TotalRetirada(int id_user, int data, int modo)
+float QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and modo & :modo"));
+    query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and data<=:fim"
+                                 " and modo & :modo"));
     query.bindValue(QStringLiteral(":id"), id_user);
     query.bindValue(QStringLiteral(":data"), data);
+    query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":modo"), modo);
-    return sumOf(query);
+    const float total = sumOf(query);
+    if (query.lastError().isValid())
+        qDebug() << "TotalRetirada" << query.lastError().text();
+    return total;
 }
 
-float QueryUtility::TotalPagto(int id_user, int data)
+float QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"));
+    query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"
+                                 " and horario<=:fim"));
     query.bindValue(QStringLiteral(":id"), id_user);
     query.bindValue(QStringLiteral(":data"), data);
-    return sumOf(query);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    const float total = sumOf(query);
+    if (query.lastError().isValid())
+        qDebug() << "TotalPagto" << query.lastError().text();
+    return total;
 }
 
 // ---- staff advances and salaries ------------------------------------------------

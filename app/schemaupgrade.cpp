@@ -350,6 +350,70 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
+        // Every iFood order id once: the order store checks it inside its
+        // transaction, so a repeated event cannot store an order twice.
+        {500, QStringLiteral("CREATE TABLE IF NOT EXISTS `ifood_pedido` ( `correlationid` varchar(200) NOT NULL,"
+                             " `id_pedido` int(11) NOT NULL DEFAULT 0, PRIMARY KEY (`correlationid`),"
+                             " KEY `id_pedido` (`id_pedido`) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The orders stored so far, the oldest of any that came in twice.
+        {501, QStringLiteral("INSERT IGNORE INTO ifood_pedido (correlationid, id_pedido) SELECT correlationid,"
+                             " MIN(id_pedido) FROM pedido WHERE user_entrada='IFOOD' AND correlationid IS NOT NULL"
+                             " AND correlationid<>'' GROUP BY correlationid")},
+        // The password of the POS API is stored scrambled, which makes it longer.
+        {502, QStringLiteral("ALTER TABLE `ifood` MODIFY `password` varchar(255) DEFAULT NULL")},
+        // The batch stock consumption marks each order line it has taken.
+        // Lines stored before the mark arrived count as taken (the column
+        // comes with 1); new lines start at 0; then the lines newer than the
+        // last consumption counted by time are given back to the batch.
+        {520, QStringLiteral("ALTER TABLE pedido_detalhe ADD consumido tinyint(1) NOT NULL DEFAULT 1")},
+        {521, QStringLiteral("ALTER TABLE pedido_detalhe ALTER consumido SET DEFAULT 0")},
+        {522, QStringLiteral("UPDATE pedido_detalhe SET consumido=0 WHERE hora > COALESCE((SELECT horaitem FROM "
+                             "relatorio_itens ORDER BY id_controleitens DESC LIMIT 1), -1)")},
+        {523, QStringLiteral("ALTER TABLE pedido_detalhe ADD KEY consumido (consumido)")},
+        // Room for the scrambled service password.
+        {524, QStringLiteral("ALTER TABLE moxaro MODIFY mx_pass varchar(200) CHARACTER SET utf8 NOT NULL")},
+        // A shift's sales and counted totals are running sums that can pass
+        // R$ 100.000, where a float column no longer holds the centavos.
+        {440, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY total_cartao decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_cartao decimal(12,2) DEFAULT 0, MODIFY total_dinheiro decimal(12,2) DEFAULT 0,"
+                             " MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
+        // Who approved a signed shift, and when.
+        {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
+        {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
+        // A shift's running sums kept to the centavo: a float column holds
+        // about seven digits, so totals past R$ 100.000 would lose cents
+        // (every stored amount is rounded to its cents on the way).
+        {340, QStringLiteral("ALTER TABLE fechamentocaixa MODIFY abertura decimal(12,2) DEFAULT 0,"
+                             " MODIFY total_cartao decimal(12,2) DEFAULT 0, MODIFY venda_cartao decimal(12,2) DEFAULT 0,"
+                             " MODIFY total_dinheiro decimal(12,2) DEFAULT 0, MODIFY venda_dinheiro decimal(12,2) DEFAULT 0")},
+        // The SAT session number of each workstation: a device refuses a
+        // number it saw in its last sessions, so the numbers count up.
+        {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
+                             "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // Goods are received by the kilo and the litre: a receipt line keeps
+        // its fraction (0.500 stayed 0).
+        {470, QStringLiteral("ALTER TABLE entrada MODIFY qtde decimal(14,4) DEFAULT NULL")},
+        {471, QStringLiteral("ALTER TABLE entrada MODIFY qtde_ins decimal(14,4) DEFAULT 0")},
+        // The access key of the supplier's document, so that reading it a
+        // second time is noticed.
+        {472, QStringLiteral("ALTER TABLE entrada ADD chave varchar(50) DEFAULT ''")},
+        {473, QStringLiteral("ALTER TABLE entrada ADD KEY idx_entrada_chave (chave)")},
+        // The supplier's code of a product has a column of its own: item.cean
+        // holds the printing sectors, and a code written there sent the item
+        // to random kitchen printers and in or out of the fiscal coupon.
+        {474, QStringLiteral("ALTER TABLE item ADD cod_fornecedor varchar(30) DEFAULT ''")},
+        // One stock row per entry. Of duplicate rows the oldest is kept: it is
+        // the one that goods receipt kept up to date.
+        {475, QStringLiteral("DELETE e FROM estoque e JOIN estoque k ON k.id_preco = e.id_preco"
+                             " AND k.id_estoque < e.id_estoque")},
+        {476, QStringLiteral("ALTER TABLE estoque ADD UNIQUE KEY uq_estoque_preco (id_preco)")},
+        // A recipe names each quantity record once; a repeated line made the
+        // batch consumption subtract the ingredient twice.
+        {477, QStringLiteral("DELETE r FROM relacaoconsumiveis r JOIN relacaoconsumiveis k"
+                             " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
+                             " AND k.id_relconsumiveis < r.id_relconsumiveis")},
+        {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
@@ -367,6 +431,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 163:
             // Only the periods that existed when the column arrived are signed off.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
+            break;
+        case 522:
+            // Only when the mark arrived now: run later, it would give back
+            // lines the batch has taken since.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(520); };
             break;
         default:
             break;

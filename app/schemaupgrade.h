@@ -60,9 +60,9 @@ void applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report 
 Outcome run(const QString &sql, QString *error = nullptr);
 bool isAlreadyThere(const QSqlError &error);
 // Records numero in `atualizacao`.
-bool record(int numero, QString *error = nullptr);
+[[nodiscard]] bool record(int numero, QString *error = nullptr);
 // The numbers recorded in `atualizacao`, read in one statement; false when the
 // table cannot be read.
-bool readApplied(QSet<int> *applied, QString *error = nullptr);
+[[nodiscard]] bool readApplied(QSet<int> *applied, QString *error = nullptr);
 
 } // namespace SchemaUpgrade

@@ -28,6 +28,11 @@ quint64 SimpleCrypt::installationKey()
     return ok && key ? key : kDefaultKey;
 }
 
+quint64 SimpleCrypt::defaultKey()
+{
+    return kDefaultKey;
+}
+
 SimpleCrypt SimpleCrypt::installation()
 {
     return SimpleCrypt(installationKey());

@@ -22,6 +22,9 @@ public:
     // The installation's key (setting "scrambler/key" of gestao.ini beside the
     // program, with the key of earlier installations as default).
     static quint64 installationKey();
+    // The key of earlier installations, which the program's own built-in
+    // values are scrambled with whatever key an installation sets.
+    static quint64 defaultKey();
     // A scrambler built with the installation's key.
     static SimpleCrypt installation();
     // A stored value unscrambled; a value that does not unscramble (one written

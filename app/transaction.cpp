@@ -5,6 +5,11 @@ int g_depth = 0;       // transactions are per connection; the program uses one
 bool g_spoiled = false; // an inner unit failed: the outer one must not commit
 }
 
+bool Transaction::active()
+{
+    return g_depth > 0;
+}
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(db)
 {

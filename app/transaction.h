@@ -12,6 +12,9 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // True while a guard holds a transaction open on the shop's connection.
+    static bool active();
+
     bool ok() const { return m_started || m_joined; }
     bool commit();
     void rollback();

@@ -366,7 +366,8 @@ void benchCart()
 {
     exec(QStringLiteral("delete from cart"));
     for (int i = 0; i < 20; ++i)
-        QueryUtility::InsertCart(user_id, 1 + i * 37, 1, QString(), 10 + i, hostname, false);
+        if (!QueryUtility::InsertCart(user_id, 1 + i * 37, 1, QString(), 10 + i, hostname, false))
+            fail(QStringLiteral("InsertCart"));
     QSqlQueryModel model;
     double total = 0;
     auto v = timed(500, [&]() {

@@ -15,6 +15,7 @@
 #include "common/diasemana.h"
 #include "online/catalogsync.h"
 #include "online/ifoodclient.h"
+#include "online/mxcardapio.h"
 #include "printing/configprt.h"
 #include "settings/configmesas.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -89,10 +90,8 @@ Cardapio::Cardapio(Login *conexao, QWidget *parent) : QDialog(parent), ui(new Ui
     }
     ui->pushButton_cadastrarproduto->setStyleSheet(QStringLiteral("QPushButton{ background-color: yellow }"));
     ui->pushButton_apagarpreco->setStyleSheet(QStringLiteral("QPushButton{ background-color: red }"));
-    // The promotions dialog and the online-menu upload are not part of this
-    // build yet.
+    // The promotions dialog is not part of this build yet.
     ui->pushButton_promocoes->setEnabled(false);
-    ui->pushButton_mxcardapio->setEnabled(false);
 
     on_comboBox_menu_activated(0);
     on_pushButton_limpar_clicked();
@@ -479,8 +478,14 @@ void Cardapio::on_pushButton_defMesas_clicked()
 
 void Cardapio::on_pushButton_mxcardapio_clicked()
 {
-    if (Moxaro_ID == 0)
+    if (Moxaro_ID == 0) {
         Utility::information(this, QStringLiteral("Moxaro"), QStringLiteral("Moxaro não está configurado!"));
+        return;
+    }
+    MxCardapio dialog(nullptr);
+    dialog.SetValues(conn);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 // ---- entry editor ----------------------------------------------------------

@@ -43,8 +43,8 @@ public:
     bool checaItem(int idItem, int idTam);
     void atualizarTipoTam(QComboBox *tipoPreco, QComboBox *tipoItens, QComboBox *tipo, QComboBox *tamanho,
                           QComboBox *tamanhoItens, QComboBox *tamanhoPreco);
-    bool GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro);
-    bool GravarPrecoOnline(int id_preco, float preco);
+    [[nodiscard]] bool GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro);
+    [[nodiscard]] bool GravarPrecoOnline(int id_preco, float preco);
 
 public slots:
     void SearchItem();
@@ -95,7 +95,7 @@ private slots:
 private:
     // Runs sql once per set of values, all in one transaction; the first
     // failure writes the audit line and undoes the rest.
-    bool gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria);
+    [[nodiscard]] bool gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria);
     // Runs the keypad over *value; false when it was closed without Enter.
     bool teclado(float *value);
     void mostraDias();
@@ -107,8 +107,8 @@ private:
     void salvarAtualizacao();
     void salvarNovo();
     int inserePreco(int idItem);
-    bool insereCardapio(int idPreco);
-    bool insereEstoque(int idPreco);
+    [[nodiscard]] bool insereCardapio(int idPreco);
+    [[nodiscard]] bool insereEstoque(int idPreco);
 
     struct Campos {
         QString codigo, nome, descricao, cbarras;

@@ -28,7 +28,7 @@ public:
 
     // Appends a file to the preview, as "Ler Arquivo CSV" does.
     void lerArquivo(const QString &fileName);
-    static bool AlteraPreco(QVariantList *id, QVariantList *preco, QVariantList *codigo);
+    [[nodiscard]] static bool AlteraPreco(QVariantList *id, QVariantList *preco, QVariantList *codigo);
 
 private slots:
     void on_pushButton_lercsv_clicked();

@@ -16,7 +16,8 @@ PercVenda::PercVenda(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
-    LerFaixas(faixas);
+    if (!LerFaixas(faixas))
+        qWarning() << "PercVenda: faixas não lidas";
     faixas->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
     faixas->setHeaderData(2, Qt::Horizontal, QStringLiteral("%"));
     ui->tableView_faixas->setModel(faixas);
@@ -89,5 +90,6 @@ void PercVenda::on_pushButton_ok_clicked()
     ui->lineEdit_faixa->clear();
     ui->lineEdit_perc->clear();
     ui->pushButton_ok->setText(QStringLiteral("Ok"));
-    LerFaixas(faixas);
+    if (!LerFaixas(faixas))
+        qWarning() << "PercVenda: faixas não lidas";
 }

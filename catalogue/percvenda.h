@@ -17,8 +17,8 @@ public:
     explicit PercVenda(QWidget *parent = nullptr);
     ~PercVenda() override;
 
-    static bool LerFaixas(QSqlQueryModel *modal);
-    static bool GravarFaixa(int id, const QString &nome, float perc);
+    [[nodiscard]] static bool LerFaixas(QSqlQueryModel *modal);
+    [[nodiscard]] static bool GravarFaixa(int id, const QString &nome, float perc);
 
 private slots:
     void on_tableView_faixas_clicked(const QModelIndex &index);

@@ -12,6 +12,7 @@
 #include "common/csvreader.h"
 #include "common/textutils.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSortFilterProxyModel>
@@ -180,7 +181,8 @@ void Preco::SearchItem()
 
 void Preco::AtualizarTipoTamanho()
 {
-    QueryUtility::LerTipos(modaltipo);
+    if (!QueryUtility::LerTipos(modaltipo))
+        qWarning() << "preco: LerTipos falhou";
     for (QComboBox *box : {ui->comboBox_tipoitem_itens, ui->comboBox_tipoitem_preco}) {
         box->clear();
         box->addItem(QStringLiteral("Tipo"), QString());

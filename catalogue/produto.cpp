@@ -7,6 +7,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 
+#include <QDebug>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,7 +64,8 @@ void Produto::SetValues(Login *c)
 
 void Produto::lertipos()
 {
-    QueryUtility::LerTipos(modaltipo);
+    if (!QueryUtility::LerTipos(modaltipo))
+        qWarning() << "produto: LerTipos falhou";
 }
 
 void Produto::preencherComboTipo()

@@ -4,6 +4,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 
 TamanhoUnidade::TamanhoUnidade(QWidget *parent)
@@ -31,7 +32,8 @@ void TamanhoUnidade::SetValues(Login *c)
 
 void TamanhoUnidade::AtualizaTela()
 {
-    QueryUtility::LerUnidades(conn, unidades);
+    if (!QueryUtility::LerUnidades(conn, unidades))
+        qWarning() << "tamanhounidade: LerUnidades falhou";
     unidades->setHeaderData(1, Qt::Horizontal, QStringLiteral("Nome"));
     unidades->setHeaderData(2, Qt::Horizontal, QStringLiteral("Quant"));
     unidades->setHeaderData(4, Qt::Horizontal, QStringLiteral("Unidade"));

@@ -11,6 +11,8 @@
 #include "widgets/password.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQueryModel>
 
 namespace {
@@ -64,6 +66,9 @@ bool Comanda::recalcularTotal()
 {
     QSqlQueryModel linhas;
     QueryUtility::LerDetalhes(id_pedido, &linhas);
+    // Lines that could not be read would give a wrong total: nothing is written.
+    if (linhas.lastError().isValid())
+        return false;
     return QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), 0,
                                         0);
 }
@@ -129,8 +134,11 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     ui->tableWidget_comanda->hideColumn(5);
     ui->tableWidget_comanda->hideColumn(6);
     ui->tableWidget_comanda->resizeColumnsToContents();
-    if (!mudou)
-        recalcularTotal();
+    // The stored total is brought back in line with the lines. The operator
+    // asked for no write here (or was already told the change failed), so a
+    // refusal goes to the log only.
+    if (!mudou && !recalcularTotal())
+        qWarning() << "Comanda: total do pedido não recalculado" << id_pedido;
 }
 
 void Comanda::on_pushButton_clicked()

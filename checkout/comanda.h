@@ -27,7 +27,7 @@ private slots:
 
 private:
     void mostrarLinhas();
-    bool recalcularTotal();
+    [[nodiscard]] bool recalcularTotal();
 
     Ui::Comanda *ui;
     Login *conn = nullptr;

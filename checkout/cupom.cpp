@@ -85,8 +85,10 @@ bool Cupom::apagarCupom(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from cupom where idCupom=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec())
-        qDebug() << "Cupom::apagarCupom" << query.lastError().text();
+    if (!query.exec()) {
+        qWarning() << "Cupom::apagarCupom" << query.lastError().text();
+        return false;
+    }
     return true;
 }
 
@@ -97,7 +99,8 @@ int Cupom::setarDiaSemana(int flag, int bit, int mask)
 
 void Cupom::showTabela()
 {
-    lerCupons(cupons);
+    if (!lerCupons(cupons))
+        qWarning() << "Cupom: cupons não lidos";
     ui->tableView_cupons->setModel(cupons);
     const QStringList headers = {QString(), QStringLiteral("Tag"), QStringLiteral("Pagamento"),
                                  QStringLiteral("Dia da Semana"), QStringLiteral("Modo"), QStringLiteral("Valor"),
@@ -284,7 +287,10 @@ void Cupom::on_pushButton_apagar_clicked()
 {
     if (!Utility::confirm_btn(QStringLiteral("Apagar Cupom?"), QStringLiteral("Confirma apagar registro?"), this))
         return;
-    apagarCupom(idCupom);
+    if (!apagarCupom(idCupom)) {
+        Utility::critical(this, QStringLiteral("Apagar Cupom"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     showTabela();
     on_pushButton_clicked();
 }

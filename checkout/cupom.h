@@ -21,10 +21,10 @@ public:
     explicit Cupom(QWidget *parent = nullptr);
     ~Cupom() override;
 
-    static bool lerCupons(QSqlQueryModel *model);
-    static bool gravarCupom(int id, const QString &tag, int modoPag, int diaSemana, int modo, float valor, int quant,
+    [[nodiscard]] static bool lerCupons(QSqlQueryModel *model);
+    [[nodiscard]] static bool gravarCupom(int id, const QString &tag, int modoPag, int diaSemana, int modo, float valor, int quant,
                             const QDate &validade);
-    static bool apagarCupom(int id);
+    [[nodiscard]] static bool apagarCupom(int id);
     static int setarDiaSemana(int flag, int bit, int mask);
 
 private slots:

@@ -41,7 +41,8 @@ Devolucao::Devolucao(QWidget *parent)
         ui->comboBox_menu->addItem(menu->index(i, 1).data().toString(), menu->index(i, 0).data().toInt());
 
     ui->comboBox_tipo->addItem(QStringLiteral("Categoria"), QString());
-    QueryUtility::LerTipos(tipo);
+    if (!QueryUtility::LerTipos(tipo))
+        qWarning() << "devolucao: LerTipos falhou";
     for (int i = 0; i < tipo->rowCount(); ++i) {
         const QString nome = tipo->index(i, 0).data().toString();
         ui->comboBox_tipo->addItem(nome, nome);

@@ -38,7 +38,7 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    bool gravarDevolucao(int idCardapio, int idPreco, int pecas);
+    [[nodiscard]] bool gravarDevolucao(int idCardapio, int idPreco, int pecas);
 
     Ui::Devolucao *ui;
     QString procurar;

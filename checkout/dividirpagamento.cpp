@@ -8,6 +8,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QTableWidgetItem>
@@ -15,9 +16,10 @@
 namespace {
 enum Column { ColValor, ColTrocoPara, ColTroco, ColMask, ColModo, ColIdBandeira, ColBandeira, ColCount };
 
-QString money(float v)
+Money cellMoney(const QTableWidget *table, int row, int col)
 {
-    return QString::number(double(v), 'f', 2);
+    const QTableWidgetItem *item = table->item(row, col);
+    return item ? Money::parse(item->text()).value_or(Money()) : Money();
 }
 } // namespace
 
@@ -31,13 +33,15 @@ DividirPagamento::DividirPagamento(QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
 
     ui->comboBox_modopagto->addItem(QStringLiteral("Pagamento"), 0);
-    QueryUtility::LerModosPagamento(1, modos_ativos);
+    if (!QueryUtility::LerModosPagamento(1, modos_ativos))
+        qWarning() << "DividirPagamento: modos de pagamento não lidos";
     for (int i = 0; i < modos_ativos->rowCount(); ++i)
         ui->comboBox_modopagto->addItem(modos_ativos->index(i, 0).data().toString(),
                                         modos_ativos->index(i, 2).data().toInt());
 
     ui->comboBox_bandeiras->addItem(QStringLiteral("Bandeiras"), 0);
-    QueryUtility::LerBandeiras(1, flag_ativas);
+    if (!QueryUtility::LerBandeiras(1, flag_ativas))
+        qWarning() << "DividirPagamento: bandeiras não lidas";
     for (int i = 0; i < flag_ativas->rowCount(); ++i)
         ui->comboBox_bandeiras->addItem(flag_ativas->index(i, 1).data().toString(),
                                         flag_ativas->index(i, 0).data().toInt());
@@ -61,23 +65,36 @@ DividirPagamento::~DividirPagamento()
 
 void DividirPagamento::SetValues(float valor)
 {
+    SetValues(Money::fromFloat(valor));
+}
+
+void DividirPagamento::SetValues(Money valor)
+{
     total = valor;
     resto = valor;
-    ui->label_total->setText(money(total));
-    ui->label_restante->setText(money(resto));
+    nlinhas = 0;
+    confirmado = false;
+    valLinha = trocoLinha = Money();
+    ui->tableWidget->setRowCount(0);
+    ui->pushButton_troco->setText(QStringLiteral("Troco (R$)"));
+    ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
+    ui->label_total->setText(total.toPlain());
+    ui->label_restante->setText(resto.toPlain());
+    GerenciarBotoes();
     MostrarParcela();
 }
 
 void DividirPagamento::MostrarParcela()
 {
-    valorparcela = total / float(ui->spinBox_parcelas->value());
-    ui->label_valortotal->setText(QStringLiteral("R$%1/").arg(money(total)));
-    ui->label_valordividido->setText(QStringLiteral("=R$%1").arg(money(valorparcela)));
+    // The first share of an even split; the last one carries the odd centavos.
+    const Money parcela = total.split(ui->spinBox_parcelas->value()).value(0);
+    ui->label_valortotal->setText(QStringLiteral("R$%1/").arg(total.toPlain()));
+    ui->label_valordividido->setText(QStringLiteral("=R$%1").arg(parcela.toPlain()));
 }
 
 bool DividirPagamento::complete() const
 {
-    return money(resto) == QLatin1String("0.00");
+    return resto.isZero();
 }
 
 int DividirPagamento::RowCount()
@@ -94,7 +111,7 @@ QVariantList DividirPagamento::column(int col, bool asInt)
         if (asInt)
             list << text.toInt();
         else
-            list << text.toDouble();
+            list << Money::parse(text).value_or(Money()).toDouble();
     }
     return list;
 }
@@ -163,8 +180,8 @@ void DividirPagamento::on_pushButton_inserir_clicked()
         Utility::critical(this, QStringLiteral("Valor"), QStringLiteral("Selecionar bandeira"));
         return;
     }
-    const float valor = valLinha != 0 ? valLinha : resto;
-    const float troco = trocoLinha != 0 ? trocoLinha : valor;
+    const Money valor = !valLinha.isZero() ? valLinha : resto;
+    const Money troco = !trocoLinha.isZero() ? trocoLinha : valor;
     if (valor > resto) {
         Utility::critical(this, QStringLiteral("Valor"), QStringLiteral("Favor corrigir valor digitado!"));
         return;
@@ -183,21 +200,20 @@ void DividirPagamento::on_pushButton_inserir_clicked()
     QTableWidget *table = ui->tableWidget;
     table->insertRow(nlinhas);
     table->setColumnCount(ColCount);
-    const QStringList texts = {money(valor), money(troco), money(troco - valor), QString::number(mask),
+    const QStringList texts = {valor.toPlain(), troco.toPlain(), (troco - valor).toPlain(), QString::number(mask),
                                modo, idBandeira, bandeira};
     for (int c = 0; c < ColCount; ++c)
         table->setItem(nlinhas, c, new QTableWidgetItem(texts.at(c)));
     ++nlinhas;
 
-    ui->label_restante->setText(money(resto));
+    ui->label_restante->setText(resto.toPlain());
     table->hideColumn(ColMask);
     table->hideColumn(ColIdBandeira);
     table->setHorizontalHeaderLabels({QStringLiteral("Valor (R$)"), QStringLiteral("Troco para (R$)"),
                                       QStringLiteral("Troco (R$)"), QString(), QStringLiteral("Modo Pagto"),
                                       QString(), QStringLiteral("Bandeira")});
 
-    valLinha = 0;
-    trocoLinha = 0;
+    valLinha = trocoLinha = Money();
     ui->pushButton_troco->setText(QStringLiteral("Troco (R$)"));
     ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
 }
@@ -207,9 +223,8 @@ void DividirPagamento::on_tableWidget_doubleClicked(const QModelIndex &index)
     const int row = index.row();
     if (row < 0 || row >= nlinhas)
         return;
-    const QTableWidgetItem *item = ui->tableWidget->item(row, ColValor);
-    resto += item ? item->text().toFloat() : 0;
-    ui->label_restante->setText(money(resto));
+    resto += cellMoney(ui->tableWidget, row, ColValor);
+    ui->label_restante->setText(resto.toPlain());
     ui->tableWidget->removeRow(row);
     ui->pushButton_inserir->setEnabled(true);
     --nlinhas;
@@ -230,12 +245,17 @@ void DividirPagamento::on_spinBox_parcelas_valueChanged(int)
 
 void DividirPagamento::on_pushButton_valor_clicked()
 {
-    Utility::inputKeypad(&valLinha, this);
-    if (valLinha == 0)
-        valLinha = resto;
-    ui->pushButton_valor->setText(QStringLiteral("R$") + money(valLinha));
+    Money valor = valLinha;
+    Utility::inputKeypad(&valor, this);
+    valorDigitado(valor);
+}
+
+void DividirPagamento::valorDigitado(Money valor)
+{
+    valLinha = valor.isZero() ? resto : valor.abs();
+    ui->pushButton_valor->setText(QStringLiteral("R$") + valLinha.toPlain());
     if (valLinha > resto) {
-        valLinha = 0;
+        valLinha = Money();
         ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
         Utility::critical(this, QStringLiteral("Valor Incorreto"), QStringLiteral("Valor digitado superior ao restante!"));
     }
@@ -243,8 +263,13 @@ void DividirPagamento::on_pushButton_valor_clicked()
 
 void DividirPagamento::on_pushButton_troco_clicked()
 {
-    Utility::inputKeypad(&trocoLinha, this);
-    if (trocoLinha == 0)
-        trocoLinha = valLinha;
-    ui->pushButton_troco->setText(QStringLiteral("R$") + money(trocoLinha));
+    Money troco = trocoLinha;
+    Utility::inputKeypad(&troco, this);
+    trocoDigitado(troco);
+}
+
+void DividirPagamento::trocoDigitado(Money troco)
+{
+    trocoLinha = troco.isZero() ? valLinha : troco.abs();
+    ui->pushButton_troco->setText(QStringLiteral("R$") + trocoLinha.toPlain());
 }

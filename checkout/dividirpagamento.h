@@ -3,6 +3,8 @@
 // parallel lists once the dialog was confirmed with the whole amount placed.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -20,7 +22,9 @@ public:
     explicit DividirPagamento(QWidget *parent = nullptr);
     ~DividirPagamento() override;
 
+    // The amount to place; rows entered for an earlier amount are dropped.
     void SetValues(float valor);
+    void SetValues(Money valor);
     // Rows handed back: those entered, but only after Ok with nothing left
     // to assign; 0 when the dialog was left any other way.
     int RowCount();
@@ -34,6 +38,12 @@ public:
     int LerModosPagto();
 
     void MostrarParcela();
+
+public slots:
+    // What the value and change keys do with an amount typed on their
+    // keypad: a value above the remainder is refused.
+    void valorDigitado(Money valor);
+    void trocoDigitado(Money troco);
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -50,14 +60,15 @@ private:
     QVariantList column(int col, bool asInt);
 
     Ui::DividirPagamento *ui;
-    float total = 0;
-    float resto = 0;
-    float valorparcela = 0;
+    Money total;
+    Money resto;
     QSqlQueryModel *flag_ativas = nullptr;
     QSqlQueryModel *modos_ativos = nullptr;
     int nlinhas = 0;
-    float valLinha = 0;
-    float trocoLinha = 0;
+    // Zero until typed: the row then takes the remainder (value) or the
+    // value (tendered).
+    Money valLinha;
+    Money trocoLinha;
     // Set by Ok at remainder 0; until then no row is handed back, so a
     // caller never replaces an order's payments with part of the amount.
     bool confirmado = false;

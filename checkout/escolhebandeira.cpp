@@ -16,7 +16,8 @@ EscolheBandeira::EscolheBandeira(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    QueryUtility::LerBandeiras(1, flag_ativas);
+    if (!QueryUtility::LerBandeiras(1, flag_ativas))
+        qWarning() << "escolhebandeira: LerBandeiras falhou";
     QStringList nomes;
     for (int i = 0; i < flag_ativas->rowCount(); ++i)
         nomes << flag_ativas->index(i, 1).data().toString();

@@ -32,12 +32,17 @@ namespace {
 constexpr int kCloseDelayMs = 500;
 constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
 
-QString money(float v)
+QString money(Money v)
 {
-    return QString::number(double(v), 'f', 2);
+    return v.toPlain();
 }
 
-float cell(QSqlQueryModel *model, int row, int col)
+Money cell(QSqlQueryModel *model, int row, int col)
+{
+    return Money::fromVariant(model->index(row, col).data());
+}
+
+float rate(QSqlQueryModel *model, int row, int col)
 {
     return model->index(row, col).data().toFloat();
 }
@@ -58,6 +63,17 @@ void keypad(float *valor, QWidget *)
     pad.SetValues(valor);
     pad.setModal(true);
     pad.exec();
+}
+
+// An amount on the keypad, read from the typed digits to the centavo.
+void keypad(Money *valor, QWidget *)
+{
+    float preset = valor->toFloat();
+    Keypad pad;
+    pad.SetValues(&preset);
+    pad.setModal(true);
+    if (pad.exec() == QDialog::Accepted)
+        *valor = Money::parse(pad.readString()).value_or(Money());
 }
 } // namespace
 
@@ -87,7 +103,8 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     }
     ui->checkBox_couvert->setEnabled(false);
 
-    QueryUtility::LerModosPagamento(1, modos_ativos);
+    if (!QueryUtility::LerModosPagamento(1, modos_ativos))
+        qWarning() << "fechamentoconta: LerModosPagamento falhou";
     ui->comboBox_modopagamento->addItem(QStringLiteral("Formas de Pagamento"), 0);
     for (int row = 0; row < modos_ativos->rowCount(); ++row)
         ui->comboBox_modopagamento->addItem(modos_ativos->index(row, 0).data().toString(),
@@ -199,7 +216,7 @@ void FechamentoConta::applyWaivers()
         ui->checkBox_couvert->setChecked(true);
         ui->checkBox_couvert->setEnabled(false);
         flagIsencaoCouvert = 1;
-        couvert = 0;
+        couvert = Money();
     }
 }
 
@@ -223,19 +240,19 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         num_pessoas = mesas->index(indice, 3).data().toInt();
         id_pedido = mesas->index(indice, 4).data().toInt();
         total = cell(mesas, indice, 5);
-        servico = taxa_servico > 0 ? total / taxa_servico : 0;
+        servico = taxa_servico > 0 ? Money::fromDouble(total.toDouble() / taxa_servico) : Money();
         if (LigaCouvert) {
             ui->checkBox_couvert->setEnabled(true);
-            couvert = num_pessoas * ValorCouvert;
+            couvert = Money::fromFloat(ValorCouvert) * num_pessoas;
             ui->label_couvert->setText(money(couvert));
         } else {
-            couvert = 0;
+            couvert = Money();
         }
         ui->pushButton_pagtoParcial->show();
         ui->pushButton_imprParcial->show();
         ui->label_antecipado->show();
         ui->label_valAntecip->show();
-        pagtoAntecipado = QueryUtility::lerPagtoAntecip(id_pedido);
+        pagtoAntecipado = Money::fromFloat(QueryUtility::lerPagtoAntecip(id_pedido));
         ui->label_valAntecip->setText(money(pagtoAntecipado));
         standardInstalmentBlock();
         numparcelas = 1;
@@ -262,7 +279,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         datavenda = QDateTime::fromSecsSinceEpoch(mesas->index(indice, 1).data().toLongLong());
         valor_total = total;
         modopagto = 0;
-        valor_parcela = 0;
+        valor_parcela = Money();
         ui->label_titulo->setText(QStringLiteral("Fechamento Venda:"));
         ui->label_nummesa->setText(QString::number(id_pedido));
         ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
@@ -305,13 +322,13 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         taxadesconto = 0;
         id_cliente = idcliente;
         num_pessoas = 1;
-        total = entrada = valor_entrada = totalconta;
+        total = entrada = valor_entrada = Money::fromFloat(totalconta);
         if (modo == 3) {
             QSqlQueryModel cupons;
             if (id_cliente != 0 && QueryUtility::lerPrimeiraCompra(id_cliente, &cupons) && cupons.rowCount() > 0) {
-                taxadesconto = cell(&cupons, cupons.rowCount() - 1, 5);
-                valordesconto = taxadesconto * total / 100;
-                valor_entrada = qMax(0.0f, total - valordesconto);
+                taxadesconto = rate(&cupons, cupons.rowCount() - 1, 5);
+                valordesconto = total.percent(taxadesconto);
+                valor_entrada = qMax(Money(), total - valordesconto);
             }
             ui->label_titulo->setText(QStringLiteral("Fechamento Pedido"));
         } else {
@@ -325,7 +342,9 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
         ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
         if (modo == 3) {
-            idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &voucher) : 0;
+            float achado = 0;
+            idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &achado) : 0;
+            voucher = Money::fromFloat(achado);
             if (idVoucher != 0) {
                 ui->pushButton_voucher->setEnabled(false);
                 on_radioButton_comEntrada_clicked();
@@ -359,7 +378,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         num_pessoas = 1;
         num_mesa = 0;
         taxadesconto = 0;
-        total = valor_total = totalconta;
+        total = valor_total = Money::fromFloat(totalconta);
         modopagto = Pagto::Carne;
         ui->comboBox_modopagamento->setEnabled(pagtoentrada);
         ui->label_vlentrada->setText(money(valor_entrada));
@@ -386,7 +405,7 @@ void FechamentoConta::SetParcelas(QModelIndexList lista, QSqlQueryModel *mesas, 
     glmesas = mesas;
     atraso = 0;
     numparcelas = 1;
-    total = 0;
+    total = Money();
     int atrasadas = 0;
     for (const QModelIndex &idx : lista) {
         const int row = idx.row();
@@ -441,7 +460,7 @@ void FechamentoConta::setContasAbertos(QModelIndexList lista, QSqlQueryModel *co
     modo_tela = 7;
     listaparcelas = lista;
     glmesas = contas;
-    total = 0;
+    total = Money();
     ui->pushButton_pagtoParcial->hide();
     ui->pushButton_imprParcial->hide();
     ui->label_antecipado->hide();
@@ -500,11 +519,11 @@ void FechamentoConta::clearPayments()
     formapagto_data.clear();
 }
 
-void FechamentoConta::setSinglePayment(float valor, float troco, int modo, int bandeira, qint64 data)
+void FechamentoConta::setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data)
 {
     clearPayments();
-    formapagto_valor << valor;
-    formapagto_troco << troco;
+    formapagto_valor << valor.toDouble();
+    formapagto_troco << troco.toDouble();
     formapagto_modo << modo;
     formapagto_bandeira << bandeira;
     formapagto_idcaixa << user_id;
@@ -516,12 +535,16 @@ void FechamentoConta::showEntradaCaption()
     ui->label_entrada->setText(pagtoentrada ? QStringLiteral("Com Entrada") : QStringLiteral("Sem Entrada"));
 }
 
+Money FechamentoConta::baseParcelas() const
+{
+    const Money base = (modo_tela == 2 || modo_tela == 6) ? valordesconto + total : total - voucher - valordesconto;
+    return base.isNegative() ? Money() : base;
+}
+
 float FechamentoConta::calcParcela()
 {
-    float base = (modo_tela == 2 || modo_tela == 6) ? valordesconto + total : total - voucher - valordesconto;
-    if (base < 0)
-        base = 0;
-    return base / qMax(1, numparcelas);
+    // Whole centavos per instalment; the last one written carries the rest.
+    return baseParcelas().split(qMax(1, numparcelas)).value(0).toFloat();
 }
 
 void FechamentoConta::AtualizaValores()
@@ -537,16 +560,16 @@ void FechamentoConta::AtualizaValores()
         ui->label_calcParcelas->setText(QStringLiteral("%1 * %2").arg(numparcelas).arg(money(valor_parcela)));
 
     const int escolhido = comboData();
-    float troco = 0;
+    Money troco;
     switch (modo_tela) {
     case 0: {
-        float conta = total - pagtoAntecipado - valordesconto;
+        Money conta = total - pagtoAntecipado - valordesconto;
         // A voucher larger than the rest of the bill is not applied at all.
         if (conta >= voucher)
             conta -= voucher;
         valor_total = couvert + servico + conta - isencaoServico;
         const int pessoas = qMax(1, num_pessoas);
-        ui->label_valorpessoa->setText(money(valor_total / pessoas));
+        ui->label_valorpessoa->setText(money(valor_total.split(pessoas).value(0)));
         ui->label_pessoas->setText(num_pessoas <= 1 ? QStringLiteral("%1 pessoa").arg(num_pessoas)
                                                     : QStringLiteral("%1 pessoas").arg(num_pessoas));
         if (escolhido == Pagto::Cartao)
@@ -554,7 +577,7 @@ void FechamentoConta::AtualizaValores()
         troco = pagamento - valor_total;
         valor_entrada = valor_total;
         if (modopagto != Pagto::Varios)
-            setSinglePayment(valor_total, 0, modopagto, id_bandeira, Clock::epoch());
+            setSinglePayment(valor_total, Money(), modopagto, id_bandeira, Clock::epoch());
         break;
     }
     case 1:
@@ -573,11 +596,11 @@ void FechamentoConta::AtualizaValores()
         troco = pagamento - valor_entrada;
         showEntradaCaption();
         if (escolhido != Pagto::Varios)
-            setSinglePayment(valor_entrada, 0, modopagto, id_bandeira,
+            setSinglePayment(valor_entrada, Money(), modopagto, id_bandeira,
                              datavenda.isValid() ? datavenda.toSecsSinceEpoch() : 0);
         break;
     case 2:
-        servico = taxadesconto * total / 100;
+        servico = total.percent(taxadesconto);
         valor_total = servico + total;
         numparcelas = 1;
         valor_parcela = valor_entrada = valor_total;
@@ -589,14 +612,14 @@ void FechamentoConta::AtualizaValores()
     case 6:
         ui->label_pessoas->setText(QStringLiteral("Parcela(s)"));
         ui->label_valorpessoa->setText(QString::number(listaparcelas.size()));
-        servico = taxadesconto * total / 100;
+        servico = total.percent(taxadesconto);
         valor_total = valor_entrada = servico + total;
         troco = pagamento - valor_total;
         ui->label_entrada->setText(QStringLiteral("Com Entrada"));
         break;
     case 7: {
-        const float conta = total >= voucher ? total - voucher : 0;
-        servico = taxadesconto * total / 100;
+        const Money conta = total >= voucher ? total - voucher : Money();
+        servico = total.percent(taxadesconto);
         valor_total = valor_entrada = valor_parcela = conta - servico;
         troco = pagamento - valor_total;
         break;
@@ -615,9 +638,9 @@ void FechamentoConta::AtualizaValores()
         break;
     }
 
-    if (troco < 0) {
-        troco = 0;
-        if (pagamento > 0)
+    if (troco.isNegative()) {
+        troco = Money();
+        if (pagamento.isPositive())
             Utility::information(this, QStringLiteral("Pagamento com dinheiro"),
                                  QStringLiteral("O valor digitado é inferior ao valor da conta!"));
     }
@@ -632,7 +655,7 @@ void FechamentoConta::AtualizaValores()
     ui->label_numparcelas->setText(QString::number(numparcelas));
     if (numparcelas > 1 || !pagtoentrada)
         ui->pushButton_desconto->setEnabled(false);
-    if (valor_entrada > 0) {
+    if (valor_entrada.isPositive()) {
         ui->label_lblentrada->show();
         ui->label_vlentrada->show();
     }
@@ -659,7 +682,7 @@ void FechamentoConta::on_comboBox_modopagamento_activated(int)
 void FechamentoConta::ComboMdPagto()
 {
     const int bit = comboData();
-    pagamento = 0;
+    pagamento = Money();
     const qint64 agora = Clock::epoch();
     switch (bit) {
     case Pagto::Dinheiro:
@@ -686,7 +709,7 @@ void FechamentoConta::ComboMdPagto()
         pagamento = valor_total;
         if (id_bandeira == 0)
             comboToFirst();
-        setSinglePayment(valor_parcela, 0, Pagto::Cartao, id_bandeira, agora);
+        setSinglePayment(valor_parcela, Money(), Pagto::Cartao, id_bandeira, agora);
         ui->label_modopagto->setText(QStringLiteral("Cartão"));
         modopagto = Pagto::Cartao;
         break;
@@ -694,7 +717,7 @@ void FechamentoConta::ComboMdPagto()
     case Pagto::Cheque:
         nformapagto = 1;
         nome_bandeira = QStringLiteral("Cheque");
-        setSinglePayment(valor_total, 0, Pagto::Cheque, 0, agora);
+        setSinglePayment(valor_total, Money(), Pagto::Cheque, 0, agora);
         ui->label_modopagto->setText(QStringLiteral("Cheque"));
         modopagto = Pagto::Cheque;
         break;
@@ -736,7 +759,7 @@ void FechamentoConta::ComboMdPagto()
     case Pagto::Carne:
         if (id_cliente != 0) {
             Parcelas plano;
-            plano.SetValue(modos_ativos, valor_total, 0);
+            plano.SetValue(modos_ativos, valor_total.toFloat(), 0);
             plano.setModal(true);
             plano.exec();
             if (!plano.LerStatus()) {
@@ -745,7 +768,7 @@ void FechamentoConta::ComboMdPagto()
             }
             numparcelas = plano.LerNumParcelas();
             pagtoentrada = plano.LerEntradaPagto() != 0;
-            valor_parcela = plano.LerParcela();
+            valor_parcela = Money::fromFloat(plano.LerParcela());
             modopagto = Pagto::Dinheiro;
             showEntradaCaption();
             ui->label_modopagto->setText(QStringLiteral("Crediário"));
@@ -785,7 +808,7 @@ void FechamentoConta::on_pushButton_desconto_clicked()
     taxadesconto = qAbs(taxadesconto);
     // The rate applies to the bill: in a table bill total already holds the
     // partial payments made.
-    valordesconto = mododesconto != 0 ? taxadesconto : total * taxadesconto / 100;
+    valordesconto = mododesconto != 0 ? Money::fromFloat(taxadesconto) : total.percent(taxadesconto);
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
     ui->label_desconto->setText(money(valordesconto));
     if (ui->radioButton_comEntrada->isChecked())
@@ -805,7 +828,7 @@ void FechamentoConta::on_pushButton_voucher_clicked()
         return;
     }
     keypad(&voucher, this);
-    voucher = qAbs(voucher);
+    voucher = voucher.abs();
     if (ui->radioButton_comEntrada->isChecked())
         on_radioButton_comEntrada_clicked();
     else if (ui->radioButton_semEntrada->isChecked())
@@ -821,13 +844,14 @@ void FechamentoConta::on_pushButton_cupom_clicked()
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Escolha forma de pagamento"));
         return;
     }
-    voucher = 0;
+    voucher = Money();
     QSqlQueryModel cupons;
     if (QueryUtility::lerCupom(ui->lineEdit_cupom->text().toUpper(), &cupons) && cupons.rowCount() > 0) {
         const int last = cupons.rowCount() - 1;
         const int modoPag = cupons.index(last, 2).data().toInt();
         const int tipo = cupons.index(last, 4).data().toInt();
-        const float valor = cell(&cupons, last, 5);
+        const Money valor = cell(&cupons, last, 5);
+        const float taxa = rate(&cupons, last, 5);
         if (modoPag != comboData()) {
             Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Forma de pagamento para cupom inválida!"));
             return;
@@ -835,8 +859,8 @@ void FechamentoConta::on_pushButton_cupom_clicked()
         if (tipo == 2) {
             voucher = valor;
         } else if (tipo == 1) {
-            taxadesconto = valor;
-            valordesconto = valor * total / 100;
+            taxadesconto = taxa;
+            valordesconto = total.percent(taxa);
         }
         if (ui->radioButton_comEntrada->isChecked())
             on_radioButton_comEntrada_clicked();
@@ -870,9 +894,10 @@ void FechamentoConta::on_pushButton_aberto_clicked()
         {
             Transaction t;
             ok = t.ok()
-                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto, servico - isencaoServico, total,
+                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto.toFloat(),
+                                                         (servico - isencaoServico).toFloat(), total.toFloat(),
                                                          Pagto::Caderno, Status::Finalizado, user_id, user_logado,
-                                                         voucher, id_cliente, idEndereco)
+                                                         voucher.toFloat(), id_cliente, idEndereco)
                 && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
                 && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert) && t.commit();
         }
@@ -903,17 +928,17 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
         Utility::critical(this, QStringLiteral("Pagamento Parcial"), QStringLiteral("Válido somente para mesas!"));
         return;
     }
-    float valor = 0;
+    Money valor;
     keypad(&valor, this);
-    valor = qAbs(valor);
-    if (valor <= 0)
+    valor = valor.abs();
+    if (!valor.isPositive())
         return;
     if (valor >= total - pagtoAntecipado) {
         Utility::critical(this, QStringLiteral("Pagamento Parcial"),
                           QStringLiteral("Valor superior ou igual ao restante!"));
         return;
     }
-    setSinglePayment(valor, 0, modopagto, id_bandeira, Clock::epoch());
+    setSinglePayment(valor, Money(), modopagto, id_bandeira, Clock::epoch());
     bool ok;
     {
         Transaction t;
@@ -929,10 +954,10 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
 
 void FechamentoConta::on_pushButton_imprParcial_clicked()
 {
-    if (modo_tela != 0 || !(pagtoAntecipado > 0))
+    if (modo_tela != 0 || !pagtoAntecipado.isPositive())
         return;
     MostraAntecipado parciais;
-    parciais.SetValue(id_pedido, num_mesa, pagtoAntecipado, total);
+    parciais.SetValue(id_pedido, num_mesa, pagtoAntecipado.toFloat(), total.toFloat());
     parciais.setModal(true);
     parciais.exec();
 }
@@ -940,7 +965,8 @@ void FechamentoConta::on_pushButton_imprParcial_clicked()
 void FechamentoConta::on_spinBox_parcelas_valueChanged(int arg1)
 {
     numparcelas = arg1;
-    taxadesconto = valordesconto = 0;
+    taxadesconto = 0;
+    valordesconto = Money();
     ui->pushButton_dataParcela->setEnabled(true);
     const bool comEntrada = ui->radioButton_comEntrada->isChecked();
     if (arg1 > 1) {
@@ -958,8 +984,8 @@ void FechamentoConta::on_spinBox_parcelas_valueChanged(int arg1)
         ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
         ui->pushButton_entrada->setEnabled(false);
     }
-    valor_parcela = calcParcela();
-    valor_entrada = comEntrada ? valor_parcela : 0;
+    valor_parcela = Money::fromFloat(calcParcela());
+    valor_entrada = comEntrada ? valor_parcela : Money();
     AtualizaValores();
 }
 
@@ -979,7 +1005,7 @@ void FechamentoConta::on_radioButton_comEntrada_clicked()
         ui->spinBox_parcelas->setEnabled(true);
         ui->pushButton_entrada->setEnabled(true);
     }
-    valor_entrada = calcParcela();
+    valor_entrada = Money::fromFloat(calcParcela());
     valor_parcela = valor_entrada;
     pagtoentrada = true;
     ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
@@ -1000,14 +1026,15 @@ void FechamentoConta::on_radioButton_semEntrada_clicked()
     if (!ui->radioButton_semEntrada->isChecked())
         ui->radioButton_semEntrada->setChecked(true);
     ui->spinBox_parcelas->setMinimum(1);
-    taxadesconto = valordesconto = 0;
+    taxadesconto = 0;
+    valordesconto = Money();
     if (modo_tela != 3) {
         ui->comboBox_modopagamento->setEnabled(true);
         ui->spinBox_parcelas->setEnabled(true);
         ui->pushButton_entrada->setEnabled(false);
     }
-    valor_entrada = 0;
-    valor_parcela = calcParcela();
+    valor_entrada = Money();
+    valor_parcela = Money::fromFloat(calcParcela());
     pagtoentrada = false;
     ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
     AtualizaValores();
@@ -1019,12 +1046,12 @@ void FechamentoConta::on_radioButton_semEntrada_clicked()
 void FechamentoConta::on_pushButton_entrada_clicked()
 {
     keypad(&valor_entrada, this);
-    valor_entrada = qAbs(valor_entrada);
+    valor_entrada = valor_entrada.abs();
     ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
     if (numparcelas < 2)
         valor_parcela = total - voucher - valordesconto;
     else
-        valor_parcela = (total - valor_entrada - voucher - valordesconto) / (numparcelas - 1);
+        valor_parcela = (total - valor_entrada - voucher - valordesconto).split(numparcelas - 1).value(0);
     AtualizaValores();
 }
 
@@ -1044,7 +1071,9 @@ void FechamentoConta::on_pushButton_dataParcela_clicked()
 
 void FechamentoConta::on_comboBox_impressoras_activated(int)
 {
-    QueryUtility::SetarImpressora(conn, BotaoPrt::FecharConta, ui->comboBox_impressoras, hostname);
+    if (!QueryUtility::GravarImpressora(conn, BotaoPrt::FecharConta, ui->comboBox_impressoras->currentData().toInt(),
+                                        hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, modalimpressora, ui->comboBox_impressoras);
 }
 
@@ -1055,7 +1084,7 @@ void FechamentoConta::on_checkBox_imprimircupom_clicked()
 
 void FechamentoConta::on_checkBox_taxaServico_clicked(bool checked)
 {
-    isencaoServico = checked ? servico : 0;
+    isencaoServico = checked ? servico : Money();
     flagIsencaoServico = checked ? 1 : 0;
     AtualizaValores();
 }
@@ -1064,7 +1093,7 @@ void FechamentoConta::on_checkBox_couvert_clicked(bool checked)
 {
     flagIsencaoCouvert = checked ? 1 : 0;
     // Without the shop's cover switch no cover is charged, as on the ticket.
-    couvert = (checked || !LigaCouvert) ? 0 : num_pessoas * ValorCouvert;
+    couvert = (checked || !LigaCouvert) ? Money() : Money::fromFloat(ValorCouvert) * num_pessoas;
     AtualizaValores();
 }
 
@@ -1089,38 +1118,40 @@ bool FechamentoConta::writePayments(int idPedido)
                                          formapagto_data);
 }
 
-bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QList<float> &pesos)
+bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos)
 {
     if (pedidos.size() <= 1)
         return writePayments(pedidos.isEmpty() ? id_pedido : pedidos.first());
     // Every entry of the payment lists is shared out over the orders in
     // proportion to what each one owes, so each order carries its own rows
     // and the rows still add up to what was paid.
-    float soma = 0;
-    for (float p : pesos)
-        soma += qMax(0.0f, p);
+    qint64 soma = 0;
+    for (Money p : pesos)
+        soma += qMax(Money(), p).cents();
     const QVariantList valor0 = formapagto_valor, troco0 = formapagto_troco, modo0 = formapagto_modo,
                        bandeira0 = formapagto_bandeira, caixa0 = formapagto_idcaixa, data0 = formapagto_data;
-    // Shares are taken to the cent and the last order gets what is left, so
+    // Shares are whole centavos and the last order gets what is left, so
     // nothing is lost or gained in the split.
-    auto cents = [](float v) { return float(qRound64(double(v) * 100)) / 100; };
-    QList<float> valorDado, trocoDado;
-    for (int j = 0; j < valor0.size(); ++j) {
-        valorDado << 0;
-        trocoDado << 0;
-    }
+    auto parte = [&](Money amount, int i) {
+        const qint64 peso = soma > 0 ? qMax(Money(), pesos.value(i)).cents() : 1;
+        const qint64 todo = soma > 0 ? soma : pedidos.size();
+        const qint64 num = amount.cents() * peso;
+        return Money::fromCents(num >= 0 ? (num + todo / 2) / todo : -((-num + todo / 2) / todo));
+    };
+    QVector<Money> valorDado(valor0.size()), trocoDado(valor0.size());
     bool ok = true;
     for (int i = 0; ok && i < pedidos.size(); ++i) {
         const bool ultimo = i == pedidos.size() - 1;
-        const float parte = soma > 0 ? qMax(0.0f, pesos.at(i)) / soma : 1.0f / pedidos.size();
         clearPayments();
         for (int j = 0; j < valor0.size(); ++j) {
-            const float valor = ultimo ? valor0.at(j).toFloat() - valorDado.at(j) : cents(valor0.at(j).toFloat() * parte);
-            const float troco = ultimo ? troco0.at(j).toFloat() - trocoDado.at(j) : cents(troco0.at(j).toFloat() * parte);
+            const Money v0 = Money::fromVariant(valor0.at(j));
+            const Money t0 = Money::fromVariant(troco0.at(j));
+            const Money valor = ultimo ? v0 - valorDado.at(j) : parte(v0, i);
+            const Money troco = ultimo ? t0 - trocoDado.at(j) : parte(t0, i);
             valorDado[j] += valor;
             trocoDado[j] += troco;
-            formapagto_valor << valor;
-            formapagto_troco << troco;
+            formapagto_valor << valor.toDouble();
+            formapagto_troco << troco.toDouble();
             formapagto_modo << modo0.at(j);
             formapagto_bandeira << bandeira0.at(j);
             formapagto_idcaixa << caixa0.at(j);
@@ -1214,18 +1245,19 @@ void FechamentoConta::on_pushButton_fecharconta_clicked()
 
 void FechamentoConta::fecharMesa()
 {
-    const int modo = pagtoAntecipado > 0 ? int(Pagto::Varios) : comboData();
+    const int modo = pagtoAntecipado.isPositive() ? int(Pagto::Varios) : comboData();
     bool ok;
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico - isencaoServico, total, modo,
-                                            Status::Finalizado, user_id, user_logado, voucher, couvert)
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), (servico - isencaoServico).toFloat(),
+                                            total.toFloat(), modo,
+                                            Status::Finalizado, user_id, user_logado, voucher.toFloat(), couvert.toFloat())
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
             && writePayments(id_pedido);
-        if (ok && libsat && total > 0 && emissorCupom)
-            ok = emissorCupom(id_pedido, total, printer_fecharconta, imprimircupom, numcpf);
+        if (ok && libsat && total.isPositive() && emissorCupom)
+            ok = emissorCupom(id_pedido, total.toFloat(), printer_fecharconta, imprimircupom, numcpf);
         ok = ok && t.commit();
     }
     if (!ok) {
@@ -1240,7 +1272,8 @@ void FechamentoConta::fecharMesa()
 QString FechamentoConta::folhaParcelas()
 {
     QSqlQueryModel parcelas;
-    QueryUtility::LerParcelamento(id_pedido, &parcelas);
+    if (!QueryUtility::LerParcelamento(id_pedido, &parcelas))
+        qWarning() << "fechamentoconta: LerParcelamento falhou";
     const int ultima = parcelas.rowCount() > 0 ? parcelas.index(parcelas.rowCount() - 1, 0).data().toInt() : 0;
     QString folha;
     bool aberta = false;
@@ -1277,11 +1310,24 @@ void FechamentoConta::fecharConsignado()
     // next instalment on the chosen first date. Otherwise the down payment is
     // dated on the sale and every next one a month later.
     QDateTime vencimento = pagtoentrada ? (pagoNaHora ? Clock::now() : datavenda) : dataParcela;
+    QVector<Money> parcelas;
+    for (int k = 0; k < numparcelas; ++k)
+        parcelas << ((k == 0 && pagtoentrada && pagoNaHora) ? valor_entrada : valor_parcela);
+    // Even instalments are whole centavos: the centavos left over by the
+    // division go on the last one, so the plan adds up to what is owed.
+    if (numparcelas > 1) {
+        Money soma;
+        for (Money p : parcelas)
+            soma += p;
+        const Money sobra = baseParcelas() - soma;
+        if (sobra.abs() < Money::fromCents(numparcelas))
+            parcelas.last() += sobra;
+    }
     for (int k = 0; k < numparcelas; ++k) {
         const bool entradaPaga = k == 0 && pagtoentrada;
         pedidos << id_pedido;
         clientes << id_cliente;
-        valores << ((entradaPaga && pagoNaHora) ? valor_entrada : valor_parcela);
+        valores << parcelas.at(k).toSql();
         datas << (entradaPaga && pagoNaHora ? agora : vencimento.toSecsSinceEpoch());
         pagos << (entradaPaga ? 1 : 0);
         numeros << k + 1;
@@ -1295,8 +1341,9 @@ void FechamentoConta::fecharConsignado()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico, valor_total, modopagto, status, user_id,
-                                            user_logado, voucher, 0);
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), servico.toFloat(), valor_total.toFloat(),
+                                            modopagto, status, user_id,
+                                            user_logado, voucher.toFloat(), 0);
         if (ok && (pagoNaHora || pagtoentrada))
             ok = writePayments(id_pedido);
         if (ok)
@@ -1323,7 +1370,7 @@ void FechamentoConta::fecharParcela()
     bool ok;
     {
         Transaction t;
-        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total, modopagto, user_id);
+        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total.toFloat(), modopagto, user_id);
         if (ok) {
             if (modopagto != Pagto::Varios) {
                 setSinglePayment(valor_total, pagamento, modopagto, id_bandeira, agora);
@@ -1352,11 +1399,11 @@ void FechamentoConta::fecharParcelas()
     const qint64 agora = Clock::epoch();
     // Each order gets the payment of its own instalments.
     QList<int> pedidos;
-    QList<float> pesos;
+    QList<Money> pesos;
     for (const QModelIndex &idx : listaparcelas) {
         const int row = idx.row();
         const int pedido = glmesas->index(row, 3).data().toInt();
-        const float valor = (100 + taxadesconto) / 100 * cell(glmesas, row, 5);
+        const Money valor = cell(glmesas, row, 5).percent(100 + taxadesconto);
         const int at = pedidos.indexOf(pedido);
         if (at < 0) {
             pedidos << pedido;
@@ -1375,8 +1422,8 @@ void FechamentoConta::fecharParcelas()
             const int row = idx.row();
             const int pedido = glmesas->index(row, 3).data().toInt();
             const int parcela = glmesas->index(row, 6).data().toInt();
-            const float valor = (100 + taxadesconto) / 100 * cell(glmesas, row, 5);
-            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor, modopagto, user_id);
+            const Money valor = cell(glmesas, row, 5).percent(100 + taxadesconto);
+            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor.toFloat(), modopagto, user_id);
             if (ok)
                 Utility::ImprimePedido(conn, pedido, printer_fecharconta, JobKind::Parcela, parcela, agora);
         }
@@ -1403,7 +1450,7 @@ void FechamentoConta::fecharContas()
     // The amount is shared out over the selected orders, each paying its own
     // balance, so that every order carries its own payment row.
     QList<int> pedidos;
-    QList<float> saldos;
+    QList<Money> saldos;
     int anterior = 0;
     for (const QModelIndex &idx : listaparcelas) {
         const int row = idx.row();
@@ -1417,10 +1464,10 @@ void FechamentoConta::fecharContas()
     }
     // What the dialog took off (voucher and discount) is taken off the orders
     // in turn, so the rows add up to the amount paid.
-    float abatimento = total - valor_total;
-    QList<float> valores;
-    for (float saldo : saldos) {
-        const float corte = qBound(0.0f, abatimento, qMax(0.0f, saldo));
+    Money abatimento = total - valor_total;
+    QList<Money> valores;
+    for (Money saldo : saldos) {
+        const Money corte = qBound(Money(), abatimento, qMax(Money(), saldo));
         abatimento -= corte;
         valores << saldo - corte;
     }
@@ -1465,8 +1512,9 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, 0, total, 0, Status::Entrada, 0, QString(),
-                                            voucher, 0)
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), 0, total.toFloat(), 0, Status::Entrada, 0,
+                                            QString(),
+                                            voucher.toFloat(), 0)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert);
         if (ok) {
             Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::FechamentoConta, num_mesa, 0);

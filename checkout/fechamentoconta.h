@@ -5,6 +5,8 @@
 // runs it with exec() and reads the getters.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QModelIndexList>
@@ -60,13 +62,13 @@ public:
     QString LerNomeBandeira() const { return nome_bandeira; }
     int LerIDBandeira() const { return id_bandeira; }
     QString LerCPF();
-    float LerPagamento() const { return pagamento; }
-    float LerDesconto() const { return valordesconto; }
-    float LerVoucher() const { return voucher; }
-    float LerParcela() const { return valor_parcela; }
+    float LerPagamento() const { return pagamento.toFloat(); }
+    float LerDesconto() const { return valordesconto.toFloat(); }
+    float LerVoucher() const { return voucher.toFloat(); }
+    float LerParcela() const { return valor_parcela.toFloat(); }
     bool LerModoEntrada() const { return pagtoentrada; }
     bool LerImprimeCF() const { return imprimircupom; }
-    float LerEntrada() const { return valor_entrada; }
+    float LerEntrada() const { return valor_entrada.toFloat(); }
     QVariantList LerListaValor() const { return formapagto_valor; }
     QVariantList LerListaTroco() const { return formapagto_troco; }
     QVariantList LerListaModo() const { return formapagto_modo; }
@@ -82,7 +84,7 @@ public:
     int LerIdVoucher() const { return idVoucher; }
 
     // Marks the voucher spent; the caller's transaction holds it.
-    static bool fechaVoucher(int idVoucher);
+    [[nodiscard]] static bool fechaVoucher(int idVoucher);
 
     // The broker print notice for printer string prt (spooler mode 2 only).
     void enviaPrintAmqp(QString prt);
@@ -118,10 +120,12 @@ private:
     void sendMessage(const QString &msg);
     int comboData() const;
     void comboToFirst();
-    void setSinglePayment(float valor, float troco, int modo, int bandeira, qint64 data);
+    void setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data);
     void clearPayments();
-    bool writePayments(int idPedido);
-    bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<float> &pesos);
+    [[nodiscard]] bool writePayments(int idPedido);
+    [[nodiscard]] bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos);
+    // What the instalments of a credit sale add up to.
+    Money baseParcelas() const;
     bool supervisorAllows();
     bool cpfOk();
     void standardInstalmentBlock();
@@ -145,12 +149,13 @@ private:
     QSqlQueryModel *modos_ativos;
     QSqlQueryModel *glmesas = nullptr;
     int id_mesa = 0, id_pedido = 0, num_pessoas = 0, num_mesa = 0, id_cliente = 0;
-    float total = 0;
+    Money total;
+    // A rate in percent (or, with discounts in value, the amount typed).
     float taxadesconto = 0;
-    float valordesconto = 0;
-    float pagamento = 0;
-    float servico = 0;
-    float couvert = 0;
+    Money valordesconto;
+    Money pagamento;
+    Money servico;
+    Money couvert;
     bool imprimircupom = false;
     bool fechar = false;
     bool pagtoentrada = true;
@@ -166,8 +171,8 @@ private:
     int numparcelas = 0;
     qint64 horario = 0;
     int atraso = 0;
-    float valor_total = 0, valor_parcela = 0, valor_entrada = 0, entrada = 0;
-    float voucher = 0;
+    Money valor_total, valor_parcela, valor_entrada, entrada;
+    Money voucher;
     QString valorcfg;
     int descontosenha = 0;
     QModelIndexList listaparcelas;
@@ -180,8 +185,8 @@ private:
     int idVoucher = 0;
     int flagIsencaoServico = 0;
     int flagIsencaoCouvert = 0;
-    float pagtoAntecipado = 0;
-    float isencaoServico = 0;
+    Money pagtoAntecipado;
+    Money isencaoServico;
 
     EmissorCupomFiscal emissorCupom;
     EscolheCliente escolheCliente;

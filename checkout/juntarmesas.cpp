@@ -5,6 +5,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "printing/orderlines.h"
 
 #include <QDebug>
@@ -102,7 +103,7 @@ bool JuntarMesas::AtualizaTotal(int pedido, float total)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":total"), double(total));
+    query.bindValue(QStringLiteral(":total"), money(total).toSql());
     query.bindValue(QStringLiteral(":id"), pedido);
     return query.exec();
 }

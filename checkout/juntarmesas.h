@@ -24,9 +24,9 @@ public:
     void SetValues(Login *conexao, const QModelIndexList &selecao, QSqlQueryModel *mesas);
 
     void MostrarTabela(QSqlQueryModel *model, QTableView *view);
-    bool TransfereItens(Login *conexao, int pedidoDestino, QSqlQueryModel *itens);
-    bool AtualizaMesas(Login *conexao, int origem, int destino, QSqlQueryModel *mesas);
-    bool AtualizaTotal(int pedido, float total);
+    [[nodiscard]] bool TransfereItens(Login *conexao, int pedidoDestino, QSqlQueryModel *itens);
+    [[nodiscard]] bool AtualizaMesas(Login *conexao, int origem, int destino, QSqlQueryModel *mesas);
+    [[nodiscard]] bool AtualizaTotal(int pedido, float total);
 
 private slots:
     void on_pushButton_transf_ed_clicked();

@@ -125,7 +125,8 @@ bool Mesa::AlterarMesa(int id, int num)
 void Mesa::on_pushButton_atualizar_clicked()
 {
     Mesas->clear();
-    QueryUtility::LerMesasAbertas(conn, Mesas, 0);
+    if (!QueryUtility::LerMesasAbertas(conn, Mesas, 0))
+        qWarning() << "mesa: LerMesasAbertas falhou";
     ui->comboBox_mesa->clear();
     ui->comboBox_mesa->addItem(QStringLiteral("Escolher Mesa"), 0);
     QString nome, status, mesa;
@@ -260,7 +261,8 @@ void Mesa::on_pushButton_imprimir_clicked()
     // The table is blocked only when its bill really went to a printer.
     if (jobsNaFila(id_pedido) > antes) {
         Utility::spoolerPedido(printer_prtmesa);
-        QueryUtility::mesaBlock(id_mesa, 1, 0, 0);
+        if (!QueryUtility::mesaBlock(id_mesa, 1, 0, 0))
+            Utility::critical(this, titulo, QStringLiteral("Conta impressa, mas a mesa não foi bloqueada:\nErro na gravação de dados!"));
     } else {
         Utility::warning(this, titulo, QStringLiteral("Nenhuma impressora escolhida: a conta não foi impressa."));
     }
@@ -269,6 +271,7 @@ void Mesa::on_pushButton_imprimir_clicked()
 
 void Mesa::on_comboBox_prtmesa_activated(int)
 {
-    QueryUtility::SetarImpressora(conn, kBotaoMesa, ui->comboBox_prtmesa, hostname);
+    if (!QueryUtility::GravarImpressora(conn, kBotaoMesa, ui->comboBox_prtmesa->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     printer_prtmesa = Utility::PrinterButton(kBotaoMesa, modalimpressora, ui->comboBox_prtmesa);
 }

@@ -27,7 +27,7 @@ public:
 
     bool checkMesaAberta(int num, QSqlQueryModel *model, QString *nome, QString *status, QString *mesa);
     int VerificarMesa(int num, QSqlQueryModel *model, QString *obs);
-    bool AlterarMesa(int id, int num);
+    [[nodiscard]] bool AlterarMesa(int id, int num);
     void LimparDados();
 
 public slots:

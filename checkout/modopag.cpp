@@ -287,7 +287,8 @@ void ModoPag::on_pushButton_inativar_clicked()
     QList<int> ids;
     for (const QModelIndex &index : ui->listView_modopagativo->selectionModel()->selectedIndexes())
         ids << modos_ativos->index(index.row(), 1).data().toInt();
-    setStatusModos(ids, 0);
+    if (!setStatusModos(ids, 0))
+        Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
     ShowModosPag();
 }
 
@@ -307,7 +308,8 @@ void ModoPag::on_pushButton_ativar_clicked()
 
 void ModoPag::ShowBandeiras()
 {
-    QueryUtility::LerBandeiras(1, flag_ativas);
+    if (!QueryUtility::LerBandeiras(1, flag_ativas))
+        qWarning() << "modopag: LerBandeiras falhou";
     flag_ativas->setHeaderData(ColNome, Qt::Horizontal, QStringLiteral("Bandeira Ativa"));
     flag_ativas->setHeaderData(ColPosicao, Qt::Horizontal, QStringLiteral("Posição no Menu"));
     flag_ativas->setHeaderData(ColCodigo, Qt::Horizontal, QStringLiteral("Código iFood"));
@@ -321,7 +323,8 @@ void ModoPag::ShowBandeiras()
         ui->comboBox_tagifood->setEnabled(false);
     }
 
-    QueryUtility::LerBandeiras(0, flag_inativas);
+    if (!QueryUtility::LerBandeiras(0, flag_inativas))
+        qWarning() << "modopag: LerBandeiras falhou";
     flag_inativas->setHeaderData(ColNome, Qt::Horizontal, QStringLiteral("Bandeira Inativa"));
     ui->tableView_flag_dis->setModel(flag_inativas);
     for (int c = 0; c < flag_inativas->columnCount(); ++c)

@@ -34,7 +34,7 @@ public:
     bool analisaCSV(QSqlQueryModel *bandeiras, QStandardItemModel *csv);
     // Inserts the rows of csv as active brands placed after posicao, all or
     // none.
-    bool gravarCSV(int posicao, QStandardItemModel *csv);
+    [[nodiscard]] bool gravarCSV(int posicao, QStandardItemModel *csv);
 
 private slots:
     void on_listView_modopagativo_clicked(const QModelIndex &index);
@@ -55,7 +55,7 @@ private slots:
 
 private:
     void fillTagIfood();
-    bool setStatusModos(const QList<int> &ids, int ativo);
+    [[nodiscard]] bool setStatusModos(const QList<int> &ids, int ativo);
     // Rows in modo_pag, active and inactive; -1 when it cannot be counted.
     static int countModos();
 

@@ -2,6 +2,7 @@
 #include "ui_mostraantecipado.h"
 
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -27,9 +28,9 @@ void MostraAntecipado::SetValue(int idpedido, int mesa, float antecipado, float 
     modelParcial->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modelParcial->setHeaderData(2, Qt::Horizontal, QStringLiteral("Modo Pagto"));
     ui->label_mesa->setText(QStringLiteral("Mesa ") + QString::number(mesa));
-    ui->label_antecipado->setText(QStringLiteral("R$") + QString::number(antecipado, 'f', 2));
-    ui->label_total->setText(QStringLiteral("R$") + QString::number(total, 'f', 2));
-    ui->label_restante->setText(QStringLiteral("R$") + QString::number(total - antecipado, 'f', 2));
+    ui->label_antecipado->setText(QStringLiteral("R$") + money(antecipado).toPlain());
+    ui->label_total->setText(QStringLiteral("R$") + money(total).toPlain());
+    ui->label_restante->setText(QStringLiteral("R$") + (money(total) - money(antecipado)).toPlain());
     ui->tableView_pagtoParcial->setModel(modelParcial);
     ui->tableView_pagtoParcial->resizeColumnsToContents();
     ui->tableView_pagtoParcial->setItemDelegateForColumn(0, new DateFormatDelegate(this));

@@ -32,7 +32,8 @@ void MudarMesa::SetValues(Login *conexao, int idmesa, int nummesa)
     id_mesa = idmesa;
     mesaOrg = nummesa;
     ui->label_mesaorg->setText(QStringLiteral("Mesa %1").arg(nummesa));
-    QueryUtility::lerMesasLivres(conn, Mesas);
+    if (!QueryUtility::lerMesasLivres(conn, Mesas))
+        qWarning() << "mudarmesa: lerMesasLivres falhou";
     ui->comboBox_mesalivre->clear();
     ui->comboBox_mesalivre->addItem(QStringLiteral("Escolher Mesa Livre"), 0);
     for (int row = 0; row < Mesas->rowCount() && row < Base_comanda; ++row) {

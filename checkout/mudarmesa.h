@@ -21,8 +21,8 @@ public:
     void SetValues(Login *conexao, int idmesa, int nummesa);
     // Moves occupation id_mesa (number mesaOrg) onto the free record id; false
     // (and nothing changed) when any step fails or the destination was taken.
-    bool AtualizarMesa(int id_mesa, int mesaOrg, int id, const QString &mesa);
-    bool apagaPedidoMesaNova(int idMesa);
+    [[nodiscard]] bool AtualizarMesa(int id_mesa, int mesaOrg, int id, const QString &mesa);
+    [[nodiscard]] bool apagaPedidoMesaNova(int idMesa);
 
 private slots:
     void on_pushButton_ok_clicked();

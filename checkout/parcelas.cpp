@@ -7,9 +7,9 @@
 #include "widgets/keypad.h"
 
 namespace {
-QString money(float v)
+QString money(Money v)
 {
-    return QString::number(double(v), 'f', 2);
+    return v.toPlain();
 }
 } // namespace
 
@@ -35,7 +35,7 @@ Parcelas::~Parcelas()
 
 void Parcelas::SetValue(QSqlQueryModel *, float total, int modo)
 {
-    valortotal = total;
+    valortotal = Money::fromFloat(total);
     consignacao = modo != 0;
     atualizavalores();
 }
@@ -43,24 +43,24 @@ void Parcelas::SetValue(QSqlQueryModel *, float total, int modo)
 bool Parcelas::LerStatus() { return parcelaok; }
 int Parcelas::LerNumParcelas() { return parcela; }
 int Parcelas::LerEntradaPagto() { return entradapagto ? 1 : 0; }
-float Parcelas::LerParcela() { return valorparcela; }
-float Parcelas::LerEntrada() { return valorentrada; }
+float Parcelas::LerParcela() { return valorparcela.toFloat(); }
+float Parcelas::LerEntrada() { return valorentrada.toFloat(); }
 
 void Parcelas::atualizavalores()
 {
     QString resumo;
-    if (entradapagto && valorentrada != 0) {
+    if (entradapagto && !valorentrada.isZero()) {
         if (parcela < 2) {
-            valorparcela = 0;
+            valorparcela = Money();
             valorentrada = valortotal;
             ui->pushButton_entrada->setEnabled(false);
         } else {
-            valorparcela = (valortotal - valorentrada) / float(parcela - 1);
+            valorparcela = (valortotal - valorentrada).split(parcela - 1).value(0);
             ui->pushButton_entrada->setEnabled(true);
         }
         resumo = QStringLiteral("%1+%2x%3").arg(money(valorentrada)).arg(parcela - 1).arg(money(valorparcela));
     } else {
-        valorparcela = valortotal / float(parcela);
+        valorparcela = valortotal.split(qMax(1, parcela)).value(0);
         resumo = QStringLiteral("%1+%2x%3").arg(money(valorentrada)).arg(parcela).arg(money(valorparcela));
     }
     if (entradapagto && flag_vlentrada && parcela > 1)
@@ -79,7 +79,7 @@ void Parcelas::on_spinBox_parcelas_valueChanged(int arg1)
     habilok |= 2;
     flagentrada = true;
     if (flag_vlentrada && entradapagto)
-        valorentrada = valortotal / float(parcela);
+        valorentrada = valortotal.split(qMax(1, parcela)).value(0);
     atualizavalores();
 }
 
@@ -104,20 +104,22 @@ void Parcelas::on_radioButton_sementrada_clicked()
 {
     entradapagto = false;
     ui->pushButton_entrada->setEnabled(false);
-    valorentrada = 0;
+    valorentrada = Money();
     resetCount();
     atualizavalores();
 }
 
 void Parcelas::on_pushButton_entrada_clicked()
 {
+    float digitado = valorentrada.toFloat();
     Keypad keypad;
-    keypad.SetValues(&valorentrada);
+    keypad.SetValues(&digitado);
     keypad.setModal(true);
-    keypad.exec();
-    if (valorentrada >= valortotal || valorentrada == 0) {
+    if (keypad.exec() == QDialog::Accepted)
+        valorentrada = Money::parse(keypad.readString()).value_or(Money());
+    if (valorentrada >= valortotal || valorentrada.isZero()) {
         flagentrada = false;
-        valorparcela = 0;
+        valorparcela = Money();
     }
     flag_vlentrada = false;
     atualizavalores();
@@ -130,7 +132,7 @@ bool Parcelas::downPaymentValid() const
     // positive rest for the instalments after it.
     if (!entradapagto || parcela < 2)
         return true;
-    return valorentrada > 0 && valorentrada < valortotal && valorparcela > 0;
+    return valorentrada.isPositive() && valorentrada < valortotal && valorparcela.isPositive();
 }
 
 void Parcelas::on_pushButton_ok_clicked()

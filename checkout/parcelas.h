@@ -3,6 +3,8 @@
 // shows; the caller writes the instalments from the getters.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -43,9 +45,10 @@ private:
     bool downPaymentValid() const;
 
     Ui::Parcelas *ui;
-    float valortotal = 0;
-    float valorparcela = 0;
-    float valorentrada = 0;
+    Money valortotal;
+    // Whole centavos; the plan's last instalment takes what the division leaves.
+    Money valorparcela;
+    Money valorentrada;
     int parcela = 1;
     QString parcelas;
     bool entradapagto = false;

@@ -5,7 +5,9 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/inputkeypad.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
@@ -73,7 +75,8 @@ void Voucher::on_pushButton_procura_clicked()
     if (!usuarios)
         return;
     procura = ui->lineEdit_procura->text();
-    QueryUtility::LerClientebyNome(conn, procura, usuarios);
+    if (!QueryUtility::LerClientebyNome(conn, procura, usuarios))
+        qWarning() << "voucher: LerClientebyNome falhou";
     const QList<QPair<int, QString>> headers = {{1, QStringLiteral("Nome")}, {2, QStringLiteral("Fone")},
                                                 {3, QStringLiteral("Celular")}, {4, QStringLiteral("E-mail")},
                                                 {6, QStringLiteral("RG")}, {7, QStringLiteral("CPF")},
@@ -87,7 +90,8 @@ void Voucher::on_pushButton_procura_clicked()
     ui->tableView_usuarios->hideColumn(0);
     ui->tableView_usuarios->hideColumn(5);
 
-    QueryUtility::LerVoucherbyNome(conn, procura, vouchers);
+    if (!QueryUtility::LerVoucherbyNome(conn, procura, vouchers))
+        qWarning() << "voucher: LerVoucherbyNome falhou";
     const QList<QPair<int, QString>> vheaders = {{2, QStringLiteral("Nome")}, {3, QStringLiteral("Valor (R$)")},
                                                  {4, QStringLiteral("Emissão")}, {5, QStringLiteral("Uso")},
                                                  {6, QStringLiteral("Usuário")}};
@@ -104,19 +108,16 @@ void Voucher::on_tableView_usuarios_doubleClicked(const QModelIndex &index)
     idCliente = usuarios->index(row, 0).data().toInt();
     nome = usuarios->index(row, 1).data().toString();
     ui->label_voucher->setText(QStringLiteral("Emitir voucher para %1").arg(nome));
-    float valor = 0;
-    Keypad keypad;
-    keypad.SetValues(&valor);
-    keypad.setModal(true);
-    keypad.exec();
-    if (valor > 0
+    Money valor;
+    Utility::inputKeypad(&valor, this);
+    if (valor.isPositive()
         && Utility::confirm_btn(QStringLiteral("Emitir Voucher"),
                                 QStringLiteral("Confirma emissão de Voucher de R$%1\npara %2")
-                                    .arg(double(valor), 0, 'f', 2)
+                                    .arg(valor.toPlain())
                                     .arg(nome),
                                 this)) {
         // Nothing on the list would show that the voucher is missing.
-        if (!gravarVoucher(idCliente, user_id, valor))
+        if (!gravarVoucher(idCliente, user_id, valor.toFloat()))
             Utility::critical(this, QStringLiteral("Emitir Voucher"), QStringLiteral("Erro ao emitir o voucher!"));
         on_pushButton_procura_clicked();
     }
@@ -138,9 +139,10 @@ void Voucher::on_tableView_vouchers_doubleClicked(const QModelIndex &index)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from voucher where idVoucher=:id and uso=''"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec())
-        qDebug() << "Voucher delete" << query.lastError().text();
-    else if (query.numRowsAffected() == 0)
+    if (!query.exec()) {
+        qWarning() << "Voucher delete" << query.lastError().text();
+        Utility::critical(this, QStringLiteral("Apagar"), QStringLiteral("Erro na gravação de dados!"));
+    } else if (query.numRowsAffected() == 0)
         Utility::information(this, QStringLiteral("Operação INválida"), QStringLiteral("Voucher usado não pode ser apagado!"));
     on_pushButton_procura_clicked();
 }

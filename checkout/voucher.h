@@ -22,7 +22,7 @@ public:
 
     // False when the user may not issue vouchers (and nobody authorised).
     bool SetValues(Login *conn, const QString &procura);
-    static bool gravarVoucher(int idCliente, int idUser, float valor);
+    [[nodiscard]] static bool gravarVoucher(int idCliente, int idUser, float valor);
 
 private slots:
     void on_pushButton_procura_clicked();

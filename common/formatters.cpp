@@ -1,8 +1,12 @@
 #include "common/formatters.h"
 
 #include "app/clock.h"
+#include "app/globals.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 QString Utility::formatCnpjCpf(QString str, int modo)
 {
@@ -54,4 +58,51 @@ QString Utility::getfromList(int i, QStringList lista)
 bool Utility::execEvent(QDateTime *hora)
 {
     return hora && hora->isValid() && Clock::now() >= *hora;
+}
+
+QString Utility::ModoPagto(int modo)
+{
+    for (int i = 0; i < pagto.size() && i < modo_pag.size(); ++i)
+        if (pagto.at(i) == modo)
+            return modo_pag.at(i);
+    return QStringLiteral("Vários");
+}
+
+QString Utility::strFloat(float num)
+{
+    return QString::number(double(num), 'f', 2);
+}
+
+float Utility::arredonda(int modo, float a)
+{
+    const float t = std::trunc(a);
+    // The next whole number above a (halves go up).
+    const float b = float(std::floor(double(a) + 0.5 + 0.5));
+    if (a == t)
+        return a;
+    if (modo != 0)
+        return b;
+    const float resto = a - t;
+    if (resto == 0.5f)
+        return a;
+    if (resto < 0.5f)
+        return t + 0.5f;
+    return b;
+}
+
+int Utility::setBit(int flag, int bit, int var)
+{
+    return flag != 0 ? (var | bit) : (var & ~bit);
+}
+
+QDateTime Utility::convertStrQDateTime(const QString &str, const QString &format)
+{
+    return QDateTime::fromString(str, format);
+}
+
+float Utility::strtoFloat(QString str)
+{
+    bool ok = false;
+    const float value = QLocale::c().toFloat(str.remove(QLatin1Char(',')).trimmed(), &ok);
+    return ok ? value : 0.0f;
 }

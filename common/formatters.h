@@ -1,6 +1,7 @@
 // Formatters of the texts that the order screens, tickets and order texts
 // show: tax numbers, telephones and postcodes, and the field reader of the
-// colon-separated customer record of online orders.
+// colon-separated customer record of online orders; beside them the small
+// conversions of payment modes, roundings, numbers and masks.
 #pragma once
 
 #include <QDateTime>
@@ -22,4 +23,20 @@ QString getfromList(int i, QStringList lista);
 // Whether the moment *hora has come (now, by the program clock, is at or
 // after it); false without a moment.
 bool execEvent(QDateTime *hora);
+
+// The name of the payment mode whose bit is modo; "Vários" for 0, a
+// combination of bits or any other value.
+QString ModoPagto(int modo);
+// num with exactly two decimals and a point, no thousands separator.
+QString strFloat(float num);
+// a rounded up: to the next half unit with modo 0 (2.3 gives 2.5, 2.5 stays),
+// to the next whole unit otherwise (2.1 gives 3); whole values stay.
+float arredonda(int modo, float a);
+// var with the bits of bit set when flag is not 0, cleared when it is 0.
+int setBit(int flag, int bit, int var);
+// str read by format (QDateTime::fromString); invalid when it does not fit.
+QDateTime convertStrQDateTime(const QString &str, const QString &format);
+// A number as the database formats sums ("1,234.50"): commas are dropped and
+// a point is the decimal separator; 0 when the rest is no number.
+float strtoFloat(QString str);
 }

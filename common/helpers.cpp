@@ -56,6 +56,23 @@ int Utility::lerConfigInt(int tag)
     return ok ? n : 0;
 }
 
+void Utility::LerInfoComandas(int *inicio, int *quantidade)
+{
+    int primeira = 9999;
+    int total = 0;
+    QString valor;
+    QueryUtility::LerConfig(ConfigTag::Comandas, &valor);
+    if (!valor.isEmpty()) {
+        const QStringList partes = valor.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        primeira = partes.value(0).trimmed().toInt();
+        total = partes.value(1).trimmed().toInt();
+    }
+    if (inicio)
+        *inicio = primeira;
+    if (quantidade)
+        *quantidade = total;
+}
+
 float Utility::lerConfigFloat(int tag)
 {
     QString valor;

@@ -26,6 +26,10 @@ QJsonArray listfromJson(const QString &key, const QJsonDocument &doc);
 int lerConfigInt(int tag);
 float lerConfigFloat(int tag);
 QString lerConfigString(int tag);
+// The tab numbering of config tag 26 ("first:count"): the first tab number
+// and the number of tabs; 9999 and 0 while the tag is empty, 0 for a part
+// that is no number.
+void LerInfoComandas(int *inicio, int *quantidade);
 
 // The production value when the SAT mode is exactly "PRODUCAO".
 QString satCFG(const QString &producao, const QString &desenvolvimento);

@@ -161,3 +161,10 @@ QVector<Money> Money::split(int n) const
     shares.last() = Money(m_cents - each * (n - 1));
     return shares;
 }
+
+Money Money::dividedBy(int n) const
+{
+    if (n < 1)
+        return Money();
+    return Money(divRound(m_cents, n));
+}

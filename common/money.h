@@ -67,6 +67,9 @@ public:
     // what is left over on the last (10,00 in 3: 3,33 3,33 3,34). Empty for
     // n below 1.
     QVector<Money> split(int n) const;
+    // The amount divided by n, to the nearest centavo (an average price);
+    // zero for n below 1.
+    Money dividedBy(int n) const;
 
     friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
     friend constexpr bool operator!=(Money a, Money b) { return a.m_cents != b.m_cents; }

@@ -3,6 +3,7 @@
 
 #include "app/clock.h"
 #include "app/messagebox.h"
+#include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -13,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QtMath>
 
 namespace {
 // Columns of the cashier list.
@@ -85,7 +85,7 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
     const QString pergunta = tr("%1\nValor Anterior: R$ %2\nNovo Valor: R$ %3")
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
                                       anterior.isNull() ? QString() : anterior.toString(),
-                                      QString::number(valor, 'f', 2));
+                                      Money::fromFloat(valor).toPlain());
     // The list read again below still shows the stored value; say why the new one is not there.
     if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this) && !GravaCaixa(valor, linha, model_abertura))
         Utility::critical(this, tr("Alterar valor"), tr("Erro na gravação de dados!"));
@@ -109,7 +109,7 @@ bool AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
         query.bindValue(QStringLiteral(":id_user"), idUsuario);
     }
     query.bindValue(QStringLiteral(":data"), agora);
-    query.bindValue(QStringLiteral(":valor"), double(valor));
+    query.bindValue(QStringLiteral(":valor"), Money::fromFloat(valor).toSql());
     if (!query.exec()) {
         qDebug() << query.lastError().text();
         return false;

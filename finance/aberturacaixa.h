@@ -25,7 +25,7 @@ public:
     void LerOperadores(QSqlQueryModel *model);
     void MostrarOperadores();
     // Writes the float for the cashier in row linha of model.
-    bool GravaCaixa(float valor, int linha, QSqlQueryModel *model);
+    [[nodiscard]] bool GravaCaixa(float valor, int linha, QSqlQueryModel *model);
 
 private slots:
     void on_tableView_caixa_clicked(const QModelIndex &index);

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/transaction.h"
 #include "common/textutils.h"
 #include "finance/aberturacaixa.h"
 #include "finance/detalhesdiario.h"
@@ -20,9 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QtMath>
-
-#include <cmath>
 
 namespace {
 // Orders still in the shop's hands: ENTRADA, COZINHA, PRONTO, SAIU PARA
@@ -30,12 +28,10 @@ namespace {
 constexpr int kPedidosAbertos = Status::Entrada | Status::Cozinha | Status::Pronto | Status::SaiuEntrega
                                 | Status::Agendamento;
 
-QString dinheiro(double valor)
+// A counted amount as its button shows it; empty counts as 0.
+Money contado(const QString &texto)
 {
-    // The sums are kept in float: a balance that is settled can miss zero by
-    // less than a cent and must read 0.00, not -0.00.
-    const double centavos = std::round(valor * 100);
-    return QString::number(centavos == 0 ? 0.0 : centavos / 100, 'f', 2);
+    return Money::parse(texto).value_or(Money());
 }
 } // namespace
 
@@ -69,25 +65,21 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
 
     horario_abertura = int(lerAbertura3(user_id));
     id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
-    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+    abertura_caixa = Money::fromFloat(QueryUtility::LerAberturaCaixa(user_id));
 
     if (id_fechacaixa != 0) {
-        scartao = dinheiro(fechacaixa->index(0, 4).data().toDouble());
-        sdinheiro = dinheiro(fechacaixa->index(0, 6).data().toDouble());
+        scartao = Money::fromVariant(fechacaixa->index(0, 4).data()).toPlain();
+        sdinheiro = Money::fromVariant(fechacaixa->index(0, 6).data()).toPlain();
     } else if (caixa) {
-        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, 0, 0, 0, 0, horario_abertura))
+        // Another station may be opening the same shift: the write waits for
+        // it and then adds nothing, and the read below finds its row.
+        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa.toDouble(), 0, 0, 0, 0, horario_abertura))
             id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
         if (id_fechacaixa == 0)
             Utility::critical(this, tr("Caixa"), tr("Erro na gravação de dados!"));
     }
 
-    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
-    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
-    vouchers = QueryUtility::LerVouchers(user_id, horario_abertura);
-
-    LerValorEntrega(user_id, totalentrega, horario_abertura);
-    QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura);
-
+    lerSomas();
     MostraCaixa();
 
     if (LerPedidosAbertos(user_id, horario_abertura))
@@ -166,25 +158,42 @@ bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
     return query.next();
 }
 
-void Caixa::MostraCaixa()
+void Caixa::lerSomas()
 {
-    total_ticket = 0;
-    total_entrega = 0;
-    total_cartao = 0;
-    total_dinheiro = 0;
+    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
+    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    vouchers = Money::fromFloat(QueryUtility::LerVouchers(user_id, horario_abertura));
+    // A failed read keeps the rows read before; its error is in the log.
+    LerValorEntrega(user_id, totalentrega, horario_abertura);
+    if (!QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura))
+        qWarning() << "Caixa: as vendas do turno não foram lidas";
+    somarModelos();
+}
+
+void Caixa::somarModelos()
+{
+    total_ticket = Money();
+    total_entrega = Money();
+    total_cartao = Money();
+    total_dinheiro = Money();
     for (int row = 0; row < totalentrega->rowCount(); ++row) {
-        total_entrega -= totalentrega->index(row, 1).data().toFloat();
-        total_ticket -= totalentrega->index(row, 2).data().toFloat();
+        total_entrega -= Money::fromVariant(totalentrega->index(row, 1).data());
+        total_ticket -= Money::fromVariant(totalentrega->index(row, 2).data());
     }
     abertura = abertura_caixa;
     for (int row = 0; row < totalcaixa->rowCount(); ++row) {
         const int modo = totalcaixa->index(row, 1).data().toInt();
-        const float soma = totalcaixa->index(row, 2).data().toFloat();
+        const Money soma = Money::fromVariant(totalcaixa->index(row, 2).data());
         if (modo == Pagto::Dinheiro)
             total_dinheiro += soma;
         else if (modo == Pagto::Cartao)
             total_cartao += soma;
     }
+}
+
+void Caixa::MostraCaixa()
+{
+    somarModelos();
 
     totalentrega->setHeaderData(0, Qt::Horizontal, tr("Entregador"));
     totalentrega->setHeaderData(1, Qt::Horizontal, tr("Troco (R$)"));
@@ -206,54 +215,56 @@ void Caixa::MostraCaixa()
 
     // Balances are what the drawer should hold minus what was counted: a
     // positive one means money is missing.
-    const double subtotal = double(total_dinheiro) + abertura - valorpagto - valorsangria;
-    const double parcial = double(total_cartao) + subtotal;
-    const double saldoDinheiro = subtotal - sdinheiro.toDouble();
-    const double saldoCartao = double(total_cartao) - scartao.toDouble();
-    const double resultado = saldoCartao + saldoDinheiro;
+    const Money subtotal = total_dinheiro + abertura - valorpagto - valorsangria;
+    const Money parcial = total_cartao + subtotal;
+    const Money saldoDinheiro = subtotal - contado(sdinheiro);
+    const Money saldoCartao = total_cartao - contado(scartao);
+    const Money resultado = saldoCartao + saldoDinheiro;
 
     ui->label_name->setText(user_nome);
-    ui->label_abertura->setText(dinheiro(abertura));
-    ui->label_dinheiro->setText(dinheiro(total_dinheiro));
-    ui->label_pagtodinheiro->setText(dinheiro(valorpagto));
-    ui->label_retirada->setText(dinheiro(valorsangria));
-    ui->label_subtotal->setText(dinheiro(subtotal));
-    ui->label_cartao->setText(dinheiro(total_cartao));
-    ui->label_totalparcial->setText(dinheiro(parcial));
-    ui->label_total_entrega->setText(dinheiro(total_entrega));
-    ui->label_total_ticket->setText(dinheiro(total_ticket));
-    ui->label_total_entregadores->setText(dinheiro(double(total_ticket) + total_entrega));
-    ui->label_saldo->setText(dinheiro(double(total_entrega) + parcial + total_ticket));
-    ui->label_saldodinheiro->setText(dinheiro(saldoDinheiro));
-    ui->label_saldocartao->setText(dinheiro(saldoCartao));
-    ui->label_resultado->setText(dinheiro(resultado));
-    ui->label_totalVouchers->setText(dinheiro(vouchers));
-    ui->pushButton_totaldinheiro->setText(dinheiro(sdinheiro.toDouble()));
-    ui->pushButton_totalcartao->setText(dinheiro(scartao.toDouble()));
+    ui->label_abertura->setText(abertura.toPlain());
+    ui->label_dinheiro->setText(total_dinheiro.toPlain());
+    ui->label_pagtodinheiro->setText(valorpagto.toPlain());
+    ui->label_retirada->setText(valorsangria.toPlain());
+    ui->label_subtotal->setText(subtotal.toPlain());
+    ui->label_cartao->setText(total_cartao.toPlain());
+    ui->label_totalparcial->setText(parcial.toPlain());
+    ui->label_total_entrega->setText(total_entrega.toPlain());
+    ui->label_total_ticket->setText(total_ticket.toPlain());
+    ui->label_total_entregadores->setText((total_ticket + total_entrega).toPlain());
+    ui->label_saldo->setText((total_entrega + parcial + total_ticket).toPlain());
+    ui->label_saldodinheiro->setText(saldoDinheiro.toPlain());
+    ui->label_saldocartao->setText(saldoCartao.toPlain());
+    ui->label_resultado->setText(resultado.toPlain());
+    ui->label_totalVouchers->setText(vouchers.toPlain());
+    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toPlain());
+    ui->pushButton_totalcartao->setText(contado(scartao).toPlain());
 }
 
 QString Caixa::contar(const QString &atual)
 {
-    float valor = atual.toFloat();
+    float valor = contado(atual).toFloat();
     Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return atual;
-    return dinheiro(qAbs(valor));
+    // The typed text keeps every centavo; the float it also writes does not
+    // past R$ 131.072.
+    return Money::parse(keypad.readString()).value_or(Money::fromFloat(valor)).abs().toPlain();
 }
 
 void Caixa::on_pushButton_totaldinheiro_clicked()
 {
     sdinheiro = contar(sdinheiro);
-    ui->pushButton_totaldinheiro->setText(dinheiro(sdinheiro.toDouble()));
+    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toPlain());
     on_pushButton_atualizar_clicked();
 }
 
 void Caixa::on_pushButton_totalcartao_clicked()
 {
     scartao = contar(scartao);
-    ui->pushButton_totalcartao->setText(dinheiro(scartao.toDouble()));
+    ui->pushButton_totalcartao->setText(contado(scartao).toPlain());
     on_pushButton_atualizar_clicked();
 }
 
@@ -263,17 +274,20 @@ void Caixa::on_pushButton_atualizar_clicked()
     scartao = Utility::isNumber(&ok, ui->pushButton_totalcartao->text());
     if (ok)
         sdinheiro = Utility::isNumber(&ok, ui->pushButton_totaldinheiro->text());
-    if (!ok) {
+    if (!ok || !Money::parse(scartao) || !Money::parse(sdinheiro)) {
         Utility::information(this, tr("Caixa"), tr("Erro na digitação de dados!"));
         return;
     }
-    if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa, scartao.toFloat(), total_cartao,
-                                            sdinheiro.toFloat(), total_dinheiro, Clock::epoch())) {
+    // The sales written are those of now, not of when the screen opened.
+    lerSomas();
+    if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa.toDouble(),
+                                            contado(scartao).toDouble(), total_cartao.toDouble(),
+                                            contado(sdinheiro).toDouble(), total_dinheiro.toDouble(),
+                                            Clock::epoch())) {
         Utility::information(this, tr("Caixa"), tr("Erro na gravação de dados!"));
         return;
     }
     id_fechacaixa = QueryUtility::LerFechamentoCaixa(user_id, fechacaixa);
-    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
     MostraCaixa();
 }
 
@@ -285,16 +299,34 @@ void Caixa::on_pushButton_assinaCaixa_clicked()
     }
     if (!Utility::confirm_btn(tr("Assinatura"), tr("Confirma a assinatura pelo Caixa?"), this))
         return;
-    // A sign-off that did not reach the database leaves the shift open: say
-    // so and keep the screen, rather than close as if it were signed.
-    if (id_fechacaixa == 0 || !QueryUtility::AssinaFechamento(id_fechacaixa, user_id, user_logado)) {
+    // The signed row and the daily message carry the sales as they stand
+    // now, with the counts, written in one unit with the signature.
+    lerSomas();
+    bool assinado = false;
+    if (id_fechacaixa != 0) {
+        Transaction transaction;
+        assinado = transaction.ok()
+            && QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa.toDouble(),
+                                                  contado(scartao).toDouble(), total_cartao.toDouble(),
+                                                  contado(sdinheiro).toDouble(), total_dinheiro.toDouble(),
+                                                  Clock::epoch())
+            && QueryUtility::AssinaFechamento(id_fechacaixa, user_id, user_logado) && transaction.commit();
+    }
+    // A sign-off that did not reach the database (or a shift already signed
+    // at another station) leaves this one as it was: say so and keep the
+    // screen, rather than close as if it were signed.
+    if (!assinado) {
+        qWarning() << "Caixa: assinatura do turno" << id_fechacaixa << "não gravada";
         Utility::critical(this, tr("Assinatura"), tr("Erro na gravação de dados!"));
         return;
     }
+    MostraCaixa();
     if (!TokenTelegram.isEmpty()) {
         QSqlQueryModel diario;
         if (QueryUtility::LerFechamentoPorId(id_fechacaixa, &diario))
             EnviarDiarioTelegram(id_fechacaixa, &diario);
+        else
+            qWarning() << "Caixa: turno" << id_fechacaixa << "não lido para a mensagem diária";
     }
     close();
 }
@@ -313,7 +345,7 @@ void Caixa::on_pushButton_troco_clicked()
     AberturaCaixa dialogo(conn);
     dialogo.setModal(true);
     dialogo.exec();
-    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+    abertura_caixa = Money::fromFloat(QueryUtility::LerAberturaCaixa(user_id));
     MostraCaixa();
 }
 
@@ -332,7 +364,7 @@ void Caixa::on_pushButton_retirada_clicked()
     dialogo.SetValues(conn, horario_abertura, user_id);
     dialogo.setModal(true);
     dialogo.exec();
-    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
     MostraCaixa();
 }
 
@@ -341,9 +373,18 @@ void Caixa::on_pushButton_detalhes_clicked()
     // Columns of the shift row: horario 2, total_cartao 4, total_dinheiro 6,
     // hor_abertura 10.
     const auto campo = [this](int coluna) { return fechacaixa->index(0, coluna).data(); };
+    qint64 inicio = campo(10).toLongLong();
+    qint64 fim = campo(2).toLongLong();
+    // Without the row's start (an ADMIN's screen has no row, a row from
+    // before the start time was kept holds 0) the open shift still runs from
+    // the start this screen shows, up to now.
+    if (inicio == 0) {
+        inicio = horario_abertura;
+        fim = horario_abertura;
+    }
     DetalhesDiario detalhes;
-    detalhes.SetValue(conn, user_id, id_fechacaixa, campo(10).toLongLong(), campo(2).toLongLong(),
-                      campo(6).toFloat(), campo(4).toFloat());
+    detalhes.SetValue(conn, user_id, id_fechacaixa, inicio, fim, Money::fromVariant(campo(6)).toFloat(),
+                      Money::fromVariant(campo(4)).toFloat());
     detalhes.setModal(true);
     detalhes.exec();
 }
@@ -353,29 +394,29 @@ void Caixa::EnviarDiarioTelegram(int, QSqlQueryModel *diario)
     if (!telegrambot || !diario || diario->rowCount() == 0)
         return;
     const auto campo = [diario](int coluna) { return diario->index(0, coluna).data(); };
-    const auto valor = [](double v) { return QString::number(v, 'f', 2); };
+    const auto valor = [](Money v) { return v.toPlain(); };
 
-    double descontos = 0;
+    Money descontos;
     {
         QSqlQuery query;
         query.prepare(QStringLiteral("select sum(desconto) from pedido where id_caixa=:id and horario>=:inicio"));
         query.bindValue(QStringLiteral(":id"), user_id);
         query.bindValue(QStringLiteral(":inicio"), campo(7).toLongLong());
         if (query.exec() && query.next())
-            descontos = query.value(0).toDouble();
+            descontos = Money::fromVariant(query.value(0));
         else if (query.lastError().isValid())
             qDebug() << query.lastError().text();
     }
 
-    const float totalDinheiro = abertura_caixa + total_dinheiro - valorsangria - valorpagto;
-    const float totalCaixa = totalDinheiro + total_cartao;
-    const float totalVendas = total_cartao + total_dinheiro;
+    const Money totalDinheiro = abertura_caixa + total_dinheiro - valorsangria - valorpagto;
+    const Money totalCaixa = totalDinheiro + total_cartao;
+    const Money totalVendas = total_cartao + total_dinheiro;
     QString texto;
     texto += tr("Resultado de vendas: %1\n").arg(campo(0).toString());
     texto += tr("Data: %1\n").arg(
         QDateTime::fromSecsSinceEpoch(campo(1).toLongLong()).toString(QStringLiteral("dd/MM/yy HH:mm")));
     texto += tr("Venda em Cartão: R$%1\n").arg(valor(total_cartao));
-    texto += tr("Recebimento em Cartão: R$%1\n\n").arg(valor(campo(2).toDouble()));
+    texto += tr("Recebimento em Cartão: R$%1\n\n").arg(valor(Money::fromVariant(campo(2))));
     texto += tr("Troco: R$%1\n").arg(valor(abertura_caixa));
     texto += tr("Venda em Dinheiro: R$%1\n").arg(valor(total_dinheiro));
     texto += tr("Retirada em dinheiro: R$%1\n").arg(valor(valorsangria));
@@ -388,7 +429,10 @@ void Caixa::EnviarDiarioTelegram(int, QSqlQueryModel *diario)
     texto += tr("Vouchers: R$%1\n\n").arg(valor(vouchers));
 
     QSqlQueryModel admins;
-    QueryUtility::LerAdmins(&admins);
+    if (!QueryUtility::LerAdmins(&admins)) {
+        qWarning() << "Caixa: administradores não lidos; mensagem diária não enviada";
+        return;
+    }
     for (int row = 0; row < admins.rowCount(); ++row) {
         // The chat id is kept as text; anything that does not read as a
         // number (an e-mail address, nothing) reads 0 and is skipped.

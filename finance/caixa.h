@@ -3,6 +3,8 @@
 // counted, saves the counts and signs the shift off.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -51,6 +53,11 @@ private:
     void on_pushButton_atualizar_clicked();
     // Runs the keypad preset with the counted text; returns the new text.
     QString contar(const QString &atual);
+    // Reads the shift's sums again, from its start up to now: payments are
+    // taken at other stations while this screen stays open.
+    void lerSomas();
+    // Cash and card sales and the couriers' figures from the two models.
+    void somarModelos();
 
     Ui::Caixa *ui;
     Login *conn = nullptr;                   // borrowed
@@ -60,15 +67,15 @@ private:
     QSqlQueryModel *fechacaixa = nullptr;
     int id_fechacaixa = 0;
     int horario_abertura = 0;
-    float abertura_caixa = 0;
-    float abertura = 0;
-    float total_dinheiro = 0;
-    float total_cartao = 0;
-    float total_entrega = 0;
-    float total_ticket = 0;
-    float valorsangria = 0;
-    float valorpagto = 0;
-    float vouchers = 0;
+    Money abertura_caixa;
+    Money abertura;
+    Money total_dinheiro;
+    Money total_cartao;
+    Money total_entrega;
+    Money total_ticket;
+    Money valorsangria;
+    Money valorpagto;
+    Money vouchers;
     QString sdinheiro;
     QString scartao;
 };

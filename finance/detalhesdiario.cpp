@@ -2,12 +2,15 @@
 #include "ui_detalhesdiario.h"
 
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QSqlQueryModel>
 
 namespace {
@@ -18,8 +21,11 @@ constexpr int kRelatorioCaixa = 10;
 // Columns of QueryUtility::lerDetalhes.
 enum { ColPedido = 0, ColPagamento = 1, ColValor = 2, ColCaixa = 3, ColFechamento = 4 };
 
+// A time that was never read (0) shows as nothing, not as 01/01/1970.
 QString hora(qint64 segundos)
 {
+    if (segundos <= 0)
+        return QString();
     return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
 }
 } // namespace
@@ -46,12 +52,13 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
 
     if (!diario)
         diario = new QSqlQueryModel(this);
-    QueryUtility::lerDetalhes(user, id, diario, abertura, fechamento);
+    if (!QueryUtility::lerDetalhes(user, id, diario, abertura, fechamento))
+        qWarning() << "DetalhesDiario: pagamentos do turno" << id << "não lidos";
 
     ui->label_abertura->setText(tr("Abertura:%1").arg(hora(abertura)));
     ui->label_fechamento->setText(fechamento != abertura ? tr("Fechamento:%1").arg(hora(fechamento)) : QString());
-    ui->label_totalcartao->setText(tr("Total Cartão R$") + QString::number(cartao, 'f', 2));
-    ui->label_totaldinheiro->setText(tr("Dinheiro R$") + QString::number(dinheiro, 'f', 2));
+    ui->label_totalcartao->setText(tr("Total Cartão R$") + Money::fromFloat(cartao).toPlain());
+    ui->label_totaldinheiro->setText(tr("Dinheiro R$") + Money::fromFloat(dinheiro).toPlain());
 
     ui->tableView_detalhe->setModel(diario);
     ui->tableView_detalhe->resizeColumnsToContents();
@@ -65,18 +72,18 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
 
     // The listed amount is formatted with thousands separators; sum the
     // number it stands for.
-    double somaCartao = 0;
-    double somaDinheiro = 0;
+    Money somaCartao;
+    Money somaDinheiro;
     for (int row = 0; row < diario->rowCount(); ++row) {
         const QString modo = diario->index(row, ColPagamento).data().toString();
-        const double valor = diario->index(row, ColValor).data().toString().remove(QLatin1Char(',')).toDouble();
+        const Money valor = Money::fromVariant(diario->index(row, ColValor).data().toString().remove(QLatin1Char(',')));
         if (modo == QStringLiteral("Cartão"))
             somaCartao += valor;
         else if (modo == QStringLiteral("Dinheiro"))
             somaDinheiro += valor;
     }
-    ui->label_somacartao->setText(tr("Soma Cartão R$") + QString::number(somaCartao, 'f', 2));
-    ui->label_somadinheiro->setText(tr("Dinheiro R$") + QString::number(somaDinheiro, 'f', 2));
+    ui->label_somacartao->setText(tr("Soma Cartão R$") + somaCartao.toPlain());
+    ui->label_somadinheiro->setText(tr("Dinheiro R$") + somaDinheiro.toPlain());
 }
 
 void DetalhesDiario::on_pushButton_ok_clicked()
@@ -92,6 +99,11 @@ void DetalhesDiario::on_pushButton_imprimir_clicked()
 
 void DetalhesDiario::on_comboBox_admin_activated(const QString &)
 {
+    const int escolhida = ui->comboBox_admin->currentData().toInt();
     QueryUtility::SetarImpressora(conn, kBotaoRelatorios, ui->comboBox_admin, hostname);
     printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
+    // The box is refilled from what is stored: a refused write shows the
+    // earlier printer again, and the operator must know why.
+    if (ui->comboBox_admin->currentData().toInt() != escolhida)
+        Utility::critical(this, tr("Detalhes de Fechamento"), tr("Erro na gravação de dados!"));
 }

@@ -3,10 +3,12 @@
 
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "widgets/delegates/formathourcolumn.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 
 namespace {
@@ -43,7 +45,9 @@ void Retirada::SetValues(Login *conexao, qint64 inicio, int usuario)
 
 void Retirada::MostraRetirada()
 {
-    QueryUtility::LerRetirada(id_user, int(DataAtual), retiradadiaria, kModoRetirada);
+    // A failed read keeps the rows shown before; its error is in the log.
+    if (!QueryUtility::LerRetirada(id_user, int(DataAtual), retiradadiaria, kModoRetirada))
+        qWarning() << "Retirada: lista não lida";
     retiradadiaria->setHeaderData(1, Qt::Horizontal, tr("Hora"));
     retiradadiaria->setHeaderData(2, Qt::Horizontal, tr("Nome"));
     retiradadiaria->setHeaderData(3, Qt::Horizontal, tr("Descrição"));
@@ -58,11 +62,17 @@ void Retirada::on_pushButton_nova_clicked()
     Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
-    if (keypad.exec() != QDialog::Accepted || valor <= 0)
+    if (keypad.exec() != QDialog::Accepted)
+        return;
+    // The column keeps centavos: 50,257 is a withdrawal of 50,26. The typed
+    // text is exact where the float is not.
+    const Money quantia = Money::parse(keypad.readString()).value_or(Money::fromFloat(valor));
+    if (!quantia.isPositive())
         return;
     // The column holds 50 characters; a longer text is cut rather than lose
     // the whole withdrawal to the database's refusal.
-    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), valor, kModoRetirada)) {
+    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), quantia.toDouble(),
+                                       kModoRetirada)) {
         Utility::critical(this, tr("Retirada de Valores do Caixa"), tr("Erro na gravação de dados!"));
         return;
     }

@@ -5,6 +5,7 @@
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "common/helpers.h"
+#include "common/urlencode.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -39,28 +40,37 @@ QJsonDocument parse(const QByteArray &body)
     return QJsonDocument::fromJson(body);
 }
 
-// Body of PUT and PATCH: the indented JSON text in ISO 8859-1.
-QByteArray latin1Body(const QJsonDocument &doc)
+// Body of PUT and PATCH: the JSON text is UTF-8, as its content type says.
+QByteArray jsonBody(const QJsonDocument &doc)
 {
-    return QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).toLatin1();
+    return doc.toJson(QJsonDocument::Indented);
 }
 
-// A form of the merchant API's authentication. It carries the client
-// secret and tokens, so it goes in the body only: a query string ends up in
-// access logs.
-QJsonDocument postForm(const QString &path, const QUrlQuery &form, bool logReply)
+// An "application/x-www-form-urlencoded" body. Every byte but the unreserved
+// ones is escaped, "+" included: a server reads a bare "+" as a blank, which
+// would change a secret that holds one. The fields are kept as typed (a
+// query object would read a "%41" in a password as an escaped "A").
+using Form = QList<QPair<QString, QString>>;
+
+QByteArray formBody(const Form &form)
 {
-    QUrl url(IfoodApi::merchantBase() + path);
+    QStringList pairs;
+    for (const auto &field : form)
+        pairs << Utility::urlEncode(field.first) + QLatin1Char('=') + Utility::urlEncode(field.second);
+    return pairs.join(QLatin1Char('&')).toLatin1();
+}
+
+// A token form. It carries the client secret, passwords and tokens, so it
+// goes in the body only (a query string ends up in access logs), and
+// neither the form nor the reply is traced.
+QByteArray postForm(const QUrl &url, const Form &form)
+{
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("accept", "application/json");
     QNetworkAccessManager manager;
-    const Result r = waitFor(manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
-    const QJsonDocument doc = parse(r.body);
-    if (logReply)
-        qDebug() << path << "erro:" << !doc.object().value(QStringLiteral("error")).toObject().isEmpty();
-    return doc;
+    return waitFor(manager.post(request, formBody(form))).body;
 }
 
 QDateTime parseValidity(const QString &text)
@@ -165,7 +175,7 @@ int Utility::networkPut(const QString &url, const QString &token, const QJsonDoc
     QNetworkRequest request = baseRequest(QUrl(url), token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkAccessManager manager;
-    const Result r = waitFor(manager.put(request, latin1Body(body)));
+    const Result r = waitFor(manager.put(request, jsonBody(body)));
     return r.error;
 }
 
@@ -173,7 +183,7 @@ int Utility::networkPatch(const QString &url, const QString &token, const QJsonD
 {
     QNetworkRequest request = baseRequest(QUrl(url), token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray data = latin1Body(body);
+    const QByteArray data = jsonBody(body);
     qDebug() << "networkPatch url " << url;
     qDebug() << "networkPatch json " << data;
     QNetworkAccessManager manager;
@@ -222,14 +232,16 @@ bool Utility::updateToken(const QString &clientId, int expiresIn, const QString 
 QJsonDocument Utility::ifood_newSession(const QString &refreshToken, const QString &clientId,
                                         const QString &clientSecret, const QString &grantType)
 {
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("clientId"), clientId);
-    form.addQueryItem(QStringLiteral("clientSecret"), clientSecret);
-    form.addQueryItem(QStringLiteral("grantType"), grantType);
-    form.addQueryItem(QStringLiteral("authorizationCode"), ifood_authCode);
-    form.addQueryItem(QStringLiteral("authorizationCodeVerifier"), ifood_authCodeVerifier);
-    form.addQueryItem(QStringLiteral("refreshToken"), refreshToken);
-    return postForm(QStringLiteral("/authentication/v1.0/oauth/token"), form, true);
+    const Form form{{QStringLiteral("clientId"), clientId},
+                    {QStringLiteral("clientSecret"), clientSecret},
+                    {QStringLiteral("grantType"), grantType},
+                    {QStringLiteral("authorizationCode"), ifood_authCode},
+                    {QStringLiteral("authorizationCodeVerifier"), ifood_authCodeVerifier},
+                    {QStringLiteral("refreshToken"), refreshToken}};
+    const QJsonDocument doc =
+        parse(postForm(QUrl(IfoodApi::merchantBase() + QStringLiteral("/authentication/v1.0/oauth/token")), form));
+    qDebug() << "oauth/token " << !doc.object().value(QStringLiteral("error")).toObject().isEmpty();
+    return doc;
 }
 
 QString Utility::iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
@@ -238,21 +250,22 @@ QString Utility::iFood_getToken2(const QString &token, int *expira, const QStrin
     if (host != Workstation::hostName() || !ifood_ativo)
         return QString();
     if (*expira < 31) {
-        QUrl url(IfoodApi::posBase() + QStringLiteral("/oauth/token"));
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("client_id"), id);
-        q.addQueryItem(QStringLiteral("client_secret"), secret);
-        q.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("password"));
-        q.addQueryItem(QStringLiteral("username"), user);
-        q.addQueryItem(QStringLiteral("password"), password);
-        url.setQuery(q);
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkAccessManager manager;
-        const Result r = waitFor(manager.post(request, QJsonDocument(QJsonObject()).toJson()));
-        *expira = 21599;
-        return parse(r.body).object().value(QStringLiteral("access_token")).toString();
+        // The password grant goes as a form in the body, never in the URL.
+        const Form form{{QStringLiteral("client_id"), id},
+                        {QStringLiteral("client_secret"), secret},
+                        {QStringLiteral("grant_type"), QStringLiteral("password")},
+                        {QStringLiteral("username"), user},
+                        {QStringLiteral("password"), password}};
+        const QString access = parse(postForm(QUrl(IfoodApi::posBase() + QStringLiteral("/oauth/token")), form))
+                                   .object()
+                                   .value(QStringLiteral("access_token"))
+                                   .toString();
+        // Only a token starts the countdown: after a failed request the next
+        // call asks again instead of going without a token for six hours.
+        if (!access.isEmpty())
+            *expira = 21599;
+        qDebug() << "iFood_getToken2: token" << (access.isEmpty() ? "não obtido" : "obtido");
+        return access;
     }
     *expira -= 30;
     return token;

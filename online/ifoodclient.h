@@ -19,7 +19,7 @@ namespace Utility {
 QJsonDocument networkGet(const QString &strUrl, const QString &token, bool jsonHeader, int *error = nullptr);
 // Network error code: 0 success, anything else a failure (HTTP >= 400 too).
 int networkPost(const QString &strUrl, const QString &token, const QJsonDocument &json);
-// PUT and PATCH send the indented JSON text in ISO 8859-1.
+// PUT and PATCH send the JSON text in UTF-8.
 int networkPut(const QString &url, const QString &token, const QJsonDocument &body);
 int networkPatch(const QString &url, const QString &token, const QJsonDocument &body);
 
@@ -32,8 +32,13 @@ bool updateToken(const QString &clientId, int expiresIn, const QString &accessTo
                  QDateTime *hora);
 QJsonDocument ifood_newSession(const QString &refreshToken, const QString &clientId, const QString &clientSecret,
                                const QString &grantType);
+// The POS API token (password grant, sent as a form in the body). A new
+// token is asked for when the countdown is below 31; only a token received
+// restarts it.
 QString iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
                         const QString &user, const QString &password, const QString &host);
+// The ids of the account's merchants that are switched on in the store list,
+// joined by ","; empty when none is (and then nothing is polled).
 QString iFood_getID(const QString &token);
 
 // Merchants and catalogue products (merchant API).

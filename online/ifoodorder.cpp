@@ -6,16 +6,20 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "online/ifoodclient.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QVariantList>
-#include <cmath>
 
 namespace {
 
@@ -45,29 +49,49 @@ QJsonArray array(const QJsonObject &o, const char *key)
     return o.value(QLatin1String(key)).toArray();
 }
 
-// iFood money values; also accepted as text.
-float number(const QJsonObject &o, const char *key)
+// An iFood amount (also accepted as text), to the nearest centavo.
+Money amount(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isDouble())
-        return float(v.toDouble());
-    return v.toString().trimmed().toFloat();
+        return Money::fromDouble(v.toDouble());
+    return Money::parse(v.toString()).value_or(Money());
 }
 
-// iFood gives UTC times; the shop keeps local time three hours behind.
-qint64 shopTime(const QString &isoText)
+double quantity(const QJsonObject &o, const char *key)
 {
-    const QDateTime t = QDateTime::fromString(isoText.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!t.isValid())
-        return 0;
-    return t.addSecs(-10800).toSecsSinceEpoch();
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toDouble() : v.toString().trimmed().toDouble();
+}
+
+// An iFood moment in Unix seconds. Both API generations write ISO 8601 with
+// the zone it is in ("Z", "-03:00"), with or without milliseconds; a text
+// without a zone is taken as local time. A missing or unreadable text gives
+// the fallback, so that the order still shows among today's orders.
+qint64 isoSeconds(const QString &isoText, qint64 fallback)
+{
+    const QDateTime t = QDateTime::fromString(isoText.trimmed(), Qt::ISODateWithMs);
+    if (!t.isValid()) {
+        qDebug() << "iFood: horário ilegível, usado o atual" << isoText;
+        return fallback;
+    }
+    return t.toSecsSinceEpoch();
+}
+
+// The summary text: a colon inside a value would shift the later fields
+// (and field 8, the mode, decides which status goes back to iFood).
+QString summary(QStringList fields)
+{
+    for (QString &field : fields)
+        field.replace(QLatin1Char(':'), QLatin1Char('-'));
+    return Utility::cleanQString(fields.join(QLatin1Char(':')));
 }
 
 struct Line {
     int cardapio = 0;
     QVariant qtde;
     QString obs;
-    float preco = 0;
+    Money preco;
 };
 
 struct Group {
@@ -96,7 +120,7 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
     const QString note = Utility::cleanQString(text(item, "observations"));
     const QString code = text(item, "externalCode");
     const QJsonArray options = array(item, keys.options);
-    const float itemQty = number(item, "quantity");
+    const double itemQty = quantity(item, "quantity");
 
     int tipo = -1;
     const int entry = QueryUtility::LerItembyId(code, &tipo);
@@ -104,7 +128,7 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         if (tipo == 1)
             ++group->fracao;
         if (entry != 0)
-            group->lines << Line{entry, text(item, "quantity"), note, number(item, keys.price)};
+            group->lines << Line{entry, text(item, "quantity"), note, amount(item, keys.price)};
         else if (options.isEmpty())
             return false; // an uncoded item is made of its options
         for (const QJsonValue &v : options) {
@@ -114,9 +138,9 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
             if (optEntry == 0)
                 return false;
             qDebug() << "achou  adicional tipomenu>" << optTipo;
-            group->lines << Line{optEntry, double(number(option, "quantity") * itemQty),
+            group->lines << Line{optEntry, quantity(option, "quantity") * itemQty,
                                  keys.optionOwnNote ? text(option, "observations") : note,
-                                 number(option, keys.price)};
+                                 amount(option, keys.price)};
             ++*count;
             if (optTipo == 1)
                 ++group->fracao;
@@ -136,23 +160,37 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         const int optEntry = QueryUtility::lerItembyIdTam(text(option, "externalCode"), tamanho, &optTipo);
         if (optEntry == 0)
             return false;
-        const float price = float(std::round(double(number(option, keys.price)) * 100.0) / 100.0);
-        group->lines << Line{optEntry, text(item, "quantity"), QString(), price};
+        group->lines << Line{optEntry, text(item, "quantity"), QString(), amount(option, keys.price)};
         if (optTipo == 1)
             ++group->fracao;
     }
     return true;
 }
 
-bool fail(const QJsonDocument &order)
+// Failed stores, counted per order: one order that keeps failing must not be
+// mistaken for three different ones, nor spare the others their retries.
+QHash<QString, int> g_failures;
+constexpr int kMaxFailingOrders = 500;
+
+bool countFailure(const QString &orderId, const QJsonDocument &order)
 {
-    ++rxErrorIfood;
-    qDebug() << "NÃO inseriu no sistema " << rxErrorIfood;
-    if (rxErrorIfood > 2) {
+    if (g_failures.size() >= kMaxFailingOrders && !g_failures.contains(orderId))
+        g_failures.clear(); // orders iFood gave up on long ago
+    const int failures = ++g_failures[orderId];
+    rxErrorIfood = failures;
+    qDebug() << "NÃO inseriu no sistema " << orderId << failures;
+    if (failures > 2) {
         Utility::saveJson(order);
+        g_failures.remove(orderId);
         rxErrorIfood = 0;
     }
     return false;
+}
+
+void countSuccess(const QString &orderId)
+{
+    g_failures.remove(orderId);
+    rxErrorIfood = 0;
 }
 
 // What both API generations store: the header row, the payment and the
@@ -162,15 +200,15 @@ struct StoredOrder {
     int status = Status::Integracao;
     qint64 horario = 0;
     qint64 limite = 0;
-    float total = 0, entrega = 0, servico = 0, desconto = 0, ifoodShare = 0, shopShare = 0;
+    Money total, entrega, servico, desconto, ifoodShare, shopShare;
     QString target;
     int pagamento = 0;
-    float troco = 0;
+    Money troco;
     QString cpf;
     QString correlationId;
     QString obsfinal;
     QVariant dadosUser; // null: not written
-    float due = 0;
+    Money due;
     int bandeira = 0;
     const char *detailAudit = "insertOrder(flagdetalhe):";
 };
@@ -179,7 +217,7 @@ struct StoredOrder {
 // Only the shape of the sponsorship values differs between generations.
 void readBenefits(const QJsonArray &benefits, bool posApi, StoredOrder *out)
 {
-    float vouchers = 0, feeBenefit = 0;
+    Money vouchers, feeBenefit;
     QStringList targets;
     for (const QJsonValue &v : benefits) {
         const QJsonObject b = v.toObject();
@@ -191,37 +229,42 @@ void readBenefits(const QJsonArray &benefits, bool posApi, StoredOrder *out)
         targets << target;
         if (posApi) {
             const QJsonObject sp = object(b, "sponsorshipValues");
-            out->ifoodShare += number(sp, "IFOOD");
-            out->shopShare += number(sp, "MERCHANT");
+            out->ifoodShare += amount(sp, "IFOOD");
+            out->shopShare += amount(sp, "MERCHANT");
         } else {
             for (const QJsonValue &s : array(b, "sponsorshipValues")) {
                 const QJsonObject sp = s.toObject();
                 const QString who = text(sp, "name");
                 if (who == QLatin1String("IFOOD"))
-                    out->ifoodShare += number(sp, "value");
+                    out->ifoodShare += amount(sp, "value");
                 else if (who == QLatin1String("MERCHANT"))
-                    out->shopShare += number(sp, "value");
+                    out->shopShare += amount(sp, "value");
             }
         }
         if (target == QLatin1String("DELIVERY_FEE"))
-            feeBenefit = number(b, "value");
+            feeBenefit = amount(b, "value");
         else
-            vouchers += number(b, "value");
+            vouchers += amount(b, "value");
     }
     out->target = targets.join(QLatin1Char(',')).left(30);
     out->desconto = vouchers + feeBenefit;
 }
 
-// Header, lines and payment in one transaction; true only after the commit.
-bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, const ItemKeys &keys,
-                const QDateTime &start, const QJsonDocument &order)
+enum class Outcome { Stored, AlreadyStored, Failed };
+
+// Header, lines and payment in one transaction. The transaction is rolled
+// back when this returns without a commit; audit receives what the caller
+// must audit once it is (an audit row written before the rollback would go
+// with it).
+Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, const ItemKeys &keys,
+                   const QDateTime &start, QString *audit)
 {
     // The lookups and the payment write go through the default connection; the
     // header and lines must share its transaction.
     QSqlDatabase db = shopDb();
     Transaction transaction(db);
     if (!transaction.ok())
-        return fail(order);
+        return Outcome::Failed;
 
     QSqlQuery header(db);
     header.prepare(QStringLiteral(
@@ -237,25 +280,42 @@ bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, cons
     header.bindValue(QStringLiteral(":status"), h.status);
     header.bindValue(QStringLiteral(":horario"), h.horario);
     header.bindValue(QStringLiteral(":limite"), h.limite);
-    header.bindValue(QStringLiteral(":total"), h.total);
-    header.bindValue(QStringLiteral(":entrega"), h.entrega);
-    header.bindValue(QStringLiteral(":servico"), h.servico);
-    header.bindValue(QStringLiteral(":desconto"), h.desconto);
-    header.bindValue(QStringLiteral(":voucher"), h.desconto);
-    header.bindValue(QStringLiteral(":ifoodvalor"), h.ifoodShare);
-    header.bindValue(QStringLiteral(":merchantvalor"), h.shopShare);
+    header.bindValue(QStringLiteral(":total"), h.total.toSql());
+    header.bindValue(QStringLiteral(":entrega"), h.entrega.toSql());
+    header.bindValue(QStringLiteral(":servico"), h.servico.toSql());
+    header.bindValue(QStringLiteral(":desconto"), h.desconto.toSql());
+    header.bindValue(QStringLiteral(":voucher"), h.desconto.toSql());
+    header.bindValue(QStringLiteral(":ifoodvalor"), h.ifoodShare.toSql());
+    header.bindValue(QStringLiteral(":merchantvalor"), h.shopShare.toSql());
     header.bindValue(QStringLiteral(":target"), h.target);
     header.bindValue(QStringLiteral(":pagamento"), h.pagamento);
-    header.bindValue(QStringLiteral(":troco"), h.troco);
+    header.bindValue(QStringLiteral(":troco"), h.troco.toSql());
     header.bindValue(QStringLiteral(":cpf"), h.cpf);
     header.bindValue(QStringLiteral(":correlationid"), h.correlationId);
     header.bindValue(QStringLiteral(":obsfinal"), h.obsfinal);
     header.bindValue(QStringLiteral(":dadosUser"), h.dadosUser);
     if (!header.exec()) {
         qDebug() << "insertOrder pedido" << header.lastError().text();
-        return fail(order);
+        return Outcome::Failed;
     }
     const int idPedido = header.lastInsertId().toInt();
+
+    // The iFood order ids have a unique key: a second store of one order (an
+    // event seen again, two reads that overlap, a second copy of the program)
+    // stops here, inside the transaction, and waits until the first one has
+    // committed or rolled back.
+    QSqlQuery known(db);
+    known.prepare(QStringLiteral("insert into ifood_pedido (correlationid, id_pedido) values (:id, :pedido)"));
+    known.bindValue(QStringLiteral(":id"), h.correlationId);
+    known.bindValue(QStringLiteral(":pedido"), idPedido);
+    if (!known.exec()) {
+        if (known.lastError().nativeErrorCode() == QLatin1String("1062")) {
+            qDebug() << "insertOrder: pedido iFood já gravado" << h.correlationId;
+            return Outcome::AlreadyStored;
+        }
+        qDebug() << "insertOrder ifood_pedido" << known.lastError().text();
+        return Outcome::Failed;
+    }
 
     qint64 key = start.toSecsSinceEpoch();
     int count = 0;
@@ -264,7 +324,7 @@ bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, cons
         Group group;
         if (!itemLines(v.toObject(), keys, &key, &count, &group)) {
             qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
-            return fail(order);
+            return Outcome::Failed;
         }
         groups << group;
     }
@@ -279,24 +339,50 @@ bool writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, cons
             q.bindValue(QStringLiteral(":hora"), group.key);
             q.bindValue(QStringLiteral(":qtde"), line.qtde);
             q.bindValue(QStringLiteral(":obs"), line.obs);
-            q.bindValue(QStringLiteral(":preco"), line.preco);
+            q.bindValue(QStringLiteral(":preco"), line.preco.toSql());
             q.bindValue(QStringLiteral(":fracao"), group.fracao);
             q.bindValue(QStringLiteral(":comanda"), group.key);
             if (!q.exec()) {
                 qDebug() << "insertOrder linha" << q.lastError().text();
-                QueryUtility::gravaAuditoria(QLatin1String(h.detailAudit) + q.lastError().text(), false);
-                return fail(order);
+                *audit = QLatin1String(h.detailAudit) + q.lastError().text();
+                return Outcome::Failed;
             }
         }
     }
 
-    if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {h.due}, {h.troco}, {h.pagamento}, {h.bandeira},
-                                       {user_id}, {start.toSecsSinceEpoch()}))
-        return fail(order);
+    QString paymentError;
+    if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {h.due.toSql()}, {h.troco.toSql()}, {h.pagamento},
+                                       {h.bandeira}, {user_id}, {start.toSecsSinceEpoch()}, &paymentError)) {
+        *audit = QStringLiteral("GravaFormaPagto ") + paymentError;
+        return Outcome::Failed;
+    }
     if (!transaction.commit())
-        return fail(order);
-    rxErrorIfood = 0;
-    return true;
+        return Outcome::Failed;
+    return Outcome::Stored;
+}
+
+// Stores the order; the transaction has ended (committed or rolled back)
+// before anything is audited or counted.
+bool storeOrder(Login *conn, const QString &orderId, const StoredOrder &h, const QJsonArray &items,
+                const ItemKeys &keys, const QDateTime &start, const QJsonDocument &order, bool *alreadyStored)
+{
+    QString audit;
+    const Outcome outcome = writeOrder(conn, h, items, keys, start, &audit);
+    if (!audit.isEmpty())
+        QueryUtility::gravaAuditoria(audit, false);
+    if (alreadyStored)
+        *alreadyStored = outcome == Outcome::AlreadyStored;
+    switch (outcome) {
+    case Outcome::Stored:
+        countSuccess(orderId);
+        return true;
+    case Outcome::AlreadyStored:
+        // Nothing to do and nothing failed.
+        return false;
+    case Outcome::Failed:
+        break;
+    }
+    return countFailure(orderId, order);
 }
 
 } // namespace
@@ -315,20 +401,47 @@ bool Utility::saveJson(const QJsonDocument &document)
 {
     QString folder;
     QueryUtility::LerConfig(ConfigTag::LogAuditoria, &folder);
-    const QString name =
-        QStringLiteral("%1/ifoodErro_%2.txt").arg(folder, Clock::now().toString(QStringLiteral("yyMMddhhmm")));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    const bool ok = file.write(document.toJson()) >= 0 && file.flush();
-    return ok;
+    folder = folder.trimmed();
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || !info.isWritable()) {
+        // Without a usable audit folder the order is still kept, in the
+        // program's own data folder (never the root of the disk).
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (folder.isEmpty())
+            folder = QDir::homePath();
+        QDir().mkpath(folder);
+    }
+    const QString stem =
+        QStringLiteral("%1/ifoodErro_%2").arg(folder, Clock::now().toString(QStringLiteral("yyMMddhhmm")));
+    // Orders given up within the same minute each keep a file of their own.
+    constexpr int kMaxSameMinute = 1000;
+    for (int n = 1; n <= kMaxSameMinute; ++n) {
+        QFile file(n == 1 ? stem + QStringLiteral(".txt") : QStringLiteral("%1_%2.txt").arg(stem).arg(n));
+        if (file.exists())
+            continue;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
+            if (file.exists())
+                continue; // taken meanwhile
+            qWarning() << "iFood: arquivo de pedido não gravado" << file.fileName() << file.errorString();
+            return false;
+        }
+        // It holds the customer's name, telephone, document and address.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool ok = file.write(document.toJson()) >= 0 && file.flush();
+        if (ok)
+            qDebug() << "iFood: pedido não gravado salvo em" << file.fileName();
+        return ok;
+    }
+    return false;
 }
 
-bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order)
+bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order, bool *alreadyStored)
 {
+    if (alreadyStored)
+        *alreadyStored = false;
     const QDateTime start = Clock::now();
     if (order.isEmpty() || !order.isObject())
-        return fail(order);
+        return countFailure(orderId, order);
     const QJsonObject o = order.object();
     // The order carries the customer's name, address and telephone: only its
     // id goes to the trace.
@@ -346,13 +459,14 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
 
     const QJsonObject schedule = object(o, "schedule");
     const bool scheduled = !schedule.isEmpty();
+    const qint64 now = start.toSecsSinceEpoch();
     qint64 horario = 0;
     qint64 limite = 0;
     if (!scheduled) {
-        horario = shopTime(text(o, "preparationStartDateTime"));
+        horario = isoSeconds(text(o, "preparationStartDateTime"), now);
         limite = horario + 60 * qint64(orderType == QLatin1String("DELIVERY") ? limite_entrega : limite_balcao);
     } else {
-        horario = shopTime(text(schedule, "deliveryDateTimeStart"));
+        horario = isoSeconds(text(schedule, "deliveryDateTimeStart"), now);
         limite = horario + 60 * qint64(limite_entrega);
     }
 
@@ -369,23 +483,25 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
 
     StoredOrder h;
     readBenefits(array(o, "benefits"), false, &h);
-    const float desconto = h.desconto;
 
     const QJsonObject total = object(o, "total");
-    const float subTotal = number(total, "subTotal");
-    const float deliveryFee = number(total, "deliveryFee");
-    const float additionalFees = number(total, "additionalFees");
-    const float due = subTotal + deliveryFee - desconto;
+    const Money subTotal = amount(total, "subTotal");
+    const Money deliveryFee = amount(total, "deliveryFee");
+    const Money additionalFees = amount(total, "additionalFees");
+    // What the customer pays: the extra fees too (they are the header's
+    // service amount, which the order's value includes).
+    const Money due = subTotal + deliveryFee + additionalFees - h.desconto;
 
     int pagamento = 0;
     QString payText = QStringLiteral("DINHEIRO");
-    float troco = 0;
+    Money troco;
     QString brand;
     for (const QJsonValue &v : array(object(o, "payments"), "methods")) {
         const QJsonObject m = v.toObject();
-        const QString change = text(object(m, "cash"), "changeFor");
+        const QJsonObject cash = object(m, "cash");
+        const QString change = text(cash, "changeFor");
         brand = text(object(m, "card"), "brand");
-        troco = change.trimmed().toFloat();
+        troco = amount(cash, "changeFor");
         pagamento = Pagto::Dinheiro;
         const QString method = text(m, "method");
         if (method != QLatin1String("CASH")) {
@@ -394,7 +510,7 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
                           .arg(brand, method == QLatin1String("DEBIT") ? QStringLiteral("DÉBITO")
                                                                        : QStringLiteral("CRÉDITO"));
         } else {
-            payText += QStringLiteral(" Troco p/ R$%1,00 (R$%2)").arg(change, QString::number(troco - due, 'f', 2));
+            payText += QStringLiteral(" Troco p/ R$%1,00 (R$%2)").arg(change, (troco - due).toPlain());
         }
         if (m.value(QLatin1String("prepaid")).toBool()) {
             pagamento = Pagto::PagoOnline;
@@ -406,10 +522,8 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
                   bairro = text(address, "neighborhood"), complemento = text(address, "complement"),
                   referencia = text(address, "reference"), cidade = text(address, "city"),
                   cep = text(address, "postalCode");
-    const QStringList fields{nome,       fone,   street, number_, bairro,
-                             complemento, referencia, cidade, modo, localizer,
-                             QString(),  text(delivery, "deliveredBy"), cep, QString()};
-    const QString obsfinal = Utility::cleanQString(fields.join(QLatin1Char(':')));
+    const QString obsfinal = summary({nome, fone, street, number_, bairro, complemento, referencia, cidade, modo,
+                                      localizer, QString(), text(delivery, "deliveredBy"), cep, QString()});
 
     const QJsonObject dadosUser{
         {QStringLiteral("nome_user"), nome},
@@ -442,29 +556,24 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
     h.pagamento = pagamento;
     h.troco = troco;
     h.cpf = cpf;
+    // The order's own id; the event's when the document lacks one.
     h.correlationId = text(o, "id");
+    if (h.correlationId.isEmpty())
+        h.correlationId = orderId;
+    if (h.correlationId.isEmpty())
+        return countFailure(orderId, order);
     h.obsfinal = obsfinal;
     h.dadosUser = QString::fromUtf8(QJsonDocument(dadosUser).toJson(QJsonDocument::Compact));
     h.due = due;
     h.bandeira = QueryUtility::lerBandeirabyBrand(brand);
-    return writeOrder(conn, h, array(o, "items"), kMerchantItems, start, order);
+    return storeOrder(conn, orderId, h, array(o, "items"), kMerchantItems, start, order, alreadyStored);
 }
 
-namespace {
-
-// The older API sends local times, "yyyy-MM-ddTHH:mm:ssZ" with both letters
-// literal.
-qint64 posTime(const QString &textValue)
+bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token, bool *alreadyStored)
 {
-    const QDateTime t = QDateTime::fromString(textValue, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-    return t.isValid() ? t.toSecsSinceEpoch() : 0;
-}
-
-} // namespace
-
-bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token)
-{
-    if (token.isEmpty())
+    if (alreadyStored)
+        *alreadyStored = false;
+    if (token.isEmpty() || orderId.isEmpty())
         return false;
     const QDateTime start = Clock::now();
     int error = 0;
@@ -476,7 +585,7 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
     qDebug() << "iFood_Orders2v3" << orderId << error;
     // An error reply's body is no order.
     if (error != 0 || !order.isObject() || order.object().isEmpty())
-        return fail(order);
+        return countFailure(orderId, order);
     const QJsonObject o = order.object();
 
     const QJsonObject method = object(o, "deliveryMethod");
@@ -489,8 +598,8 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
     StoredOrder h;
     h.status = scheduled ? Status::IntegrAgend : Status::Integracao;
     if (scheduled) {
-        h.horario = posTime(text(o, "preparationStartDateTime"));
-        h.limite = posTime(text(o, "deliveryDateTime"));
+        h.horario = isoSeconds(text(o, "preparationStartDateTime"), now);
+        h.limite = isoSeconds(text(o, "deliveryDateTime"), h.horario + 60 * qint64(limite_entrega));
     } else {
         h.horario = now;
         h.limite = now + 60 * qint64(modo == QLatin1String("DELIVERY") ? limite_entrega : limite_balcao);
@@ -498,16 +607,13 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
 
     const QJsonObject customer = object(o, "customer");
     const QString nome = QStringLiteral("%1 Pedido iFOOD %2").arg(text(customer, "name"), text(o, "shortReference"));
-    // A colon would split the summary text.
-    const QString fone = text(customer, "phone").replace(QLatin1Char(':'), QLatin1Char('-'));
     h.cpf = text(customer, "taxPayerIdentificationNumber");
 
     readBenefits(array(o, "benefits"), true, &h);
 
-    const float totalPrice = number(o, "totalPrice");
-    h.entrega = number(o, "deliveryFee");
+    const Money totalPrice = amount(o, "totalPrice");
+    h.entrega = amount(o, "deliveryFee");
     h.total = totalPrice - h.entrega;
-    h.servico = 0;
     h.due = totalPrice - h.desconto;
 
     QString cardCode;
@@ -519,27 +625,16 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
             h.pagamento = Pagto::Cartao;
         if (p.value(QLatin1String("prepaid")).toBool())
             h.pagamento = Pagto::PagoOnline;
-        h.troco = text(p, "changeFor").trimmed().toFloat();
+        h.troco = amount(p, "changeFor");
     }
     h.bandeira = cardCode.isEmpty() ? 0 : QueryUtility::LerBandeirabyCodigo(cardCode);
 
     const QJsonObject address = object(o, "deliveryAddress");
-    const QStringList fields{nome,
-                             fone,
-                             text(address, "streetName"),
-                             text(address, "streetNumber"),
-                             text(address, "neighborhood"),
-                             text(address, "complement"),
-                             text(address, "reference"),
-                             text(address, "city"),
-                             modo,
-                             text(object(o, "localizer"), "id"),
-                             text(method, "id"),
-                             text(method, "deliveredBy"),
-                             text(address, "postalCode"),
-                             QString()};
-    h.obsfinal = Utility::cleanQString(fields.join(QLatin1Char(':')));
+    h.obsfinal = summary({nome, text(customer, "phone"), text(address, "streetName"), text(address, "streetNumber"),
+                          text(address, "neighborhood"), text(address, "complement"), text(address, "reference"),
+                          text(address, "city"), modo, text(object(o, "localizer"), "id"), text(method, "id"),
+                          text(method, "deliveredBy"), text(address, "postalCode"), QString()});
     h.correlationId = orderId;
     h.detailAudit = "iFood_Orders2(flagdetalhe):";
-    return writeOrder(conn, h, array(o, "items"), kPosItems, start, order);
+    return storeOrder(conn, orderId, h, array(o, "items"), kPosItems, start, order, alreadyStored);
 }

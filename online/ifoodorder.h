@@ -13,14 +13,20 @@ class Login;
 namespace Utility {
 
 // True only when header, every line and the payment were written and
-// committed. No duplicate check here: the caller makes it.
-bool insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order);
+// committed. The order's id has a unique key, checked inside the
+// transaction: an order stored already gives false with alreadyStored set
+// (nothing written, nothing counted as a failure). Times are read with the
+// zone they state. Failures are counted per order: the third in a row saves
+// the document to the error file and sets rxErrorIfood back to 0.
+bool insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order, bool *alreadyStored = nullptr);
 // The same for an order of the older POS API: fetches the order by its id
 // and stores it under that id. False at once, counting nothing, without a
 // token.
-bool iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token);
-// Writes the document to "<audit folder>/ifoodErro_<yyMMddhhmm>.txt"
-// (replacing a file of that name); false when the file cannot be written.
+bool iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token, bool *alreadyStored = nullptr);
+// Writes the document to "<audit folder>/ifoodErro_<yyMMddhhmm>.txt", readable
+// by its owner only; a second file of the same minute gets "_2" and so on.
+// Without a usable audit folder, the program's data folder. False when the
+// file cannot be written.
 bool saveJson(const QJsonDocument &document);
 // The text without its characters of code 256 and above.
 QString cleanQString(const QString &text);

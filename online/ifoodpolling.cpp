@@ -50,6 +50,12 @@ bool Utility::poolingOnline(Login *conn, const QString &token)
     const bool merchant = IfoodApi::merchantApi();
     if (merchant && ifood_disponivel != QLatin1String("AVAILABLE"))
         return false;
+    // No store of the account switched on: an empty merchants header would
+    // bring the events of every store.
+    if (merchant && ifoodID.trimmed().isEmpty()) {
+        qDebug() << "poolingOnline: nenhuma loja iFood ativa";
+        return false;
+    }
     // The waits process events: a cycle started meanwhile would see the same
     // unacknowledged events and could handle them twice.
     if (g_polling)
@@ -70,6 +76,8 @@ bool Utility::poolingOnline(Login *conn, const QString &token)
 
 QJsonDocument Utility::iFood_Pooling4(const QString &token, const QString &id)
 {
+    if (id.trimmed().isEmpty())
+        return QJsonDocument();
     QUrl url(IfoodApi::merchantBase() + QStringLiteral("/order/v1.0/events:polling"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("groups"), QStringLiteral("ORDER_STATUS,DELIVERY"));
@@ -120,9 +128,10 @@ bool Utility::checkOrderId(const QString &orderID)
     // Any age: iFood order ids are unique, and an order polled again after a
     // day must not come in twice.
     QSqlQuery query;
-    query.prepare(QStringLiteral("select correlationid from pedido where correlationid=:id and user_entrada='IFOOD'"
-                                 " limit 1"));
+    query.prepare(QStringLiteral("select 1 from ifood_pedido where correlationid=:id union all"
+                                 " select 1 from pedido where correlationid=:id2 and user_entrada='IFOOD' limit 1"));
     query.bindValue(QStringLiteral(":id"), orderID);
+    query.bindValue(QStringLiteral(":id2"), orderID);
     if (!query.exec()) {
         // Unknown is not "new": storing it might store it twice.
         qDebug() << "checkOrderId falhou" << orderID;
@@ -160,9 +169,11 @@ bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QStr
         if (code == QLatin1String("PLACED")) {
             if (!orderId.isEmpty() && !checkOrderId(orderId)) {
                 const QJsonDocument order = iFoodGetOrderDetail(orderId, token);
-                result = insertOrder(conn, orderId, order);
-                ifood_alarme = true;
-                if (!result) {
+                bool known = false;
+                result = insertOrder(conn, orderId, order, &known);
+                if (!known)
+                    ifood_alarme = true;
+                if (!result && !known) {
                     ifood_error = 2;
                     // Left unacknowledged, the event comes again and the
                     // store is tried again; after the third failure in a row
@@ -227,9 +238,10 @@ bool Utility::iFood_Pooling2V3(Login *conn, const QString &token)
         if (code == QLatin1String("PLACED")) {
             // The cycle leaves "PLACED" unacknowledged, so iFood may offer it
             // again: an order already here is not stored twice.
-            if (correlationId.isEmpty() || checkOrderId(correlationId)) {
+            bool known = correlationId.isEmpty() || checkOrderId(correlationId);
+            if (known) {
                 qDebug() << "iFood_Pooling2V3 pedido já gravado" << correlationId;
-            } else if (iFood_Orders2v3(conn, correlationId, token)) {
+            } else if (iFood_Orders2v3(conn, correlationId, token, &known)) {
                 ifood_alarme = true;
                 qDebug() << "iFood_Pooling2V3 >> ok";
                 if (iFood_Integration2(correlationId, token)) {
@@ -239,6 +251,8 @@ bool Utility::iFood_Pooling2V3(Login *conn, const QString &token)
                     ifood_error = 2;
                     qDebug() << "erro iFood_Integration2" << ifood_error;
                 }
+            } else if (known) {
+                qDebug() << "iFood_Pooling2V3 pedido já gravado" << correlationId;
             } else {
                 qDebug() << "erro iFood_Orders2 >> rejection " << correlationId;
                 // Back to 0 right after a failure: the third in a row, and the

@@ -11,9 +11,12 @@ class Login;
 
 namespace Utility {
 
-// One polling cycle; the result carries nothing (callers ignore it).
+// One polling cycle; the result carries nothing (callers ignore it). On the
+// merchant API nothing is polled while no store is switched on (ifoodID
+// empty).
 bool poolingOnline(Login *conn, const QString &token);
-// The pending events of the merchants in id (a comma-separated list).
+// The pending events of the merchants in id (a comma-separated list); no
+// request and an empty document when the list is empty.
 QJsonDocument iFood_Pooling4(const QString &token, const QString &id);
 // Handles one batch of events; the result of the last store or local
 // cancellation (false when there was none).

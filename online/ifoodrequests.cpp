@@ -58,9 +58,10 @@ bool iFood_Delivery2(const QString &correlationId)
 bool delivery(const QString &correlationId, const QString &token)
 {
     Q_UNUSED(token) // the POS API call always goes with the program-wide token
-    if (!IfoodApi::merchantApi())
-        iFood_Delivery2(correlationId);
-    return true;
+    // The merchant API has no delivered status: nothing to send there.
+    if (IfoodApi::merchantApi())
+        return true;
+    return iFood_Delivery2(correlationId);
 }
 
 namespace {

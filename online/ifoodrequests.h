@@ -18,7 +18,8 @@ bool iFood_CancellationRequestedV3(int code, const QString &reason, const QStrin
 bool cancellationRequested(int code, const QString &reason, const QString &correlationId, const QString &token);
 
 bool iFood_Delivery2(const QString &correlationId);
-// POS API only (the merchant API has no such status); always true.
+// POS API only: whether iFood took the status. The merchant API has no such
+// status: true without a request.
 bool delivery(const QString &correlationId, const QString &token);
 
 // Confirmation: sent even with an empty token (without "Authorization").

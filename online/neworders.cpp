@@ -85,6 +85,14 @@ QList<int> menuEntries(const QJsonArray &itens, bool *ok)
     return entries;
 }
 
+// A field of the colon-separated address text: a colon inside a value would
+// shift every later field (the note that goes back with each status, the
+// printed address), so it becomes a point.
+QString campo(const QJsonObject &obj, const QString &key)
+{
+    return text(obj, key).replace(QLatin1Char(':'), QLatin1Char('.'));
+}
+
 void markFailed(int idService)
 {
     ifood_error = 4;
@@ -196,8 +204,11 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
             bool ok = false;
             const QList<int> entries = menuEntries(itens, &ok);
             if (!ok) {
-                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"));
-                QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"));
+                // The order is taken back whole; if it cannot be, the batch
+                // fails and its transaction is rolled back.
+                if (!QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+                    || !QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido")))
+                    return 0;
                 lines.dropOrder(currentPedido);
                 --stored;
                 currentPedido = 0;
@@ -229,12 +240,12 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
         const float taxa = number(pedido, QStringLiteral("taxa_entrega"));
         const float troco = text(pedido, QStringLiteral("troco_txt")).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat();
         QString endereco = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:::::%9")
-                               .arg(text(usuario, QStringLiteral("nome_user")), text(usuario, QStringLiteral("fone")),
-                                    text(usuario, QStringLiteral("rua")), text(usuario, QStringLiteral("numero")),
-                                    text(usuario, QStringLiteral("bairro")), text(usuario, QStringLiteral("complemento")),
-                                    text(usuario, QStringLiteral("referencia")), text(usuario, QStringLiteral("cidade")),
-                                    text(usuario, QStringLiteral("cep")));
-        const QString nota = text(pedido, QStringLiteral("info_final"));
+                               .arg(campo(usuario, QStringLiteral("nome_user")), campo(usuario, QStringLiteral("fone")),
+                                    campo(usuario, QStringLiteral("rua")), campo(usuario, QStringLiteral("numero")),
+                                    campo(usuario, QStringLiteral("bairro")), campo(usuario, QStringLiteral("complemento")),
+                                    campo(usuario, QStringLiteral("referencia")), campo(usuario, QStringLiteral("cidade")),
+                                    campo(usuario, QStringLiteral("cep")));
+        const QString nota = campo(pedido, QStringLiteral("info_final"));
         if (!nota.isEmpty())
             endereco = QStringLiteral("%1:%2").arg(endereco, nota);
 

@@ -2,9 +2,11 @@
 
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/simplecrypt.h"
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +16,10 @@
 
 namespace {
 constexpr int kDefaultTimeoutMs = 10000;
+const QString kPasswordKey = QStringLiteral("moxaro/apiPassword");
+// The password every installation shipped with, kept scrambled with the
+// program's own key so that it does not sit readable in the program file.
+constexpr char kShippedPassword[] = "AwJLjhVDJkg8XdLSluSF85ykdCEV";
 int g_timeoutMs = kDefaultTimeoutMs;
 
 const char *traceTag(ServiceApi::Method method)
@@ -109,8 +115,12 @@ Outcome send(ServiceApi::Method method, const QString &path, const QJsonObject *
     }
     out.doc = QJsonDocument::fromJson(reply->readAll()); // not JSON: an empty document
     qDebug() << "saiu > OK " << ServiceApi::tracePath(path) << reply->error();
-    qDebug() << traceTag(method) << out.doc << out.errorText;
-    qDebug() << "object " << out.doc.object();
+    // Replies carry customers' names, telephones and addresses: only their
+    // shape and the service's own status and message are traced.
+    qDebug() << traceTag(method) << (out.doc.isArray() ? "array" : "object")
+             << (out.doc.isArray() ? out.doc.array().size() : out.doc.object().size()) << out.errorText;
+    const QJsonObject answer = out.doc.object();
+    qDebug() << "object " << answer.value(QStringLiteral("status")) << answer.value(QStringLiteral("message"));
     return out;
 }
 } // namespace
@@ -124,8 +134,19 @@ QString ServiceApi::authUser()
 
 QString ServiceApi::authPassword()
 {
-    // The value every installation shipped with; an installation sets its own.
-    return InstallSettings::value(QStringLiteral("moxaro/apiPassword"), QStringLiteral("VentanaBravo8142")).toString();
+    const QString stored = InstallSettings::value(kPasswordKey).toString();
+    if (stored.isEmpty())
+        return SimpleCrypt(SimpleCrypt::defaultKey()).decryptToString(QString::fromLatin1(kShippedPassword));
+    const QString plain = SimpleCrypt::revealStored(stored);
+    if (plain == stored)
+        setAuthPassword(plain); // typed into the file in the clear: kept scrambled from now on
+    return plain;
+}
+
+void ServiceApi::setAuthPassword(const QString &password)
+{
+    InstallSettings::setValue(kPasswordKey,
+                              password.isEmpty() ? QString() : SimpleCrypt::installation().encryptToString(password));
 }
 
 QString ServiceApi::publicHost()

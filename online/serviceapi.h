@@ -32,9 +32,13 @@ enum class Method { Get, Put, Post };
 // The full URL of a request, credentials included as user information.
 QUrl requestUrl(Method method, const QString &path);
 
-// The basic-authentication user and password of the installation.
+// The basic-authentication user and password of the installation. The
+// password setting is kept scrambled; without one the shipped password is
+// used.
 QString authUser();
 QString authPassword();
+// Stores the installation's own password, scrambled (empty: the shipped one).
+void setAuthPassword(const QString &password);
 // Host used by GET while no service host is known (empty: none).
 QString publicHost();
 // Plain-HTTP bases used while the service host is "localhost".

@@ -1,8 +1,10 @@
 #include "online/stockbatch.h"
 
+#include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "common/money.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -11,6 +13,10 @@
 #include <QVector>
 
 namespace {
+// A stock workstation that was switched off for a while catches up a bounded
+// number of lines per minute rather than freezing its screen for one batch.
+constexpr int kMaxLinhas = 1000;
+
 struct RelItens {
     qint64 hora;
     int idItem;
@@ -22,10 +28,10 @@ using RelIngred = RelItens; // idItem holds the id_consumivel
 // What one stock row gives up in this batch.
 struct Estoque {
     int idEstoque;
-    float consumo;
+    double consumo;
 };
 
-void consume(QVector<Estoque> &stock, int id, float amount)
+void consume(QVector<Estoque> &stock, int id, double amount)
 {
     for (Estoque &e : stock) {
         if (e.idEstoque == id) {
@@ -43,28 +49,50 @@ bool run(QSqlQuery &query, const char *what)
     qDebug() << "atualizaItens" << what << query.lastError().text();
     return false;
 }
+
+// The cost of a recipe quantity, priced as the recipe screen prices a
+// portion: the package price shared over the package size. An ingredient
+// whose package size is not set yet has no known cost.
+Money custoIngrediente(double quantidade, const QVariant &precoEmbalagem, const QVariant &embalagem)
+{
+    const double tamanho = embalagem.toDouble();
+    if (tamanho <= 0)
+        return Money();
+    return Money::fromVariant(precoEmbalagem).times(quantidade / tamanho);
+}
 } // namespace
 
 void Utility::atualizaItens(Login *)
 {
-    const qint64 marker = QueryUtility::lerUltimoItem();
-    if (marker < 0)
-        return; // without the marker every past sale would be taken again
     QSqlQueryModel lines;
-    if (!QueryUtility::lerUltimosDetalhes(marker, &lines) || lines.rowCount() == 0)
+    if (!QueryUtility::lerUltimosDetalhes(kMaxLinhas, &lines) || lines.rowCount() == 0)
         return;
-    const qint64 batchTime = lines.index(0, 2).data().toLongLong();
 
+    // The batch time is the newest line time of the batch. Lines of the
+    // online-ordering service carry the service's own "time", which may lie
+    // anywhere; a time later than now is not taken for it.
+    const qint64 agora = Clock::epoch();
+    qint64 batchTime = 0;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const qint64 hora = lines.index(row, 2).data().toLongLong();
+        if (hora > batchTime && hora <= agora)
+            batchTime = hora;
+    }
+    if (batchTime == 0)
+        batchTime = agora;
+
+    QVector<int> detalhes;
     QVector<RelItens> itens;
     QVector<RelIngred> ingredientes;
     QVector<Estoque> stock;
     for (int row = 0; row < lines.rowCount(); ++row) {
         auto col = [&](int c) { return lines.index(row, c).data(); };
+        detalhes.append(col(7).toInt());
         const int idCardapio = col(1).toInt();
         int fracao = col(3).toInt();
         if (fracao <= 0)
             fracao = 1; // a line without a flavour count consumes itself whole
-        const float q = col(4).toFloat() / float(fracao);
+        const double q = col(4).toDouble() / double(fracao);
 
         QSqlQueryModel entry;
         if (QueryUtility::lerEstoque(idCardapio, &entry)) {
@@ -74,7 +102,7 @@ void Utility::atualizaItens(Login *)
                     consume(stock, idEstoque, q);
             }
         }
-        itens.append({batchTime, col(5).toInt(), col(6).toFloat() * q, q});
+        itens.append({batchTime, col(5).toInt(), Money::fromVariant(col(6)).times(q).toFloat(), float(q)});
 
         QSqlQueryModel recipe;
         if (QueryUtility::lerIngred(idCardapio, &recipe)) {
@@ -82,10 +110,10 @@ void Utility::atualizaItens(Login *)
                 const int idEstoque = recipe.index(i, 0).data().toInt();
                 if (idEstoque <= 0)
                     continue;
-                const float r = recipe.index(i, 3).data().toFloat() * q;
+                const double r = recipe.index(i, 3).data().toDouble() * q;
                 consume(stock, idEstoque, r);
-                ingredientes.append({batchTime, recipe.index(i, 1).data().toInt(),
-                                     r * recipe.index(i, 5).data().toFloat(), r});
+                const Money custo = custoIngrediente(r, recipe.index(i, 5).data(), recipe.index(i, 4).data());
+                ingredientes.append({batchTime, recipe.index(i, 1).data().toInt(), custo.toFloat(), float(r)});
             }
         }
     }
@@ -93,6 +121,19 @@ void Utility::atualizaItens(Login *)
     Transaction transaction(shopDb());
     if (!transaction.ok())
         return;
+    // Each line is marked taken in the same transaction as its consumption;
+    // a line that another run took meanwhile makes this batch give way.
+    QSqlQuery mark;
+    mark.prepare(QStringLiteral("update pedido_detalhe set consumido=1 where id_pedidodetalhe=:id and consumido=0"));
+    for (int id : qAsConst(detalhes)) {
+        mark.bindValue(QStringLiteral(":id"), id);
+        if (!run(mark, "pedido_detalhe"))
+            return;
+        if (mark.numRowsAffected() != 1) {
+            qDebug() << "atualizaItens: linha ja consumida" << id;
+            return;
+        }
+    }
     // Subtracted in the statement, so that a stock change made meanwhile on
     // another workstation is kept.
     QSqlQuery update;
@@ -125,5 +166,6 @@ void Utility::atualizaItens(Login *)
         if (!run(ingred, "relatorio_ingredientes"))
             return;
     }
-    transaction.commit();
+    if (!transaction.commit())
+        qDebug() << "atualizaItens: commit recusado";
 }

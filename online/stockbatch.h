@@ -1,6 +1,7 @@
-// The batch stock consumption of the stock workstation: the order lines stored
-// since the last batch are taken out of the stock of their entries and of the
-// ingredients of their recipes, and logged in the consumption report tables.
+// The batch stock consumption of the stock workstation: the order lines not
+// taken yet are taken out of the stock of their entries and of the
+// ingredients of their recipes, logged in the consumption report tables and
+// marked taken, each line once.
 #pragma once
 
 class Login;

@@ -7,6 +7,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "checkout/dividirpagamento.h"
+#include "common/money.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "orders/orderrights.h"
@@ -15,6 +16,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
+#include <QDebug>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,7 +181,8 @@ bool AcertoPedido::FinalizarPedido(int status, QVariantList *l_entrega, QVariant
 void AcertoPedido::IniciarTela()
 {
     PedidosAbertos->clear();
-    LerPedidosAbertos(id_caixa, PedidosAbertos, int_inicio, int_final);
+    if (!LerPedidosAbertos(id_caixa, PedidosAbertos, int_inicio, int_final))
+        qWarning() << "AcertoPedido: pedidos abertos não lidos";
     ui->tableWidget_lista->clearContents();
     ui->tableWidget_lista->setRowCount(0);
     ui->tableWidget_lista->setColumnCount(kColunas);
@@ -199,7 +202,8 @@ void AcertoPedido::IniciarTela()
             if (entrada.toInt() != id)
                 continue;
             Detalhes->clear();
-            LerDetalhes(id, Detalhes);
+            if (!LerDetalhes(id, Detalhes))
+                qWarning() << "AcertoPedido: itens não lidos" << id;
             if (Detalhes->rowCount() == 0) {
                 const int row = ui->tableWidget_lista->rowCount();
                 ui->tableWidget_lista->insertRow(row);
@@ -242,13 +246,15 @@ void AcertoPedido::AtualizarTela()
                                   ? QStringLiteral("Pedido Indefinido")
                                   : QStringLiteral("Pedido %1").arg(Utility::NumeroPedido(id_pedido)));
     Detalhes->clear();
-    LerDetalhes(id_pedido, Detalhes);
-    valor_total = 0;
-    troco_total = 0;
+    if (!LerDetalhes(id_pedido, Detalhes))
+        qWarning() << "AcertoPedido: itens não lidos" << id_pedido;
+    Money valor, troco;
     for (int r = 0; r < Detalhes->rowCount(); ++r) {
-        valor_total += Detalhes->index(r, 0).data().toFloat();
-        troco_total += Detalhes->index(r, 2).data().toFloat();
+        valor += Money::fromVariant(Detalhes->index(r, 0).data());
+        troco += Money::fromVariant(Detalhes->index(r, 2).data());
     }
+    valor_total = valor.toFloat();
+    troco_total = troco.toFloat();
     ui->label_valor->setText(fixed2(valor_total));
     ui->label_troco->setText(fixed2(troco_total));
 }
@@ -264,7 +270,8 @@ void AcertoPedido::on_tableWidget_lista_clicked(const QModelIndex &index)
     id_pedido = cell(0).toInt();
     id_endereco = cell(7).toInt();
     id_entrega = cell(8).toInt();
-    LerTransf(id_pedido);
+    if (!LerTransf(id_pedido))
+        qWarning() << "AcertoPedido: troco do entregador não lido" << id_pedido;
     if (id_endereco == 0)
         entregador = QStringLiteral("Balcão");
     else if (id_entrega != 0)
@@ -376,8 +383,8 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
                 falhou = true;
             // The change handed to the courier is settled with the order; an
             // order left alone keeps its transfers.
-            else if (!naoAlterados.contains(id_pedido))
-                ApagarTransf(id_pedido);
+            else if (!naoAlterados.contains(id_pedido) && !ApagarTransf(id_pedido))
+                falhou = true;
             ui->label_pedidoprocessado->setText(QStringLiteral("Pedido %1 : OK").arg(id_pedido));
         }
         if (!falhou)
@@ -390,11 +397,18 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
     }
 
     // iFood hears of deliveries only once they are committed here, once per order.
+    QStringList recusados;
     for (int id : ids) {
         const QString corr = correlation.value(id);
-        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty() && origem(id) == kOrigemIFood)
-            Utility::delivery(corr, iFood_token);
+        if (!naoAlterados.contains(id) && !corr.isEmpty() && !iFood_token.isEmpty() && origem(id) == kOrigemIFood
+            && !Utility::delivery(corr, iFood_token))
+            recusados << QString::number(id);
     }
+    if (!recusados.isEmpty())
+        Utility::information(this, QStringLiteral("Finalizar Pedido"),
+                             QStringLiteral("Pedidos finalizados, mas o iFood não recebeu a entrega:\n%1\n"
+                                            "Confirme a entrega no Portal iFood.")
+                                 .arg(recusados.join(QStringLiteral(", "))));
     if (!naoAlterados.isEmpty()) {
         QStringList txt;
         for (int id : naoAlterados)

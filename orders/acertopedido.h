@@ -27,12 +27,12 @@ public:
     void IniciarTela();
     void AtualizarTela();
 
-    bool LerPedidosAbertos(int id, QSqlQueryModel *model, QDateTime *inicio, QDateTime *final);
-    bool LerDetalhes(int id, QSqlQueryModel *model);
-    bool LerTransf(int id);
-    bool ApagarTransf(int id);
-    bool ApagaFormaPagto(int id);
-    bool FinalizarPedido(int status, QVariantList *l_entrega, QVariantList *l_status, QVariantList *l_admin,
+    [[nodiscard]] bool LerPedidosAbertos(int id, QSqlQueryModel *model, QDateTime *inicio, QDateTime *final);
+    [[nodiscard]] bool LerDetalhes(int id, QSqlQueryModel *model);
+    [[nodiscard]] bool LerTransf(int id);
+    [[nodiscard]] bool ApagarTransf(int id);
+    [[nodiscard]] bool ApagaFormaPagto(int id);
+    [[nodiscard]] bool FinalizarPedido(int status, QVariantList *l_entrega, QVariantList *l_status, QVariantList *l_admin,
                          QVariantList *l_idadmin, QVariantList *l_idcaixa, QVariantList *l_caixa);
 
 private slots:

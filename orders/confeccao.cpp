@@ -7,6 +7,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
+#include "common/money.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
@@ -85,8 +86,10 @@ Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
 
     // Only what this user left on this workstation: a cart the same user is
     // building at another workstation stays.
-    QueryUtility::ApagaCartHost(user_id, hostname);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ApagaCartHost(user_id, hostname))
+        Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("O carrinho anterior não foi limpo:\nErro na gravação de dados!"));
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     MontaCart(modalcart, ui->tableWidget_carrinho_2);
 
     // Controls of the full sales screen that this one does not use.
@@ -234,7 +237,8 @@ void Confeccao::InserirItens(int tela, int sabor, int max, QTableView *tableView
     }
     tableWidget_selecao->clearContents();
     tableWidget_selecao->setRowCount(0);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_desconto, label_valorentrega, label_troco, label_valor, label_nomebandeira);
@@ -266,7 +270,8 @@ void Confeccao::on_tableWidget_carrinho_2_doubleClicked(const QModelIndex &index
 
 void Confeccao::atualizaCarrinho()
 {
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_desconto_2, ui->label_valorentrega_2,
@@ -339,33 +344,34 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
 
 void Confeccao::calculatotal()
 {
-    total = 0;
+    Money soma;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
     int ultimo = -1; // first row of the item last priced
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartTipoMenu).toInt() != 1) {
-            total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
+            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
             continue;
         }
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        total += Cart::precoSabores(modalcart, i, precoMedio()) * value(i, CartQde).toFloat();
+        soma += money(Cart::precoSabores(modalcart, i, precoMedio())).times(value(i, CartQde).toDouble());
         ultimo = i;
     }
+    total = soma.toFloat();
 }
 
 void Confeccao::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_desconto, QLabel *label_valorentrega,
                               QLabel *label_troco, QLabel *label_valor, QLabel *label_nomebandeira)
 {
-    const float bruto = total + taxa_entrega;
-    const float aPagar = bruto > desconto ? bruto - desconto : 0;
+    const Money bruto = money(total) + money(taxa_entrega);
+    const Money aPagar = bruto > money(desconto) ? bruto - money(desconto) : Money();
     label_valor->setText(valor2(total));
-    label_total->setText(valor2(aPagar));
+    label_total->setText(valor2(aPagar.toFloat()));
     label_desconto->setText(valor2(desconto));
     if (tela == 0)
         label_valorentrega->setText(valor2(taxa_entrega));
-    valor_troco = (valor_pagamento > 0 && bruto > desconto) ? valor_pagamento - aPagar : 0;
+    valor_troco = (valor_pagamento > 0 && bruto > money(desconto)) ? (money(valor_pagamento) - aPagar).toFloat() : 0;
     label_troco->setText(valor2(valor_troco));
     label_nomebandeira->setText(nome_bandeira);
 }
@@ -395,7 +401,8 @@ void Confeccao::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, 
         return;
     }
     cart_apagaitem(cells);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_desconto, label_valorentrega, label_troco, label_valor, label_nomebandeira);
@@ -431,13 +438,15 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
     if (!QueryUtility::DeleteListIdTable(conn, &ids, QStringLiteral("id_cart"), QStringLiteral("cart"))) {
         qDebug() << "erro " << "cart_apagaitem";
         tr.rollback();
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "confeccao: ReadCart falhou";
         return;
     }
 
     // Add-ons left without the main rows of their item go too; an item that
     // keeps one of its flavours keeps its add-ons.
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
     QList<QVariant> orfaos;
     const int rows = modalcart->rowCount();
     for (int i = 0; i < rows;) {
@@ -453,7 +462,8 @@ void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
         tr.commit();
     else
         tr.rollback();
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "confeccao: ReadCart falhou";
 }
 
 // ---------------------------------------------------------------- customer

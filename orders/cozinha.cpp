@@ -9,6 +9,7 @@
 #include "widgets/delegates/hourformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
+#include <QDebug>
 #include <QFont>
 #include <QHash>
 #include <QHeaderView>
@@ -97,7 +98,8 @@ void Cozinha::SearchData()
 
 void Cozinha::on_pushButton_atualizar_clicked()
 {
-    QueryUtility::LerFilaPedidos(Status::Cozinha, FilaPedidos);
+    if (!QueryUtility::LerFilaPedidos(Status::Cozinha, FilaPedidos))
+        qWarning() << "cozinha: LerFilaPedidos falhou";
     const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
                               QStringLiteral("endereco")};
     for (int c = 0; c < headers.size(); ++c)
@@ -231,7 +233,8 @@ void Cozinha::on_pushButton_pronto_clicked()
 void Cozinha::on_spinBox_fontsize_editingFinished()
 {
     fontsize = ui->spinBox_fontsize->value();
-    QueryUtility::GravarConfig(kTagFontSize, QString::number(fontsize));
+    if (!QueryUtility::GravarConfig(kTagFontSize, QString::number(fontsize)))
+        Utility::critical(this, QStringLiteral("Configuração"), QStringLiteral("Erro na gravação de dados!"));
     aplicarFonte();
     AtualizaDetalhes2();
 }
@@ -239,7 +242,8 @@ void Cozinha::on_spinBox_fontsize_editingFinished()
 void Cozinha::on_spinBox_lineheight_editingFinished()
 {
     heightlines = ui->spinBox_lineheight->value();
-    QueryUtility::GravarConfig(kTagHeightLines, QString::number(heightlines));
+    if (!QueryUtility::GravarConfig(kTagHeightLines, QString::number(heightlines)))
+        Utility::critical(this, QStringLiteral("Configuração"), QStringLiteral("Erro na gravação de dados!"));
     aplicarAltura();
     AtualizaDetalhes2();
 }
@@ -247,6 +251,7 @@ void Cozinha::on_spinBox_lineheight_editingFinished()
 void Cozinha::on_spinBox_maxlines_editingFinished()
 {
     maxlines = ui->spinBox_maxlines->value();
-    QueryUtility::GravarConfig(kTagMaxLines, QString::number(maxlines));
+    if (!QueryUtility::GravarConfig(kTagMaxLines, QString::number(maxlines)))
+        Utility::critical(this, QStringLiteral("Configuração"), QStringLiteral("Erro na gravação de dados!"));
     AtualizaDetalhes2();
 }

@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 
 namespace {
@@ -35,7 +36,8 @@ void FinalizarPedido::SearchData()
 
 void FinalizarPedido::AtualizarTabela()
 {
-    QueryUtility::LerFilaPedidos(Status::Pronto, FilaProntos);
+    if (!QueryUtility::LerFilaPedidos(Status::Pronto, FilaProntos))
+        qWarning() << "finalizarpedido: LerFilaPedidos falhou";
     const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
                               QStringLiteral("endereco")};
     for (int c = 0; c < headers.size(); ++c)

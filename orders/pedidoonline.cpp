@@ -578,20 +578,24 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             Utility::critical(this, QStringLiteral("Erro TOKEN iFood"),
                               QStringLiteral("Token iFood em BRANCO\nO pedido não foi cancelado."));
         } else if (statusIncoming == Status::Integracao) {
-            if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token))
-                gravaCancelamento(Status::Cancelado);
-            else
+            // A refused write is told by gravaCancelamento itself.
+            if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token)) {
+                if (!gravaCancelamento(Status::Cancelado))
+                    return;
+            } else
                 Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
         } else if (statusIncoming == Status::CancIfood) {
-            gravaCancelamento(Status::Cancelado);
+            if (!gravaCancelamento(Status::Cancelado))
+                return;
         } else if (statusIncoming == Status::CancReq) {
             // The merchant API has no answer to send: only the older one can refuse.
             const bool semResposta = IfoodApi::merchantApi();
             if (Utility::confirm_btn(QStringLiteral("Cancelamento pelo iFood"),
                                      QStringLiteral("Confirma Cancelamento recebido pelo iFood?"), this)) {
-                if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta)
-                    gravaCancelamento(Status::Cancelado);
-                else
+                if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta) {
+                    if (!gravaCancelamento(Status::Cancelado))
+                        return;
+                } else
                     Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
             } else if (Utility::cancellationDenied(CorrelationID, iFood_token) || semResposta) {
                 if (QueryUtility::AtualizarStatusPedidoSe(id_incoming, statusIncoming, oldStatus) != 1)
@@ -630,7 +634,8 @@ void PedidoOnline::on_comboBox_motivoCancel_activated(int index)
 
 void PedidoOnline::on_comboBox_prtonline_activated(const QString &)
 {
-    QueryUtility::SetarImpressora(conn, kBotaoOnline, ui->comboBox_prtonline, hostname);
+    if (!QueryUtility::GravarImpressora(conn, kBotaoOnline, ui->comboBox_prtonline->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     printer_online = Utility::PrinterButton(kBotaoOnline, impressoras, ui->comboBox_prtonline);
 }
 

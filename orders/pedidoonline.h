@@ -56,7 +56,7 @@ private:
     bool aceitaIfood();
     bool aceitaServico();
     bool podeCancelar();
-    bool gravaCancelamento(int status);
+    [[nodiscard]] bool gravaCancelamento(int status);
     QString notaFinal() const;
     int statusAceito() const;
 

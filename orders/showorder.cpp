@@ -11,6 +11,7 @@
 #include "checkout/devolucao.h"
 #include "checkout/dividirpagamento.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -20,6 +21,7 @@
 #include "printing/utilities.h"
 #include "widgets/password.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -80,7 +82,8 @@ ShowOrder::ShowOrder(QWidget *parent) : QDialog(parent), ui(new Ui::ShowOrder)
     detalhe = new QSqlQueryModel(this);
     cliente = new QSqlQueryModel(this);
     modalloja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(nullptr, modalloja);
+    if (!QueryUtility::LerLoja(nullptr, modalloja))
+        qWarning() << "showorder: LerLoja falhou";
     ui->pushButton_cupomFiscal->setEnabled(bool(abrirCupom()));
 }
 
@@ -114,7 +117,8 @@ void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryMo
     idPedido = valor("id_pedido").toInt();
     QueryUtility::LerDetalhes(idPedido, detalhe);
     if (valor("id_cliente").toInt() != 0)
-        QueryUtility::LerClientePedido(conn, idPedido, cliente);
+        if (!QueryUtility::LerClientePedido(conn, idPedido, cliente))
+            qWarning() << "showorder: LerClientePedido falhou";
     showItens();
 }
 
@@ -150,10 +154,12 @@ void ShowOrder::showItens()
 
 float ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 {
+    // The list groups thousands with a comma (1,234.50).
     auto num = [model, row](const char *c) {
-        return model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')).toFloat();
+        return Money::parse(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
+            .value_or(Money());
     };
-    return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");
+    return (num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher")).toFloat();
 }
 
 bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo)
@@ -161,7 +167,10 @@ bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *mode
     const int idPrt = QueryUtility::LeImpressoraV2(prt);
     if (model->index(row, kColunas.value("status")).data().toInt() == Status::Agendamento)
         return false;
-    QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0);
+    if (!QueryUtility::GravaFilaImpressao(conn, idPrt, idPedido, QString(), tipo, 0, 0)) {
+        Utility::critical(this, QStringLiteral("Impressão"), QStringLiteral("O pedido não entrou na fila de impressão:\nErro na gravação de dados!"));
+        return false;
+    }
     if (modoSpooler == 3) {
         int porta = 0;
         const QString ip = QueryUtility::ipServer(idPrt, prt, &porta);
@@ -406,7 +415,8 @@ bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
     }
 
     QSqlQueryModel gerentes;
-    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes);
+    if (!QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes))
+        qWarning() << "showorder: LerUsersByStatus falhou";
     for (int r = 0; r < gerentes.rowCount(); ++r) {
         const QString chat = gerentes.index(r, 4).data().toString();
         if (!chat.isEmpty() && telegramBot)

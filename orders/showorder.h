@@ -27,8 +27,8 @@ class ShowOrder : public QDialog
     Q_OBJECT
 
 public:
-    // The CF-e SAT coupon screens are not part of this build. Until they are
-    // installed here, F3 stays disabled and a cancellation cancels no coupon.
+    // The CF-e SAT coupon screens, installed by the main dialog. Until they
+    // are installed, F3 stays disabled and a cancellation cancels no coupon.
     // Opens the coupon dialog for (connection, order id, order total, printer
     // string, CPF/CNPJ).
     using AbrirCupomFiscal = std::function<void(Login *, int, float, const QString &, const QString &)>;
@@ -59,10 +59,10 @@ private:
     void showItens();
     float valorPedido(int row, QSqlQueryModel *model) const;
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
-    bool ApagaFormaPagto(int id);
-    bool CancelarPedido(int suId, const QString &suNome);
+    [[nodiscard]] bool ApagaFormaPagto(int id);
+    [[nodiscard]] bool CancelarPedido(int suId, const QString &suNome);
     void CancelarCupomFiscal();
-    bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
+    [[nodiscard]] bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
     void avisarCanal(const QString &correlationid, const QString &origem);
     QVariant valor(const char *coluna) const;
     float dinheiro(const char *coluna) const;

@@ -6,6 +6,7 @@
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 
 using TicketText::cell;
@@ -27,7 +28,8 @@ QByteArray Utility::ImprimirCaixa(Login *, int indice, QSqlQueryModel *filaprn, 
     const int modo = cell(filaprn, indice, 3).toInt();
 
     QSqlQueryModel caixa;
-    QueryUtility::lerCaixa(id, &caixa);
+    if (!QueryUtility::lerCaixa(id, &caixa))
+        qWarning() << "cashreport: lerCaixa falhou";
     const QString usuario = cell(&caixa, 0, 0).toString();
     const qint64 abertura = cell(&caixa, 0, 1).toLongLong();
     qint64 fechamento = cell(&caixa, 0, 2).toLongLong();
@@ -42,7 +44,8 @@ QByteArray Utility::ImprimirCaixa(Login *, int indice, QSqlQueryModel *filaprn, 
         fechamento = Clock::epoch();
 
     QSqlQueryModel pagamentos;
-    QueryUtility::lerDetalhes(idUsuario, id, &pagamentos, abertura, fechamento);
+    if (!QueryUtility::lerDetalhes(idUsuario, id, &pagamentos, abertura, fechamento))
+        qWarning() << "cashreport: lerDetalhes falhou";
     TicketText::fetchAll(&pagamentos);
 
     QByteArray out;

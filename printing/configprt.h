@@ -40,7 +40,7 @@ private:
     void lertamanho();
     int mascara() const;
     // Writes mask into the items (all of them when ids is empty and all is set).
-    bool gravarMascara(const QVariantList &ids, bool all);
+    [[nodiscard]] bool gravarMascara(const QVariantList &ids, bool all);
 
     Ui::ConfigPrt *ui;
     int id_menu = 0;

@@ -273,11 +273,16 @@ void Impressoras::on_pushButton_detectar_clicked()
     for (int row = 0; row < mdl_impressoras->rowCount(); ++row)
         registered << mdl_impressoras->record(row).value(0).toString();
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    QStringList recusadas;
     for (const QPrinterInfo &printer : printers) {
         if (registered.contains(printer.printerName()))
             continue;
-        InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false);
+        if (!InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false))
+            recusadas << printer.printerName();
     }
+    if (!recusadas.isEmpty())
+        Utility::critical(this, QStringLiteral("Impressoras"),
+                          QStringLiteral("Não cadastradas: %1\n").arg(recusadas.join(QStringLiteral(", "))) + QStringLiteral("Erro na gravação de dados!"));
     lerimpressoras_cadastradas();
     MostrarImpressorasCadastradas();
 }
@@ -291,7 +296,10 @@ void Impressoras::on_pushButton_detectar_2_clicked()
     if (!Utility::confirm_btn(QStringLiteral("Apagar Impressora"), QStringLiteral("Confirma apagar impressora selecionada?"),
                               this))
         return;
-    ApagaImpressora(id_prt);
+    if (!ApagaImpressora(id_prt)) {
+        Utility::critical(this, QStringLiteral("Apagar Impressora"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     lerimpressoras_cadastradas();
     limparMascara();
     MostrarImpressorasCadastradas();
@@ -306,8 +314,11 @@ void Impressoras::on_pushButton_cadHost_clicked()
 
 void Impressoras::setModoSpooler(int modo)
 {
+    if (!QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(modo))) {
+        Utility::critical(this, QStringLiteral("Spooler"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     modoSpooler = modo;
-    QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QString::number(modo));
 }
 
 void Impressoras::on_radioButton_tempo_clicked()
@@ -379,7 +390,8 @@ void Impressoras::on_pushButton_save_clicked()
 
 QString Impressoras::rota(int botao, QComboBox *combo)
 {
-    QueryUtility::SetarImpressora(conn, botao, combo, hostname);
+    if (!QueryUtility::GravarImpressora(conn, botao, combo->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     return Utility::PrinterButton(botao, modalimpressora, combo);
 }
 
@@ -410,7 +422,8 @@ void Impressoras::on_comboBox_admin_activated(int)
 
 void Impressoras::on_spinBox_prtsys_valueChanged(const QString &arg1)
 {
-    QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, arg1);
+    if (!QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, arg1))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     prtSysNcol = ui->spinBox_prtsys->value();
 }
 
@@ -427,7 +440,8 @@ void Impressoras::cleanServer()
 void Impressoras::atualizaServers()
 {
     cleanServer();
-    readServers(servidores);
+    if (!readServers(servidores))
+        qWarning() << "Impressoras: servidores não lidos";
     ui->tableView_servidores->setModel(servidores);
     ui->tableView_servidores->setColumnHidden(0, true);
     ui->tableView_servidores->horizontalHeader()->setStretchLastSection(true);

@@ -61,18 +61,18 @@ private slots:
 
 private:
     void lerimpressoras_cadastradas();
-    bool InsereImpressora(const QString &prtname, const QString &host, const QString &path, int indice,
+    [[nodiscard]] bool InsereImpressora(const QString &prtname, const QString &host, const QString &path, int indice,
                           const QString &modelo, bool gaveta);
-    bool AtualizaImpressora(int id, const QString &prtname, const QString &prthost, const QString &prtpath,
+    [[nodiscard]] bool AtualizaImpressora(int id, const QString &prtname, const QString &prthost, const QString &prtpath,
                             int indice, const QString &modelo, bool gaveta);
-    bool ApagaImpressora(int id);
+    [[nodiscard]] bool ApagaImpressora(int id);
     void MostrarImpressorasCadastradas();
     void limparMascara();
 
-    bool gravaServer(const QString &host, const QString &porta, const QString &ip);
-    bool updateServer(int id, const QString &host, const QString &porta, const QString &ip);
-    bool deleteServer(int id);
-    bool readServers(QSqlQueryModel *servers);
+    [[nodiscard]] bool gravaServer(const QString &host, const QString &porta, const QString &ip);
+    [[nodiscard]] bool updateServer(int id, const QString &host, const QString &porta, const QString &ip);
+    [[nodiscard]] bool deleteServer(int id);
+    [[nodiscard]] bool readServers(QSqlQueryModel *servers);
 
     void setModoSpooler(int modo);
     QString rota(int botao, QComboBox *combo);

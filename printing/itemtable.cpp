@@ -4,6 +4,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/spinboxdelegate.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableWidget>
@@ -125,7 +126,8 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         float price = record.value(5).toFloat();
-        QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
+        if (!QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price))
+            qWarning() << "itemtable: lerItemHappyHour falhou";
         setCell(tableWidget, row, VlUnit, QString::number(double(price), 'f', 2));
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);

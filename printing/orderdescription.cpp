@@ -3,11 +3,13 @@
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "common/formatters.h"
+#include "common/money.h"
 #include "common/urlencode.h"
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQueryModel>
@@ -36,7 +38,7 @@ enum Campo { FModo = 8, FModoEntrega = 9, FEntreguePor = 11, FCep = 12, FObsFina
 const QString kRetiradaBalcao = QStringLiteral("*** RETIRADA NO BALCÃO ***");
 const QString kBlocoEntrega = QStringLiteral("%1\nFone: %2\n %3,%4\nComplemento: %5\nBairro: %6\nReferência: %7\n%8 %9");
 
-QString reais(float value)
+QString reais(Money value)
 {
     return QStringLiteral("R$") + TicketText::money(value);
 }
@@ -108,7 +110,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
                                 qint64 horario, bool celMsg)
 {
     QSqlQueryModel linhas;
-    QueryUtility::LerItensPedido(conn, idpedido, &linhas, 255);
+    if (!QueryUtility::LerItensPedido(conn, idpedido, &linhas, 255))
+        qWarning() << "orderdescription: LerItensPedido falhou";
     TicketText::fetchAll(&linhas);
     QString itens = QStringLiteral("\n\nItens do Pedido\n");
     int hora = 0;
@@ -133,9 +136,10 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     // The money fields come from the order itself, so an order whose lines
     // are left out of the list (items of no sector) still shows its fee.
     QSqlQueryModel pedido;
-    QueryUtility::LerTotaisPedido(idpedido, &pedido);
-    const float desconto = cell(&pedido, 0, TDesconto).toFloat();
-    const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
+    if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
+        qWarning() << "orderdescription: LerTotaisPedido falhou";
+    const Money desconto = Money::fromVariant(cell(&pedido, 0, TDesconto));
+    const Money taxaEntrega = Money::fromVariant(cell(&pedido, 0, TEntrega));
     const int idEndereco = cell(&pedido, 0, TEndereco).toInt();
     const int numMesa = cell(&pedido, 0, TMesa).toInt();
     const QString dadosUser = cell(&pedido, 0, TDadosUser).toString();
@@ -149,7 +153,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     } else if (idEndereco == 0 || numMesa != 0) {
         blocoCliente = numMesa != 0 ? QStringLiteral("Mesa/Comanda: %1").arg(numMesa) : QStringLiteral("Entrega no Balcão");
     } else {
-        QueryUtility::LerClientePedido(conn, idpedido, &cliente);
+        if (!QueryUtility::LerClientePedido(conn, idpedido, &cliente))
+            qWarning() << "orderdescription: LerClientePedido falhou";
         auto c = [&cliente](int column) { return cell(&cliente, 0, column).toString(); };
         blocoCliente = QStringLiteral("%1\nFone: %2\nCelular: %3\n%4, %5\nBairro:%6 - %7\nCEP: %8")
                            .arg(semPontos(c(CNome)), semPontos(c(CFone)), c(CCelular), c(CRua), c(CNumero),
@@ -161,13 +166,14 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     pagamento += QStringLiteral("Desconto:%1\n").arg(reais(desconto).rightJustified(10, QLatin1Char(' ')));
     pagamento += QStringLiteral("\nPagamento >>\n");
     QSqlQueryModel formas;
-    QueryUtility::LerFormasPagtoPedido(idpedido, &formas);
+    if (!QueryUtility::LerFormasPagtoPedido(idpedido, &formas))
+        qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
-        const float valor = cell(&formas, row, 2).toFloat();
-        const float troco = cell(&formas, row, 3).toFloat();
+        const Money valor = Money::fromVariant(cell(&formas, row, 2));
+        const Money troco = Money::fromVariant(cell(&formas, row, 3));
         const QString valorTexto = reais(valor);
-        const QString trocoTexto = troco > 0 ? QStringLiteral("Troco p/ R$") + TicketText::money(troco)
+        const QString trocoTexto = troco.isPositive() ? QStringLiteral("Troco p/ R$") + TicketText::money(troco)
                 + QStringLiteral(" (R$") + TicketText::money(troco - valor) + QLatin1Char(')')
                                              : QString();
         if (cell(&formas, row, 4).toInt() == Pagto::PagoOnline)
@@ -182,7 +188,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
     QString link;
     if (celMsg) {
         QSqlQueryModel loja;
-        QueryUtility::LerLoja(conn, &loja);
+        if (!QueryUtility::LerLoja(conn, &loja))
+            qWarning() << "orderdescription: LerLoja falhou";
         auto l = [&loja](int column) { return cell(&loja, 0, column).toString(); };
         QString origem = l(LjCoord).trimmed();
         if (origem.isEmpty())
@@ -207,15 +214,16 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
 QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString entrada, QString Observacao, qint64)
 {
     QSqlQueryModel pedido;
-    QueryUtility::LerTotaisPedido(idpedido, &pedido);
-    const float desconto = cell(&pedido, 0, TDesconto).toFloat();
-    const float taxaEntrega = cell(&pedido, 0, TEntrega).toFloat();
-    const float servico = cell(&pedido, 0, TServico).toFloat();
-    const float subtotal = cell(&pedido, 0, TTotal).toFloat();
+    if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
+        qWarning() << "orderdescription: LerTotaisPedido falhou";
+    const Money desconto = Money::fromVariant(cell(&pedido, 0, TDesconto));
+    const Money taxaEntrega = Money::fromVariant(cell(&pedido, 0, TEntrega));
+    const Money servico = Money::fromVariant(cell(&pedido, 0, TServico));
+    const Money subtotal = Money::fromVariant(cell(&pedido, 0, TTotal));
     const int idEndereco = cell(&pedido, 0, TEndereco).toInt();
     const int numMesa = cell(&pedido, 0, TMesa).toInt();
     const QString obsPedido = cell(&pedido, 0, TObsFinal).toString();
-    const float total = subtotal + taxaEntrega + servico - desconto;
+    const Money total = subtotal + taxaEntrega + servico - desconto;
 
     QString blocoCliente;
     QString modoPagto;
@@ -248,7 +256,8 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
         }
     } else {
         QSqlQueryModel cliente;
-        QueryUtility::LerClientePedido(conn, idpedido, &cliente);
+        if (!QueryUtility::LerClientePedido(conn, idpedido, &cliente))
+            qWarning() << "orderdescription: LerClientePedido falhou";
         auto c = [&cliente](int column) { return cell(&cliente, 0, column).toString(); };
         blocoCliente = QStringLiteral("**** ENTREGA NO ENDEREÇO ****\n\n")
             + QStringLiteral("%1\nFone: %2       Celular: %3\n%4, %5\nBairro: %6 - %7\nCEP: %8")
@@ -263,13 +272,14 @@ QString Utility::MontaStrPedido2(Login *conn, int idpedido, QString, QString ent
     totais += QStringLiteral("\n\nModo de Pagamento:");
 
     QSqlQueryModel formas;
-    QueryUtility::LerFormasPagtoPedido(idpedido, &formas);
+    if (!QueryUtility::LerFormasPagtoPedido(idpedido, &formas))
+        qWarning() << "orderdescription: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&formas);
     for (int row = 0; row < formas.rowCount(); ++row) {
-        const float valor = cell(&formas, row, 2).toFloat();
-        const float troco = cell(&formas, row, 3).toFloat();
+        const Money valor = Money::fromVariant(cell(&formas, row, 2));
+        const Money troco = Money::fromVariant(cell(&formas, row, 3));
         const QString valorTexto = reais(valor);
-        const QString trocoTexto = troco > 0 && troco - valor > 0
+        const QString trocoTexto = troco.isPositive() && (troco - valor).isPositive()
             ? QStringLiteral("Troco p/ R$") + TicketText::money(troco) + QStringLiteral(" (R$")
                 + TicketText::money(troco - valor) + QLatin1Char(')')
             : QString();

@@ -1,6 +1,7 @@
 #include "printing/orderlines.h"
 
 #include "app/globals.h"
+#include "common/money.h"
 #include "printing/tickettext.h"
 #include "widgets/delegates/hourformatdelegate.h"
 
@@ -94,8 +95,10 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
 {
     TicketText::fetchAll(itens);
     const bool media = config & kOpcaoMedia;
-    float total = 0;
-    float precoItem = 0;
+    // Counted in centavos: the average of a split item's flavours is taken to
+    // the centavo, and every line adds its exact amount.
+    Money total;
+    Money precoItem;
     int sabores = 0;
     int hora = 0;
     bool iniciado = false;
@@ -104,12 +107,12 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
     // (a flavour line was deleted) is charged when its group ends, on the
     // flavours it still has, rather than not at all.
     bool pendente = false;
-    float qtdePendente = 0;
+    double qtdePendente = 0;
     auto cobrarPendente = [&]() {
         if (!pendente)
             return;
-        const float preco = media && sabores > 0 ? precoItem / sabores : precoItem;
-        total += preco * qtdePendente;
+        const Money preco = media && sabores > 0 ? precoItem.dividedBy(sabores) : precoItem;
+        total += preco.times(qtdePendente);
         pendente = false;
     };
 
@@ -117,8 +120,8 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
     for (int row = 0; row < rows; ++row) {
         const int tipo = cell(itens, row, TipoMenu).toInt();
         const int chave = cell(itens, row, Hora).toInt();
-        const float q = cell(itens, row, Qtde).toFloat();
-        const float p = cell(itens, row, Preco).toFloat();
+        const double q = cell(itens, row, Qtde).toDouble();
+        const Money p = Money::fromVariant(cell(itens, row, Preco));
         const int fracao = cell(itens, row, Fracao).toInt();
 
         // The first line always opens a group, also with a group key of 0.
@@ -130,14 +133,13 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
                 precoItem = p;
                 sabores = 1;
                 if (fracao <= 1) {
-                    total += precoItem * q;
+                    total += precoItem.times(q);
                 } else {
                     pendente = true;
                     qtdePendente = q;
                 }
-                qDebug() << "CalculaTotalPedido linha" << row << "item" << precoItem << "total" << total;
             } else {
-                total += p * q;
+                total += p.times(q);
             }
             continue;
         }
@@ -147,23 +149,22 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
                 if (media) {
                     precoItem += p;
                     if (fracao == sabores)
-                        precoItem /= sabores;
+                        precoItem = precoItem.dividedBy(sabores);
                 } else if (p > precoItem) {
                     precoItem = p;
                 }
             }
             if (fracao == sabores) {
-                total += precoItem * q;
+                total += precoItem.times(q);
                 pendente = false;
             } else if (fracao > sabores) {
                 pendente = true;
                 qtdePendente = q;
             }
         } else {
-            total += p * q;
+            total += p.times(q);
         }
-        qDebug() << "CalculaTotalPedido linha" << row << "total" << total;
     }
     cobrarPendente();
-    return total;
+    return total.toFloat();
 }

@@ -11,6 +11,7 @@
 #include "printing/tickettext.h"
 #include "printing/utilities.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QJsonDocument>
 
@@ -178,10 +179,12 @@ bool OrderTicket::readLines()
     switch (m_relatorio) {
     case JobKind::Pedido:
     case JobKind::FechamentoConta:
-        QueryUtility::LerItensPedido(m_conn, m_pedido, &model, m_relat);
+        if (!QueryUtility::LerItensPedido(m_conn, m_pedido, &model, m_relat))
+            qWarning() << "orderticket: LerItensPedido falhou";
         break;
     case JobKind::Comanda:
-        QueryUtility::LerItensComanda(m_conn, m_pedido, int(m_comanda), &model, m_relat);
+        if (!QueryUtility::LerItensComanda(m_conn, m_pedido, int(m_comanda), &model, m_relat))
+            qWarning() << "orderticket: LerItensComanda falhou";
         break;
     default:
         return false;
@@ -201,16 +204,16 @@ bool OrderTicket::readLines()
         l.obs = cell(&model, row, LObs).toString();
         l.fracao = cell(&model, row, LFracao).toInt();
         l.idPreco = cell(&model, row, LIdPreco).toInt();
-        l.preco = cell(&model, row, LPreco).toFloat();
+        l.preco = Money::fromVariant(cell(&model, row, LPreco));
         l.precoTexto = cell(&model, row, LPreco).toString();
         l.tipo = cell(&model, row, LTipo).toString();
         m_lines << l;
     }
 
-    m_desconto = cell(&model, 0, LDesconto).toFloat();
-    m_total = cell(&model, 0, LTotal).toFloat();
-    m_entrega = cell(&model, 0, LEntrega).toFloat();
-    m_servicoGravado = cell(&model, 0, LServico).toFloat();
+    m_desconto = Money::fromVariant(cell(&model, 0, LDesconto));
+    m_total = Money::fromVariant(cell(&model, 0, LTotal));
+    m_entrega = Money::fromVariant(cell(&model, 0, LEntrega));
+    m_servicoGravado = Money::fromVariant(cell(&model, 0, LServico));
     m_embalagem = cell(&model, 0, LEmbalagem).toInt() != 0;
     m_observacao = cell(&model, 0, LObsFinal).toString();
     m_numPessoas = cell(&model, 0, LNumPessoas).toInt();
@@ -248,7 +251,8 @@ void OrderTicket::readPayments()
     if (!foodShop()) {
         m_modoCompra = QStringLiteral("Pagamento a vista");
         QSqlQueryModel parcelas;
-        QueryUtility::LerParcelamento(m_pedido, &parcelas);
+        if (!QueryUtility::LerParcelamento(m_pedido, &parcelas))
+            qWarning() << "orderticket: LerParcelamento falhou";
         TicketText::fetchAll(&parcelas);
         const int n = parcelas.rowCount();
         if (n > 0) {
@@ -266,13 +270,14 @@ void OrderTicket::readPayments()
         return;
     }
     QSqlQueryModel pagamentos;
-    QueryUtility::LerFormasPagtoPedido(m_pedido, &pagamentos);
+    if (!QueryUtility::LerFormasPagtoPedido(m_pedido, &pagamentos))
+        qWarning() << "orderticket: LerFormasPagtoPedido falhou";
     TicketText::fetchAll(&pagamentos);
     for (int i = 0; i < pagamentos.rowCount(); ++i) {
         const QString modo = cell(&pagamentos, i, 0).toString();
         const QString bandeira = cell(&pagamentos, i, 1).toString();
-        const float valor = cell(&pagamentos, i, 2).toFloat();
-        const float troco = cell(&pagamentos, i, 3).toFloat();
+        const Money valor = Money::fromVariant(cell(&pagamentos, i, 2));
+        const Money troco = Money::fromVariant(cell(&pagamentos, i, 3));
         const int bit = cell(&pagamentos, i, 4).toInt();
         if (bit == Pagto::PagoOnline) {
             m_pagto += QStringLiteral("\nPagamento Online: R$ %1").arg(money(valor));
@@ -283,7 +288,7 @@ void OrderTicket::readPayments()
             m_pagto += QLatin1Char('\n');
         if (modo == QLatin1String("Cartao"))
             m_pagto += QStringLiteral("%1 R$%2").arg(bandeira, money(valor));
-        else if (troco - valor > 0)
+        else if ((troco - valor).isPositive())
             m_pagto += QStringLiteral("%1 R$%2 Troco p/ R$%3 (R$%4)")
                            .arg(modo, money(valor), money(troco), money(troco - valor));
         else
@@ -518,8 +523,8 @@ void OrderTicket::items()
     bool started = false;
     int cntSabor = 0;
     QString strObsSabor;
-    float precounit = 0;
-    float precoitem = 0;
+    Money precounit;
+    Money precoitem;
     QSet<int> listahora;
     for (int i = 0; i < m_lines.size(); ++i) {
         const Line &row = m_lines.at(i);
@@ -564,7 +569,7 @@ void OrderTicket::items()
         QString nome;
         if (fracao >= 2 && row.tipomenu == 1) {
             if (itemnovo) {
-                precounit = 0;
+                precounit = Money();
                 for (int j = i; j < m_lines.size(); ++j) {
                     const Line &sabor = m_lines.at(j);
                     if (sabor.hora != hora || sabor.tipomenu != 1)
@@ -575,18 +580,18 @@ void OrderTicket::items()
                         precounit = sabor.preco;
                 }
                 if (config & kOpcaoMedia)
-                    precounit /= fracao;
-                precoitem = qtde * precounit;
+                    precounit = precounit.dividedBy(fracao);
+                precoitem = precounit * qtde;
                 m_subtotal += precoitem;
             }
             nome = Utility::StrSemAcento(QStringLiteral("1/%1 %2").arg(QString::number(fracao), row.nome));
         } else {
             precounit = row.preco;
-            precoitem = qtde * precounit;
+            precoitem = precounit * qtde;
             nome = Utility::StrSemAcento(row.nome);
             m_subtotal += precoitem;
         }
-        const QString strPreco = precoitem > 0 && m_relat == 1
+        const QString strPreco = precoitem.isPositive() && m_relat == 1
             ? QStringLiteral("%1x%2 %3").arg(QString::number(qtde), money(precounit), money(precoitem))
             : QString();
 
@@ -629,41 +634,41 @@ void OrderTicket::items()
 
 void OrderTicket::totals()
 {
-    float servico = 0;
+    Money servico;
     if (m_relatorio == JobKind::FechamentoConta)
-        servico = taxa_servico > 0 && !m_isentoServico ? m_total / taxa_servico : 0;
+        servico = taxa_servico > 0 && !m_isentoServico ? Money::fromDouble(m_total.toDouble() / taxa_servico) : Money();
     else if (m_relatorio == JobKind::Pedido)
         servico = m_servicoGravado;
     // The payment dialog's rule: a cover per person only while the shop
     // charges one, and none on a table exempted from it.
-    const float couvert = LigaCouvert && !m_isentoCouvert ? m_numPessoas * ValorCouvert : 0;
+    const Money couvert = LigaCouvert && !m_isentoCouvert ? Money::fromFloat(ValorCouvert) * m_numPessoas : Money();
     const bool lote = m_relatorio == JobKind::Comanda;
 
     blank(1);
     if (!lote)
         line(QStringLiteral("Soma dos itens: R$ %1").arg(money(m_subtotal)));
-    if (servico > 0) {
+    if (servico.isPositive()) {
         line(QStringLiteral("Taxa de servicos: R$ %1").arg(money(servico)));
         m_subtotal += servico;
     }
-    if (couvert > 0) {
+    if (couvert.isPositive()) {
         line(QStringLiteral("Couvert Artistico: R$ %1").arg(money(couvert)));
         m_subtotal += couvert;
     }
-    if (m_entrega > 0) {
+    if (m_entrega.isPositive()) {
         line(QStringLiteral("Entrega: R$ %1").arg(money(m_entrega)));
         m_subtotal += m_entrega;
     }
     if (!lote)
         line(QStringLiteral("Sub-Total: R$ %1").arg(money(m_subtotal)));
-    if (m_desconto > 0) {
+    if (m_desconto.isPositive()) {
         line(QStringLiteral("Desconto: -R$ %1").arg(money(m_desconto)));
         m_subtotal -= m_desconto;
     }
     if (lote)
         return;
     const bool conta = m_relatorio == JobKind::FechamentoConta;
-    if (conta && m_totalAntecip > 0) {
+    if (conta && m_totalAntecip.isPositive()) {
         line(QStringLiteral("Pagto Antecipado: R$%1").arg(money(m_totalAntecip)));
         m_subtotal -= m_totalAntecip;
     }
@@ -672,11 +677,11 @@ void OrderTicket::totals()
     line(QStringLiteral("Total: R$ %1").arg(money(m_subtotal)));
     bold(false);
     expand(false);
-    if (conta && m_numPessoas > 1 && m_totalAntecip == 0) {
+    if (conta && m_numPessoas > 1 && m_totalAntecip.isZero()) {
         blank(1);
         line(QStringLiteral("Num. pessoas: %1").arg(m_numPessoas));
         line(QStringLiteral("Total/pessoa: R$ %1")
-                 .arg(money(m_subtotal / m_numPessoas))
+                 .arg(money(m_subtotal.split(m_numPessoas).value(0)))
                  .rightJustified(kLargura, QLatin1Char(' ')));
     }
 }

@@ -3,6 +3,8 @@
 // table, and the kitchen copy of each of these per production sector.
 #pragma once
 
+#include "common/money.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -47,7 +49,7 @@ private:
         QString obs;
         int fracao = 1;
         int idPreco = 0;
-        float preco = 0;
+        Money preco;
         QString precoTexto; // compared as text, like the line comparison does
         QString tipo;
     };
@@ -115,10 +117,10 @@ private:
     QStringList m_campos; // the final note split at ":"
 
     // Order fields of the first item row.
-    float m_desconto = 0;
-    float m_total = 0;
-    float m_entrega = 0;
-    float m_servicoGravado = 0;
+    Money m_desconto;
+    Money m_total;
+    Money m_entrega;
+    Money m_servicoGravado;
     bool m_embalagem = false;
     QString m_observacao;
     int m_numPessoas = 0;
@@ -141,6 +143,6 @@ private:
     QString m_data;
     QString m_pagto;
     QString m_modoCompra;
-    float m_totalAntecip = 0;
-    float m_subtotal = 0;
+    Money m_totalAntecip;
+    Money m_subtotal;
 };

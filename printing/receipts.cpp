@@ -6,6 +6,7 @@
 #include "printing/prtutil.h"
 #include "printing/tickettext.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSqlQueryModel>
 
@@ -76,7 +77,8 @@ QByteArray Utility::ImprimirParcela(Login *, int indice, QSqlQueryModel *filaprn
     const int pedido = cell(filaprn, indice, 0).toInt();
     const int idParcela = cell(filaprn, indice, 7).toInt();
     QSqlQueryModel parcela;
-    QueryUtility::LerPagtoParcela(idParcela, &parcela);
+    if (!QueryUtility::LerPagtoParcela(idParcela, &parcela))
+        qWarning() << "receipts: LerPagtoParcela falhou";
 
     Receipt r(modoOf(filaprn, indice), html);
     r.title(Restaurante);
@@ -95,7 +97,8 @@ QByteArray Utility::ImprimirVale(Login *, int indice, QSqlQueryModel *filaprn, Q
 {
     const int idVale = cell(filaprn, indice, 0).toInt();
     QSqlQueryModel vale;
-    QueryUtility::LerValeUsuario(idVale, &vale);
+    if (!QueryUtility::LerValeUsuario(idVale, &vale))
+        qWarning() << "receipts: LerValeUsuario falhou";
     const bool existe = vale.rowCount() > 0;
     const int idUsuario = cell(&vale, 0, 1).toInt();
     const int idCaixa = cell(&vale, 0, 2).toInt();
@@ -134,7 +137,8 @@ QByteArray Utility::ImprimirComprovante(Login *, int indice, QSqlQueryModel *fil
 {
     const int id = cell(filaprn, indice, 0).toInt();
     QSqlQueryModel pagamento;
-    QueryUtility::LerEntregador(id, &pagamento);
+    if (!QueryUtility::LerEntregador(id, &pagamento))
+        qWarning() << "receipts: LerEntregador falhou";
     const QDateTime agora = Clock::now();
     const QString data = QStringLiteral("%1/%2/%3 %4:%5")
                              .arg(agora.toString(QStringLiteral("dd")), agora.toString(QStringLiteral("MM")),

@@ -4,7 +4,12 @@
 
 QString TicketText::money(float value)
 {
-    return QString::number(double(value), 'f', 2);
+    return Money::fromFloat(value).toPlain();
+}
+
+QString TicketText::money(Money value)
+{
+    return value.toPlain();
 }
 
 QVariant TicketText::cell(const QAbstractItemModel *model, int row, int column)

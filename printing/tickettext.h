@@ -2,6 +2,8 @@
 // model's cells and the footer line.
 #pragma once
 
+#include "common/money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +13,7 @@ namespace TicketText {
 // The value with exactly two decimals and a point (the float widened to
 // double, no thousands separator).
 QString money(float value);
+QString money(Money value);
 // Cell (row, column); an invalid value when the model has no such cell, so
 // that a short result set reads as empty text and 0.
 QVariant cell(const QAbstractItemModel *model, int row, int column);

@@ -1,5 +1,7 @@
 #include "sales/cartcolumns.h"
 
+#include "common/money.h"
+
 #include <QAbstractItemModel>
 
 bool Cart::mesmoItem(const QAbstractItemModel *cart, int a, int b)
@@ -13,10 +15,10 @@ float Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, 
 {
     auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
     int n = 0;
-    float soma = 0, maior = 0;
+    Money soma, maior;
     for (int j = first; j < cart->rowCount() && value(j, CartTipoMenu).toInt() == 1 && mesmoItem(cart, first, j);
          ++j) {
-        const float p = value(j, CartPreco).toFloat();
+        const Money p = Money::fromVariant(value(j, CartPreco));
         soma += p;
         if (n == 0 || p > maior)
             maior = p;
@@ -26,5 +28,6 @@ float Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, 
         *sabores = n;
     if (n == 0)
         return 0;
-    return media ? soma / n : maior;
+    // The average of the flavours is taken to the centavo, as the ticket shows it.
+    return (media ? soma.dividedBy(n) : maior).toFloat();
 }

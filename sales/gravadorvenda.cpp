@@ -310,6 +310,9 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modo == 2 && d.promocaoMesa)
         d.promocaoMesa(m_idPedido);
 
+    if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
+        return falha(CupomRecusado, QStringLiteral("cupom fiscal recusado"));
+
     // Tickets: the customer copy on pass 0 and the kitchen copies on every
     // later pass. A table round always reaches the kitchen, also with a
     // single copy per sale.

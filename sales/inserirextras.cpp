@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "printing/itemtable.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -143,7 +144,8 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
 void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc)
 {
     QSqlQueryModel linhas;
-    QueryUtility::LerItemCartbyHora(user_id, hora, &linhas);
+    if (!QueryUtility::LerItemCartbyHora(user_id, hora, &linhas))
+        qWarning() << "inserirextras: LerItemCartbyHora falhou";
     QList<int> ids, qtdes;
     QStringList notas;
     for (int r = 0; r < linhas.rowCount(); ++r) {
@@ -173,7 +175,8 @@ void InserirExtras::MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, 
     if (!subitens)
         return;
     subitens->clear();
-    QueryUtility::LeSubMenu(iditemmenu, subitens);
+    if (!QueryUtility::LeSubMenu(iditemmenu, subitens))
+        qWarning() << "inserirextras: LeSubMenu falhou";
     for (int r = 0; r < subitens->rowCount(); ++r) {
         const QString nome = subitens->data(subitens->index(r, GrupoNome)).toString();
         if (combo->findText(nome, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
@@ -189,7 +192,8 @@ void InserirExtras::recarregaGrupos()
         if (!principal(r))
             continue;
         auto grupos = std::make_unique<QSqlQueryModel>();
-        QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get());
+        if (!QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get()))
+            qWarning() << "inserirextras: LeSubMenu falhou";
         gruposLinhas.push_back(std::move(grupos));
     }
 }
@@ -214,10 +218,10 @@ void InserirExtras::MostraItensAdicionais()
     if (!adicionais)
         return;
     const int id = ui->comboBox_extras->currentData().toInt();
-    if (id != 0)
-        QueryUtility::LeCardapio(id, filtro, QString(), QString(), adicionais, 1, 100);
-    else
+    if (id == 0)
         adicionais->clear();
+    else if (!QueryUtility::LeCardapio(id, filtro, QString(), QString(), adicionais, 1, 100))
+        qWarning() << "InserirExtras: adicionais não lidos";
     if (adicionais->rowCount() > 0) {
         minsel = adicionais->data(adicionais->index(0, AdcMinSel)).toInt();
         *maxsel = adicionais->data(adicionais->index(0, AdcOpcoes)).toInt();
@@ -289,10 +293,12 @@ void InserirExtras::CalculaTotalSelecao()
                                   : -1;
     const int k = ui->comboBox_extras->currentIndex();
     sel_opcoes = 0;
-    float S = 0, E = 0;
+    // The flavours' price (their average or the dearest) and the extras, in
+    // centavos.
+    Money S, E;
     int n = 0;
     for (int r = 0; r < rows; ++r) {
-        const float unit = number(r, VlUnit);
+        const Money unit = Money::parse(text(r, VlUnit)).value_or(Money());
         if (principal(r)) {
             if (config & 2) {
                 S += unit;
@@ -303,7 +309,7 @@ void InserirExtras::CalculaTotalSelecao()
             }
             continue;
         }
-        E += number(r, Qtde) * unit;
+        E += unit.times(number(r, Qtde));
         if (grupoMostrado >= 0 && text(r, IdMenu).toInt() == grupoMostrado && k >= 0 && k < 31) {
             sel_opcoes += int(number(r, Qtde));
             if (sel_opcoes > *maxsel * q)
@@ -316,8 +322,8 @@ void InserirExtras::CalculaTotalSelecao()
                 minextras &= ~(1 << k);
         }
     }
-    const float T = n > 0 ? q * (S / n) : 0;
-    ui->label_total->setText(QString::number(double(T + E), 'f', 2));
+    const Money T = n > 0 ? S.dividedBy(n).times(q) : Money();
+    ui->label_total->setText((T + E).toPlain());
     ui->label_selecao->setText(QString::number(sel_opcoes));
 
     if (maxextras != 0) {
@@ -382,7 +388,8 @@ void InserirExtras::SearchItem()
         } else {
             divisor = 1;
         }
-        const QString valor = QString::number(double(q * number(r, VlUnit) / qMax(divisor, 1)), 'f', 2);
+        const QString valor =
+            Money::parse(text(r, VlUnit)).value_or(Money()).times(q).dividedBy(qMax(divisor, 1)).toPlain();
         if (t->item(r, VlItem) && t->item(r, VlItem)->text() != valor)
             t->item(r, VlItem)->setText(valor);
     }
@@ -487,11 +494,12 @@ void InserirExtras::AtualizaPromocao()
     if (ui->tableWidget_item->rowCount() == 0)
         return;
     const float q = number(0, Qtde);
-    const float v = desconto > 0 ? (100 - desconto) * preco_original / 100 : ui->label_precodesconto->text().toFloat();
-    const QString unit = QString::number(double(v), 'f', 2);
+    const Money v = desconto > 0 ? money(preco_original).percent(100 - desconto)
+                                 : Money::parse(ui->label_precodesconto->text()).value_or(Money());
+    const QString unit = v.toPlain();
     ui->label_precodesconto->setText(unit);
     ui->tableWidget_item->item(0, VlUnit)->setText(unit);
-    ui->tableWidget_item->item(0, VlItem)->setText(QString::number(double(v * q), 'f', 2));
+    ui->tableWidget_item->item(0, VlItem)->setText(v.times(q).toPlain());
 }
 
 void InserirExtras::on_checkBox_sizeEnable_clicked(bool checked)
@@ -503,7 +511,8 @@ void InserirExtras::on_checkBox_sizeEnable_clicked(bool checked)
 void InserirExtras::on_spinBox_sizeExtras_valueChanged(const QString &arg1)
 {
     sizeExtras = arg1;
-    QueryUtility::GravarConfig(ConfigTag::FonteAdicionais, arg1);
+    if (!QueryUtility::GravarConfig(ConfigTag::FonteAdicionais, arg1))
+        Utility::critical(this, QStringLiteral("Adicionais"), QStringLiteral("Erro na gravação de dados!"));
 }
 
 void InserirExtras::on_tableWidget_item_doubleClicked(const QModelIndex &index)
@@ -565,7 +574,9 @@ void InserirExtras::on_pushButton_ok_clicked()
                           tr("Seleção de %1 excedidos!!!\nFavor Corrigir!!!").arg(ui->comboBox_extras->itemText(b)));
         return;
     }
-    gravar();
+    // A refused write has been told; the dialog stays with what was chosen.
+    if (!gravar())
+        return;
     close();
 }
 
@@ -625,5 +636,9 @@ bool InserirExtras::gravar()
             return false;
         }
     }
-    return transaction.commit();
+    if (!transaction.commit()) {
+        Utility::critical(this, tr("Inserir Item"), QStringLiteral("Erro na gravação de dados!"));
+        return false;
+    }
+    return true;
 }

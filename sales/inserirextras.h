@@ -37,7 +37,7 @@ public:
     void ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc);
     void MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, QComboBox *combo);
     QString checkMinSel(QSqlQueryModel *subMenu, QTableWidget *table);
-    bool LerItem(int id, QString *str);
+    [[nodiscard]] bool LerItem(int id, QString *str);
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -67,7 +67,7 @@ private:
     void recarregaGrupos();
     QString checkGruposItem();
     bool supervisorPermite();
-    bool gravar();
+    [[nodiscard]] bool gravar();
 
     Ui::InserirExtras *ui = nullptr;
     Login *conn = nullptr;

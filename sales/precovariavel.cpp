@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "common/textutils.h"
+#include "common/money.h"
 #include "widgets/password.h"
 
 PrecoVariavel::PrecoVariavel(QWidget *parent)
@@ -32,14 +32,16 @@ void PrecoVariavel::on_pushButton_ok_clicked()
 {
     const int qtde = ui->spinBox_quant->value();
     const QString obs = ui->lineEdit_obs->text();
-    bool ok = false;
-    const QString texto = Utility::isNumber(&ok, ui->lineEdit_preco->text());
-    if (!ok)
+    // Either "12,50" or "12.50", read to the centavo; nothing typed is a
+    // price of zero.
+    const QString texto = ui->lineEdit_preco->text().trimmed();
+    const std::optional<Money> lido = texto.isEmpty() ? Money() : Money::parse(texto);
+    if (!lido)
         return;
-    const float preco = texto.trimmed().toFloat();
+    const Money preco = *lido;
     // A price of nothing or less takes money off the sale: only a
     // supervisor may give it.
-    if (!(preco > 0)) {
+    if (!preco.isPositive()) {
         PassWord autorizacao(nullptr, Role::Admin | Role::Gerente, this);
         autorizacao.setModal(true);
         autorizacao.exec();
@@ -49,6 +51,10 @@ void PrecoVariavel::on_pushButton_ok_clicked()
             return;
         }
     }
-    QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco, hostname, false);
+    // A refused row keeps the dialog open with what was typed.
+    if (!QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco.toFloat(), hostname, false)) {
+        Utility::critical(this, QStringLiteral("Preço variável"), QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
     close();
 }

@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
+#include "common/money.h"
 #include "sales/cartcolumns.h"
 #include "sales/precovariavel.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -110,17 +111,22 @@ void Venda::SearchItem()
         return;
     filtraritem_old = texto;
     LeituraCodigoBarras(ui->lineEdit_filtrar_2);
-    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), texto,
-                             ui->comboBox_tamanho_2->currentData().toString(),
-                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), texto,
+                                 ui->comboBox_tamanho_2->currentData().toString(),
+                                 ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
     ui->tableView_cardapio_2->selectRow(0);
 
     // A garment shop sells a single hit (a barcode read) at once.
     if (tipoloja == 1 && modalcardapio->rowCount() == 1) {
-        QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
-                                 QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
-                                 hostname, true);
+        if (!QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
+                                      QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
+                                      hostname, true)) {
+            // The code stays in the search box, to be read again.
+            Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
+            return;
+        }
         refreshCart();
         ui->lineEdit_filtrar_2->clear();
         // The same code read again is another unit, not an old search.
@@ -138,8 +144,9 @@ int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QCom
 {
     const QString tipo = comboBox_tipo->currentData().toString();
     const int idmenu = comboBox_menu->count() > 0 ? comboBox_menu->currentData().toInt() : 0;
-    QueryUtility::LeCardapio(idmenu, lineEdit_filtrar->text(), comboBox_tamanho->currentData().toString(), tipo,
-                             modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(idmenu, lineEdit_filtrar->text(), comboBox_tamanho->currentData().toString(), tipo,
+                                 modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, tableView);
 
     const int row = comboBox_menu->currentIndex();
@@ -173,9 +180,10 @@ void Venda::on_comboBox_menu_2_activated(const QString &)
 
 void Venda::on_comboBox_tamanho_2_activated(const QString &)
 {
-    QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
-                             ui->comboBox_tamanho_2->currentData().toString(),
-                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca);
+    if (!QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
+                                 ui->comboBox_tamanho_2->currentData().toString(),
+                                 ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
     AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
 }
 
@@ -228,7 +236,8 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
 {
     Q_UNUSED(maxadc)
     auto refresh = [&]() {
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "venda: ReadCart falhou";
         showcart(tableWidget_carrinho);
         calculatotal();
         AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
@@ -269,7 +278,8 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
         keypad.setModal(true);
         keypad.exec();
         if (gramas > 0) {
-            QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false);
+            if (!QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false))
+                Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
             refresh();
         }
         return;
@@ -334,7 +344,8 @@ bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &
 
 void Venda::refreshCart()
 {
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
@@ -349,7 +360,7 @@ void Venda::showcart(QTableWidget *tableWidget_carrinho)
 
 void Venda::calculatotal()
 {
-    total = 0;
+    Money soma;
     const int rows = modalcart->rowCount();
     auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
     int ultimo = -1; // first row of the item last priced
@@ -358,18 +369,19 @@ void Venda::calculatotal()
             continue;
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        const float unitario = Cart::precoSabores(modalcart, i, precoMedio());
-        total += unitario * value(i, CartQde).toFloat();
+        const Money unitario = money(Cart::precoSabores(modalcart, i, precoMedio()));
+        soma += unitario.times(value(i, CartQde).toDouble());
         ultimo = i;
     }
     for (int i = 0; i < rows; ++i)
         if (value(i, CartTipoMenu).toInt() != 1)
-            total += value(i, CartQde).toFloat() * value(i, CartPreco).toFloat();
+            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
+    total = soma.toFloat();
 }
 
 void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
 {
-    totalPromocao = 0;
+    Money promocao;
     tableWidget_carrinho->clear();
     const int rows = cart->rowCount();
     tableWidget_carrinho->setRowCount(rows);
@@ -389,10 +401,10 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
     int n = 1;
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartPromoLigado).toBool())
-            totalPromocao += value(i, CartPromocao).toFloat() - value(i, CartPreco).toFloat();
+            promocao += Money::fromVariant(value(i, CartPromocao)) - Money::fromVariant(value(i, CartPreco));
 
         const float qde = value(i, CartQde).toFloat();
-        const float preco = value(i, CartPreco).toFloat();
+        const float preco = money(value(i, CartPreco).toDouble()).toFloat();
         const QString qdeText = QString::number(qde, 'f', 3);
         if (value(i, CartTipoMenu).toInt() != 1) {
             n = 1;
@@ -400,7 +412,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 2, value(i, CartNome).toString());
             set(i, 3, QStringLiteral("%1").arg(preco, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(qde * preco, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(money(preco).times(qde).toDouble(), 0, 'g'));
             set(i, 5, QString());
             set(i, 6, value(i, CartTipo).toString());
             set(i, 7, value(i, CartObs).toString());
@@ -421,7 +433,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 3, QStringLiteral("%1").arg(unitario, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(unitario * qde, 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(money(unitario).times(qde).toDouble(), 0, 'g'));
             set(i, 5, value(i, CartTamanho).toString());
             set(i, 6, value(i, CartTipo).toString());
         } else {
@@ -430,6 +442,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         }
     }
 
+    totalPromocao = promocao.toFloat();
     for (int c : {3, 4})
         if (!tableWidget_carrinho->itemDelegateForColumn(c))
             tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
@@ -441,17 +454,17 @@ void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentr
     Q_UNUSED(tela)
     // The window may have opened or closed since the screen was built.
     checarEntregaGratis();
-    if ((entregaGratis && total >= minEntrGratis) || ui->checkBox_retirarBalcao->isChecked())
+    if ((entregaGratis && money(total) >= money(minEntrGratis)) || ui->checkBox_retirarBalcao->isChecked())
         desconto_compra = entregaEndereco;
     else
         desconto_compra = 0;
-    const float x = total + taxa_entrega - desconto_compra;
-    valor_total = x > desconto ? x - desconto : 0;
+    const Money x = money(total) + money(taxa_entrega) - money(desconto_compra);
+    valor_total = (x > money(desconto) ? x - money(desconto) : Money()).toFloat();
     label_valor->setText(QStringLiteral("%1").arg(total, 0, 'f', 2));
     label_total->setText(QStringLiteral("%1").arg(valor_total, 0, 'f', 2));
     ui->label_desconto->setText(QStringLiteral("%1").arg(desconto_compra, 0, 'f', 2));
     label_valorentrega->setText(QStringLiteral("%1").arg(taxa_entrega, 0, 'f', 2));
-    valor_parcela = valor_total / num_parcela;
+    valor_parcela = money(valor_total).split(qMax(1, num_parcela)).value(0).toFloat();
     if (id_endereco == 0) {
         ui->checkBox_retirarBalcao->setChecked(false);
         ui->checkBox_retirarBalcao->setEnabled(false);
@@ -542,7 +555,8 @@ void Venda::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLab
         return;
     }
     cart_apagaitem(cells);
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
     showcart(tableWidget_carrinho);
     calculatotal();
     AtualizaTotal(tela, label_total, label_valorentrega, label_valor);
@@ -584,7 +598,8 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
 
     if (ok) {
         // Add-ons whose item went with the removed lines go too.
-        QueryUtility::ReadCart(hostname, modalcart);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "venda: ReadCart falhou";
         const int rows = modalcart->rowCount();
         auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
         for (int i = 0; i < rows && ok;) {
@@ -602,7 +617,8 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
         transaction.commit();
     else
         transaction.rollback();
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda: ReadCart falhou";
 }
 
 // ---------------------------------------------------------------- promotions
@@ -642,12 +658,12 @@ void Venda::checaPromocao(int idPedido)
     if (promocoes.rowCount() > 0)
         lerItensMesa(idPedido, &itens);
 
-    float normal = 0, promocional = 0;
+    Money normal, promocional;
     for (int i = 0; i < itens.rowCount(); ++i) {
         const int q = qRound(itens.data(itens.index(i, 1)).toFloat());
-        const float p = itens.data(itens.index(i, 2)).toFloat();
+        const Money p = Money::fromVariant(itens.data(itens.index(i, 2)));
         const int idPreco = itens.data(itens.index(i, 0)).toInt();
-        normal += q * p;
+        normal += p * q;
         bool aplicada = false;
         for (int k = 0; k < promocoes.rowCount() && !aplicada; ++k) {
             const int nitens = promocoes.data(promocoes.index(k, 1)).toInt();
@@ -655,16 +671,24 @@ void Venda::checaPromocao(int idPedido)
             const QTime ate = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 4)).toLongLong()).time();
             if (promocoes.data(promocoes.index(k, 0)).toInt() != idPreco || q < nitens || agora < de || agora > ate)
                 continue;
-            const float precoPromo = promocoes.data(promocoes.index(k, 2)).toFloat();
-            promocional += (nitens - 1) * p + (q - nitens + 1) * precoPromo;
+            const Money precoPromo = Money::fromVariant(promocoes.data(promocoes.index(k, 2)));
+            promocional += p * (nitens - 1) + precoPromo * (q - nitens + 1);
             aplicada = true;
         }
         if (!aplicada)
-            promocional += q * p;
+            promocional += p * q;
     }
     // The saving is recomputed from the whole order every time, so a line
-    // change or a closed window takes an earlier saving back.
-    gravaDescontoPromo(idPedido, normal - promocional);
+    // change or a closed window takes an earlier saving back. The sale writer
+    // runs this inside its transaction: a refused saving spoils the whole
+    // sale, which the writer then reports.
+    Transaction unidade;
+    if (!unidade.ok() || !gravaDescontoPromo(idPedido, (normal - promocional).toFloat())) {
+        unidade.rollback();
+        return;
+    }
+    if (!unidade.commit())
+        qWarning() << "checaPromocao: desconto de promoção não gravado" << idPedido;
 }
 
 void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
@@ -681,11 +705,15 @@ void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
     QueryUtility::fillModel(model, query);
 }
 
-void Venda::gravaDescontoPromo(int idPedido, float desconto)
+bool Venda::gravaDescontoPromo(int idPedido, float desconto)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":voucher"), desconto);
+    query.bindValue(QStringLiteral(":voucher"), money(desconto).toSql());
     query.bindValue(QStringLiteral(":id"), idPedido);
-    query.exec();
+    if (!query.exec()) {
+        qWarning() << "gravaDescontoPromo" << query.lastError().text();
+        return false;
+    }
+    return true;
 }

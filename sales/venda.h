@@ -62,6 +62,11 @@ public:
     // the screen the way to open it (the order id asks it to cancel one, 0 none).
     using AbreListaOnline = std::function<void(Login *conn, int idCancel)>;
     void setAbreListaOnline(AbreListaOnline abre) { abreListaOnline = std::move(abre); }
+    // So is the cash-closing review: it is opened with the supervisor who
+    // authorised (0 and empty texts when an ADMIN or GERENTE is logged in).
+    using AbreAprovacaoCaixa = std::function<void(Login *conn, Telegram::Bot *bot, int idAdmin,
+                                                  const QString &userAdmin, const QString &idTelegram)>;
+    void setAbreAprovacaoCaixa(AbreAprovacaoCaixa abre) { abreAprovacaoCaixa = std::move(abre); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -95,7 +100,7 @@ public:
     void checarEntregaGratis();
     void checaPromocao(int idPedido);
     void lerItensMesa(int idPedido, QSqlQueryModel *model);
-    void gravaDescontoPromo(int idPedido, float desconto);
+    [[nodiscard]] bool gravaDescontoPromo(int idPedido, float desconto);
 
     // Read by the tests and by the sale writer.
     float totalCarrinho() const { return total; }
@@ -116,8 +121,8 @@ public:
     // Waiting times (config tags 1 and 4) and their captions.
     void leconfig();
     void AtualizaConfig();
-    bool AtualizaEspera(int idMoxaro, int minutos);
-    bool AtualizaTakeOff(int idMoxaro, int minutos);
+    [[nodiscard]] bool AtualizaEspera(int idMoxaro, int minutos);
+    [[nodiscard]] bool AtualizaTakeOff(int idMoxaro, int minutos);
     void botoesEspera(bool ativo);
     // User labels and the printer choices only managers may change.
     void ShowUser(QLabel *nome, QLabel *funcao);
@@ -131,39 +136,39 @@ public:
     void SetarTabDefault(int tab);
 
     // Dispatch and cancellation records; the caller holds the transaction.
-    bool GravarStatusPedido(const QVariantList &l_entrega, const QVariantList &l_status, const QVariantList &l_user,
+    [[nodiscard]] bool GravarStatusPedido(const QVariantList &l_entrega, const QVariantList &l_status, const QVariantList &l_user,
                             const QVariantList &hora, const QVariantList &valor, const QVariantList &identregador,
                             const QVariantList &idcaixa, const QVariantList &usercaixa, const QVariantList &endereco);
-    bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
+    [[nodiscard]] bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
                          const QVariantList &l_admin, const QVariantList &l_idadmin);
-    bool ApagaTransf(int id);
-    bool LeFormaPagto(int id, QSqlQueryModel *model);
-    bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
+    [[nodiscard]] bool ApagaTransf(int id);
+    [[nodiscard]] bool LeFormaPagto(int id, QSqlQueryModel *model);
+    [[nodiscard]] bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
                      const QVariantList &list_id_caixa, const QVariantList &list_id_pedido,
                      const QVariantList &list_valor, const QVariantList &list_total,
                      const QVariantList &list_horario);
     void AtualizaValores(QSqlQueryModel *model);
 
     // Lines of a table order and the change log.
-    bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
-    bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
+    [[nodiscard]] bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
+    [[nodiscard]] bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
     // True when the stored total differed and was rewritten. A failed
     // rewrite is reported to the operator and sets *falhou, so the caller
     // does not go on to the payment with a wrong total.
     bool calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou = nullptr);
-    bool atualizaPedidoTotal(int id, float valor);
-    bool apagarMesa(int num, int idMesa, int idPedido);
+    [[nodiscard]] bool atualizaPedidoTotal(int id, float valor);
+    [[nodiscard]] bool apagarMesa(int num, int idMesa, int idPedido);
 
     // Customer account and instalment figures; stock of consigned goods.
     void mostraParcelas();
-    bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
-    bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
+    [[nodiscard]] bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
+    [[nodiscard]] bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
     float lerultimospedidos(int idcliente);
     void AtualizaUltimosPedidos();
-    bool ControlarEstoqueItens(int idpreco, float quant, int modo);
+    [[nodiscard]] bool ControlarEstoqueItens(int idpreco, float quant, int modo);
 
     // The shop-wide print queue.
-    bool apagarFilaImpressao();
+    [[nodiscard]] bool apagarFilaImpressao();
     // The printer page test: a sample page with no page margins and a 5 mm
     // text margin, on the given printer or the system's default one. Nothing
     // on the form starts it, so it is a plain member function, not a slot.
@@ -194,6 +199,9 @@ private slots:
     // The cash shift screen; with checked false a cashier without an open
     // shift is asked first (venda_finalizar.cpp).
     void on_pushButton_caixa_clicked(bool checked);
+    // "Aprovar Caixa": the cash-closing review, after a supervisor unless an
+    // ADMIN or GERENTE is logged in.
+    void on_pushButton_aprovaCaixa_clicked();
     void on_pushButton_atendonline_clicked();
     void on_pushButton_ifood_clicked();
     void SearchItem();
@@ -208,6 +216,7 @@ private slots:
     void on_pushButton_apagaritemcarrinho_2_clicked();
     void on_pushButton_limparcarrinho_2_clicked();
     void on_checkBox_retirarBalcao_clicked();
+    void on_checkBox_imprimircupom_clicked();
     void on_pushButton_finalizarcompra_2_clicked();
 
     // Screen settings, printer choices and the print queue.
@@ -223,6 +232,7 @@ private slots:
     void on_comboBox_prtconsig_activated(const QString &arg1);
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
+    void on_pushButton_areaentrega_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
 
@@ -240,10 +250,10 @@ private:
     // Stores a printer choice and rebuilds the combo and its routing string.
     void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
-    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission of a stored sale (off while the
-    // fiscal-coupon part is not in this build) and the instalment sheet.
+    // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission inside the sale's transaction
+    // and the instalment sheet.
     bool cobrar(int modoDialogo, float *voucher);
-    bool emissaoCupom(int idPedido, float valor);
+    bool emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf);
     void imprimirCarne(int idPedido);
     void prontoParaProximo();
     // The flavours and add-ons dialog for the chosen flavours; false when it
@@ -343,6 +353,7 @@ private:
     bool checarIfood = true;
     int idCancelbyPDV = 0;
     AbreListaOnline abreListaOnline;
+    AbreAprovacaoCaixa abreAprovacaoCaixa;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

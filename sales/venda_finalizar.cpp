@@ -7,9 +7,12 @@
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
+#include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
+#include "printing/utilities.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
+#include "widgets/password.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -29,18 +32,47 @@ void Venda::on_pushButton_caixa_clicked(bool checked)
     caixa.exec();
 }
 
-bool Venda::emissaoCupom(int idPedido, float valor)
+void Venda::on_pushButton_aprovaCaixa_clicked()
 {
-    // The CF-e SAT emission is not part of this build. When it comes it runs
-    // here, after the sale is committed, and records its outcome on the order.
-    Q_UNUSED(idPedido)
-    Q_UNUSED(valor)
-    return false;
+    int idAdmin = 0;
+    QString nomeAdmin;
+    QString telegramAdmin;
+    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        PassWord senha(conn, Role::Admin | Role::Gerente);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Admin"), tr("Senha Incorreta"));
+            return;
+        }
+        idAdmin = senha.IDUsuarioPermitido();
+        nomeAdmin = senha.NomeUsuarioPermitido();
+        telegramAdmin = senha.TelegramID();
+    }
+    if (abreAprovacaoCaixa)
+        abreAprovacaoCaixa(conn, telegrambot, idAdmin, nomeAdmin, telegramAdmin);
+    Utility::RestoreUser();
+}
+
+bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf)
+{
+    // Inside the sale's transaction: false means the coupon was refused
+    // before the device was asked (document typed wrong, device busy).
+    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
+}
+
+void Venda::on_checkBox_imprimircupom_clicked()
+{
+    imprimircupom = !imprimircupom;
 }
 
 bool Venda::cobrar(int modoDialogo, float *voucher)
 {
     FechamentoConta fechamento(conn);
+    fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
+                                            const QString &cpf) {
+        return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
+    });
     QSqlQueryModel linhas;
     fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
     if (!fechamento.LeStatusConta())
@@ -271,6 +303,10 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
     d.pagtoData = data;
     d.gaveta = gaveta;
     d.promocaoMesa = [this](int idPedido) { checaPromocao(idPedido); };
+    if (libsat != 0 && modo != 2 && !contaAberto)
+        d.cupomFiscal = [this, printer, cpf, valor = d.total](int idPedido) {
+            return emissaoCupom(idPedido, valor, printer, cpf);
+        };
 
     GravadorVenda gravador(conn);
     const int resultado = gravador.gravar(d);
@@ -279,14 +315,10 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
     if (resultado != GravadorVenda::Gravado)
         return resultado;
 
-    // The coupon of a stored sale; a refusal leaves the sale as written.
-    if (libsat != 0 && modo != 2 && !contaAberto && !emissaoCupom(gravador.idPedido(), total))
-        QueryUtility::gravaAuditoria(
-            QStringLiteral("FinalizarVenda: cupom fiscal não emitido, pedido %1").arg(gravador.idPedido()), false);
-
     if (modo_atendimento == 4)
         imprimirCarne(gravador.idPedido());
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda_finalizar: ReadCart falhou";
     showcart(tableWidget_carrinho);
     if (adicionais)
         adicionais->clear();

@@ -8,6 +8,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "common/money.h"
 #include "sales/venda.h"
 #include "widgets/screenhelpers.h"
 
@@ -74,9 +75,9 @@ bool Venda::gravaAlteracao(int quant, QSqlQueryModel *model, int linha)
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;
     const int quantOrg = valor(model, linha, LinhaQtde).toInt();
-    const float precoUnit = valor(model, linha, LinhaPreco).toFloat();
+    const Money precoUnit = Money::fromVariant(valor(model, linha, LinhaPreco));
     const int saldo = quant - quantOrg;
-    const float valorAlt = saldo * precoUnit;
+    const Money valorAlt = precoUnit * saldo;
 
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -90,8 +91,8 @@ bool Venda::gravaAlteracao(int quant, QSqlQueryModel *model, int linha)
     query.bindValue(QStringLiteral(":saldo"), saldo);
     query.bindValue(QStringLiteral(":idPreco"), valor(model, linha, LinhaIdPreco).toInt());
     query.bindValue(QStringLiteral(":item"), valor(model, linha, LinhaNome).toString());
-    query.bindValue(QStringLiteral(":precoUnit"), precoUnit);
-    query.bindValue(QStringLiteral(":valorAlt"), valorAlt);
+    query.bindValue(QStringLiteral(":precoUnit"), precoUnit.toSql());
+    query.bindValue(QStringLiteral(":valorAlt"), valorAlt.toSql());
     query.bindValue(QStringLiteral(":dataHora"),
                     Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (!query.exec()) {
@@ -106,34 +107,33 @@ bool Venda::calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bo
     if (falhou)
         *falhou = false;
     const bool media = (config & 2) != 0;
-    float calculado = 0;
+    Money calculado;
     const int rows = detalhes ? detalhes->rowCount() : 0;
     for (int i = 0; i < rows;) {
         if (valor(detalhes, i, LinhaTipoMenu).toInt() != 1) {
-            calculado += valor(detalhes, i, LinhaQtde).toFloat() * valor(detalhes, i, LinhaPreco).toFloat();
+            calculado += Money::fromVariant(valor(detalhes, i, LinhaPreco)).times(valor(detalhes, i, LinhaQtde).toDouble());
             ++i;
             continue;
         }
         // A run of main lines with one hora is one item of several flavours.
         const qint64 hora = valor(detalhes, i, LinhaHora).toLongLong();
-        float soma = 0, maior = 0;
+        Money soma, maior;
         int n = 0, j = i;
         for (; j < rows && valor(detalhes, j, LinhaTipoMenu).toInt() == 1
                && valor(detalhes, j, LinhaHora).toLongLong() == hora;
              ++j) {
-            const float p = valor(detalhes, j, LinhaPreco).toFloat();
+            const Money p = Money::fromVariant(valor(detalhes, j, LinhaPreco));
             soma += p;
             if (n == 0 || p > maior)
                 maior = p;
             ++n;
         }
-        calculado += (media ? soma / n : maior) * valor(detalhes, i, LinhaQtde).toFloat();
+        calculado += (media ? soma.dividedBy(n) : maior).times(valor(detalhes, i, LinhaQtde).toDouble());
         i = j;
     }
-    qDebug() << "calculaTotal" << QString::number(total, 'f', 2) << QString::number(calculado, 'f', 2);
-    if (QString::number(total, 'f', 2) == QString::number(calculado, 'f', 2))
+    if (money(total) == calculado)
         return false;
-    if (atualizaPedidoTotal(idPedido, calculado))
+    if (atualizaPedidoTotal(idPedido, calculado.toFloat()))
         return true;
     if (falhou)
         *falhou = true;
@@ -146,7 +146,7 @@ bool Venda::atualizaPedidoTotal(int id, float valorTotal)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":total"), valorTotal);
+    query.bindValue(QStringLiteral(":total"), money(valorTotal).toSql());
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
         qDebug() << "atualizaPedidoTotal" << query.lastError().text();
@@ -187,10 +187,18 @@ bool Venda::apagarMesa(int num, int idMesa, int idPedido)
 
 void Venda::checarMesas()
 {
+    QList<int> falhas;
     for (int n = 1; n <= Qtde_mesas; ++n)
-        if (QueryUtility::checkMesa(n) == 0)
-            QueryUtility::criarMesa(conn, n);
+        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
+            falhas << n;
     for (int n = Base_comanda; n < Base_comanda + Qtde_comandas; ++n)
-        if (QueryUtility::checkMesa(n) == 0)
-            QueryUtility::criarMesa(conn, n);
+        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
+            falhas << n;
+    if (!falhas.isEmpty()) {
+        QStringList nums;
+        for (int n : falhas)
+            nums << QString::number(n);
+        Utility::critical(this, QStringLiteral("Mesas"),
+                          QStringLiteral("Mesas/comandas não abertas: %1\nErro na gravação de dados!").arg(nums.join(QStringLiteral(", "))));
+    }
 }

@@ -3,6 +3,7 @@
 // (transferencia) and the totals of the listed orders. These run inside the
 // caller's transaction and open none of their own.
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "sales/venda.h"
 
 #include <QDebug>
@@ -111,8 +112,8 @@ bool Venda::GravaTransf(const QVariantList &list_formapagto, const QVariantList 
         query.bindValue(QStringLiteral(":id_entrega"), listentrega.value(i));
         query.bindValue(QStringLiteral(":id_formapagto"), list_formapagto.value(i));
         query.bindValue(QStringLiteral(":id_pedido"), list_id_pedido.value(i));
-        query.bindValue(QStringLiteral(":valor"), list_valor.value(i).toFloat());
-        query.bindValue(QStringLiteral(":total"), list_total.value(i).toFloat());
+        query.bindValue(QStringLiteral(":valor"), Money::fromVariant(list_valor.value(i)).toSql());
+        query.bindValue(QStringLiteral(":total"), Money::fromVariant(list_total.value(i)).toSql());
         query.bindValue(QStringLiteral(":horario"), list_horario.value(i).toLongLong());
         ok = query.exec();
         if (!ok) {

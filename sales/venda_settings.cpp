@@ -83,8 +83,13 @@ void Venda::mudaEspera(int tag, int *limite, bool retirada)
     if (qIsNaN(valor))
         return;
 
-    *limite = static_cast<int>(qAbs(valor));
-    QueryUtility::GravarConfig(tag, QString::number(*limite));
+    const int novo = static_cast<int>(qAbs(valor));
+    if (!QueryUtility::GravarConfig(tag, QString::number(novo))) {
+        Utility::critical(this, retirada ? QStringLiteral("Tempo para retirada") : QStringLiteral("Tempo de Espera"),
+                          QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
+    *limite = novo;
     leconfig();
     AtualizaConfig();
 
@@ -108,7 +113,8 @@ void Venda::mudaEspera(int tag, int *limite, bool retirada)
 
 void Venda::escolheImpressora(int codigo, QComboBox *combo, QString *rota)
 {
-    QueryUtility::SetarImpressora(conn, codigo, combo, hostname);
+    if (!QueryUtility::GravarImpressora(conn, codigo, combo->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
     *rota = Utility::PrinterButton(codigo, modalimpressora, combo);
 }
 

@@ -89,7 +89,8 @@ void Venda::iniciar()
 
     // 9.-10.
     modos_ativos = new QSqlQueryModel(this);
-    QueryUtility::LerModosPagamento(1, modos_ativos);
+    if (!QueryUtility::LerModosPagamento(1, modos_ativos))
+        qWarning() << "venda_startup: LerModosPagamento falhou";
     ShowUser(ui->label_userid, ui->label_funcao);
     leconfig();
     AtualizaConfig();
@@ -130,10 +131,14 @@ void Venda::iniciar()
         limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
         limpa.bindValue(QStringLiteral(":usuario"), user_id);
         limpa.bindValue(QStringLiteral(":host"), hostname);
-        if (!limpa.exec())
-            qDebug() << "Venda: limpar carrinho" << limpa.lastError().text();
+        if (!limpa.exec()) {
+            qWarning() << "Venda: limpar carrinho" << limpa.lastError().text();
+            Utility::critical(this, QStringLiteral("Carrinho"),
+                              QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));
+        }
     }
-    QueryUtility::ReadCart(hostname, modalcart);
+    if (!QueryUtility::ReadCart(hostname, modalcart))
+        qWarning() << "venda_startup: ReadCart falhou";
     showcart(ui->tableWidget_carrinho_2);
     modo_atendimento = 1;
     calculatotal();
@@ -174,7 +179,8 @@ void Venda::iniciar()
     }
 
     // 22. The shop record; consignment only where it is allowed.
-    QueryUtility::LerLoja(conn, loja);
+    if (!QueryUtility::LerLoja(conn, loja))
+        qWarning() << "venda_startup: LerLoja falhou";
     ui->tabWidget_2->setTabEnabled(4, false);
     if (consignacao) {
         ui->tabWidget_2->setTabEnabled(4, true);
@@ -310,7 +316,8 @@ void Venda::preencheCombos()
     }
 
     // 18. Types and sizes: the first entry of each matches every row.
-    QueryUtility::LerTipos(geral);
+    if (!QueryUtility::LerTipos(geral))
+        qWarning() << "venda_startup: LerTipos falhou";
     ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
         const QString tipo = geral->data(geral->index(i, 0)).toString();
@@ -505,8 +512,7 @@ void Venda::desabilitaNaoConstruidos()
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
                        static_cast<QWidget *>(ui->pushButton_historico),
                        static_cast<QWidget *>(ui->pushButton_alterarcadastro),
-                       static_cast<QWidget *>(ui->pushButton_ativar),
-                       static_cast<QWidget *>(ui->checkBox_imprimircupom)})
+                       static_cast<QWidget *>(ui->pushButton_ativar)})
         w->setEnabled(false);
 #ifndef GESTAO_HAS_INSERIREXTRAS
     ui->pushButton_inseriritem_2->setEnabled(false);
@@ -526,12 +532,11 @@ void Venda::desabilitaNaoConstruidos()
                        static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
                        static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
                        static_cast<QWidget *>(ui->pushButton_analisevendas),
-                       static_cast<QWidget *>(ui->pushButton_areaentrega), static_cast<QWidget *>(ui->pushButton_usuarios),
+                       static_cast<QWidget *>(ui->pushButton_usuarios),
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
                        static_cast<QWidget *>(ui->pushButton_contasapagar),
                        static_cast<QWidget *>(ui->pushButton_despesas),
-                       static_cast<QWidget *>(ui->pushButton_alterarcardapio),
-                       static_cast<QWidget *>(ui->pushButton_aprovaCaixa)})
+                       static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }
 
@@ -561,6 +566,7 @@ void Venda::on_comboBox_atendimento_activated(int index)
         if (libsat != 0) {
             imprimircupom = ImprimirCupom;
             ui->checkBox_imprimircupom->setChecked(imprimircupom);
+            ui->checkBox_imprimircupom->setEnabled(true);
         } else {
             imprimircupom = false;
             ui->checkBox_imprimircupom->setChecked(false);

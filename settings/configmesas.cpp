@@ -23,10 +23,13 @@ ConfigMesas::ConfigMesas(QWidget *parent)
     ui->setupUi(this);
     sortMesas->setDynamicSortFilter(true);
     idMesa = 0;
-    lerConfigMesas(configMesas);
+    if (!lerConfigMesas(configMesas))
+        qWarning() << "ConfigMesas: nomes das mesas não lidos";
     if (configMesas->rowCount() != Qtde_mesas) {
-        criarMesas(Qtde_mesas, configMesas);
-        lerConfigMesas(configMesas);
+        if (!criarMesas(Qtde_mesas, configMesas))
+            Utility::critical(this, QStringLiteral("Mesas"), QStringLiteral("Nem todas as mesas foram criadas:\n") + QStringLiteral("Erro na gravação de dados!"));
+        if (!lerConfigMesas(configMesas))
+            qWarning() << "ConfigMesas: nomes das mesas não lidos";
     }
     mostrarMesas();
 }
@@ -50,11 +53,11 @@ bool ConfigMesas::lerConfigMesas(QSqlQueryModel *model)
     return true;
 }
 
-void ConfigMesas::criarMesas(int nMesas, QSqlQueryModel *model)
+bool ConfigMesas::criarMesas(int nMesas, QSqlQueryModel *model)
 {
     const int n = model->rowCount();
     if (n >= nMesas)
-        return;
+        return true;
     QSet<int> usados;
     for (int row = 0; row < n; ++row)
         usados.insert(model->index(row, 1).data().toInt());
@@ -67,9 +70,12 @@ void ConfigMesas::criarMesas(int nMesas, QSqlQueryModel *model)
         if (usados.contains(numero))
             continue;
         query.bindValue(QStringLiteral(":nummesa"), numero);
-        if (!query.exec())
-            qDebug() << "criarMesas" << numero << query.lastError().text();
+        if (!query.exec()) {
+            qWarning() << "criarMesas" << numero << query.lastError().text();
+            return false;
+        }
     }
+    return true;
 }
 
 void ConfigMesas::mostrarMesas()
@@ -112,7 +118,8 @@ void ConfigMesas::on_pushButton_ok_clicked()
         Utility::critical(this, QStringLiteral("Mesas"), QStringLiteral("Erro ao gravar a mesa!"));
         return;
     }
-    lerConfigMesas(configMesas);
+    if (!lerConfigMesas(configMesas))
+        qWarning() << "ConfigMesas: nomes das mesas não lidos";
     mostrarMesas();
     on_pushButton_limpar_clicked();
 }

@@ -20,11 +20,12 @@ public:
     explicit ConfigMesas(QWidget *parent = nullptr);
     ~ConfigMesas() override;
 
-    bool lerConfigMesas(QSqlQueryModel *model);
+    [[nodiscard]] bool lerConfigMesas(QSqlQueryModel *model);
     // Gives a row to every table number from 1 to nMesas that has none.
-    void criarMesas(int nMesas, QSqlQueryModel *model);
+    // Rows for the tables the shop has and the list lacks; false at the first refused.
+    [[nodiscard]] bool criarMesas(int nMesas, QSqlQueryModel *model);
     void mostrarMesas();
-    bool updateMesa(int id, const QString &nome, const QString &apelido);
+    [[nodiscard]] bool updateMesa(int id, const QString &nome, const QString &apelido);
 
 private slots:
     void on_tableView_mesas_clicked(const QModelIndex &index);

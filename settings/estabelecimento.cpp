@@ -40,9 +40,12 @@ QString lerTag(int tag)
     return valor;
 }
 
-void gravarTag(int tag, const QString &valor)
+// Each switch of this screen is stored as soon as it is changed; a refused
+// write is told at once, and the switch stays as the operator set it.
+void gravarTag(QWidget *parent, int tag, const QString &valor)
 {
-    QueryUtility::GravarConfig(tag, valor);
+    if (!QueryUtility::GravarConfig(tag, valor))
+        Utility::critical(parent, QStringLiteral("Configuração"), QStringLiteral("Erro na gravação de dados!"));
 }
 
 QString embaralhar(const QString &valor)
@@ -62,7 +65,8 @@ Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
     const QSqlDatabase db = shopDb();
     modalloja = new QSqlQueryModel(this);
     queryloja = QSqlQuery(db);
-    QueryUtility::LerLoja(conn, modalloja);
+    if (!QueryUtility::LerLoja(conn, modalloja))
+        qWarning() << "estabelecimento: LerLoja falhou";
 
     mostrarLoja();
 
@@ -280,10 +284,9 @@ void Estabelecimento::mostrarOpcoesImpressao()
 
 void Estabelecimento::lerEstados(const QString &bd, QSqlQueryModel *model)
 {
-    if (Utility::checkNewBDCep(bd))
-        QueryUtility::LerEstadosV2(model);
-    else
-        QueryUtility::LerEstados(model);
+    const bool lidos = Utility::checkNewBDCep(bd) ? QueryUtility::LerEstadosV2(model) : QueryUtility::LerEstados(model);
+    if (!lidos)
+        qWarning() << "Estabelecimento: estados não lidos";
 }
 
 bool Estabelecimento::lerCidades(const QString &uf, QSqlQueryModel *model)
@@ -322,7 +325,8 @@ void Estabelecimento::on_comboBox_estados_activated(const QString &arg)
 {
     estado = arg;
     ufe_sg = modalestados->index(ui->comboBox_estados->currentIndex(), 1).data().toString();
-    lerCidades(ufe_sg, modalcidade);
+    if (!lerCidades(ufe_sg, modalcidade))
+        qWarning() << "Estabelecimento: cidades não lidas";
     while (modalcidade->canFetchMore())
         modalcidade->fetchMore();
     ui->comboBox_cidades->clear();
@@ -468,7 +472,8 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     }
     mostrarSegredos();
     if (!atualizar)
-        QueryUtility::LerLoja(conn, modalloja); // the new row's key, for the next save
+        if (!QueryUtility::LerLoja(conn, modalloja)) // the new row's key, for the next save
+            qWarning() << "Estabelecimento: dados da loja não relidos";
     Utility::information(this, QStringLiteral("Editar"), QStringLiteral("Dados alterados com sucesso!"));
 }
 
@@ -528,20 +533,20 @@ void Estabelecimento::on_checkBox_imprimirtamanho_clicked()
 void Estabelecimento::on_radioButton_nao_clicked()
 {
     cozinha = QStringLiteral("0");
-    gravarTag(ConfigTag::Cozinha, cozinha);
+    gravarTag(this, ConfigTag::Cozinha, cozinha);
     selecionar(false, ui->radioButton_sim, ui->radioButton_nao);
 }
 
 void Estabelecimento::on_radioButton_sim_clicked()
 {
     cozinha = QStringLiteral("1");
-    gravarTag(ConfigTag::Cozinha, cozinha);
+    gravarTag(this, ConfigTag::Cozinha, cozinha);
 }
 
 void Estabelecimento::on_radioButton_alimentacao_clicked()
 {
     tipoloja = 0;
-    gravarTag(ConfigTag::TipoLoja, QStringLiteral("0"));
+    gravarTag(this, ConfigTag::TipoLoja, QStringLiteral("0"));
     ui->radioButton_nao->setEnabled(true);
     ui->radioButton_sim->setEnabled(true);
 }
@@ -549,7 +554,7 @@ void Estabelecimento::on_radioButton_alimentacao_clicked()
 void Estabelecimento::on_radioButton_confeccao_clicked()
 {
     tipoloja = 1;
-    gravarTag(ConfigTag::TipoLoja, QStringLiteral("1"));
+    gravarTag(this, ConfigTag::TipoLoja, QStringLiteral("1"));
     on_radioButton_nao_clicked();
     ui->radioButton_nao->setEnabled(false);
     ui->radioButton_sim->setEnabled(false);
@@ -563,156 +568,157 @@ void Estabelecimento::MostrarTipo(int tipo)
 void Estabelecimento::on_radioButton_codbarrasnao_clicked()
 {
     codbarras = QStringLiteral("0");
-    gravarTag(ConfigTag::CodBarras, codbarras);
+    gravarTag(this, ConfigTag::CodBarras, codbarras);
 }
 
 void Estabelecimento::on_radioButton_codbarrassim_clicked()
 {
     codbarras = QStringLiteral("1");
-    gravarTag(ConfigTag::CodBarras, codbarras);
+    gravarTag(this, ConfigTag::CodBarras, codbarras);
 }
 
 void Estabelecimento::on_spinBox_parcelas_editingFinished()
 {
     parcelas = QString::number(ui->spinBox_parcelas->value());
-    gravarTag(ConfigTag::MaxParcelas, parcelas);
+    gravarTag(this, ConfigTag::MaxParcelas, parcelas);
 }
 
 void Estabelecimento::on_radioButton_consignao_clicked()
 {
     consignacao = false;
-    gravarTag(ConfigTag::Consignacao, QStringLiteral("0"));
+    gravarTag(this, ConfigTag::Consignacao, QStringLiteral("0"));
 }
 
 void Estabelecimento::on_radioButton_consigsim_clicked()
 {
     consignacao = true;
-    gravarTag(ConfigTag::Consignacao, QStringLiteral("1"));
+    gravarTag(this, ConfigTag::Consignacao, QStringLiteral("1"));
 }
 
 void Estabelecimento::on_radioButton_descontosenha_nao_clicked()
 {
     descontosenha = QStringLiteral("0");
-    gravarTag(ConfigTag::SenhaDesconto, descontosenha);
+    gravarTag(this, ConfigTag::SenhaDesconto, descontosenha);
 }
 
 void Estabelecimento::on_radioButton_descontosenha_sim_clicked()
 {
     descontosenha = QStringLiteral("1");
-    gravarTag(ConfigTag::SenhaDesconto, descontosenha);
+    gravarTag(this, ConfigTag::SenhaDesconto, descontosenha);
 }
 
 void Estabelecimento::on_comboBox_termpadrao_activated(int)
 {
-    QueryUtility::GravarTabDefault(ui->comboBox_termpadrao->currentData().toInt(), hostname);
+    if (!QueryUtility::GravarTabDefault(ui->comboBox_termpadrao->currentData().toInt(), hostname))
+        Utility::critical(this, QStringLiteral("Terminal padrão"), QStringLiteral("Erro na gravação de dados!"));
 }
 
 void Estabelecimento::on_checkBox_justif_stateChanged(int state)
 {
     justificado = state == Qt::Checked ? 1 : 0;
-    gravarTag(ConfigTag::AdicionalDireita, QString::number(justificado));
+    gravarTag(this, ConfigTag::AdicionalDireita, QString::number(justificado));
 }
 
 void Estabelecimento::on_radioButton_perc_clicked()
 {
     mododesconto = 0;
     selecionar(false, ui->radioButton_real, ui->radioButton_perc);
-    gravarTag(ConfigTag::DescontoEmValor, QStringLiteral("0"));
+    gravarTag(this, ConfigTag::DescontoEmValor, QStringLiteral("0"));
 }
 
 void Estabelecimento::on_radioButton_real_clicked()
 {
     mododesconto = 1;
     selecionar(true, ui->radioButton_real, ui->radioButton_perc);
-    gravarTag(ConfigTag::DescontoEmValor, QStringLiteral("1"));
+    gravarTag(this, ConfigTag::DescontoEmValor, QStringLiteral("1"));
 }
 
 void Estabelecimento::on_checkBox_endexpandido_stateChanged(int state)
 {
     endexpandido = state == Qt::Checked ? 1 : 0;
-    gravarTag(ConfigTag::EnderecoExpandido, QString::number(endexpandido));
+    gravarTag(this, ConfigTag::EnderecoExpandido, QString::number(endexpandido));
 }
 
 void Estabelecimento::on_checkBox_prtidcozinha_stateChanged(int state)
 {
     prtidcozinha = state == Qt::Checked ? 1 : 0;
-    gravarTag(ConfigTag::IdCozinhaTicket, QString::number(prtidcozinha));
+    gravarTag(this, ConfigTag::IdCozinhaTicket, QString::number(prtidcozinha));
 }
 
 void Estabelecimento::on_radioButton_mesasenha_nao_clicked()
 {
     senhaMesa = QStringLiteral("NAO");
-    gravarTag(ConfigTag::SenhaCorrigeMesa, senhaMesa);
+    gravarTag(this, ConfigTag::SenhaCorrigeMesa, senhaMesa);
 }
 
 void Estabelecimento::on_radioButton_mesasenha_sim_clicked()
 {
     senhaMesa = QStringLiteral("SIM");
-    gravarTag(ConfigTag::SenhaCorrigeMesa, senhaMesa);
+    gravarTag(this, ConfigTag::SenhaCorrigeMesa, senhaMesa);
 }
 
 void Estabelecimento::on_radioButton_contaAberto_nao_clicked()
 {
     contaFiado = QStringLiteral("NAO");
-    gravarTag(ConfigTag::SenhaContaAberta, contaFiado);
+    gravarTag(this, ConfigTag::SenhaContaAberta, contaFiado);
 }
 
 void Estabelecimento::on_radioButton_contaAberto_sim_clicked()
 {
     contaFiado = QStringLiteral("SIM");
-    gravarTag(ConfigTag::SenhaContaAberta, contaFiado);
+    gravarTag(this, ConfigTag::SenhaContaAberta, contaFiado);
 }
 
 void Estabelecimento::on_checkBox_categoria_stateChanged(int state)
 {
     prttipocomanda = state == Qt::Checked ? 1 : 0;
-    gravarTag(ConfigTag::CategoriaComanda, QString::number(prttipocomanda));
+    gravarTag(this, ConfigTag::CategoriaComanda, QString::number(prttipocomanda));
 }
 
 void Estabelecimento::on_checkBox_cfiscaltaxaEntr_clicked(bool checked)
 {
-    gravarTag(ConfigTag::CupomComTaxaEntrega, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    gravarTag(this, ConfigTag::CupomComTaxaEntrega, checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Estabelecimento::on_spinBox_repasse_valueChanged(int value)
 {
-    gravarTag(ConfigTag::PercEntregador, QString::number(value));
+    gravarTag(this, ConfigTag::PercEntregador, QString::number(value));
 }
 
 void Estabelecimento::on_spinBox_admcartao_valueChanged(int value)
 {
-    gravarTag(ConfigTag::TaxaCartao, QString::number(value));
+    gravarTag(this, ConfigTag::TaxaCartao, QString::number(value));
 }
 
 void Estabelecimento::on_radioButton_bdOriginal_clicked()
 {
-    gravarTag(ConfigTag::BaseCep, QStringLiteral("CEPORG"));
+    gravarTag(this, ConfigTag::BaseCep, QStringLiteral("CEPORG"));
 }
 
 void Estabelecimento::on_radioButton_bdNovo_clicked()
 {
-    gravarTag(ConfigTag::BaseCep, QStringLiteral("CEPNOVO"));
+    gravarTag(this, ConfigTag::BaseCep, QStringLiteral("CEPNOVO"));
 }
 
 void Estabelecimento::on_checkBox_prtQtde_stateChanged(int state)
 {
-    gravarTag(ConfigTag::QtdeNaLinha, state == Qt::Checked ? QStringLiteral("Linha") : QString());
+    gravarTag(this, ConfigTag::QtdeNaLinha, state == Qt::Checked ? QStringLiteral("Linha") : QString());
 }
 
 void Estabelecimento::on_radioButton_arred0_clicked()
 {
     arredonda = QStringLiteral("0");
-    gravarTag(ConfigTag::ArredondaTaxaKm, arredonda);
+    gravarTag(this, ConfigTag::ArredondaTaxaKm, arredonda);
 }
 
 void Estabelecimento::on_radioButton_arred5_clicked()
 {
     arredonda = QStringLiteral("1");
-    gravarTag(ConfigTag::ArredondaTaxaKm, arredonda);
+    gravarTag(this, ConfigTag::ArredondaTaxaKm, arredonda);
 }
 
 void Estabelecimento::on_checkBox_beep_clicked(bool checked)
 {
-    gravarTag(ConfigTag::BeepImpressao, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    gravarTag(this, ConfigTag::BeepImpressao, checked ? QStringLiteral("1") : QStringLiteral("0"));
     beep = checked;
 }

@@ -24,7 +24,7 @@ public:
     ~Estabelecimento() override;
 
     void lerEstados(const QString &bdCep, QSqlQueryModel *model);
-    bool lerCidades(const QString &estado, QSqlQueryModel *model);
+    [[nodiscard]] bool lerCidades(const QString &estado, QSqlQueryModel *model);
     void lerruas(int loc_nu, const QString &filtrar);
     // Delivery fees by neighbourhood (option bit 4).
     bool taxaBairro() const;

@@ -171,7 +171,8 @@ bool Userinfo::lerentregadores(QSqlQueryModel *model)
 
 void Userinfo::MostraEntregadores()
 {
-    lerentregadores(entregadores);
+    if (!lerentregadores(entregadores))
+        qWarning() << "Userinfo: entregadores não lidos";
     entregadores->setHeaderData(2, Qt::Horizontal, QStringLiteral("UserName"));
     entregadores->setHeaderData(3, Qt::Horizontal, QStringLiteral("Nome"));
     entregadores->setHeaderData(4, Qt::Horizontal, QStringLiteral("Diária (R$)"));

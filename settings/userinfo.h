@@ -52,9 +52,9 @@ private slots:
 private:
     void lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo);
     void MontaTabela(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort);
-    bool lerentregadores(QSqlQueryModel *model);
+    [[nodiscard]] bool lerentregadores(QSqlQueryModel *model);
     void MostraEntregadores();
-    bool GravaDiaria(int id, int id_usuario, float valor);
+    [[nodiscard]] bool GravaDiaria(int id, int id_usuario, float valor);
     void GravarUser(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort, int ativo);
     void AtivarUser(QList<QVariant> *lista, QList<QVariant> *ativo);
     void refuse();

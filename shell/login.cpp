@@ -251,8 +251,10 @@ void Login::on_pushButton_login_clicked()
         user_nome = QStringLiteral("nome");
     } else {
         const LoginRow &row = matched.first();
-        if (PasswordHash::needsRehash(row.stored))
-            QueryUtility::AtualizaSenhaUsuario(row.id, senha);
+        // A digest that could not be brought to the current form is tried
+        // again at the next login; the password itself was right.
+        if (PasswordHash::needsRehash(row.stored) && !QueryUtility::AtualizaSenhaUsuario(row.id, senha))
+            qWarning() << "Login: senha não regravada no formato atual, usuário" << row.id;
         user_logado = row.username;
         user_tipo = row.tipo;
         user_id = row.id;

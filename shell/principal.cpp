@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "app/simplecrypt.h"
 #include "catalogue/cardapio.h"
 #include "catalogue/menu.h"
 #include "catalogue/percvenda.h"
@@ -16,11 +17,20 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "checkout/retirartamref.h"
+#include "delivery/entrega.h"
+#include "finance/aberturacaixa.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satlibrary.h"
+#include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
+#include "orders/pedidos.h"
+#include "orders/showitens.h"
+#include "orders/showorder.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
@@ -32,8 +42,14 @@
 #include "settings/senhausuario.h"
 #include "settings/userinfo.h"
 #include "shell/printspooler.h"
+#include "stock/consumivel.h"
+#include "stock/definirestoque.h"
+#include "stock/entrada.h"
+#include "stock/mostrarestoque.h"
+#include "stock/relacionaritensconsumo.h"
 #include "widgets/password.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -137,6 +153,14 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_moxaro",
+    "pushButton_aberturacaixa",
+    "pushButton_entrega",
+    "pushButton_definirestoque",
+    "pushButton_mostrarcontrolados",
+    "pushButton_entrada",
+    "pushButton_consumiveis",
+    "pushButton_relacionaritens",
 };
 
 bool isAvailable(const QString &name)
@@ -184,9 +208,11 @@ void loadIfoodSettings()
         auto text = [&](const char *name) { return row.value(QLatin1String(name)).toString(); };
         ifood_ativo = row.value(QStringLiteral("ativo")).toInt() != 0;
         ifood_clientid = text("client_id");
-        ifood_clientsecret = text("client_secret");
+        // The secrets are stored scrambled and kept in the clear only in
+        // memory (a row written before that still reads).
+        ifood_clientsecret = SimpleCrypt::revealStored(text("client_secret"));
         ifood_username = text("username");
-        ifood_password = text("password");
+        ifood_password = SimpleCrypt::revealStored(text("password"));
         ifood_merchantid = text("merchant_id");
         ifood_hostname = text("hostname");
         ifood_taxa = row.value(QStringLiteral("taxa")).toInt();
@@ -197,7 +223,8 @@ void loadIfoodSettings()
         ifood_disponivel = configText(ConfigTag::IfoodDisponivel);
         if (ifood_disponivel.isEmpty()) {
             ifood_disponivel = QStringLiteral("AVAILABLE");
-            QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel);
+            if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel))
+                qWarning() << "Principal: estado inicial do iFood não gravado";
         }
     }
 }
@@ -274,7 +301,8 @@ Principal::Principal(QWidget *parent)
         mSystemTrayIcon->setVisible(true);
 
     loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, loja);
+    if (!QueryUtility::LerLoja(&conn, loja))
+        qWarning() << "principal: LerLoja falhou";
     auto shop = [](QSqlQueryModel *model, int column) { return model->index(0, column).data(); };
     Qtde_mesas = shop(loja, 16).toInt();
     ImprimirCupom = shop(loja, 17).toInt() != 0;
@@ -294,10 +322,16 @@ Principal::Principal(QWidget *parent)
     nickname = QueryUtility::LerApelido(hostname);
     ui->label_nickname->setText(nickname);
 
-    // The SAT library is loaded by the fiscal code once it is part of the
-    // build; until then this workstation runs without SAT.
+    // The fiscal device library, when SAT is switched on for this workstation;
+    // the screens that accept and show orders emit and cancel through it.
     libsat = 0;
+    if (QueryUtility::LerStatusSAT(hostname))
+        carregarLibSat(this);
     ui->label_sat->clear();
+    PedidoOnline::setEmissorCupom([](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
+        return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
+    });
+    ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
 
@@ -306,7 +340,8 @@ Principal::Principal(QWidget *parent)
     ui->label_versao_2->setText(kVersion);
 
     model_loja = new QSqlQueryModel(this);
-    QueryUtility::LerLoja(&conn, model_loja);
+    if (!QueryUtility::LerLoja(&conn, model_loja))
+        qWarning() << "principal: LerLoja falhou";
     config = shop(model_loja, 13).toInt();
     taxa_servico = shop(model_loja, 20).toFloat();
     taxaextra_condo = shop(model_loja, 19).toFloat();
@@ -456,6 +491,14 @@ void Principal::on_pushButton_apelidos_clicked()
 void Principal::on_pushButton_configloja_clicked()
 {
     Estabelecimento dialog(&conn, nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrega_clicked()
+{
+    Entrega dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }
@@ -731,6 +774,71 @@ void Principal::on_pushButton_confeccao_clicked()
     confeccao.exec();
 }
 
+void Principal::on_pushButton_definirestoque_clicked()
+{
+    DefinirEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_mostrarcontrolados_clicked()
+{
+    MostrarEstoque dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_entrada_clicked()
+{
+    Entrada dialog(nullptr);
+    dialog.SetValues(&conn);
+    // The pickers of the receipt live in the order and table screens.
+    // Both pickers clear their window flags, so they are built without a
+    // parent: with one they would be child widgets of the receipt window.
+    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
+        ShowItens picker;
+        picker.SetValues(precos);
+        picker.setModal(true);
+        picker.exec();
+        Entrada::EscolhaPreco escolha;
+        escolha.id_tipo = picker.ReadId_Tipo();
+        escolha.id_tamanho = picker.ReadId_Tamanho();
+        escolha.id_item = picker.ReadId_Item();
+        escolha.id_preco = picker.ReadId_Preco();
+        escolha.descricao = picker.ReadDescricao();
+        escolha.codbarras = picker.ReadCodBarras();
+        escolha.preco = picker.ReadPreco();
+        return escolha;
+    });
+    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
+        retirartamref picker;
+        picker.setValues(codigo);
+        picker.setModal(true);
+        picker.exec();
+        return picker.lerNumCampo();
+    });
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_consumiveis_clicked()
+{
+    Consumivel dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_relacionaritens_clicked()
+{
+    RelacionarItensConsumo dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
@@ -758,6 +866,7 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetTelegram(bot);
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
+    venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
@@ -788,9 +897,24 @@ void Principal::on_pushButton_submenu_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_moxaro_clicked()
+{
+    Moxaro dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_cupons_clicked()
 {
     Cupom dialog;
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_aberturacaixa_clicked()
+{
+    AberturaCaixa dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

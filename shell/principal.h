@@ -101,6 +101,7 @@ public slots:
 
 private slots:
     void on_pushButton_cupons_clicked();
+    void on_pushButton_moxaro_clicked();
     void on_pushButton_clicked();
     void on_pushButton_produto_clicked();
     void on_pushButton_precoitem_clicked();
@@ -124,6 +125,13 @@ private slots:
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
     void on_pushButton_cozinha_clicked();
+    void on_pushButton_aberturacaixa_clicked();
+    void on_pushButton_entrega_clicked();
+    void on_pushButton_definirestoque_clicked();
+    void on_pushButton_mostrarcontrolados_clicked();
+    void on_pushButton_entrada_clicked();
+    void on_pushButton_consumiveis_clicked();
+    void on_pushButton_relacionaritens_clicked();
 
 private:
     void showUser();

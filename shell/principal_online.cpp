@@ -12,6 +12,7 @@
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "common/formatters.h"
+#include "online/distancia.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodpolling.h"
 #include "online/ifoodrequests.h"
@@ -32,7 +33,6 @@
 #include <QMutexLocker>
 #include <QSqlQueryModel>
 #include <QSystemTrayIcon>
-#include <QUrl>
 
 namespace {
 constexpr int kOnlineMs = 30000;
@@ -46,13 +46,6 @@ bool replyStatus(const QJsonDocument &doc)
 {
     const QJsonValue v = doc.object().value(QStringLiteral("status"));
     return v.isBool() && v.toBool();
-}
-
-// A path segment as the service expects it, with "/" and the like escaped so
-// that a user name cannot change the request.
-QString segment(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QString configText(int tag)
@@ -110,7 +103,7 @@ void Principal::startReceiver()
         return;
     }
     mx_user = field(1).toString();
-    mx_pass = field(2).toString();
+    mx_pass = SimpleCrypt::revealStored(field(2).toString()); // stored scrambled
     MoxaroAtivo = field(4).toInt() != 0;
 
     const QStringList bundle = SimpleCrypt::installation().decryptToString(field(3).toString()).split(QLatin1Char(':'));
@@ -239,8 +232,7 @@ int Principal::LerIDMoxaroApi(const QString &user, const QString &password)
         return 0;
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
-    const QJsonDocument reply = Utility::apiNetworkGet(QStringLiteral("/api/merchants/getid/%1/%2")
-                                                           .arg(segment(user), segment(digest)));
+    const QJsonDocument reply = Utility::lerAPIMerchantID(user, digest);
     return reply.object().value(QStringLiteral("id_pizzaria")).toVariant().toInt();
 }
 
@@ -324,7 +316,8 @@ void Principal::reportDelivery()
             return;
         id = listaEntrega.takeFirst();
     }
-    QueryUtility::LerPedidobyNum(id, statusPedido);
+    if (!QueryUtility::LerPedidobyNum(id, statusPedido))
+        qWarning() << "principal_online: LerPedidobyNum falhou";
     if (statusPedido->rowCount() == 0) {
         qDebug() << "entrega: pedido inexistente" << id;
         return;
@@ -334,7 +327,11 @@ void Principal::reportDelivery()
     const QString correlationid = field(20);
     const QString obsfinal = field(21);
     if (entrada == QLatin1String("IFOOD")) {
-        Utility::atualStatusIfood(correlationid, obsfinal);
+        // No one waits at this tick: a refusal goes to the audit log.
+        if (!Utility::atualStatusIfood(correlationid, obsfinal)) {
+            qWarning() << "entrega: iFood não recebeu o status do pedido" << id;
+            QueryUtility::gravaAuditoria(QStringLiteral("iFood: status de saída não enviado, pedido %1").arg(id), false);
+        }
         return;
     }
     // Only the service's own orders are reported to it.
@@ -458,9 +455,11 @@ void Principal::EnviarRelatorioEstoque()
     if (tipo == 0)
         return;
     QSqlQueryModel users;
-    QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &users);
+    if (!QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &users))
+        qWarning() << "principal_online: LerUsersByStatus falhou";
     QSqlQueryModel baixos;
-    QueryUtility::LerEstoqueAbaixoProgramado(tipo, &baixos);
+    if (!QueryUtility::LerEstoqueAbaixoProgramado(tipo, &baixos))
+        qWarning() << "principal_online: LerEstoqueAbaixoProgramado falhou";
     const int linhas = baixos.rowCount();
     if (!telegrambot || linhas == 0)
         return;

@@ -86,8 +86,12 @@ void PrintSpooler::run()
             continue; // no renderer for this kind yet: the job waits for one
 
         const Outcome outcome = output(device, name, buffer);
-        if (outcome == Outcome::Written)
-            QueryUtility::ApagaFilaImpressao(m_conn, value(IdFila).toInt());
+        // A printed job that stays in the queue would print again on the next
+        // pass: stop here until the queue takes writes again.
+        if (outcome == Outcome::Written && !QueryUtility::ApagaFilaImpressao(m_conn, value(IdFila).toInt())) {
+            qWarning() << "PrintSpooler: trabalho impresso não saiu da fila" << value(IdFila).toInt();
+            break;
+        }
         if (!device.isEmpty() || outcome == Outcome::Failed)
             printerNameError = Utility::prtNameError(errorcode, name);
     }

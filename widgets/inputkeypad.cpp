@@ -1,5 +1,6 @@
 #include "widgets/inputkeypad.h"
 
+#include "common/money.h"
 #include "widgets/keypad.h"
 
 #include <QtMath>
@@ -16,6 +17,24 @@ bool Utility::inputKeypad(float *num, QWidget *)
     keypad.setModal(true);
     keypad.exec();
     valor = qAbs(valor);
+    if (valor == *num)
+        return false;
+    *num = valor;
+    return true;
+}
+
+bool Utility::inputKeypad(Money *num, QWidget *)
+{
+    if (!num)
+        return false;
+    float preset = num->toFloat();
+    Keypad keypad;
+    keypad.SetValues(&preset);
+    keypad.setModal(true);
+    // Left without Enter, the amount stays as it was.
+    if (keypad.exec() != QDialog::Accepted)
+        return false;
+    const Money valor = Money::parse(keypad.readString()).value_or(Money()).abs();
     if (valor == *num)
         return false;
     *num = valor;

@@ -2,6 +2,7 @@
 // know whether the operator changed it.
 #pragma once
 
+class Money;
 class QWidget;
 
 namespace Utility {
@@ -9,4 +10,7 @@ namespace Utility {
 // entry differs from *num it is stored there and the answer is true;
 // otherwise *num stays as it was and the answer is false.
 bool inputKeypad(float *num, QWidget *parent);
+// The same for an amount: the typed digits are read to the centavo, never
+// through a float.
+bool inputKeypad(Money *num, QWidget *parent);
 }

@@ -5,6 +5,8 @@
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QtMath>
 
 float Utility::tecladoNum(float valor)
@@ -33,4 +35,18 @@ bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent
     }
     Utility::critical(parent, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
     return false;
+}
+
+void Utility::TableColumn(QTableView *table)
+{
+    if (!table || !table->selectionModel())
+        return;
+    QItemSelectionModel *selection = table->selectionModel();
+    const QModelIndexList cells = selection->selectedIndexes();
+    if (cells.isEmpty())
+        return;
+    const int coluna = cells.first().column();
+    for (const QModelIndex &cell : cells)
+        if (cell.column() != coluna)
+            selection->select(cell, QItemSelectionModel::Deselect);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 
 class Login;
+class QTableView;
 class QWidget;
 
 namespace Utility {
@@ -16,4 +17,7 @@ float tecladoNum(float valor);
 // authoriser's Telegram chat id becomes TelegramID. A refusal shows
 // "Senha Incorreta" and gives false.
 bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
+// Keeps the table's selection in one column: the column of the first
+// selected cell; cells selected in other columns are deselected.
+void TableColumn(QTableView *table);
 } // namespace Utility

@@ -101,11 +101,37 @@ QString Telegram::Bot::hideToken(QString text) const
     return text;
 }
 
+QStringList Telegram::Bot::pieces(const QString &text, int limit)
+{
+    QStringList out;
+    if (limit < 2)
+        limit = 2;
+    int from = 0;
+    while (text.size() - from > limit) {
+        // Cut after the last line break that fits, else at the limit, never
+        // between the two halves of a character outside the basic plane.
+        int cut = text.lastIndexOf(QLatin1Char('\n'), from + limit - 1);
+        if (cut < from)
+            cut = from + limit;
+        else
+            cut += 1;
+        if (cut < text.size() && text.at(cut).isLowSurrogate() && cut - 1 > from)
+            --cut;
+        out << text.mid(from, cut - from);
+        from = cut;
+    }
+    if (from < text.size())
+        out << text.mid(from);
+    return out;
+}
+
 bool Telegram::Bot::sendMessage(qint64 chatId, const QString &text)
 {
     if (!m_valid || chatId == 0 || text.isEmpty())
         return false;
-    m_queue.enqueue({chatId, text});
+    // The Bot API refuses longer texts: they go as several messages, in order.
+    for (const QString &piece : pieces(text, kMaxTextLength))
+        m_queue.enqueue({chatId, piece});
     if (!m_sendReply)
         sendNext();
     return true;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QNetworkAccessManager;
@@ -31,7 +32,14 @@ public:
                  quint32 pollingTimeout = 0, QObject *parent = nullptr);
     ~Bot() override;
 
-    // Queues a plain text for a chat; texts go out one at a time, in order.
+    // The longest text one message may hold.
+    static constexpr int kMaxTextLength = 4096;
+    // text cut into pieces of at most limit characters, preferably after a
+    // line break.
+    static QStringList pieces(const QString &text, int limit = kMaxTextLength);
+
+    // Queues a plain text for a chat; texts go out one at a time, in order,
+    // a text longer than one message may hold as several messages.
     // False when it cannot be sent at all (no usable token, no chat, no text);
     // the outcome of the request comes with messageSent.
     bool sendMessage(qint64 chatId, const QString &text);

@@ -133,6 +133,7 @@ private slots:
     void bundleMustHaveTenFields_data();
     void bundleMustHaveTenFields();
     void startApiEncodesTheCredentials();
+    void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
     void statusMessagesGoInOrderAtTheirPace();
@@ -358,6 +359,21 @@ void TestBroker::bundleMustHaveTenFields()
     }
 }
 
+void TestBroker::startApiReadsTheScrambledPassword()
+{
+    // The settings screen stores the password scrambled; the digest sent is
+    // the one of the password itself.
+    QSqlQuery q;
+    q.prepare(QStringLiteral("update moxaro set mx_pass=:p"));
+    q.bindValue(QStringLiteral(":p"), SimpleCrypt::installation().encryptToString(QStringLiteral("sénha")));
+    QVERIFY(q.exec());
+    auto p = makePrincipal();
+    p->startAPI();
+    QCOMPARE(Moxaro_ID, kShop);
+    const QByteArray digest = QCryptographicHash::hash(QStringLiteral("sénha").toUtf8(), QCryptographicHash::Md5).toHex();
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/merchants/getid/loja%2Fcentro/") + digest).size(), 1);
+}
+
 void TestBroker::startApiEncodesTheCredentials()
 {
     auto p = makePrincipal();
@@ -576,11 +592,11 @@ void TestBroker::overnightShiftAndNextDay()
 
 void TestBroker::printWakeUpReachesThePrinterHostOnly()
 {
-    QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("127.0.0.1"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerPort, QString::number(brokerPort()));
-    QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, QStringLiteral("/"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerUser, QStringLiteral("guest"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("guest"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("127.0.0.1")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerPort, QString::number(brokerPort())));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerVirtualHost, QStringLiteral("/")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerUser, QStringLiteral("guest")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("guest")));
     auto p = makePrincipal();
     QTRY_VERIFY_WITH_TIMEOUT(p->localBrokerListening(), 8000);
     QVERIFY(amqp_localclient && amqp_localclient->isConnected());

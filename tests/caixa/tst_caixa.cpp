@@ -12,11 +12,13 @@
 #include "finance/detalhesdiario.h"
 #include "finance/retirada.h"
 #include "platform/telegram/telegrambot.h"
+#include "sales/gravadorvenda.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -27,8 +29,11 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSemaphore>
 #include <QSortFilterProxyModel>
+#include <QSqlDatabase>
 #include <QTableView>
+#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -111,6 +116,90 @@ struct Turno {
     int aprovado = -1;
 };
 
+// Another workstation opening the same cashier's shift: on its own
+// connection it takes the cashier's lock, inserts the open row and holds the
+// transaction a moment before committing, as a station does while this one
+// reads.
+class OutraEstacao : public QThread
+{
+public:
+    explicit OutraEstacao(const QString &banco) : m_banco(banco) {}
+    QSemaphore pronta;
+    int idInserido = 0;
+    QString erro;
+
+protected:
+    void run() override
+    {
+        const QString nome = QStringLiteral("outra_estacao");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+            db.setHostName(TestDatabase::host());
+            db.setPort(TestDatabase::port());
+            db.setUserName(TestDatabase::user());
+            db.setPassword(TestDatabase::password());
+            db.setDatabaseName(m_banco);
+            if (!db.open() || !db.transaction()) {
+                erro = db.lastError().text();
+                pronta.release();
+                return;
+            }
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select id_usuario from usuario where id_usuario=7 for update"))
+                || !q.exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura) values"
+                                          " (7, %1, %1)")
+                               .arg(kT))) {
+                erro = q.lastError().text();
+                db.rollback();
+                pronta.release();
+                return;
+            }
+            idInserido = q.lastInsertId().toInt();
+            pronta.release();
+            msleep(400);
+            db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+
+private:
+    QString m_banco;
+};
+
+// One counter sale paid in one mode, written by the sales writer at the
+// clock's time.
+int vender(int modo, double valor)
+{
+    QSqlQuery linha;
+    linha.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                                 " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, 1, 1, '', :h, :p, :host,"
+                                 " 1, 1)"));
+    linha.bindValue(QStringLiteral(":u"), kCaixa);
+    linha.bindValue(QStringLiteral(":h"), Clock::epoch());
+    linha.bindValue(QStringLiteral(":p"), valor);
+    linha.bindValue(QStringLiteral(":host"), hostname);
+    if (!linha.exec())
+        return -1;
+    QSqlQueryModel cart;
+    if (!QueryUtility::ReadCart(hostname, &cart))
+        return -1;
+    DadosVenda d;
+    d.modo = 1;
+    d.cart = &cart;
+    d.total = float(valor);
+    d.modoPagto = modo;
+    d.troco = float(valor);
+    d.pagtoValor = {valor};
+    d.pagtoTroco = {valor};
+    d.pagtoModo = {modo};
+    d.pagtoBandeira = {0};
+    d.pagtoIdCaixa = {kCaixa};
+    d.pagtoData = {Clock::epoch()};
+    GravadorVenda g(nullptr);
+    return g.gravar(d);
+}
+
 QList<Turno> turnos(int user = kCaixa)
 {
     QList<Turno> out;
@@ -166,6 +255,13 @@ private slots:
     void failedSaveIsReported();
     void failedSignOffKeepsShiftOpen();
     void floatButtonNeedsSupervisor();
+    void twoStationsOpenOneShift();
+    void shiftSoldWithdrawnAndClosed();
+    void shiftSignedElsewhereIsNotSignedAgain();
+    void signedOrApprovedShiftIsNeverSignedAgain_data();
+    void signedOrApprovedShiftIsNeverSignedAgain();
+    void amountsPastOneHundredThousandKeepCentavos();
+    void detailNeverShowsTheEpoch();
 
     void withdrawalsListed();
     void withdrawalRecorded();
@@ -178,6 +274,7 @@ private slots:
     void detailOfSignedShift();
     void detailPrintsOnChosenPrinter();
     void detailButtonOpensTheShift();
+    void detailPrinterChoiceRefusedIsReported();
 
     void floatListAndChanges();
     void floatAnsweredNo();
@@ -199,7 +296,15 @@ void TestCaixa::initTestCase()
         " (1,'admin','ADMINISTRADOR',1,1),(7,'caixa','JOANA CAIXA',4,1),(8,'caixa2','PEDRO CAIXA',4,0),"
         " (9,'moto','CARLOS MOTO',16,1),(10,'moto2','ANA MOTO',16,1),(11,'gerente','GERENTE',2,1);\n"
         "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
-        " ('CARTÃO',2,2,1),('CHEQUE',3,4,1)")));
+        " ('CARTÃO',2,2,1),('CHEQUE',3,4,1);\n"
+        // One item on the menu, for the sales written through the sales writer.
+        "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (1,1,'CALABRESA','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,1,1,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1)")));
 }
 
 void TestCaixa::init()
@@ -207,7 +312,7 @@ void TestCaixa::init()
     QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
     QVERIFY(m_db.clear({QStringLiteral("fechamentocaixa"), QStringLiteral("caixa"), QStringLiteral("formapagto"),
                         QStringLiteral("retirada"), QStringLiteral("pagtoentregador"), QStringLiteral("transferencia"),
-                        QStringLiteral("pedido"), QStringLiteral("cart"), QStringLiteral("fila_impressao"),
+                        QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("cart"), QStringLiteral("fila_impressao"),
                         QStringLiteral("lugar_prt"), QStringLiteral("impressoras")}));
     hostname = QStringLiteral("caixa01");
     modoSpooler = 1;
@@ -510,9 +615,9 @@ void TestCaixa::signOffSendsDailySales()
     ok.body = R"({"ok":true,"result":{"message_id":1}})";
     server.setReply(path, ok);
     InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
-    QVERIFY(run(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email) values"
-                               " (20,'adm2','SEGUNDO ADMIN',1,'5000000000123'), (21,'adm3','TERCEIRO',1,'ana@loja.com'),"
-                               " (22,'ger2','GERENTE DOIS',2,'777')")));
+    QVERIFY(run(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo) values"
+                               " (20,'adm2','SEGUNDO ADMIN',1,'5000000000123',1), (21,'adm3','TERCEIRO',1,'ana@loja.com',1),"
+                               " (22,'ger2','GERENTE DOIS',2,'777',1), (23,'adm4','ADMIN DESLIGADO',1,'999',0)")));
     QVERIFY(run(QStringLiteral("update usuario set email='4242' where id_usuario=1")));
     const QDateTime inicio(QDate(2022, 3, 5), QTime(18, 0));
     const qint64 t0 = inicio.toSecsSinceEpoch();
@@ -555,7 +660,7 @@ void TestCaixa::signOffSendsDailySales()
     }
     chats.sort();
     QCOMPARE(chats, (QStringList{QStringLiteral("4242"), QStringLiteral("5000000000123")}));
-    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario in (20, 21, 22)")));
+    QVERIFY(run(QStringLiteral("delete from usuario where id_usuario in (20, 21, 22, 23)")));
     QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
 }
 
@@ -610,6 +715,185 @@ void TestCaixa::floatButtonNeedsSupervisor()
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
 }
 
+void TestCaixa::twoStationsOpenOneShift()
+{
+    MessageRecorder messages;
+    OutraEstacao outra(m_db.databaseName());
+    outra.start();
+    outra.pronta.acquire();
+    QVERIFY2(outra.erro.isEmpty(), qPrintable(outra.erro));
+    // This station opens while the other still holds its opening: it waits,
+    // then takes the other's row instead of adding one.
+    int id = 0;
+    {
+        Caixa c(nullptr);
+        id = c.idFechaCaixa();
+    }
+    QVERIFY(outra.wait(10000));
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].id, outra.idInserido);
+    QCOMPARE(id, outra.idInserido);
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestCaixa::shiftSoldWithdrawnAndClosed()
+{
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString path = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":{"message_id":1}})";
+    server.setReply(path, ok);
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+    QVERIFY(run(QStringLiteral("update usuario set email='4242' where id_usuario=1")));
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 50)")));
+    TokenTelegram = token;
+    Telegram::Bot bot(token);
+    MessageRecorder messages;
+
+    Caixa c(nullptr);
+    c.SetTelegram(&bot);
+    c.show();
+    // Sales taken at the counter while the screen stays open.
+    Clock::set(kNow.addSecs(60));
+    QCOMPARE(vender(Pagto::Dinheiro, 30), int(GravadorVenda::Gravado));
+    QCOMPARE(vender(Pagto::Cartao, 45.5), int(GravadorVenda::Gravado));
+    {
+        Retirada r;
+        r.SetValues(nullptr, c.horarioAbertura(), kCaixa);
+        typeOnKeypad(QStringLiteral("12.25"));
+        button(&r, "pushButton_nova")->click();
+    }
+    typeOnKeypad(QStringLiteral("67.75"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    typeOnKeypad(QStringLiteral("45.5"));
+    button(&c, "pushButton_totalcartao")->click();
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("30.00"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("45.50"));
+    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("12.25"));
+    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("67.75"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0.00"));
+    auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].vendaDinheiro, 30.0);
+    QCOMPARE(rows[0].vendaCartao, 45.5);
+    QCOMPARE(rows[0].totalDinheiro, 67.75);
+
+    // One more sale at another station before the sign-off: the signed row
+    // and the daily message carry it.
+    Clock::set(kNow.addSecs(120));
+    QCOMPARE(vender(Pagto::Dinheiro, 20), int(GravadorVenda::Gravado));
+    Clock::set(kNow.addSecs(180));
+    messages.answerSim();
+    button(&c, "pushButton_assinaCaixa")->click();
+    QVERIFY(!c.isVisible());
+    rows = turnos();
+    QCOMPARE(rows[0].vendaDinheiro, 50.0);
+    QCOMPARE(rows[0].totalDinheiro, 67.75);
+    QCOMPARE(rows[0].horario, kT + 180);
+    QCOMPARE(rows[0].idGerente, kCaixa);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 1, 3000);
+    const QString texto = QJsonDocument::fromJson(server.requestsTo(path).first().body)
+                              .object()
+                              .value(QStringLiteral("text"))
+                              .toString();
+    QVERIFY2(texto.contains(QStringLiteral("Venda em Dinheiro: R$50.00\n")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Venda em Cartão: R$45.50\n")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Retirada em dinheiro: R$12.25\n")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Total em Dinheiro: R$87.75\n")), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Total: R$95.50\n")), qPrintable(texto));
+    QCOMPARE(messages.count(), 1);
+    QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
+}
+
+void TestCaixa::shiftSignedElsewhereIsNotSignedAgain()
+{
+    MessageRecorder messages;
+    Caixa aqui(nullptr);
+    Caixa ali(nullptr);
+    aqui.show();
+    ali.show();
+    QCOMPARE(ali.idFechaCaixa(), aqui.idFechaCaixa());
+    Clock::set(kNow.addSecs(100));
+    messages.answerSim();
+    button(&ali, "pushButton_assinaCaixa")->click();
+    QVERIFY(!ali.isVisible());
+
+    // The screen left open at the other station cannot move the end of the
+    // shift the cashier already signed.
+    Clock::set(kNow.addSecs(900));
+    messages.clear();
+    messages.answerSim();
+    button(&aqui, "pushButton_assinaCaixa")->click();
+    QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
+    QVERIFY(aqui.isVisible());
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].horario, kT + 100);
+}
+
+void TestCaixa::signedOrApprovedShiftIsNeverSignedAgain_data()
+{
+    QTest::addColumn<int>("aprovado");
+    QTest::newRow("signed") << 0;
+    QTest::newRow("approved") << 1;
+}
+
+void TestCaixa::signedOrApprovedShiftIsNeverSignedAgain()
+{
+    QFETCH(int, aprovado);
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_fechacaixa, id_usuario, horario, hor_abertura,"
+                               " id_gerente, user_gerente, aprovado) values (30, 7, %1, %2, 7, 'caixa', %3)")
+                    .arg(kT - 600)
+                    .arg(kT - 3600)
+                    .arg(aprovado)));
+    QVERIFY(!QueryUtility::AssinaFechamento(30, kCaixa, QStringLiteral("caixa")));
+    const auto rows = turnos();
+    QCOMPARE(rows[0].horario, kT - 600);
+    QCOMPARE(rows[0].aprovado, aprovado);
+}
+
+void TestCaixa::amountsPastOneHundredThousandKeepCentavos()
+{
+    // A float keeps no centavos at these sums (150000.37 is 150000.375).
+    MessageRecorder messages;
+    payment(Pagto::Dinheiro, 99999.99, kT);
+    payment(Pagto::Dinheiro, 50000.38, kT + 1);
+    Caixa c(nullptr);
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("150000.37"));
+    typeOnKeypad(QStringLiteral("150000.37"));
+    button(&c, "pushButton_totaldinheiro")->click();
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("150000.37"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(scalar(QStringLiteral("select concat(total_dinheiro, '/', venda_dinheiro) from fechamentocaixa")).toString(),
+             QStringLiteral("150000.37/150000.37"));
+}
+
+void TestCaixa::detailNeverShowsTheEpoch()
+{
+    MessageRecorder messages;
+    // An ADMIN's screen has no shift row; the detail still shows the start
+    // the screen works from.
+    user_id = kAdmin;
+    user_tipo = Role::Admin;
+    Caixa c(nullptr);
+    auto visto = std::make_shared<QString>();
+    whenModal<DetalhesDiario>([visto](DetalhesDiario *d) {
+        *visto = d->findChild<QLabel *>(QStringLiteral("label_abertura"))->text();
+        d->reject();
+    });
+    button(&c, "pushButton_detalhes")->click();
+    QCOMPARE(*visto, QStringLiteral("Abertura:15/03/2022 12:00"));
+
+    // A time that was never read shows as nothing.
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 0, 0, 0, 0, 0);
+    QVERIFY(!d.findChild<QLabel *>(QStringLiteral("label_abertura"))->text().contains(QStringLiteral("1970")));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_abertura"))->text(), QStringLiteral("Abertura:"));
+}
 
 // ---------------------------------------------------------------- withdrawals
 
@@ -845,6 +1129,32 @@ void TestCaixa::detailButtonOpensTheShift()
     button(&c, "pushButton_detalhes")->click();
     QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
                                   QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
+}
+
+void TestCaixa::detailPrinterChoiceRefusedIsReported()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+                               " fabricante) values (3, 'adm1', 'Escritorio', 'caixa01', '/dev/null', 0)")));
+    DetalhesDiario d;
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Não Imprimir"));
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("lugar_prt"), TestHelpers::RefuseWrites::Insert);
+        QVERIFY(recusa.ok());
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Escritorio:caixa01")));
+        QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+    }
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
+    QCOMPARE(combo->currentText(), QStringLiteral("Não Imprimir"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from lugar_prt")).toInt(), 0);
+    // Accepted, it says nothing.
+    messages.clear();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("Escritorio:caixa01")));
+    QMetaObject::invokeMethod(&d, "on_comboBox_admin_activated", Q_ARG(QString, combo->currentText()));
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
 }
 
 // ---------------------------------------------------------------- opening float

@@ -6,6 +6,7 @@
 #include "catalogue/submenu.h"
 #include "online/catalogsync.h"
 #include "online/ifoodclient.h"
+#include "online/mxcardapio.h"
 #include "online/serviceapi.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
@@ -162,6 +163,7 @@ private slots:
     void missingExtCode();
     void busyScreenRefusesSecondSave();
     void garmentShop();
+    void onlineMenuButton();
 
 private:
     int insert(const QString &sql);
@@ -1247,6 +1249,27 @@ void TestCardapio::garmentShop()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(value("select count(*) from preco where id='10'").toInt(), 2);
     QCOMPARE(value("select id_item from preco where cbarraspreco='222'").toInt(), calabresa);
+}
+
+void TestCardapio::onlineMenuButton()
+{
+    MessageRecorder boxes;
+    Cardapio dlg(nullptr);
+    auto *button = child<QPushButton>(&dlg, "pushButton_mxcardapio");
+    QVERIFY(button->isEnabled());
+    // Without the shop's id at the service there is nothing to upload to.
+    bool opened = false;
+    button->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Moxaro não está configurado!")});
+    Moxaro_ID = 7;
+    whenModal<MxCardapio>([&opened](MxCardapio *d) {
+        opened = true;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+    QVERIFY(!m_server.requestsTo(QStringLiteral("/prj/api/itens/menu/7")).isEmpty());
+    Moxaro_ID = 0;
 }
 
 QTEST_MAIN(TestCardapio)

@@ -725,7 +725,7 @@ void TestCatalogData::cashierSumsPerMode()
                           .arg(opening + 3600)
                           .arg(opening - 1)));
     QSqlQueryModel model;
-    QueryUtility::LerFormaPagto(1, &model, int(opening));
+    QVERIFY(QueryUtility::LerFormaPagto(1, &model, int(opening)));
     QCOMPARE(model.rowCount(), 2);
     QMap<int, float> sums;
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -736,7 +736,7 @@ void TestCatalogData::cashierSumsPerMode()
     QCOMPARE(sums.value(2), 40.0f);
 
     // Bia has no caixa row: her opening amount is empty.
-    QueryUtility::LerFormaPagto(2, &model, int(opening));
+    QVERIFY(QueryUtility::LerFormaPagto(2, &model, int(opening)));
     QCOMPARE(model.rowCount(), 1);
     QVERIFY(cell(model, 0, 0).isNull());
     QCOMPARE(cell(model, 0, 2).toFloat(), 7.0f);
@@ -830,7 +830,7 @@ void TestCatalogData::cashClosings()
              QStringLiteral("%1/%1/0").arg(t));
     QVERIFY(QueryUtility::checkCaixaAberto(1));
     QCOMPARE(QueryUtility::LerFechamentoCaixa2(1, &model), id);
-    QCOMPARE(model.columnCount(), 12);
+    QCOMPARE(model.columnCount(), 14);
 
     QVERIFY(QueryUtility::GravaFechamentoCaixa(id, 2, 120, 40, 41, 60, 61, t + 999));
     QCOMPARE(m_db.scalar(QStringLiteral("select concat(id_usuario,'/',horario,'/',hor_abertura,'/',abertura,'/',"
@@ -838,12 +838,12 @@ void TestCatalogData::cashClosings()
                                         " from fechamentocaixa where id_fechacaixa=%1")
                              .arg(id))
                  .toString(),
-             QStringLiteral("1/%1/%1/120/40/41/60/61").arg(t));
+             QStringLiteral("1/%1/%1/120.00/40.00/41.00/60.00/61.00").arg(t));
 
-    // Two open closings: true and the first one's id.
+    // Opening again while one is open adds none: true and the open one's id.
     QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, 100, 0, 0, 0, 0, t + 10));
     QCOMPARE(QueryUtility::LerFechamentoCaixa2(1, &model), id);
-    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowCount(), 1);
 
     // Once a manager closed them, none is open; the latest shows.
     QVERIFY(m_db.exec(QStringLiteral("update fechamentocaixa set id_gerente=3, user_gerente='gil', horario=horario+5000"
@@ -853,7 +853,7 @@ void TestCatalogData::cashClosings()
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(QueryUtility::LerFechamentoCaixa(1, &model), 0);
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(cell(model, 0, 2).toLongLong(), t + 10 + 5000);
+    QCOMPARE(cell(model, 0, 2).toLongLong(), t + 5000);
 
     QVERIFY(QueryUtility::lerCaixa(id, &model));
     QCOMPARE(model.columnCount(), 9);

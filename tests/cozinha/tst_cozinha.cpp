@@ -251,6 +251,7 @@ private slots:
 
     void settlementFinishes();
     void settlementSkipsChangedOrders();
+    void settlementReportsRefusedDelivery();
     void settlementPaymentChange();
 
 private:
@@ -1028,6 +1029,28 @@ void TestCozinha::settlementSkipsChangedOrders()
     QCOMPARE(scalar(QStringLiteral("select count(*) from transferencia where id_pedido=1501")).toInt(), 1);
     // Neither the skipped iFood order nor the service order is reported to iFood.
     QCOMPARE(ifood.requests().size(), 0);
+}
+
+void TestCozinha::settlementReportsRefusedDelivery()
+{
+    FakeHttpServer ifood;
+    QVERIFY(ifood.listen());
+    ifood.setDefaultReply({500, "{}", "application/json", false, false, {}});
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), ifood.baseUrl());
+    iFood_token = QStringLiteral("tok");
+    ifoodVersao = QStringLiteral("3");
+    addOrder(1701, Status::SaiuEntrega, 5, Caixa, QStringLiteral("iFood"), QStringLiteral("if-7"));
+    MessageRecorder rec;
+    QVariantList ids{1701};
+    QDateTime ini = kNow.addSecs(-3600), fim = kNow.addSecs(3600);
+    AcertoPedido a;
+    a.SetValues(nullptr, Caixa, 1701, &ids, &ini, &fim);
+    rec.answerSim();
+    child<QPushButton>(&a, "pushButton_finalizar")->click();
+    // Finished here; iFood's refusal is told, not passed over.
+    QCOMPARE(orderStatus(1701), 16);
+    QCOMPARE(ifood.requestsTo(QStringLiteral("/v1.0/orders/if-7/statuses/delivery")).size(), 1);
+    QVERIFY(rec.sawText(QStringLiteral("o iFood não recebeu a entrega:\n1701")));
 }
 
 void TestCozinha::settlementPaymentChange()

@@ -1188,7 +1188,7 @@ void TestE2e::registerShowsTheDaysSums()
                                         " total_cartao) from fechamentocaixa where id_usuario=%1")
                              .arg(m_caixa))
                  .toString(),
-             QStringLiteral("60:110:63.8:63.8"));
+             QStringLiteral("60.00:110.00:63.80:63.80"));
 }
 
 QTEST_MAIN(TestE2e)

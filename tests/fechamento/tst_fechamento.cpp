@@ -145,6 +145,8 @@ private slots:
     void consignmentInstalments_data();
     void consignmentInstalments();
     void consignmentRefusedLeavesNothing();
+    void consignmentInstalmentsAddUp_data();
+    void consignmentInstalmentsAddUp();
 
     void singleInstalmentLateNeedsFine();
     void singleInstalmentPaid();
@@ -208,9 +210,9 @@ void TestFechamento::init()
     libsat = 0;
     consignacao = true;
     NomeRestaurante = QStringLiteral("Loja");
-    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("0"));
-    QueryUtility::GravarConfig(ConfigTag::SenhaDesconto, QStringLiteral("0"));
-    QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::SenhaDesconto, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::MaxParcelas, QStringLiteral("12")));
 }
 
 void TestFechamento::cleanup()
@@ -224,7 +226,8 @@ int TestFechamento::addTable(int num, int pessoas, float total, float desconto, 
     if (!QueryUtility::criarMesa(nullptr, num))
         return 0;
     const int idMesa = QueryUtility::checkMesa(num);
-    QueryUtility::updateMesa(idMesa, pessoas);
+    if (!QueryUtility::updateMesa(idMesa, pessoas))
+        return 0;
     QSqlQuery q;
     q.prepare("update pedido set total=:t, desconto=:d, voucher=:v, status=1 where id_mesa=:m");
     q.bindValue(":t", total);
@@ -270,7 +273,8 @@ int TestFechamento::addInstalment(int pedido, int cliente, int num, float valor,
 
 QSqlQueryModel *TestFechamento::tables()
 {
-    QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0);
+    if (!QueryUtility::LerMesasAbertas(nullptr, &m_tables, 0))
+        qWarning() << "tables: mesas abertas não lidas";
     return &m_tables;
 }
 
@@ -439,7 +443,7 @@ void TestFechamento::tableDiscountPercentOnTheBill()
     QCOMPARE(text(&d, "label_total"), QStringLiteral("70.00"));
 
     // Typed in R$, the typed value is the discount.
-    QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1")));
     FechamentoConta r(nullptr);
     r.SetValues(0, tables(), 0, 0, 0, QString(), false);
     typeOnKeypad("7");
@@ -836,6 +840,46 @@ void TestFechamento::consignmentInstalments()
     QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=0").arg(pedido)), 1);
     QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1").arg(pedido)),
              (modo == Pagto::Dinheiro || downPayment) ? 1 : 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::consignmentInstalmentsAddUp_data()
+{
+    QTest::addColumn<bool>("downPayment");
+    QTest::addColumn<float>("total");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("100,00 in 3") << false << 100.0f << QStringList{"33.33", "33.33", "33.34"};
+    QTest::newRow("100,00 in 3, down payment") << true << 100.0f << QStringList{"33.33", "33.33", "33.34"};
+    QTest::newRow("0,20 in 3") << false << 0.2f << QStringList{"0.06", "0.06", "0.08"};
+}
+
+void TestFechamento::consignmentInstalmentsAddUp()
+{
+    // Even instalments are whole centavos; the last takes what is left, so
+    // the plan adds up to the sale.
+    QFETCH(bool, downPayment);
+    QFETCH(float, total);
+    QFETCH(QStringList, rows);
+    tipoloja = 1;
+    MessageRecorder rec;
+    const int cliente = addCustomer();
+    const int pedido = addOrder(cliente, total, 64);
+    QSqlQueryModel list;
+    list.setQuery(QString("select id_pedido, %1, 0, total, desconto, id_cliente from pedido where id_pedido=%2")
+                      .arg(kNow.addDays(-3).toSecsSinceEpoch())
+                      .arg(pedido));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.show();
+    child<QRadioButton>(&d, downPayment ? "radioButton_comEntrada" : "radioButton_semEntrada")->click();
+    child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
+    chooseMode(d, Pagto::Cheque);
+    click(d, "pushButton_fecharconta");
+    QStringList stored;
+    QSqlQuery q(QString("select format(parcela, 2) from parcelamento where id_pedido=%1 order by numparcela").arg(pedido));
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored, rows);
     QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
 }
 

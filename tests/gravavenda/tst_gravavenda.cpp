@@ -229,7 +229,8 @@ void TestGravaVenda::init()
 
 DadosVenda TestGravaVenda::balcao()
 {
-    QueryUtility::ReadCart(kHost, &m_cart);
+    if (!QueryUtility::ReadCart(kHost, &m_cart))
+        qWarning() << "balcao: carrinho não lido";
     DadosVenda d;
     d.modo = 1;
     d.printer1 = kPrt1;
@@ -722,7 +723,7 @@ void payByCheque()
 
 void showCart(Venda &v)
 {
-    QueryUtility::ReadCart(hostname, v.cartModel());
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
     v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
     v.calculatotal();
     v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),

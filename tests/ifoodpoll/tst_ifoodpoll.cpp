@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/simplecrypt.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodorder.h"
 #include "online/ifoodpolling.h"
@@ -17,9 +18,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 namespace {
 
@@ -138,6 +143,18 @@ private slots:
     void merchantCycleReadsTheStoreStatus();
     void storeAndEntryStatusRequests();
 
+    // times, duplicates, summary, failures
+    void timesReadWithTheirZone_data();
+    void timesReadWithTheirZone();
+    void replayedEventStoresOnce();
+    void orderStoredMeanwhileIsNotStoredAgain_data();
+    void orderStoredMeanwhileIsNotStoredAgain();
+    void noActiveStoreNoPoll();
+    void colonsKeepTheSummaryInPlace();
+    void refusedLineAuditSurvivesTheRollback();
+    void failuresCountedPerOrder();
+    void errorFilesKeptApartAndPrivate();
+
 private:
     void poll() { Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")); }
     QList<FakeHttpServer::Request> acks() const { return m_server.requestsTo(kAck); }
@@ -149,6 +166,11 @@ private:
 
 void TestIfoodPoll::initTestCase()
 {
+    // The shop's zone: iFood's times are in UTC or carry their offset, and
+    // the orders' times are read in local time.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_server.listen());
     QVERIFY(m_dir.isValid());
@@ -175,7 +197,7 @@ void TestIfoodPoll::cleanupTestCase()
 
 void TestIfoodPoll::init()
 {
-    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria"}));
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido"}));
     // The audit folder, where an order given up is saved.
     QDir audit(m_dir.filePath(QStringLiteral("audit")));
     audit.removeRecursively();
@@ -229,7 +251,8 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
     const QJsonObject user = QJsonDocument::fromJson(h.value(6).toString().toUtf8()).object();
     QCOMPARE(user.value("nome_user").toString(), QStringLiteral("Maria \U0001F600 Pedido iFOOD 4321"));
     QCOMPARE(user.value("coord").toString(), QStringLiteral("-22.5,-47.25"));
-    QCOMPARE(user.value("modoPagto").toString(), QStringLiteral("DINHEIRO Troco p/ R$250,00 (R$50.00)"));
+    // Due: items, delivery fee and the extra fees, less the discount.
+    QCOMPARE(user.value("modoPagto").toString(), QStringLiteral("DINHEIRO Troco p/ R$250,00 (R$49.01)"));
     QCOMPARE(h.value(7).toDouble(), 197.0);
     QCOMPARE(h.value(8).toDouble(), 5.0);
     QCOMPARE(h.value(9).toDouble(), 0.99);
@@ -267,8 +290,8 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
         QCOMPARE(l.value(6).toLongLong(), r.key);
     }
     QVERIFY(!l.next());
-    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and valor=200 and troco=250"
-                                  " and modopagto=1 and id_caixa=7").arg(id)),
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and abs(valor-200.99)<0.001"
+                                  " and troco=250 and modopagto=1 and id_caixa=7").arg(id)),
              1);
 
     QCOMPARE(acks().size(), 1);
@@ -405,16 +428,19 @@ void TestIfoodPoll::brokenOrderDetail_data()
 void TestIfoodPoll::brokenOrderDetail()
 {
     QFETCH(int, kind);
+    // An order of its own per case: failures are counted per order.
+    const QString id = QStringLiteral("o-b%1").arg(kind);
     FakeHttpServer::Reply r;
     switch (kind) {
     case 0: r.garbage = true; break;
     case 1: r.silent = true; break;
-    case 2: r = json(QJsonDocument(order("o-1")).toJson(), 500); break;
+    case 2: r = json(QJsonDocument(order(id)).toJson(), 500); break;
     default: r = json("[1,2]"); break;
     }
-    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
-    m_server.setReply(kOrder + "o-1", r);
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", id)})));
+    m_server.setReply(kOrder + id, r);
     poll();
+    QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(ifood_error, 2);
     QVERIFY(acks().isEmpty());
@@ -490,9 +516,16 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
     m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
     QVERIFY(m_db.clear({"ifood"}));
-    QVERIFY(m_db.exec("insert into ifood (client_id, client_secret, hostname, ativo, token, tk_expire, rftoken,"
-                      " rftk_expire) values ('cli', 'sec', 'caixa-ifood', 1, 'tok-secret', '2026-12-19 12:00:00',"
-                      " 'rf', '2026-12-22 10:00:00')"));
+    // The secrets are stored scrambled.
+    const QString secret = SimpleCrypt::installation().encryptToString(QStringLiteral("s3gr3do-do-app"));
+    const QString password = SimpleCrypt::installation().encryptToString(QStringLiteral("senha: da loja"));
+    QSqlQuery row;
+    row.prepare("insert into ifood (client_id, client_secret, username, password, hostname, ativo, token, tk_expire,"
+                " rftoken, rftk_expire) values ('cli', :secret, 'loja', :password, 'caixa-ifood', 1, 'tok-secret',"
+                " '2026-12-19 12:00:00', 'rf', '2026-12-22 10:00:00')");
+    row.bindValue(":secret", secret);
+    row.bindValue(":password", password);
+    QVERIFY(row.exec());
     ifood_ativo = false;
     ifood_hostname.clear();
     ifood_disponivel.clear();
@@ -500,9 +533,15 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     MessageRecorder messages;
     // Built as a manager so that its own timers stay off; the tick runs here.
     user_tipo = Role::Gerente;
+    g_trace.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
     Principal p;
     // The settings come from the ifood row; the store counts as open.
     QVERIFY(ifood_ativo);
+    // Revealed in memory only.
+    QCOMPARE(ifood_clientsecret, QStringLiteral("s3gr3do-do-app"));
+    QCOMPARE(ifood_password, QStringLiteral("senha: da loja"));
+    QCOMPARE(m_db.scalar("select client_secret from ifood").toString(), secret);
     QCOMPARE(ifood_hostname, QStringLiteral("caixa-ifood"));
     QCOMPARE(ifood_disponivel, QStringLiteral("AVAILABLE"));
     QCOMPARE(m_db.scalar("select valor from config where tag=12").toString(), QStringLiteral("AVAILABLE"));
@@ -521,6 +560,15 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     QCOMPARE(count("select count(*) from pedido where correlationid='o-1' and user_entrada='IFOOD'"), 1);
     QCOMPARE(acks().size(), 1);
     QVERIFY(ifood_alarme);
+
+    // The store switched off in the store list: the next tick polls nothing.
+    QVERIFY(m_db.exec("update ifood_lojas set ativa=0"));
+    p.LerPedidoOnline();
+    QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
+    qInstallMessageHandler(previous);
+    for (const QString &line : qAsConst(g_trace))
+        for (const QString &hidden : {QStringLiteral("s3gr3do"), QStringLiteral("senha: da"), QStringLiteral("tok-secret")})
+            QVERIFY2(!line.contains(hidden), qPrintable(line));
     ifood_ativo = false;
     user_tipo = 0;
 }
@@ -613,8 +661,9 @@ void TestIfoodPoll::posOrdersStoredIntegratedAndAcknowledged()
     QVERIFY(h.next());
     QCOMPARE(h.value(0).toString(), QStringLiteral("o-s"));
     QCOMPARE(h.value(1).toInt(), 4096);
-    QCOMPARE(h.value(2).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(18, 40)).toSecsSinceEpoch());
-    QCOMPARE(h.value(3).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(19, 30)).toSecsSinceEpoch());
+    // "Z" is UTC: 15:40 and 16:30 in the shop.
+    QCOMPARE(h.value(2).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(15, 40)).toSecsSinceEpoch());
+    QCOMPARE(h.value(3).toLongLong(), QDateTime(QDate(2026, 12, 19), QTime(16, 30)).toSecsSinceEpoch());
     QCOMPARE(h.value(4).toDouble(), 128.0);
     QCOMPARE(h.value(5).toDouble(), 6.0);
     QCOMPARE(h.value(6).toDouble(), 0.0);
@@ -753,8 +802,10 @@ void TestIfoodPoll::posItemCodedAsSizeFails()
     QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
-    // An empty reply is a failure as well, and counts.
+    // An empty reply is a failure as well, counted for its own order.
     QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-8"), QStringLiteral("tok")));
+    QCOMPARE(rxErrorIfood, 1);
+    QVERIFY(!Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-7"), QStringLiteral("tok")));
     QCOMPARE(rxErrorIfood, 2);
 }
 
@@ -803,8 +854,8 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(first.first().method, QByteArray("PATCH"));
     QCOMPARE(QJsonDocument::fromJson(second.first().body), products);
 
-    // POS API: opening and closing by PUT; the close gives a reason; a
-    // character outside ISO 8859-1 travels as "?".
+    // POS API: opening and closing by PUT; the close gives a reason; the
+    // JSON text goes in UTF-8, as its content type says.
     ifoodVersao = QStringLiteral("3");
     QVERIFY(!Utility::merchantStatus(QStringLiteral("m-1"), true, QString()));
     QVERIFY(m_server.requestsTo("/p/v1.0/merchants/m-1/statuses").isEmpty());
@@ -819,7 +870,7 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(Utility::networkPut(m_server.baseUrl() + "/p/put", QStringLiteral("tok"),
                                  QJsonDocument(QJsonObject{{"nome", QStringLiteral("pão \U0001F600")}})),
              0);
-    QVERIFY(m_server.requestsTo("/p/put").first().body.contains("\"p\xe3o ??\""));
+    QVERIFY(m_server.requestsTo("/p/put").first().body.contains(QStringLiteral("\"pão \U0001F600\"").toUtf8()));
 
     // One entry on or off, its code kept to one path segment.
     QVERIFY(Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("A/B"), true, QStringLiteral("tok")));
@@ -827,6 +878,296 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(sku.size(), 1);
     QCOMPARE(sku.first().method, QByteArray("PATCH"));
     QCOMPARE(QJsonDocument::fromJson(sku.first().body).object(), (QJsonObject{{"status", "AVAILABLE"}}));
+}
+
+// ---- times, duplicates, summary, failures --------------------------------------
+
+namespace {
+// Another zone for one test; the shop's zone again afterwards.
+struct ZoneGuard {
+    explicit ZoneGuard(const char *zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+};
+} // namespace
+
+void TestIfoodPoll::timesReadWithTheirZone_data()
+{
+    QTest::addColumn<bool>("pos");
+    QTest::addColumn<QString>("when");
+    for (bool pos : {false, true}) {
+        const char *api = pos ? "pos" : "merchant";
+        QTest::newRow(qPrintable(QStringLiteral("%1 -03:00").arg(api))) << pos << "2026-12-19T10:00:00-03:00";
+        QTest::newRow(qPrintable(QStringLiteral("%1 Z").arg(api))) << pos << "2026-12-19T13:00:00Z";
+        QTest::newRow(qPrintable(QStringLiteral("%1 Z ms").arg(api))) << pos << "2026-12-19T13:00:00.000Z";
+    }
+}
+
+void TestIfoodPoll::timesReadWithTheirZone()
+{
+    QFETCH(bool, pos);
+    QFETCH(QString, when);
+    // A shop an hour west of Brasília: no fixed three hours will do.
+    ZoneGuard zone("America/Manaus");
+    const qint64 expected = QDateTime(QDate(2026, 12, 19), QTime(13, 0), Qt::UTC).toSecsSinceEpoch();
+    QCOMPARE(QDateTime(QDate(2026, 12, 19), QTime(9, 0)).toSecsSinceEpoch(), expected);
+    if (pos) {
+        const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+        QJsonObject o = posOrder(true, "DELIVERY", cash);
+        o["preparationStartDateTime"] = when;
+        o["deliveryDateTime"] = "2026-12-19T13:40:00.250Z";
+        m_server.setReply(kPosOrder + "o-t", json(QJsonDocument(o).toJson()));
+        QVERIFY(Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-t"), QStringLiteral("tok")));
+        QCOMPARE(m_db.scalar("select limite from pedido").toLongLong(), expected + 40 * 60);
+    } else {
+        QJsonObject o = order("o-t");
+        o["preparationStartDateTime"] = when;
+        QVERIFY(Utility::insertOrder(nullptr, QStringLiteral("o-t"), QJsonDocument(o)));
+        QCOMPARE(m_db.scalar("select limite from pedido").toLongLong(), expected + 50 * 60);
+    }
+    QCOMPARE(m_db.scalar("select horario from pedido").toLongLong(), expected);
+}
+
+void TestIfoodPoll::replayedEventStoresOnce()
+{
+    // The same order twice in one read, and again at the next read.
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1"), ev("e2", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+    poll();
+    poll();
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 4);
+    QCOMPARE(count("select count(*) from formapagto"), 1);
+    QCOMPARE(count("select count(*) from ifood_pedido where correlationid='o-1'"), 1);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(acks().size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(acks().last().body).array().size(), 2);
+
+    // Even called again directly, the store refuses a second copy.
+    bool known = false;
+    QVERIFY(!Utility::insertOrder(nullptr, QStringLiteral("o-1"), QJsonDocument(order("o-1")), &known));
+    QVERIFY(known);
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from formapagto"), 1);
+}
+
+void TestIfoodPoll::orderStoredMeanwhileIsNotStoredAgain_data()
+{
+    QTest::addColumn<bool>("pos");
+    QTest::newRow("merchant") << false;
+    QTest::newRow("pos") << true;
+}
+
+void TestIfoodPoll::orderStoredMeanwhileIsNotStoredAgain()
+{
+    QFETCH(bool, pos);
+    // Two reads that overlap: another copy of the program stores the order
+    // while this one is fetching it, after its first look found nothing.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("outra-copia"));
+    QVERIFY(other.open());
+    const QString id = QStringLiteral("o-m");
+    auto storeElsewhere = [&other, id]() {
+        QSqlQuery q(other);
+        q.exec(QStringLiteral("insert into pedido (user_entrada, status, horario, correlationid) values"
+                              " ('IFOOD', 128, unix_timestamp(), '%1')").arg(id));
+        q.exec(QStringLiteral("insert into ifood_pedido (correlationid, id_pedido) values ('%1', %2)")
+                   .arg(id, q.lastInsertId().toString()));
+    };
+    const QString orderPath = pos ? kPosOrder + id : kOrder + id;
+    const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+    const QByteArray doc = QJsonDocument(pos ? posOrder(false, "DELIVERY", cash) : order(id)).toJson();
+    m_server.setHandler([&, orderPath, doc](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0;
+        if (r.path.startsWith("/p/v2.0/events")) {
+            reply.status = 200;
+            reply.body = list({posEv("e1", "PLACED", id)});
+        } else if (r.path == orderPath.toLatin1()) {
+            storeElsewhere();
+            reply.status = 200;
+            reply.body = doc;
+        }
+        return reply;
+    });
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", id)})));
+    m_server.setDefaultReply(json("", 202));
+    if (pos)
+        ifoodVersao = QStringLiteral("3");
+    poll();
+    m_server.setHandler(nullptr);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outra-copia"));
+
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    // Nothing failed: no error, no retry count, no cancellation or second
+    // integration sent.
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(rxErrorIfood, 0);
+    for (const auto &r : m_server.requests())
+        QVERIFY2(!r.path.contains("ancel") && !r.path.contains("integration"), r.path.constData());
+    if (!pos)
+        QCOMPARE(acks().size(), 1);
+}
+
+void TestIfoodPoll::noActiveStoreNoPoll()
+{
+    QVERIFY(m_db.clear({"ifood", "ifood_lojas"}));
+    QVERIFY(m_db.exec("insert into ifood (client_id, client_secret, hostname, ativo, token, tk_expire, rftoken,"
+                      " rftk_expire) values ('cli', 'sec', 'caixa-ifood', 1, 'tok-secret', '2026-12-19 12:00:00',"
+                      " 'rf', '2026-12-22 10:00:00');\n"
+                      "insert into ifood_lojas (name, id, ativa) values ('Loja', 'm-1', 0), ('Outra', 'm-2', 0)"));
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-1"}, {"id": "m-2"}])"));
+    m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1")})));
+    m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
+    ifoodMerchantID.clear();
+    int expira = 0;
+    const QString token = Utility::getToken(QString(), &expira, QStringLiteral("cli"), QStringLiteral("sec"),
+                                            QString(), QString(), QStringLiteral("caixa-ifood"));
+    QCOMPARE(ifoodID, QString());
+    QVERIFY(!Utility::poolingOnline(nullptr, token));
+    QVERIFY(Utility::iFood_Pooling4(token, QString()).isEmpty());
+    // No event read (whose empty header would bring every store's events),
+    // no store status read, nothing stored.
+    for (const auto &r : m_server.requests())
+        QVERIFY2(r.path.startsWith("/m/merchant/v1.0/merchants") && !r.path.contains("status"), r.path.constData());
+    QCOMPARE(count("select count(*) from pedido"), 0);
+
+    // One store switched on: polled with its id alone.
+    QVERIFY(m_db.exec("update ifood_lojas set ativa=1 where id='m-2'"));
+    Utility::getToken(token, &expira, QStringLiteral("cli"), QStringLiteral("sec"), QString(), QString(),
+                      QStringLiteral("caixa-ifood"));
+    poll();
+    QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
+    QCOMPARE(m_server.requestsTo(kEvents).first().headers.value("x-polling-merchants"), QByteArray("m-2"));
+    ifoodMerchantID.clear();
+}
+
+void TestIfoodPoll::colonsKeepTheSummaryInPlace()
+{
+    QJsonObject o = order("o-c");
+    o["orderType"] = "TAKEOUT";
+    QJsonObject customer = o["customer"].toObject();
+    customer["name"] = "Ana: a Bela";
+    customer["phone"] = QJsonObject{{"number", "11:9999"}, {"localizer", "7:7"}};
+    o["customer"] = customer;
+    QJsonObject delivery = o["delivery"].toObject();
+    QJsonObject address = delivery["deliveryAddress"].toObject();
+    address["streetName"] = "Rua: das Flores";
+    delivery["deliveryAddress"] = address;
+    o["delivery"] = delivery;
+    QVERIFY(Utility::insertOrder(nullptr, QStringLiteral("o-c"), QJsonDocument(o)));
+
+    const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+    QJsonObject p = posOrder(false, "TAKEOUT", cash);
+    QJsonObject posAddress = p["deliveryAddress"].toObject();
+    posAddress["complement"] = "bloco: 2";
+    p["deliveryAddress"] = posAddress;
+    m_server.setReply(kPosOrder + "o-d", json(QJsonDocument(p).toJson()));
+    QVERIFY(Utility::iFood_Orders2v3(nullptr, QStringLiteral("o-d"), QStringLiteral("tok")));
+
+    QSqlQuery q;
+    QVERIFY(q.exec("select obsfinal, dadosUser from pedido order by id_pedido"));
+    QVERIFY(q.next());
+    QStringList fields = q.value(0).toString().split(QLatin1Char(':'));
+    QCOMPARE(fields.size(), 14);
+    QCOMPARE(fields.at(0), QStringLiteral("Ana- a Bela Pedido iFOOD 4321"));
+    QCOMPARE(fields.at(1), QStringLiteral("11-9999"));
+    QCOMPARE(fields.at(2), QStringLiteral("Rua- das Flores"));
+    // The mode stays in its field, so the order is reported ready, not dispatched.
+    QCOMPARE(fields.at(8), QStringLiteral("TAKEOUT"));
+    QCOMPARE(fields.at(9), QStringLiteral("7-7"));
+    // The customer object keeps the texts as they came.
+    QCOMPARE(QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object()["fone"].toString(),
+             QStringLiteral("11:9999"));
+    QVERIFY(q.next());
+    fields = q.value(0).toString().split(QLatin1Char(':'));
+    QCOMPARE(fields.size(), 14);
+    QCOMPARE(fields.at(5), QStringLiteral("bloco- 2"));
+    QCOMPARE(fields.at(8), QStringLiteral("TAKEOUT"));
+}
+
+void TestIfoodPoll::refusedLineAuditSurvivesTheRollback()
+{
+    auditoria = true;
+    // The database refuses one line.
+    QSqlQuery trigger;
+    QVERIFY2(trigger.exec("CREATE TRIGGER recusa_linha BEFORE INSERT ON pedido_detalhe FOR EACH ROW"
+                          " IF NEW.obs = 'recusar' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linha recusada';"
+                          " END IF"),
+             qPrintable(trigger.lastError().text()));
+    QJsonObject o = order("o-l");
+    QJsonArray items = o["items"].toArray();
+    QJsonObject first = items.at(0).toObject();
+    first["observations"] = "recusar";
+    items[0] = first;
+    o["items"] = items;
+    const bool stored = Utility::insertOrder(nullptr, QStringLiteral("o-l"), QJsonDocument(o));
+    QVERIFY(m_db.exec("DROP TRIGGER recusa_linha"));
+    QVERIFY(!stored);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
+    QCOMPARE(count("select count(*) from ifood_pedido"), 0);
+    QCOMPARE(count("select count(*) from auditoria where descricao like 'insertOrder(flagdetalhe):%linha recusada%'"),
+             1);
+    QCOMPARE(rxErrorIfood, 1);
+}
+
+void TestIfoodPoll::failuresCountedPerOrder()
+{
+    const QJsonDocument a(order("o-a", "XX")), b(order("o-b", "XX"));
+    const QString audit = m_dir.filePath(QStringLiteral("audit"));
+    // Two orders failing in turn: each gets its own three tries.
+    QVERIFY(!Utility::insertOrder(nullptr, "o-a", a));
+    QVERIFY(!Utility::insertOrder(nullptr, "o-b", b));
+    QVERIFY(!Utility::insertOrder(nullptr, "o-a", a));
+    QVERIFY(!Utility::insertOrder(nullptr, "o-b", b));
+    QCOMPARE(rxErrorIfood, 2);
+    QVERIFY(QDir(audit).entryList(QDir::Files).isEmpty());
+    QVERIFY(!Utility::insertOrder(nullptr, "o-a", a));
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(QDir(audit).entryList(QDir::Files).size(), 1);
+    // Another order stored in between does not spare o-b its third failure.
+    QVERIFY(Utility::insertOrder(nullptr, "o-ok", QJsonDocument(order("o-ok"))));
+    QVERIFY(!Utility::insertOrder(nullptr, "o-b", b));
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(QDir(audit).entryList(QDir::Files).size(), 2);
+}
+
+void TestIfoodPoll::errorFilesKeptApartAndPrivate()
+{
+    const QString audit = m_dir.filePath(QStringLiteral("audit"));
+    QVERIFY(Utility::saveJson(QJsonDocument(order("o-1"))));
+    QVERIFY(Utility::saveJson(QJsonDocument(order("o-2"))));
+    // Same minute: the second keeps a name of its own.
+    const QStringList files = QDir(audit).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{"ifoodErro_2612191030.txt", "ifoodErro_2612191030_2.txt"}));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString &name : files)
+        QCOMPARE(QFile(QDir(audit).filePath(name)).permissions() & others, QFileDevice::Permissions());
+    QFile second(QDir(audit).filePath(files.at(1)));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(second.readAll()).object()["id"].toString(), QStringLiteral("o-2"));
+
+    // No audit folder set: the program's data folder, not the root.
+    QVERIFY(m_db.exec("delete from config where tag=42"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir(data).removeRecursively();
+    QVERIFY(Utility::saveJson(QJsonDocument(order("o-3"))));
+    QVERIFY(QFile::exists(QDir(data).filePath("ifoodErro_2612191030.txt")));
+    QVERIFY(!QFile::exists(QStringLiteral("/ifoodErro_2612191030.txt")));
+    QDir(data).removeRecursively();
 }
 
 QTEST_MAIN(TestIfoodPoll)

@@ -94,7 +94,7 @@ void TestMesas::init()
     Qtde_mesas = 5;
     Base_comanda = 100;
     Qtde_comandas = 3;
-    QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("100:3"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("100:3")));
     const int tipo = exec("insert into tipo (tipo) values ('Pizza')");
     const int tam = exec("insert into tamanho (tamanho) values ('Grande')");
     const int item = exec(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values (%1,'Mussarela','M','255')").arg(tipo));
@@ -358,7 +358,7 @@ void TestMesas::mergeTables()
     const int a = openTable(1, 2, {{"", 10}, {"", 20}});
     const int b = openTable(2, 3, {{"", 5}});
     QSqlQueryModel abertas;
-    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &abertas, 0));
     QCOMPARE(abertas.rowCount(), 2);
     JuntarMesas dialog;
     dialog.SetValues(nullptr, {abertas.index(0, 0), abertas.index(1, 0)}, &abertas);
@@ -379,9 +379,9 @@ void TestMesas::batchEditBehindTag48()
 {
     MessageRecorder boxes;
     const int id = openTable(2, 2, {{"sem cebola", 40}, {"", 40}});
-    QueryUtility::GravarConfig(ConfigTag::SenhaCorrigeMesa, QStringLiteral("SIM"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::SenhaCorrigeMesa, QStringLiteral("SIM")));
     QSqlQueryModel abertas, linhas;
-    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &abertas, 0));
     const int pedido = QueryUtility::checkPedidoMesa(id);
     QueryUtility::LerDetalhes(pedido, &linhas);
 
@@ -419,7 +419,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     MessageRecorder boxes;
     const int id = openTable(2, 2, {{"", 40}, {"", 30}});
     QSqlQueryModel abertas, linhas;
-    QueryUtility::LerMesasAbertas(nullptr, &abertas, 0);
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &abertas, 0));
     const int pedido = QueryUtility::checkPedidoMesa(id);
     QueryUtility::LerDetalhes(pedido, &linhas);
     Comanda dialog;

@@ -28,6 +28,8 @@ private slots:
     void timesAndPercent();
     void sumsMatchDecimal();
     void sharesAddUp();
+    void dividedBy_data();
+    void dividedBy();
 
 private:
     TestDatabase m_db;
@@ -202,6 +204,29 @@ void TestMoney::sharesAddUp()
     QVERIFY(Money::fromCents(100).split(0).isEmpty());
     QCOMPARE(Money::fromCents(1000).split(3), (QVector<Money>{Money::fromCents(333), Money::fromCents(333),
                                                                Money::fromCents(334)}));
+}
+
+void TestMoney::dividedBy_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<qint64>("quotient");
+    // The average price of a pizza's flavours.
+    QTest::newRow("even") << qint64(6100) << 2 << qint64(3050);
+    QTest::newRow("two thirds round up") << qint64(3200) << 3 << qint64(1067);
+    QTest::newRow("a third rounds down") << qint64(3100) << 3 << qint64(1033);
+    QTest::newRow("half away from zero") << qint64(5) << 2 << qint64(3);
+    QTest::newRow("negative half") << qint64(-5) << 2 << qint64(-3);
+    QTest::newRow("one") << qint64(1234) << 1 << qint64(1234);
+    QTest::newRow("none") << qint64(1234) << 0 << qint64(0);
+}
+
+void TestMoney::dividedBy()
+{
+    QFETCH(qint64, cents);
+    QFETCH(int, n);
+    QFETCH(qint64, quotient);
+    QCOMPARE(Money::fromCents(cents).dividedBy(n).cents(), quotient);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -303,7 +303,7 @@ void TestOrderData::layouts_data()
     QTest::newRow("lerUltimosDetalhes") << "lerUltimosDetalhes"
                                         << "pedido_detalhe.id_pedido pedido_detalhe.id_cardapio pedido_detalhe.hora "
                                            "pedido_detalhe.fracao pedido_detalhe.qtde cardapio.id_preco "
-                                           "pedido_detalhe.preco";
+                                           "pedido_detalhe.preco pedido_detalhe.id_pedidodetalhe";
     QTest::newRow("LerConsignados") << "LerConsignados"
                                     << "pedido.id_pedido pedido.horario cliente.nome pedido.total pedido.desconto "
                                        "cliente.id_cliente pedido.id_endereco";
@@ -352,13 +352,13 @@ void TestOrderData::layouts()
     else if (reader == QLatin1String("LerPedido"))
         ok = QueryUtility::LerPedido(nullptr, 1, &model);
     else if (reader == QLatin1String("LerClientePedido"))
-        QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
+        ok = !QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
     else if (reader == QLatin1String("LerDetalhes"))
         QueryUtility::LerDetalhes(1, &model);
     else if (reader == QLatin1String("LerDetalhesComanda"))
         QueryUtility::LerDetalhesComanda(1, 0, &model);
     else if (reader == QLatin1String("lerUltimosDetalhes"))
-        ok = QueryUtility::lerUltimosDetalhes(0, &model);
+        ok = QueryUtility::lerUltimosDetalhes(10, &model);
     else if (reader == QLatin1String("LerConsignados"))
         QueryUtility::LerConsignados(0, &model);
     else if (reader == QLatin1String("LerPedidobyNum"))
@@ -605,9 +605,14 @@ void TestOrderData::orderLines()
     QueryUtility::LerDetalhesComanda(1, 900, &model);
     QCOMPARE(ints(model, 2), (QList<int>{200, 300}));
 
-    QVERIFY(QueryUtility::lerUltimosDetalhes(150, &model));
-    QCOMPARE(ints(model, 2), (QList<int>{300, 200}));
-    QCOMPARE(cell(model, 0, 5).toInt(), 3);
+    // The lines the stock batch has not taken yet, in the order they were
+    // stored, whatever their times say.
+    QVERIFY(m_db.exec(QStringLiteral("update pedido_detalhe set consumido=1 where hora=100")));
+    QVERIFY(QueryUtility::lerUltimosDetalhes(10, &model));
+    QCOMPARE(ints(model, 2), (QList<int>{200, 300}));
+    QCOMPARE(cell(model, 1, 5).toInt(), 3);
+    QVERIFY(QueryUtility::lerUltimosDetalhes(1, &model));
+    QCOMPARE(ints(model, 2), (QList<int>{200}));
 }
 
 void TestOrderData::writeValues_data()

@@ -756,10 +756,10 @@ void TestPayModes::instalmentPlan_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<float>("instalment");
     QTest::addColumn<float>("downPayment");
-    QTest::newRow("with down payment, 3") << true << 3 << "33.33+2x33.33" << 100.0f / 3 << 100.0f / 3;
+    QTest::newRow("with down payment, 3") << true << 3 << "33.33+2x33.33" << 33.33f << 33.33f;
     QTest::newRow("without, 4") << false << 4 << "0.00+4x25.00" << 25.0f << 0.0f;
     QTest::newRow("without, 1 after a change") << false << 1 << "0.00+1x100.00" << 100.0f << 0.0f;
-    QTest::newRow("with down payment, 12") << true << 12 << "8.33+11x8.33" << 100.0f / 12 << 100.0f / 12;
+    QTest::newRow("with down payment, 12") << true << 12 << "8.33+11x8.33" << 8.33f << 8.33f;
 }
 
 void TestPayModes::instalmentPlan()
@@ -769,7 +769,7 @@ void TestPayModes::instalmentPlan()
     QFETCH(QString, summary);
     QFETCH(float, instalment);
     QFETCH(float, downPayment);
-    QueryUtility::GravarConfig(13, QStringLiteral("12"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("12")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -792,13 +792,13 @@ void TestPayModes::instalmentPlan()
     QVERIFY(d.LerStatus());
     QCOMPARE(d.LerNumParcelas(), count);
     QCOMPARE(d.LerEntradaPagto(), comEntrada ? 1 : 0);
-    QCOMPARE(d.LerParcela(), instalment); // the quotient, not cut to cents
+    QCOMPARE(d.LerParcela(), instalment); // whole centavos: the plan's last one takes the rest
     QCOMPARE(d.LerEntrada(), downPayment);
 }
 
 void TestPayModes::instalmentTypedDownPayment()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("10"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -833,7 +833,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
 {
     QFETCH(QString, typed);
     QFETCH(bool, countChangedAfter);
-    QueryUtility::GravarConfig(13, QStringLiteral("10"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
     d.SetValue(nullptr, 100.0f, 0);
@@ -852,7 +852,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
 
 void TestPayModes::instalmentOneWithDownPaymentRefused()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("6"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("6")));
     MessageRecorder messages;
     {
         Parcelas d;
@@ -895,7 +895,7 @@ void TestPayModes::instalmentNoMaximumSetting()
 
 void TestPayModes::instalmentCancel()
 {
-    QueryUtility::GravarConfig(13, QStringLiteral("6"));
+    QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("6")));
     for (bool byFrame : {false, true}) {
         Parcelas d;
         d.SetValue(nullptr, 80.0f, 0);

@@ -7,8 +7,13 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "checkout/retirartamref.h"
+#include "delivery/entrega.h"
+#include "finance/aberturacaixa.h"
+#include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
+#include "orders/showitens.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
 #include "sales/venda.h"
@@ -18,6 +23,11 @@
 #include "settings/senhausuario.h"
 #include "shell/login.h"
 #include "shell/principal.h"
+#include "stock/consumivel.h"
+#include "stock/definirestoque.h"
+#include "stock/entrada.h"
+#include "stock/mostrarestoque.h"
+#include "stock/relacionaritensconsumo.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/fileanswer.h"
@@ -32,8 +42,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -137,6 +149,14 @@ const QStringList kAvailable = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_moxaro",
+    "pushButton_aberturacaixa",
+    "pushButton_entrega",
+    "pushButton_definirestoque",
+    "pushButton_mostrarcontrolados",
+    "pushButton_entrada",
+    "pushButton_consumiveis",
+    "pushButton_relacionaritens",
 };
 
 QChar roleLetter(int tipo)
@@ -205,6 +225,8 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void openingFloatButtonOpensDialog();
+    void deliveryAreaButtonOpensDialog();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -231,6 +253,8 @@ private slots:
     void serviceTest();
     void lowStockReport_data();
     void lowStockReport();
+    void lowStockReportFromStockListSettings();
+    void stockButtonsOpenTheirScreens();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -434,6 +458,41 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     bool opened = false;
     whenModal<ModoPag>([&](ModoPag *d) {
         opened = true;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::openingFloatButtonOpensDialog()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("cx"), QStringLiteral("Carla Caixa"), Role::Caixa, QStringLiteral("1"));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_aberturacaixa"));
+    QVERIFY(button->isEnabled());
+    QStringList nomes;
+    whenModal<AberturaCaixa>([&](AberturaCaixa *d) {
+        QAbstractItemModel *m = d->findChild<QTableView *>(QStringLiteral("tableView_caixa"))->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            nomes << m->index(r, 1).data().toString();
+        d->close();
+    });
+    button->click();
+    QCOMPARE(nomes, QStringList{QStringLiteral("Carla Caixa")});
+}
+
+void TestPrincipal::deliveryAreaButtonOpensDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_entrega"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Entrega>([&](Entrega *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
         d->close();
     });
     button->click();
@@ -666,6 +725,11 @@ void TestPrincipal::shopSettingsButtons()
     {
         ModalDriver<ConfigPrt> driver([](ConfigPrt *d) { d->close(); });
         p.findChild<QPushButton *>(QStringLiteral("pushButton_configprt"))->click();
+        QCOMPARE(driver.runs(), 1);
+    }
+    {
+        ModalDriver<Moxaro> driver([](Moxaro *d) { d->close(); });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_moxaro"))->click();
         QCOMPARE(driver.runs(), 1);
     }
 }
@@ -944,6 +1008,104 @@ void TestPrincipal::lowStockReport()
     QVERIFY(text.endsWith(QStringLiteral("30-Item 30 2 10\n")));
     QCOMPARE(text.count(QLatin1Char('\n')), 33);
     QCOMPARE(second.value(QStringLiteral("text")).toString(), QStringLiteral("31-Item 31 2 10\n"));
+}
+
+void TestPrincipal::lowStockReportFromStockListSettings()
+{
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString sendPath = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":[]})";
+    server.setDefaultReply(ok);
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+    QVERIFY(m_db.clear({QStringLiteral("tipo"), QStringLiteral("item"), QStringLiteral("preco"),
+                        QStringLiteral("estoque")}));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (7, 'Bebidas'), (8, 'Pizzas');\n"
+        "insert into item (id_item, id_tipo, item_nome) values (1, 7, 'Agua'), (2, 7, 'Cola'), (3, 7, 'Suco'), "
+        "(4, 8, 'Massa');\n"
+        "insert into preco (id_preco, id_item) values (1, 1), (2, 2), (3, 3), (4, 4);\n"
+        "insert into estoque (id_preco, qopt, quant) values (1, 10, 9.5), (2, 10, 10), (3, 4, 12), (4, 10, 1)")));
+    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (username, nome, tipo, ativo, email) values "
+                                     "('adm', 'Adm', 1, 1, '555')")));
+    {
+        // The operator switches the alarm on for the drinks in the stock list.
+        MessageRecorder boxes;
+        MostrarEstoque estoque;
+        estoque.findChild<QCheckBox *>(QStringLiteral("checkBox_telegramdiario"))->click();
+        auto *tipo = estoque.findChild<QComboBox *>(QStringLiteral("comboBox_alrtipo"));
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("Bebidas")));
+        emit tipo->activated(tipo->currentIndex());
+        QVERIFY(boxes.texts().isEmpty());
+    }
+    Clock::set(QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    TokenTelegram = token;
+    flagentrada = true;
+    p.spoolerTimeout();
+    p.EnviarRelatorioEstoque();
+    Clock::set(QDateTime());
+    TokenTelegram.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(sendPath).size(), 1, 5000);
+    // Only what is below its optimum: 9.5 of 10, not 10 of 10 nor 12 of 4.
+    const QJsonObject sent = QJsonDocument::fromJson(server.requestsTo(sendPath).at(0).body).object();
+    QCOMPARE(sent.value(QStringLiteral("text")).toString(),
+             QStringLiteral("Itens com quantidade abaixo do programado\nData: 04/03/2026\nItem|quant|limite\n"
+                            "1-Agua 9.5 10\n"));
+}
+
+void TestPrincipal::stockButtonsOpenTheirScreens()
+{
+    QVERIFY(m_db.clear({QStringLiteral("tipo"), QStringLiteral("tamanho"), QStringLiteral("item"),
+                        QStringLiteral("preco"), QStringLiteral("entrada")}));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (1, 'BEBIDAS');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1, 'LATA');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (1, 1, 'COLA', 'COLA');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 6);\n"
+        "insert into entrada (cean, descricao, custo, qtde, entrada) values ('AB.P', 'CAMISA P', 10, 1, 0)")));
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    QStringList opened;
+    auto press = [&](const char *name) {
+        auto *button = p.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isEnabled(), name);
+        button->click();
+    };
+    whenModal<DefinirEstoque>([&](DefinirEstoque *d) { opened << d->windowTitle(); d->close(); });
+    press("pushButton_definirestoque");
+    whenModal<MostrarEstoque>([&](MostrarEstoque *d) { opened << d->windowTitle(); d->close(); });
+    press("pushButton_mostrarcontrolados");
+    whenModal<Consumivel>([&](Consumivel *d) { opened << d->windowTitle(); d->close(); });
+    press("pushButton_consumiveis");
+    whenModal<RelacionarItensConsumo>([&](RelacionarItensConsumo *d) { opened << d->objectName(); d->close(); });
+    press("pushButton_relacionaritens");
+
+    // The receipt gets both pickers: a code of a catalogue entry opens the
+    // price-row picker, and a reference code the field picker.
+    bool precos = false;
+    bool campos = false;
+    whenModal<Entrada>([&](Entrada *d) {
+        opened << d->windowTitle();
+        d->findChild<QLineEdit *>(QStringLiteral("lineEdit_codigo"))->setText(QStringLiteral("101"));
+        whenModal<ShowItens>([&](ShowItens *s) { precos = true; s->close(); });
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_ajuste"))->click();
+        auto *linhas = d->findChild<QTableView *>(QStringLiteral("tableView_entrada"));
+        emit linhas->clicked(linhas->model()->index(0, 3));
+        whenModal<retirartamref>([&](retirartamref *r) { campos = true; r->close(); });
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_retirarTam"))->click();
+        d->close();
+    });
+    press("pushButton_entrada");
+    QCOMPARE(opened, (QStringList{"Definir itens para controle de estoque", "Itens Controlados", "Ingredientes",
+                                  "RelacionarItensConsumo", "Entrada de Dados"}));
+    QVERIFY(precos);
+    QVERIFY(campos);
 }
 
 QTEST_MAIN(TestPrincipal)

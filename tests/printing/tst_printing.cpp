@@ -1133,7 +1133,7 @@ void TestPrinting::registryDetectsNothingTwice()
 void TestPrinting::settingsOpeningRewritesTags()
 {
     QVERIFY(m_db.clear({QStringLiteral("config")}));
-    QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QStringLiteral("2"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QStringLiteral("2")));
     modoSpooler = 2;
     prtSysNcol = 10;
     Impressoras dlg;
@@ -1155,7 +1155,7 @@ void TestPrinting::settingsOpeningRewritesTags()
     QCOMPARE(prtSysNcol, 48);
 
     // A stored width that is no usable number reads as 255.
-    QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, QStringLiteral("0"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrtSysNcol, QStringLiteral("0")));
     Impressoras again;
     QCOMPARE(child<QSpinBox>(&again, "spinBox_prtsys")->value(), 255);
 }
@@ -1228,7 +1228,7 @@ void TestPrinting::brokerSaveIsWholeOrNothing()
 void TestPrinting::brokerClearedInBrokerModeFallsBackToTempo()
 {
     QVERIFY(m_db.clear({QStringLiteral("config")}));
-    QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("10.0.0.5"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("10.0.0.5")));
     modoSpooler = 2;
     MessageRecorder messages;
     Impressoras dlg;
@@ -1246,8 +1246,8 @@ void TestPrinting::brokerClearedInBrokerModeFallsBackToTempo()
 void TestPrinting::brokerPasswordInTheClearStillReads()
 {
     QVERIFY(m_db.clear({QStringLiteral("config")}));
-    QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("broker"));
-    QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("antiga"));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerHost, QStringLiteral("broker")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BrokerPass, QStringLiteral("antiga")));
     MessageRecorder messages;
     Impressoras dlg;
     dlg.SetValues(nullptr);

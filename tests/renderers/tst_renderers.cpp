@@ -790,7 +790,7 @@ void TestRenderers::montaEndDestino()
     QFETCH(QString, destino);
     QSqlQueryModel cliente;
     if (pedido)
-        QueryUtility::LerClientePedido(nullptr, pedido, &cliente);
+        QVERIFY(QueryUtility::LerClientePedido(nullptr, pedido, &cliente));
     QCOMPARE(Utility::montaEndDestino(user, &cliente), destino);
 }
 

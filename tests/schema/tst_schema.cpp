@@ -3,6 +3,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,7 +78,8 @@ QString columnType(const QString &table, const QString &column)
 QSet<int> recordedNumbers()
 {
     QSet<int> out;
-    SchemaUpgrade::readApplied(&out);
+    if (!SchemaUpgrade::readApplied(&out))
+        qWarning() << "recordedNumbers: atualizacao não lida";
     return out;
 }
 
@@ -158,7 +160,7 @@ void TestSchema::freshDatabaseTables_data()
            "user_entrada id_entrada horario_entrega nickname cpf correlationid voucher target ifoodvalor "
            "merchantvalor oldstatus dadosUser couvert";
     QTest::newRow("pedido_detalhe") << "pedido_detalhe"
-        << "id_pedidodetalhe id_pedido id_cardapio hora qtde obs preco fracao comanda id_usuario";
+        << "id_pedidodetalhe id_pedido id_cardapio hora qtde obs preco fracao comanda id_usuario consumido";
     QTest::newRow("cart") << "cart"
         << "id_cart id_usuario id_cliente id_endereco id_cardapio qde obs hora preco hostname vendafrac desconto chave_item";
     QTest::newRow("alteracao") << "alteracao"
@@ -173,7 +175,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("judicial") << "judicial" << "idJudicial idCliente data";
     QTest::newRow("tipo") << "tipo" << "id_tipo tipo";
     QTest::newRow("tamanho") << "tamanho" << "id_tamanho tamanho codpdv";
-    QTest::newRow("item") << "item" << "id_item id_tipo item_nome item_descricao cean cbarras";
+    QTest::newRow("item") << "item" << "id_item id_tipo item_nome item_descricao cean cbarras cod_fornecedor";
     QTest::newRow("preco") << "preco"
         << "id_preco id_item id_tamanho id preco ativo vendafrac validade variavel custo cbarraspreco preco_online "
            "promocao promoligado diasemana uuid preco_moxaro flag_moxaro";
@@ -212,7 +214,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("caixa") << "caixa" << "id_caixa id_usuario data valor_abertura";
     QTest::newRow("fechamentocaixa") << "fechamentocaixa"
         << "id_fechacaixa id_usuario horario abertura total_cartao venda_cartao total_dinheiro venda_dinheiro "
-           "id_gerente user_gerente hor_abertura aprovado";
+           "id_gerente user_gerente hor_abertura aprovado id_aprovador hor_aprovacao";
     QTest::newRow("retirada") << "retirada" << "id_retirada id_user valor data modo descricao";
     QTest::newRow("vale") << "vale" << "id_vale id_usuario id_caixa data valor modo";
     QTest::newRow("pagtoentregador") << "pagtoentregador"
@@ -227,7 +229,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("est_tam") << "est_tam" << "id_esttam nome_unidade qtde_pac unidade unidstr";
     QTest::newRow("entrada") << "entrada"
         << "id_entrada cean descricao custo qtde data entrada notafiscal ncm cfop csosn orig piscst pisvaliq "
-           "pisperc cofinscst cofinsvaliq cofinsperc qtde_ins";
+           "pisperc cofinscst cofinsvaliq cofinsperc qtde_ins chave";
     QTest::newRow("consumivel") << "consumivel" << "id_consumivel id_precoitem embalagem";
     QTest::newRow("quant_ingrediente") << "quant_ingrediente" << "id_quantingr id_consumivel quant";
     QTest::newRow("relacaoconsumiveis") << "relacaoconsumiveis" << "id_relconsumiveis id_preco id_quantingr";
@@ -325,6 +327,10 @@ void TestSchema::freshDatabaseColumnTypes_data()
     QTest::newRow("usuario.password") << "usuario" << "password" << "varchar(255)";
     QTest::newRow("pedido.horario_entrega") << "pedido" << "horario_entrega" << "varchar(20)";
     QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "decimal(10,3)";
+    QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "tinyint(1)";
+    QTest::newRow("moxaro.mx_pass") << "moxaro" << "mx_pass" << "varchar(200)";
+    QTest::newRow("entrada.qtde") << "entrada" << "qtde" << "decimal(14,4)";
+    QTest::newRow("entrada.qtde_ins") << "entrada" << "qtde_ins" << "decimal(14,4)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()
@@ -354,6 +360,8 @@ void TestSchema::freshDatabaseDefaults_data()
     QTest::newRow("despesas.dia") << "despesas" << "dia" << "2021-01-01";
     QTest::newRow("ifood.tk_expire") << "ifood" << "tk_expire" << "2021-01-01T00:00:00.000";
     QTest::newRow("defmesa.apelido") << "defmesa" << "apelido" << "";
+    // A line written by any screen waits for the stock batch.
+    QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "0";
 }
 
 void TestSchema::freshDatabaseDefaults()

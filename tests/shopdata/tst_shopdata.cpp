@@ -1020,7 +1020,7 @@ void TestShopData::goodsReceipt()
     QCOMPARE(m_db.scalar(QStringLiteral(
                  "select concat_ws(':', notafiscal, ncm, cfop, csosn, orig, piscst, pisvaliq, pisperc, cofinscst, "
                  "cofinsvaliq, cofinsperc, entrada, qtde_ins) from entrada")).toString(),
-             QStringLiteral("12345:04011000:5102:102:0:1:3:0:1:2:0:0:0"));
+             QStringLiteral("12345:04011000:5102:102:0:1:3:0:1:2:0:0:0.0000"));
     QVERIFY(QueryUtility::GravarEntrada(0, 1700000000, QStringLiteral("1"), QStringLiteral("7892000"),
                                         QStringLiteral("LEITE DESNATADO"), 4, 6, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
@@ -1031,7 +1031,7 @@ void TestShopData::goodsReceipt()
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
                 .isEmpty());
     QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', notafiscal, qtde, ncm) from entrada where id_entrada=%1").arg(id)).toString(),
-             QStringLiteral("12346:10:04011000"));
+             QStringLiteral("12346:10.0000:04011000"));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerEntrada(QStringLiteral("leite"), &model));

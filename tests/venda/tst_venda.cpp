@@ -102,7 +102,7 @@ int addCartRow(int idCardapio, float qde, float preco, qint64 hora, int chave, c
 
 void refresh(Venda &v)
 {
-    QueryUtility::ReadCart(hostname, v.cartModel());
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
     v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
     v.calculatotal();
     v.AtualizaTotal(1, child<QLabel>(&v, "label_total_2"), child<QLabel>(&v, "label_valorentrega_2"),

@@ -683,9 +683,9 @@ bool despacha(Venda &v, int idPedido, const QString &entregador, int idEntregado
     QVariantList pedidos, status, nomes, horas, taxas, ids, caixas, nomesCaixa, enderecos;
     QVariantList fp, ent, cx, ped, troco, devido, horario;
     const qint64 agora = Clock::now().toSecsSinceEpoch();
-    v.ApagaTransf(idPedido);
     QSqlQueryModel pagamentos;
-    v.LeFormaPagto(idPedido, &pagamentos);
+    if (!v.ApagaTransf(idPedido) || !v.LeFormaPagto(idPedido, &pagamentos))
+        return false;
     pedidos << idPedido;
     status << (balcao ? 1 : 8);
     nomes << entregador;

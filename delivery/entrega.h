@@ -1,0 +1,208 @@
+// The delivery-area dialog "Definir Área de Entrega": where the shop delivers
+// and at what fee. In neighbourhood mode (shop option 4 set) the fee is kept
+// per neighbourhood (tabs 0 and 1); in distance mode the delivered streets
+// carry their distance from the shop (tabs 2 and 3) and the prices per km,
+// the minimum and the km bands turn a distance into a fee (tab 4). The extra
+// per neighbourhood (tab 4, lower half) and the distance lookup with the
+// street averages (tab 6) serve both modes. Every action writes at once;
+// closing the dialog writes nothing more.
+#pragma once
+
+#include "common/money.h"
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+class Login;
+class QComboBox;
+class QSortFilterProxyModel;
+class QSqlQueryModel;
+class QTableView;
+
+namespace Ui {
+class Entrega;
+}
+
+class Entrega : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Entrega(QWidget *parent = nullptr);
+    ~Entrega() override;
+
+    // Keeps the connection object and loads every tab; call once, before the
+    // dialog is shown. The fee mode and the postcode database are read here
+    // and hold while the dialog is open.
+    void SetValues(Login *conexao);
+
+    // The postcode database of config tag 63 ("CEPORG" or none: the log_
+    // tables; anything else: the cepbr_ tables).
+    bool lerEstados(const QString &bdCep, QSqlQueryModel *model);
+    bool lerCidades(const QString &uf, QSqlQueryModel *model);
+    bool lerBairros(const QString &filtro, int loc_nu_sequencial, QSqlQueryModel *model, int limite = 5000);
+
+    // ---- neighbourhood fees (entrega_bairros.cpp) ----
+    // The entrega rows of one status whose neighbourhood holds every word of
+    // filtro, or whose fee as text contains it: 0 id_entrega,
+    // 1 bai_nu_sequencial, 2 loc_nu_sequencial, 3 neighbourhood, 4 city,
+    // 5 valor, 6 percentual, 7 extra, 8 valorred.
+    bool leentrega(const QString &filtro, const QString &ordem, int status, QSqlQueryModel *model);
+    // Adds the neighbourhoods (fee -1, switched on) in one transaction. A
+    // neighbourhood that has any row already, switched off or hidden by the
+    // search, is left out and its id goes to jaExistem.
+    [[nodiscard]] bool InsereEntrega(const QVariantList &bairros, const QVariantList &localidades,
+                                     QVariantList *jaExistem);
+    [[nodiscard]] bool ApagaEntrega(const QVariantList &ids);
+    [[nodiscard]] bool GravaStatusBairro(const QVariantList &ids, const QVariantList &status);
+    // The fee file import's batch update (fee, percentage, extra, reduced fee
+    // by id_entrega), in one transaction.
+    [[nodiscard]] bool AtualizaEntrega(const QVariantList &ids, const QVariantList &valores,
+                                       const QVariantList &percentuais, const QVariantList &extras,
+                                       const QVariantList &reduzidos);
+    // The extra per neighbourhood: 0 bai_nu_sequencial, 1 neighbourhood,
+    // 2 the extra as a number.
+    void lerExtraCondo(QSqlQueryModel *model);
+    // Adds the neighbourhood with an extra of 0,00 unless it has one already.
+    [[nodiscard]] bool insertBairro(int bai_nu_sequencial, QSqlQueryModel *model);
+    [[nodiscard]] bool gravaExtra(int bai_nu_sequencial, const Money &extra);
+    void MostraAtendido();
+    void MostraPrecoEntrega();
+    // The neighbourhood search of tab 0, run by the search timer.
+    void on_pushButton_procurar_clicked();
+
+    // ---- street list (entrega_ruas.cpp) ----
+    // The entrega_ruas rows of one status whose street or neighbourhood name
+    // holds filtro: 0 id_entregaruas, 1 street, 2 neighbourhood, 3 city,
+    // 4 km, 5 ativo, 6 street key, 7 valorred, 8 UF, 9 street type,
+    // 10 street name, 11 neighbourhood key.
+    bool leentregaruas(const QString &filtro, int status, QSqlQueryModel *model);
+    void MostraRuas();
+    bool lerruas(const QString &texto, int loc_nu, QSqlQueryModel *model);
+    void mostraRuasCidade();
+    // Inserts the streets of the city list with these keys (distance -1,
+    // switched on) in one transaction; a street already in the area, in
+    // either list and whatever the search, is left out and its key goes to
+    // jaExistem.
+    [[nodiscard]] bool InserirRuas(const QVariantList &chaves, QSqlQueryModel *ruasCidade, QVariantList *jaExistem);
+    [[nodiscard]] bool ApagaEntregaRua(const QVariantList &ids);
+    [[nodiscard]] bool GravaRua(int id, int status, float km);
+    [[nodiscard]] bool GravaStatus(const QVariantList &ids, const QVariantList &status);
+    // The street file import's batch update (km and reduced fee by
+    // id_entregaruas), in one transaction.
+    [[nodiscard]] bool AtualizaEntregaRuas(const QVariantList &ids, const QVariantList &kms,
+                                           const QVariantList &reduzidos);
+    // Per neighbourhood the average, smallest and largest distance of its
+    // active, measured streets.
+    void lerMediaRuas(QSqlQueryModel *model);
+
+    // ---- distance pricing (entrega_distancia.cpp) ----
+    [[nodiscard]] bool gravaFaixakm(float km, const Money &preco);
+    [[nodiscard]] bool atualizaFaixakm(int id, float km, const Money &preco);
+    [[nodiscard]] bool apagarFaixakm(int id);
+    // The reduction percentage (config tag 56), from pushButton_redkm.
+    void on_pushButton_percred_clicked();
+
+public slots:
+    // The search poll of the 1000 ms timer: reruns each search whose field
+    // changed since the last tick.
+    void SearchItem();
+
+private slots:
+    void on_tabWidget_currentChanged(int index);
+
+    void on_comboBox_estados_activated(int index);
+    void on_comboBox_cidade_activated(int index);
+    void on_pushButton_inserirbairros_clicked();
+    void on_pushButton_apagar_clicked();
+    void on_pushButton_procurar_2_clicked();
+    void on_tableView_precoentrega_clicked(const QModelIndex &index);
+    void on_pushButton_gravar_clicked();
+    void on_pushButton_desligar_clicked();
+    void on_pushButton_ligar_clicked();
+    void on_comboBox_ruas_estados_2_activated(int index);
+    void on_comboBox_ruas_cidade_2_activated(int index);
+    void on_tableView_bairros_2_doubleClicked(const QModelIndex &index);
+    void on_tableView_extrabairros_doubleClicked(const QModelIndex &index);
+    void on_pushButton_delbairro_clicked();
+
+    void on_comboBox_ruas_estados_activated(int index);
+    void on_comboBox_ruas_cidade_activated(int index);
+    void on_pushButton_inserirruas_clicked();
+    void on_pushButton_apagarruas_clicked();
+    void on_tableView_ruas_clicked(const QModelIndex &index);
+    void on_pushButton_atualizarrua_2_clicked();
+    void on_pushButton_atualizarrua_clicked();
+    void on_pushButton_desligarrua_clicked();
+    void on_pushButton_ligarrua_clicked();
+
+    void on_pushButton_precokm_clicked();
+    void on_pushButton_kmminimo_clicked();
+    void on_pushButton_km_clicked();
+    void on_pushButton_precokm_2_clicked();
+    void on_tableView_faixakm_clicked(const QModelIndex &index);
+    void on_pushButton_faixakm_clicked();
+    void on_pushButton_limpar_2_clicked();
+    void on_pushButton_apagafaixakm_clicked();
+    void on_pushButton_googlemaps_clicked();
+
+private:
+    bool modoBairro() const;
+    void carregarBairros();
+    void carregarRuas();
+    void trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int novoStatus);
+    void trocarStatusRuas(QTableView *view, QSortFilterProxyModel *proxy, int novoStatus);
+    void mostraCaptionsKm();
+    void mostraExtras();
+    void mostraFaixas();
+
+    Ui::Entrega *ui;
+    QSqlQueryModel *modelruas = nullptr;
+    QSqlQueryModel *modelruas_desl = nullptr;
+    QSqlQueryModel *ruas = nullptr;
+    QSqlQueryModel *bairros_inativos = nullptr;
+    QSqlQueryModel *loja = nullptr;
+    QSqlQueryModel *mediaRuas = nullptr;
+    QSqlQueryModel *bairros = nullptr;
+    QSqlQueryModel *modalestados = nullptr;
+    QSqlQueryModel *modalcidades = nullptr;
+    // The cities of the extras' state box: its own list and its own current
+    // city, so that choosing there never changes the city whose
+    // neighbourhoods or streets the other tabs are adding.
+    QSqlQueryModel *cidadesExtra = nullptr;
+    QSqlQueryModel *modalbairros = nullptr;
+    QSqlQueryModel *modalentrega = nullptr;
+    QString cidade, estado;
+    QString filtro;
+    QString ordenar, ordenarrua;
+    QString filtrorua, procurarua;
+    QString procurabairro, procurabairro_2;
+    QString temp;
+    int loc_nu_sequencial = 0;
+    int loc_extra = 0;
+    int id_entrega = 0;
+    int statusrua = 0;
+    int id_rua = 0;
+    QTimer spooler;
+    Login *conn = nullptr;
+    float taxa = 0;
+    float km = 0;
+    float kmMinimo = 0;
+    int descontokm = 0;
+    QSortFilterProxyModel *sortMediaRuas = nullptr;
+    QSortFilterProxyModel *sortRuas = nullptr;
+    QSortFilterProxyModel *sortInativas = nullptr;
+    float faixaKm = 0;
+    float precoKm = 0;
+    QSqlQueryModel *faixakm = nullptr;
+    QSqlQueryModel *extraBairro = nullptr;
+    int idFaixakm = 0;
+    QString bdCep;
+    bool bairrosMode = false;
+    // The distance lookup waits on the network; a second click meanwhile
+    // must not start another run.
+    bool buscandoDistancias = false;
+};

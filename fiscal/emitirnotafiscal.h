@@ -1,0 +1,120 @@
+// The CF-e SAT coupon of one order: emission, extract printing and
+// cancellation. Shown, it lets the operator do those by hand; not shown, it
+// is driven by the screens that finish sales (SetValues with direto set emits
+// at once, and LerStatus tells whether the emission was started).
+//
+// Every coupon the device accepts is recorded in sat_venda (the number of
+// rows of an order is its coupon state: 0 none, odd emitted, even cancelled)
+// and stored as "<Id>.xml" in the coupon folder.
+#pragma once
+
+#include "common/money.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+class Login;
+class QDomDocument;
+class QDomElement;
+class QSqlQueryModel;
+
+namespace Ui {
+class EmitirNotaFiscal;
+}
+
+class EmitirNotaFiscal : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit EmitirNotaFiscal(Login *conexao, QWidget *parent = nullptr);
+    ~EmitirNotaFiscal() override;
+
+    void SetValues(int pedido, float valor, QString botao, bool imprimir, QString cpf, bool direto,
+                   bool comandoPrt);
+    // True once the document passed its check and the coupon was asked for
+    // (also when the device then refused), or when the order already had its
+    // coupon; false when nothing was asked.
+    bool LerStatus() const { return emissao; }
+    int LerTipo() const { return cnpj_cpf; }
+    QString LerCpfCnpj() const { return str_cpfcnpj; }
+
+    bool EmitirCupomFiscal(int pedido, QString botao, bool imprimir);
+    bool EmitirSat(int pedido);
+    static QString SatErrorMsg(QString codigo);
+    void ImprimirCupomFiscal(int pedido, QString botao);
+    // -1 when busy or the stored coupon cannot be read, 0 otherwise.
+    int Cancelar(int pedido, QString botao);
+    // The Daruma framework's step-by-step emission; true when the coupon was
+    // closed and recorded.
+    bool EmitirCompletoDFW(int pedido);
+
+    // The sale documents of layouts 0.08 and 0.07 (modo 0 adds the XML
+    // declaration); empty when an item has no fiscal classification.
+    QString MontarXML_008(int modo, int pedido);
+    QString MontarXML(int modo, int pedido);
+    QString MontarXMLCanc(int modo, QString chave);
+    // The price of the sold item of that hora in a line model.
+    float calculaprecoitem(int hora, QSqlQueryModel *model);
+
+    // A coupon Id as the device gives it: "CFe" and 44 digits. Nothing else
+    // ever becomes a file name.
+    static bool idCupomValido(const QString &id);
+    // "<dir_cupom>/<id>.xml"; empty when the folder is not set or the id is
+    // not a coupon Id.
+    static QString caminhoCupom(const QString &id);
+
+    // The seams of the screens that finish sales and show orders.
+    // Emits at once without showing anything; LerStatus afterwards.
+    static bool emitirDireto(Login *conexao, int pedido, float valor, const QString &printer, bool imprimir,
+                             const QString &cpf, bool comandoPrt);
+    // The dialog shown modally for an order.
+    static void abrirCupom(Login *conexao, int pedido, float valor, const QString &printer, const QString &cpf);
+    // Cancels the order's last coupon without showing the dialog.
+    static int cancelarCupom(Login *conexao, int pedido, float valor, const QString &printer, const QString &cpf);
+
+private slots:
+    void on_pushButton_clicked();
+    void on_checkBox_imprimir_clicked();
+    void on_pushButton_imprimir_clicked();
+    void on_pushButton_cancelar_clicked();
+
+private:
+    enum class Resultado { Gravado, SemArquivo, SemRegistro, IdInvalido };
+
+    QString montarVenda(int modo, int pedido, bool layout007);
+    Money precoItem(int hora, QSqlQueryModel *model) const;
+    void gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, double quantidade,
+                       const Money &precoLinha, bool layout007);
+    QString documentoConsumidor() const;
+    void pagamentoDoPedido(int *codigo, int *operadora);
+    QString codigoAtivacao() const;
+    // Stores an accepted coupon: its file, then its row. What could not be
+    // stored is told to the operator, and the document is kept in the
+    // recovery folder when the coupon folder refuses it.
+    Resultado registrarCupom(int pedido, const QByteArray &cfe, const QString &timestamp, const QString &titulo,
+                             QString *id, QString *caminho);
+    void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
+    bool cancelarDaruma(int pedido, const QString &documento, const QString &chave);
+    void cancelarPadrao(int pedido, const QString &chave, const QString &botao, bool *aceito);
+
+    Ui::EmitirNotaFiscal *ui;
+    QSqlQueryModel *modelpedido = nullptr;
+    QSqlQueryModel *dadospedido = nullptr;
+    QSqlQueryModel *loja = nullptr;
+    QSqlQueryModel *ConfigSat = nullptr;
+    QSqlQueryModel *mdpedido = nullptr;
+    QSqlQueryModel *printer = nullptr;
+    Login *conn = nullptr;
+    int cnpj_cpf = 0;
+    int numpedido = 0;
+    int contagem = 0; // rows of mdpedido read by SetValues
+    bool direto_ = false;
+    bool arquivoGravado = false; // the last accepted coupon is in the coupon folder
+    QString str_cpfcnpj;
+    QString botaoprt;
+    bool emissao = false;
+    bool imprimircupom = false;
+    bool cmdPrt = true;
+};

@@ -1,0 +1,65 @@
+#include "online/taxareduzida.h"
+
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/queryutility.h"
+
+#include <QStringList>
+#include <QTime>
+
+namespace {
+QTime readTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    QTime time = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("hh:mm"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("h:mm"));
+    return time;
+}
+
+struct Janela {
+    QTime inicio;
+    QTime fim;
+    bool contem(const QTime &agora) const
+    {
+        if (!inicio.isValid() || !fim.isValid() || inicio == fim)
+            return false;
+        return inicio <= agora && agora <= fim;
+    }
+};
+} // namespace
+
+bool Utility::taxaReduzida()
+{
+    const QDateTime agora = Clock::now();
+    // Whole seconds: 23:00:00.400 is still 23:00:00.
+    const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
+    const int dia = agora.date().dayOfWeek();
+
+    Janela janelas[2];
+    QString horas;
+    if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaHoras, &horas) != 0) {
+        const QStringList partes = horas.split(QLatin1Char('-'));
+        for (int j = 0; j < 2; ++j) {
+            if (partes.size() >= 2 * j + 2) {
+                janelas[j].inicio = readTime(partes.at(2 * j));
+                janelas[j].fim = readTime(partes.at(2 * j + 1));
+            }
+        }
+    }
+
+    QString dias;
+    if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaDias, &dias) == 0)
+        return false;
+    const QStringList modos = dias.split(QLatin1Char(':'));
+
+    bool reduzida = false;
+    for (int j = 0; j < 2; ++j) {
+        if (!janelas[j].contem(hora))
+            continue;
+        reduzida = modos.value(2 * dia - 2 + j).trimmed() == QLatin1String("2");
+    }
+    return reduzida;
+}

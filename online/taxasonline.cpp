@@ -1,0 +1,33 @@
+#include "online/taxasonline.h"
+
+#include "online/serviceapi.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+// Only a boolean true counts: a missing status or a failed request does not.
+bool statusOf(const QJsonDocument &doc)
+{
+    const QJsonValue status = doc.object().value(QStringLiteral("status"));
+    return status.isBool() && status.toBool();
+}
+} // namespace
+
+bool Utility::updateTaxaApi(int idPizzaria, const QString &bairro, const Money &valor)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("valor"), valor.toPlain());
+    body.insert(QStringLiteral("idPizzaria"), idPizzaria);
+    body.insert(QStringLiteral("bairro"), bairro);
+    return statusOf(apiNetworkPut(body, QStringLiteral("/api/apps/updatetaxa")));
+}
+
+bool Utility::statusBairroApi(int idPizzaria, const QString &bairro, const QString &status)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("status"), status);
+    body.insert(QStringLiteral("idPizzaria"), idPizzaria);
+    body.insert(QStringLiteral("bairro"), bairro);
+    return statusOf(apiNetworkPut(body, QStringLiteral("/api/apps/statusbairro")));
+}

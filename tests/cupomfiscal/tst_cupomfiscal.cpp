@@ -1,0 +1,1300 @@
+// The CF-e SAT coupon against the project's device emulators: the choice of
+// the library and its folder, the wrappers, the session numbers, the sale
+// documents of both layouts, the emission with its stored file, record and
+// print job, every answer of the device, the refusals before the device is
+// asked, the cancellation, and the Daruma framework's call sequence.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "fiscal/darumalibrary.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satlibrary.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
+namespace {
+const QString kHost = QStringLiteral("pdv1");
+const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
+const QString kPrt = QStringLiteral("caixa1:pdv1");
+const QString kCodigo = QStringLiteral("87654321"); // the workstation's activation code
+
+// Catalogue: flavours (menu kind 1) and an add-on (kind 2); the drink's
+// item prints in no sector, so it stays out of the coupon.
+enum Cardapio { Mussarela = 1, Calabresa = 2, Borda = 3, Refri = 4, Esfiha = 5 };
+
+struct Linha {
+    int cardapio;
+    int hora;
+    double qtde;
+    double preco;
+    int fracao;
+};
+
+QString emuladores()
+{
+    return QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator");
+}
+
+// A folder holding links to the given emulator files.
+bool pastaCom(const QString &pasta, const QStringList &arquivos)
+{
+    QDir().mkpath(pasta);
+    for (const QString &a : arquivos)
+        if (!QFile::exists(pasta + QLatin1Char('/') + a)
+            && !QFile::link(emuladores() + QLatin1Char('/') + a, pasta + QLatin1Char('/') + a))
+            return false;
+    return true;
+}
+
+// Calls the emulators logged, one list per line.
+QList<QStringList> chamadas(const QString &log)
+{
+    QList<QStringList> out;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (!linha.isEmpty())
+            out << QString::fromUtf8(linha).split(QLatin1Char('|'));
+    return out;
+}
+
+QStringList nomes(const QList<QStringList> &log)
+{
+    QStringList out;
+    for (const QStringList &c : log)
+        out << c.value(0);
+    return out;
+}
+
+QString filhos(const QDomElement &e)
+{
+    QStringList out;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        out << c.tagName();
+    return out.join(QLatin1Char(','));
+}
+
+QDomElement caminho(const QDomDocument &doc, const QString &path)
+{
+    QDomElement e = doc.documentElement();
+    for (const QString &p : path.split(QLatin1Char('/')))
+        e = e.firstChildElement(p);
+    return e;
+}
+
+QString texto(const QDomDocument &doc, const QString &path)
+{
+    return caminho(doc, path).text();
+}
+
+int pedido(double total, double desconto, double entrega, int pagamento, const QList<Linha> &linhas,
+           const QString &cpf = QString())
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, "
+                             "obsfinal) values (:t, :d, :e, :p, 16, :h, :cpf, '')"));
+    q.bindValue(QStringLiteral(":t"), total);
+    q.bindValue(QStringLiteral(":d"), desconto);
+    q.bindValue(QStringLiteral(":e"), entrega);
+    q.bindValue(QStringLiteral(":p"), pagamento);
+    q.bindValue(QStringLiteral(":h"), kNow.toSecsSinceEpoch() - 600);
+    q.bindValue(QStringLiteral(":cpf"), cpf);
+    if (!q.exec())
+        return 0;
+    const int id = q.lastInsertId().toInt();
+    for (const Linha &l : linhas) {
+        QSqlQuery d;
+        d.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
+                                 "values (:p, :c, :h, :q, :preco, :f)"));
+        d.bindValue(QStringLiteral(":p"), id);
+        d.bindValue(QStringLiteral(":c"), l.cardapio);
+        d.bindValue(QStringLiteral(":h"), l.hora);
+        d.bindValue(QStringLiteral(":q"), l.qtde);
+        d.bindValue(QStringLiteral(":preco"), l.preco);
+        d.bindValue(QStringLiteral(":f"), l.fracao);
+        if (!d.exec())
+            return 0;
+    }
+    return id;
+}
+
+// A pizza of two flavours (40, 50) with an add-on of 5, and three of a
+// second flavour at 10 with an add-on of 1.
+int pedidoPadrao(double desconto = 0, double entrega = 0, int pagamento = Pagto::Dinheiro,
+                 const QString &cpf = QString())
+{
+    return pedido(0, desconto, entrega, pagamento,
+                  {{Mussarela, 100, 1, 40, 2}, {Calabresa, 100, 1, 50, 2}, {Borda, 100, 1, 5, 1},
+                   {Calabresa, 200, 3, 10, 1}, {Borda, 200, 1, 1, 1}, {Refri, 300, 1, 8, 1}},
+                  cpf);
+}
+
+void setSatItem(int idPreco, int cstIcms, int csosn, int cstPis, int cstCofins, const QString &ncm = "21069090")
+{
+    run(QStringLiteral("delete from sat_item where id_preco=%1").arg(idPreco));
+    run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, "
+                       "valiq_pis, cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (%1, 0, %2, 18, %3, %4, "
+                       "1.65, 0.1, %5, 7.6, 0.2, '%6', '5102')")
+            .arg(idPreco)
+            .arg(cstIcms)
+            .arg(csosn)
+            .arg(cstPis)
+            .arg(cstCofins)
+            .arg(ncm));
+}
+
+QDomDocument parse(const QString &xml)
+{
+    QDomDocument doc;
+    doc.setContent(xml);
+    return doc;
+}
+
+} // namespace
+
+class TestCupomFiscal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void libraryChoice_data();
+    void libraryChoice();
+    void libraryNeverFromWorkingDirectory();
+    void wrappersWithoutFunction();
+    void darumaWrappersWithoutFunction();
+    void sessionLow16Bits();
+    void sessionCounter();
+
+    void itemPrice_data();
+    void itemPrice();
+    void saleDocument008();
+    void totals_data();
+    void totals();
+    void layout007();
+    void identitiesByMode();
+    void taxGroups_data();
+    void taxGroups();
+    void consumerDocument_data();
+    void consumerDocument();
+    void cardFallbackPayment();
+    void missingFiscalDataBuildsNothing();
+    void noApproximateTax();
+    void cancellationDocument();
+
+    void dialogStates_data();
+    void dialogStates();
+    void emissionStoredAndQueued();
+    void emissionAnswers_data();
+    void emissionAnswers();
+    void satErrorMsg_data();
+    void satErrorMsg();
+    void documentRefusedAsksNothing();
+    void busyAsksNothing();
+    void secondEmissionRefused();
+    void deviceIdReducedToCouponForm();
+    void emptyCouponFolderWritesNoRoot();
+    void recordRefusedIsReported();
+    void wakeUpOnlyWhenAsked();
+
+    void cancelLastCoupon();
+    void cancelRefused();
+    void cancelWithoutCoupon();
+    void cancelMissingFile();
+
+    void darumaSequence();
+    void darumaCloseFails();
+    void darumaWithoutLibrary();
+    void darumaCancelRecorded();
+    void darumaLongAnswerFitsItsBuffer();
+
+private:
+    void usar(const QString &pasta, int tipo);
+    QString emitir(int id, const QString &cpf = QString(), bool imprimir = true);
+
+    TestDatabase m_db;
+    QTemporaryDir m_tmp;
+    QString m_satLog, m_darumaLog;
+};
+
+void TestCupomFiscal::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tmp.isValid());
+    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Clock::set(kNow);
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    m_satLog = m_tmp.filePath(QStringLiteral("sat.log"));
+    m_darumaLog = m_tmp.filePath(QStringLiteral("daruma.log"));
+    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_satLog));
+    qputenv("DARUMA_EMULADOR_LOG", QFile::encodeName(m_darumaLog));
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("sat")), {QStringLiteral("libsat.so")}));
+    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("daruma")), {QStringLiteral("libDarumaFramework.so")}));
+    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("ambas")),
+                     {QStringLiteral("libsat.so"), QStringLiteral("libDarumaFramework.so")}));
+    QDir().mkpath(m_tmp.filePath(QStringLiteral("vazia")));
+
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '6099008000141', "
+        "'111222333444', '', 0);\n"
+        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
+        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA & TOMATE', '1'), "
+        "(2, 1, 'CALABRESA', '1'), (3, 1, 'BORDA & CHEDDAR', '2'), (4, 1, 'REFRI', '0'), (5, 1, 'ESFIHA', '1');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), "
+        "(2, 2, 1, '102', 50), (3, 3, 1, '', 5), (4, 4, 1, '104', 8), (5, 5, 1, '105', 6);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1), (2, 'Bordas', 2);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2), (3, 2, 3), "
+        "(4, 1, 4), (5, 1, 5);\n"
+        "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 10, 5, 0);\n"
+        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1), "
+        "(2, 'CARTÃO', 2, 2, 1), (3, 'CHEQUE', 3, 4, 1);\n"
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1), (2, 3);\n"
+        "insert into sat_cred_cartao (id_satcred, descricao, cnpj, codcred) values (1, 'Rede', '', '5');\n"
+        "insert into sat_cartoes (id_modopag, id_cred) values (2, 1);\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
+        "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
+    for (int p : {1, 2, 3, 5})
+        setSatItem(p, 0, -9999, 1, 1);
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+}
+
+void TestCupomFiscal::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+                        QStringLiteral("fila_impressao"), QStringLiteral("config")}));
+    for (int p : {1, 2, 3, 5})
+        setSatItem(p, 0, -9999, 1, 1);
+    QFile::remove(m_satLog);
+    QFile::remove(m_darumaLog);
+    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_ID", "DARUMA_EMULADOR_RETORNOS",
+                          "DARUMA_EMULADOR_CHAVE"})
+        qunsetenv(v);
+    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
+    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
+    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    satXML = QStringLiteral("0.08");
+    satModo = QStringLiteral("PRODUCAO");
+    satBusy = false;
+    modoSpooler = 0;
+    errorClient = false;
+    config = 0;
+    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+}
+
+void TestCupomFiscal::cleanup()
+{
+    satBusy = false;
+}
+
+void TestCupomFiscal::usar(const QString &pasta, int tipo)
+{
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    if (tipo != 0) {
+        QVERIFY(Utility::LoadLibSat());
+        QCOMPARE(libsat, tipo);
+    }
+}
+
+QString TestCupomFiscal::emitir(int id, const QString &cpf, bool imprimir)
+{
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 50, kPrt, imprimir, cpf, true, false);
+    return cupom.LerStatus() ? QStringLiteral("tentado") : QStringLiteral("recusado");
+}
+
+// ---------------------------------------------------------------- the library
+
+void TestCupomFiscal::libraryChoice_data()
+{
+    QTest::addColumn<QString>("pasta");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("achou");
+    QTest::addColumn<bool>("verificou");
+    QTest::newRow("ambas: Daruma") << "ambas" << 1 << true << true;
+    QTest::newRow("só libsat") << "sat" << 2 << true << false;
+    QTest::newRow("só Daruma") << "daruma" << 1 << true << true;
+    QTest::newRow("nenhuma") << "vazia" << 0 << false << false;
+}
+
+void TestCupomFiscal::libraryChoice()
+{
+    QFETCH(QString, pasta);
+    QFETCH(int, tipo);
+    QFETCH(bool, achou);
+    QFETCH(bool, verificou);
+    usar(m_tmp.filePath(pasta), 0);
+    QCOMPARE(Utility::LoadLibSat(), achou);
+    QCOMPARE(libsat, tipo);
+
+    MessageRecorder rec;
+    libsat = 0;
+    carregarLibSat(nullptr);
+    QCOMPARE(libsat, tipo);
+    QCOMPARE(nomes(chamadas(m_darumaLog)).contains(QStringLiteral("rVerificarComunicacao_SAT_Daruma")), verificou);
+    QCOMPARE(rec.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")), !achou);
+    if (!achou) {
+        QCOMPARE(rec.titles(), QStringList{QStringLiteral("AVISO - BIBLIOTECA")});
+        // The settings switched SAT on just before: the kind stays as it was.
+        libsat = 1;
+        carregarLibSat(nullptr);
+        QCOMPARE(libsat, 1);
+        QVERIFY(!Utility::LoadLibSat());
+        QCOMPARE(libsat, 1);
+    }
+}
+
+void TestCupomFiscal::libraryNeverFromWorkingDirectory()
+{
+    // A library of the right name in the working directory, a relative folder
+    // setting and a folder named like the library are all passed over.
+    QTemporaryDir cwd;
+    QVERIFY(pastaCom(cwd.path(), {QStringLiteral("libsat.so")}));
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    usar(QStringLiteral("."), 0);
+    const bool achou = Utility::LoadLibSat();
+    usar(QString(), 0);
+    const bool achouSemAjuste = Utility::LoadLibSat();
+    QDir::setCurrent(antes);
+    QVERIFY(!achou);
+    QVERIFY(!achouSemAjuste);
+
+    QTemporaryDir falsa;
+    QVERIFY(QDir(falsa.path()).mkdir(QStringLiteral("libsat.so")));
+    usar(falsa.path(), 0);
+    QVERIFY(!Utility::LoadLibSat());
+    QCOMPARE(libsat, 0);
+    QCOMPARE(pastaBibliotecaSat(), falsa.path());
+}
+
+void TestCupomFiscal::wrappersWithoutFunction()
+{
+    // The Daruma file exports none of the standard names; no file at all
+    // resolves nothing either.
+    biblioteca().setFileName(m_tmp.filePath(QStringLiteral("daruma/libDarumaFramework.so")));
+    QCOMPARE(EnviarDadosVenda_libsat(1, kCodigo, QStringLiteral("<CFe/>")), QStringLiteral("Biblioteca SAT não encontrada"));
+    QCOMPARE(CancelarUltimaVenda(1, kCodigo, QString(), QString()), QStringLiteral("Biblioteca SAT não encontrada"));
+    biblioteca().setFileName(QString());
+    QCOMPARE(ConsultarSAT(1), QStringLiteral("Biblioteca SAT não encontrada"));
+    QCOMPARE(ExtrairLogs(1, kCodigo), QStringLiteral("Biblioteca SAT não encontrada"));
+    QCOMPARE(campoRespostaSat(ConsultarSAT(1), 1), QString());
+    QCOMPARE(codigoRespostaSat(ConsultarSAT(1)), -1);
+
+    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+    QCOMPARE(codigoRespostaSat(ConsultarSAT(3)), 8000);
+    QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, kCodigo)), 10000);
+    QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, QStringLiteral("errado"))), 10001);
+    QCOMPARE(codigoRespostaSat(AtualizarSoftwareSAT(3, kCodigo)), 14000);
+    QVERIFY(QByteArray::fromBase64(campoRespostaSat(ExtrairLogs(3, kCodigo), 5).toLatin1()).contains("emulador"));
+    QCOMPARE(chamadas(m_satLog).size(), 5);
+    QCOMPARE(chamadas(m_satLog).at(1).value(2), kCodigo);
+}
+
+void TestCupomFiscal::darumaWrappersWithoutFunction()
+{
+    MessageRecorder rec;
+    QByteArray tipo("1");
+    QCOMPARE(iImprimirCFe_SAT_Daruma(QStringLiteral("x.xml"), tipo.data()), kDarumaSemFuncao);
+    QCOMPARE(rVerificarComunicacao_SAT_Daruma(), kDarumaSemFuncao);
+    trataRetornoSAT(nullptr, kDarumaSemFuncao, QStringLiteral("passo"));
+    trataRetornoSAT(nullptr, 1, QStringLiteral("passo"));
+    QCOMPARE(rec.count(), 0);
+    trataRetornoSAT(nullptr, 0, QStringLiteral("passo"));
+    trataRetornoSAT(nullptr, 2, QStringLiteral("passo"));
+    trataRetornoSAT(nullptr, -51, QStringLiteral("passo"));
+    QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Erro genérico\nErro, comando não executado\n"
+                                                      "Não foi possível comunicar com a impressora não fiscal"),
+                                       QStringLiteral("Comando de emissão CFe executado com sucesso, falha no "
+                                                      "envio do xml para backup"),
+                                       QStringLiteral("Impressora sem papel ")}));
+    QCOMPARE(rec.messages().at(0).icon, QMessageBox::Information);
+
+    // Accented text arrives as UTF-8 and an empty CPF as an empty string.
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    QByteArray n(1, '\0'), e(1, '\0');
+    QCOMPARE(aCFAbrir_SAT_Daruma(QString(), n.data(), e.data()), 1);
+    QCOMPARE(aCFEfetuarPagamento_SAT_Daruma(QStringLiteral("Cartão de Crédito"), QStringLiteral("1.00"), QString()),
+             -134);
+    const QList<QStringList> log = chamadas(m_darumaLog);
+    QCOMPARE(log.at(0), (QStringList{QStringLiteral("aCFAbrir_SAT_Daruma"), QString(), QString(), QString()}));
+    QCOMPARE(log.at(1).value(1), QStringLiteral("Cartão de Crédito"));
+    QCOMPARE(tCFeCancelar_SAT_Daruma(), 1);
+}
+
+void TestCupomFiscal::sessionLow16Bits()
+{
+    EnviarDadosVenda_libsat(70000, kCodigo, QStringLiteral("<CFe/>"));
+    QCOMPARE(chamadas(m_satLog).value(0).value(1), QStringLiteral("4464"));
+}
+
+void TestCupomFiscal::sessionCounter()
+{
+    run(QStringLiteral("delete from sat_sessao"));
+    QCOMPARE(novaSessaoSat(), 1);
+    QCOMPARE(novaSessaoSat(), 2);
+    run(QStringLiteral("update sat_sessao set numero=65535"));
+    QCOMPARE(novaSessaoSat(), 1);
+    // Each workstation counts on its own.
+    QCOMPARE(QueryUtility::ProximaSessaoSAT(QStringLiteral("pdv2")), 1);
+    QCOMPARE(QueryUtility::ProximaSessaoSAT(kHost), 2);
+}
+
+// ---------------------------------------------------------------- the sale document
+
+void TestCupomFiscal::itemPrice_data()
+{
+    QTest::addColumn<int>("opcoes");
+    QTest::addColumn<int>("hora");
+    QTest::addColumn<float>("preco");
+    QTest::newRow("mais cara") << 0 << 100 << 55.0f;
+    QTest::newRow("média") << 2 << 100 << 50.0f;
+    QTest::newRow("3 x 10 + borda") << 0 << 200 << 31.0f;
+}
+
+void TestCupomFiscal::itemPrice()
+{
+    QFETCH(int, opcoes);
+    QFETCH(int, hora);
+    QFETCH(float, preco);
+    config = opcoes;
+    const int id = pedidoPadrao();
+    QSqlQueryModel linhas;
+    QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &linhas, 255));
+    EmitirNotaFiscal cupom(nullptr);
+    QCOMPARE(cupom.calculaprecoitem(hora, &linhas), preco);
+}
+
+void TestCupomFiscal::saleDocument008()
+{
+    const int id = pedidoPadrao(0, 0, Pagto::Dinheiro);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    const QString xml = cupom.MontarXML_008(1, id);
+    QVERIFY(xml.startsWith(QLatin1String("<CFe>")));
+    QVERIFY(cupom.MontarXML_008(0, id).startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
+    const QDomDocument doc = parse(xml);
+    QCOMPARE(caminho(doc, "infCFe").attribute("versaoDadosEnt"), QStringLiteral("0.08"));
+    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,det,det,total,pgto,infAdic"));
+    QCOMPARE(filhos(caminho(doc, "infCFe/ide")), QStringLiteral("CNPJ,signAC,numeroCaixa"));
+    QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("11111111000191"));
+    QCOMPARE(texto(doc, "infCFe/ide/signAC"), QStringLiteral("ASSINATURA-DO-AC"));
+    QCOMPARE(texto(doc, "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
+    // No municipal registration: no IM.
+    QCOMPARE(filhos(caminho(doc, "infCFe/emit")), QStringLiteral("CNPJ,IE,cRegTribISSQN,indRatISSQN"));
+    QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("06099008000141"));
+    QCOMPARE(texto(doc, "infCFe/emit/IE"), QStringLiteral("111222333444"));
+    QCOMPARE(texto(doc, "infCFe/emit/cRegTribISSQN"), QStringLiteral("3"));
+    QCOMPARE(texto(doc, "infCFe/emit/indRatISSQN"), QStringLiteral("N"));
+    QCOMPARE(filhos(caminho(doc, "infCFe/dest")), QString());
+
+    const QDomElement det1 = caminho(doc, "infCFe/det");
+    const QDomElement det2 = det1.nextSiblingElement("det");
+    QCOMPARE(det1.attribute("nItem"), QStringLiteral("1"));
+    QCOMPARE(det2.attribute("nItem"), QStringLiteral("2"));
+    QCOMPARE(filhos(det1.firstChildElement("prod")),
+             QStringLiteral("cProd,xProd,NCM,CFOP,uCom,qCom,vUnCom,indRegra"));
+    // The two flavours of the first item come in either order; the second
+    // item has one.
+    QVERIFY(QStringList({"101", "102"}).contains(det1.firstChildElement("prod").firstChildElement("cProd").text()));
+    QCOMPARE(det2.firstChildElement("prod").firstChildElement("cProd").text(), QStringLiteral("102"));
+    QCOMPARE(det2.firstChildElement("prod").firstChildElement("xProd").text(), QStringLiteral("CALABRESA"));
+    QCOMPARE(det1.firstChildElement("prod").firstChildElement("CFOP").text(), QStringLiteral("5102"));
+    QCOMPARE(det1.firstChildElement("prod").firstChildElement("qCom").text(), QStringLiteral("1.0000"));
+    QCOMPARE(det1.firstChildElement("prod").firstChildElement("vUnCom").text(), QStringLiteral("55.00"));
+    QCOMPARE(det2.firstChildElement("prod").firstChildElement("qCom").text(), QStringLiteral("3.0000"));
+    QCOMPARE(det2.firstChildElement("prod").firstChildElement("vUnCom").text(), QStringLiteral("10.33"));
+    QCOMPARE(filhos(det1.firstChildElement("imposto")), QStringLiteral("ICMS,PIS,COFINS"));
+    const QDomElement icms00 = det1.firstChildElement("imposto").firstChildElement("ICMS").firstChildElement();
+    QCOMPARE(icms00.tagName(), QStringLiteral("ICMS00"));
+    QCOMPARE(filhos(icms00), QStringLiteral("Orig,CST,pICMS"));
+    QCOMPARE(icms00.firstChildElement("CST").text(), QStringLiteral("00"));
+    QCOMPARE(icms00.firstChildElement("pICMS").text(), QStringLiteral("18.00"));
+    const QDomElement pis = det2.firstChildElement("imposto").firstChildElement("PIS").firstChildElement();
+    QCOMPARE(pis.tagName(), QStringLiteral("PISAliq"));
+    QCOMPARE(filhos(pis), QStringLiteral("CST,vBC,pPIS"));
+    QCOMPARE(pis.firstChildElement("CST").text(), QStringLiteral("01"));
+    QCOMPARE(pis.firstChildElement("vBC").text(), QStringLiteral("10.00"));
+    QCOMPARE(pis.firstChildElement("pPIS").text(), QStringLiteral("1.6500"));
+
+    // 55.00 + 30.99; federal 10 %, state 5 %, no municipal tax.
+    QCOMPARE(filhos(caminho(doc, "infCFe/total")), QStringLiteral("vCFeLei12741"));
+    QCOMPARE(texto(doc, "infCFe/total/vCFeLei12741"), QStringLiteral("12.90"));
+    QCOMPARE(filhos(caminho(doc, "infCFe/pgto/MP")), QStringLiteral("cMP,vMP"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("01"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
+    QCOMPARE(texto(doc, "infCFe/infAdic/infCpl"),
+             QStringLiteral("Trib. aprox. R$: 8.60 Federal (66.67 %),R$ 4.30 Estadual (33.33 %), R$ 0.00 Municipal "
+                            "(0.00 %)"));
+    // Markup in stored names is escaped by the writer.
+    const int so = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}});
+    const QString escapado = cupom.MontarXML_008(1, so);
+    QVERIFY(escapado.contains(QStringLiteral("MUSSARELA &amp; TOMATE")));
+    QCOMPARE(texto(parse(escapado), "infCFe/det/prod/xProd"), QStringLiteral("MUSSARELA & TOMATE"));
+}
+
+void TestCupomFiscal::totals_data()
+{
+    QTest::addColumn<QString>("tag58");
+    QTest::addColumn<double>("entrega");
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("vMP");
+    QTest::newRow("taxa com desconto") << "1" << 5.0 << 2.0 << "vAcresSubtot" << "3.00" << "88.99";
+    QTest::newRow("taxa igual ao desconto") << "1" << 5.0 << 5.0 << "" << "" << "85.99";
+    QTest::newRow("sem taxa no cupom") << "0" << 5.0 << 2.0 << "vDescSubtot" << "2.00" << "83.99";
+    QTest::newRow("desconto maior") << "1" << 1.0 << 3.5 << "vDescSubtot" << "2.50" << "83.49";
+}
+
+void TestCupomFiscal::totals()
+{
+    QFETCH(QString, tag58);
+    QFETCH(double, entrega);
+    QFETCH(double, desconto);
+    QFETCH(QString, grupo);
+    QFETCH(QString, valor);
+    QFETCH(QString, vMP);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, tag58));
+    const int id = pedidoPadrao(desconto, entrega);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    QCOMPARE(filhos(caminho(doc, "infCFe/total/DescAcrEntr")), grupo);
+    if (!grupo.isEmpty())
+        QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/" + grupo), valor);
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), vMP);
+}
+
+void TestCupomFiscal::layout007()
+{
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, QStringLiteral("1")));
+    const int id = pedidoPadrao(2, 5);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    const QDomDocument doc = parse(cupom.MontarXML(1, id));
+    QCOMPARE(caminho(doc, "infCFe").attribute("versaoDadosEnt"), QStringLiteral("0.07"));
+    QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("06099008000141"));
+    // The fee is not read; the discount is; what is paid is what is due.
+    QCOMPARE(filhos(caminho(doc, "infCFe/total/DescAcrEntr")), QStringLiteral("vDescSubtot"));
+    QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/vDescSubtot"), QStringLiteral("2.00"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("83.99"));
+    const QDomElement icms = caminho(doc, "infCFe/det/imposto/ICMS").firstChildElement();
+    QCOMPARE(icms.firstChildElement("pICMS").text(), QStringLiteral("18.0000"));
+
+    // The device accepts it: vMP covers the total, so no change is shown.
+    satXML = QStringLiteral("0.07");
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+    QFile f(EmitirNotaFiscal::caminhoCupom(scalar("select nomearquivo from sat_venda").toString()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
+}
+
+void TestCupomFiscal::identitiesByMode()
+{
+    const int id = pedidoPadrao();
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    QDomDocument doc = parse(cupom.MontarXML(1, id));
+    QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("16716114000172"));
+    QCOMPARE(texto(doc, "infCFe/ide/signAC").size(), 45);
+    QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("61099008000141"));
+    QCOMPARE(texto(doc, "infCFe/emit/IE"), QStringLiteral("111111111111"));
+    // Layout 0.08 keeps the shop's own emitter in both modes.
+    doc = parse(cupom.MontarXML_008(1, id));
+    QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("06099008000141"));
+    QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("16716114000172"));
+
+    // A mode that is neither value counts as production: the kit's values
+    // never reach a real device by a typing slip.
+    satModo = QStringLiteral("desenvolvimento");
+    doc = parse(cupom.MontarXML_008(1, id));
+    QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("11111111000191"));
+
+    // The kit's activation code goes with the kit's identities.
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    qputenv("SAT_EMULADOR_CODIGO", "12345678");
+    emitir(id);
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    QCOMPARE(chamadas(m_satLog).value(0).value(2), QStringLiteral("12345678"));
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+}
+
+void TestCupomFiscal::taxGroups_data()
+{
+    QTest::addColumn<int>("cst");
+    QTest::addColumn<int>("csosn");
+    QTest::addColumn<int>("pisCofins");
+    QTest::addColumn<QString>("icms");
+    QTest::addColumn<QString>("pis");
+    QTest::addColumn<QString>("cofins");
+    QTest::newRow("00") << 0 << -9999 << 1 << "ICMS00" << "PISAliq:CST,vBC,pPIS" << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("40") << 40 << -9999 << 3 << "ICMS40" << "PISQtde:CST,qBCProd,vAliqProd"
+                        << "COFINSQtde:CST,qBCProd,vAliqProd";
+    QTest::newRow("50 suspenso") << 50 << -9999 << 7 << "ICMS40" << "PISNT:CST" << "COFINSNT:CST";
+    QTest::newRow("102") << -9999 << 102 << 49 << "ICMSSN102" << "PISSN:CST" << "COFINSSN:CST";
+    QTest::newRow("400") << -9999 << 400 << 99 << "ICMSSN102" << "PISOutr:CST,vBC,pPIS,qBCProd,vAliqProd"
+                         << "COFINSOutr:CST,vBC,pCOFINS,qBCProd,vAliqProd";
+    QTest::newRow("900") << -9999 << 900 << 9999 << "ICMSSN900" << "PISST:vBC,pPIS,qBCProd,vAliqProd"
+                         << "COFINSST:vBC,pCOFINS,qBCProd,vAliqProd";
+    QTest::newRow("00 e 102") << 0 << 102 << -9999 << "ICMS00,ICMSSN102" << "" << "";
+    QTest::newRow("nenhum") << -9999 << -9999 << 10 << "" << "" << "";
+}
+
+void TestCupomFiscal::taxGroups()
+{
+    QFETCH(int, cst);
+    QFETCH(int, csosn);
+    QFETCH(int, pisCofins);
+    QFETCH(QString, icms);
+    QFETCH(QString, pis);
+    QFETCH(QString, cofins);
+    setSatItem(1, cst, csosn, pisCofins, pisCofins);
+    const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 2, 40, 1}});
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    const QDomElement imposto = caminho(doc, "infCFe/det/imposto");
+    QCOMPARE(filhos(imposto.firstChildElement("ICMS")), icms);
+    auto grupo = [](const QDomElement &container) {
+        const QDomElement g = container.firstChildElement();
+        return g.isNull() ? QString() : g.tagName() + QLatin1Char(':') + filhos(g);
+    };
+    QCOMPARE(grupo(imposto.firstChildElement("PIS")), pis);
+    QCOMPARE(grupo(imposto.firstChildElement("COFINS")), cofins);
+    const QDomElement g = imposto.firstChildElement("PIS").firstChildElement();
+    if (!g.firstChildElement("CST").isNull())
+        QCOMPARE(g.firstChildElement("CST").text(), QString::number(pisCofins).rightJustified(2, QLatin1Char('0')));
+    if (!g.firstChildElement("qBCProd").isNull())
+        QCOMPARE(g.firstChildElement("qBCProd").text(), QStringLiteral("2.0000"));
+    if (icms == QLatin1String("ICMSSN900"))
+        QCOMPARE(imposto.firstChildElement("ICMS").firstChildElement().firstChildElement("pICMS").text(),
+                 QStringLiteral("18.0000"));
+}
+
+void TestCupomFiscal::consumerDocument_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("grupo");
+    QTest::newRow("CPF sem o zero") << "1234567890" << "CPF:01234567890";
+    QTest::newRow("CPF pontuado") << "529.982.247-25" << "CPF:52998224725";
+    QTest::newRow("CNPJ") << "11.222.333/0001-81" << "CNPJ:11222333000181";
+}
+
+void TestCupomFiscal::consumerDocument()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, grupo);
+    const int id = pedidoPadrao();
+    // The document goes to the device as the emit button accepted it.
+    qputenv("SAT_EMULADOR_RESPOSTA", "6010");
+    MessageRecorder rec;
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, digitado, true, false);
+    QVERIFY(cupom.LerStatus());
+    const QDomDocument doc = parse(QString::fromUtf8(QByteArray::fromBase64(chamadas(m_satLog).value(0).value(3).toLatin1())));
+    const QDomElement e = caminho(doc, "infCFe/dest").firstChildElement();
+    QCOMPARE(e.tagName() + QLatin1Char(':') + e.text(), grupo);
+}
+
+void TestCupomFiscal::cardFallbackPayment()
+{
+    // Several modes (16) have no SAT code: the card mode's code and operator.
+    const int id = pedidoPadrao(0, 0, Pagto::Varios);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    QCOMPARE(filhos(caminho(doc, "infCFe/pgto/MP")), QStringLiteral("cMP,vMP,cAdmC"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("03"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/cAdmC"), QStringLiteral("005"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
+    const int cartao = pedidoPadrao(0, 0, Pagto::Cartao);
+    doc = parse(cupom.MontarXML_008(1, cartao));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/cAdmC"), QStringLiteral("005"));
+}
+
+void TestCupomFiscal::missingFiscalDataBuildsNothing()
+{
+    // The second item has no classification: nothing at all, also for the first.
+    const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}, {Esfiha, 200, 1, 6, 1}});
+    run(QStringLiteral("delete from sat_item where id_preco=5"));
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    QCOMPARE(cupom.MontarXML_008(1, id), QString());
+    QCOMPARE(cupom.MontarXML(1, id), QString());
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+    QVERIFY(chamadas(m_satLog).isEmpty());
+}
+
+void TestCupomFiscal::noApproximateTax()
+{
+    setSatItem(1, 0, -9999, 1, 1, QStringLiteral("99999999"));
+    const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}});
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    QCOMPARE(texto(doc, "infCFe/total/vCFeLei12741"), QStringLiteral("0.00"));
+    QCOMPARE(texto(doc, "infCFe/infAdic/infCpl"),
+             QStringLiteral("Trib. aprox. R$: 0.00 Federal (0.00 %),R$ 0.00 Estadual (0.00 %), R$ 0.00 Municipal "
+                            "(0.00 %)"));
+}
+
+void TestCupomFiscal::cancellationDocument()
+{
+    EmitirNotaFiscal cupom(nullptr);
+    const QString chave = QStringLiteral("CFe") + QString(44, QLatin1Char('1'));
+    const QString xml = cupom.MontarXMLCanc(1, chave);
+    QVERIFY(xml.startsWith(QLatin1String("<CFeCanc>")));
+    QVERIFY(cupom.MontarXMLCanc(0, chave).startsWith(QLatin1String("<?xml")));
+    const QDomDocument doc = parse(xml);
+    QCOMPARE(caminho(doc, "infCFe").attribute("chCanc"), chave);
+    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,total,infAdic"));
+    QCOMPARE(texto(doc, "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
+    QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("11111111000191"));
+    QVERIFY(xml.contains(QStringLiteral("<emit></emit>")));
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    QCOMPARE(texto(parse(cupom.MontarXMLCanc(1, chave)), "infCFe/ide/CNPJ"), QStringLiteral("16716114000172"));
+}
+
+// ---------------------------------------------------------------- emission
+
+void TestCupomFiscal::dialogStates_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("cancelar");
+    QTest::addColumn<bool>("imprimir");
+    QTest::newRow("0") << 0 << "Status do Cupom: NÃO EMITIDO!" << true << false << false;
+    QTest::newRow("1") << 1 << "Status do Cupom: EMITIDO!" << false << true << true;
+    QTest::newRow("2") << 2 << "Status do Cupom: CANCELADO!" << true << false << true;
+    QTest::newRow("3") << 3 << "Status do Cupom: EMITIDO!" << false << true << true;
+}
+
+void TestCupomFiscal::dialogStates()
+{
+    QFETCH(int, linhas);
+    QFETCH(QString, status);
+    QFETCH(bool, ok);
+    QFETCH(bool, cancelar);
+    QFETCH(bool, imprimir);
+    const int id = pedidoPadrao();
+    for (int i = 0; i < linhas; ++i)
+        QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(i, 44, 10, QLatin1Char('0')),
+                                              QString(), 1),
+                 1);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 85.99f, kPrt, true, QStringLiteral(" 52998224725 "), false, true);
+    QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_pedido")->text(),
+             QStringLiteral("Pedido:%1   Valor:R$85.99").arg(id % 1000 == 0 ? 1000 : id % 1000));
+    QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_status")->text(), status);
+    QCOMPARE(TestHelpers::child<QPushButton>(&cupom, "pushButton")->isEnabled(), ok);
+    QCOMPARE(TestHelpers::child<QLineEdit>(&cupom, "lineEdit_cpf")->isEnabled(), ok);
+    QCOMPARE(TestHelpers::child<QLineEdit>(&cupom, "lineEdit_cpf")->text(), QStringLiteral("52998224725"));
+    QCOMPARE(TestHelpers::child<QPushButton>(&cupom, "pushButton_cancelar")->isEnabled(), cancelar);
+    QCOMPARE(TestHelpers::child<QPushButton>(&cupom, "pushButton_imprimir")->isEnabled(), imprimir);
+    QVERIFY(!cupom.LerStatus());
+}
+
+void TestCupomFiscal::emissionStoredAndQueued()
+{
+    const int id = pedidoPadrao(0, 0, Pagto::Dinheiro, QStringLiteral("52998224725"));
+    MessageRecorder rec;
+    QCOMPARE(emitir(id, QStringLiteral("52998224725")), QStringLiteral("tentado"));
+    QCOMPARE(rec.count(), 0);
+
+    const QList<QStringList> log = chamadas(m_satLog);
+    QCOMPARE(nomes(log), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(log.at(0).value(2), kCodigo);
+    const QString enviado = QString::fromUtf8(QByteArray::fromBase64(log.at(0).value(3).toLatin1()));
+    QVERIFY(enviado.startsWith(QLatin1String("<CFe>")));
+
+    QSqlQuery q(QStringLiteral("select nomearquivo, data, status, timestamp from sat_venda"));
+    QVERIFY(q.next());
+    const QString chave = q.value(0).toString();
+    QVERIFY2(EmitirNotaFiscal::idCupomValido(chave), qPrintable(chave));
+    QCOMPARE(q.value(1).toString().size(), 14);
+    QCOMPARE(q.value(2).toInt(), 1);
+    QCOMPARE(q.value(3).toLongLong(), kNow.toSecsSinceEpoch());
+    QVERIFY(!q.next());
+
+    const QString arquivo = QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    QCOMPARE(caminho(cfe, "infCFe").attribute("Id"), chave);
+    QCOMPARE(texto(cfe, "infCFe/dest/CPF"), QStringLiteral("52998224725"));
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), QStringLiteral("85.99"));
+
+    QSqlQuery job(QStringLiteral("select id_prt, pedido, arquivo, tipo, nummesa, comanda from fila_impressao"));
+    QVERIFY(job.next());
+    QCOMPARE(job.value(1).toInt(), id);
+    QCOMPARE(job.value(2).toString(), arquivo);
+    QCOMPARE(job.value(3).toInt(), 1);
+    QCOMPARE(job.value(4).toInt() + job.value(5).toInt(), 0);
+    QVERIFY(!job.next());
+
+    // Without the print flag nothing is queued; the print button queues again.
+    const int outro = pedidoPadrao();
+    emitir(outro, QString(), false);
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1").arg(outro)), 0);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(outro, 0, kPrt, false, QString(), false, false);
+    TestHelpers::child<QPushButton>(&cupom, "pushButton_imprimir")->click();
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(outro)), 1);
+}
+
+void TestCupomFiscal::emissionAnswers_data()
+{
+    QTest::addColumn<QByteArray>("roteiro");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("6004") << QByteArray("6004") << "06004-Vinculação do AC não confere\nVinculação do AC não confere";
+    QTest::newRow("6098") << QByteArray("6098") << "06098-SAT em processamento. Tente novamente\n"
+                                                  "SAT em processamento. Tente novamente.";
+    QTest::newRow("conteúdo") << QByteArray() << "06010-Erro de validação do conteúdo\n"
+                                                 "Erro de validação do conteúdo. Rejeição: grupo de imposto do item 1";
+    QTest::newRow("sem resposta") << QByteArray("nulo") << "-SAT-Informe Admin\n";
+    QTest::newRow("sem biblioteca") << QByteArray("-") << "-SAT-Informe Admin\n";
+}
+
+void TestCupomFiscal::emissionAnswers()
+{
+    QFETCH(QByteArray, roteiro);
+    QFETCH(QString, texto);
+    // Two ICMS groups and no PIS group: the device refuses the content.
+    const int id = roteiro.isEmpty() ? pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}}) : pedidoPadrao();
+    if (roteiro.isEmpty())
+        setSatItem(1, 50, 400, -9999, 1);
+    else if (roteiro == "-")
+        biblioteca().setFileName(m_tmp.filePath(QStringLiteral("daruma/libDarumaFramework.so")));
+    else
+        qputenv("SAT_EMULADOR_RESPOSTA", roteiro);
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(rec.titles(), (QStringList{QStringLiteral("Erro em EnviarDadosVenda"), QStringLiteral("Cupom Fiscal")}));
+    QCOMPARE(rec.texts().value(0), texto);
+    QCOMPARE(rec.texts().value(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
+    QVERIFY(!satBusy);
+
+    // A short answer is still an accepted coupon, with no time stamp.
+    qputenv("SAT_EMULADOR_RESPOSTA", "curta");
+    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+    for (int p : {1, 2, 3, 5})
+        setSatItem(p, 0, -9999, 1, 1);
+    const int curto = pedidoPadrao();
+    rec.clear();
+    emitir(curto);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(scalar(QStringLiteral("select data from sat_venda where pedido=%1").arg(curto)).toString(), QString());
+}
+
+void TestCupomFiscal::satErrorMsg_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("6001") << "6001" << "6001-Código de ativação inválido";
+    QTest::newRow("7001") << "7001" << "7001-Código de ativação inválido";
+    QTest::newRow("6005") << "6005" << "6005-Tamanho do CF-e-SAT superior a 1.500KB";
+    QTest::newRow("07009") << "07009" << "07009-SAT bloqueado, código de ativação incorreto";
+    QTest::newRow("7002") << "7002" << "7002-Cupom inválido";
+    QTest::newRow("7011") << "7011" << "7011-SAT bloqueado por vencimento do certificado digital";
+    QTest::newRow("7099") << "7099" << "7099-Erro desconhecido no cancelamento";
+    QTest::newRow("6099") << "6099" << "6099-SAT-Erro desconhecido na emissão";
+    QTest::newRow("outro") << "1234" << "1234-SAT-Informe Admin";
+    QTest::newRow("texto") << "abc" << "abc-SAT-Informe Admin";
+}
+
+void TestCupomFiscal::satErrorMsg()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    QCOMPARE(EmitirNotaFiscal::SatErrorMsg(codigo), texto);
+}
+
+void TestCupomFiscal::documentRefusedAsksNothing()
+{
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id, QStringLiteral("12345678900")), QStringLiteral("recusado"));
+    QCOMPARE(rec.titles(), QStringList{QStringLiteral("CPF")});
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na digitação!")});
+    QVERIFY(chamadas(m_satLog).isEmpty());
+}
+
+void TestCupomFiscal::busyAsksNothing()
+{
+    const int id = pedidoPadrao();
+    satBusy = true;
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("recusado"));
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("SAT Ocupado!")});
+    QCOMPARE(rec.titles(), QStringList{QStringLiteral("SAT")});
+    QVERIFY(chamadas(m_satLog).isEmpty());
+    EmitirNotaFiscal cupom(nullptr);
+    QCOMPARE(cupom.Cancelar(id, kPrt), -1);
+}
+
+void TestCupomFiscal::secondEmissionRefused()
+{
+    const int id = pedidoPadrao();
+    emitir(id);
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+    MessageRecorder rec;
+    // Driven again: the order has its coupon, the caller goes on, no second one.
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("O cupom fiscal deste pedido já foi emitido!")});
+    QCOMPARE(chamadas(m_satLog).size(), 1);
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+
+    // A dialog opened before the coupon was emitted elsewhere refuses too.
+    const int outro = pedidoPadrao();
+    EmitirNotaFiscal aberto(nullptr);
+    aberto.SetValues(outro, 0, kPrt, false, QString(), false, false);
+    emitir(outro);
+    rec.clear();
+    TestHelpers::child<QPushButton>(&aberto, "pushButton")->click();
+    QVERIFY(!aberto.LerStatus());
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(outro)), 1);
+    QCOMPARE(chamadas(m_satLog).size(), 2);
+}
+
+void TestCupomFiscal::deviceIdReducedToCouponForm()
+{
+    const int id = pedidoPadrao();
+    qputenv("SAT_EMULADOR_ID", "../../fora");
+    MessageRecorder rec;
+    emitir(id);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QVERIFY(!QFile::exists(QDir(dir_cupom).filePath(QStringLiteral("../../fora.xml"))));
+    QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
+    QCOMPARE(rec.count(), 2);
+    QVERIFY(rec.texts().at(0).contains(QStringLiteral("a chave que devolveu não é válida")));
+    QVERIFY(rec.texts().at(0).contains(QStringLiteral("Uma cópia foi guardada em")));
+
+    // A stored name that is not a coupon key never becomes a path either.
+    QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("../../etc/passwd"), QString(), 1), 1);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    rec.clear();
+    QCOMPARE(cupom.Cancelar(id, kPrt), -1);
+    QVERIFY(rec.texts().value(0).contains(QStringLiteral("não tem uma chave válida")));
+    QVERIFY(EmitirNotaFiscal::caminhoCupom(QStringLiteral("CFe123")).isEmpty());
+}
+
+void TestCupomFiscal::emptyCouponFolderWritesNoRoot()
+{
+    const int id = pedidoPadrao();
+    dir_cupom.clear();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    const QString chave = scalar("select nomearquivo from sat_venda").toString();
+    QVERIFY(EmitirNotaFiscal::idCupomValido(chave));
+    QVERIFY(!QFile::exists(QStringLiteral("/") + chave + QStringLiteral(".xml")));
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.texts().at(0).contains(QStringLiteral("a pasta dos cupons fiscais não está configurada")));
+    const QString copia =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("cupons-pendentes/" + chave + ".xml");
+    QVERIFY2(QFile::exists(copia), qPrintable(copia));
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+}
+
+void TestCupomFiscal::recordRefusedIsReported()
+{
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("sat_venda"), TestHelpers::RefuseWrites::Insert);
+        QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    }
+    QCOMPARE(rec.count(), 2);
+    QVERIFY(rec.texts().at(0).contains(QStringLiteral("não foi registrado no pedido")));
+    QCOMPARE(rec.texts().at(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    // The coupon itself is kept in the coupon folder; nothing is printed.
+    QCOMPARE(QDir(dir_cupom).entryList(QDir::Files).size(), 1);
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+}
+
+void TestCupomFiscal::wakeUpOnlyWhenAsked()
+{
+    // Spooler mode 3 on a printer without a print server: the wake-up finds
+    // none and says so; without the flag no wake-up is tried.
+    modoSpooler = 3;
+    const int id = pedidoPadrao();
+    EmitirNotaFiscal semAviso(nullptr);
+    semAviso.SetValues(id, 0, kPrt, true, QString(), true, false);
+    QVERIFY(!errorClient);
+    QCOMPARE(count("select count(*) from fila_impressao"), 1);
+    EmitirNotaFiscal comAviso(nullptr);
+    comAviso.SetValues(id, 0, QStringLiteral("desconhecida:pdv9"), true, QString(), false, true);
+    comAviso.ImprimirCupomFiscal(id, QStringLiteral("desconhecida:pdv9"));
+    QVERIFY(errorClient);
+    QCOMPARE(count("select count(*) from fila_impressao"), 1);
+}
+
+// ---------------------------------------------------------------- cancellation
+
+void TestCupomFiscal::cancelLastCoupon()
+{
+    const int id = pedidoPadrao(0, 0, Pagto::Dinheiro);
+    emitir(id, QStringLiteral("52998224725"), false);
+    const QString venda = scalar("select nomearquivo from sat_venda").toString();
+    MessageRecorder rec;
+    rec.answerSim();
+    {
+        EmitirNotaFiscal cupom(nullptr);
+        cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+        TestHelpers::child<QPushButton>(&cupom, "pushButton_cancelar")->click();
+    }
+    QCOMPARE(rec.titles(), QStringList{QStringLiteral("Cancelar cupom Fiscal")});
+
+    const QList<QStringList> log = chamadas(m_satLog);
+    QCOMPARE(nomes(log), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("CancelarUltimaVenda")}));
+    QCOMPARE(log.at(1).value(4), venda);
+    const QString canc = QString::fromUtf8(QByteArray::fromBase64(log.at(1).value(3).toLatin1()));
+    QVERIFY(canc.startsWith(QLatin1String("<CFeCanc>")));
+    QCOMPARE(texto(parse(canc), "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
+
+    QCOMPARE(TestHelpers::column("select status from sat_venda order by id_satvenda"),
+             (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    const QString cancelamento = scalar("select nomearquivo from sat_venda order by id_satvenda desc").toString();
+    QVERIFY(EmitirNotaFiscal::idCupomValido(cancelamento));
+    QVERIFY(cancelamento != venda);
+    QFile f(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(&f));
+    QCOMPARE(doc.documentElement().tagName(), QStringLiteral("CFeCanc"));
+    QCOMPARE(caminho(doc, "infCFe").attribute("chCanc"), venda);
+    // Queued although the dialog's print box was clear.
+    QCOMPARE(TestHelpers::column("select concat(tipo, ':', arquivo) from fila_impressao"),
+             QStringList{QStringLiteral("2:") + f.fileName()});
+
+    // Cancelled now: a new coupon may be emitted for the order.
+    EmitirNotaFiscal depois(nullptr);
+    depois.SetValues(id, 0, kPrt, false, QString(), false, false);
+    QCOMPARE(TestHelpers::child<QLabel>(&depois, "label_status")->text(), QStringLiteral("Status do Cupom: CANCELADO!"));
+}
+
+void TestCupomFiscal::cancelRefused()
+{
+    const int id = pedidoPadrao();
+    emitir(id, QString(), false);
+    qputenv("SAT_EMULADOR_RESPOSTA", "7002");
+    MessageRecorder rec;
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(rec.titles(), QStringList{QStringLiteral("Erro no Cancelamento do Cupom")});
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("07002-Cupom inválido\nCupom inválido")});
+    QCOMPARE(TestHelpers::column("select status from sat_venda"), QStringList{QStringLiteral("1")});
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+}
+
+void TestCupomFiscal::cancelWithoutCoupon()
+{
+    const int id = pedidoPadrao();
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(1, 44, 10, QLatin1Char('0')),
+                                          QString(), 1),
+             1);
+    QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(2, 44, 10, QLatin1Char('0')),
+                                          QString(), 1),
+             1);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QVERIFY(chamadas(m_satLog).isEmpty());
+}
+
+void TestCupomFiscal::cancelMissingFile()
+{
+    const int id = pedidoPadrao();
+    const QString chave = QStringLiteral("CFe%1").arg(7, 44, 10, QLatin1Char('0'));
+    QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, chave, QString(), 1), 1);
+    MessageRecorder rec;
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), -1);
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.texts().at(0).contains(chave));
+    QVERIFY(chamadas(m_satLog).isEmpty());
+}
+
+// ---------------------------------------------------------------- Daruma
+
+void TestCupomFiscal::darumaSequence()
+{
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    setSatItem(2, 50, 400, 3, 99);
+    const int id = pedido(78.99, 2, 0, Pagto::Cartao,
+                          {{Mussarela, 100, 1, 40, 1}, {Borda, 100, 2, 5, 1}, {Calabresa, 200, 3, 10, 1},
+                           {Borda, 200, 1, 1, 1}});
+    MessageRecorder rec;
+    QCOMPARE(emitir(id, QStringLiteral("529.982.247-25")), QStringLiteral("tentado"));
+    QCOMPARE(rec.count(), 0);
+    const QList<QStringList> log = chamadas(m_darumaLog);
+    const QStringList esperado = {
+        "aCFAbrir_SAT_Daruma", "regAlterarValor_SAT_Daruma", "regAlterarValor_SAT_Daruma",
+        "regAlterarValor_SAT_Daruma", "regAlterarValor_SAT_Daruma", "regAlterarValor_SAT_Daruma",
+        // first item: ICMS00, PIS, COFINS, sale, tax
+        "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma",
+        "aCFVenderCompleto_SAT_Daruma", "aCFValorLeiImposto_SAT_Daruma",
+        // second item: ICMS40 (CST 50), ICMSSN102 (CSOSN 400), PISQTDE, COFINSOUTR
+        "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma",
+        "aCFConfImposto_SAT_Daruma", "aCFVenderCompleto_SAT_Daruma", "aCFValorLeiImposto_SAT_Daruma",
+        "aCFTotalizar_SAT_Daruma", "aCFEfetuarPagamento_SAT_Daruma", "tCFEncerrar_SAT_Daruma",
+        "rInfoEstendida_SAT_Daruma", "rInfoEstendida_SAT_Daruma"};
+    QCOMPARE(nomes(log), esperado);
+    QCOMPARE(log.at(0), (QStringList{"aCFAbrir_SAT_Daruma", "52998224725", "", ""}));
+    QCOMPARE(log.at(1), (QStringList{"regAlterarValor_SAT_Daruma", "EMIT\\CNPJ", "06099008000141"}));
+    QCOMPARE(log.at(2).mid(1), (QStringList{"EMIT\\IE", "111222333444"}));
+    QCOMPARE(log.at(3).mid(1), (QStringList{"EMIT\\indRatISSQN", "N"}));
+    QCOMPARE(log.at(4).mid(1), (QStringList{"EMIT\\cRegTribISSQN", "1"}));
+    QCOMPARE(log.at(5).mid(1), (QStringList{"PROD\\indRegra", "A"}));
+    QCOMPARE(log.at(6).mid(1), (QStringList{"ICMS00", "0;00;18.0000;"}));
+    QCOMPARE(log.at(7).mid(1), (QStringList{"PISALIQ", "01;;1.6500;"}));
+    QCOMPARE(log.at(8).mid(1), (QStringList{"COFINSALIQ", "01;;7.6000;"}));
+    // An extra counts by its own quantity, as the sale document prices it:
+    // 40.00 + 2 x 5.00.
+    QCOMPARE(log.at(9).mid(1), (QStringList{"18", "1", "50.00", "D$", "0,00", "101", "21069090", "5102", "UN",
+                                            "MUSSARELA & TOMATE", ""}));
+    QCOMPARE(log.at(10).mid(1), QStringList{"7.50"});
+    QCOMPARE(log.at(11).mid(1), (QStringList{"ICMS40", "0;50;"}));
+    QCOMPARE(log.at(12).mid(1), (QStringList{"ICMSSN102", "0;400;"}));
+    QCOMPARE(log.at(13).mid(1), (QStringList{"PISQTDE", "03;3.0000;0.1000;"}));
+    QCOMPARE(log.at(14).mid(1), (QStringList{"COFINSOUTR", "99;;7.6000;3.0000;0.2000;"}));
+    QCOMPARE(log.at(15).value(3), QStringLiteral("10.33"));
+    QCOMPARE(log.at(16).mid(1), QStringList{"4.65"});
+    QCOMPARE(log.at(17).mid(1), (QStringList{"D$", "2.00"}));
+    QCOMPARE(log.at(18).mid(1), (QStringList{"Cartão de Crédito", "78.99", "005"}));
+    QCOMPARE(log.at(19).mid(1), (QStringList{"0", "Obrigado. Volte Sempre!!!"}));
+    QCOMPARE(log.at(20).mid(1), QStringList{"4"});
+    QCOMPARE(log.at(21).mid(1), QStringList{"3"});
+
+    QSqlQuery q(QStringLiteral("select nomearquivo, data, status from sat_venda"));
+    QVERIFY(q.next());
+    QVERIFY(EmitirNotaFiscal::idCupomValido(q.value(0).toString()));
+    QCOMPARE(q.value(1).toString().size(), 14);
+    QCOMPARE(q.value(2).toInt(), 1);
+    // The Daruma framework prints its own extract: no print job.
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
+}
+
+void TestCupomFiscal::darumaCloseFails()
+{
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    qputenv("DARUMA_EMULADOR_RETORNOS", "tCFEncerrar_SAT_Daruma=2");
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    emitir(id);
+    const QStringList log = nomes(chamadas(m_darumaLog));
+    QCOMPARE(log.mid(log.size() - 2),
+             (QStringList{QStringLiteral("tCFEncerrar_SAT_Daruma"), QStringLiteral("tCFeCancelar_SAT_Daruma")}));
+    QCOMPARE(rec.titles(), (QStringList{QStringLiteral("encerrar"), QStringLiteral("Cupom Fiscal")}));
+    QCOMPARE(rec.texts().at(0), QStringLiteral("Comando de emissão CFe executado com sucesso, falha no envio do "
+                                               "xml para backup"));
+    QCOMPARE(rec.texts().at(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+}
+
+void TestCupomFiscal::darumaWithoutLibrary()
+{
+    // No library chosen: every call answers -100000, no step box, no row.
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+
+    // A missing classification opens no coupon at all.
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    run(QStringLiteral("delete from sat_item where id_preco=2"));
+    rec.clear();
+    emitir(pedidoPadrao());
+    QVERIFY(chamadas(m_darumaLog).isEmpty());
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+}
+
+void TestCupomFiscal::darumaCancelRecorded()
+{
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    const int id = pedidoPadrao();
+    emitir(id);
+    const QString venda = scalar("select nomearquivo from sat_venda").toString();
+    // The framework leaves its coupon file in the coupon folder.
+    QFile f(QDir(dir_cupom).filePath(venda + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<CFe><infCFe><dest><CPF>52998224725</CPF></dest></infCFe></CFe>");
+    f.close();
+    QFile::remove(m_darumaLog);
+    MessageRecorder rec;
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    const QList<QStringList> log = chamadas(m_darumaLog);
+    QCOMPARE(log.value(0), (QStringList{QStringLiteral("tCFeCancelarParametrizado_SAT_Daruma"),
+                                        QStringLiteral("52998224725"), venda}));
+    QCOMPARE(rec.count(), 0);
+    // The order now reads as cancelled.
+    QCOMPARE(count("select count(*) from sat_venda"), 2);
+    QCOMPARE(count("select count(*) from sat_venda where status=1"), 0);
+    QVERIFY(scalar("select nomearquivo from sat_venda order by id_satvenda desc").toString() != venda);
+
+    // Printing goes through the framework with the stored file's path.
+    QFile::remove(m_darumaLog);
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.ImprimirCupomFiscal(id, kPrt);
+    QCOMPARE(nomes(chamadas(m_darumaLog)), QStringList{QStringLiteral("iImprimirCFe_SAT_Daruma")});
+    QCOMPARE(chamadas(m_darumaLog).at(0).value(2), QStringLiteral("1"));
+}
+
+void TestCupomFiscal::darumaLongAnswerFitsItsBuffer()
+{
+    // An identifier far longer than a key: it fits the answer buffer and is
+    // refused as a name.
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    qputenv("DARUMA_EMULADOR_CHAVE", QByteArray(1000, '9'));
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    emitir(id);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QVERIFY(rec.texts().value(0).contains(QStringLiteral("não informou uma chave válida")));
+}
+
+QTEST_MAIN(TestCupomFiscal)
+#include "tst_cupomfiscal.moc"

@@ -1,0 +1,349 @@
+// The coupon where the program's screens meet it, against the SAT emulator:
+// the main dialog loads the library at start and installs the coupon screens,
+// a counter sale finished on the payment dialog gets its coupon inside the
+// sale (a coupon refused before the device is asked undoes the sale, a
+// device refusal leaves the sale recorded), and the order detail's F3 opens
+// the coupon dialog that cancels it.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "checkout/fechamentoconta.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satlibrary.h"
+#include "orders/showorder.h"
+#include "sales/venda.h"
+#include "shell/principal.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
+namespace {
+const QString kHost = QStringLiteral("caixa01");
+const QDateTime kNow(QDate(2026, 3, 10), QTime(12, 0));
+const qint64 kT = kNow.toSecsSinceEpoch();
+constexpr int kUser = 7;
+const QString kCodigo = QStringLiteral("87654321");
+
+bool addCart(int idCardapio, float qde, float preco, qint64 hora, int chave)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                             " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, :c, :q, '', :h, :p, :host,"
+                             " 1, :k)"));
+    q.bindValue(QStringLiteral(":u"), kUser);
+    q.bindValue(QStringLiteral(":c"), idCardapio);
+    q.bindValue(QStringLiteral(":q"), qde);
+    q.bindValue(QStringLiteral(":h"), hora);
+    q.bindValue(QStringLiteral(":p"), preco);
+    q.bindValue(QStringLiteral(":host"), kHost);
+    q.bindValue(QStringLiteral(":k"), chave);
+    return q.exec();
+}
+
+void showCart(Venda &v)
+{
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
+    v.showcart(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2")));
+    v.calculatotal();
+    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
+}
+
+// Pays by cheque on the payment dialog, which opens nothing further.
+void payByCheque()
+{
+    whenModal<FechamentoConta>([](FechamentoConta *f) {
+        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        combo->setCurrentIndex(combo->findData(Pagto::Cheque));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+    });
+}
+
+void press(Venda &v)
+{
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+}
+} // namespace
+
+class TestCupomVenda : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startUpLoadsTheLibrary();
+    void startUpWithoutLibraryWarns();
+    void counterSaleGetsItsCoupon();
+    void refusedCouponUndoesTheSale();
+    void deviceRefusalKeepsTheSale();
+    void printBoxFollowsTheLibrary();
+    void orderDetailF3CancelsTheCoupon();
+
+private:
+    void venda(Venda &v);
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+    QString m_sat;
+};
+
+void TestCupomVenda::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    QDir::setCurrent(m_dir.path());
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    m_sat = m_dir.filePath(QStringLiteral("sat"));
+    QDir().mkpath(m_sat);
+    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), m_sat + QStringLiteral("/libsat.so")));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
+        "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (1,1,'CALABRESA','','1'),"
+        " (2,1,'MUSSARELA','','1');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0),(2,2,1,'102',40,1,127,1,0,0,0);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2);\n"
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
+        " cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102'),"
+        " (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102');\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
+        " ('balcao1','Balcao','caixa01','/dev/null',0);\n"
+        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
+        " (2,'CARTÃO',2,2,1),(3,'CHEQUE',3,4,1);\n"
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (3, 2)")));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA"), kCodigo, kHost));
+}
+
+void TestCupomVenda::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"),
+                        QStringLiteral("formapagto"), QStringLiteral("fila_impressao"), QStringLiteral("sat_venda"),
+                        QStringLiteral("fechamentocaixa"), QStringLiteral("config")}));
+    run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
+            .arg(kUser)
+            .arg(kT));
+    run(QStringLiteral("update sat_config set ativo=1"));
+    QDir(m_dir.filePath(QStringLiteral("cupons"))).removeRecursively();
+    QDir().mkpath(m_dir.filePath(QStringLiteral("cupons")));
+    dir_cupom = m_dir.filePath(QStringLiteral("cupons"));
+    // The main dialog and the sales screen read the folder from its tag.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_sat);
+    QVERIFY(Utility::LoadLibSat());
+    QCOMPARE(libsat, 2);
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    Clock::set(kNow);
+    user_id = kUser;
+    user_tipo = Role::Caixa;
+    user_logado = user_nome = QStringLiteral("caixa");
+    hostname = kHost;
+    cozinha = QStringLiteral("0");
+    NumVias = 1;
+    tipoloja = 0;
+    config = 0;
+    ImprimirCupom = true;
+    satXML = QStringLiteral("0.08");
+    satModo = QStringLiteral("PRODUCAO");
+    satBusy = false;
+    modoSpooler = 0;
+}
+
+void TestCupomVenda::cleanup()
+{
+    satBusy = false;
+    Utility::setMessageAnswerer(nullptr);
+}
+
+void TestCupomVenda::venda(Venda &v)
+{
+    QVERIFY(addCart(1, 1, 30, kT, 1));
+    QVERIFY(addCart(2, 2, 40, kT + 1, 2));
+    showCart(v);
+}
+
+void TestCupomVenda::startUpLoadsTheLibrary()
+{
+    MessageRecorder messages;
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    user_tipo = Role::Admin;
+    {
+        Principal p;
+        QCOMPARE(libsat, 2);
+        QCOMPARE(biblioteca().fileName(), QDir(m_sat).filePath(QStringLiteral("libsat.so")));
+    }
+    QVERIFY(!messages.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")));
+
+    // SAT switched off for the workstation: nothing is loaded.
+    run(QStringLiteral("update sat_config set ativo=0"));
+    biblioteca().setFileName(QString());
+    {
+        Principal p;
+        QCOMPARE(libsat, 0);
+        QVERIFY(biblioteca().fileName().isEmpty());
+    }
+}
+
+void TestCupomVenda::startUpWithoutLibraryWarns()
+{
+    MessageRecorder messages;
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_dir.filePath(QStringLiteral("cupons")));
+    user_tipo = Role::Admin;
+    Principal p;
+    QCOMPARE(libsat, 0);
+    QVERIFY(messages.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")));
+}
+
+void TestCupomVenda::counterSaleGetsItsCoupon()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    venda(v);
+    payByCheque();
+    press(v);
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    const int pedido = scalar("select id_pedido from pedido").toInt();
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(pedido)), 1);
+    const QString chave = scalar("select nomearquivo from sat_venda").toString();
+    QVERIFY(EmitirNotaFiscal::idCupomValido(chave));
+    QFile cupom(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml")));
+    QVERIFY(cupom.open(QIODevice::ReadOnly));
+    const QByteArray cfe = cupom.readAll();
+    QVERIFY(cfe.contains("<vCFe>110.00</vCFe>"));
+    QVERIFY(cfe.contains("<cMP>02</cMP>"));
+    QCOMPARE(count("select count(*) from cart"), 0);
+}
+
+void TestCupomVenda::refusedCouponUndoesTheSale()
+{
+    // The device is busy with another coupon: nothing of the sale is kept.
+    MessageRecorder messages;
+    Venda v(nullptr);
+    venda(v);
+    satBusy = true;
+    payByCheque();
+    press(v);
+    QVERIFY(messages.sawText(QStringLiteral("SAT Ocupado!")));
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
+    QCOMPARE(count("select count(*) from formapagto"), 0);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count("select count(*) from cart"), 2);
+}
+
+void TestCupomVenda::deviceRefusalKeepsTheSale()
+{
+    MessageRecorder messages;
+    qputenv("SAT_EMULADOR_RESPOSTA", "6004");
+    Venda v(nullptr);
+    venda(v);
+    payByCheque();
+    press(v);
+    QVERIFY(messages.sawText(QStringLiteral("Erro na emissão de Cupom Fiscal!!!")));
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count("select count(*) from cart"), 0);
+}
+
+void TestCupomVenda::printBoxFollowsTheLibrary()
+{
+    MessageRecorder messages;
+    {
+        Venda v(nullptr);
+        auto *box = v.findChild<QCheckBox *>(QStringLiteral("checkBox_imprimircupom"));
+        QVERIFY(box->isEnabled());
+        QVERIFY(box->isChecked());
+        // A click clears the sale's print flag: the coupon is emitted, its
+        // extract not queued.
+        box->click();
+        venda(v);
+        payByCheque();
+        press(v);
+        QCOMPARE(count("select count(*) from sat_venda"), 1);
+        QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 0);
+    }
+    libsat = 0;
+    Venda semSat(nullptr);
+    auto *box = semSat.findChild<QCheckBox *>(QStringLiteral("checkBox_imprimircupom"));
+    QVERIFY(!box->isEnabled());
+    QVERIFY(!box->isChecked());
+}
+
+void TestCupomVenda::orderDetailF3CancelsTheCoupon()
+{
+    MessageRecorder messages;
+    {
+        // The main dialog installs the coupon screens.
+        user_tipo = Role::Admin;
+        Principal p;
+    }
+    run(QStringLiteral("insert into pedido (id_pedido, status, total, pagamento, horario, limite, obsfinal, "
+                       "dadosUser, cpf) values (801, 16, 30, 4, %1, 0, '', '', '')")
+            .arg(kT - 600));
+    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
+                       "values (801, 1, 100, 1, 30, 1)"));
+    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, 801, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
+                                           false));
+    QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 1);
+
+    QSqlQueryModel lista;
+    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QStringLiteral("801"), 0xffff, 0, kT + 3600,
+                             &lista, false);
+    QCOMPARE(lista.rowCount(), 1);
+    ShowOrder detalhe;
+    detalhe.setValues(nullptr, lista.index(0, 0), &lista, QStringLiteral("balcao1:caixa01"),
+                      QStringLiteral("balcao1:caixa01"), nullptr);
+    auto *f3 = detalhe.findChild<QPushButton *>(QStringLiteral("pushButton_cupomFiscal"));
+    QVERIFY(f3->isEnabled());
+    messages.answerSim();
+    bool visto = false;
+    whenModal<EmitirNotaFiscal>([&visto](EmitirNotaFiscal *d) {
+        visto = d->findChild<QLabel *>(QStringLiteral("label_status"))->text()
+            == QStringLiteral("Status do Cupom: EMITIDO!");
+        d->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
+    });
+    f3->click();
+    QVERIFY(visto);
+    QVERIFY(messages.sawText(QStringLiteral("Confirma cancelamento de Cupom Fiscal?")));
+    QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 2);
+    QCOMPARE(count("select count(*) from sat_venda where pedido=801 and status=1"), 0);
+    QCOMPARE(count("select count(*) from fila_impressao where pedido=801 and tipo=2"), 1);
+}
+
+QTEST_MAIN(TestCupomVenda)
+#include "tst_cupomvenda.moc"

@@ -1,0 +1,424 @@
+// A SAT device behind the standard SAT API, for development and the tests.
+//
+// It exports the six functions the program calls, takes the same arguments
+// and answers with the same '|'-separated texts a device gives: a sale it
+// accepts comes back completed (key, numbers, totals, change) as a CF-e in
+// Base64, and a cancellation of the last sale as its CFeCanc. It keeps the
+// last accepted sale in memory, as the device keeps it, so that only that one
+// can be cancelled.
+//
+// What it answers is chosen through the environment, read at every call:
+//   SAT_EMULADOR_RESPOSTA  empty: answer as the device would; a number (6004,
+//                          07002 ...): refuse with that code; "nulo": return
+//                          no answer at all; "curta": accept, but leave the
+//                          answer's time stamp and later fields out
+//   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
+//   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
+//                          of the key it computes
+//   SAT_EMULADOR_LOG       a file that gets one line per call:
+//                          function|session|activation code|Base64 of the
+//                          document|key argument
+#include <QByteArray>
+#include <QDateTime>
+#include <QDomDocument>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define SAT_CALL __stdcall
+#else
+#define SAT_CALL
+#endif
+
+#if defined(_WIN32)
+#define SAT_EXPORT extern "C" __declspec(dllexport)
+#else
+#define SAT_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+const char *const kSerie = "900004019";
+
+// What the device remembers between calls.
+struct Estado {
+    int numeroCFe = 0;
+    QString ultimaChave;    // Id of the last accepted sale, empty when none
+    QDomDocument ultimaVenda;
+    QByteArray resposta; // the answer handed out last; the caller copies it
+};
+
+Estado &estado()
+{
+    static Estado e;
+    return e;
+}
+
+QString ambiente(const char *nome)
+{
+    return QString::fromUtf8(qgetenv(nome));
+}
+
+void registrar(const char *funcao, int sessao, const char *codigo, const char *dados, const char *chave)
+{
+    const QString caminho = ambiente("SAT_EMULADOR_LOG");
+    if (caminho.isEmpty())
+        return;
+    QFile log(caminho);
+    if (!log.open(QIODevice::Append))
+        return;
+    QByteArray linha = QByteArray(funcao) + '|' + QByteArray::number(sessao) + '|' + QByteArray(codigo ? codigo : "")
+        + '|' + QByteArray(dados ? dados : "").toBase64() + '|' + QByteArray(chave ? chave : "") + '\n';
+    log.write(linha);
+}
+
+const char *responder(const QString &texto)
+{
+    estado().resposta = texto.toUtf8();
+    return estado().resposta.constData();
+}
+
+QString codigoAtivacao()
+{
+    const QString c = ambiente("SAT_EMULADOR_CODIGO");
+    return c.isEmpty() ? QStringLiteral("12345678") : c;
+}
+
+// The scripted refusal code, or an empty text to answer as a device.
+QString roteiro()
+{
+    return ambiente("SAT_EMULADOR_RESPOSTA").trimmed();
+}
+
+QString mensagemCodigo(int codigo)
+{
+    switch (codigo) {
+    case 6001: case 7001: return QStringLiteral("Código de ativação inválido");
+    case 6002: return QStringLiteral("SAT ainda não ativado");
+    case 6003: return QStringLiteral("SAT não vinculado ao AC");
+    case 6004: case 7004: return QStringLiteral("Vinculação do AC não confere");
+    case 6005: return QStringLiteral("Tamanho do CF-e-SAT superior a 1.500KB");
+    case 6006: case 7006: return QStringLiteral("SAT bloqueado pelo contribuinte");
+    case 6007: case 7007: return QStringLiteral("SAT bloqueado pela SEFAZ");
+    case 6008: case 7008: return QStringLiteral("SAT bloqueado por falta de comunicação");
+    case 6009: case 7009: return QStringLiteral("SAT bloqueado, código de ativação incorreto");
+    case 6010: case 7010: return QStringLiteral("Erro de validação do conteúdo");
+    case 6098: case 7098: return QStringLiteral("SAT em processamento. Tente novamente.");
+    case 7002: return QStringLiteral("Cupom inválido");
+    case 7011: return QStringLiteral("SAT bloqueado por vencimento do certificado digital");
+    default: return QStringLiteral("Erro desconhecido");
+    }
+}
+
+QString recusa(int sessao, int codigo, const QString &detalhe = QString())
+{
+    QString msg = mensagemCodigo(codigo);
+    if (!detalhe.isEmpty())
+        msg += QStringLiteral(". ") + detalhe;
+    return QStringLiteral("%1|%2|0000|%3||").arg(sessao).arg(codigo, 5, 10, QLatin1Char('0')).arg(msg);
+}
+
+QDomElement filho(const QDomElement &pai, const char *nome)
+{
+    return pai.firstChildElement(QLatin1String(nome));
+}
+
+QString textoDe(const QDomElement &pai, const char *nome)
+{
+    return filho(pai, nome).text();
+}
+
+void acrescentar(QDomDocument &doc, QDomElement pai, const QString &nome, const QString &texto)
+{
+    QDomElement e = doc.createElement(nome);
+    e.appendChild(doc.createTextNode(texto));
+    pai.appendChild(e);
+}
+
+void inserirAntes(QDomDocument &doc, QDomElement pai, const QDomElement &antes, const QString &nome,
+                  const QString &texto)
+{
+    QDomElement e = doc.createElement(nome);
+    e.appendChild(doc.createTextNode(texto));
+    if (antes.isNull())
+        pai.appendChild(e);
+    else
+        pai.insertBefore(e, antes);
+}
+
+// Amounts are whole centavos here, as the device counts them.
+qint64 centavos(const QString &texto)
+{
+    return qRound64(texto.toDouble() * 100.0);
+}
+
+QString valor(qint64 c)
+{
+    return QStringLiteral("%1.%2").arg(c / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The 44-digit access key of a coupon with its modulo-11 check digit.
+QString chaveAcesso(const QString &cnpjEmitente, int numero, const QDateTime &quando)
+{
+    QString base = QStringLiteral("35") + quando.toString(QStringLiteral("yyMM"))
+        + cnpjEmitente.rightJustified(14, QLatin1Char('0')).right(14) + QStringLiteral("59") + QLatin1String(kSerie)
+        + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'))
+        + QStringLiteral("%1").arg((numero * 7919) % 1000000, 6, 10, QLatin1Char('0'));
+    int soma = 0;
+    int peso = 2;
+    for (int i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return base + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+// One tax container must hold exactly one group, as the layout requires.
+bool umGrupo(const QDomElement &imposto, const char *nome)
+{
+    const QDomElement e = filho(imposto, nome);
+    int grupos = 0;
+    for (QDomElement g = e.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+        ++grupos;
+    return grupos == 1;
+}
+
+QString emitirVenda(int sessao, const QByteArray &xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml) || doc.documentElement().tagName() != QLatin1String("CFe"))
+        return recusa(sessao, 6010, QStringLiteral("Rejeição: documento fora do leiaute"));
+    QDomElement inf = filho(doc.documentElement(), "infCFe");
+    const QString versao = inf.attribute(QStringLiteral("versaoDadosEnt"));
+    if (versao != QLatin1String("0.07") && versao != QLatin1String("0.08"))
+        return recusa(sessao, 6010, QStringLiteral("Rejeição: versão dos dados de entrada"));
+    QDomElement ide = filho(inf, "ide");
+    QDomElement emitente = filho(inf, "emit");
+    if (textoDe(ide, "CNPJ").isEmpty() || textoDe(ide, "signAC").isEmpty() || textoDe(emitente, "CNPJ").isEmpty())
+        return recusa(sessao, 6010, QStringLiteral("Rejeição: identificação ausente"));
+
+    qint64 somaProd = 0;
+    int itens = 0;
+    for (QDomElement det = inf.firstChildElement(QStringLiteral("det")); !det.isNull();
+         det = det.nextSiblingElement(QStringLiteral("det"))) {
+        ++itens;
+        QDomElement prod = filho(det, "prod");
+        QDomElement imposto = filho(det, "imposto");
+        if (!umGrupo(imposto, "ICMS") || !umGrupo(imposto, "PIS") || !umGrupo(imposto, "COFINS"))
+            return recusa(sessao, 6010, QStringLiteral("Rejeição: grupo de imposto do item %1").arg(itens));
+        const double qtde = textoDe(prod, "qCom").toDouble();
+        const qint64 vProd = qRound64(qtde * double(centavos(textoDe(prod, "vUnCom"))));
+        somaProd += vProd;
+        acrescentar(doc, prod, QStringLiteral("vProd"), valor(vProd));
+        acrescentar(doc, prod, QStringLiteral("vItem"), valor(vProd));
+    }
+    if (itens == 0)
+        return recusa(sessao, 6010, QStringLiteral("Rejeição: CF-e sem itens"));
+
+    QDomElement total = filho(inf, "total");
+    QDomElement descAcr = filho(total, "DescAcrEntr");
+    const qint64 desconto = centavos(textoDe(descAcr, "vDescSubtot"));
+    const qint64 acrescimo = centavos(textoDe(descAcr, "vAcresSubtot"));
+    const qint64 vCFe = somaProd - desconto + acrescimo;
+    qint64 pago = 0;
+    QDomElement pgto = filho(inf, "pgto");
+    for (QDomElement mp = pgto.firstChildElement(QStringLiteral("MP")); !mp.isNull();
+         mp = mp.nextSiblingElement(QStringLiteral("MP")))
+        pago += centavos(textoDe(mp, "vMP"));
+    if (pago < vCFe)
+        return recusa(sessao, 6010, QStringLiteral("Rejeição: pagamento inferior ao total"));
+
+    // Completed as the device completes it.
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int numero = ++estado().numeroCFe;
+    QString id = ambiente("SAT_EMULADOR_ID");
+    if (id.isEmpty())
+        id = QStringLiteral("CFe") + chaveAcesso(textoDe(emitente, "CNPJ"), numero, agora);
+    inf.setAttribute(QStringLiteral("Id"), id);
+    inf.setAttribute(QStringLiteral("versao"), QStringLiteral("0.08"));
+    inf.setAttribute(QStringLiteral("versaoSB"), QStringLiteral("010000"));
+    const QDomElement primeiro = ide.firstChildElement();
+    inserirAntes(doc, ide, primeiro, QStringLiteral("cUF"), QStringLiteral("35"));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("cNF"), id.right(8).left(6));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("mod"), QStringLiteral("59"));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("nserieSAT"), QLatin1String(kSerie));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("nCFe"), QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("dEmi"), agora.toString(QStringLiteral("yyyyMMdd")));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("hEmi"), agora.toString(QStringLiteral("hhmmss")));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("cDV"), id.right(1));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("tpAmb"), QStringLiteral("2"));
+    acrescentar(doc, ide, QStringLiteral("assinaturaQRCODE"), QStringLiteral("QRCODE-EMULADOR"));
+    inserirAntes(doc, emitente, emitente.firstChildElement(), QStringLiteral("xNome"), QStringLiteral("EMPRESA DE TESTE"));
+    QDomElement icmsTot = doc.createElement(QStringLiteral("ICMSTot"));
+    total.insertBefore(icmsTot, total.firstChildElement());
+    acrescentar(doc, icmsTot, QStringLiteral("vICMS"), QStringLiteral("0.00"));
+    acrescentar(doc, icmsTot, QStringLiteral("vProd"), valor(somaProd));
+    acrescentar(doc, icmsTot, QStringLiteral("vDesc"), QStringLiteral("0.00"));
+    acrescentar(doc, icmsTot, QStringLiteral("vOutro"), QStringLiteral("0.00"));
+    inserirAntes(doc, total, descAcr.isNull() ? QDomElement() : descAcr, QStringLiteral("vCFe"), valor(vCFe));
+    acrescentar(doc, pgto, QStringLiteral("vTroco"), valor(pago - vCFe));
+
+    estado().ultimaChave = id;
+    estado().ultimaVenda = doc;
+    const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
+    const QString consumidor = textoDe(filho(inf, "dest"), "CPF") + textoDe(filho(inf, "dest"), "CNPJ");
+    QStringList campos = {QString::number(sessao), QStringLiteral("06000"), QStringLiteral("0000"),
+                          QStringLiteral("Emitido com sucesso + conteúdo notas."), QString(), QString(), b64};
+    if (roteiro() != QLatin1String("curta"))
+        campos << agora.toString(QStringLiteral("yyyyMMddhhmmss")) << id.mid(3) << valor(vCFe) << consumidor
+               << QStringLiteral("QRCODE-EMULADOR");
+    return campos.join(QLatin1Char('|'));
+}
+
+QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml) || doc.documentElement().tagName() != QLatin1String("CFeCanc"))
+        return recusa(sessao, 7010, QStringLiteral("Rejeição: documento fora do leiaute"));
+    QDomElement inf = filho(doc.documentElement(), "infCFe");
+    if (inf.attribute(QStringLiteral("chCanc")) != chave)
+        return recusa(sessao, 7010, QStringLiteral("Rejeição: chave diferente da informada"));
+    // Only the last sale can be cancelled; after a restart any well-formed key
+    // of this device's kind is taken as the last one.
+    const bool formaValida = chave.size() == 47 && chave.startsWith(QLatin1String("CFe"));
+    if (!formaValida || (!estado().ultimaChave.isEmpty() && estado().ultimaChave != chave))
+        return recusa(sessao, 7002);
+
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int numero = ++estado().numeroCFe;
+    const QDomElement venda = filho(estado().ultimaVenda.documentElement(), "infCFe");
+    const QString cnpjEmit = venda.isNull() ? chave.mid(9, 14) : textoDe(filho(venda, "emit"), "CNPJ");
+    const QString id = QStringLiteral("CFe") + chaveAcesso(cnpjEmit, numero, agora);
+    inf.setAttribute(QStringLiteral("Id"), id);
+    inf.setAttribute(QStringLiteral("versao"), QStringLiteral("0.08"));
+    QDomElement ide = filho(inf, "ide");
+    const QDomElement primeiro = ide.firstChildElement();
+    inserirAntes(doc, ide, primeiro, QStringLiteral("cUF"), QStringLiteral("35"));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("mod"), QStringLiteral("59"));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("nserieSAT"), QLatin1String(kSerie));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("nCFe"), QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("dEmi"), agora.toString(QStringLiteral("yyyyMMdd")));
+    inserirAntes(doc, ide, primeiro, QStringLiteral("hEmi"), agora.toString(QStringLiteral("hhmmss")));
+    // The cancellation repeats the sale's emitter, consumer and total.
+    QString vCFe;
+    QString consumidor;
+    if (!venda.isNull()) {
+        for (const char *nome : {"emit", "dest", "total"}) {
+            QDomElement velho = filho(inf, nome);
+            QDomNode novo = doc.importNode(filho(venda, nome), true);
+            inf.replaceChild(novo, velho);
+        }
+        vCFe = textoDe(filho(venda, "total"), "vCFe");
+        consumidor = textoDe(filho(venda, "dest"), "CPF") + textoDe(filho(venda, "dest"), "CNPJ");
+    }
+    estado().ultimaChave.clear();
+    estado().ultimaVenda = QDomDocument();
+    const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
+    QStringList campos = {QString::number(sessao), QStringLiteral("07000"), QStringLiteral("0000"),
+                          QStringLiteral("Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado."), QString(),
+                          QString(), b64};
+    if (roteiro() != QLatin1String("curta"))
+        campos << agora.toString(QStringLiteral("yyyyMMddhhmmss")) << id.mid(3) << vCFe << consumidor
+               << QStringLiteral("QRCODE-EMULADOR");
+    return campos.join(QLatin1Char('|'));
+}
+
+// The scripted outcome common to every call: nullptr for "no answer", an
+// answer text for a scripted code, or an empty text to go on.
+bool roteirizado(int sessao, const char **saida)
+{
+    const QString r = roteiro();
+    if (r == QLatin1String("nulo")) {
+        *saida = nullptr;
+        return true;
+    }
+    bool numero = false;
+    const int codigo = r.toInt(&numero);
+    if (numero) {
+        *saida = responder(recusa(sessao, codigo));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
+                                                 const char *dadosVenda)
+{
+    registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(recusa(numeroSessao, 6001));
+    return responder(emitirVenda(numeroSessao, QByteArray(dadosVenda)));
+}
+
+SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char *codigoDeAtivacao,
+                                                    const char *chave, const char *dadosCancelamento)
+{
+    registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(recusa(numeroSessao, 7001));
+    return responder(cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)));
+}
+
+SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
+{
+    registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    return responder(QStringLiteral("%1|08000|SAT em operação||").arg(numeroSessao));
+}
+
+SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
+{
+    registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(QStringLiteral("%1|10001|Código de ativação inválido||").arg(numeroSessao));
+    const QDateTime agora = QDateTime::currentDateTime();
+    return responder(QStringLiteral("%1|10000|Resposta com Sucesso.|||%2|DHCP|127.0.0.1|00:00:00:00:00:00|255.0.0.0|"
+                                    "127.0.0.1|127.0.0.1|127.0.0.1|CONECTADO|ALTO|1 GB|100 MB|%3|01.00.00|0.08|%4")
+                         .arg(numeroSessao)
+                         .arg(QLatin1String(kSerie), agora.toString(QStringLiteral("yyyyMMddhhmmss")))
+                         .arg(estado().numeroCFe));
+}
+
+SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
+{
+    registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(QStringLiteral("%1|14001|Código de ativação inválido||").arg(numeroSessao));
+    return responder(QStringLiteral("%1|14000|Software atualizado com sucesso||").arg(numeroSessao));
+}
+
+SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
+{
+    registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    const char *saida = nullptr;
+    if (roteirizado(numeroSessao, &saida))
+        return saida;
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(QStringLiteral("%1|15001|Código de ativação inválido||").arg(numeroSessao));
+    const QByteArray log = QStringLiteral("%1 emulador: %2 CF-e emitidos\n")
+                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")))
+                               .arg(estado().numeroCFe)
+                               .toUtf8();
+    return responder(QStringLiteral("%1|15000|Transferência completa|||%2")
+                         .arg(numeroSessao)
+                         .arg(QString::fromLatin1(log.toBase64())));
+}
