@@ -197,8 +197,9 @@ void TestVendaDialogs::barcodeSale()
     // The scanner types the label and ends it with Return.
     QTest::keyClicks(campo, codigo);
     QTest::keyClick(campo, Qt::Key_Return);
+    // The button's shortcut clicks it the way a press does, a moment later.
+    QTRY_COMPARE(count(QStringLiteral("select count(*) from cart")), 1);
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(count(QStringLiteral("select count(*) from cart")), 1);
     QVERIFY(qAbs(scalar(QStringLiteral("select qde from cart")).toDouble() - quantidade) < 1e-5);
     QCOMPARE(scalar(QStringLiteral("select hostname from cart")).toString(), kHost);
     QCOMPARE(scalar(QStringLiteral("select id_usuario from cart")).toInt(), kUser);
@@ -290,6 +291,7 @@ void TestVendaDialogs::pageTest()
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
+    MessageRecorder boxes; // the sales window's opening notices
     Venda v(nullptr);
     v.on_pushButton_clicked(&printer);
     QVERIFY(printer.fullPage());
