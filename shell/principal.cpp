@@ -17,6 +17,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
+#include "online/ifood.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
 #include "orders/confeccao.h"
@@ -138,6 +139,7 @@ const char *const kAvailable[] = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_ifood",
 };
 
 bool isAvailable(const QString &name)
@@ -546,6 +548,13 @@ void Principal::on_pushButton_msgTicket_clicked()
     }
     msgTicket = texto;
     Utility::information(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Mensagem Gravada!"));
+}
+
+void Principal::on_pushButton_ifood_clicked()
+{
+    iFood dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_ifoodplay_clicked()

@@ -137,6 +137,7 @@ const QStringList kAvailable = {
     "pushButton_montarcardapio",
     "pushButton_submenu",
     "pushButton_cupons",
+    "pushButton_ifood",
 };
 
 QChar roleLetter(int tipo)
