@@ -76,6 +76,9 @@ void prepararTabela(QTableView *view, QAbstractItemModel *model, bool sorted)
 {
     view->setModel(model);
     view->setSortingEnabled(sorted);
+    // In the catalogue's own order until a header is clicked.
+    if (sorted)
+        view->sortByColumn(0, Qt::AscendingOrder);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setStretchLastSection(true);

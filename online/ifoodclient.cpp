@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <memory>
 
@@ -177,9 +178,12 @@ QByteArray IfoodApi::jsonText(const QJsonDocument &doc, const QStringList &amoun
 {
     if (amountKeys.isEmpty())
         return jsonBody(doc);
-    // A control character cannot come from a typed field, so the marker
+    // The marker is one that the document's own texts do not hold, so it
     // never stands for anything but an amount.
-    const QString tag = QString(QChar(1)) + QStringLiteral("valor-");
+    const QByteArray plain = jsonBody(doc);
+    QString tag = QStringLiteral("valor-");
+    while (plain.contains(tag.toUtf8()))
+        tag = QStringLiteral("valor-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     QList<QPair<QString, QString>> marks;
     const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     const QJsonValue marked = markAmounts(root, amountKeys, &marks, tag);

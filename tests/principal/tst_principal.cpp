@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/modopag.h"
+#include "online/ifood.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
 #include "printing/configprt.h"
@@ -206,6 +207,7 @@ private slots:
     void startUpValues();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
+    void ifoodButtonOpensSettings();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -439,6 +441,24 @@ void TestPrincipal::paymentModesButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::ifoodButtonOpensSettings()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_ifood"));
+    QVERIFY(button->isEnabled());
+    bool opened = false, topLevel = false;
+    whenModal<iFood>([&](iFood *d) {
+        opened = true;
+        topLevel = d->parentWidget() == nullptr;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+    QVERIFY(topLevel);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
