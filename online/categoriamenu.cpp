@@ -81,7 +81,6 @@ void prepararTabela(QTableView *view, QAbstractItemModel *model, bool sorted)
         view->sortByColumn(0, Qt::AscendingOrder);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->verticalHeader()->setStretchLastSection(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
