@@ -1136,6 +1136,8 @@ void Cardapio::on_pushButton_alterarprecoonline_clicked()
         obj.insert(QStringLiteral("externalCode"), sku);
         if (Utility::updatePrices(QJsonDocument(QJsonArray{obj}), iFood_token))
             Utility::information(this, QStringLiteral("Alterar Preço iFood"), QStringLiteral("Preço Alterado"));
+        else
+            Utility::critical(this, titulo, QStringLiteral("Erro na atualização de preços do iFood"));
         return;
     }
     if (sku.isEmpty()) {

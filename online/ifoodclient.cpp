@@ -5,6 +5,7 @@
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "common/urlencode.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <memory>
 
@@ -63,14 +65,40 @@ QByteArray formBody(const Form &form)
 // A token form. It carries the client secret, passwords and tokens, so it
 // goes in the body only (a query string ends up in access logs), and
 // neither the form nor the reply is traced.
-QByteArray postForm(const QUrl &url, const Form &form)
+Result postForm(const QUrl &url, const Form &form)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("accept", "application/json");
     QNetworkAccessManager manager;
-    return waitFor(manager.post(request, formBody(form))).body;
+    return waitFor(manager.post(request, formBody(form)));
+}
+
+// Amounts taken out of a document for jsonText: each number under an amount
+// key becomes a marker text, replaced by its two-decimal text once written.
+QJsonValue markAmounts(const QJsonValue &value, const QStringList &keys, QList<QPair<QString, QString>> *marks,
+                       const QString &tag)
+{
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &v : value.toArray())
+            out.append(markAmounts(v, keys, marks, tag));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out = value.toObject();
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (keys.contains(it.key()) && it.value().isDouble()) {
+            const QString mark = tag + QString::number(marks->size());
+            marks->append({mark, Money::fromDouble(it.value().toDouble()).toPlain()});
+            it.value() = mark;
+        } else {
+            it.value() = markAmounts(it.value(), keys, marks, tag);
+        }
+    }
+    return out;
 }
 
 QDateTime parseValidity(const QString &text)
@@ -146,6 +174,48 @@ int IfoodApi::timeoutMs()
     return ms > 0 ? ms : 30000;
 }
 
+QByteArray IfoodApi::jsonText(const QJsonDocument &doc, const QStringList &amountKeys)
+{
+    if (amountKeys.isEmpty())
+        return jsonBody(doc);
+    // The marker is one that the document's own texts do not hold, so it
+    // never stands for anything but an amount.
+    const QByteArray plain = jsonBody(doc);
+    QString tag = QStringLiteral("valor-");
+    while (plain.contains(tag.toUtf8()))
+        tag = QStringLiteral("valor-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QList<QPair<QString, QString>> marks;
+    const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    const QJsonValue marked = markAmounts(root, amountKeys, &marks, tag);
+    QByteArray text = marked.isArray() ? QJsonDocument(marked.toArray()).toJson(QJsonDocument::Indented)
+                                       : QJsonDocument(marked.toObject()).toJson(QJsonDocument::Indented);
+    // Each mark is replaced with its quotes, so "-1" never matches in "-10".
+    for (int i = 0; i < marks.size(); ++i) {
+        const QByteArray quoted =
+            QJsonDocument(QJsonArray{marks.at(i).first}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        text.replace(quoted, marks.at(i).second.toLatin1());
+    }
+    return text;
+}
+
+QString IfoodApi::utcOffset(const QDateTime &local)
+{
+    const int offset = local.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return QStringLiteral("%1%2%3")
+        .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool IfoodApi::isPortalUrl(const QUrl &url)
+{
+    const QString host =
+        InstallSettings::value(QStringLiteral("ifood/portalHost"), QStringLiteral("portal.ifood.com.br")).toString();
+    return url.isValid() && url.scheme() == QLatin1String("https") && !host.isEmpty()
+        && url.host().compare(host, Qt::CaseInsensitive) == 0 && url.userInfo().isEmpty();
+}
+
 QJsonDocument Utility::networkGet(const QString &strUrl, const QString &token, bool jsonHeader, int *error)
 {
     QNetworkRequest request = baseRequest(QUrl(strUrl), token);
@@ -181,9 +251,13 @@ int Utility::networkPut(const QString &url, const QString &token, const QJsonDoc
 
 int Utility::networkPatch(const QString &url, const QString &token, const QJsonDocument &body)
 {
+    return networkPatch(url, token, jsonBody(body));
+}
+
+int Utility::networkPatch(const QString &url, const QString &token, const QByteArray &data)
+{
     QNetworkRequest request = baseRequest(QUrl(url), token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray data = jsonBody(body);
     qDebug() << "networkPatch url " << url;
     qDebug() << "networkPatch json " << data;
     QNetworkAccessManager manager;
@@ -239,9 +313,19 @@ QJsonDocument Utility::ifood_newSession(const QString &refreshToken, const QStri
                     {QStringLiteral("authorizationCodeVerifier"), ifood_authCodeVerifier},
                     {QStringLiteral("refreshToken"), refreshToken}};
     const QJsonDocument doc =
-        parse(postForm(QUrl(IfoodApi::merchantBase() + QStringLiteral("/authentication/v1.0/oauth/token")), form));
+        parse(postForm(QUrl(IfoodApi::merchantBase() + QStringLiteral("/authentication/v1.0/oauth/token")), form)
+                  .body);
     qDebug() << "oauth/token " << !doc.object().value(QStringLiteral("error")).toObject().isEmpty();
     return doc;
+}
+
+QJsonDocument Utility::getUserCode(const QString &clientID)
+{
+    const Result r = postForm(QUrl(IfoodApi::merchantBase() + QStringLiteral("/authentication/v1.0/oauth/userCode")),
+                              Form{{QStringLiteral("clientId"), clientID}});
+    // The reply carries the verifier: only the outcome is traced.
+    qDebug() << "getUserCode error>" << r.error;
+    return parse(r.body);
 }
 
 QString Utility::iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
@@ -256,7 +340,7 @@ QString Utility::iFood_getToken2(const QString &token, int *expira, const QStrin
                         {QStringLiteral("grant_type"), QStringLiteral("password")},
                         {QStringLiteral("username"), user},
                         {QStringLiteral("password"), password}};
-        const QString access = parse(postForm(QUrl(IfoodApi::posBase() + QStringLiteral("/oauth/token")), form))
+        const QString access = parse(postForm(QUrl(IfoodApi::posBase() + QStringLiteral("/oauth/token")), form).body)
                                    .object()
                                    .value(QStringLiteral("access_token"))
                                    .toString();
@@ -372,26 +456,37 @@ void Utility::getProductsList(QStringList *codes, QStringList *names, QStringLis
 {
     iFood_token = getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
                            ifood_password, ifood_hostname);
-    if (ifoodMerchantID.isEmpty()) {
-        const QJsonArray list = getMerchants(iFood_token).array();
-        ifoodMerchantID = list.isEmpty() ? QString() : list.last().toObject().value(QStringLiteral("id")).toString();
+    // An account may hold several stores, each with its own catalogue: read
+    // every store this installation serves, not one of them.
+    if (ifoodMerchantID.isEmpty())
+        ifoodMerchantID = iFood_getID(iFood_token);
+    QStringList stores = ifoodMerchantID.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (stores.isEmpty()) {
+        // No store switched on yet: the whole account.
+        for (const QJsonValue &m : getMerchants(iFood_token).array()) {
+            const QString id = m.toObject().value(QStringLiteral("id")).toString();
+            if (!id.isEmpty() && !stores.contains(id))
+                stores << id;
+        }
     }
-    // No page limit is given by iFood; stop at an empty page, and at a bound
-    // that no real catalogue reaches so that a server repeating the same
-    // page cannot hold the screen forever.
-    for (int page = 1; page <= 1000; ++page) {
-        const QJsonArray elements =
-            Utility::listfromJson(QStringLiteral("elements"), getProducts(ifoodMerchantID, page, iFood_token));
-        if (elements.isEmpty())
-            break;
-        for (const QJsonValue &v : elements) {
-            const QJsonObject p = v.toObject();
-            const QString code = p.value(QStringLiteral("externalCode")).toString();
-            if (codes->contains(code))
-                continue;
-            codes->append(code);
-            ids->append(p.value(QStringLiteral("id")).toString());
-            names->append(p.value(QStringLiteral("name")).toString());
+    for (const QString &store : stores) {
+        // No page limit is given by iFood; stop at an empty page, and at a
+        // bound that no real catalogue reaches so that a server repeating
+        // the same page cannot hold the screen forever.
+        for (int page = 1; page <= 1000; ++page) {
+            const QJsonArray elements =
+                Utility::listfromJson(QStringLiteral("elements"), getProducts(store, page, iFood_token));
+            if (elements.isEmpty())
+                break;
+            for (const QJsonValue &v : elements) {
+                const QJsonObject p = v.toObject();
+                const QString code = p.value(QStringLiteral("externalCode")).toString();
+                if (codes->contains(code))
+                    continue;
+                codes->append(code);
+                ids->append(p.value(QStringLiteral("id")).toString());
+                names->append(p.value(QStringLiteral("name")).toString());
+            }
         }
     }
 }
@@ -415,9 +510,10 @@ bool Utility::batchPrices(const QString &merchantId, const QJsonDocument &prices
 {
     if (token.isEmpty())
         return false;
+    const QStringList amounts{QStringLiteral("value"), QStringLiteral("originalValue")};
     return networkPatch(IfoodApi::merchantBase() +
                             QStringLiteral("/catalog/v1.0/merchants/%1/products/price").arg(IfoodApi::pathSegment(merchantId)),
-                        token, prices) == 0;
+                        token, IfoodApi::jsonText(prices, amounts)) == 0;
 }
 
 bool Utility::updatePrices(const QJsonDocument &prices, const QString &token)
@@ -425,9 +521,12 @@ bool Utility::updatePrices(const QJsonDocument &prices, const QString &token)
     if (token.isEmpty())
         return false;
     const QJsonArray list = getMerchants(token).array();
-    bool result = false;
+    // Every store is sent the prices; one refusal makes the whole change a
+    // failure, so that the shop is not told a store took a price it refused.
+    bool result = !list.isEmpty();
     for (const QJsonValue &m : list)
-        result = batchPrices(m.toObject().value(QStringLiteral("id")).toString(), prices, token);
+        if (!batchPrices(m.toObject().value(QStringLiteral("id")).toString(), prices, token))
+            result = false;
     return result;
 }
 
@@ -445,10 +544,10 @@ bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, f
     QJsonObject body;
     body.insert(QStringLiteral("merchantIds"), QJsonArray{merchantId});
     body.insert(QStringLiteral("externalCode"), code);
-    body.insert(QStringLiteral("price"), double(price));
+    body.insert(QStringLiteral("price"), Money::fromFloat(price).toDouble());
+    const QDateTime start = Clock::now().addSecs(300);
     body.insert(QStringLiteral("startDate"),
-                Clock::now().addSecs(300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-                    QStringLiteral("-0300"));
+                start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + IfoodApi::utcOffset(start));
     return networkPatch(IfoodApi::posBase() + QStringLiteral("/v1.0/skus/%1/prices").arg(IfoodApi::pathSegment(code)), token,
-                        QJsonDocument(body)) == 0;
+                        IfoodApi::jsonText(QJsonDocument(body), {QStringLiteral("price")})) == 0;
 }

@@ -22,6 +22,8 @@ int networkPost(const QString &strUrl, const QString &token, const QJsonDocument
 // PUT and PATCH send the JSON text in UTF-8.
 int networkPut(const QString &url, const QString &token, const QJsonDocument &body);
 int networkPatch(const QString &url, const QString &token, const QJsonDocument &body);
+// PATCH of a JSON text made by the caller (see IfoodApi::jsonText).
+int networkPatch(const QString &url, const QString &token, const QByteArray &jsonText);
 
 // Tokens. getToken returns the access token of the configured generation
 // (ifoodVersao "4" = merchant API, anything else the POS API).
@@ -37,6 +39,10 @@ QJsonDocument ifood_newSession(const QString &refreshToken, const QString &clien
 // restarts it.
 QString iFood_getToken2(const QString &token, int *expira, const QString &id, const QString &secret,
                         const QString &user, const QString &password, const QString &host);
+// The first step of the merchant authorisation: the user code to confirm on
+// iFood's portal, the verifier and the portal address ("userCode",
+// "authorizationCodeVerifier", "verificationUrlComplete").
+QJsonDocument getUserCode(const QString &clientID);
 // The ids of the account's merchants that are switched on in the store list,
 // joined by ","; empty when none is (and then nothing is polled).
 QString iFood_getID(const QString &token);
@@ -45,11 +51,16 @@ QString iFood_getID(const QString &token);
 QJsonDocument getMerchants(const QString &token);
 QJsonDocument getProducts(const QString &merchantId, int page, const QString &token);
 QJsonDocument iFood_getProducts(const QString &merchantId, const QString &page, const QString &token);
+// One row per distinct external code of the products of every store served
+// (the stores switched on in the store list; every store of the account
+// while none is).
 void getProductsList(QStringList *codes, QStringList *names, QStringList *ids);
 // The names whose code is empty, joined by ", ".
 QString missingExtCode(const QStringList &names, const QStringList &codes);
 
-// Prices.
+// Prices. Amounts go with two decimals ("12.90"); the POS API price starts
+// five minutes from now, in local time with the machine's UTC offset.
+// updatePrices is true only when every store of the account took the prices.
 bool updatePrices(const QJsonDocument &prices, const QString &token);
 bool batchPrices(const QString &merchantId, const QJsonDocument &prices, const QString &token);
 bool skuPrices(const QString &merchantId, const QString &code, float price, const QString &token);
@@ -81,5 +92,15 @@ Reply wait(QNetworkReply *reply, int timeoutMs);
 QString pathSegment(const QString &value);
 // Upper bound of one request's wait, in milliseconds ("ifood/timeoutMs").
 int timeoutMs();
+// The JSON text of a body in which the numbers under amountKeys (at any
+// depth) are written with two decimals, as amounts: a float widened to
+// double would travel as "12.899999618530273", and a plain JSON number
+// drops the trailing zero of "12.90".
+QByteArray jsonText(const QJsonDocument &doc, const QStringList &amountKeys);
+// "-0300": the UTC offset of a local time, as iFood's dates carry it.
+QString utcOffset(const QDateTime &local);
+// The portal address of a user-code reply may be opened only when it is
+// https on iFood's portal host ("ifood/portalHost").
+bool isPortalUrl(const QUrl &url);
 
 } // namespace IfoodApi

@@ -48,24 +48,46 @@ bool iFood_getStatus(const QString &token)
 {
     if (ifoodMerchantID.isEmpty())
         ifoodMerchantID = iFood_getID(token);
-    const QJsonDocument reply = networkGet(
-        IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants/%1/status").arg(IfoodApi::pathSegment(ifoodMerchantID)),
-        token, false);
-    qDebug() << "iFood_getStatus" << ifoodMerchantID << reply.toJson(QJsonDocument::Compact);
-    // The last status object wins; a failed read keeps what was known.
-    for (const QJsonValue &v : reply.array()) {
-        const QJsonObject status = v.toObject();
-        ifoodStatusMsg = status.value(QStringLiteral("message")).toObject().value(QStringLiteral("title")).toString();
-        ifoodStatus = status.value(QStringLiteral("available")).toBool();
+    // One read per store served. The shop sees the store as open only while
+    // every one of them is, with the message of the first one that is not.
+    bool read = false;
+    bool allOpen = true;
+    QString lastMsg, closedMsg;
+    for (const QString &store : ifoodMerchantID.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QJsonDocument reply = networkGet(
+            IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants/%1/status").arg(IfoodApi::pathSegment(store)),
+            token, false);
+        qDebug() << "iFood_getStatus" << store << reply.toJson(QJsonDocument::Compact);
+        // Within a store the last status object wins; a failed read keeps
+        // what was known.
+        const QJsonArray statuses = reply.array();
+        if (statuses.isEmpty())
+            continue;
+        const QJsonObject status = statuses.last().toObject();
+        const QString msg = status.value(QStringLiteral("message")).toObject().value(QStringLiteral("title")).toString();
+        read = true;
+        lastMsg = msg;
+        if (!status.value(QStringLiteral("available")).toBool()) {
+            if (allOpen)
+                closedMsg = msg;
+            allOpen = false;
+        }
+    }
+    if (read) {
+        ifoodStatus = allOpen;
+        ifoodStatusMsg = allOpen ? lastMsg : closedMsg;
     }
     return false;
 }
 
 bool updateStatus(const QJsonDocument &products, const QString &token)
 {
-    bool result = false;
-    for (const QJsonValue &v : getMerchants(token).array())
-        result = iFood_updateStatus4(v.toObject().value(QStringLiteral("id")).toString(), products, token);
+    // Every store is sent the change; it succeeded only when all took it.
+    const QJsonArray merchants = getMerchants(token).array();
+    bool result = !merchants.isEmpty();
+    for (const QJsonValue &v : merchants)
+        if (!iFood_updateStatus4(v.toObject().value(QStringLiteral("id")).toString(), products, token))
+            result = false;
     return result;
 }
 

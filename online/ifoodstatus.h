@@ -15,13 +15,15 @@ bool merchantStatus(const QString &merchantId, bool open, const QString &token);
 bool iFood_MerchantStatus2(const QString &merchantId, bool open, const QString &token);
 // Renews iFood_token first (POS API only).
 void iFoodMerchantStatus(bool open);
-// Reads the store status into ifoodStatus and ifoodStatusMsg (merchant API
-// only); always false, the outcome is in those two values.
+// Reads the status of every store served into ifoodStatus (true while all
+// are open) and ifoodStatusMsg (merchant API only); always false, the
+// outcome is in those two values.
 bool getMerchantStatus(const QString &token);
 bool iFood_getStatus(const QString &token);
 
 // Entry availability. updateStatus sends the same body to every merchant of
-// the account (merchant API); skuStatus switches one entry (POS API).
+// the account (merchant API), true only when all of them took it; skuStatus
+// switches one entry (POS API).
 bool updateStatus(const QJsonDocument &products, const QString &token);
 bool iFood_updateStatus4(const QString &merchantId, const QJsonDocument &products, const QString &token);
 bool skuStatus(const QString &merchantId, const QString &code, bool available, const QString &token);

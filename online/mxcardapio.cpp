@@ -121,16 +121,16 @@ void MxCardapio::SetValues(Login *conexao)
     for (int r = 0; r < tamanho->rowCount(); ++r)
         ui->comboBox_tamlocal->addItem(tamanho->index(r, 0).data().toString(), tamanho->index(r, 1).data());
 
-    itens = new JsonTableModel(headerItens, this);
+    itens = new QJsonTableModel(headerItens, this);
     ui->tableView_mxitens->setModel(itens);
     esconder(ui->tableView_mxitens, {iIdPrecoItem, iDiaSemana, iMaskCardapio, iIdTamanho, iIdTipo});
 
-    menu = new JsonTableModel(headerMenu, this);
+    menu = new QJsonTableModel(headerMenu, this);
     menu->setJson(Utility::lerMXMenu(Moxaro_ID));
     ui->tableView_menu->setModel(menu);
     esconder(ui->tableView_menu, {gIdMenu, gMascara, gOpcional});
 
-    complemento = new JsonTableModel(headerCompl, this);
+    complemento = new QJsonTableModel(headerCompl, this);
     complemento->setJson(Utility::lerMXComplemento(Moxaro_ID));
     ui->tableView_opcionais->setModel(complemento);
     esconder(ui->tableView_opcionais, {gIdMenu, gMascara, gOpcional});
@@ -199,7 +199,7 @@ void MxCardapio::lerCardapio(const QString &tipoNome, const QString &tamanhoNome
     view->resizeColumnsToContents();
 }
 
-void MxCardapio::lerItens2(int grupo, JsonTableModel *model, const QString &tipoId, const QString &tamanhoId,
+void MxCardapio::lerItens2(int grupo, QJsonTableModel *model, const QString &tipoId, const QString &tamanhoId,
                            QTableView *view)
 {
     if (grupo == 0) {
@@ -259,7 +259,7 @@ void MxCardapio::voltarFiltrosOnline()
     tamOnline.clear();
 }
 
-void MxCardapio::escolherGrupo(int tipoClique, JsonTableModel *grupos, const QModelIndex &index, QTableView *outra)
+void MxCardapio::escolherGrupo(int tipoClique, QJsonTableModel *grupos, const QModelIndex &index, QTableView *outra)
 {
     if (!index.isValid())
         return;

@@ -5,7 +5,7 @@
 // deleted, and a local item type the service lacks can be created there.
 #pragma once
 
-#include "platform/jsonmodel/jsontablemodel.h"
+#include "platform/jsonmodel/qjsontablemodel.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -54,13 +54,13 @@ private:
     void lendoTamanhoOnline(int idPizzaria, QComboBox *combo);
     void lerCardapio(const QString &tipoNome, const QString &tamanhoNome, const QString &filtro, QSqlQueryModel *model,
                      QTableView *view);
-    void lerItens2(int grupo, JsonTableModel *model, const QString &tipoId, const QString &tamanhoId, QTableView *view);
+    void lerItens2(int grupo, QJsonTableModel *model, const QString &tipoId, const QString &tamanhoId, QTableView *view);
     bool gravarItemApi(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao,
                        int tipoId, int tamanhoId, float preco, int grupo, int mascaraComplementos, int semana,
                        int info);
     bool apagarItensApi(int idPrecoItem);
 
-    void escolherGrupo(int tipoClique, JsonTableModel *grupos, const QModelIndex &index, QTableView *outra);
+    void escolherGrupo(int tipoClique, QJsonTableModel *grupos, const QModelIndex &index, QTableView *outra);
     void voltarFiltrosOnline();
     void referenciaPendente(int mascara);
     void mostrarProgresso(const QString &texto);
@@ -73,12 +73,12 @@ private:
     QSqlQueryModel *tamanho = nullptr;
     QSqlQueryModel *cardapio = nullptr;
     QSortFilterProxyModel *sortCardapio = nullptr;
-    JsonTableModel *menu = nullptr;
-    JsonTableModel *complemento = nullptr;
-    JsonTableModel *itens = nullptr;
-    JsonTableModel::Header headerMenu;
-    JsonTableModel::Header headerCompl;
-    JsonTableModel::Header headerItens;
+    QJsonTableModel *menu = nullptr;
+    QJsonTableModel *complemento = nullptr;
+    QJsonTableModel *itens = nullptr;
+    QJsonTableModel::Header headerMenu;
+    QJsonTableModel::Header headerCompl;
+    QJsonTableModel::Header headerItens;
     QString tipoLocal;
     QString tamLocal;
     QString tipoOnline;

@@ -22,6 +22,7 @@
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satlibrary.h"
+#include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
@@ -161,6 +162,7 @@ const char *const kAvailable[] = {
     "pushButton_entrada",
     "pushButton_consumiveis",
     "pushButton_relacionaritens",
+    "pushButton_ifood",
 };
 
 bool isAvailable(const QString &name)
@@ -586,6 +588,13 @@ void Principal::on_pushButton_msgTicket_clicked()
     }
     msgTicket = texto;
     Utility::information(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Mensagem Gravada!"));
+}
+
+void Principal::on_pushButton_ifood_clicked()
+{
+    iFood dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_ifoodplay_clicked()

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+
 namespace {
 template <typename T>
 T *child(QObject *parent, const char *name)
@@ -1064,28 +1066,66 @@ void TestCardapio::ifoodPriceMerchantApi()
     QCOMPARE(reqs.first().headers.value("authorization"), QByteArray("bearer tok-valido"));
     const QJsonObject obj = QJsonDocument::fromJson(reqs.first().body).array().first().toObject();
     QCOMPARE(obj.value("externalCode").toString(), QStringLiteral("10"));
-    QCOMPARE(obj.value("price").toObject().value("value").toDouble(), double(44.9f));
+    // The amount goes with two decimals, not as the float it was typed into.
+    QCOMPARE(obj.value("price").toObject().value("value").toDouble(), 44.9);
+    QVERIFY2(reqs.first().body.contains("\"value\": 44.90"), reqs.first().body.constData());
+    QVERIFY(reqs.first().body.contains("\"originalValue\": 44.90"));
     QCOMPARE(obj.value("resources").toArray(), (QJsonArray{"ITEM", "OPTION"}));
-    // iFood refuses: nothing is shown, the local price stays.
+    // iFood refuses: the shop is told, the local price stays.
     boxes.clear();
     typeOnKeypad(QStringLiteral("50"));
     click(&dlg, "pushButton_alterarprecoonline");
-    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na atualização de preços do iFood")});
     QCOMPARE(value(QStringLiteral("select preco_online from preco where id_preco=%1").arg(p1)).toDouble(), 50.0);
 }
+
+namespace {
+// Another time zone for one test; the one before it afterwards.
+struct ZoneGuard {
+    explicit ZoneGuard(const QByteArray &zone)
+        : had(qEnvironmentVariableIsSet("TZ"))
+        , before(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    bool had;
+    QByteArray before;
+};
+} // namespace
 
 void TestCardapio::ifoodPricePosApi_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("accepted") << 200 << "Aguarde 5 min para Atualização no iFood (a partir das 10:05)";
-    QTest::newRow("refused") << 400 << "Erro na atualização de preços do iFood";
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("offset");
+    QTest::newRow("accepted") << 200 << "Aguarde 5 min para Atualização no iFood (a partir das 10:05)"
+                              << QByteArray("America/Sao_Paulo") << "-0300";
+    QTest::newRow("refused") << 400 << "Erro na atualização de preços do iFood" << QByteArray("America/Sao_Paulo")
+                             << "-0300";
+    // A shop an hour west of Brasília, and a zone with half hours.
+    QTest::newRow("manaus") << 200 << "Aguarde 5 min para Atualização no iFood (a partir das 10:05)"
+                            << QByteArray("America/Manaus") << "-0400";
+    QTest::newRow("kolkata") << 200 << "Aguarde 5 min para Atualização no iFood (a partir das 10:05)"
+                             << QByteArray("Asia/Kolkata") << "+0530";
 }
 
 void TestCardapio::ifoodPricePosApi()
 {
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, offset);
+    ZoneGuard guard(zone);
     Clock::set(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
     ifoodVersao = QStringLiteral("3");
     ifood_ativo = true;
@@ -1104,8 +1144,9 @@ void TestCardapio::ifoodPricePosApi()
     QCOMPARE(reqs.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(reqs.first().body).object();
     QCOMPARE(body.value("merchantIds").toArray(), QJsonArray{"loja-pos"});
-    QCOMPARE(body.value("price").toDouble(), double(12.9f));
-    QCOMPARE(body.value("startDate").toString(), QStringLiteral("2026-03-10T10:05:00.000-0300"));
+    QCOMPARE(body.value("price").toDouble(), 12.9);
+    QVERIFY2(reqs.first().body.contains("\"price\": 12.90"), reqs.first().body.constData());
+    QCOMPARE(body.value("startDate").toString(), QStringLiteral("2026-03-10T10:05:00.000") + offset);
     QCOMPARE(reqs.first().headers.value("authorization"), QByteArray("bearer pos-tok"));
 }
 

@@ -81,6 +81,13 @@ private slots:
     void posTokenCountdown();
     void posTokenFailureAsksAgain();
     void jsonBodiesAreUtf8();
+    void userCodeAsAFormBody();
+    void amountsWithTwoDecimals_data();
+    void amountsWithTwoDecimals();
+    void pricesTakenByEveryStore();
+    void productsOfEveryStore();
+    void portalAddress_data();
+    void portalAddress();
     void statusActions_data();
     void statusActions();
 
@@ -314,6 +321,156 @@ void TestIfoodClient::jsonBodiesAreUtf8()
     }
     QCOMPARE(m_server.requestsTo("/m/patch").first().method, QByteArray("PATCH"));
     QCOMPARE(m_server.requestsTo("/m/put").first().method, QByteArray("PUT"));
+}
+
+void TestIfoodClient::userCodeAsAFormBody()
+{
+    const QString path = QStringLiteral("/m/authentication/v1.0/oauth/userCode");
+    m_server.setReply(path, json(R"({"userCode": "ABCD-EFGH", "authorizationCodeVerifier": "ver-1",
+                                     "verificationUrlComplete": "https://portal.ifood.com.br/apps/code?c=ABCD-EFGH"})"));
+    const QJsonObject reply = Utility::getUserCode(QStringLiteral("cli+1")).object();
+    QCOMPARE(reply.value("userCode").toString(), QStringLiteral("ABCD-EFGH"));
+    QCOMPARE(reply.value("authorizationCodeVerifier").toString(), QStringLiteral("ver-1"));
+    const auto reqs = m_server.requestsTo(path);
+    QCOMPARE(reqs.size(), 1);
+    QCOMPARE(reqs.first().method, QByteArray("POST"));
+    QCOMPARE(reqs.first().path, path.toLatin1());
+    QCOMPARE(reqs.first().headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(formFields(reqs.first().body), (QMap<QString, QString>{{"clientId", "cli+1"}}));
+    // A refusal gives iFood's reply, without a user code.
+    m_server.setReply(path, json(R"({"error": {"message": "invalid client"}})", 400));
+    QVERIFY(Utility::getUserCode(QStringLiteral("cli")).object().value("userCode").toString().isEmpty());
+}
+
+void TestIfoodClient::amountsWithTwoDecimals_data()
+{
+    QTest::addColumn<QJsonDocument>("doc");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("compact"); // the text without blanks and line breaks
+
+    const QJsonObject noise{{"value", double(12.9f)}, {"originalValue", double(12.9f)}};
+    QTest::newRow("float noise") << QJsonDocument(QJsonArray{QJsonObject{{"externalCode", "10"}, {"price", noise}}})
+                                 << QStringList{"value", "originalValue"}
+                                 << QByteArray(R"([{"externalCode":"10","price":{"originalValue":12.90,"value":12.90}}])");
+    QTest::newRow("whole and cents") << QJsonDocument(QJsonObject{{"price", 44.0}, {"order", 3}})
+                                     << QStringList{"price"} << QByteArray(R"({"order":3,"price":44.00})");
+    QTest::newRow("rounded to the centavo") << QJsonDocument(QJsonObject{{"price", 0.125}, {"other", 0.125}})
+                                            << QStringList{"price"} << QByteArray(R"({"other":0.125,"price":0.13})");
+    QTest::newRow("negative") << QJsonDocument(QJsonObject{{"price", -3.5}}) << QStringList{"price"}
+                              << QByteArray(R"({"price":-3.50})");
+    // Text under an amount key, and a typed text that looks like a marker,
+    // stay as they are.
+    QTest::newRow("texts untouched")
+        << QJsonDocument(QJsonObject{{"price", "12.9"}, {"name", QString(QChar(1)) + QStringLiteral("valor-0")},
+                                     {"value", 1.5}})
+        << QStringList{"price", "value"} << QByteArray(R"({"name":"\u0001valor-0","price":"12.9","value":1.50})");
+    QTest::newRow("eleven amounts")
+        << QJsonDocument([] {
+               QJsonArray a;
+               for (int i = 0; i < 11; ++i)
+                   a.append(QJsonObject{{"value", i + 0.1}});
+               return a;
+           }())
+        << QStringList{"value"}
+        << QByteArray(R"([{"value":0.10},{"value":1.10},{"value":2.10},{"value":3.10},{"value":4.10},{"value":5.10},)"
+                      R"({"value":6.10},{"value":7.10},{"value":8.10},{"value":9.10},{"value":10.10}])");
+}
+
+void TestIfoodClient::amountsWithTwoDecimals()
+{
+    QFETCH(QJsonDocument, doc);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, compact);
+    QByteArray text = IfoodApi::jsonText(doc, keys);
+    QVERIFY(!QJsonDocument::fromJson(text).isNull());
+    text.replace(' ', "").replace('\n', "");
+    QCOMPARE(text, compact);
+}
+
+void TestIfoodClient::pricesTakenByEveryStore()
+{
+    const QJsonDocument prices(QJsonArray{QJsonObject{{"externalCode", "10"},
+                                                      {"price", QJsonObject{{"value", 12.9}, {"originalValue", 12.9}}},
+                                                      {"resources", QJsonArray{"ITEM", "OPTION"}}}});
+    const QString p1 = QStringLiteral("/m/catalog/v1.0/merchants/m-1/products/price");
+    const QString p2 = QStringLiteral("/m/catalog/v1.0/merchants/m-2/products/price");
+    m_server.setReply(kMerchants, json(R"([{"id": "m-1"}, {"id": "m-2"}])"));
+    m_server.setReply(p1, json("{}", 400));
+    m_server.setReply(p2, json("{}", 202));
+    // A refusal of the first store is not hidden by the last one's answer.
+    QVERIFY(!Utility::updatePrices(prices, QStringLiteral("tok")));
+    QCOMPARE(m_server.requestsTo(p1).size(), 1);
+    QCOMPARE(m_server.requestsTo(p2).size(), 1);
+    QVERIFY(m_server.requestsTo(p2).first().body.contains("\"value\": 12.90"));
+    m_server.setReply(p1, json("{}", 202));
+    QVERIFY(Utility::updatePrices(prices, QStringLiteral("tok")));
+    // No store, or no token: false, and no price sent.
+    m_server.clearRequests();
+    m_server.setReply(kMerchants, json("[]"));
+    QVERIFY(!Utility::updatePrices(prices, QStringLiteral("tok")));
+    QVERIFY(!Utility::updatePrices(prices, QString()));
+    QCOMPARE(m_server.requests().size(), 1);
+}
+
+void TestIfoodClient::productsOfEveryStore()
+{
+    QVERIFY(m_db.exec("insert into ifood (client_id, client_secret, token, tk_expire, rftoken, rftk_expire, ativo)"
+                      " values ('cli', 'x', 'tk-1', '2026-12-19 11:30:00', 'rf-1', '2026-12-22 10:00:00', 1);\n"
+                      "insert into ifood_lojas (name, id, ativa) values ('Centro', 'm-1', 1), ('Praia', 'm-2', 1),"
+                      " ('Fechada', 'm-3', 0)"));
+    ifood_clientid = QStringLiteral("cli");
+    ifoodMerchantID.clear();
+    m_server.setReply(kMerchants, json(R"([{"id": "m-1"}, {"id": "m-2"}, {"id": "m-3"}])"));
+    m_server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0;
+        if (!r.path.startsWith("/m/catalog/v1.0/merchants/"))
+            return reply;
+        reply.status = 200;
+        const bool first = r.path.contains("page=1");
+        if (r.path.startsWith("/m/catalog/v1.0/merchants/m-1/products") && first)
+            reply.body = R"({"elements": [{"id": "u10", "name": "Calabresa", "externalCode": "10"},
+                                          {"id": "u99", "name": "Sem codigo", "externalCode": ""}]})";
+        else if (r.path.startsWith("/m/catalog/v1.0/merchants/m-2/products") && first)
+            reply.body = R"({"elements": [{"id": "u10b", "name": "Calabresa", "externalCode": "10"},
+                                          {"id": "u20", "name": "Praiana", "externalCode": "20"}]})";
+        else if (r.path.startsWith("/m/catalog/v1.0/merchants/m-3/"))
+            reply.body = R"({"elements": [{"id": "u30", "name": "De outra loja", "externalCode": "30"}]})";
+        else
+            reply.body = R"({"elements": []})";
+        return reply;
+    });
+    QStringList codes, names, ids;
+    Utility::getProductsList(&codes, &names, &ids);
+    QCOMPARE(codes, (QStringList{"10", "", "20"}));
+    QCOMPARE(names, (QStringList{"Calabresa", "Sem codigo", "Praiana"}));
+    QCOMPARE(ids, (QStringList{"u10", "u99", "u20"}));
+    QCOMPARE(ifoodMerchantID, QStringLiteral("m-1,m-2"));
+    for (const auto &r : m_server.requests())
+        QVERIFY2(!r.path.contains("m-3") && !r.path.contains("%2C"), r.path.constData());
+    ifoodMerchantID.clear();
+}
+
+void TestIfoodClient::portalAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("portal") << "https://portal.ifood.com.br/apps/code?c=ABCD" << true;
+    QTest::newRow("upper case host") << "https://PORTAL.ifood.com.br/apps/code" << true;
+    QTest::newRow("plain http") << "http://portal.ifood.com.br/apps/code" << false;
+    QTest::newRow("other host") << "https://portal.ifood.com.br.example.net/apps" << false;
+    QTest::newRow("user part") << "https://portal.ifood.com.br@example.net/" << false;
+    QTest::newRow("credentials") << "https://x:y@portal.ifood.com.br/" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("command") << "javascript:alert(1)" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestIfoodClient::portalAddress()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opens);
+    QCOMPARE(IfoodApi::isPortalUrl(QUrl(url, QUrl::StrictMode)), opens);
 }
 
 void TestIfoodClient::statusActions_data()

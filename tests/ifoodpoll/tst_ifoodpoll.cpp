@@ -141,7 +141,10 @@ private slots:
 
     // store status
     void merchantCycleReadsTheStoreStatus();
+    void everyStoreStatusIsRead_data();
+    void everyStoreStatusIsRead();
     void storeAndEntryStatusRequests();
+    void entryStatusTakenByEveryStore();
 
     // times, duplicates, summary, failures
     void timesReadWithTheirZone_data();
@@ -834,6 +837,45 @@ void TestIfoodPoll::merchantCycleReadsTheStoreStatus()
     ifoodMerchantID.clear();
 }
 
+void TestIfoodPoll::everyStoreStatusIsRead_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("message");
+    const QByteArray aberta = R"([{"available": true, "message": {"title": "Aberta"}}])";
+    const QByteArray almoco = R"([{"available": false, "message": {"title": "Fechada para almoço"}}])";
+    const QByteArray feriado = R"([{"available": false, "message": {"title": "Feriado"}}])";
+    QTest::newRow("both open") << aberta << aberta << true << "Aberta";
+    QTest::newRow("second closed") << aberta << almoco << false << "Fechada para almoço";
+    QTest::newRow("first closed") << almoco << aberta << false << "Fechada para almoço";
+    QTest::newRow("both closed") << almoco << feriado << false << "Fechada para almoço";
+    // One store unreadable: the other one's status stands.
+    QTest::newRow("first unread") << QByteArray("falhou") << almoco << false << "Fechada para almoço";
+}
+
+void TestIfoodPoll::everyStoreStatusIsRead()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(bool, open);
+    QFETCH(QString, message);
+    // Two stores of one account, both served here.
+    ifoodMerchantID = QStringLiteral("m-1,m-2");
+    ifoodStatus = !open;
+    ifoodStatusMsg.clear();
+    m_server.setReply("/m/merchant/v1.0/merchants/m-1/status", json(first, first.startsWith('[') ? 200 : 500));
+    m_server.setReply("/m/merchant/v1.0/merchants/m-2/status", json(second));
+    QVERIFY(!Utility::getMerchantStatus(QStringLiteral("tok")));
+    QCOMPARE(ifoodStatus, open);
+    QCOMPARE(ifoodStatusMsg, message);
+    QCOMPARE(m_server.requestsTo("/m/merchant/v1.0/merchants/m-1/status").size(), 1);
+    QCOMPARE(m_server.requestsTo("/m/merchant/v1.0/merchants/m-2/status").size(), 1);
+    for (const auto &r : m_server.requests())
+        QVERIFY2(!r.path.contains("%2C") && !r.path.contains(','), r.path.constData());
+    ifoodMerchantID.clear();
+}
+
 void TestIfoodPoll::storeAndEntryStatusRequests()
 {
     m_server.setDefaultReply(json("{}", 200));
@@ -878,6 +920,34 @@ void TestIfoodPoll::storeAndEntryStatusRequests()
     QCOMPARE(sku.size(), 1);
     QCOMPARE(sku.first().method, QByteArray("PATCH"));
     QCOMPARE(QJsonDocument::fromJson(sku.first().body).object(), (QJsonObject{{"status", "AVAILABLE"}}));
+}
+
+void TestIfoodPoll::entryStatusTakenByEveryStore()
+{
+    const QJsonDocument products(QJsonArray{QJsonObject{{"externalCode", "P1"}, {"status", "AVAILABLE"}}});
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-1"}, {"id": "m-2"}])"));
+    // The first store refuses, the last one takes it: not a success.
+    m_server.setReply("/m/catalog/v1.0/merchants/m-1/products/status", json("{}", 400));
+    m_server.setReply("/m/catalog/v1.0/merchants/m-2/products/status", json("{}", 202));
+    QVERIFY(!Utility::updateStatus(products, QStringLiteral("tok")));
+    QCOMPARE(m_server.requestsTo("/m/catalog/v1.0/merchants/m-2/products/status").size(), 1);
+    m_server.setReply("/m/catalog/v1.0/merchants/m-1/products/status", json("{}", 202));
+    QVERIFY(Utility::updateStatus(products, QStringLiteral("tok")));
+    // No store at all: nothing was switched.
+    m_server.clearRequests();
+    m_server.setReply("/m/merchant/v1.0/merchants", json("[]"));
+    QVERIFY(!Utility::updateStatus(products, QStringLiteral("tok")));
+    QCOMPARE(m_server.requests().size(), 1);
+
+    // POS API: a refused switch is reported.
+    ifoodVersao = QStringLiteral("3");
+    m_server.setReply("/p/v1.0/merchants/m-1/skus/P1", json("{}", 404));
+    QVERIFY(!Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("P1"), false, QStringLiteral("tok")));
+    QVERIFY(!Utility::skuStatus(QStringLiteral("m-1"), QStringLiteral("P1"), false, QString()));
+    QCOMPARE(m_server.requestsTo("/p/v1.0/merchants/m-1/skus/P1").size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_server.requestsTo("/p/v1.0/merchants/m-1/skus/P1").first().body).object(),
+             (QJsonObject{{"status", "UNAVAILABLE"}}));
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-1"}, {"id": "m-2"}])"));
 }
 
 // ---- times, duplicates, summary, failures --------------------------------------

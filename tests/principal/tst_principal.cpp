@@ -10,6 +10,7 @@
 #include "checkout/retirartamref.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
@@ -157,6 +158,7 @@ const QStringList kAvailable = {
     "pushButton_entrada",
     "pushButton_consumiveis",
     "pushButton_relacionaritens",
+    "pushButton_ifood",
 };
 
 QChar roleLetter(int tipo)
@@ -227,6 +229,7 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void ifoodButtonOpensSettings();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -497,6 +500,24 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::ifoodButtonOpensSettings()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_ifood"));
+    QVERIFY(button->isEnabled());
+    bool opened = false, topLevel = false;
+    whenModal<iFood>([&](iFood *d) {
+        opened = true;
+        topLevel = d->parentWidget() == nullptr;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+    QVERIFY(topLevel);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
