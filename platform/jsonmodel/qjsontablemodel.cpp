@@ -48,13 +48,15 @@ QVariant QJsonTableModel::data(const QModelIndex &index, int role) const
         if (value.isDouble()) {
             // Ids and codes come as JSON numbers: a whole number is shown
             // whole (1234567, not 1.23457e+06).
+            // Prices come with float noise (12.899999618530273): six digits
+            // show them as typed, without an exponent for large amounts.
             const double d = value.toDouble();
             if (d == double(qint64(d)))
                 return QString::number(qint64(d));
-            return QString::number(d, 'g', 15);
+            if (qAbs(d) >= 1e6)
+                return QString::number(d, 'f', 2);
+            return QString::number(d, 'g', 6);
         }
-        if (value.isBool())
-            return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         return QString();
     case Qt::EditRole:
         if (value.isString() || value.isDouble())

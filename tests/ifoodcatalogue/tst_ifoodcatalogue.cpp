@@ -436,7 +436,7 @@ void TestIfoodCatalogue::tableModelCells()
                                               {"name": "C", "preco": 9}])"));
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(TestHelpers::modelColumn(model, 0), (QStringList{"A", "B", "C"}));
-    QCOMPARE(TestHelpers::modelColumn(model, 1), (QStringList{"12.9", "1.23457e+06", "9"}));
+    QCOMPARE(TestHelpers::modelColumn(model, 1), (QStringList{"12.9", "1234567.50", "9"}));
     QCOMPARE(TestHelpers::modelColumn(model, 2), (QStringList{"", "", ""}));
     QCOMPARE(TestHelpers::modelColumn(model, 3), (QStringList{"", "", ""}));
     QCOMPARE(model.getJsonObject(model.index(2, 0)).value("preco").toInt(), 9);
