@@ -380,6 +380,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Who approved a signed shift, and when.
         {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
         {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
+        // A condominium address keeps the condominium's name as its building,
+        // and condominium names are up to 150 characters long.
+        {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -327,6 +327,7 @@ void TestSchema::freshDatabaseColumnTypes_data()
     QTest::newRow("pedido_detalhe.qtde") << "pedido_detalhe" << "qtde" << "decimal(10,3)";
     QTest::newRow("pedido_detalhe.consumido") << "pedido_detalhe" << "consumido" << "tinyint(1)";
     QTest::newRow("moxaro.mx_pass") << "moxaro" << "mx_pass" << "varchar(200)";
+    QTest::newRow("endereco.bloco") << "endereco" << "bloco" << "varchar(150)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()
