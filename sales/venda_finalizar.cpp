@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
+#include "customers/cliente.h"
 #include "finance/caixa.h"
 #include "printing/impressao.h"
 #include "printing/utilities.h"
@@ -65,6 +66,9 @@ bool Venda::emissaoCupom(int idPedido, float valor)
 bool Venda::cobrar(int modoDialogo, float *voucher)
 {
     FechamentoConta fechamento(conn);
+    fechamento.setEscolheCliente([this](int *cliente, int *endereco, QString *resumo) {
+        return Cliente::escolherConta(conn, cliente, endereco, resumo);
+    });
     QSqlQueryModel linhas;
     fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
     if (!fechamento.LeStatusConta())
