@@ -154,6 +154,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     }
     ui->pushButton_voucher->setEnabled(bool(abreVoucherInstalado()));
     ui->pushButton_online->setEnabled(bool(abreOnlineInstalado()));
+    ui->tableView_clientes->setModel(modal);
+    ui->tableView_endcadast->setModel(modalendereco);
     ui->tableView_enderecos->setItemDelegateForColumn(RuaValor, new NumberFormatDelegate(this));
     ui->tableView_condominio->setItemDelegateForColumn(CondoValor, new NumberFormatDelegate(this));
 
@@ -280,7 +282,10 @@ void Cliente::on_tableView_clientes_clicked(const QModelIndex &index)
     AtualizaDados();
     const int id = modal->index(linha_cliente, CliId).data().toInt();
     if (id != id_cliente) {
+        // The list of the customer shown before goes too: none of its
+        // addresses may be chosen or saved for this one.
         LimparEndereco();
+        modalendereco->clear();
         ui->pushButton_gravar->setText(QStringLiteral("Novo"));
         ui->lineEdit_bairro->clear();
         ui->lineEdit_rua->clear();

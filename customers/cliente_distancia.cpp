@@ -158,27 +158,30 @@ bool Cliente::buscaGoogleMaps(QString destino)
     for (QString &p : partes)
         p = p.trimmed();
     QString rua, bairro, cidadeEnd, estado, cep;
+    // The parts are counted from 1: street, house number and neighbourhood,
+    // city and state, postcode, country.
+    auto parte = [&partes](int n) { return partes.value(n - 1); };
     switch (partes.size()) {
     case 5: {
-        rua = partes.at(1);
-        const QStringList pedacos = partes.at(2).split(QLatin1Char('-'));
+        rua = parte(1);
+        const QStringList pedacos = parte(2).split(QLatin1Char('-'));
         // The house number before the "-" is not used.
-        bairro = pedacos.size() == 2 ? pedacos.at(1).trimmed() : partes.at(2);
-        cidadeEstado(partes.at(3), &cidadeEnd, &estado);
-        cep = partes.at(4);
+        bairro = pedacos.size() == 2 ? pedacos.at(1).trimmed() : parte(2);
+        cidadeEstado(parte(3), &cidadeEnd, &estado);
+        cep = parte(4);
         cep.remove(QLatin1Char('-'));
         break;
     }
     case 4:
-        ruaBairro(partes.at(1), &rua, &bairro);
-        cidadeEstado(partes.at(2), &cidadeEnd, &estado);
-        cep = partes.at(3);
+        ruaBairro(parte(1), &rua, &bairro);
+        cidadeEstado(parte(2), &cidadeEnd, &estado);
+        cep = parte(3);
         cep.remove(QLatin1Char('-'));
         break;
     case 3:
-        ruaBairro(partes.at(1), &rua, &bairro);
-        if (!cidadeEstado(partes.at(2), &cidadeEnd, &estado)) {
-            cidadeEnd = partes.at(1);
+        ruaBairro(parte(1), &rua, &bairro);
+        if (!cidadeEstado(parte(2), &cidadeEnd, &estado)) {
+            cidadeEnd = parte(1);
             estado.clear();
         }
         break;

@@ -268,6 +268,8 @@ void Cliente::LimparEndereco()
     distanciaLoja = -1;
     kmNovo = -1;
     coordCliente.clear();
+    // The postcode of the address cleared must not filter the next search.
+    numCep.clear();
     ui->pushButton_coord->setStyleSheet(QStringLiteral("QPushButton{ background-color: yellow }"));
     ui->pushButton_gravar->setText(QStringLiteral("Novo"));
     for (QLineEdit *e : {ui->lineEdit_numero, ui->lineEdit_rua, ui->lineEdit_bairro, ui->lineEdit_bloco,
