@@ -22,6 +22,7 @@
 #include "widgets/calendario.h"
 #include "widgets/keypad.h"
 #include "widgets/lerstring.h"
+#include "widgets/password.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -162,6 +163,7 @@ private slots:
     void storedAddressMeasuredAndKept();
     void coordinatesGiveTheAddress();
     void streetSearchByPostcode();
+    void distanceTypedByHand();
 
     void condominiumAddress();
     void plainStreetDropsTheCondominium();
@@ -172,6 +174,7 @@ private slots:
     void mapLinkIsEncoded();
 
     void telephoneKeypad();
+    void voucherAndOnlineButtons();
     void birthdayCalendar();
     void inputPhone();
 
@@ -680,6 +683,43 @@ void TestCliente::streetSearchByPostcode()
     QCOMPARE(fee(&d), QStringLiteral("R$ -1.00"));
 }
 
+void TestCliente::distanceTypedByHand()
+{
+    config = 0;
+    seedLoja(kMapsKey);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrecoKm, QStringLiteral("2")));
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    pickStreet(&d, QStringLiteral("AUGUSTA"), QStringLiteral("RUA AUGUSTA"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 4.50"));
+    // The street's distance typed by a manager is stored for the street, and
+    // the poll's next search prices by it.
+    typeFresh(QStringLiteral("3"));
+    QTableView *ruas = view(&d, "tableView_enderecos");
+    emit ruas->doubleClicked(ruas->model()->index(0, 2));
+    QCOMPARE(scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=500")).toFloat(), 3.0f);
+    tick(&d);
+    QCOMPARE(fee(&d), QStringLiteral("R$ 6.00"));
+    // The address's own distance waits for the save.
+    typeFresh(QStringLiteral("5"));
+    click(&d, "pushButton_km");
+    QCOMPARE(fee(&d), QStringLiteral("R$ 10.00"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_km")->text(), QStringLiteral("5 Km"));
+    QCOMPARE(boxes.count(), 0);
+    // Anyone else needs a manager's password.
+    user_tipo = Role::Caixa;
+    whenModal<PassWord>([](PassWord *p) { p->close(); });
+    click(&d, "pushButton_km");
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Senha Incorreta")});
+    QCOMPARE(fee(&d), QStringLiteral("R$ 10.00"));
+    fillCustomer(&d, QStringLiteral("Rosa"), QStringLiteral("9999-1313"));
+    setText(&d, "lineEdit_numero", QStringLiteral("4"));
+    boxes.clear();
+    click(&d, "pushButton_gravar");
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(scalar(QStringLiteral("select km from endereco")).toFloat(), 5.0f);
+}
+
 // ---- condominiums -----------------------------------------------------------------------
 
 void TestCliente::condominiumAddress()
@@ -884,6 +924,37 @@ void TestCliente::telephoneKeypad()
     });
     click(&d, "pushButton_fone");
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_fone")->text(), QStringLiteral("Clique"));
+}
+
+void TestCliente::voucherAndOnlineButtons()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into cliente (id_cliente, nome, fone, celular) values (50, 'RITA', '-', '9999-1414')")));
+    QStringList chamadas;
+    Cliente::setAbreVoucher([&chamadas](Login *, const QString &nome) { chamadas << QStringLiteral("voucher:") + nome; });
+    Cliente::setAbreOnline([&chamadas](Login *) { chamadas << QStringLiteral("online"); });
+    ifood_alarme = true;
+    {
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        setText(&d, "lineEdit_buscacliente", QStringLiteral("RITA"));
+        tick(&d);
+        QCOMPARE(child<QPushButton>(&d, "pushButton_online")->styleSheet(),
+                 QStringLiteral("QPushButton{ background-color: yellow }"));
+        click(&d, "pushButton_voucher");
+        click(&d, "pushButton_online");
+        QCOMPARE(chamadas, (QStringList{QStringLiteral("voucher:RITA"), QStringLiteral("online")}));
+        ifood_alarme = false;
+        tick(&d);
+        QCOMPARE(child<QPushButton>(&d, "pushButton_online")->styleSheet(),
+                 QStringLiteral("QPushButton{ background-color: green }"));
+    }
+    Cliente::setAbreVoucher(nullptr);
+    Cliente::setAbreOnline(nullptr);
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());
+    QVERIFY(!child<QPushButton>(&d, "pushButton_online")->isEnabled());
+    QVERIFY(!child<QPushButton>(&d, "pushButton")->isEnabled());
 }
 
 void TestCliente::birthdayCalendar()
