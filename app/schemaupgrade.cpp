@@ -414,6 +414,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
                              " AND k.id_relconsumiveis < r.id_relconsumiveis")},
         {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
+        // A condominium address keeps the condominium's name as its building,
+        // and condominium names are up to 150 characters long.
+        {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
+#include "customers/cliente.h"
 #include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
@@ -72,6 +73,9 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
     fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
                                             const QString &cpf) {
         return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
+    });
+    fechamento.setEscolheCliente([this](int *cliente, int *endereco, QString *resumo) {
+        return Cliente::escolherConta(conn, cliente, endereco, resumo);
     });
     QSqlQueryModel linhas;
     fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);

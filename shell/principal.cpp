@@ -18,6 +18,8 @@
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "checkout/voucher.h"
+#include "customers/cliente.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -254,6 +256,18 @@ Principal::Principal(QWidget *parent)
     prtTimer = Clock::now();
     initTimer = prtTimer;
     printSpooler = new PrintSpooler(&conn, this, this);
+
+    // The customer dialog's ways into screens above it, and the customer
+    // chooser of the production cart.
+    Cliente::setAbreVoucher([](Login *c, const QString &nome) {
+        Voucher voucher;
+        if (!voucher.SetValues(c, nome))
+            return;
+        voucher.setModal(true);
+        voucher.exec();
+    });
+    Cliente::setAbreOnline([](Login *c) { PedidoOnline::abrirLista(c, 0); });
+    Confeccao::setEscolheCliente(&Cliente::escolher);
 
     keepAlive = Clock::now();
     hostname = Workstation::hostName();

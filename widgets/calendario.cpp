@@ -55,5 +55,6 @@ QDate Calendario::LerObjData()
 void Calendario::on_calendarWidget_clicked(const QDate &date)
 {
     ui->calendarWidget->setSelectedDate(date);
+    escolhida = true;
     close();
 }

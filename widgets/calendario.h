@@ -1,5 +1,6 @@
-// The date picker: a calendar that closes on a click on a day. It has no
-// cancel: however it is closed, the selected day is the answer.
+// The date picker: a calendar that closes on a click on a day. Closed
+// otherwise, the selected day is the one it opened on; dataEscolhida tells
+// the two apart.
 #pragma once
 
 #include <QDate>
@@ -26,6 +27,8 @@ public:
     qint64 LerData();
     QDate LerQDate();
     QDate LerObjData();
+    // True once a day was clicked.
+    bool dataEscolhida() const { return escolhida; }
 
 private slots:
     void on_calendarWidget_clicked(const QDate &date);
@@ -33,4 +36,5 @@ private slots:
 private:
     Ui::Calendario *ui;
     QDate niver;
+    bool escolhida = false;
 };

@@ -331,6 +331,7 @@ void TestSchema::freshDatabaseColumnTypes_data()
     QTest::newRow("moxaro.mx_pass") << "moxaro" << "mx_pass" << "varchar(200)";
     QTest::newRow("entrada.qtde") << "entrada" << "qtde" << "decimal(14,4)";
     QTest::newRow("entrada.qtde_ins") << "entrada" << "qtde_ins" << "decimal(14,4)";
+    QTest::newRow("endereco.bloco") << "endereco" << "bloco" << "varchar(150)";
 }
 
 void TestSchema::freshDatabaseColumnTypes()

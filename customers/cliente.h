@@ -1,0 +1,253 @@
+// The customer file and chooser: search, create and change customers and
+// their delivery addresses, and, for telephone and delivery sales, pick one
+// address whose delivery fee the dialog works out (by neighbourhood, or by
+// street and distance, plus the condominium surcharge). Callers build it on
+// the stack, run it modally and read the confirmed choice back.
+#pragma once
+
+#include "common/money.h"
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class Login;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+
+namespace Ui {
+class Cliente;
+}
+
+class Cliente : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Screens above this one that the form's buttons open; installed once by
+    // the main dialog. Until then the buttons stay off.
+    using AbreVoucher = std::function<void(Login *, const QString &nome)>;
+    using AbreOnline = std::function<void(Login *)>;
+    static void setAbreVoucher(AbreVoucher abre);
+    static void setAbreOnline(AbreOnline abre);
+
+    // The chooser of the screens that need a customer: opens the dialog (on
+    // the given customer and address when a text or a customer id is given)
+    // and, when the operator confirmed, writes the customer and address ids.
+    // False when it was closed without a choice.
+    static bool escolher(Login *conn, const QString &texto, int *idCliente, int *idEndereco);
+    // The same for an order put on the customer's account: resumo gets the
+    // customer's name, telephones and address as lines to confirm.
+    static bool escolherConta(Login *conn, int *idCliente, int *idEndereco, QString *resumo);
+
+    explicit Cliente(Login *conexao, QWidget *parent = nullptr);
+    ~Cliente() override;
+
+    void SetValues(QString nomecliente, int idcliente, int idendereco);
+
+    // The confirmed choice; all 0 when the dialog closed without one.
+    int LerIDCliente() const { return idCliente; }
+    int LerIDEndereco() const { return idEndereco; }
+    float lerTaxaEntrega() const { return taxaEntrega; }
+    // The customer last shown and the address last chosen, confirmed or not.
+    QString LerNomeCliente() const { return lernome; }
+    QString LerFoneCliente() const { return lerfone; }
+    QString LerCelularCliente() const { return lercelular; }
+    QString LerRuaCliente() const { return lerrua; }
+    QString LerNumCliente() const { return lernum; }
+    QString LerBairroCliente() const { return lerbairro; }
+
+    // The delivery-fee rule. calcTaxaEntrega: -1 for a negative distance;
+    // else price x distance raised to the minimum and rounded up by the
+    // shop's step, unless a distance band with a price above 0 covers it.
+    float calcTaxaEntrega(float taxa, float minimo, float km) const;
+    static float taxaEntregaKm(float taxaKm, float km, float min);
+    // valor plus the neighbourhood's extra; a fee not found stays -1.
+    static float addTaxaExtra(int bai_nu, float valor);
+    static float procuraBairro(int bai_nu);
+    // The working fee: base fee plus the condominium surcharge, -1 while no
+    // base fee was found.
+    float taxaAtual() const;
+
+    // The directions page from the shop to the address in the form.
+    QUrl linkMapa() const;
+    static QString formatCep(QString cep);
+    static bool checkPhoneNumber(const QString &number);
+
+private slots:
+    void SearchData();
+
+    void on_pushButton_gravar_clicked();
+    void on_pushButton_fechar_2_clicked();
+    void on_pushButton_apagar_clicked();
+    void on_pushButton_fechar_clicked();
+    void on_tableView_clientes_clicked(const QModelIndex &index);
+    void on_tableView_clientes_doubleClicked(const QModelIndex &index);
+
+    void on_tableView_endcadast_clicked(const QModelIndex &index);
+    void on_tableView_endcadast_doubleClicked(const QModelIndex &index);
+    void on_tableView_enderecos_clicked(const QModelIndex &index);
+    void on_tableView_enderecos_doubleClicked(const QModelIndex &index);
+    void on_pushButton_endereco_clicked();
+
+    void on_comboBox_estados_activated(int index);
+    void on_comboBox_cidade_activated(int index);
+
+    void on_tableView_condominio_clicked(const QModelIndex &index);
+    void on_tableView_condominio_activated(const QModelIndex &index);
+
+    void on_pushButton_coord_clicked();
+    void on_pushButton_km_clicked();
+    void on_pushButton_mapa_clicked();
+
+    void on_pushButton_fone_clicked();
+    void on_pushButton_celular_clicked();
+    void on_pushButton_cpf_clicked();
+    void on_pushButton_calendario_clicked();
+    void on_pushButton_voucher_clicked();
+    void on_pushButton_online_clicked();
+
+private:
+    // Columns of the customer list.
+    enum ClienteCol { CliId = 0, CliNome, CliFone, CliCelular, CliEmail, CliObs, CliRg, CliCpf, CliNasc };
+    // Columns of the address list.
+    enum EnderecoCol {
+        EndId = 0, EndCliente, EndRua, EndNumero, EndBloco, EndApto, EndBairro, EndCep, EndCidade, EndEstado,
+        EndBaiNu, EndLogNu, EndAtivo, EndRuaCondo, EndNomeRuaCondo, EndNumRuaCondo, EndNomeCondo, EndValorCondo,
+        EndIdCondo, EndKm, EndCoord
+    };
+    // Columns of the street list.
+    enum RuaCol { RuaTipo = 0, RuaNome, RuaNomeCompleto, RuaBairro, RuaValor, RuaBaiNu, RuaLogNu, RuaCep, RuaIdEntrega };
+    // Columns of the condominium street list.
+    enum CondoCol {
+        CondoIdRua = 0, CondoId, CondoNomeRua, CondoNome, CondoLogNome, CondoCep, CondoUf, CondoBairro, CondoCidade,
+        CondoLogNu, CondoBaiNu, CondoLocNu, CondoNumero, CondoValor
+    };
+    // Columns of the shop row.
+    enum LojaCol { LojaEndereco = 1, LojaNumero, LojaBairro, LojaCidade, LojaEstado, LojaMapas = 11, LojaCoord = 21 };
+
+    // ---- customers
+    void Task_SearchCliente(QString *procuranome);
+    void lercliente(const QString &procura);
+    void LerClientebyId(int id);
+    void MostrarClientes();
+    void AtualizaDados();
+    void LimparCliente(bool flag);
+    bool gravaCliente();
+
+    // ---- addresses
+    void lerendereco(int id);
+    void MostrarEnderecos(bool novo);
+    void SelecionaEndereco(int row);
+    bool ChecaEndereco(int row, QSqlQueryModel *model) const;
+    void SelLinhaEndereco(int row);
+    bool procura_naoentrega(int modo, int id) const;
+    void LimparEndereco();
+
+    // ---- street search
+    void lerEstados(const QString &bdCep, QSqlQueryModel *model);
+    void leCidadesbyUf(const QString &uf, QSqlQueryModel *model, const QString &bdCep);
+    void lecidades2(const QString &bdCep, QSqlQueryModel *model);
+    void carregaEstadosCidades();
+    void escolheCidade(int index);
+    void LerRuasEntrega(QString rua, QString bairro, QString cep, const QString &bdCep);
+    void leruas_bairro(QString rua, QString bairro, QString cep, int tipo);
+    void leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo);
+    bool leruas_rua(QString rua, QString bairro, QString cep);
+    bool leruas_ruaV2(QString rua, QString bairro, QString cep);
+    static bool checkFiltro(QString *rua, QString *bairro, QString *cep);
+    static QString montaRua(const QString &rua);
+    void MostrarRuas();
+    void Task_SearchAddress(QString *nomerua, QString *nomebairro, QString *numCep);
+
+    // ---- condominiums
+    void Task_SearchCondo(QString *buscacondo);
+    void MostrarRuasCondominio();
+    void recarregaCondominios(const QString &filtro, int idCondo);
+
+    // ---- distance and map
+    QString origem(bool semBrancos) const;
+    float medeRua(const QString &tipo, const QString &nome, const QString &cep, int logNu);
+    float medeEndereco(int idEnd, float km, const QString &coord);
+    bool buscaGoogleMaps(QString destino);
+    bool updateKm(int logNu, const QString &km);
+    void avisoConsulta(bool ligado);
+
+    // ---- the fee
+    void setTaxaBase(float base);
+    void setTaxaExtra(float extra);
+    void mostraTaxa();
+    bool taxaPorBairro() const;
+
+    // ---- entry buttons
+    void entradaFone(QString valor, QLineEdit *botao, const QString &msg);
+    void entradaCPF(QString *valor, QPushButton *botao, const QString &msg);
+    void aplicaCores();
+
+    static AbreVoucher &abreVoucherInstalado();
+    static AbreOnline &abreOnlineInstalado();
+    QString lojaTexto(int coluna) const;
+    QVariant endereco(int row, int coluna) const;
+
+    Ui::Cliente *ui;
+    Login *conn = nullptr;
+    QSqlQueryModel *modal = nullptr;
+    QSqlQueryModel *modalendereco = nullptr;
+    QSqlQueryModel *modalloja = nullptr;
+    QSqlQueryModel *modalruas = nullptr;
+    QSqlQueryModel *modalestados = nullptr;
+    QSqlQueryModel *modalcidades = nullptr;
+    QSqlQueryModel *ruas = nullptr;
+    QTimer spooler;
+
+    // working and confirmed choice
+    int id_cliente = 0;
+    int id_endereco = 0;
+    int idCliente = 0;
+    int idEndereco = 0;
+    float taxaEntrega = 0;
+    int linha_cliente = 0;
+    QString nomecliente;
+    QString rgCliente, cpfCliente, cpfDigitado;
+    qint64 aniversario = 0;
+    QString lernome, lerfone, lercelular;
+    QString lerrua, lernum, lerbairro;
+
+    // address in the form
+    int bai_nu = 0;
+    int log_nu = 0;
+    bool flagRua = false;
+    QString coordCliente;
+    QString distanciaEndereco;
+    QString distanciaRua;
+    float kmNovo = -1;
+    float distanciaLoja = -1;
+
+    // street search
+    QString cidade, ufe;
+    int loc_nu_sequencial = 0;
+    QString nomerua, nomebairro, numCep;
+    QString bdCep;
+
+    // condominiums
+    int id_condo = 0;
+    int id_ruacondo = 0;
+    QString nomecondo;
+    QString buscacondo;
+
+    // the fee rule's settings and state
+    float km = 0;        // R$ per km
+    float kmMinimo = 0;  // minimum distance fee
+    int arredonda = 0;   // rounding step
+    std::optional<Money> taxaBase; // empty: no fee found
+    Money taxa_extra;
+    float taxa_entrega = -1;
+
+    QString chaveMapas; // the shop's maps key, in the clear only here
+    bool consultando = false; // a distance request is waiting
+};

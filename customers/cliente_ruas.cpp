@@ -1,0 +1,337 @@
+// The street search of the customer dialog: the state and city boxes and the
+// delivered streets that match the typed street, neighbourhood or postcode,
+// searched once a second while the texts change.
+#include "ui_cliente.h"
+
+#include "app/advancedfilter.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "common/helpers.h"
+#include "customers/cliente.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+QString contains(const QString &text)
+{
+    return QStringLiteral("%") + text + QStringLiteral("%");
+}
+} // namespace
+
+// ---------------------------------------------------------------- states and cities
+
+void Cliente::lerEstados(const QString &base, QSqlQueryModel *model)
+{
+    const bool ok = Utility::checkNewBDCep(base) ? QueryUtility::LerEstadosV2(model) : QueryUtility::LerEstados(model);
+    if (!ok)
+        qWarning() << "Cliente: os estados não puderam ser lidos";
+}
+
+void Cliente::leCidadesbyUf(const QString &uf, QSqlQueryModel *model, const QString &base)
+{
+    if (Utility::checkNewBDCep(base))
+        QueryUtility::leCidadesbyUfV2(uf, model);
+    else
+        QueryUtility::leCidadesbyUf(uf, model);
+}
+
+void Cliente::lecidades2(const QString &base, QSqlQueryModel *model)
+{
+    if (!Utility::checkNewBDCep(base))
+        QueryUtility::leCidades2(model);
+    else if (taxaPorBairro())
+        QueryUtility::leCidades2V2(model);
+    else
+        QueryUtility::leCidades2V2Rua(model);
+}
+
+void Cliente::carregaEstadosCidades()
+{
+    lerEstados(bdCep, modalestados);
+    QComboBox *estados = ui->comboBox_estados;
+    estados->clear();
+    for (int r = 0; r < modalestados->rowCount(); ++r)
+        estados->addItem(modalestados->index(r, 0).data().toString(), modalestados->index(r, 1).data().toString());
+    const int indice = estados->findData(lojaTexto(LojaEstado), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ui->comboBox_cidade->clear();
+    if (indice < 0) {
+        estados->setCurrentIndex(-1);
+        return;
+    }
+    estados->setCurrentIndex(indice);
+    ufe = estados->itemData(indice).toString();
+    lecidades2(bdCep, modalcidades);
+    for (int r = 0; r < modalcidades->rowCount(); ++r) {
+        const QString nome = modalcidades->index(r, 0).data().toString();
+        ui->comboBox_cidade->addItem(nome, nome);
+    }
+    const int cidadeLoja = ui->comboBox_cidade->findData(lojaTexto(LojaCidade));
+    ui->comboBox_cidade->setCurrentIndex(cidadeLoja);
+    if (cidadeLoja >= 0)
+        escolheCidade(cidadeLoja);
+}
+
+// The city of entry index of the city box (the city model's row).
+void Cliente::escolheCidade(int index)
+{
+    if (index < 0 || index >= modalcidades->rowCount())
+        return;
+    cidade = modalcidades->index(index, 0).data().toString();
+    loc_nu_sequencial = modalcidades->index(index, 1).data().toInt();
+}
+
+void Cliente::on_comboBox_estados_activated(int index)
+{
+    if (index < 0)
+        return;
+    ufe = ui->comboBox_estados->itemData(index).toString();
+    ui->comboBox_cidade->clear();
+    leCidadesbyUf(ufe, modalcidades, bdCep);
+    for (int r = 0; r < modalcidades->rowCount(); ++r) {
+        const QString nome = modalcidades->index(r, 0).data().toString();
+        ui->comboBox_cidade->addItem(nome, nome);
+    }
+    if (ui->comboBox_cidade->count() > 0) {
+        ui->comboBox_cidade->setCurrentIndex(0);
+        escolheCidade(0);
+    } else {
+        cidade.clear();
+        loc_nu_sequencial = 0;
+    }
+}
+
+void Cliente::on_comboBox_cidade_activated(int index)
+{
+    escolheCidade(index);
+    nomerua.clear();
+    nomebairro.clear();
+}
+
+// ---------------------------------------------------------------- the street queries
+
+bool Cliente::checkFiltro(QString *rua, QString *bairro, QString *cep)
+{
+    const QString texto = rua->trimmed();
+    if (texto.size() == 8 && texto.toInt() > 0) {
+        *cep = texto;
+        rua->clear();
+        bairro->clear();
+        return true;
+    }
+    return false;
+}
+
+QString Cliente::montaRua(const QString &rua)
+{
+    QStringList palavras = rua.split(QLatin1Char(' '));
+    if (!palavras.isEmpty())
+        palavras.removeFirst();
+    return palavras.join(QLatin1Char(' ')).trimmed();
+}
+
+void Cliente::LerRuasEntrega(QString rua, QString bairro, QString cep, const QString &base)
+{
+    const bool novo = Utility::checkNewBDCep(base);
+    if (taxaPorBairro()) {
+        if (novo) {
+            if (log_nu != 0)
+                rua = montaRua(rua);
+            leruas_bairroV2(rua, bairro, cep, tipoloja);
+        } else {
+            leruas_bairro(rua, bairro, cep, tipoloja);
+        }
+    } else if (novo) {
+        leruas_ruaV2(rua, bairro, cep);
+    } else {
+        leruas_rua(rua, bairro, cep);
+    }
+}
+
+void Cliente::leruas_bairro(QString rua, QString bairro, QString cep, int tipo)
+{
+    checkFiltro(&rua, &bairro, &cep);
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("log_logradouro.log_nome"));
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("log_bairro.bai_no"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, log_logradouro.log_nome, "
+        "log_bairro.bai_no, entrega.valor, log_bairro.bai_nu_sequencial, log_logradouro.log_nu_sequencial, "
+        "log_logradouro.cep from log_logradouro "
+        "left join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "left join entrega on log_logradouro.bai_nu_sequencial_ini=entrega.bai_nu_sequencial "
+        "where log_logradouro.loc_nu_sequencial=:loc and %1 and %2 and log_logradouro.cep like :cep %3 "
+        "group by log_logradouro.cep order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
+                      .arg(nomeRua.condition, nomeBairro.condition,
+                           tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString()));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    nomeRua.bind(query);
+    nomeBairro.bind(query);
+    modalruas->clear();
+    if (!query.exec()) {
+        qDebug() << "error " << query.lastError().text();
+        return;
+    }
+    QueryUtility::fillModel(modalruas, query);
+}
+
+void Cliente::leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo)
+{
+    checkFiltro(&rua, &bairro, &cep);
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("cepbr_endereco.logradouro"));
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("cepbr_bairro.bairro"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select cepbr_endereco.tipo_logradouro, cepbr_endereco.logradouro, "
+        "concat(cepbr_endereco.tipo_logradouro,' ',cepbr_endereco.logradouro) as log_nome, cepbr_bairro.bairro, "
+        "entrega.valor, cepbr_bairro.id_bairro, cepbr_endereco.id_cidade, cepbr_endereco.cep from cepbr_endereco "
+        "left join cepbr_bairro on cepbr_endereco.id_bairro=cepbr_bairro.id_bairro "
+        "left join entrega on entrega.bai_nu_sequencial=cepbr_endereco.id_bairro "
+        "where cepbr_endereco.id_cidade=:loc and %1 and %2 and cepbr_endereco.cep like :cep %3 "
+        "group by cepbr_endereco.cep order by %4 limit 50")
+                      .arg(nomeRua.condition, nomeBairro.condition,
+                           tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString(),
+                           tipo == 0 ? QStringLiteral("cepbr_endereco.logradouro, cepbr_bairro.bairro")
+                                     : QStringLiteral("cepbr_bairro.bairro, cepbr_endereco.logradouro")));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    nomeRua.bind(query);
+    nomeBairro.bind(query);
+    modalruas->clear();
+    if (!query.exec()) {
+        qDebug() << "error " << query.lastError().text();
+        return;
+    }
+    QueryUtility::fillModel(modalruas, query);
+}
+
+bool Cliente::leruas_rua(QString rua, QString bairro, QString cep)
+{
+    checkFiltro(&rua, &bairro, &cep);
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("log_logradouro.log_nome"));
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("log_bairro.bai_no"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, log_logradouro.log_nome, "
+        "log_bairro.bai_no, entrega_ruas.valor, log_bairro.bai_nu_sequencial, log_logradouro.log_nu_sequencial, "
+        "log_logradouro.cep, entrega_ruas.id_entregaruas from entrega_ruas "
+        "inner join log_logradouro on entrega_ruas.log_nu_sequencial=log_logradouro.log_nu_sequencial "
+        "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
+        "where entrega_ruas.ativo=1 and %1 and %2 and log_logradouro.cep like :cep "
+        "order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
+                      .arg(nomeRua.condition, nomeBairro.condition));
+    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    nomeRua.bind(query);
+    nomeBairro.bind(query);
+    if (!query.exec()) {
+        qDebug() << "error " << query.lastError().text();
+        return false;
+    }
+    modalruas->clear();
+    return QueryUtility::fillModel(modalruas, query);
+}
+
+bool Cliente::leruas_ruaV2(QString rua, QString bairro, QString cep)
+{
+    checkFiltro(&rua, &bairro, &cep);
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("entrega_ruas.log_nome"));
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("entrega_ruas.bairro"));
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select tipo_log, log_no, log_nome, bairro, valor, id_bairro, log_nu_sequencial, log_nu_sequencial, "
+        "id_entregaruas from entrega_ruas where ativo=1 and %1 and %2 and log_nu_sequencial like :cep "
+        "order by bairro, log_nome limit 50")
+                      .arg(nomeRua.condition, nomeBairro.condition));
+    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    nomeRua.bind(query);
+    nomeBairro.bind(query);
+    if (!query.exec()) {
+        qDebug() << "leruas_ruaV2 " << query.lastError().text();
+        return false;
+    }
+    modalruas->clear();
+    return QueryUtility::fillModel(modalruas, query);
+}
+
+// ---------------------------------------------------------------- the list
+
+void Cliente::MostrarRuas()
+{
+    QTableView *view = ui->tableView_enderecos;
+    if (view->model() != modalruas)
+        view->setModel(modalruas);
+    const bool porBairro = taxaPorBairro();
+    modalruas->setHeaderData(RuaNomeCompleto, Qt::Horizontal, QStringLiteral("Rua"));
+    modalruas->setHeaderData(RuaBairro, Qt::Horizontal, QStringLiteral("Bairro"));
+    modalruas->setHeaderData(RuaCep, Qt::Horizontal, QStringLiteral("CEP"));
+    modalruas->setHeaderData(RuaValor, Qt::Horizontal,
+                             porBairro ? QStringLiteral("Taxa de\nEntrega") : QStringLiteral("km"));
+    for (int c : {int(RuaTipo), int(RuaNome), int(RuaBaiNu), int(RuaLogNu), int(RuaIdEntrega)})
+        view->hideColumn(c);
+    view->setColumnHidden(RuaValor, tipoloja != 0);
+    view->setColumnWidth(RuaNomeCompleto, 250);
+    view->setColumnWidth(RuaBairro, 70);
+    view->setColumnWidth(RuaCep, 50);
+    view->setColumnWidth(RuaValor, 70);
+    view->setWordWrap(true);
+    view->resizeColumnsToContents();
+
+    const int linhas = modalruas->rowCount();
+    ui->label_result->setText(QString::number(linhas));
+    distanciaLoja = linhas > 0 ? modalruas->index(0, RuaValor).data().toFloat() : 0;
+    if (linhas == 1) {
+        const QVariant valor = modalruas->index(0, RuaValor).data();
+        if (porBairro) {
+            setTaxaBase(valor.toFloat());
+        } else {
+            const float kmRua = valor.isNull() ? -1.0f : valor.toFloat();
+            setTaxaBase(addTaxaExtra(modalruas->index(0, RuaBaiNu).data().toInt(),
+                                     calcTaxaEntrega(km, kmMinimo, kmRua)));
+        }
+    }
+    mostraTaxa();
+}
+
+void Cliente::Task_SearchAddress(QString *rua, QString *bairro, QString *cep)
+{
+    const QString textoRua = ui->lineEdit_rua->text();
+    const QString textoBairro = ui->lineEdit_bairro->text();
+    if (textoRua == *rua && textoBairro == *bairro)
+        return;
+    if (textoRua.isEmpty())
+        log_nu = 0;
+    *rua = textoRua;
+    *bairro = textoBairro;
+    const QStringList palavrasRua = textoRua.split(QLatin1Char(' '));
+    const QStringList palavrasBairro = textoBairro.split(QLatin1Char(' '));
+
+    LerRuasEntrega(textoRua, textoBairro, *cep, bdCep);
+    MostrarRuas();
+    cep->clear();
+
+    if (modalruas->rowCount() == 0 && coordCliente.isEmpty()) {
+        QString dica = bai_nu == 0 ? QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:")
+                                   : QString();
+        for (const QString &p : palavrasRua.size() > 1 ? palavrasRua : palavrasBairro)
+            dica += p + QLatin1Char(' ');
+        ui->label_warning->setStyleSheet(QStringLiteral("QLabel{ background-color: yellow }"));
+        ui->label_warning->setText(dica);
+        if (taxaPorBairro() && !textoBairro.isEmpty()) {
+            setTaxaBase(procuraBairro(bai_nu));
+            mostraTaxa();
+        }
+    } else {
+        ui->label_warning->setStyleSheet(QStringLiteral("QLabel{ background-color: transparent }"));
+        ui->label_warning->clear();
+    }
+
+    if (coordCliente.isEmpty())
+        ui->pushButton_coord->setStyleSheet(QStringLiteral("QPushButton{ background-color: yellow }"));
+    else if (!textoRua.isEmpty())
+        ui->pushButton_coord->setStyleSheet(QStringLiteral("QPushButton{ background-color: green }"));
+    else
+        ui->pushButton_coord->setStyleSheet(QStringLiteral("QPushButton{ background-color: red }"));
+}
