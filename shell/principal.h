@@ -127,6 +127,8 @@ private slots:
     void on_pushButton_cozinha_clicked();
     void on_pushButton_aberturacaixa_clicked();
     void on_pushButton_entrega_clicked();
+    void on_pushButton_promocao_clicked();
+    void on_pushButton_ligar_clicked();
 
 private:
     void showUser();

@@ -144,6 +144,8 @@ const QStringList kAvailable = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_promocao",
+    "pushButton_ligar",
 };
 
 QChar roleLetter(int tipo)
