@@ -46,10 +46,12 @@ QString legendaPreco(Money valor)
     return QStringLiteral("R$ %1").arg(valor.toPlain());
 }
 
-// The day chosen on the date dialog, opened on the day of quando.
-QDate escolherDia(QWidget *parent, const QDateTime &quando)
+// The day chosen on the date dialog, opened on the day of quando. The
+// dialog has no parent: it clears its window flags, and with a parent it
+// would become a plain child widget instead of a window of its own.
+QDate escolherDia(const QDateTime &quando)
 {
-    Calendario calendario(parent);
+    Calendario calendario;
     calendario.SetValues(quando.toSecsSinceEpoch());
     calendario.setModal(true);
     calendario.exec();
@@ -346,7 +348,7 @@ void Promocao::on_tabWidget_currentChanged(int index)
 
 void Promocao::escolherInicio(QDateTime *ini, const QDateTime &fim)
 {
-    *ini = QDateTime(escolherDia(this, *ini), QTime(0, 0));
+    *ini = QDateTime(escolherDia(*ini), QTime(0, 0));
     if (*ini > fim) {
         *ini = QDateTime(fim.date(), QTime(0, 0));
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
@@ -356,7 +358,7 @@ void Promocao::escolherInicio(QDateTime *ini, const QDateTime &fim)
 
 void Promocao::escolherFinal(const QDateTime &ini, QDateTime *fim)
 {
-    *fim = QDateTime(escolherDia(this, *fim), kFimDoDia);
+    *fim = QDateTime(escolherDia(*fim), kFimDoDia);
     if (ini > *fim) {
         *fim = QDateTime(ini.date(), kFimDoDia);
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Data Inválida!"));
@@ -502,7 +504,7 @@ void Promocao::on_tableView_promo_clicked(const QModelIndex &index)
 void Promocao::on_pushButton_preco_clicked()
 {
     float valor = valPreco.toFloat();
-    Keypad keypad(this);
+    Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
     keypad.exec();

@@ -100,7 +100,7 @@ void Promocao::carregarEntregaGratis()
 
 void Promocao::on_pushButton_entrGratisIni_clicked()
 {
-    Calendario calendario(this);
+    Calendario calendario;
     calendario.SetValues(entrGratisIni.toSecsSinceEpoch());
     calendario.setModal(true);
     calendario.exec();
@@ -115,7 +115,7 @@ void Promocao::on_pushButton_entrGratisIni_clicked()
 
 void Promocao::on_pushButton_entrGratisFim_clicked()
 {
-    Calendario calendario(this);
+    Calendario calendario;
     calendario.SetValues(entrGratisFim.toSecsSinceEpoch());
     calendario.setModal(true);
     calendario.exec();
@@ -151,7 +151,7 @@ void Promocao::on_timeEdit_entrFim_userTimeChanged(const QTime &time)
 void Promocao::on_pushButton_valEntrGratis_clicked()
 {
     float valor = minEntrGratis.toFloat();
-    Keypad keypad(this);
+    Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
     keypad.exec();
