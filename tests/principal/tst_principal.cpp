@@ -6,6 +6,8 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "catalogue/ligarcardapio.h"
+#include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
@@ -216,6 +218,7 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void promotionsAndPauseButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -483,6 +486,32 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
         d->close();
     });
     button->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *promocao = p.findChild<QPushButton *>(QStringLiteral("pushButton_promocao"));
+    QVERIFY(promocao->isEnabled());
+    bool opened = false;
+    whenModal<Promocao>([&](Promocao *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    promocao->click();
+    QVERIFY(opened);
+
+    auto *ligar = p.findChild<QPushButton *>(QStringLiteral("pushButton_ligar"));
+    QVERIFY(ligar->isEnabled());
+    opened = false;
+    whenModal<LigarCardapio>([&](LigarCardapio *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    ligar->click();
     QVERIFY(opened);
 }
 
