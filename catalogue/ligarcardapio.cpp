@@ -120,12 +120,20 @@ void LigarCardapio::mostrar(QTableView *view, QSortFilterProxyModel *sort, QSqlQ
         model->setHeaderData(t.coluna, Qt::Horizontal, QString::fromUtf8(t.titulo));
     sort->setDynamicSortFilter(true);
     sort->setSourceModel(model);
+    const bool primeiraVez = view->model() != sort;
     view->setModel(sort);
     view->setSortingEnabled(true);
+    // The order of the search (by code) until the user sorts by a header.
+    if (primeiraVez) {
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        view->verticalHeader()->hide();
+        view->horizontalHeader()->setMaximumSectionSize(260);
+    }
     const QSet<int> visiveis{cCodigo, cNome, cDescricao, cCategoria, cTamanho, cMenu, cDiaSemana, cUuid};
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, !visiveis.contains(c));
     view->setWordWrap(true);
+    view->resizeColumnsToContents();
 }
 
 void LigarCardapio::MostrarCardapio()

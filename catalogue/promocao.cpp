@@ -225,8 +225,11 @@ void Promocao::mostrarLista(QTableView *view, QSortFilterProxyModel *sort, QSqlQ
     sort->setSourceModel(model);
     view->setModel(sort);
     view->setSortingEnabled(true);
-    if (primeiraVez)
+    if (primeiraVez) {
         view->sortByColumn(pNome, Qt::AscendingOrder);
+        view->verticalHeader()->hide();
+        view->horizontalHeader()->setMaximumSectionSize(260);
+    }
     view->setWordWrap(true);
     view->resizeColumnsToContents();
 

@@ -87,8 +87,10 @@ void Promocao::showFeriado()
     view->setModel(sortFeriado);
     view->setSortingEnabled(true);
     // Calendar order until the user sorts by a header.
-    if (primeiraVez)
+    if (primeiraVez) {
         view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        view->verticalHeader()->hide();
+    }
     view->resizeColumnsToContents();
     view->setColumnHidden(0, true);
 }
