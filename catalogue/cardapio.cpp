@@ -11,6 +11,7 @@
 #include "catalogue/menu.h"
 #include "catalogue/preco.h"
 #include "catalogue/produto.h"
+#include "catalogue/promocao.h"
 #include "catalogue/submenu.h"
 #include "common/diasemana.h"
 #include "online/catalogsync.h"
@@ -90,8 +91,6 @@ Cardapio::Cardapio(Login *conexao, QWidget *parent) : QDialog(parent), ui(new Ui
     }
     ui->pushButton_cadastrarproduto->setStyleSheet(QStringLiteral("QPushButton{ background-color: yellow }"));
     ui->pushButton_apagarpreco->setStyleSheet(QStringLiteral("QPushButton{ background-color: red }"));
-    // The promotions dialog is not part of this build yet.
-    ui->pushButton_promocoes->setEnabled(false);
 
     on_comboBox_menu_activated(0);
     on_pushButton_limpar_clicked();
@@ -474,6 +473,14 @@ void Cardapio::on_pushButton_defMesas_clicked()
     ConfigMesas mesas;
     mesas.setModal(true);
     mesas.exec();
+}
+
+void Cardapio::on_pushButton_promocoes_clicked()
+{
+    Promocao dialog;
+    dialog.SetValues(conn);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Cardapio::on_pushButton_mxcardapio_clicked()

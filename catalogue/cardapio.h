@@ -66,6 +66,7 @@ private slots:
     void on_pushButton_configimpressao_clicked();
     void on_pushButton_defMesas_clicked();
     void on_pushButton_mxcardapio_clicked();
+    void on_pushButton_promocoes_clicked();
 
     void on_pushButton_novo_clicked();
     void on_pushButton_copiar_clicked();

@@ -154,6 +154,12 @@ QString ServiceApi::publicHost()
     return InstallSettings::value(QStringLiteral("moxaro/publicHost")).toString().trimmed();
 }
 
+QString ServiceApi::merchantSite()
+{
+    return InstallSettings::value(QStringLiteral("moxaro/merchantSite"), QStringLiteral("https://www.moxaro.com.br"))
+        .toString();
+}
+
 QString ServiceApi::developmentBase()
 {
     return InstallSettings::value(QStringLiteral("moxaro/developmentBase"), QStringLiteral("http://localhost/prj"))

@@ -44,6 +44,9 @@ QString publicHost();
 // Plain-HTTP bases used while the service host is "localhost".
 QString developmentBase();     // GET and POST
 QString developmentPutBase();  // PUT
+// The service's web address that the shop's staff open to check their menu
+// and orders ("moxaro/merchantSite").
+QString merchantSite();
 
 // How long a request may take before it is given up, in milliseconds.
 int timeoutMs();

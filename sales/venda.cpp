@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
+#include "catalogue/ligarcardapio.h"
 #include "common/money.h"
 #include "sales/cartcolumns.h"
 #include "sales/precovariavel.h"
@@ -98,8 +99,48 @@ void Venda::limpar_modal()
 
 // ---------------------------------------------------------------- menu search
 
+void Venda::habilitaBotoesOnline()
+{
+    if ((flagAtivar || Moxaro_ID == 0) && !localOnly)
+        return;
+    flagAtivar = true;
+    if (ifood_hostname.isEmpty() && moxaroHost.isEmpty()) {
+        ui->pushButton_ativar->setEnabled(true);
+        ui->pushButton_atendonline->setEnabled(false);
+    } else if (hostname != ifood_hostname && hostname != moxaroHost) {
+        ui->pushButton_ativar->setEnabled(false);
+        ui->pushButton_atendonline->setEnabled(false);
+    } else {
+        ui->pushButton_ativar->setEnabled(true);
+    }
+}
+
+void Venda::on_pushButton_ativar_clicked()
+{
+    limpar_modal();
+    QueryUtility::gravaAuditoria(QStringLiteral("on_pushButton_ativar_clicked"), false);
+    const int idPizzaria = moxaro_idpizzaria ? *moxaro_idpizzaria : 0;
+    if (idPizzaria == 0 && !localOnly) {
+        Utility::critical(this, QStringLiteral("Moxaro"), QStringLiteral("Inicializando. Aguarde 1 minuto..."));
+        return;
+    }
+    {
+        LigarCardapio dialog;
+        dialog.SetValues(conn);
+        dialog.SetMoxaro(idPizzaria);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    if (!QueryUtility::LeCardapio(ui->comboBox_menu_2->currentData().toInt(), ui->lineEdit_filtrar_2->text(),
+                             ui->comboBox_tamanho_2->currentData().toString(),
+                             ui->comboBox_tipo_2->currentData().toString(), modalcardapio, 1, kMaxBusca))
+        qWarning() << "venda: LeCardapio falhou";
+    AtualizaCardapio(modalcardapio, ui->tableView_cardapio_2);
+}
+
 void Venda::SearchItem()
 {
+    habilitaBotoesOnline();
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto != filtraritem) {
         filtraritem = texto;

@@ -235,8 +235,15 @@ private slots:
     void on_pushButton_areaentrega_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
+    // "Ativar Itens": pauses and resumes sales of entries, then searches the
+    // menu again so that paused entries leave it.
+    void on_pushButton_ativar_clicked();
 
 private:
+    // The tick's part for the buttons that wait for the online-ordering
+    // service: once the shop's id there is known (or the shop works without
+    // it), "Ativar Itens" follows the workstations of the online channels.
+    void habilitaBotoesOnline();
     // The start-up sequence of the window (venda_startup.cpp).
     void iniciar();
     void preencheCombos();

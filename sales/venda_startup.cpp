@@ -506,13 +506,12 @@ void Venda::aplicaCores()
 void Venda::desabilitaNaoConstruidos()
 {
     // Not in this build yet: switching the kind of sale by hand, the
-    // customer record, finishing the sale, the item availability and the
+    // customer record, finishing the sale and the
     // follow-up tabs' own lists. Their tabs keep the state
     // the start-up gave them; the controls stay disabled.
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
                        static_cast<QWidget *>(ui->pushButton_historico),
-                       static_cast<QWidget *>(ui->pushButton_alterarcadastro),
-                       static_cast<QWidget *>(ui->pushButton_ativar)})
+                       static_cast<QWidget *>(ui->pushButton_alterarcadastro)})
         w->setEnabled(false);
 #ifndef GESTAO_HAS_INSERIREXTRAS
     ui->pushButton_inseriritem_2->setEnabled(false);

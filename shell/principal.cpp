@@ -9,10 +9,12 @@
 #include "app/schemaupgrade.h"
 #include "app/simplecrypt.h"
 #include "catalogue/cardapio.h"
+#include "catalogue/ligarcardapio.h"
 #include "catalogue/menu.h"
 #include "catalogue/percvenda.h"
 #include "catalogue/preco.h"
 #include "catalogue/produto.h"
+#include "catalogue/promocao.h"
 #include "catalogue/submenu.h"
 #include "catalogue/tamanhounidade.h"
 #include "checkout/cupom.h"
@@ -165,6 +167,8 @@ const char *const kAvailable[] = {
     "pushButton_consumiveis",
     "pushButton_relacionaritens",
     "pushButton_ifood",
+    "pushButton_promocao",
+    "pushButton_ligar",
 };
 
 bool isAvailable(const QString &name)
@@ -515,6 +519,23 @@ void Principal::on_pushButton_entrega_clicked()
 {
     Entrega dialog(nullptr);
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_promocao_clicked()
+{
+    Promocao dialog;
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_ligar_clicked()
+{
+    LigarCardapio dialog;
+    dialog.SetValues(&conn);
+    dialog.SetMoxaro(Moxaro_ID);
     dialog.setModal(true);
     dialog.exec();
 }

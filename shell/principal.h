@@ -133,6 +133,8 @@ private slots:
     void on_pushButton_entrada_clicked();
     void on_pushButton_consumiveis_clicked();
     void on_pushButton_relacionaritens_clicked();
+    void on_pushButton_promocao_clicked();
+    void on_pushButton_ligar_clicked();
 
 private:
     void showUser();

@@ -6,6 +6,8 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "catalogue/ligarcardapio.h"
+#include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "delivery/entrega.h"
@@ -159,6 +161,8 @@ const QStringList kAvailable = {
     "pushButton_consumiveis",
     "pushButton_relacionaritens",
     "pushButton_ifood",
+    "pushButton_promocao",
+    "pushButton_ligar",
 };
 
 QChar roleLetter(int tipo)
@@ -230,6 +234,7 @@ private slots:
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
     void ifoodButtonOpensSettings();
+    void promotionsAndPauseButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -518,6 +523,32 @@ void TestPrincipal::ifoodButtonOpensSettings()
     button->click();
     QVERIFY(opened);
     QVERIFY(topLevel);
+}
+
+void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *promocao = p.findChild<QPushButton *>(QStringLiteral("pushButton_promocao"));
+    QVERIFY(promocao->isEnabled());
+    bool opened = false;
+    whenModal<Promocao>([&](Promocao *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    promocao->click();
+    QVERIFY(opened);
+
+    auto *ligar = p.findChild<QPushButton *>(QStringLiteral("pushButton_ligar"));
+    QVERIFY(ligar->isEnabled());
+    opened = false;
+    whenModal<LigarCardapio>([&](LigarCardapio *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    ligar->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
