@@ -13,6 +13,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     bool ok() const { return m_started || m_joined; }
+    // Whether a unit of work is open on the program's connection.
+    static bool active();
     bool commit();
     void rollback();
 

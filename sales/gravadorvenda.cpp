@@ -128,6 +128,16 @@ QString printerName(const QString &prt)
     return prt.section(QLatin1Char(':'), 0, 0);
 }
 
+// One order line, as the cart held it.
+struct Linha {
+    int idCardapio = 0;
+    qint64 hora = 0;
+    double qtde = 0;
+    QString obs;
+    Money preco;
+    int fracao = 1;
+};
+
 // A print job of the sale: which printer, what kind, table and round.
 struct Job {
     QString printer;
@@ -173,16 +183,33 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modoPagto == 0 && d.modo != 2)
         return SemModoPagto;
 
+    // The cart as this window shows it, read before anything is sent: a
+    // connection found lost at the start of the transaction is opened
+    // again, and the screens' models of the old one read nothing after that.
     const int linhas = d.cart ? d.cart->rowCount() : 0;
     if (linhas == 0)
         return falha(FalhaGravacao, QStringLiteral("carrinho vazio"));
     QList<int> idsCart;
-    QSet<int> vistos;
-    for (int i = 0; i < linhas; ++i) {
-        const int id = cell(d.cart, i, CartId).toInt();
-        if (!vistos.contains(id)) {
-            vistos.insert(id);
-            idsCart << id;
+    QVector<Linha> itens;
+    {
+        const QList<int> fracao = fracoes(d.cart);
+        const QList<qint64> hora = horas(d.cart);
+        QSet<int> vistos;
+        for (int i = 0; i < linhas; ++i) {
+            const int id = cell(d.cart, i, CartId).toInt();
+            if (!vistos.contains(id)) {
+                vistos.insert(id);
+                idsCart << id;
+            }
+            Linha l;
+            l.idCardapio = cell(d.cart, i, CartIdCardapio).toInt();
+            l.hora = hora.value(i);
+            // Weighed items keep their fraction (grams of a kilogram).
+            l.qtde = qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0;
+            l.obs = cell(d.cart, i, CartObs).toString();
+            l.preco = Money::fromVariant(cell(d.cart, i, CartPreco));
+            l.fracao = fracao.value(i, 1);
+            itens << l;
         }
     }
 
@@ -357,34 +384,30 @@ int GravadorVenda::gravar(DadosVenda &d)
     }
 
     // The order lines: one statement for a batch of rows, in cart order.
-    {
-        const QList<int> fracao = fracoes(d.cart);
-        const QList<qint64> hora = horas(d.cart);
-        constexpr int kLote = 200;
-        for (int inicio = 0; inicio < linhas; inicio += kLote) {
-            const int n = qMin(kLote, linhas - inicio);
-            QSqlQuery linha;
-            linha.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, "
-                                         "fracao, comanda, id_usuario) values ")
-                          + placeholders(n, 9));
-            for (int i = inicio; i < inicio + n; ++i) {
-                linha.addBindValue(m_idPedido);
-                linha.addBindValue(cell(d.cart, i, CartIdCardapio).toInt());
-                linha.addBindValue(hora.value(i));
-                // Weighed items keep their fraction (grams of a kilogram).
-                linha.addBindValue(qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0);
-                linha.addBindValue(cell(d.cart, i, CartObs).toString());
-                linha.addBindValue(Money::fromVariant(cell(d.cart, i, CartPreco)).toSql());
-                linha.addBindValue(fracao.value(i, 1));
-                linha.addBindValue(T);
-                linha.addBindValue(user_id);
-            }
-            if (!linha.exec()) {
-                const QString erro = linha.lastError().text();
-                QueryUtility::gravaAuditoria(QStringLiteral("Erro na gravacao de pedido_detalhe:") + erro, false);
-                transaction.rollback();
-                return falha(FalhaGravacao, erro);
-            }
+    constexpr int kLote = 200;
+    for (int inicio = 0; inicio < linhas; inicio += kLote) {
+        const int n = qMin(kLote, linhas - inicio);
+        QSqlQuery linha;
+        linha.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, "
+                                     "fracao, comanda, id_usuario) values ")
+                      + placeholders(n, 9));
+        for (int i = inicio; i < inicio + n; ++i) {
+            const Linha &l = itens.at(i);
+            linha.addBindValue(m_idPedido);
+            linha.addBindValue(l.idCardapio);
+            linha.addBindValue(l.hora);
+            linha.addBindValue(l.qtde);
+            linha.addBindValue(l.obs);
+            linha.addBindValue(l.preco.toSql());
+            linha.addBindValue(l.fracao);
+            linha.addBindValue(T);
+            linha.addBindValue(user_id);
+        }
+        if (!linha.exec()) {
+            const QString erro = linha.lastError().text();
+            QueryUtility::gravaAuditoria(QStringLiteral("Erro na gravacao de pedido_detalhe:") + erro, false);
+            transaction.rollback();
+            return falha(FalhaGravacao, erro);
         }
     }
 

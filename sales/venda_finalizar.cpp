@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
 #include "printing/impressao.h"
@@ -154,9 +155,12 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         return;
     }
 
-    // 6. Three attempts at most.
+    // 6. Three attempts at most; none while the server cannot be reached
+    // (each would wait out the connection time-out again).
     int resultado = GravadorVenda::FalhaGravacao;
-    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao; ++tentativa)
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao
+         && (tentativa == 0 || shopDb().isOpen());
+         ++tentativa)
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
             ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,

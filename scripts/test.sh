@@ -17,7 +17,7 @@ cleanup() {
   if [ -f "$root/scripts/rabbitmq.sh" ]; then bash "$root/scripts/rabbitmq.sh" stop "$servers/rabbitmq" || true; fi
 }
 trap cleanup EXIT
-bash scripts/mariadb.sh start "$servers/mariadb"
+bash scripts/mariadb.sh start "$servers/mariadb" test
 export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$servers/mariadb/port")
 export GESTAO_TEST_DB_USER=gestao
