@@ -1,3 +1,4 @@
+#include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
@@ -107,10 +108,12 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
                     : QStringLiteral(" and pedido.id_endereco >= 0");
     sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
                           " and coalesce(pedido.user_entrada,'') like :entrada"
-                          " and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
-                          " or cliente.nome like :procura or pedido.obsfinal like :procura)"
+                          " and (cast(pedido.id_pedido as char) like :procura or %1"
+                          " or %2 or %3)"
                           " order by pedido.id_pedido desc limit 500")
-               .arg(n.column);
+               .arg(Utility::textLike(n.column, QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("cliente.nome"), QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("pedido.obsfinal"), QStringLiteral(":procura")));
 
     qDebug() << "LerPedidos" << procura << timestamp << time_final;
     qDebug() << "LerPedidos" << status << timestamp << time_final << pagto << "entrada:" << entrada
