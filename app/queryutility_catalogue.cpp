@@ -173,15 +173,28 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
     if (road == Road::UpToCode) {
         // The size joined by its key: a join buffer would make the walk read
         // every price before the limit applies.
+        // With a group selected, its entries are few: read them first and
+        // sort them, rather than walk every price of the menu in code order
+        // looking for the group's.
         QSqlQuery query;
-        query.prepare(QStringLiteral("select straight_join preco.id, preco.id_preco"
-                                     " from preco force index (idx_preco_codigo)"
-                                     " inner join item on preco.id_item=item.id_item"
-                                     " inner join tipo on item.id_tipo=tipo.id_tipo"
-                                     " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
-                                     " inner join cardapio on cardapio.id_preco=preco.id_preco"
-                                     " inner join menu on cardapio.id_menu=menu.id_menu")
-                      + where + QStringLiteral(" order by preco.id asc limit :max"));
+        if (idmenu != 0)
+            query.prepare(QStringLiteral("select straight_join preco.id, preco.id_preco"
+                                         " from cardapio force index (id_menu)"
+                                         " inner join preco on cardapio.id_preco=preco.id_preco"
+                                         " inner join item on preco.id_item=item.id_item"
+                                         " inner join tipo on item.id_tipo=tipo.id_tipo"
+                                         " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
+                                         " inner join menu on cardapio.id_menu=menu.id_menu")
+                          + where + QStringLiteral(" order by preco.id asc limit :max"));
+        else
+            query.prepare(QStringLiteral("select straight_join preco.id, preco.id_preco"
+                                         " from preco force index (idx_preco_codigo)"
+                                         " inner join item on preco.id_item=item.id_item"
+                                         " inner join tipo on item.id_tipo=tipo.id_tipo"
+                                         " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
+                                         " inner join cardapio on cardapio.id_preco=preco.id_preco"
+                                         " inner join menu on cardapio.id_menu=menu.id_menu")
+                          + where + QStringLiteral(" order by preco.id asc limit :max"));
         bindFilters(query);
         query.bindValue(QStringLiteral(":max"), max);
         if (!query.exec()) {
