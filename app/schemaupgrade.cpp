@@ -350,6 +350,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " CLOSE precos;"
                              " END")},
         {262, QStringLiteral("CALL busca_reindexar()")},
+        // The order lists filter a period by status bits: with the status
+        // in the time index, the rows of the period that do not match are
+        // passed over in the index.
+        {300, QStringLiteral("ALTER TABLE pedido DROP KEY idx_pedido_horario, ADD KEY idx_pedido_horario (horario, status)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
