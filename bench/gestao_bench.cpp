@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -323,6 +324,7 @@ void benchMenuSearch()
     for (int grupo : {0, pizzas}) {
         bool found = false;
         std::vector<double> curtos, longos, piso;
+        QHash<QString, std::vector<double>> porTexto;
         QElapsedTimer t;
         for (int i = 0; i < prefixes.size() * 6 + 3; ++i) {
             const QString &text = prefixes.at(i % prefixes.size());
@@ -354,9 +356,14 @@ void benchMenuSearch()
                 continue; // warm-up
             (text.size() < 3 ? curtos : longos).push_back(ms);
             piso.push_back(floorMs);
+            porTexto[text].push_back(ms);
         }
         if (!found)
             fail(QStringLiteral("a busca no cardápio não achou nada"));
+        // GESTAO_BENCH_DETAIL=1: the median of each typed text.
+        if (!qEnvironmentVariableIsEmpty("GESTAO_BENCH_DETAIL"))
+            for (auto it = porTexto.cbegin(); it != porTexto.cend(); ++it)
+                std::printf("    grupo %d '%s': %.2f\n", grupo, qPrintable(it.key()), medianOf(it.value()));
         std::vector<double> todos = curtos;
         todos.insert(todos.end(), longos.begin(), longos.end());
         const QString qual = grupo ? QStringLiteral("grupo Pizzas") : QStringLiteral("sem grupo");
