@@ -45,7 +45,9 @@ start)
   if [ "$mode" = test ]; then
     speed=(--innodb-flush-log-at-trx-commit=2)
   fi
-  "$mysqld_bin" --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+  # Its own folder for temporary tables: a shared /tmp may be swept under it.
+  mkdir -p "$dir/tmp"
+  "$mysqld_bin" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 "${owner[@]}" --pid-file="$dir/pid" --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=16M "${speed[@]}" --skip-name-resolve \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
