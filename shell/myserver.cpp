@@ -54,6 +54,13 @@ MyServer::MyServer(QObject *parent)
 MyServer::~MyServer()
 {
     close();
+    // Connections still being served end with the server: their threads
+    // are children of it and must not be destroyed while they run.
+    const QList<MyThread *> threads = findChildren<MyThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (MyThread *thread : threads) {
+        thread->quit();
+        thread->wait(2000);
+    }
 }
 
 void MyServer::startServer1()
