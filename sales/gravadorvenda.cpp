@@ -197,6 +197,10 @@ int GravadorVenda::gravar(DadosVenda &d)
         QSet<int> vistos;
         for (int i = 0; i < linhas; ++i) {
             const int id = cell(d.cart, i, CartId).toInt();
+            // A model of a connection that was lost and opened again reads
+            // nothing: the window must read its cart again.
+            if (id <= 0)
+                return falha(CarrinhoAlterado, QStringLiteral("carrinho ilegível; ler de novo"));
             if (!vistos.contains(id)) {
                 vistos.insert(id);
                 idsCart << id;

@@ -68,8 +68,9 @@ public:
         // to another order.
         MesaNaoEncontrada = 6,
         // A cart row was already sold (another window of the same user and
-        // workstation) or removed: nothing is written, and the cart must be
-        // read again.
+        // workstation) or removed, or the window's cart can no longer be
+        // read (its connection was opened again): nothing is written, and
+        // the cart must be read again.
         CarrinhoAlterado = 7
     };
 

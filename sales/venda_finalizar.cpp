@@ -189,14 +189,16 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Enviar Dados"), tr("Mesa %1 não está aberta! Escolha a mesa novamente.").arg(nummesa));
         break;
     case GravadorVenda::CarrinhoAlterado:
-        // Another window sold or changed this cart: show what is left of it.
+        // Another window sold or changed this cart, or the connection was
+        // opened again under it: show what the cart holds now.
+        ensureShopDb();
         QueryUtility::ReadCart(hostname, modalcart);
         showcart(ui->tableWidget_carrinho_2);
         calculatotal();
         AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
         Utility::critical(this, tr("Carrinho de compras"),
-                          tr("Este carrinho já foi vendido ou alterado em outra janela.\n"
-                             "Nada foi gravado; o carrinho foi recarregado."));
+                          tr("Este carrinho já foi vendido ou alterado em outra janela, ou a conexão com o "
+                             "banco de dados foi refeita.\nNada foi gravado; o carrinho foi recarregado."));
         break;
     default:
         break;

@@ -210,11 +210,23 @@ void TestReconnect::frozenServerFailsWithinTheTimeOut()
     QCOMPARE(result, int(GravadorVenda::FalhaGravacao));
     QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
 
-    // Thawed, the next sale goes through on a new connection.
+    // Thawed, the window reads its cart again on a new connection and the
+    // next sale goes through; the cart read before the loss writes nothing.
+    DadosVenda stale = balcao(&m_cart);
+    GravadorVenda old(nullptr);
+    const int staleResult = old.gravar(stale);
+    QVERIFY(staleResult == GravadorVenda::CarrinhoAlterado || staleResult == GravadorVenda::Gravado);
+    QVERIFY(ensureShopDb());
+    QVERIFY(QueryUtility::ReadCart(kHost, &m_cart));
+    if (staleResult == GravadorVenda::Gravado)
+        QVERIFY(addCart(1, 30, kT + 5) && QueryUtility::ReadCart(kHost, &m_cart));
+    QCOMPARE(m_cart.rowCount(), 1);
     DadosVenda again = balcao(&m_cart);
     GravadorVenda thawed(nullptr);
     QCOMPARE(thawed.gravar(again), int(GravadorVenda::Gravado));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(),
+             staleResult == GravadorVenda::Gravado ? 2 : 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
 
     InstallSettings::setValue(QStringLiteral("database/connectTimeout"), QVariant());
     InstallSettings::setValue(QStringLiteral("database/readTimeout"), QVariant());
