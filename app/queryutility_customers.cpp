@@ -36,7 +36,7 @@ int countRows(QSqlQuery &query)
 // in one of the two telephones.
 void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLimit)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
     query.prepare(QStringLiteral("SELECT id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, "
                                  "cliente.obscliente, cliente.rg, cliente.cpf, cliente.nasc FROM cliente "
                                  "WHERE %1 or (cliente.fone like :procura ) or (cliente.celular like :procura ) "

@@ -417,6 +417,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // A condominium address keeps the condominium's name as its building,
         // and condominium names are up to 150 characters long.
         {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},
+        // The order lists filter a period by status bits: with the status
+        // in the time index, the rows of the period that do not match are
+        // passed over in the index.
+        {300, QStringLiteral("ALTER TABLE pedido DROP KEY idx_pedido_horario, ADD KEY idx_pedido_horario (horario, status)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
@@ -190,9 +191,12 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         return;
     }
 
-    // 6. Three attempts at most.
+    // 6. Three attempts at most; none while the server cannot be reached
+    // (each would wait out the connection time-out again).
     int resultado = GravadorVenda::FalhaGravacao;
-    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao; ++tentativa)
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao
+         && (tentativa == 0 || shopDb().isOpen());
+         ++tentativa)
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
             ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,
@@ -219,6 +223,19 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         break;
     case GravadorVenda::MesaNaoEncontrada:
         Utility::critical(this, tr("Enviar Dados"), tr("Mesa %1 não está aberta! Escolha a mesa novamente.").arg(nummesa));
+        break;
+    case GravadorVenda::CarrinhoAlterado:
+        // Another window sold or changed this cart, or the connection was
+        // opened again under it: show what the cart holds now.
+        ensureShopDb();
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "FinalizarVenda: o carrinho não pôde ser lido de novo";
+        showcart(ui->tableWidget_carrinho_2);
+        calculatotal();
+        AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+        Utility::critical(this, tr("Carrinho de compras"),
+                          tr("Este carrinho já foi vendido ou alterado em outra janela, ou a conexão com o "
+                             "banco de dados foi refeita.\nNada foi gravado; o carrinho foi recarregado."));
         break;
     default:
         break;

@@ -7,7 +7,9 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
+#include "app/transaction.h"
 #include "catalogue/cardapio.h"
 #include "catalogue/ligarcardapio.h"
 #include "catalogue/menu.h"
@@ -240,6 +242,8 @@ void loadIfoodSettings()
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
+// The first tick comes this soon after the main dialog is shown.
+constexpr int kFirstTickMs = 300;
 constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
@@ -705,12 +709,19 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
+    // The first tick opens the sales screen: run it as soon as the main
+    // dialog is up rather than a whole period after the login.
+    QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
     connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
     online.start(kOnlineFirstMs);
 }
 
 void Principal::spoolerTimeout()
 {
+    // Between units of work: a connection lost to a restart of the server
+    // is opened again before this tick's reads, and the screens go on.
+    if (!Transaction::active())
+        ensureShopDb();
     const QDateTime now = Clock::now();
     if (now >= keepAlive) {
         keepAlive = now.addSecs(kKeepAliveSecs);
