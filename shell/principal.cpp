@@ -850,30 +850,8 @@ void Principal::on_pushButton_entrada_clicked()
     Entrada dialog(nullptr);
     dialog.SetValues(&conn);
     // The pickers of the receipt live in the order and table screens.
-    // Both pickers clear their window flags, so they are built without a
-    // parent: with one they would be child widgets of the receipt window.
-    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
-        ShowItens picker;
-        picker.SetValues(precos);
-        picker.setModal(true);
-        picker.exec();
-        Entrada::EscolhaPreco escolha;
-        escolha.id_tipo = picker.ReadId_Tipo();
-        escolha.id_tamanho = picker.ReadId_Tamanho();
-        escolha.id_item = picker.ReadId_Item();
-        escolha.id_preco = picker.ReadId_Preco();
-        escolha.descricao = picker.ReadDescricao();
-        escolha.codbarras = picker.ReadCodBarras();
-        escolha.preco = picker.ReadPreco();
-        return escolha;
-    });
-    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
-        retirartamref picker;
-        picker.setValues(codigo);
-        picker.setModal(true);
-        picker.exec();
-        return picker.lerNumCampo();
-    });
+    dialog.setEscolherPreco(&ShowItens::escolherPreco);
+    dialog.setEscolherCampo(&retirartamref::escolherCampo);
     dialog.setModal(true);
     dialog.exec();
 }
