@@ -13,7 +13,6 @@
 #include "common/money.h"
 #include "common/textutils.h"
 #include "delivery/entrega.h"
-#include "delivery/entregalistas.h"
 
 #include <QDebug>
 #include <QDir>
