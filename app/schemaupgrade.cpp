@@ -414,6 +414,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
                              " AND k.id_relconsumiveis < r.id_relconsumiveis")},
         {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
+        // The sales analysis reads payments by their time, and the never-sold
+        // and twelve-month lists read the consumption history by price row.
+        {530, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_data (data)")},
+        {531, QStringLiteral("ALTER TABLE relatorio_itens ADD KEY idx_relatorio_itens_preco (id_preco, horaitem)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -132,6 +132,9 @@ private slots:
     void on_pushButton_entrada_clicked();
     void on_pushButton_consumiveis_clicked();
     void on_pushButton_relacionaritens_clicked();
+    void on_pushButton_analisevendas_clicked();
+    void on_pushButton_relatorios_clicked();
+    void on_pushButton_bandeiras_clicked();
 
 private:
     void showUser();

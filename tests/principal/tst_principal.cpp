@@ -157,6 +157,9 @@ const QStringList kAvailable = {
     "pushButton_entrada",
     "pushButton_consumiveis",
     "pushButton_relacionaritens",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
 };
 
 QChar roleLetter(int tipo)
