@@ -95,7 +95,10 @@ void AnaliseVendas::retiradasEMedias()
         const Money valor = Money::fromVariant(mesa->index(r, 1).data());
         ui->label_ticketmediomesa->setText(TextoRelatorio::reais(n != 0 ? valor.dividedBy(n) : Money()));
         ui->label_numpedidosmesa->setText(QStringLiteral("(%1 ocorrências)").arg(mesa->index(r, 0).data().toString()));
-        ui->label_numpessoasmesa->setText(QStringLiteral("(%1 pessoas)").arg(mesa->index(r, 2).data().toString()));
+        // No table order: the sum of people is empty, and so is the count.
+        const QVariant soma = mesa->index(r, 2).data();
+        ui->label_numpessoasmesa->setText(
+            QStringLiteral("(%1 pessoas)").arg(soma.isNull() ? QString() : soma.toString()));
         pessoas += n;
     }
     MediaComanda(comanda, S, E, comandamdl);

@@ -25,6 +25,9 @@ void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *vie
     sort->setDynamicSortFilter(true);
     sort->setSourceModel(model);
     view->setModel(sort);
+    // Sorting waits for a header click: the list keeps its own order first.
+    if (!view->isSortingEnabled())
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     if (!view->itemDelegateForColumn(2))
         view->setItemDelegateForColumn(2, new NumberFormatDelegate(dono));

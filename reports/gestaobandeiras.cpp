@@ -6,6 +6,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 
@@ -25,6 +26,8 @@ GestaoBandeiras::GestaoBandeiras(QWidget *parent)
     sortCartoes->setDynamicSortFilter(true);
     sortCartoes->setSourceModel(cartoes);
     ui->tableView->setModel(sortCartoes);
+    // Sorting waits for a header click: the list keeps its own order first.
+    ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->tableView->setSortingEnabled(true);
     ui->tableView->setItemDelegateForColumn(1, new NumberFormatDelegate(this));
 }

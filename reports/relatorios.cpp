@@ -13,6 +13,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 
@@ -31,6 +32,9 @@ void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *vie
     sort->setDynamicSortFilter(true);
     sort->setSourceModel(model);
     view->setModel(sort);
+    // Sorting waits for a header click: the list keeps its own order first.
+    if (!view->isSortingEnabled())
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(true);
     for (int c : dinheiro)
         if (!view->itemDelegateForColumn(c))
