@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
 
 GraficoCurvaAbc::GraficoCurvaAbc(QWidget *parent)
     : QWidget(parent)
@@ -61,34 +60,40 @@ void GraficoCurvaAbc::paintEvent(QPaintEvent *)
     p.setPen(palette().text().color());
     p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignHCenter, QStringLiteral("Curva ABC"));
 
-    Money maior;
+    Money total;
     for (const Money &v : m_valores)
-        maior = std::max(maior, v);
-    if (m_valores.isEmpty() || !maior.isPositive()) {
+        total += v;
+    if (m_valores.isEmpty() || !total.isPositive()) {
         p.drawText(area, Qt::AlignCenter, QStringLiteral("Sem vendas no período"));
         return;
     }
 
     // Percent marks of the running share, on the left.
     auto yDe = [&area](double pct) { return area.bottom() - pct / 100.0 * area.height(); };
+    int ultimoRotulo = area.bottom() + fm.height();
     for (int pct : {0, 50, 80, 95, 100}) {
         const int y = int(yDe(pct));
         QPen guia(pct == 80 || pct == 95 ? QColor(120, 120, 120) : QColor(210, 210, 210));
         guia.setStyle(pct == 80 || pct == 95 ? Qt::DashLine : Qt::SolidLine);
         p.setPen(guia);
         p.drawLine(area.left(), y, area.right(), y);
+        // A mark too close to the one below it keeps its line only.
+        if (ultimoRotulo - y < fm.height())
+            continue;
+        ultimoRotulo = y;
         p.setPen(palette().text().color());
         p.drawText(QRect(0, y - fm.height() / 2, esquerda - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("%1%").arg(pct));
     }
 
-    // Bars: their height is the item's value against the largest one.
+    // Bars and line on one scale: each bar is the item's share of the
+    // whole, the line the running share.
     const int n = m_valores.size();
     const double largura = double(area.width()) / n;
     const double vao = largura > 4 ? largura * 0.15 : 0;
     for (int i = 0; i < n; ++i) {
-        const double h = double(m_valores.at(i).cents()) / double(maior.cents()) * area.height();
-        const QRectF barra(area.left() + i * largura + vao / 2, area.bottom() - h, std::max(1.0, largura - vao), h);
+        const double h = CurvaAbc::percentual(m_valores.at(i), total) / 100.0 * area.height();
+        const QRectF barra(area.left() + i * largura + vao / 2, area.bottom() - h, qMax(1.0, largura - vao), h);
         p.fillRect(barra, cor(m_classes.at(i)));
     }
 
