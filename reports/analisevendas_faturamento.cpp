@@ -20,7 +20,6 @@
 #include <QSqlQueryModel>
 
 namespace {
-constexpr int kAbaFaturamento = 3;
 constexpr int kPagoOnline = 32;
 
 // Every row of the model: the sums below walk all of them, and a query
@@ -139,11 +138,11 @@ void AnaliseVendas::RelatorioDiario()
             w->hide();
     }
 
-    // The "Faturamento" refresh runs this report after reading its bills and
-    // expenses; it is not run again from here.
-    const int atual = ui->tabWidget->currentIndex();
-    if (!(atual == kAbaFaturamento && dentroFaturamento))
-        on_tabWidget_tabBarClicked(atual);
+    // Run by the "Faturamento" refresh (after its bills, expenses, averages
+    // and withdrawals), the current tab is the one being left, or that tab
+    // itself: neither needs refreshing again.
+    if (!dentroFaturamento)
+        on_tabWidget_tabBarClicked(ui->tabWidget->currentIndex());
     on_pushButton_atualizaritens_clicked();
 }
 
