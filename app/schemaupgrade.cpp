@@ -421,6 +421,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // in the time index, the rows of the period that do not match are
         // passed over in the index.
         {300, QStringLiteral("ALTER TABLE pedido DROP KEY idx_pedido_horario, ADD KEY idx_pedido_horario (horario, status)")},
+        // The sales analysis reads payments by their time, and the never-sold
+        // and twelve-month lists read the consumption history by price row.
+        {530, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_data (data)")},
+        {531, QStringLiteral("ALTER TABLE relatorio_itens ADD KEY idx_relatorio_itens_preco (id_preco, horaitem)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

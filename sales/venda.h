@@ -67,6 +67,9 @@ public:
     using AbreAprovacaoCaixa = std::function<void(Login *conn, Telegram::Bot *bot, int idAdmin,
                                                   const QString &userAdmin, const QString &idTelegram)>;
     void setAbreAprovacaoCaixa(AbreAprovacaoCaixa abre) { abreAprovacaoCaixa = std::move(abre); }
+    // And so is the sales analysis.
+    using AbreAnaliseVendas = std::function<void(Login *conn, Telegram::Bot *bot)>;
+    void setAbreAnaliseVendas(AbreAnaliseVendas abre) { abreAnaliseVendas = std::move(abre); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -202,6 +205,8 @@ private slots:
     // "Aprovar Caixa": the cash-closing review, after a supervisor unless an
     // ADMIN or GERENTE is logged in.
     void on_pushButton_aprovaCaixa_clicked();
+    // The sales analysis, for an ADMIN or after a supervisor's password.
+    void on_pushButton_analisevendas_clicked();
     void on_pushButton_atendonline_clicked();
     void on_pushButton_ifood_clicked();
     void SearchItem();
@@ -361,6 +366,7 @@ private:
     int idCancelbyPDV = 0;
     AbreListaOnline abreListaOnline;
     AbreAprovacaoCaixa abreAprovacaoCaixa;
+    AbreAnaliseVendas abreAnaliseVendas;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

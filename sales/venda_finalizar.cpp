@@ -15,6 +15,7 @@
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
 #include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -54,6 +55,14 @@ void Venda::on_pushButton_aprovaCaixa_clicked()
     if (abreAprovacaoCaixa)
         abreAprovacaoCaixa(conn, telegrambot, idAdmin, nomeAdmin, telegramAdmin);
     Utility::RestoreUser();
+}
+
+void Venda::on_pushButton_analisevendas_clicked()
+{
+    if (!Utility::allowedUser({Role::Admin}, conn, this))
+        return;
+    if (abreAnaliseVendas)
+        abreAnaliseVendas(conn, telegrambot);
 }
 
 bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf)

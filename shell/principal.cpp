@@ -42,6 +42,9 @@
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -171,6 +174,9 @@ const char *const kAvailable[] = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
 };
 
 bool isAvailable(const QString &name)
@@ -872,6 +878,27 @@ void Principal::on_pushButton_relacionaritens_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_analisevendas_clicked()
+{
+    AnaliseVendas::abrir(&conn, bot);
+}
+
+void Principal::on_pushButton_relatorios_clicked()
+{
+    Relatorios dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_bandeiras_clicked()
+{
+    GestaoBandeiras dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
@@ -900,6 +927,7 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
+    venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();

@@ -135,6 +135,9 @@ private slots:
     void on_pushButton_relacionaritens_clicked();
     void on_pushButton_promocao_clicked();
     void on_pushButton_ligar_clicked();
+    void on_pushButton_analisevendas_clicked();
+    void on_pushButton_relatorios_clicked();
+    void on_pushButton_bandeiras_clicked();
 
 private:
     void showUser();

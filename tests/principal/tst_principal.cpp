@@ -19,6 +19,9 @@
 #include "orders/showitens.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -163,6 +166,9 @@ const QStringList kAvailable = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
 };
 
 QChar roleLetter(int tipo)
@@ -263,6 +269,7 @@ private slots:
     void lowStockReport();
     void lowStockReportFromStockListSettings();
     void stockButtonsOpenTheirScreens();
+    void reportButtonsOpenTheirScreens();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -1108,6 +1115,27 @@ void TestPrincipal::lowStockReportFromStockListSettings()
     QCOMPARE(sent.value(QStringLiteral("text")).toString(),
              QStringLiteral("Itens com quantidade abaixo do programado\nData: 04/03/2026\nItem|quant|limite\n"
                             "1-Agua 9.5 10\n"));
+}
+
+void TestPrincipal::reportButtonsOpenTheirScreens()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    QStringList opened;
+    auto press = [&](const char *name) {
+        auto *button = p.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isEnabled(), name);
+        button->click();
+    };
+    whenModal<AnaliseVendas>([&](AnaliseVendas *d) { opened << d->windowTitle(); d->close(); });
+    press("pushButton_analisevendas");
+    whenModal<Relatorios>([&](Relatorios *d) { opened << d->objectName(); d->close(); });
+    press("pushButton_relatorios");
+    whenModal<GestaoBandeiras>([&](GestaoBandeiras *d) { opened << d->objectName(); d->close(); });
+    press("pushButton_bandeiras");
+    QCOMPARE(opened, (QStringList{QStringLiteral("Análise de Vendas"), QStringLiteral("Relatorios"),
+                                  QStringLiteral("GestaoBandeiras")}));
 }
 
 void TestPrincipal::stockButtonsOpenTheirScreens()
