@@ -380,6 +380,14 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // Who approved a signed shift, and when.
         {441, QStringLiteral("ALTER TABLE fechamentocaixa ADD id_aprovador int default 0")},
         {442, QStringLiteral("ALTER TABLE fechamentocaixa ADD hor_aprovacao int default 0")},
+        // Waiter payouts share the table with courier payments; the waiter
+        // payout counts its own rows whatever the payee's role is later.
+        // Rows already there are taken as waiter payouts when their payee
+        // is a waiter now.
+        {443, QStringLiteral("ALTER TABLE pagtoentregador ADD garcom int default 0")},
+        {444, QStringLiteral("UPDATE pagtoentregador INNER JOIN usuario ON usuario.id_usuario=pagtoentregador.id_entregador"
+                             " SET pagtoentregador.garcom=1 WHERE usuario.tipo=64")},
+        {445, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_horario (horario)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
