@@ -19,6 +19,7 @@
 #include "checkout/modopag.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/vales.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
@@ -145,6 +146,7 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_vales",
 };
 
 bool isAvailable(const QString &name)
@@ -825,6 +827,23 @@ void Principal::on_pushButton_cupons_clicked()
 void Principal::on_pushButton_aberturacaixa_clicked()
 {
     AberturaCaixa dialog(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_vales_clicked()
+{
+    constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
+    if ((user_tipo & kPodeVales) == 0) {
+        PassWord senha(&conn, kPodeVales);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
+            return;
+        }
+    }
+    Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

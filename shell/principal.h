@@ -127,6 +127,7 @@ private slots:
     void on_pushButton_cozinha_clicked();
     void on_pushButton_aberturacaixa_clicked();
     void on_pushButton_entrega_clicked();
+    void on_pushButton_vales_clicked();
 
 private:
     void showUser();
