@@ -388,6 +388,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {444, QStringLiteral("UPDATE pagtoentregador INNER JOIN usuario ON usuario.id_usuario=pagtoentregador.id_entregador"
                              " SET pagtoentregador.garcom=1 WHERE usuario.tipo=64")},
         {445, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_horario (horario)")},
+        // The day of the month a monthly bill comes due on, so that a bill of
+        // the 31st moved to the 28th of February is due on the 31st again in
+        // March (0: the day of its due date).
+        {446, QStringLiteral("ALTER TABLE contasapagar ADD dia_vencimento int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

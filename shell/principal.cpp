@@ -19,6 +19,7 @@
 #include "checkout/modopag.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
 #include "finance/vales.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -147,6 +148,7 @@ const char *const kAvailable[] = {
     "pushButton_aberturacaixa",
     "pushButton_entrega",
     "pushButton_vales",
+    "pushButton_contasapagar",
 };
 
 bool isAvailable(const QString &name)
@@ -827,6 +829,14 @@ void Principal::on_pushButton_cupons_clicked()
 void Principal::on_pushButton_aberturacaixa_clicked()
 {
     AberturaCaixa dialog(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_contasapagar_clicked()
+{
+    ContasaPagar dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

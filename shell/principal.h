@@ -128,6 +128,7 @@ private slots:
     void on_pushButton_aberturacaixa_clicked();
     void on_pushButton_entrega_clicked();
     void on_pushButton_vales_clicked();
+    void on_pushButton_contasapagar_clicked();
 
 private:
     void showUser();

@@ -144,6 +144,8 @@ const QStringList kAvailable = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_vales",
+    "pushButton_contasapagar",
 };
 
 QChar roleLetter(int tipo)
