@@ -163,9 +163,16 @@ int ContasaPagar::GravarConta(int id, qint64 data, const QString &obs, Money qua
         qDebug() << "GravarConta" << grava.lastError().text();
         return 0;
     }
-    if (id != 0)
-        return grava.numRowsAffected() == 1 ? id : 0;
-    return grava.lastInsertId().toInt();
+    if (id == 0)
+        return grava.lastInsertId().toInt();
+    if (grava.numRowsAffected() > 0)
+        return id;
+    // Nothing changed: the same values again, or a bill paid off or deleted
+    // meanwhile, which is not rewritten.
+    QSqlQuery aberta;
+    aberta.prepare(QStringLiteral("select id_conta from contasapagar where id_conta=:id and pago=0"));
+    aberta.bindValue(QStringLiteral(":id"), id);
+    return aberta.exec() && aberta.next() ? id : 0;
 }
 
 QDateTime ContasaPagar::proximoVencimento(const QDateTime &vencimento, int repeticao, int dia)

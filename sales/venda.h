@@ -230,6 +230,7 @@ private slots:
     // The control panel's books (venda_financeiro.cpp): the bills for
     // administrators, the expenses.
     void on_pushButton_contasapagar_clicked();
+    void on_pushButton_despesas_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
 

@@ -528,7 +528,6 @@ void Venda::desabilitaNaoConstruidos()
                        static_cast<QWidget *>(ui->pushButton_analisevendas),
                        static_cast<QWidget *>(ui->pushButton_usuarios),
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
-                       static_cast<QWidget *>(ui->pushButton_despesas),
                        static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }
