@@ -20,6 +20,7 @@
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
 #include "finance/vales.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -149,6 +150,7 @@ const char *const kAvailable[] = {
     "pushButton_entrega",
     "pushButton_vales",
     "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
 };
 
 bool isAvailable(const QString &name)
@@ -837,6 +839,14 @@ void Principal::on_pushButton_contasapagar_clicked()
 {
     ContasaPagar dialog(nullptr);
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastroendereco_2_clicked()
+{
+    Fornecedor dialog(nullptr);
+    dialog.setValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

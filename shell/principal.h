@@ -129,6 +129,7 @@ private slots:
     void on_pushButton_entrega_clicked();
     void on_pushButton_vales_clicked();
     void on_pushButton_contasapagar_clicked();
+    void on_pushButton_cadastroendereco_2_clicked();
 
 private:
     void showUser();

@@ -146,6 +146,7 @@ const QStringList kAvailable = {
     "pushButton_entrega",
     "pushButton_vales",
     "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
 };
 
 QChar roleLetter(int tipo)
