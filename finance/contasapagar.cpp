@@ -263,6 +263,8 @@ void ContasaPagar::MostrarCadastroContas()
     ui->tableView_contasapagar->setWordWrap(true);
     ui->tableView_contasapagar->resizeColumnsToContents();
     ui->tableView_contas->hideColumn(ColId);
+    ui->tableView_contas->resizeColumnsToContents();
+    ui->tableView_pagas->resizeColumnsToContents();
 }
 
 void ContasaPagar::on_calendarWidget_clicked(const QDate &)

@@ -187,6 +187,7 @@ void Despesas::showDespesas()
     ui->tableView_despesas->setModel(despesas);
     ui->tableView_despesas->hideColumn(ColId);
     ui->tableView_despesas->hideColumn(ColValorNumero);
+    ui->tableView_despesas->resizeColumnsToContents();
 }
 
 void Despesas::showReport()
@@ -197,6 +198,7 @@ void Despesas::showReport()
     ui->tableView_relatorio->hideColumn(ColId);
     ui->tableView_relatorio->hideColumn(ColValorNumero);
     ui->tableView_relatorio->setColumnHidden(ColData, modo != 0);
+    ui->tableView_relatorio->resizeColumnsToContents();
 }
 
 void Despesas::on_tableView_itens_clicked(const QModelIndex &index)
