@@ -410,6 +410,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             // Only the periods that existed when the column arrived are signed off.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
             break;
+        case 444:
+            // Only the payouts that were there when the mark arrived are
+            // taken by their payee's role; later ones carry their own mark.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(443); };
+            break;
         case 522:
             // Only when the mark arrived now: run later, it would give back
             // lines the batch has taken since.

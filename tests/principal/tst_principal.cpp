@@ -9,6 +9,9 @@
 #include "checkout/modopag.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
@@ -217,6 +220,8 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void financeButtonsOpenTheirDialogs_data();
+    void financeButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -485,6 +490,51 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("advances, cashier") << QStringLiteral("pushButton_vales") << int(Role::Caixa) << true;
+    QTest::newRow("advances, manager") << QStringLiteral("pushButton_vales") << int(Role::Gerente) << true;
+    QTest::newRow("advances, operator without a supervisor") << QStringLiteral("pushButton_vales")
+                                                             << int(Role::Operador) << false;
+    QTest::newRow("bills") << QStringLiteral("pushButton_contasapagar") << int(Role::Gerente) << true;
+    QTest::newRow("suppliers") << QStringLiteral("pushButton_cadastroendereco_2") << int(Role::Admin) << true;
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs()
+{
+    QFETCH(QString, botao);
+    QFETCH(int, tipo);
+    QFETCH(bool, abre);
+    MessageRecorder messages;
+    setUser(2, tipo);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(botao);
+    QVERIFY(button->isEnabled());
+    messages.clear();
+    auto aberto = std::make_shared<bool>(false);
+    const auto fecha = [aberto](QDialog *d) {
+        *aberto = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    };
+    if (!abre)
+        whenModal<PassWord>([](PassWord *d) { d->reject(); });
+    else if (botao == QLatin1String("pushButton_vales"))
+        whenModal<Vales>(fecha);
+    else if (botao == QLatin1String("pushButton_contasapagar"))
+        whenModal<ContasaPagar>(fecha);
+    else
+        whenModal<Fornecedor>(fecha);
+    button->click();
+    QCOMPARE(*aberto, abre);
+    if (!abre) {
+        QCOMPARE(messages.titles().value(0), QStringLiteral("Digite sua senha"));
+        QCOMPARE(messages.texts().value(0), QStringLiteral("Senha Incorreta"));
+    }
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
