@@ -425,6 +425,18 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // and twelve-month lists read the consumption history by price row.
         {530, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_data (data)")},
         {531, QStringLiteral("ALTER TABLE relatorio_itens ADD KEY idx_relatorio_itens_preco (id_preco, horaitem)")},
+        // Waiter payouts share the table with courier payments; the waiter
+        // payout counts its own rows whatever the payee's role is later.
+        // Rows already there are taken as waiter payouts when their payee
+        // is a waiter now.
+        {443, QStringLiteral("ALTER TABLE pagtoentregador ADD garcom int default 0")},
+        {444, QStringLiteral("UPDATE pagtoentregador INNER JOIN usuario ON usuario.id_usuario=pagtoentregador.id_entregador"
+                             " SET pagtoentregador.garcom=1 WHERE usuario.tipo=64")},
+        {445, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_horario (horario)")},
+        // The day of the month a monthly bill comes due on, so that a bill of
+        // the 31st moved to the 28th of February is due on the 31st again in
+        // March (0: the day of its due date).
+        {446, QStringLiteral("ALTER TABLE contasapagar ADD dia_vencimento int default 0")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
@@ -442,6 +454,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 163:
             // Only the periods that existed when the column arrived are signed off.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
+            break;
+        case 444:
+            // Only the payouts that were there when the mark arrived are
+            // taken by their payee's role; later ones carry their own mark.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(443); };
             break;
         case 522:
             // Only when the mark arrived now: run later, it would give back

@@ -238,6 +238,10 @@ private slots:
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
     void on_pushButton_areaentrega_clicked();
+    // The control panel's books (venda_financeiro.cpp): the bills for
+    // administrators, the expenses.
+    void on_pushButton_contasapagar_clicked();
+    void on_pushButton_despesas_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
     // "Ativar Itens": pauses and resumes sales of entries, then searches the

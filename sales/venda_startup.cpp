@@ -532,8 +532,6 @@ void Venda::desabilitaNaoConstruidos()
                        static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
                        static_cast<QWidget *>(ui->pushButton_usuarios),
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
-                       static_cast<QWidget *>(ui->pushButton_contasapagar),
-                       static_cast<QWidget *>(ui->pushButton_despesas),
                        static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }

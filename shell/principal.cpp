@@ -26,6 +26,9 @@
 #include "customers/cliente.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satlibrary.h"
 #include "online/ifood.h"
@@ -177,6 +180,9 @@ const char *const kAvailable[] = {
     "pushButton_analisevendas",
     "pushButton_relatorios",
     "pushButton_bandeiras",
+    "pushButton_vales",
+    "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
 };
 
 bool isAvailable(const QString &name)
@@ -976,6 +982,39 @@ void Principal::on_pushButton_cupons_clicked()
 void Principal::on_pushButton_aberturacaixa_clicked()
 {
     AberturaCaixa dialog(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_contasapagar_clicked()
+{
+    ContasaPagar dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastroendereco_2_clicked()
+{
+    Fornecedor dialog(nullptr);
+    dialog.setValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_vales_clicked()
+{
+    constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
+    if ((user_tipo & kPodeVales) == 0) {
+        PassWord senha(&conn, kPodeVales);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
+            return;
+        }
+    }
+    Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

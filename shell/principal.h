@@ -138,6 +138,9 @@ private slots:
     void on_pushButton_analisevendas_clicked();
     void on_pushButton_relatorios_clicked();
     void on_pushButton_bandeiras_clicked();
+    void on_pushButton_vales_clicked();
+    void on_pushButton_contasapagar_clicked();
+    void on_pushButton_cadastroendereco_2_clicked();
 
 private:
     void showUser();

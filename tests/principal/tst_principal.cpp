@@ -12,6 +12,9 @@
 #include "checkout/retirartamref.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -169,6 +172,9 @@ const QStringList kAvailable = {
     "pushButton_analisevendas",
     "pushButton_relatorios",
     "pushButton_bandeiras",
+    "pushButton_vales",
+    "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
 };
 
 QChar roleLetter(int tipo)
@@ -241,6 +247,8 @@ private slots:
     void deliveryAreaButtonOpensDialog();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
+    void financeButtonsOpenTheirDialogs_data();
+    void financeButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -556,6 +564,51 @@ void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
     });
     ligar->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("advances, cashier") << QStringLiteral("pushButton_vales") << int(Role::Caixa) << true;
+    QTest::newRow("advances, manager") << QStringLiteral("pushButton_vales") << int(Role::Gerente) << true;
+    QTest::newRow("advances, operator without a supervisor") << QStringLiteral("pushButton_vales")
+                                                             << int(Role::Operador) << false;
+    QTest::newRow("bills") << QStringLiteral("pushButton_contasapagar") << int(Role::Gerente) << true;
+    QTest::newRow("suppliers") << QStringLiteral("pushButton_cadastroendereco_2") << int(Role::Admin) << true;
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs()
+{
+    QFETCH(QString, botao);
+    QFETCH(int, tipo);
+    QFETCH(bool, abre);
+    MessageRecorder messages;
+    setUser(2, tipo);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(botao);
+    QVERIFY(button->isEnabled());
+    messages.clear();
+    auto aberto = std::make_shared<bool>(false);
+    const auto fecha = [aberto](QDialog *d) {
+        *aberto = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    };
+    if (!abre)
+        whenModal<PassWord>([](PassWord *d) { d->reject(); });
+    else if (botao == QLatin1String("pushButton_vales"))
+        whenModal<Vales>(fecha);
+    else if (botao == QLatin1String("pushButton_contasapagar"))
+        whenModal<ContasaPagar>(fecha);
+    else
+        whenModal<Fornecedor>(fecha);
+    button->click();
+    QCOMPARE(*aberto, abre);
+    if (!abre) {
+        QCOMPARE(messages.titles().value(0), QStringLiteral("Digite sua senha"));
+        QCOMPARE(messages.texts().value(0), QStringLiteral("Senha Incorreta"));
+    }
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
