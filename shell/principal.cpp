@@ -18,6 +18,7 @@
 #include "checkout/cupom.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -157,6 +158,7 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -501,6 +503,14 @@ void Principal::on_pushButton_entrega_clicked()
 {
     Entrega dialog(nullptr);
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_novasruas_clicked()
+{
+    CadastrarNovaRua dialog(nullptr);
+    dialog.SetValues(&conn, QString(), QString());
     dialog.setModal(true);
     dialog.exec();
 }
