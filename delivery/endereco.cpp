@@ -88,8 +88,13 @@ void Endereco::on_comboBox_estados_activated(const QString &estadoNome)
 {
     lecidades(estadoNome);
     ui->comboBox_cidade->setCurrentIndex(modalcidades->rowCount() > 0 ? 0 : -1);
-    const int linha = ui->comboBox_estados->currentIndex();
-    estado = linha < 0 ? QString() : modalestados->index(linha, 1).data().toString();
+    estado.clear();
+    for (int r = 0; r < modalestados->rowCount(); ++r) {
+        if (modalestados->index(r, 0).data().toString() == estadoNome) {
+            estado = modalestados->index(r, 1).data().toString();
+            break;
+        }
+    }
     if (modalcidades->rowCount() > 0) {
         cidade = modalcidades->index(0, CidNome).data().toString();
         loc_nu_sequencial = modalcidades->index(0, CidChave).data().toInt();

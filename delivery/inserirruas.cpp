@@ -384,7 +384,9 @@ void InserirRuas::on_pushButton_clicked()
                 ok = log_nu != 0 && GravaRua(0, log_nu, str_estado, loc_nu, rua, bai_nu, cepRua, tipo);
             }
         }
-        ok = ok && atualizarFaixa(cepRua);
+        // An updated street stays in its own neighbourhood, whichever was
+        // picked meanwhile: that is the range its CEP belongs to.
+        ok = ok && atualizarFaixa(novaRua ? bai_nu : bairroDaRua(log_nu), cepRua);
         ok = ok && GravarTaxaEntrega(v);
         if (ok)
             ok = transacao.commit();
@@ -409,14 +411,25 @@ void InserirRuas::on_pushButton_clicked()
     mostrarIds();
 }
 
-bool InserirRuas::atualizarFaixa(const QString &cepRua)
+int InserirRuas::bairroDaRua(int log_nu_seq)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select bai_nu_sequencial_ini from log_logradouro where log_nu_sequencial=:log_nu"));
+    query.bindValue(QStringLiteral(":log_nu"), log_nu_seq);
+    if (query.exec() && query.next())
+        return query.value(0).toInt();
+    qDebug() << "bairroDaRua" << query.lastError().text();
+    return 0;
+}
+
+bool InserirRuas::atualizarFaixa(int bairro, const QString &cepRua)
 {
     // A street without a CEP says nothing about the range.
     const int c = cepRua.toInt();
-    if (c <= 0)
+    if (c <= 0 || bairro == 0)
         return true;
     int s = 0, e = 0;
-    if (!LeCepFaixaBairro(bai_nu, &s, &e))
+    if (!LeCepFaixaBairro(bairro, &s, &e))
         return false;
     bool mudou = false;
     if (s == 0 && e == 0) {
@@ -434,7 +447,7 @@ bool InserirRuas::atualizarFaixa(const QString &cepRua)
     }
     if (!mudou)
         return true;
-    const bool ok = GravaFaixaBairro(1, bai_nu, s, e);
+    const bool ok = GravaFaixaBairro(1, bairro, s, e);
     qDebug() << "GravaFaixaBairro" << ok << s << e;
     return ok;
 }

@@ -77,7 +77,9 @@ private:
     // is refused.
     [[nodiscard]] bool GravarTaxaEntrega(const QString &entrega);
     // Widens the neighbourhood's range to the street's CEP.
-    [[nodiscard]] bool atualizarFaixa(const QString &cepRua);
+    [[nodiscard]] bool atualizarFaixa(int bairro, const QString &cepRua);
+    // The neighbourhood a registered street begins in; 0 when unknown.
+    int bairroDaRua(int log_nu_seq);
     void mostrarRuas();
     void mostrarBairros();
     void mostrarIds();
