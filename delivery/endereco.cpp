@@ -141,6 +141,7 @@ void Endereco::leruas(const QString &filtro)
     carregar(modalruas, queryruas, "ruas");
     qDebug() << "ruas" << queryruas.lastError().text();
     ui->tableView_enderecos->setModel(modalruas);
+    ui->tableView_enderecos->resizeColumnsToContents();
 }
 
 void Endereco::on_tableView_enderecos_activated(const QModelIndex &index)
@@ -172,6 +173,7 @@ void Endereco::on_pushButton_procurarcliente_clicked()
     carregar(cliente, query, "clientes");
     ui->tableView_clientes->setModel(cliente);
     ui->tableView_clientes->hideColumn(0);
+    ui->tableView_clientes->resizeColumnsToContents();
 }
 
 void Endereco::on_tableView_clientes_activated(const QModelIndex &index)
@@ -191,6 +193,7 @@ void Endereco::on_tableView_clientes_activated(const QModelIndex &index)
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     carregar(endereco, query, "enderecos");
     ui->tableView_endcadast->setModel(endereco);
+    ui->tableView_endcadast->resizeColumnsToContents();
 }
 
 void Endereco::on_tableView_endcadast_activated(const QModelIndex &index)

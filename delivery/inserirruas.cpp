@@ -55,6 +55,7 @@ InserirRuas::InserirRuas(QWidget *parent)
     combotipolog = new QSqlQueryModel(this);
     table_ruas = new QSqlQueryModel(this);
     loja = new QSqlQueryModel(this);
+    ui->tableView_ruas->setItemDelegateForColumn(RuaKm, new NumberFormatDelegate(ui->tableView_ruas));
 
     // In distance mode a street's delivery row holds its distance, not a fee.
     if (!modoBairro()) {
@@ -167,7 +168,7 @@ void InserirRuas::on_comboBox_cidade_activated(int row)
     ui->tableView_ruas->setModel(table_ruas);
     ui->tableView_ruas->hideColumn(RuaChave);
     ui->tableView_ruas->hideColumn(RuaChaveBairro);
-    ui->tableView_ruas->setItemDelegateForColumn(RuaKm, new NumberFormatDelegate(this));
+    ui->tableView_ruas->resizeColumnsToContents();
 }
 
 void InserirRuas::spoolerTimeout()
