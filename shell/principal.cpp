@@ -24,6 +24,7 @@
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
 #include "customers/cliente.h"
+#include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -169,6 +170,7 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -552,6 +554,14 @@ void Principal::on_pushButton_ligar_clicked()
     LigarCardapio dialog;
     dialog.SetValues(&conn);
     dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_novasruas_clicked()
+{
+    CadastrarNovaRua dialog(nullptr);
+    dialog.SetValues(&conn, QString(), QString());
     dialog.setModal(true);
     dialog.exec();
 }

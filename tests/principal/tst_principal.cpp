@@ -10,6 +10,7 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -161,6 +162,7 @@ const QStringList kAvailable = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -245,6 +247,7 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void newStreetsButtonOpensLookup();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void financeButtonsOpenTheirDialogs_data();
@@ -520,6 +523,27 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
     });
     button->click();
     QVERIFY(opened);
+}
+
+void TestPrincipal::newStreetsButtonOpensLookup()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_novasruas"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    QString cidade = QStringLiteral("-"), busca = QStringLiteral("-");
+    whenModal<CadastrarNovaRua>([&](CadastrarNovaRua *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        cidade = d->findChild<QComboBox *>(QStringLiteral("comboBox_cidade"))->currentText();
+        busca = d->findChild<QLineEdit *>(QStringLiteral("lineEdit_cep"))->text();
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+    QCOMPARE(cidade, QString());
+    QCOMPARE(busca, QString());
 }
 
 void TestPrincipal::ifoodButtonOpensSettings()
