@@ -111,6 +111,7 @@ private slots:
     void on_pushButton_calendario_clicked();
     void on_pushButton_voucher_clicked();
     void on_pushButton_online_clicked();
+    void on_pushButton_ranking_clicked();
 
 private:
     // Columns of the customer list.

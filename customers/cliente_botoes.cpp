@@ -8,6 +8,7 @@
 #include "common/docnumbers.h"
 #include "common/formatters.h"
 #include "customers/cliente.h"
+#include "customers/ranking.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -83,6 +84,14 @@ void Cliente::on_pushButton_online_clicked()
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente::on_pushButton_online_clicked"), false);
     if (abreOnlineInstalado())
         abreOnlineInstalado()(conn);
+}
+
+void Cliente::on_pushButton_ranking_clicked()
+{
+    Ranking ranking;
+    ranking.SetValues();
+    ranking.setModal(false);
+    ranking.exec();
 }
 
 void Cliente::aplicaCores()

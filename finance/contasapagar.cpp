@@ -85,8 +85,9 @@ ContasaPagar::ContasaPagar(QWidget *parent)
     lerCadastroContasapagar(modal);
     ui->pushButton_datapagas->setText(tr("A partir de ") + datapagas.toString(QStringLiteral("dd/MM/yyyy")));
     ui->pushButton_valor->setText(tr("Valor (R$)"));
+    // The form opens on the paid list: making the first tab current reads
+    // the bills to pay and sets the tables up.
     ui->tabWidget->setCurrentIndex(0);
-    on_pushButton_3_clicked();
 
     for (QTableView *view : {ui->tableView_contas, ui->tableView_pagas, ui->tableView_contasapagar})
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, view, &QTableView::resizeRowsToContents);
@@ -471,4 +472,29 @@ void ContasaPagar::on_comboBox_mgr_activated(int index)
 {
     if (!QueryUtility::GravarConfig(ConfigTag::GerenteContas, ui->comboBox_mgr->itemData(index).toString()))
         Utility::critical(this, tr("Contas a pagar"), tr("Erro na gravação de dados!"));
+}
+
+void ContasaPagar::on_tabWidget_currentChanged(int index)
+{
+    const QDateTime agora = Clock::now();
+    switch (index) {
+    case 0:
+        pagas->clear();
+        modal->clear();
+        lerContas(0, agora.addYears(-1).toSecsSinceEpoch(), agora.addMonths(1).toSecsSinceEpoch(), contas);
+        break;
+    case 1:
+        contas->clear();
+        modal->clear();
+        lerContasPagas(pagas);
+        break;
+    case 2:
+        contas->clear();
+        pagas->clear();
+        lerCadastroContasapagar(modal);
+        break;
+    default:
+        return;
+    }
+    MostrarCadastroContas();
 }

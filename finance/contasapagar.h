@@ -80,6 +80,8 @@ private slots:
     void on_pushButton_datapagas_clicked();
     void on_pushButton_csv_clicked();
     void on_comboBox_mgr_activated(int index);
+    // Entering a tab reloads its list and empties the other two.
+    void on_tabWidget_currentChanged(int index);
 
 private:
     void escolherPeriodo(int novo);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -72,6 +73,12 @@ QModelIndex linhaDe(QTableView *view, const QString &obs)
         if (m->index(r, 2).data().toString() == obs)
             return m->index(r, 2);
     return {};
+}
+
+// Makes a tab current, as a click on it does.
+void abrirAba(ContasaPagar &d, int aba)
+{
+    child<QTabWidget>(&d, "tabWidget")->setCurrentIndex(aba);
 }
 
 void digitarValor(const QString &teclas)
@@ -128,6 +135,10 @@ private slots:
     void refusedSaveKeepsTheForm();
     void deleteBill();
     void toPayWindow();
+    void toPayListByDueDate();
+    void tabSwitchReloadsItsList();
+    void paidWindowFromTheOpeningDay_data();
+    void paidWindowFromTheOpeningDay();
     void nextDueDate_data();
     void nextDueDate();
     void monthEndBillKeepsItsDay();
@@ -255,6 +266,7 @@ void TestContasaPagar::loadedBillIsRewritten()
     conta(QDate(2022, 1, 12), QStringLiteral("Gás"), 80, 1, 0);
     MessageRecorder messages;
     ContasaPagar d;
+    abrirAba(d, 2);
     QTableView *cadastro = tabela(&d, "tableView_contasapagar");
     QMetaObject::invokeMethod(&d, "on_tableView_contasapagar_clicked",
                               Q_ARG(QModelIndex, linhaDe(cadastro, QStringLiteral("Internet"))));
@@ -315,6 +327,7 @@ void TestContasaPagar::deleteBill()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Favor Selecionar Conta")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Conta não encontrada")});
 
+    abrirAba(d, 2);
     QTableView *cadastro = tabela(&d, "tableView_contasapagar");
     messages.clear();
     messages.answerNao();
@@ -345,7 +358,92 @@ void TestContasaPagar::toPayWindow()
     QCOMPARE(modelColumn(*apagar, 2), (QStringList{QStringLiteral("antiga"), QStringLiteral("proxima")}));
     QVERIFY(tabela(&d, "tableView_contas")->isColumnHidden(0));
     // The register holds every open bill.
+    abrirAba(d, 2);
     QCOMPARE(tabela(&d, "tableView_contasapagar")->model()->rowCount(), 4);
+    QVERIFY(tabela(&d, "tableView_contasapagar")->isColumnHidden(0));
+}
+
+void TestContasaPagar::toPayListByDueDate()
+{
+    // As text, "05/02/2022" would come before "20/01/2022".
+    conta(QDate(2022, 2, 5), QStringLiteral("fevereiro"), 10, 0);
+    conta(QDate(2022, 1, 20), QStringLiteral("janeiro"), 20, 0);
+    conta(QDate(2021, 12, 25), QStringLiteral("dezembro"), 30, 0);
+    ContasaPagar d;
+    abrirAba(d, 2);
+    abrirAba(d, 0);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_contas")->model(), 2),
+             (QStringList{QStringLiteral("dezembro"), QStringLiteral("janeiro"), QStringLiteral("fevereiro")}));
+}
+
+void TestContasaPagar::tabSwitchReloadsItsList()
+{
+    conta(QDate(2022, 1, 25), QStringLiteral("Luz"), 90, 0);
+    conta(QDate(2022, 3, 25), QStringLiteral("Aluguel"), 1500, 2);
+    QVERIFY(run(QStringLiteral("insert into contaspagas (data, observacao, valor) values ('2022-01-20', 'Água', 70)")));
+    ContasaPagar d;
+    QTabWidget *abas = child<QTabWidget>(&d, "tabWidget");
+    QAbstractItemModel *apagar = tabela(&d, "tableView_contas")->model();
+    QAbstractItemModel *pagas = tabela(&d, "tableView_pagas")->model();
+    QAbstractItemModel *cadastro = tabela(&d, "tableView_contasapagar")->model();
+    // Opened on the bills to pay; the other two lists wait for their tab.
+    QCOMPARE(abas->currentIndex(), 0);
+    QCOMPARE(modelColumn(*apagar, 2), QStringList{QStringLiteral("Luz")});
+    QCOMPARE(pagas->rowCount(), 0);
+    QCOMPARE(cadastro->rowCount(), 0);
+
+    abrirAba(d, 1);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_pagas")->model(), 1), QStringList{QStringLiteral("Água")});
+    QCOMPARE(tabela(&d, "tableView_contas")->model()->rowCount(), 0);
+    QCOMPARE(tabela(&d, "tableView_contasapagar")->model()->rowCount(), 0);
+    QVERIFY(!tabela(&d, "tableView_pagas")->isColumnHidden(0));
+
+    abrirAba(d, 2);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_contasapagar")->model(), 2),
+             (QStringList{QStringLiteral("Luz"), QStringLiteral("Aluguel")}));
+    QCOMPARE(tabela(&d, "tableView_pagas")->model()->rowCount(), 0);
+    QCOMPARE(tabela(&d, "tableView_contas")->model()->rowCount(), 0);
+
+    // Another workstation pays the bill meanwhile: each tab shows it as of
+    // the moment it is entered.
+    QVERIFY(run(QStringLiteral("update contasapagar set pago=1 where observacao='Luz';"
+                               " insert into contaspagas (data, observacao, valor) values ('2022-01-20', 'Luz', 90)")));
+    abrirAba(d, 1);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_pagas")->model(), 1),
+             (QStringList{QStringLiteral("Água"), QStringLiteral("Luz")}));
+    abrirAba(d, 0);
+    QCOMPARE(tabela(&d, "tableView_contas")->model()->rowCount(), 0);
+    abrirAba(d, 2);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_contasapagar")->model(), 2), QStringList{QStringLiteral("Aluguel")});
+}
+
+void TestContasaPagar::paidWindowFromTheOpeningDay_data()
+{
+    QTest::addColumn<QDateTime>("aberta");
+    QTest::addColumn<QStringList>("listadas");
+    // Payments on the days around each window: 2022-01-30 to 2022-03-01.
+    QTest::newRow("31 January, to the end of February")
+        << QDateTime(QDate(2022, 1, 31), QTime(23, 50))
+        << QStringList{QStringLiteral("31/01"), QStringLiteral("28/02")};
+    QTest::newRow("30 January, to the end of February")
+        << QDateTime(QDate(2022, 1, 30), QTime(0, 0))
+        << QStringList{QStringLiteral("30/01"), QStringLiteral("31/01"), QStringLiteral("28/02")};
+    QTest::newRow("1 February, to 1 March")
+        << QDateTime(QDate(2022, 2, 1), QTime(8, 0))
+        << QStringList{QStringLiteral("28/02"), QStringLiteral("01/03")};
+}
+
+void TestContasaPagar::paidWindowFromTheOpeningDay()
+{
+    QFETCH(QDateTime, aberta);
+    QFETCH(QStringList, listadas);
+    QVERIFY(run(QStringLiteral("insert into contaspagas (data, observacao, valor) values ('2022-01-30', '30/01', 1),"
+                               " ('2022-03-01', '01/03', 4), ('2022-01-31', '31/01', 2), ('2022-02-28', '28/02', 3)")));
+    Clock::set(aberta);
+    ContasaPagar d;
+    QCOMPARE(d.inicioPagas(), aberta);
+    abrirAba(d, 1);
+    QCOMPARE(modelColumn(*tabela(&d, "tableView_pagas")->model(), 1), listadas);
 }
 
 void TestContasaPagar::nextDueDate_data()
