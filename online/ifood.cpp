@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "online/categoriamenu.h"
+#include "online/ifood_lojas.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodstatus.h"
 
@@ -70,10 +71,6 @@ iFood::iFood(QWidget *parent)
 
     QueryUtility::LerConfig(ConfigTag::IfoodVersao, &ifoodVersao);
     ui->checkBox_v2021->setChecked(IfoodApi::merchantApi());
-
-    // The store list comes with its own screen.
-    ui->pushButton_lerlojas->setEnabled(false);
-    ui->pushButton_lerlojas->setToolTip(QStringLiteral("Ainda não disponível"));
 
     StatusAlarm();
 }
@@ -233,6 +230,13 @@ void iFood::on_pushButton_ifoodCardapio_clicked()
     CategoriaMenu cardapio(nullptr);
     cardapio.setModal(true);
     cardapio.exec();
+}
+
+void iFood::on_pushButton_lerlojas_clicked()
+{
+    ifood_lojas lojas(nullptr);
+    lojas.setModal(true);
+    lojas.exec();
 }
 
 void iFood::on_checkBox_v2021_clicked(bool checked)

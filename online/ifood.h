@@ -1,7 +1,8 @@
 // The iFood settings: credentials of both API generations, the workstation
 // that serves iFood, fee, rounding, API generation and item check; opening
 // and closing the store, the alarm test, the app's authorisation on the
-// merchant API (user code, portal, first token) and the catalogue dialog.
+// merchant API (user code, portal, first token), the catalogue dialog and
+// the store list.
 #pragma once
 
 #include <QDialog>
@@ -37,6 +38,7 @@ private slots:
     void on_pushButton_userCode_clicked();
     void on_pushButton_userCodeLink_clicked();
     void on_pushButton_token_clicked();
+    void on_pushButton_lerlojas_clicked();
 
 private:
     void mudarStatus(bool open);

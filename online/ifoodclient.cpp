@@ -426,9 +426,9 @@ QString Utility::getToken(QString token, int *expira, const QString &clientid, c
     return token;
 }
 
-QJsonDocument Utility::getMerchants(const QString &token)
+QJsonDocument Utility::getMerchants(const QString &token, int *error)
 {
-    return networkGet(IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants"), token, false);
+    return networkGet(IfoodApi::merchantBase() + QStringLiteral("/merchant/v1.0/merchants"), token, false, error);
 }
 
 QJsonDocument Utility::getProducts(const QString &merchantId, int page, const QString &token)

@@ -48,7 +48,8 @@ QJsonDocument getUserCode(const QString &clientID);
 QString iFood_getID(const QString &token);
 
 // Merchants and catalogue products (merchant API).
-QJsonDocument getMerchants(const QString &token);
+// error, when given, receives the reply's network error code.
+QJsonDocument getMerchants(const QString &token, int *error = nullptr);
 QJsonDocument getProducts(const QString &merchantId, int page, const QString &token);
 QJsonDocument iFood_getProducts(const QString &merchantId, const QString &page, const QString &token);
 // One row per distinct external code of the products of every store served

@@ -698,9 +698,9 @@ void TestIfoodSettings::tokenNeedsTheSavedClient()
 void TestIfoodSettings::catalogueAndStoreListButtons()
 {
     iFood dlg;
+    // The store list has its own test program.
     auto *lojas = child<QPushButton>(&dlg, "pushButton_lerlojas");
-    QVERIFY(!lojas->isEnabled());
-    QCOMPARE(lojas->toolTip(), QStringLiteral("Ainda não disponível"));
+    QVERIFY(lojas->isEnabled());
     bool opened = false, topLevel = false;
     whenModal<CategoriaMenu>([&](CategoriaMenu *c) {
         opened = true;
