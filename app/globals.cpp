@@ -115,3 +115,4 @@ int libtanca = 0;
 bool satBusy = false;
 
 QString TokenTelegram;
+QString TelegramCadastroID;

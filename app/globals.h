@@ -146,3 +146,6 @@ extern bool satBusy;
 
 // ---- Telegram -----------------------------------------------------------------
 extern QString TokenTelegram;
+// The chat id of the last "/cadastro" message the main dialog took; empty
+// until one comes.
+extern QString TelegramCadastroID;

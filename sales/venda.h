@@ -70,6 +70,8 @@ public:
     // And so is the sales analysis.
     using AbreAnaliseVendas = std::function<void(Login *conn, Telegram::Bot *bot)>;
     void setAbreAnaliseVendas(AbreAnaliseVendas abre) { abreAnaliseVendas = std::move(abre); }
+    // Where the exit asked for by "Fechar Sistema" stands.
+    int estadoFechamento() const { return flagFechar; }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -242,6 +244,11 @@ private slots:
     // administrators, the expenses.
     void on_pushButton_contasapagar_clicked();
     void on_pushButton_despesas_clicked();
+    // "Fechar Sistema" asks for the exit that the tick carries out;
+    // "Configuração" opens the shop settings for an ADMIN or GERENTE
+    // (venda_painel.cpp).
+    void on_pushButton_fechar_clicked();
+    void on_pushButton_config_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
     // "Ativar Itens": pauses and resumes sales of entries, then searches the
@@ -371,6 +378,8 @@ private:
     AbreListaOnline abreListaOnline;
     AbreAprovacaoCaixa abreAprovacaoCaixa;
     AbreAnaliseVendas abreAnaliseVendas;
+    // The exit: 0 none asked, 1 confirmed, 2 under way.
+    int flagFechar = 0;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

@@ -526,8 +526,7 @@ void Venda::desabilitaNaoConstruidos()
         ui->tabWidget_2->widget(i)->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_moxaroonoff),
                        static_cast<QWidget *>(ui->pushButton_ifoodonoff), static_cast<QWidget *>(ui->pushButton_ligasat),
-                       static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_config),
-                       static_cast<QWidget *>(ui->pushButton_fechar), static_cast<QWidget *>(ui->pushButton_impressoras),
+                       static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_impressoras),
                        static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
                        static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
                        static_cast<QWidget *>(ui->pushButton_usuarios),

@@ -448,3 +448,14 @@ void Userinfo::newMessage(Telegram::Message message)
         remetente += QStringLiteral(" (@%1)").arg(message.from.username);
     ui->label_telegramremetente->setText(QStringLiteral("Enviado por: %1").arg(remetente));
 }
+
+void Userinfo::task()
+{
+    qDebug() << "aqui";
+    if (TelegramCadastroID.isEmpty())
+        return;
+    // Anyone can write to the shop's bot: the id waits in the form for the
+    // operator to save it (saving one's own account also makes it this
+    // login's chat id), instead of taking over the reports at once.
+    ui->lineEdit_idtelegram->setText(TelegramCadastroID);
+}

@@ -48,6 +48,9 @@ private slots:
     void on_pushButton_inativo_clicked();
     void on_tableView_entregadores_clicked(const QModelIndex &index);
     void on_pushButton_ok_clicked();
+    // Puts the chat id of the last "/cadastro" the main dialog took into
+    // the form; like one typed, it counts once the account is saved.
+    void task();
 
 private:
     void lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo);

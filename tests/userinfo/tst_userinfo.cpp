@@ -75,6 +75,7 @@ private slots:
     void cadastroFillsFormAndAnswers();
     void cadastroOtherTextOrNoToken_data();
     void cadastroOtherTextOrNoToken();
+    void cadastroTakenByTheMainDialog();
 
 private:
     void logIn(int id, const QString &username, int tipo);
@@ -117,6 +118,7 @@ void TestUserinfo::init()
     users = false;
     TokenTelegram.clear();
     TelegramID.clear();
+    TelegramCadastroID.clear();
     logIn(Gerente, QStringLiteral("gerente"), 2);
     m_boxes = new MessageRecorder;
 }
@@ -697,6 +699,36 @@ void TestUserinfo::cadastroOtherTextOrNoToken()
     QTest::qWait(100);
     QVERIFY(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text().isEmpty());
     QVERIFY(server.requestsTo(QStringLiteral("/bot") + kToken + QStringLiteral("/sendMessage")).isEmpty());
+}
+
+void TestUserinfo::cadastroTakenByTheMainDialog()
+{
+    logIn(Admin, QStringLiteral("admin"), 1);
+    TelegramID = QStringLiteral("900");
+    Userinfo dlg;
+    open(dlg);
+    pick(dlg, "tableView_ativo", Admin); // editing one's own account
+    // None taken yet: the form keeps the stored id.
+    QVERIFY(QMetaObject::invokeMethod(&dlg, "task"));
+    QCOMPARE(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text(), QStringLiteral("900"));
+
+    TelegramCadastroID = QStringLiteral("6000000000002");
+    QVERIFY(QMetaObject::invokeMethod(&dlg, "task"));
+    QCOMPARE(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text(), QStringLiteral("6000000000002"));
+    // Anyone may have sent it: nothing changes before the operator saves.
+    QCOMPARE(TelegramID, QStringLiteral("900"));
+    QCOMPARE(col(Admin, "email").toString(), QStringLiteral("900"));
+    click(dlg, "pushButton_save");
+    QCOMPARE(col(Admin, "email").toString(), QStringLiteral("6000000000002"));
+    QCOMPARE(TelegramID, QStringLiteral("6000000000002"));
+
+    // Another user's account takes it too, and the login's id stays.
+    pick(dlg, "tableView_ativo", Caixa);
+    TelegramCadastroID = QStringLiteral("6000000000003");
+    QVERIFY(QMetaObject::invokeMethod(&dlg, "task"));
+    click(dlg, "pushButton_save");
+    QCOMPARE(col(Caixa, "email").toString(), QStringLiteral("6000000000003"));
+    QCOMPARE(TelegramID, QStringLiteral("6000000000002"));
 }
 
 QTEST_MAIN(TestUserinfo)
