@@ -228,6 +228,9 @@ private slots:
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
     void on_pushButton_areaentrega_clicked();
+    // The fiscal settings and the accountant's package (venda_sat.cpp).
+    void on_pushButton_sat_clicked();
+    void on_pushButton_enviocupons_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
 
