@@ -130,8 +130,10 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modo == 2) {
         if (d.idMesa == 0) {
             d.idMesa = QueryUtility::checkMesa(d.numMesa);
-            if (d.idMesa != 0)
-                QueryUtility::updateMesa(d.idMesa, d.numPessoas);
+            if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas)) {
+                transaction.rollback();
+                return falha(FalhaGravacao, QStringLiteral("updateMesa"));
+            }
         }
         // Without an open occupation every order without a table would
         // match id_mesa 0: the round must not land on an unrelated order.
@@ -300,8 +302,10 @@ int GravadorVenda::gravar(DadosVenda &d)
 
     // The voucher the payment dialog applied is spent with the sale, so a
     // failed sale leaves it unspent.
-    if (d.idVoucher != 0 && d.voucher > 0)
-        FechamentoConta::fechaVoucher(d.idVoucher);
+    if (d.idVoucher != 0 && d.voucher > 0 && !FechamentoConta::fechaVoucher(d.idVoucher)) {
+        transaction.rollback();
+        return falha(FalhaGravacao, QStringLiteral("fechaVoucher"));
+    }
 
     if (d.gaveta)
         Utility::ImprimePedido(m_conn, m_idPedido, d.printer1, JobKind::Gaveta, 0, T);

@@ -16,7 +16,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
+class CupomDaVenda;
 class Login;
 class QComboBox;
 class QLabel;
@@ -263,6 +265,9 @@ private:
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;
+    // The fiscal coupon of the sale being written, until the sale is
+    // recorded or refused.
+    std::shared_ptr<CupomDaVenda> cupomVenda;
     int *moxaro_idpizzaria = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QTimer spooler;

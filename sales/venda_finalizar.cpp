@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
+#include "fiscal/cupomdavenda.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
 #include "printing/utilities.h"
@@ -58,7 +59,8 @@ bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, cons
 {
     // Inside the sale's transaction: false means the coupon was refused
     // before the device was asked (document typed wrong, device busy).
-    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
+    cupomVenda = std::make_shared<CupomDaVenda>(conn);
+    return cupomVenda->emitir(idPedido, valor, printer, imprimircupom, cpf);
 }
 
 void Venda::on_checkBox_imprimircupom_clicked()
@@ -186,9 +188,14 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         return;
     }
 
-    // 6. Three attempts at most.
+    // 6. Three attempts at most; none after the device accepted the coupon of
+    // a sale the server then refused, since it would emit a second one: that
+    // coupon is cancelled at the device instead.
     int resultado = GravadorVenda::FalhaGravacao;
-    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao; ++tentativa)
+    bool cupomSemVenda = false;
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao && !cupomSemVenda;
+         ++tentativa) {
+        cupomVenda.reset();
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
             ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,
@@ -196,6 +203,14 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
             ui->checkBox_viagem->isChecked(), ui->lineEdit_obsfinal, numcpf, formapagto_idcaixa, formapagto_data,
             valor_entrada, voucher, flagContaAberto, totalPromocao, printer_finalizar2, desconto_compra,
             ui->checkBox_retirarBalcao->isChecked(), &dataParcela);
+        cupomSemVenda = resultado == GravadorVenda::FalhaGravacao && cupomVenda && !cupomVenda->chaveAceita().isEmpty();
+    }
+    if (cupomSemVenda) {
+        cupomVenda->vendaRecusada(this);
+        cupomVenda.reset();
+        return;
+    }
+    cupomVenda.reset();
 
     switch (resultado) {
     case GravadorVenda::Gravado:
