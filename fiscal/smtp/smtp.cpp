@@ -151,7 +151,9 @@ Smtp::Smtp(const QString &user, const QString &pass, const QString &host, int po
             deleteLater();
             return;
         }
-        falhar(QStringLiteral("O servidor de e-mail %1 não respondeu em %2 segundos.").arg(this->host).arg(this->timeout / 1000));
+        falhar(QStringLiteral("O servidor de e-mail %1 não respondeu em %2 segundos.")
+                   .arg(this->host)
+                   .arg((this->timeout + 999) / 1000));
     });
 }
 
