@@ -247,7 +247,8 @@ bool QueryUtility::LerSatModosPagamento(Login *, QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "select modo_pag.id_modopag, sat_modpag.id_satcodmodpag, modo_pag.modo_pagamento, sat_codmodopag.descricao, "
         "sat_codmodopag.codigo from modo_pag left join sat_modpag on modo_pag.id_modopag=sat_modpag.id_modopag "
-        "left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"));
+        "left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag "
+        "order by modo_pag.id_modopag"));
     return readInto(query, model, "LerSatModosPagamento ");
 }
 
@@ -303,7 +304,7 @@ bool QueryUtility::LerSatCartoes(Login *, QSqlQueryModel *model)
         "select modo_pag.id_modopag, sat_cartoes.id_satcartoes, sat_cred_cartao.id_satcred, modo_pag.modo_pagamento, "
         "sat_cred_cartao.descricao, sat_cred_cartao.cnpj, sat_cred_cartao.codcred, modo_pag.mask from modo_pag "
         "left join sat_cartoes on modo_pag.id_modopag=sat_cartoes.id_modopag "
-        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"));
+        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred order by modo_pag.id_modopag"));
     return readInto(query, model, "LerCartoes ");
 }
 

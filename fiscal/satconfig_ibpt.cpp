@@ -67,9 +67,11 @@ bool SatConfig::GravaIBPT(int init, int step, QStandardItemModel *csv)
         return true;
     QVariantList colunas[13];
     for (int r = init; r < fim; ++r) {
+        // A field missing from a short row is stored as empty text.
         auto campo = [csv, r](int c) {
             const QStandardItem *item = c < csv->columnCount() ? csv->item(r, c) : nullptr;
-            return item ? item->text() : QString();
+            const QString t = item ? item->text() : QString();
+            return t.isNull() ? QString::fromLatin1("") : t;
         };
         colunas[0] << campo(0);
         colunas[1] << inteiro(campo(1));

@@ -73,6 +73,12 @@ const Opcao kCofins[] = {{"01-Op. Tribut. cálculo=vl oper. alíquota normal", 1
                          {"99-Outras operações", 99},
                          {"PIS Substituição Tributária", 9999}};
 
+// An empty cell: a NULL of a left join reads as 0 when taken as text.
+bool vazio(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
 template <size_t N>
 void preencher(QComboBox *combo, const Opcao (&opcoes)[N])
 {
@@ -112,7 +118,7 @@ bool lerDecimal(const QString &digitado, double *numero)
 // A stored rate (a FLOAT column) as the short text it was typed as.
 QString numeroTexto(const QVariant &v)
 {
-    if (v.isNull() || v.toString().isEmpty())
+    if (vazio(v))
         return QString();
     return QString::number(double(v.toFloat()), 'g', 7);
 }
@@ -230,7 +236,7 @@ void SatConfig::on_tableView_doubleClicked(const QModelIndex &index)
     linha_sel = sortSatItens->mapToSource(index).row();
     auto cel = [this](int coluna) { return ModelSatItens->index(linha_sel, coluna).data(); };
     ui->label_produto->setText(cel(CNome).toString());
-    if (cel(CIdSatItem).toString().isEmpty())
+    if (vazio(cel(CIdSatItem)))
         return;
     ui->lineEdit_cean->setText(cel(CCean).toString());
     ui->lineEdit_ncm->setText(cel(CNcm).toString());
@@ -320,7 +326,7 @@ QList<int> linhasSelecionadas(QTableView *view, QSortFilterProxyModel *proxy)
 void SatConfig::on_pushButton_copiar_clicked()
 {
     auto cel = [this](int linha, int coluna) { return ModelSatItens->index(linha, coluna).data(); };
-    if (linha_sel == -1 || cel(linha_sel, CIdSatItem).toString().isEmpty()) {
+    if (linha_sel == -1 || vazio(cel(linha_sel, CIdSatItem))) {
         Utility::information(this, QStringLiteral("Copiar"),
                              QStringLiteral("Escolha (duplo clique) um item já classificado para copiar a sua "
                                             "classificação."));
@@ -330,7 +336,7 @@ void SatConfig::on_pushButton_copiar_clicked()
         valiqCofins, cean, ncm, cfop, vitem, tribFed, tribEst, tribMun;
     const int fonte = linha_sel;
     for (int linha : linhasSelecionadas(ui->tableView, sortSatItens)) {
-        if (linha == fonte || !cel(linha, CIdSatItem).toString().isEmpty())
+        if (linha == fonte || !vazio(cel(linha, CIdSatItem)))
             continue;
         idPreco << cel(linha, CIdPreco).toInt();
         origem << cel(fonte, COrigem).toInt();
@@ -371,7 +377,7 @@ void SatConfig::on_pushButton_apagar_clicked()
         QVariantList ids;
         for (int linha : linhasSelecionadas(ui->tableView, sortSatItens)) {
             const QVariant id = ModelSatItens->index(linha, CIdSatItem).data();
-            if (!id.toString().isEmpty())
+            if (!vazio(id))
                 ids << id.toInt();
         }
         if (!QueryUtility::ApagarSatItens(conn, &ids)) {
