@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "widgets/delegates/ncmsatdelegate.h"
 
+#include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QLocale>
 #include <QSet>
@@ -85,6 +86,11 @@ void preencher(QComboBox *combo, const Opcao (&opcoes)[N])
     combo->addItem(QStringLiteral("Escolha sua opção"), kSemEscolha);
     for (const Opcao &o : opcoes)
         combo->addItem(QString::fromUtf8(o.texto), o.valor);
+    // The longest texts would make the form wider than the screen: the box
+    // keeps a modest width and its list shows the texts whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(22);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
 }
 
 int valor(const QComboBox *combo)
