@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <quazip/JlCompress.h>
@@ -61,6 +62,10 @@ bool PacoteCupons::compactar(const QString &pasta, const QString &arquivo)
         qWarning() << "PacoteCupons: ZIP não criado" << arquivo;
         return false;
     }
+    // A month without coupons gives a ZIP without entries, which the reader
+    // below does not open: that one only has to be there.
+    if (QDir(pasta).isEmpty())
+        return QFileInfo(arquivo).size() > 0;
     QuaZip zip(arquivo);
     if (!zip.open(QuaZip::mdUnzip)) {
         qWarning() << "PacoteCupons: ZIP criado não abre" << arquivo << zip.getZipError();

@@ -167,7 +167,9 @@ bool SatConfig::LerArquivos(qint64 inicio, qint64 fim, QSqlQueryModel *arqs)
     arqs->clear();
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select sat_venda.nomearquivo, sat_venda.timestamp, pedido.total, pedido.desconto from sat_venda "
+        // The amounts as the database writes them ("0.1", not a float's digits).
+        "select sat_venda.nomearquivo, sat_venda.timestamp, cast(pedido.total as char), "
+        "cast(pedido.desconto as char) from sat_venda "
         "join pedido on sat_venda.pedido = pedido.id_pedido "
         "where sat_venda.timestamp >= :inicio and sat_venda.timestamp < :fim"));
     query.bindValue(QStringLiteral(":inicio"), inicio);

@@ -7,101 +7,20 @@
 #include "fiscal/smtp/smtp.h"
 #include "tests/support/fakesmtpserver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/mimemessage.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace MimeMessage;
 
 namespace {
 const QString kConta = QStringLiteral("loja@exemplo.com.br");
 const QString kSenha = QStringLiteral("s3nh@ segr3ta");
 const QString kContador = QStringLiteral("contador@exemplo.com.br");
 
-struct Parte {
-    QMap<QByteArray, QByteArray> cabecalhos; // names in lower case
-    QByteArray corpo;
-};
-
-// The message as written, once the doubled dots are undone.
-QByteArray semPontos(const QByteArray &wire)
-{
-    QByteArray m = wire;
-    if (m.startsWith(".."))
-        m.remove(0, 1);
-    m.replace("\r\n..", "\r\n.");
-    return m;
-}
-
-Parte lerParte(const QByteArray &texto)
-{
-    Parte p;
-    const int fim = texto.indexOf("\r\n\r\n");
-    const QList<QByteArray> linhas = texto.left(fim).split('\n');
-    QByteArray nome;
-    for (QByteArray l : linhas) {
-        l = l.trimmed().isEmpty() ? QByteArray() : QByteArray(l).replace("\r", "");
-        if (l.isEmpty())
-            continue;
-        if ((l.startsWith(' ') || l.startsWith('\t')) && !nome.isEmpty()) {
-            p.cabecalhos[nome] += "\r\n" + l;
-            continue;
-        }
-        const int dois = l.indexOf(':');
-        nome = l.left(dois).toLower();
-        p.cabecalhos[nome] = l.mid(dois + 1).trimmed();
-    }
-    p.corpo = fim >= 0 ? texto.mid(fim + 4) : QByteArray();
-    return p;
-}
-
-QList<Parte> partes(const QByteArray &mensagem, Parte *topo)
-{
-    QList<Parte> lista;
-    const QList<QByteArray> pedacos = mensagem.split('\n');
-    Q_UNUSED(pedacos)
-    const int primeira = mensagem.indexOf("--frontier\r\n");
-    *topo = lerParte(mensagem.left(primeira));
-    int i = primeira;
-    while (i >= 0) {
-        const int inicio = i + int(strlen("--frontier\r\n"));
-        int proxima = mensagem.indexOf("\r\n--frontier", inicio);
-        lista << lerParte(mensagem.mid(inicio, proxima - inicio + 2));
-        if (mensagem.mid(proxima, 16) == "\r\n--frontier--\r\n")
-            break;
-        i = proxima + 2;
-    }
-    return lista;
-}
-
-QByteArray decodificarQP(const QByteArray &qp)
-{
-    QByteArray saida;
-    QByteArray t = qp;
-    t.replace("=\r\n", "");
-    for (int i = 0; i < t.size(); ++i) {
-        if (t.at(i) == '=' && i + 2 < t.size() + 0) {
-            saida += char(t.mid(i + 1, 2).toInt(nullptr, 16));
-            i += 2;
-        } else {
-            saida += t.at(i);
-        }
-    }
-    return saida;
-}
-
-QString decodificarAssunto(const QByteArray &valor)
-{
-    static const QRegularExpression palavra(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="));
-    QByteArray bytes;
-    auto it = palavra.globalMatch(QString::fromLatin1(valor));
-    if (!it.hasNext())
-        return QString::fromUtf8(valor);
-    while (it.hasNext())
-        bytes += QByteArray::fromBase64(it.next().captured(1).toLatin1());
-    return QString::fromUtf8(bytes);
-}
 } // namespace
 
 class TestSmtp : public QObject
@@ -200,7 +119,7 @@ void TestSmtp::deliversTheMessage()
     const QList<Parte> lista = partes(mensagem, &topo);
     QCOMPARE(topo.cabecalhos.value("to"), kContador.toUtf8());
     QCOMPARE(topo.cabecalhos.value("from"), kConta.toUtf8());
-    QCOMPARE(decodificarAssunto(topo.cabecalhos.value("subject")), assunto);
+    QCOMPARE(decodificarCabecalho(topo.cabecalhos.value("subject")), assunto);
     QVERIFY(topo.cabecalhos.value("subject").startsWith("=?UTF-8?B?"));
     QVERIFY(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2}, 15 Jan 2022 09:30:00 [+-][0-9]{4}$"))
                 .match(QString::fromLatin1(topo.cabecalhos.value("date")))
