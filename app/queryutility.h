@@ -491,6 +491,19 @@ public:
     // counted in the database; -1 when it cannot be counted.
     [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname);
 
+    // The accountant's monthly coupon package, by month ("yyyy-MM"): the
+    // months whose e-mail the server accepted; false when the statement failed.
+    [[nodiscard]] static bool LerEnviosMensais(QStringList *meses);
+    // Holds the month for this workstation while it sends it: false when it
+    // was sent or another workstation holds it (a hold begun before
+    // validoDesde is taken over).
+    [[nodiscard]] static bool ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora,
+                                                  qint64 validoDesde);
+    // The month's e-mail was accepted.
+    [[nodiscard]] static bool MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora);
+    // Gives back this workstation's hold of a month that was not sent.
+    [[nodiscard]] static bool LiberarEnvioMensal(const QString &mes, const QString &hostname);
+
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
     // Printers; a printer string is "name:host".

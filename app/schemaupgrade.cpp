@@ -391,6 +391,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
                              "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
                              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The months whose coupon package went to the accountant: a month is
+        // recorded only once its e-mail was accepted, and a workstation holds
+        // a month (enviado 0) while it sends it, so two never send one month.
+        {481, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_envio_mensal (mes char(7) NOT NULL, "
+                             "hostname varchar(64) NOT NULL DEFAULT '', inicio bigint NOT NULL DEFAULT 0, "
+                             "enviado tinyint NOT NULL DEFAULT 0, PRIMARY KEY (mes)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
         // Goods are received by the kilo and the litre: a receipt line keeps
         // its fraction (0.500 stayed 0).
         {470, QStringLiteral("ALTER TABLE entrada MODIFY qtde decimal(14,4) DEFAULT NULL")},

@@ -16,7 +16,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
+class CupomDaVenda;
 class Login;
 class QComboBox;
 class QLabel;
@@ -242,6 +244,9 @@ private slots:
     // administrators, the expenses.
     void on_pushButton_contasapagar_clicked();
     void on_pushButton_despesas_clicked();
+    // The fiscal settings and the accountant's package (venda_sat.cpp).
+    void on_pushButton_sat_clicked();
+    void on_pushButton_enviocupons_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
     // "Ativar Itens": pauses and resumes sales of entries, then searches the
@@ -281,6 +286,9 @@ private:
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;
+    // The fiscal coupon of the sale being written, until the sale is
+    // recorded or refused.
+    std::shared_ptr<CupomDaVenda> cupomVenda;
     int *moxaro_idpizzaria = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QTimer spooler;

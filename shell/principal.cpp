@@ -31,6 +31,8 @@
 #include "finance/fornecedor.h"
 #include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/enviomensalcupons.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
@@ -162,6 +164,7 @@ const char *const kAvailable[] = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -372,6 +375,10 @@ Principal::Principal(QWidget *parent)
     ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
+    // The accountant's monthly coupon package runs once the main dialog is
+    // up, so that zipping and mailing never hold up the start.
+    constexpr int kEnvioMensalMs = 3000;
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
@@ -920,6 +927,14 @@ void Principal::on_pushButton_modopag_clicked()
     ModoPag modos(&conn);
     modos.setModal(true);
     modos.exec();
+}
+
+void Principal::on_pushButton_configsat_clicked()
+{
+    SatConfig dialog(&conn, nullptr);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_venda_clicked()
