@@ -21,7 +21,9 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -169,6 +171,8 @@ const char *const kAvailable[] = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 bool isAvailable(const QString &name)
@@ -536,6 +540,21 @@ void Principal::on_pushButton_ligar_clicked()
     LigarCardapio dialog;
     dialog.SetValues(&conn);
     dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_importaclientes_clicked()
+{
+    ImportarClientes dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastrocontacliente_clicked()
+{
+    CadastroCliente dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

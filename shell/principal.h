@@ -135,6 +135,8 @@ private slots:
     void on_pushButton_relacionaritens_clicked();
     void on_pushButton_promocao_clicked();
     void on_pushButton_ligar_clicked();
+    void on_pushButton_importaclientes_clicked();
+    void on_pushButton_cadastrocontacliente_clicked();
 
 private:
     void showUser();
