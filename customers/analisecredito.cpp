@@ -35,6 +35,7 @@ AnaliseCredito::AnaliseCredito(QWidget *parent)
     detjud = new QSqlQueryModel(this);
 
     ui->tableView_listaclientes->setItemDelegateForColumn(1, new NumberFormatDelegate(this));
+    ui->tableView_judicial->setItemDelegateForColumn(2, new NumberFormatDelegate(this));
     for (QTableView *v : {ui->tableView_detalheparcelas, ui->tableView_detjudicial}) {
         v->setItemDelegateForColumn(ParcData, new DateFormatDelegate(this));
         v->setItemDelegateForColumn(ParcHorario, new DateFormatDelegate(this));
