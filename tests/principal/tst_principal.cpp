@@ -10,6 +10,8 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "customers/cadastrocliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "online/ifood.h"
@@ -163,6 +165,8 @@ const QStringList kAvailable = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -235,6 +239,7 @@ private slots:
     void deliveryAreaButtonOpensDialog();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
+    void customerImportAndOldAccountButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -548,6 +553,33 @@ void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
         d->close();
     });
     ligar->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TipoLoja, QStringLiteral("1")));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *importa = p.findChild<QPushButton *>(QStringLiteral("pushButton_importaclientes"));
+    QVERIFY(importa->isEnabled());
+    bool opened = false;
+    whenModal<ImportarClientes>([&](ImportarClientes *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    importa->click();
+    QVERIFY(opened);
+
+    auto *conta = p.findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"));
+    QVERIFY(conta->isEnabled() && !conta->isHidden());
+    opened = false;
+    whenModal<CadastroCliente>([&](CadastroCliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    conta->click();
     QVERIFY(opened);
 }
 
