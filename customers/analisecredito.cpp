@@ -8,6 +8,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -34,6 +35,9 @@ AnaliseCredito::AnaliseCredito(QWidget *parent)
     judicial = new QSqlQueryModel(this);
     detjud = new QSqlQueryModel(this);
 
+    for (QTableView *v : {ui->tableView_listaclientes, ui->tableView_detalheparcelas, ui->tableView_judicial,
+                          ui->tableView_detjudicial})
+        v->verticalHeader()->hide();
     ui->tableView_listaclientes->setItemDelegateForColumn(1, new NumberFormatDelegate(this));
     ui->tableView_judicial->setItemDelegateForColumn(2, new NumberFormatDelegate(this));
     for (QTableView *v : {ui->tableView_detalheparcelas, ui->tableView_detjudicial}) {

@@ -9,6 +9,7 @@
 #include "widgets/password.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +31,10 @@ BloqueioClientes::BloqueioClientes(QWidget *parent)
     ui->setupUi(this);
     ui->pushButton_bloquear->setEnabled(false);
     ui->lineEdit_motivo->setMaxLength(kMotivoMax);
+    for (QTableView *v : {ui->tableView_usuarios, ui->tableView_bloqueados}) {
+        v->verticalHeader()->hide();
+        v->horizontalHeader()->setMaximumSectionSize(260);
+    }
 }
 
 BloqueioClientes::~BloqueioClientes()
@@ -85,10 +90,15 @@ void BloqueioClientes::on_pushButton_buscar_clicked()
         usuarios->setHeaderData(t.first, Qt::Horizontal, t.second);
     sortUsuarios->setDynamicSortFilter(true);
     sortUsuarios->setSourceModel(usuarios);
+    const bool primeiraVez = ui->tableView_usuarios->model() != sortUsuarios;
     ui->tableView_usuarios->setModel(sortUsuarios);
     ui->tableView_usuarios->setSortingEnabled(true);
+    // The order of the search until the operator sorts by a header.
+    if (primeiraVez)
+        ui->tableView_usuarios->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->tableView_usuarios->hideColumn(0);
     ui->tableView_usuarios->hideColumn(5);
+    ui->tableView_usuarios->resizeColumnsToContents();
 
     if (!QueryUtility::LerBloqueadobyNome(conn, procura, bloqueados))
         qWarning() << "BloqueioClientes: LerBloqueadobyNome falhou";
@@ -102,6 +112,7 @@ void BloqueioClientes::on_pushButton_buscar_clicked()
     ui->tableView_bloqueados->setModel(bloqueados);
     for (int c : {int(BloqCliente), int(BloqEmail), int(BloqObs), int(BloqRg), int(BloqCpf), int(BloqNasc), int(BloqId)})
         ui->tableView_bloqueados->hideColumn(c);
+    ui->tableView_bloqueados->resizeColumnsToContents();
 
     semEscolha();
 }

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +45,7 @@ CadastroCliente::CadastroCliente(QWidget *parent)
     ui->setupUi(this);
     ui->spinBox_numparcelas->setMinimum(1);
     carne = new QSqlQueryModel(this);
+    ui->tableView_cliente->verticalHeader()->hide();
     ui->tableView_cliente->setItemDelegate(new ColorDeadLineDelegate(this));
     ui->tableView_cliente->setItemDelegateForColumn(CarneVencimento, new DateFormatDelegate(this));
     ui->tableView_cliente->setItemDelegateForColumn(CarneHorario, new DateFormatDelegate(this));

@@ -9,6 +9,7 @@
 #include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -29,6 +30,8 @@ Historico::Historico(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     periodo = new QSqlQueryModel(this);
+    ui->tableView_pedidos->verticalHeader()->hide();
+    ui->tableView_detalhes->verticalHeader()->hide();
     detalhes = new QSqlQueryModel(this);
     ui->tableView_pedidos->setItemDelegateForColumn(PedId, new NumeroPedidoDelegate(this));
     ui->tableView_pedidos->setItemDelegateForColumn(PedTotal, new NumberFormatDelegate(this));

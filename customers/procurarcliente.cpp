@@ -46,6 +46,9 @@ ProcurarCliente::ProcurarCliente(Login *conexao, int idcliente, int idendereco, 
     ui->tableView_ultimospedidos->setModel(modalultimospedidos);
     ui->tableView_ultimospedidos->setItemDelegateForColumn(1, new NumberFormatDelegate(this));
     ui->tableView_ultimospedidos->setItemDelegateForColumn(2, new DateFormatDelegate(this));
+    for (QTableView *v : {static_cast<QTableView *>(ui->tableView_endereco), ui->tableView_ultimospedidos,
+                          static_cast<QTableView *>(ui->tableWidget_detalhe)})
+        v->verticalHeader()->hide();
     ui->tableWidget_detalhe->setColumnCount(5);
     ui->tableWidget_detalhe->setHorizontalHeaderLabels(
         {QStringLiteral("Qde"), QStringLiteral("ID"), QStringLiteral("Item"), QStringLiteral("Tipo"),
