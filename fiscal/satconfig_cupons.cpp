@@ -1,6 +1,5 @@
 // The coupon folder, the send folder, the accountant's address, the manual
 // copy of a month and the monthly coupon package.
-#include "fiscal/satconfig.h"
 #include "ui_satconfig.h"
 
 #include "app/clock.h"
@@ -12,6 +11,7 @@
 #include "common/money.h"
 #include "common/tagutils.h"
 #include "fiscal/pacotecupons.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/smtp/smtp.h"
 #include "fiscal/smtp/smtpconta.h"
 #include "printing/utilities.h"

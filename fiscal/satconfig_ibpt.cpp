@@ -1,6 +1,5 @@
 // The tab "IBPT": the approximate-tax table replaced by the rows of an IBPT
 // CSV file, in blocks of 1000 rows inside one transaction.
-#include "fiscal/satconfig.h"
 #include "ui_satconfig.h"
 
 #include "app/filechooser.h"
@@ -8,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "common/csvreader.h"
+#include "fiscal/satconfig.h"
 
 #include <QDebug>
 #include <QDir>

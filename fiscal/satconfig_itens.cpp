@@ -1,9 +1,9 @@
 // The tab "Itens": the fiscal classification of every sellable entry.
-#include "fiscal/satconfig.h"
 #include "ui_satconfig.h"
 
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "fiscal/satconfig.h"
 #include "widgets/delegates/ncmsatdelegate.h"
 
 #include <QAbstractItemView>

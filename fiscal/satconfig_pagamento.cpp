@@ -1,10 +1,10 @@
 // The tab "Modo de Pagamento": the CF-e payment-method code and the card
 // operator of each payment mode.
-#include "fiscal/satconfig.h"
 #include "ui_satconfig.h"
 
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "fiscal/satconfig.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>

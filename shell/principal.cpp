@@ -23,7 +23,9 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
@@ -188,6 +190,8 @@ const char *const kAvailable[] = {
     "pushButton_vales",
     "pushButton_contasapagar",
     "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 bool isAvailable(const QString &name)
@@ -569,6 +573,21 @@ void Principal::on_pushButton_novasruas_clicked()
 {
     CadastrarNovaRua dialog(nullptr);
     dialog.SetValues(&conn, QString(), QString());
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_importaclientes_clicked()
+{
+    ImportarClientes dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastrocontacliente_clicked()
+{
+    CadastroCliente dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

@@ -143,6 +143,8 @@ private slots:
     void on_pushButton_vales_clicked();
     void on_pushButton_contasapagar_clicked();
     void on_pushButton_cadastroendereco_2_clicked();
+    void on_pushButton_importaclientes_clicked();
+    void on_pushButton_cadastrocontacliente_clicked();
 
 private:
     void showUser();

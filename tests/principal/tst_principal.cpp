@@ -10,6 +10,8 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "customers/cadastrocliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
@@ -178,6 +180,8 @@ const QStringList kAvailable = {
     "pushButton_vales",
     "pushButton_contasapagar",
     "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -253,6 +257,7 @@ private slots:
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void financeButtonsOpenTheirDialogs_data();
     void financeButtonsOpenTheirDialogs();
+    void customerImportAndOldAccountButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -634,6 +639,33 @@ void TestPrincipal::financeButtonsOpenTheirDialogs()
         QCOMPARE(messages.titles().value(0), QStringLiteral("Digite sua senha"));
         QCOMPARE(messages.texts().value(0), QStringLiteral("Senha Incorreta"));
     }
+}
+
+void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TipoLoja, QStringLiteral("1")));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *importa = p.findChild<QPushButton *>(QStringLiteral("pushButton_importaclientes"));
+    QVERIFY(importa->isEnabled());
+    bool opened = false;
+    whenModal<ImportarClientes>([&](ImportarClientes *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    importa->click();
+    QVERIFY(opened);
+
+    auto *conta = p.findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"));
+    QVERIFY(conta->isEnabled() && !conta->isHidden());
+    opened = false;
+    whenModal<CadastroCliente>([&](CadastroCliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    conta->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
