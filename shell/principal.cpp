@@ -24,6 +24,7 @@
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
 #include "customers/cliente.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -163,6 +164,7 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -523,6 +525,13 @@ void Principal::on_pushButton_entrega_clicked()
 {
     Entrega dialog(nullptr);
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_condominio_clicked()
+{
+    Condominio dialog(nullptr);
     dialog.setModal(true);
     dialog.exec();
 }
