@@ -59,6 +59,9 @@ NovoCondominio::NovoCondominio(QWidget *parent)
     Ruas = new QSqlQueryModel(this);
     condominios = new QSqlQueryModel(this);
     RuasCondo = new QSqlQueryModel(this);
+    ui->tableView_ruascidade->setModel(Ruas);
+    ui->listView_condominio->setModel(condominios);
+    ui->tableView_ruascondo->setModel(RuasCondo);
     ui->tableView_ruascidade->setItemDelegateForColumn(RuaValor, new NumberFormatDelegate(ui->tableView_ruascidade));
     ui->tableView_ruascondo->setItemDelegateForColumn(RcValor, new NumberFormatDelegate(ui->tableView_ruascondo));
     connect(&spooler, &QTimer::timeout, this, &NovoCondominio::SearchData);

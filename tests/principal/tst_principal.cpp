@@ -10,6 +10,7 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "online/ifood.h"
@@ -155,6 +156,7 @@ const QStringList kAvailable = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -233,6 +235,7 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void condominiumButtonOpensRegister();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
@@ -501,6 +504,24 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
     bool opened = false;
     whenModal<Entrega>([&](Entrega *d) {
         opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::condominiumButtonOpensRegister()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_condominio"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Condominio>([&](Condominio *d) {
+        // Nothing is listed until the operator asks.
+        opened = d->parentWidget() == nullptr && d->isModal()
+            && d->findChild<QTableView *>(QStringLiteral("tableView_condominio"))->model() == nullptr;
         d->close();
     });
     button->click();
