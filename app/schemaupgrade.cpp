@@ -421,6 +421,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
                              " AND k.id_relconsumiveis < r.id_relconsumiveis")},
         {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
+        // A courier's payments of a period are looked up, and locked, by the
+        // courier: without the index a payment would lock every payment row.
+        {415, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_entregador (id_entregador, horario)")},
+        // Before a condominium or one of its streets goes, the addresses on
+        // its streets are counted.
+        {416, QStringLiteral("ALTER TABLE endereco ADD KEY idx_endereco_ruacondo (id_ruacondo)")},
         // A condominium address keeps the condominium's name as its building,
         // and condominium names are up to 150 characters long.
         {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},

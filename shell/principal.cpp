@@ -27,6 +27,7 @@
 #include "customers/cliente.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -176,6 +177,7 @@ const char *const kAvailable[] = {
     "pushButton_aberturacaixa",
     "pushButton_entrega",
     "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -548,6 +550,13 @@ void Principal::on_pushButton_entrega_clicked()
 {
     Entrega dialog(nullptr);
     dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_condominio_clicked()
+{
+    Condominio dialog(nullptr);
     dialog.setModal(true);
     dialog.exec();
 }

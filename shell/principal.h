@@ -130,6 +130,7 @@ private slots:
     void on_pushButton_aberturacaixa_clicked();
     void on_pushButton_entrega_clicked();
     void on_pushButton_novasruas_clicked();
+    void on_pushButton_condominio_clicked();
     void on_pushButton_definirestoque_clicked();
     void on_pushButton_mostrarcontrolados_clicked();
     void on_pushButton_entrada_clicked();

@@ -13,6 +13,7 @@
 #include "customers/cadastrocliente.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -166,6 +167,7 @@ const QStringList kAvailable = {
     "pushButton_aberturacaixa",
     "pushButton_entrega",
     "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -253,6 +255,7 @@ private slots:
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
     void newStreetsButtonOpensLookup();
+    void condominiumButtonOpensRegister();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void financeButtonsOpenTheirDialogs_data();
@@ -550,6 +553,24 @@ void TestPrincipal::newStreetsButtonOpensLookup()
     QVERIFY(opened);
     QCOMPARE(cidade, QString());
     QCOMPARE(busca, QString());
+}
+
+void TestPrincipal::condominiumButtonOpensRegister()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_condominio"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Condominio>([&](Condominio *d) {
+        // Nothing is listed until the operator asks.
+        opened = d->parentWidget() == nullptr && d->isModal()
+            && d->findChild<QTableView *>(QStringLiteral("tableView_condominio"))->model() == nullptr;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::ifoodButtonOpensSettings()
