@@ -30,6 +30,7 @@
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "orders/acertopedido.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
@@ -911,6 +912,8 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
+    venda.setAbrePedido(&ShowOrder::abrir);
+    venda.setAbreAcerto(&AcertoPedido::abrir);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
