@@ -87,6 +87,7 @@ void Venda::on_pushButton_buscapedido_clicked()
     }
     for (int c = 0; c < modal_diario->columnCount(); ++c)
         view->setColumnHidden(c, c == 11 || c == 12 || (c >= 16 && c <= 24) || c >= 29);
+    view->resizeColumnsToContents();
 
     // The totals are those of the whole filter: past the list's limit they
     // come from the database, not from the rows shown.
