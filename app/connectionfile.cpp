@@ -23,8 +23,15 @@ bool ConnectionFile::read(const QString &path)
 
 bool ConnectionFile::write(const QString &path) const
 {
+    // The file holds the database password (only scrambled): it is the
+    // owner's alone, also when an older, readable one is rewritten.
     QFile file(path);
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (file.exists() && !file.setPermissions(owner))
+        return false;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    if (!file.setPermissions(owner))
         return false;
     QTextStream out(&file);
     out.setCodec("UTF-8");

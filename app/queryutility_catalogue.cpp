@@ -2,7 +2,9 @@
 #include "app/queryutility.h"
 #include "app/sqlamount.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,6 +34,28 @@ const char kMenuJoins[] =
     " inner join tipo on item.id_tipo=tipo.id_tipo"
     " inner join menu on cardapio.id_menu=menu.id_menu"
     " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
+// How many entries a menu group has, up to cap + 1; kept a minute, since it
+// only chooses the road of the search, never what it shows.
+int groupEntries(int idmenu, int cap)
+{
+    struct Known {
+        int entries = 0;
+        QDateTime read;
+    };
+    static QHash<int, Known> known;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto it = known.constFind(idmenu);
+    if (it != known.cend() && it->read.secsTo(now) < 60)
+        return it->entries;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from (select 1 from cardapio where id_menu=:id limit :cap) grupo"));
+    query.bindValue(QStringLiteral(":id"), idmenu);
+    query.bindValue(QStringLiteral(":cap"), cap + 1);
+    const int entries = query.exec() && query.next() ? query.value(0).toInt() : cap + 1;
+    known.insert(idmenu, Known{entries, now});
+    return entries;
+}
+
 } // namespace
 
 void QueryUtility::LerItemMenu(Login *, QSqlQueryModel *modal, int status)
@@ -174,27 +198,58 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
     if (road == Road::UpToCode) {
         // The size joined by its key: a join buffer would make the walk read
         // every price before the limit applies.
-        QSqlQuery query;
-        query.prepare(QStringLiteral("select straight_join preco.id, preco.id_preco"
-                                     " from preco force index (idx_preco_codigo)"
-                                     " inner join item on preco.id_item=item.id_item"
-                                     " inner join tipo on item.id_tipo=tipo.id_tipo"
-                                     " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
-                                     " inner join cardapio on cardapio.id_preco=preco.id_preco"
-                                     " inner join menu on cardapio.id_menu=menu.id_menu")
-                      + where + QStringLiteral(" order by preco.id asc limit :max"));
-        bindFilters(query);
-        query.bindValue(QStringLiteral(":max"), max);
-        if (!query.exec()) {
-            qDebug() << "LeCardapio" << query.lastError().text();
-            return false;
+        const QString joins = QStringLiteral(
+            " inner join item on preco.id_item=item.id_item"
+            " inner join tipo on item.id_tipo=tipo.id_tipo"
+            " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
+            " inner join cardapio on cardapio.id_preco=preco.id_preco"
+            " inner join menu on cardapio.id_menu=menu.id_menu");
+        // With a group selected, a small group's entries are read and sorted
+        // at once. A large group's walk may still find few of its entries:
+        // it goes over the first prices in code order only, and when they
+        // hold fewer than max rows the group's own entries are read and
+        // sorted instead. max rows among the first prices are the first max rows
+        // there are (the others sharing the last code are read again below).
+        constexpr int kPassos = 2000;
+        QStringList roads;
+        if (idmenu != 0 && groupEntries(idmenu, kPassos) > kPassos) {
+            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from (select id_preco from preco"
+                                    " force index (idx_preco_codigo) order by id asc limit %1) primeiros"
+                                    " inner join preco on preco.id_preco=primeiros.id_preco")
+                         .arg(kPassos)
+                    + joins;
+        }
+        if (idmenu != 0) {
+            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from cardapio force index (id_menu)"
+                                    " inner join preco on cardapio.id_preco=preco.id_preco"
+                                    " inner join item on preco.id_item=item.id_item"
+                                    " inner join tipo on item.id_tipo=tipo.id_tipo"
+                                    " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
+                                    " inner join menu on cardapio.id_menu=menu.id_menu");
+        } else {
+            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from preco force index (idx_preco_codigo)")
+                    + joins;
         }
         int found = 0;
-        while (query.next()) {
-            ++found;
-            lastCode = query.value(0);
-            if (!entries.contains(query.value(1)))
-                entries << query.value(1);
+        for (const QString &walk : qAsConst(roads)) {
+            QSqlQuery query;
+            query.prepare(walk + where + QStringLiteral(" order by preco.id asc limit :max"));
+            bindFilters(query);
+            query.bindValue(QStringLiteral(":max"), max);
+            if (!query.exec()) {
+                qDebug() << "LeCardapio" << query.lastError().text();
+                return false;
+            }
+            found = 0;
+            entries.clear();
+            while (query.next()) {
+                ++found;
+                lastCode = query.value(0);
+                if (!entries.contains(query.value(1)))
+                    entries << query.value(1);
+            }
+            if (found >= max)
+                break;
         }
         // Fewer than max: the prices of every row there is.
         if (found < max)

@@ -36,7 +36,7 @@ int countRows(QSqlQuery &query)
 // in one of the two telephones.
 void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLimit)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
     query.prepare(QStringLiteral("SELECT id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, "
                                  "cliente.obscliente, cliente.rg, cliente.cpf, cliente.nasc FROM cliente "
                                  "WHERE %1 or (cliente.fone like :procura ) or (cliente.celular like :procura ) "
@@ -83,6 +83,22 @@ int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
     }
     qDebug() << "ler detalhes error " << query.lastError().text();
     return 1;
+}
+
+int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select nome, fone, celular, id_cliente from cliente"
+                                 " where nome like :procura or fone like :procura or celular like :procura limit 50"));
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    if (!query.exec()) {
+        qDebug() << "ProcuraCliente" << query.lastError().text();
+        return 1;
+    }
+    if (!query.next())
+        return 1;
+    fillModel(cliente, query);
+    return 0;
 }
 
 int QueryUtility::LerCliente(Login *, int id, QSqlQueryModel *cliente)

@@ -1,3 +1,4 @@
+#include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
@@ -40,9 +41,9 @@ QString headerColumns(const QString &bairro)
         .arg(bairro);
 }
 
-QString headerJoins(const Neighbourhood &n)
+QString headerJoins(const Neighbourhood &n, const QString &hint = QString())
 {
-    return QStringLiteral(" from pedido left join endereco on pedido.id_endereco=endereco.id_endereco") + n.join
+    return QStringLiteral(" from pedido") + hint + QStringLiteral(" left join endereco on pedido.id_endereco=endereco.id_endereco") + n.join
         + QStringLiteral(" left join cliente on endereco.id_cliente=cliente.id_cliente");
 }
 
@@ -99,7 +100,12 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
                       "format(pedido.merchantvalor,2) as merchantvalor, pedido.oldstatus, "
                       "format(pedido.servico,2) as servico, pedido.dadosUser")
                       .arg(n.column)
-        + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa")
+        // The newest orders first, 500 at most: walking the primary key
+        // backwards looks cheap for that, but when few orders of the period
+        // match it reads the whole history. The period's orders, by the
+        // index on (horario, status), are what there is to sort.
+        + headerJoins(n, QStringLiteral(" ignore index for order by (PRIMARY)"))
+        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa")
         + QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
                          " and (pedido.status & :status)"
                          " and coalesce(pedido.user_entrega,'') like :entrega"
@@ -108,10 +114,12 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
                     : QStringLiteral(" and pedido.id_endereco >= 0");
     sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
                           " and coalesce(pedido.user_entrada,'') like :entrada"
-                          " and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
-                          " or cliente.nome like :procura or pedido.obsfinal like :procura)"
+                          " and (cast(pedido.id_pedido as char) like :procura or %1"
+                          " or %2 or %3)"
                           " order by pedido.id_pedido desc limit 500")
-               .arg(n.column);
+               .arg(Utility::textLike(n.column, QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("cliente.nome"), QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("pedido.obsfinal"), QStringLiteral(":procura")));
 
     qDebug() << "LerPedidos" << procura << timestamp << time_final;
     qDebug() << "LerPedidos" << status << timestamp << time_final << pagto << "entrada:" << entrada

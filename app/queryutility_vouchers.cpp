@@ -166,7 +166,7 @@ bool QueryUtility::lerBloqueadobyId(int id)
 
 bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryModel *voucher)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select voucher.idVoucher, cliente.id_cliente, cliente.nome, voucher.valor, voucher.data, voucher.uso, "
@@ -186,7 +186,7 @@ bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryMo
 
 bool QueryUtility::LerBloqueadobyNome(Login *, const QString &procura, QSqlQueryModel *cliente)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"));
+    const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select cliente.id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, cliente.obscliente, "

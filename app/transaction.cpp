@@ -1,5 +1,9 @@
 #include "app/transaction.h"
 
+#include "app/shopconnection.h"
+
+#include <QSqlError>
+
 namespace {
 int g_depth = 0;       // transactions are per connection; the program uses one
 bool g_spoiled = false; // an inner unit failed: the outer one must not commit
@@ -17,7 +21,14 @@ Transaction::Transaction(QSqlDatabase db)
         m_joined = true;
     } else {
         g_spoiled = false;
+        // The outermost unit is the one place between units of work: a
+        // connection that was lost (the server restarted, the link broke)
+        // is opened again here, never in the middle of a transaction.
+        if (!m_db.isOpen() && m_db.isValid())
+            reopenShopDb(m_db);
         m_started = m_db.transaction();
+        if (!m_started && connectionLost(m_db.lastError()) && reopenShopDb(m_db))
+            m_started = m_db.transaction();
     }
     if (ok())
         ++g_depth;

@@ -14,6 +14,8 @@
 #include "app/transaction.h"
 #include "orders/cozinha.h"
 #include "printing/jobkinds.h"
+#include "sales/gravadorvenda.h"
+#include "sales/venda.h"
 #include "shell/login.h"
 #include "shell/principal.h"
 #include "shell/printspooler.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -35,6 +38,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -48,11 +52,13 @@ const QString kHost = QStringLiteral("caixa01");
 const QString kUser = QStringLiteral("bench");
 const QString kPass = QStringLiteral("bench-senha");
 
-constexpr int kOrders = 300000;
-constexpr int kLines = 1000000;
-constexpr int kCustomers = 100000;
-constexpr int kPrices = 10000;
-constexpr int kItems = kPrices / 5;
+// The shop's size: --scale multiplies the history (orders, lines,
+// customers), --prices sets the catalogue.
+int kOrders = 300000;
+int kLines = 1000000;
+int kCustomers = 100000;
+int kPrices = 10000;
+int kItems = kPrices / 5;
 constexpr int kTodayOrders = 600; // more than the 500 rows the order list shows
 constexpr int kKitchenOrders = 30;
 
@@ -147,8 +153,9 @@ bool seed(qint64 now)
                        " select seq, 1 + (seq - 1) div 5, 1 + (seq - 1) mod 5, lpad(seq, 6, '0'),"
                        " 8 + (seq mod 60), 1, 127, concat('789', lpad(seq, 10, '0')) from seq_1_to_%1")
             .arg(kPrices),
+        // Each group holds the items of its own kind ("Pizzas" the pizzas).
         QStringLiteral("insert into cardapio (id_cardapio, id_menu, id_preco, ativo) select seq,"
-                       " 1 + ((seq - 1) div 5) mod %1, seq, 1 from seq_1_to_%2")
+                       " 1 + (1 + (seq - 1) div 5) mod %1, seq, 1 from seq_1_to_%2")
             .arg(produtos.size()).arg(kPrices),
         QStringLiteral("insert into cliente (id_cliente, nome, email, fone, celular, cadastro) select seq,"
                        " concat(%1, ' ', %2, ' ', %3), concat('cliente', seq, '@exemplo.com.br'),"
@@ -222,25 +229,45 @@ int addUser()
 
 struct Figure {
     QString name;
-    double median = 0, p95 = 0, target = 0;
+    double median = 0, p95 = 0, target = 0, floor = 0;
     int runs = 0;
+    bool onMedian = false; // the target is for the median, not the p95
 };
 QList<Figure> g_figures;
 
-void report(const QString &name, std::vector<double> ms, double target)
+double medianOf(std::vector<double> ms)
+{
+    if (ms.empty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+}
+
+// floor: the same statements sent without the program, in the same run
+// (empty when the measure has none).
+void report(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor = {},
+            bool onMedian = false)
 {
     Figure f;
     f.name = name;
+    f.onMedian = onMedian;
     f.target = target;
     f.runs = int(ms.size());
+    f.floor = medianOf(floor);
     if (!ms.empty()) {
         std::sort(ms.begin(), ms.end());
-        f.median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+        f.median = medianOf(ms);
         f.p95 = ms[std::min(ms.size() - 1, size_t(std::ceil(0.95 * ms.size())) - 1)];
     }
     g_figures << f;
-    std::printf("%-44s %6d  %9.2f  %9.2f  %s\n", qPrintable(name), f.runs, f.median, f.p95,
-                target > 0 ? qPrintable(QStringLiteral("< %1 ms %2").arg(target).arg(f.p95 < target ? "ok" : "NÃO"))
+    const QString piso = f.floor > 0 ? QString::number(f.floor, 'f', 2) : QStringLiteral("-");
+    const QString razao = f.floor > 0 ? QString::number(f.median / f.floor, 'f', 1) : QStringLiteral("-");
+    std::printf("%-48s %6d  %9.2f  %9.2f  %8s  %6s  %s\n", qPrintable(name), f.runs, f.median, f.p95, qPrintable(piso),
+                qPrintable(razao),
+                target > 0 ? qPrintable(QStringLiteral("%1 < %2 ms %3")
+                                            .arg(onMedian ? "mediana" : "p95")
+                                            .arg(target)
+                                            .arg((onMedian ? f.median : f.p95) < target ? "ok" : "NÃO"))
                            : "");
     std::fflush(stdout);
 }
@@ -261,73 +288,196 @@ std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3)
     return out;
 }
 
+// Statements sent as text, one round trip each: the floor of a measure.
+bool raw(const QStringList &statements)
+{
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    for (const QString &sql : statements) {
+        if (!q.exec(sql)) {
+            fail(q.lastError().text() + QStringLiteral(" em: ") + sql.left(200));
+            return false;
+        }
+        while (q.next()) {
+        }
+    }
+    return true;
+}
+
+// The screen's menu search: the group selected in the sales screen (or
+// none), the size and kind lists at "all", 50 rows.
 void benchMenuSearch()
 {
     QSqlQueryModel model;
-    // What a cashier types, one query per keystroke.
+    // What a cashier types, one query per pause of the typing.
     const QStringList typed = {QStringLiteral("pizza calabresa"), QStringLiteral("refri"),
                                QStringLiteral("000123"), QStringLiteral("esfiha quatro")};
     QStringList prefixes;
     for (const QString &word : typed)
         for (int i = 1; i <= word.size(); ++i)
             prefixes << word.left(i);
-    int k = 0;
-    bool found = false;
-    std::vector<double> curtos, longos;
-    QElapsedTimer t;
-    for (int i = 0; i < prefixes.size() * 10 + 3; ++i) {
-        const QString &text = prefixes.at(k++ % prefixes.size());
-        t.start();
-        if (!QueryUtility::LeCardapio(0, text, QString(), QString(), &model, 1, 50))
-            fail(QStringLiteral("LeCardapio"));
-        const double ms = t.nsecsElapsed() / 1e6;
-        found = found || model.rowCount() > 0;
-        if (i < 3)
-            continue; // warm-up
-        (text.size() < 3 ? curtos : longos).push_back(ms);
+    const int pizzas = scalar(QStringLiteral("select id_menu from menu where itemmenu='Pizzas'")).toInt();
+    if (scalar(QStringLiteral("select count(*) from cardapio inner join preco on cardapio.id_preco=preco.id_preco"
+                              " inner join item on preco.id_item=item.id_item where cardapio.id_menu=%1"
+                              " and item.item_nome like 'Pizza%'").arg(pizzas)).toInt() == 0)
+        fail(QStringLiteral("o grupo Pizzas não tem pizzas"));
+    for (int grupo : {0, pizzas}) {
+        bool found = false;
+        std::vector<double> curtos, longos, piso;
+        QHash<QString, std::vector<double>> porTexto;
+        QElapsedTimer t;
+        for (int i = 0; i < prefixes.size() * 6 + 3; ++i) {
+            const QString &text = prefixes.at(i % prefixes.size());
+            t.start();
+            if (!QueryUtility::LeCardapio(grupo, text, QString(), QString(), &model, 1, 50))
+                fail(QStringLiteral("LeCardapio"));
+            const double ms = t.nsecsElapsed() / 1e6;
+            found = found || model.rowCount() > 0;
+            // The floor: the plain statement of the same rows, read whole.
+            QString where = QStringLiteral("preco.ativo=1");
+            if (grupo)
+                where += QStringLiteral(" and cardapio.id_menu=%1").arg(grupo);
+            QStringList nome;
+            for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                nome << QStringLiteral("item.item_nome like '%%1%'").arg(w);
+            const QString like = QStringLiteral("'%%1%'").arg(text);
+            t.start();
+            raw({QStringLiteral("select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo,"
+                                " preco.preco, cardapio.id_menu, menu.tipomenu, tamanho.tamanho from preco"
+                                " inner join item on preco.id_item=item.id_item inner join tipo on item.id_tipo=tipo.id_tipo"
+                                " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+                                " inner join cardapio on cardapio.id_preco=preco.id_preco"
+                                " inner join menu on cardapio.id_menu=menu.id_menu where %1 and ((%2) or"
+                                " item.item_descricao like %3 or preco.id like %3 or preco.cbarraspreco like %3)"
+                                " order by preco.id, item.item_nome limit 50")
+                     .arg(where, nome.isEmpty() ? QStringLiteral("1=1") : nome.join(QStringLiteral(" and ")), like)});
+            const double floorMs = t.nsecsElapsed() / 1e6;
+            if (i < 3)
+                continue; // warm-up
+            (text.size() < 3 ? curtos : longos).push_back(ms);
+            piso.push_back(floorMs);
+            porTexto[text].push_back(ms);
+        }
+        if (!found)
+            fail(QStringLiteral("a busca no cardápio não achou nada"));
+        // GESTAO_BENCH_DETAIL=1: the median of each typed text.
+        if (!qEnvironmentVariableIsEmpty("GESTAO_BENCH_DETAIL"))
+            for (auto it = porTexto.cbegin(); it != porTexto.cend(); ++it)
+                std::printf("    grupo %d '%s': %.2f\n", grupo, qPrintable(it.key()), medianOf(it.value()));
+        std::vector<double> todos = curtos;
+        todos.insert(todos.end(), longos.begin(), longos.end());
+        const QString qual = grupo ? QStringLiteral("grupo Pizzas") : QStringLiteral("sem grupo");
+        report(QStringLiteral("busca no cardápio, %1").arg(qual), todos, kPrices > 20000 ? 15 : 10, piso);
+        report(QStringLiteral("  com 1 ou 2 letras"), curtos, 0);
+        report(QStringLiteral("  com 3 letras ou mais"), longos, 0);
     }
-    if (!found)
-        fail(QStringLiteral("a busca no cardápio não achou nada"));
-    std::vector<double> todos = curtos;
-    todos.insert(todos.end(), longos.begin(), longos.end());
-    report(QStringLiteral("busca no cardápio (por tecla)"), todos, 20);
-    // One or two letters match a large part of the menu, all of it sorted.
-    report(QStringLiteral("  com 1 ou 2 letras"), curtos, 20);
-    report(QStringLiteral("  com 3 letras ou mais"), longos, 20);
 }
 
+// 20 cart rows of the cashier, as the sales screen leaves them.
+QList<int> fillCart(int n)
+{
+    exec(QStringLiteral("delete from cart where hostname='%1'").arg(hostname));
+    QStringList rows;
+    const qint64 agora = Clock::epoch();
+    for (int i = 0; i < 20; ++i)
+        rows << QStringLiteral("(%1, 0, 0, %2, 1, '', %3, 12.5, '%4', 0)")
+                    .arg(user_id)
+                    .arg(1 + (n * 20 + i) % kPrices)
+                    .arg(agora + i)
+                    .arg(hostname);
+    exec(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora, preco,"
+                        " hostname, vendafrac) values ") + rows.join(QLatin1Char(',')));
+    exec(QStringLiteral("update cart set chave_item=id_cart where hostname='%1'").arg(hostname));
+    QList<int> ids;
+    QSqlQuery q(QStringLiteral("select id_cart from cart where hostname='%1' order by id_cart").arg(hostname));
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+// The cashier's sale as the finishing key writes it: the sale writer, with
+// its payment, cart removal and print jobs.
 void benchSale()
 {
+    exec(QStringLiteral("delete from impressoras"));
+    exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
+                        " ('balcao', 'Balcao', '%1', '/dev/null', 0)").arg(hostname));
+    const QString printer = QStringLiteral("balcao:%1").arg(hostname);
+    QSqlQueryModel cart;
+    std::vector<double> v, piso;
     int n = 0;
-    auto v = timed(200, [&]() {
-        Transaction t;
+    for (int i = 0; i < 203; ++i) {
+        fillCart(n++);
+        if (!QueryUtility::ReadCart(hostname, &cart))
+            fail(QStringLiteral("ReadCart"));
+        DadosVenda d;
+        d.modo = 1;
+        d.printer1 = d.printer2 = printer;
+        d.cart = &cart;
+        d.total = 250;
+        d.modoPagto = Pagto::Dinheiro;
+        d.troco = 250;
+        d.pagtoValor = {250.0};
+        d.pagtoTroco = {250.0};
+        d.pagtoModo = {Pagto::Dinheiro};
+        d.pagtoBandeira = {0};
+        d.pagtoIdCaixa = {user_id};
+        d.pagtoData = {Clock::epoch()};
+        QElapsedTimer t;
+        t.start();
+        GravadorVenda gravador(nullptr);
+        if (gravador.gravar(d) != GravadorVenda::Gravado)
+            fail(QStringLiteral("GravadorVenda"));
+        const double ms = t.nsecsElapsed() / 1e6;
+
+        // The floor: the same rows written by hand, one statement each.
+        const QList<int> ids = fillCart(n++);
+        QStringList idText;
+        for (int id : ids)
+            idText << QString::number(id);
         const qint64 agora = Clock::epoch();
-        const int id = QueryUtility::InsertPedido(
-            kUser, kUser, QString(), QString(), 0, 0, 0, 20 * 12.5f, agora, agora + 2400, Status::Finalizado,
-            Pagto::Dinheiro, 0, 0, QString(), QString(), 0, 0, user_id, user_id, 0, 0, QString(), 0,
-            QStringLiteral("balcão"), QString(), QString(), QJsonDocument());
-        if (!id) {
-            fail(QStringLiteral("InsertPedido"));
-            return;
+        t.start();
+        raw({QStringLiteral("start transaction"),
+             QStringLiteral("delete from cart where id_cart in (%1)").arg(idText.join(QLatin1Char(','))),
+             QStringLiteral("insert into pedido (user_caixa, user_entrega, user_cozinha, id_endereco, desconto, entrega,"
+                            " total, horario, pagamento, troco, status, limite, id_cliente, user_admin, id_mesa, servico,"
+                            " id_caixa, id_entrega, embalagem, obsfinal, id_admin, user_entrada, id_entrada, nickname, cpf,"
+                            " voucher, merchantvalor) values ('bench', 'Balcão', '', 0, '0.00', '0.00', '250.00', %1, 1,"
+                            " '250.00', 16, %2, 0, '', 0, 0, %3, 0, 0, '', 0, 'bench', %3, '', '', '0.00', '0.00')")
+                 .arg(agora)
+                 .arg(agora + 900)
+                 .arg(user_id)});
+        QSqlQuery last(QStringLiteral("select last_insert_id()"));
+        const int id = last.next() ? last.value(0).toInt() : 0;
+        QStringList linhas;
+        for (int k = 0; k < 20; ++k)
+            linhas << QStringLiteral("(%1, %2, %3, 1, '', '12.50', 1, %4, %5)")
+                          .arg(id)
+                          .arg(1 + k)
+                          .arg(agora + k)
+                          .arg(agora)
+                          .arg(user_id);
+        raw({QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda,"
+                            " id_usuario) values ")
+                 + linhas.join(QLatin1Char(',')),
+             QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
+                            " values (%1, '250.00', '250.00', 1, 0, %2, %3)")
+                 .arg(id)
+                 .arg(user_id)
+                 .arg(agora),
+             QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values"
+                            " (1, %1, '', %2, 0, 0)")
+                 .arg(id)
+                 .arg(JobKind::Pedido),
+             QStringLiteral("commit")});
+        const double floorMs = t.nsecsElapsed() / 1e6;
+        if (i >= 3) {
+            v.push_back(ms);
+            piso.push_back(floorMs);
         }
-        QVariantList idPedido, idCardapio, hora, qtde, obs, preco, fracao, comanda, usuario;
-        for (int i = 0; i < 20; ++i) {
-            idPedido << id;
-            idCardapio << 1 + (n * 20 + i) % kPrices;
-            hora << agora;
-            qtde << 1;
-            obs << QString();
-            preco << 12.5;
-            fracao << 1;
-            comanda << 0;
-            usuario << user_id;
-        }
-        ++n;
-        if (!QueryUtility::InsertDetalhe(idPedido, idCardapio, hora, qtde, obs, preco, fracao, comanda, usuario)
-            || !t.commit())
-            fail(QStringLiteral("InsertDetalhe"));
-    });
-    report(QStringLiteral("venda de 20 linhas (uma transação)"), v, 50);
+    }
+    exec(QStringLiteral("delete from fila_impressao"));
+    report(QStringLiteral("venda de 20 linhas (GravadorVenda)"), v, 5, piso, true);
 }
 
 void benchKitchen()
@@ -339,82 +489,155 @@ void benchKitchen()
     });
     if (model.rowCount() != kKitchenOrders)
         fail(QStringLiteral("fila da cozinha com %1 pedidos").arg(model.rowCount()));
-    report(QStringLiteral("fila da cozinha (LerFilaPedidos)"), v, 10);
+    auto piso = timed(500, [&]() {
+        raw({QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=2"
+                            " order by nickname asc, id_pedido asc")});
+    });
+    report(QStringLiteral("fila da cozinha (LerFilaPedidos)"), v, 10, piso);
 
-    // What the kitchen screen does at each tick: the queue and the lines of
-    // every queued order, shown in its tables.
+    // The kitchen screen's whole tick: the queue, the lines of every queued
+    // order and the models of its two tables.
     Cozinha k;
-    auto w = timed(200, [&]() { k.on_pushButton_atualizar_clicked(); });
-    report(QStringLiteral("tela da cozinha (fila + itens, por tique)"), w, 0);
+    auto w = timed(200, [&]() { k.SearchData(); });
+    auto pisoTique = timed(200, [&]() {
+        raw({QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=2"
+                            " order by nickname asc, id_pedido asc"),
+             QStringLiteral("select pedido_detalhe.* from pedido_detalhe inner join pedido on"
+                            " pedido_detalhe.id_pedido=pedido.id_pedido where pedido.status=2"
+                            " order by pedido.nickname, pedido.id_pedido, pedido_detalhe.hora")});
+    });
+    report(QStringLiteral("tela da cozinha (tique inteiro)"), w, 5, pisoTique);
 }
 
-void benchOrderList()
+// The order lists as their screens call them.
+void benchOrderLists()
 {
     QSqlQueryModel model;
-    const qint64 inicio = QDateTime(Clock::today(), QTime(0, 0)).toSecsSinceEpoch();
-    const qint64 fim = QDateTime(Clock::today(), QTime(23, 59, 59)).toSecsSinceEpoch();
-    auto v = timed(100, [&]() {
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 0xff, inicio, fim, &model,
-                                 false);
-    });
-    if (model.rowCount() != 500)
-        fail(QStringLiteral("lista do dia com %1 linhas").arg(model.rowCount()));
-    report(QStringLiteral("lista de pedidos do dia (500 linhas)"), v, 100);
+    const QDateTime agora = Clock::now();
+    const QDate hoje = Clock::today();
+    struct Caller {
+        QString name;
+        int status;
+        int pagto;
+        qint64 inicio, fim;
+        double target;
+    };
+    const QList<Caller> callers = {
+        // The sales screen: integration orders of today and tomorrow.
+        {QStringLiteral("lista da tela de venda (integração, hoje)"), Status::Integracao | Status::IntegrAgend, 255,
+         QDateTime(hoje, QTime(0, 0)).toSecsSinceEpoch(),
+         QDateTime(hoje.addDays(2), QTime(23, 59, 59)).toSecsSinceEpoch(), 20},
+        // The online tick, once a minute: the last day's online queue.
+        {QStringLiteral("lista do tique online (24 h)"), 32384, 65535, agora.toSecsSinceEpoch() - 86400,
+         agora.toSecsSinceEpoch(), 20},
+        // The online-orders window at every open, accept, reject, refresh.
+        {QStringLiteral("janela de pedidos online (30 dias)"), Status::CancIfood, 65535,
+         agora.addDays(-30).toSecsSinceEpoch(), agora.addDays(1).toSecsSinceEpoch(), 20},
+    };
+    for (const Caller &c : callers) {
+        auto v = timed(100, [&]() {
+            QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
+                                     &model, false);
+        });
+        auto piso = timed(100, [&]() {
+            raw({QStringLiteral("select pedido.id_pedido, pedido.status, pedido.total, pedido.horario, cliente.nome,"
+                                " endereco.bairro from pedido ignore index for order by (PRIMARY)"
+                                " left join endereco on pedido.id_endereco=endereco.id_endereco"
+                                " left join cliente on endereco.id_cliente=cliente.id_cliente"
+                                " where pedido.horario between %1 and %2 and (pedido.status & %3)"
+                                " order by pedido.id_pedido desc limit 500")
+                     .arg(c.inicio)
+                     .arg(c.fim)
+                     .arg(c.status)});
+        });
+        report(c.name, v, c.target, piso);
+    }
 }
 
 void benchCart()
 {
-    exec(QStringLiteral("delete from cart"));
-    for (int i = 0; i < 20; ++i)
-        if (!QueryUtility::InsertCart(user_id, 1 + i * 37, 1, QString(), 10 + i, hostname, false))
-            fail(QStringLiteral("InsertCart"));
-    QSqlQueryModel model;
-    double total = 0;
-    auto v = timed(500, [&]() {
-        if (!QueryUtility::ReadCart(hostname, &model))
-            fail(QStringLiteral("ReadCart"));
-        total = 0;
-        for (int r = 0; r < model.rowCount(); ++r)
-            total += model.index(r, 4).data().toDouble() * model.index(r, 9).data().toDouble();
+    // The sales screen's start may ask something of the operator: the bench
+    // answers no question.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, []() {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
     });
-    if (model.rowCount() != 20)
-        fail(QStringLiteral("carrinho com %1 linhas").arg(model.rowCount()));
-    report(QStringLiteral("total do carrinho (20 linhas)"), v, 0);
+    closer.start();
+    Venda venda(nullptr);
+    closer.stop();
+    fillCart(0);
+    QSqlQueryModel *model = venda.cartModel();
+    auto v = timed(500, [&]() {
+        if (!QueryUtility::ReadCart(hostname, model))
+            fail(QStringLiteral("ReadCart"));
+        venda.calculatotal();
+    });
+    if (model->rowCount() != 20)
+        fail(QStringLiteral("carrinho com %1 linhas").arg(model->rowCount()));
+    if (venda.totalCarrinho() <= 0)
+        fail(QStringLiteral("total do carrinho zerado"));
+    auto piso = timed(500, [&]() {
+        raw({QStringLiteral("select sum(qde * preco) from cart where id_usuario=%1 and hostname='%2'")
+                 .arg(user_id)
+                 .arg(hostname)});
+    });
+    report(QStringLiteral("total do carrinho (20 linhas, calculatotal)"), v, 0, piso);
+    exec(QStringLiteral("delete from cart"));
 }
 
+// From Enter in the login window to the cashier's sales screen shown.
 void benchLogin(const QString &dir)
 {
+    Q_UNUSED(dir)
     std::vector<double> v;
     MessageRecorder boxes;
+    exec(QStringLiteral("update usuario set tipo=%1").arg(Role::Caixa));
+    // The cashier's register is open, as during the day.
+    exec(QStringLiteral("delete from fechamentocaixa"));
+    exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
+             .arg(user_id)
+             .arg(Clock::epoch()));
     for (int i = 0; i < 8; ++i) {
         QElapsedTimer t;
-        t.start();
         double opened = -1;
         {
+            flagentrada = true;
             Login login;
+            login.show();
+            QCoreApplication::processEvents();
             login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(kUser);
-            login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(kPass);
+            auto *senha = login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"));
+            senha->setText(kPass);
             QTimer watcher;
             watcher.setInterval(1);
             QObject::connect(&watcher, &QTimer::timeout, [&]() {
-                if (auto *p = qobject_cast<Principal *>(QApplication::activeModalWidget())) {
-                    if (opened < 0)
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *venda = qobject_cast<Venda *>(modal)) {
+                    if (venda->isVisible() && opened < 0)
                         opened = t.nsecsElapsed() / 1e6;
-                    p->close();
+                    venda->close();
+                } else if (auto *p = qobject_cast<Principal *>(modal)) {
+                    if (t.elapsed() > 5000)
+                        p->close();
                 }
             });
             watcher.start();
-            login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
+            senha->setFocus();
+            t.start();
+            QTest::keyClick(senha, Qt::Key_Return);
+            if (opened < 0)
+                login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
         }
         if (opened < 0) {
-            fail(QStringLiteral("o diálogo principal não abriu: %1").arg(boxes.texts().join(QLatin1String(" | "))));
+            fail(QStringLiteral("a tela de venda não abriu: %1").arg(boxes.texts().join(QLatin1String(" | "))));
             return;
         }
         if (i > 0) // the first start also warms the server's caches
             v.push_back(opened);
     }
-    Q_UNUSED(dir)
-    report(QStringLiteral("login até o diálogo principal"), v, 1500);
+    report(QStringLiteral("caixa: Enter no login até a tela de venda"), v, 1000);
 }
 
 void benchSpooler()
@@ -472,6 +695,78 @@ void benchSpooler()
     report(QStringLiteral("passagem do spooler (1 cupom, rede local)"), v, 20);
 }
 
+// Seeds (or, with --reuse, opens) the shop of the current size and runs the
+// wanted measures on it.
+bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const char *)> &wanted, const QString &dir)
+{
+    g_figures.clear();
+    TestDatabase db(dbName);
+    QElapsedTimer total;
+    total.start();
+    if (keep) {
+        // A database seeded by an earlier run: connect and bring it up to date.
+        if (!openShopDb(TestDatabase::host(), TestDatabase::port(), TestDatabase::user(), TestDatabase::password(),
+                        db.databaseName())) {
+            std::fprintf(stderr, "sem banco %s\n", qPrintable(db.databaseName()));
+            return false;
+        }
+        MessageRecorder boxes;
+        SchemaUpgrade::apply(nullptr);
+        for (const QString &text : boxes.texts())
+            std::fprintf(stderr, "atualização: %s\n", qPrintable(text));
+    } else {
+        std::printf("Criando o banco %s e semeando a loja...\n", qPrintable(db.databaseName()));
+        if (!db.open()) {
+            std::fprintf(stderr, "sem banco: %s\n", qPrintable(db.lastError()));
+            return false;
+        }
+        if (!seed(Clock::epoch()))
+            return false;
+    }
+    std::printf("Loja: %d pedidos, %d linhas, %d clientes, %d preços (%.1f s)\n",
+                scalar(QStringLiteral("select count(*) from pedido")).toInt(),
+                scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(),
+                scalar(QStringLiteral("select count(*) from cliente")).toInt(),
+                scalar(QStringLiteral("select count(*) from preco")).toInt(), total.elapsed() / 1000.0);
+
+    exec(QStringLiteral("delete from usuario"));
+    const int id = addUser();
+    if (!id) {
+        fail(QStringLiteral("usuário"));
+        return false;
+    }
+    user_id = id;
+    user_logado = kUser;
+    user_nome = kUser;
+    user_tipo = Role::Admin;
+    hostname = kHost;
+    if (!db.writeConnectionFile(dir))
+        fail(QStringLiteral("config.conf"));
+
+    std::printf("\n%-48s %6s  %9s  %9s  %8s  %6s  %s\n", "medida", "vezes", "mediana", "p95", "piso", "razão",
+                "meta (p95)");
+    if (wanted("menu"))
+        benchMenuSearch();
+    if (wanted("sale"))
+        benchSale();
+    if (wanted("kitchen"))
+        benchKitchen();
+    if (wanted("list"))
+        benchOrderLists();
+    if (wanted("cart"))
+        benchCart();
+    if (wanted("login"))
+        benchLogin(dir);
+    // The main dialog's start left the session of the logged-in user.
+    user_id = scalar(QStringLiteral("select id_usuario from usuario")).toInt();
+    user_tipo = Role::Admin;
+    hostname = kHost;
+    if (wanted("spooler"))
+        benchSpooler();
+    std::printf("(tempos em ms; piso: os mesmos comandos enviados sem o programa, mediana)\n\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -486,87 +781,57 @@ int main(int argc, char *argv[])
     hostname = kHost;
 
     const bool keep = app.arguments().contains(QStringLiteral("--reuse"));
-    TestDatabase db(QStringLiteral("bench"));
-    QElapsedTimer total;
-    total.start();
-    if (keep) {
-        // A database seeded by an earlier run: connect and bring it up to date.
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-        c.setHostName(TestDatabase::host());
-        c.setPort(TestDatabase::port());
-        c.setUserName(TestDatabase::user());
-        c.setPassword(TestDatabase::password());
-        c.setDatabaseName(db.databaseName());
-        if (!c.open()) {
-            std::fprintf(stderr, "sem banco: %s\n", qPrintable(c.lastError().text()));
-            return 1;
+    // --scales=0.1,1: the history sizes measured, the growth printed from the
+    // first to the last; --prices=N: the catalogue's size.
+    QList<double> scales{0.1, 1.0};
+    QStringList only;
+    for (const QString &a : app.arguments()) {
+        if (a.startsWith(QLatin1String("--only=")))
+            only = a.mid(7).split(QLatin1Char(','));
+        else if (a.startsWith(QLatin1String("--scales="))) {
+            scales.clear();
+            for (const QString &f : a.mid(9).split(QLatin1Char(',')))
+                if (f.toDouble() > 0)
+                    scales << f.toDouble();
+        } else if (a.startsWith(QLatin1String("--scale="))) {
+            scales = {a.mid(8).toDouble() > 0 ? a.mid(8).toDouble() : 1.0};
+        } else if (a.startsWith(QLatin1String("--prices="))) {
+            kPrices = qMax(100, a.mid(9).toInt());
         }
-        prepareShopSession(c);
-        MessageRecorder boxes;
-        SchemaUpgrade::apply(nullptr);
-        for (const QString &text : boxes.texts())
-            std::fprintf(stderr, "atualização: %s\n", qPrintable(text));
-    } else {
-        std::printf("Criando o banco %s e semeando a loja...\n", qPrintable(db.databaseName()));
-        if (!db.open()) {
-            std::fprintf(stderr, "sem banco: %s\n", qPrintable(db.lastError()));
-            return 1;
-        }
-        if (!seed(Clock::epoch()))
-            return 1;
     }
-    std::printf("Loja: %d pedidos, %d linhas, %d clientes, %d preços (%.1f s)\n",
-                scalar(QStringLiteral("select count(*) from pedido")).toInt(),
-                scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(),
-                scalar(QStringLiteral("select count(*) from cliente")).toInt(),
-                scalar(QStringLiteral("select count(*) from preco")).toInt(), total.elapsed() / 1000.0);
+    kItems = qMax(1, kPrices / 5);
+    auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
 
-    exec(QStringLiteral("delete from usuario"));
-    const int id = addUser();
-    if (!id) {
-        fail(QStringLiteral("usuário"));
-        return 1;
-    }
-    user_id = id;
-    user_logado = kUser;
-    user_nome = kUser;
-    user_tipo = Role::Admin;
-    if (!db.writeConnectionFile(dir.path()))
-        fail(QStringLiteral("config.conf"));
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(dir.path());
-
     // Figures of a shared machine say little without its load.
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (loadavg.open(QIODevice::ReadOnly))
-        std::printf("Carga da máquina (1, 5, 15 min): %s; %d núcleos\n",
-                    qPrintable(QString::fromLatin1(loadavg.readAll()).section(QLatin1Char(' '), 0, 2)),
-                    usableCores());
-    std::printf("\n%-44s %6s  %9s  %9s  %s\n", "medida", "vezes", "mediana", "p95", "meta (p95)");
-    // --only=NAME[,NAME] runs some of the measures (menu, sale, kitchen, list, cart, login, spooler).
-    QStringList only;
-    for (const QString &a : app.arguments())
-        if (a.startsWith(QLatin1String("--only=")))
-            only = a.mid(7).split(QLatin1Char(','));
-    auto wanted = [&only](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
-    if (wanted("menu"))
-        benchMenuSearch();
-    if (wanted("sale"))
-        benchSale();
-    if (wanted("kitchen"))
-        benchKitchen();
-    if (wanted("list"))
-        benchOrderList();
-    if (wanted("cart"))
-        benchCart();
-    if (wanted("login"))
-        benchLogin(dir.path());
-    // The main dialog's start left the session of the logged-in user.
-    user_id = scalar(QStringLiteral("select id_usuario from usuario")).toInt();
-    hostname = kHost;
-    if (wanted("spooler"))
-        benchSpooler();
+        std::printf("Carga da máquina (1, 5, 15 min): %s; %d núcleos; tela: %s\n",
+                    qPrintable(QString::fromLatin1(loadavg.readAll()).section(QLatin1Char(' '), 0, 2)), usableCores(),
+                    qPrintable(QGuiApplication::platformName()));
+
+    QList<QList<Figure>> porTamanho;
+    for (double scale : qAsConst(scales)) {
+        kOrders = qMax(kTodayOrders + 100, int(300000 * scale));
+        kLines = qMax(kOrders, int(1000000 * scale));
+        kCustomers = qMax(1000, int(100000 * scale));
+        std::printf("=== tamanho %.2f: %d pedidos, %d linhas, %d clientes, %d preços ===\n", scale, kOrders, kLines,
+                    kCustomers, kPrices);
+        const QString name = QStringLiteral("bench_p%1_s%2").arg(kPrices).arg(qRound(scale * 100));
+        if (!runAtSize(name, keep, wanted, dir.path()))
+            return 1;
+        porTamanho << g_figures;
+    }
+    if (porTamanho.size() > 1) {
+        const QList<Figure> &a = porTamanho.first();
+        const QList<Figure> &b = porTamanho.last();
+        std::printf("Crescimento da mediana de %.2f a %.2f do tamanho:\n", scales.first(), scales.last());
+        for (int i = 0; i < a.size() && i < b.size(); ++i)
+            if (a.at(i).median > 0)
+                std::printf("  %-48s %9.2f -> %9.2f  x%.2f\n", qPrintable(a.at(i).name), a.at(i).median,
+                            b.at(i).median, b.at(i).median / a.at(i).median);
+    }
     QDir::setCurrent(oldCwd);
-    std::printf("(tempos em ms)\n");
     return g_failed ? 1 : 0;
 }

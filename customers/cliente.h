@@ -109,6 +109,7 @@ private slots:
     void on_pushButton_celular_clicked();
     void on_pushButton_cpf_clicked();
     void on_pushButton_calendario_clicked();
+    void on_pushButton_clicked();
     void on_pushButton_voucher_clicked();
     void on_pushButton_online_clicked();
 

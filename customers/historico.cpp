@@ -9,25 +9,33 @@
 #include "widgets/delegates/numeropedidodelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 
 namespace {
-// Columns of the customer's order list (QueryUtility::lerPedidosbyCliente).
-enum PedidoColuna { ColPedido = 0, ColEntrada = 2, ColValor = 5, ColData = 8 };
+// Columns of the order list (QueryUtility::lerPedidosbyCliente) that are shown.
+enum PedidoCol { PedId = 0, PedEntrada = 2, PedTotal = 5, PedHorario = 8, PedColunas = 29 };
+// Columns of the order lines (QueryUtility::LerDetalhes).
+enum DetCol { DetTipoMenu = 1, DetQtde = 3, DetNome = 4, DetMenu = 5, DetTamanho = 6, DetObs = 7, DetFracao = 8,
+              DetPreco = 11, DetOpcoes = 15 };
+
 } // namespace
 
-Historico::Historico(QWidget *parent) : QDialog(parent), ui(new Ui::Historico)
+Historico::Historico(QWidget *parent)
+    : QDialog(parent), ui(new Ui::Historico)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     periodo = new QSqlQueryModel(this);
+    ui->tableView_pedidos->verticalHeader()->hide();
+    ui->tableView_detalhes->verticalHeader()->hide();
     detalhes = new QSqlQueryModel(this);
-    ui->tableView_pedidos->setModel(periodo);
-    ui->tableView_pedidos->setItemDelegateForColumn(ColPedido, new NumeroPedidoDelegate(this));
-    ui->tableView_pedidos->setItemDelegateForColumn(ColValor, new NumberFormatDelegate(this));
-    ui->tableView_pedidos->setItemDelegateForColumn(ColData, new DateFormatDelegate(this));
+    ui->tableView_pedidos->setItemDelegateForColumn(PedId, new NumeroPedidoDelegate(this));
+    ui->tableView_pedidos->setItemDelegateForColumn(PedTotal, new NumberFormatDelegate(this));
+    ui->tableView_pedidos->setItemDelegateForColumn(PedHorario, new DateFormatDelegate(this));
 }
 
 Historico::~Historico()
@@ -55,51 +63,49 @@ void Historico::on_radioButton_12meses_clicked()
 void Historico::listar(int meses)
 {
     const qint64 inicio = Clock::now().addMonths(-meses).toSecsSinceEpoch();
-    // A failed read leaves the list empty.
     if (!QueryUtility::lerPedidosbyCliente(idCliente, int(inicio), periodo))
-        qWarning() << "Historico: pedidos do cliente não lidos" << idCliente;
+        qWarning() << "Historico: pedidos não lidos";
+    ui->tableView_pedidos->setModel(periodo);
     showPedidos();
 }
 
 void Historico::showPedidos()
 {
-    periodo->setHeaderData(ColPedido, Qt::Horizontal, QStringLiteral("Pedido"));
-    periodo->setHeaderData(ColEntrada, Qt::Horizontal, QStringLiteral("Entrada"));
-    periodo->setHeaderData(ColValor, Qt::Horizontal, QStringLiteral("Valor (R$)"));
-    periodo->setHeaderData(ColData, Qt::Horizontal, QStringLiteral("Data"));
-    for (int c = 0; c < periodo->columnCount(); ++c)
-        ui->tableView_pedidos->setColumnHidden(c, c != ColPedido && c != ColEntrada && c != ColValor && c != ColData);
-    ui->tableView_pedidos->resizeColumnsToContents();
+    periodo->setHeaderData(PedId, Qt::Horizontal, QStringLiteral("Pedido"));
+    periodo->setHeaderData(PedEntrada, Qt::Horizontal, QStringLiteral("Entrada"));
+    periodo->setHeaderData(PedTotal, Qt::Horizontal, QStringLiteral("Valor (R$)"));
+    periodo->setHeaderData(PedHorario, Qt::Horizontal, QStringLiteral("Data"));
+    for (int c = 0; c < PedColunas; ++c)
+        ui->tableView_pedidos->setColumnHidden(c, c != PedId && c != PedEntrada && c != PedTotal && c != PedHorario);
 }
 
-void Historico::on_tableView_pedidos_clicked(const QModelIndex &index)
+void Historico::on_tableView_pedidos_clicked(QModelIndex index)
 {
-    if (!index.isValid() || periodo->rowCount() == 0)
+    if (periodo->rowCount() == 0 || !index.isValid())
         return;
-    QueryUtility::LerDetalhes(periodo->data(periodo->index(index.row(), ColPedido)).toInt(), detalhes);
-    QStandardItemModel *novo = linhasPedido(detalhes, this);
-    ui->tableView_detalhes->setModel(novo);
-    ui->tableView_detalhes->resizeColumnsToContents();
-    if (linhas)
-        linhas->deleteLater();
-    linhas = novo;
-}
-
-QStandardItemModel *Historico::linhasPedido(QSqlQueryModel *detalhes, QObject *parent)
-{
-    auto *modelo = new QStandardItemModel(parent);
-    modelo->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
+    QueryUtility::LerDetalhes(periodo->index(index.row(), PedId).data().toInt(), detalhes);
+    auto *linhas = new QStandardItemModel(0, 6, this);
+    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
                                        QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
-    for (int r = 0; detalhes && r < detalhes->rowCount(); ++r) {
-        auto v = [&](int c) { return detalhes->data(detalhes->index(r, c)); };
-        QString descricao = v(4).toString();
-        // A flavour of a main item whose group offers several.
-        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
-            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
-        modelo->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
-                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
-                           new QStandardItem(v(7).toString()),
-                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+    for (int r = 0; r < detalhes->rowCount(); ++r) {
+        auto v = [this, r](int c) { return detalhes->index(r, c).data(); };
+        QString descricao = v(DetNome).toString();
+        // A flavour of a multi-flavour item reads "1/2 <flavour>".
+        if (v(DetOpcoes).toInt() >= 2 && v(DetTipoMenu).toInt() == 1 && v(DetFracao).toString() != QLatin1String("1"))
+            descricao = QStringLiteral("1/%1 %2").arg(v(DetFracao).toString(), descricao);
+        const Money preco = Money::fromVariant(v(DetPreco)).times(v(DetQtde).toDouble());
+        QList<QStandardItem *> linha;
+        linha << new QStandardItem(QString::number(v(DetQtde).toDouble(), 'g', 10)) << new QStandardItem(descricao)
+              << new QStandardItem(v(DetMenu).toString()) << new QStandardItem(v(DetTamanho).toString())
+              << new QStandardItem(v(DetObs).toString()) << new QStandardItem(preco.toPlain());
+        linhas->appendRow(linha);
     }
-    return modelo;
+    // The model of the previous click goes with it.
+    QStandardItemModel *antigo = linhasPedido;
+    QItemSelectionModel *selecao = antigo ? ui->tableView_detalhes->selectionModel() : nullptr;
+    ui->tableView_detalhes->setModel(linhas);
+    linhasPedido = linhas;
+    delete selecao;
+    delete antigo;
+    ui->tableView_detalhes->resizeColumnsToContents();
 }

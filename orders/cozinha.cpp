@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStandardItemModel>
 
 namespace {
@@ -123,12 +124,31 @@ void Cozinha::selecionarEscolhido()
 
 void Cozinha::AtualizaDetalhes2()
 {
-    auto *esquerda = newTableModel(this);
-    auto *direita = newTableModel(this);
-
     // One statement for the lines of the whole queue, grouped here by order,
     // rather than one query per queued order at every tick.
     QueryUtility::LerDetalhesFila(Status::Cozinha, Detalhe);
+    // Most ticks find the kitchen as it was: rebuilding both tables and
+    // sizing their columns again would cost the screen several times the
+    // reading.
+    QByteArray agora = QByteArray::number(maxlines) + ' ' + QByteArray::number(fontsize) + ' '
+        + QByteArray::number(heightlines);
+    for (const QSqlQueryModel *m : {FilaPedidos, Detalhe}) {
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QSqlRecord linha = m->record(r);
+            agora += '\n';
+            for (int c = 0; c < linha.count(); ++c) {
+                agora += linha.value(c).toString().toUtf8();
+                agora += '\t';
+            }
+        }
+        agora += '\f';
+    }
+    if (modeloEsquerda && agora == assinatura)
+        return;
+    assinatura = agora;
+
+    auto *esquerda = newTableModel(this);
+    auto *direita = newTableModel(this);
     QHash<int, QList<int>> linhasPorPedido;
     for (int r = 0; r < Detalhe->rowCount(); ++r)
         linhasPorPedido[Detalhe->index(r, ColPedido).data().toInt()].append(r);

@@ -3,6 +3,7 @@
 // ready. Opens the dispatch screen beside itself.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -56,5 +57,8 @@ private:
     QSqlQueryModel *Detalhe = nullptr;
     QStandardItemModel *modeloEsquerda = nullptr;
     QStandardItemModel *modeloDireita = nullptr;
+    // What the two tables show, as last read: a tick that reads the same
+    // queue and lines leaves them as they are.
+    QByteArray assinatura;
     QString str;
 };

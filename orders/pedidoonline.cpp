@@ -33,6 +33,9 @@
 
 namespace {
 
+// How far back the online-orders list reaches.
+constexpr int kDiasLista = 30;
+
 const QString kIfood = QStringLiteral("IFOOD");
 const QString kServico = QStringLiteral("MOXARO");
 const QString kConfirmar = QStringLiteral("Confirmar Pedido");
@@ -242,8 +245,12 @@ void PedidoOnline::mostrarErroIntegracao()
 
 void PedidoOnline::ShowData(QSqlQueryModel *model)
 {
-    QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535, 0,
-                             Clock::now().addDays(1).toSecsSinceEpoch(), model, false);
+    // The online orders of the last weeks: the list is read at every open,
+    // accept, reject and refresh, and must not walk the whole history.
+    const QDateTime agora = Clock::now();
+    QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535,
+                             agora.addDays(-kDiasLista).toSecsSinceEpoch(), agora.addDays(1).toSecsSinceEpoch(), model,
+                             false);
     ifood_alarme = false;
 
     model->setHeaderData(ColId, Qt::Horizontal, QStringLiteral("Pedido"));

@@ -6,11 +6,13 @@
 #include "app/transaction.h"
 #include "checkout/fechamentoconta.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "printing/jobkinds.h"
 #include "printing/printqueue.h"
 #include "sales/cartcolumns.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,9 +98,77 @@ int GravadorVenda::statusNovoPedido(const DadosVenda &d)
 
 int GravadorVenda::falha(int codigo, const QString &erro)
 {
-    qDebug() << "insert pedido" << erro;
+    qWarning() << "insert pedido" << erro;
     return codigo;
 }
+
+namespace {
+
+// Placeholders for rows of columns values: "(?,?,?),(?,?,?)".
+QString placeholders(int rows, int columns)
+{
+    QStringList one;
+    for (int c = 0; c < columns; ++c)
+        one << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + one.join(QLatin1Char(',')) + QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << row;
+    return all.join(QLatin1Char(','));
+}
+
+// "?,?,?": one placeholder per value of an IN list.
+QString lista(int n)
+{
+    return placeholders(1, n).mid(1).chopped(1);
+}
+
+QString printerName(const QString &prt)
+{
+    return prt.section(QLatin1Char(':'), 0, 0);
+}
+
+// One order line, as the cart held it.
+struct Linha {
+    int idCardapio = 0;
+    qint64 hora = 0;
+    double qtde = 0;
+    QString obs;
+    Money preco;
+    int fracao = 1;
+};
+
+// A print job of the sale: which printer, what kind, table and round.
+struct Job {
+    QString printer;
+    int tipo = 0;
+    int mesa = 0;
+    qint64 comanda = 0;
+};
+
+bool removeCarrinho(const QList<int> &ids, QString *erro)
+{
+    // One statement for every row, and its count is the check: a row that
+    // another window already sold (or removed) is gone, so the count falls
+    // short and this sale must not write it a second time. The delete also
+    // holds the rows until commit, so a second writer of the same cart
+    // waits here and then finds nothing.
+    QSqlQuery apaga;
+    apaga.prepare(QStringLiteral("delete from cart where id_cart in (%1)").arg(lista(ids.size())));
+    for (int id : ids)
+        apaga.addBindValue(id);
+    if (!apaga.exec()) {
+        *erro = apaga.lastError().text();
+        return false;
+    }
+    return apaga.numRowsAffected() == ids.size();
+}
+
+// Writes the jobs of order idPedido; a printer that is not registered
+// prints nothing, as it always did.
+bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro);
+
+} // namespace
 
 int GravadorVenda::gravar(DadosVenda &d)
 {
@@ -113,10 +183,55 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modoPagto == 0 && d.modo != 2)
         return SemModoPagto;
 
+    // The cart as this window shows it, read before anything is sent: a
+    // connection found lost at the start of the transaction is opened
+    // again, and the screens' models of the old one read nothing after that.
+    const int linhas = d.cart ? d.cart->rowCount() : 0;
+    if (linhas == 0)
+        return falha(FalhaGravacao, QStringLiteral("carrinho vazio"));
+    QList<int> idsCart;
+    QVector<Linha> itens;
+    {
+        const QList<int> fracao = fracoes(d.cart);
+        const QList<qint64> hora = horas(d.cart);
+        QSet<int> vistos;
+        for (int i = 0; i < linhas; ++i) {
+            const int id = cell(d.cart, i, CartId).toInt();
+            // A model of a connection that was lost and opened again reads
+            // nothing: the window must read its cart again.
+            if (id <= 0)
+                return falha(CarrinhoAlterado, QStringLiteral("carrinho ilegível; ler de novo"));
+            if (!vistos.contains(id)) {
+                vistos.insert(id);
+                idsCart << id;
+            }
+            Linha l;
+            l.idCardapio = cell(d.cart, i, CartIdCardapio).toInt();
+            l.hora = hora.value(i);
+            // Weighed items keep their fraction (grams of a kilogram).
+            l.qtde = qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0;
+            l.obs = cell(d.cart, i, CartObs).toString();
+            l.preco = Money::fromVariant(cell(d.cart, i, CartPreco));
+            l.fracao = fracao.value(i, 1);
+            itens << l;
+        }
+    }
+
     QueryUtility::gravaAuditoria(QStringLiteral("FinalizarVenda"), false);
     Transaction transaction;
     if (!transaction.ok())
         return falha(FalhaGravacao, QStringLiteral("transaction"));
+
+    // The cart rows go first: they are what this sale sells, once.
+    {
+        QString erro;
+        if (!removeCarrinho(idsCart, &erro)) {
+            transaction.rollback();
+            if (!erro.isEmpty())
+                return falha(FalhaGravacao, erro);
+            return falha(CarrinhoAlterado, QStringLiteral("carrinho já vendido ou alterado"));
+        }
+    }
 
     // Pick-up at the counter: neither the fee nor its give-away is charged.
     if (d.retirarBalcao) {
@@ -124,14 +239,21 @@ int GravadorVenda::gravar(DadosVenda &d)
         d.descontoEntrega = 0;
     }
 
+    const Money total = Money::fromFloat(d.total);
+    const Money desconto = Money::fromFloat(d.desconto);
+    const Money voucher = Money::fromFloat(d.voucher);
+    const Money descontoEntrega = Money::fromFloat(d.descontoEntrega);
+
     // A table round joins the table's open order.
     int idPedidoMesa = 0;
-    float totalMesa = 0;
+    Money totalMesa;
     if (d.modo == 2) {
         if (d.idMesa == 0) {
             d.idMesa = QueryUtility::checkMesa(d.numMesa);
-            if (d.idMesa != 0)
-                QueryUtility::updateMesa(d.idMesa, d.numPessoas);
+            if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas)) {
+                transaction.rollback();
+                return falha(FalhaGravacao, QStringLiteral("updateMesa %1").arg(d.idMesa));
+            }
         }
         // Without an open occupation every order without a table would
         // match id_mesa 0: the round must not land on an unrelated order.
@@ -143,7 +265,7 @@ int GravadorVenda::gravar(DadosVenda &d)
         Utility::checkPedidoMesa(d.idMesa, &pedidosMesa);
         if (pedidosMesa.rowCount() > 0) {
             idPedidoMesa = cell(&pedidosMesa, 0, 0).toInt();
-            totalMesa = cell(&pedidosMesa, 0, 1).toFloat();
+            totalMesa = Money::fromVariant(cell(&pedidosMesa, 0, 1));
             if (cell(&pedidosMesa, 0, 2).toInt() == 0
                 && !Utility::updatePedidoMesa(idPedidoMesa, d.numMesa, Entrada, user_logado)) {
                 transaction.rollback();
@@ -156,14 +278,14 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modo == 2 && idPedidoMesa != 0) {
         pedido.prepare(QStringLiteral(
             "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:id"));
-        pedido.bindValue(QStringLiteral(":total"), double(totalMesa) + double(d.total));
+        pedido.bindValue(QStringLiteral(":total"), (totalMesa + total).toSql());
         pedido.bindValue(QStringLiteral(":embalagem"), d.embalagem ? 1 : 0);
         pedido.bindValue(QStringLiteral(":obsfinal"), d.nomeComanda);
         pedido.bindValue(QStringLiteral(":id"), idPedidoMesa);
         m_idPedido = idPedidoMesa;
     } else if (d.modo == 3 && d.idConsignado != 0) {
         pedido.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-        pedido.bindValue(QStringLiteral(":total"), double(d.totalConsig) + double(d.total));
+        pedido.bindValue(QStringLiteral(":total"), (Money::fromFloat(d.totalConsig) + total).toSql());
         pedido.bindValue(QStringLiteral(":id"), d.idConsignado);
         m_idPedido = d.idConsignado;
     } else {
@@ -189,12 +311,12 @@ int GravadorVenda::gravar(DadosVenda &d)
         pedido.bindValue(QStringLiteral(":user_entrega"), userEntrega);
         pedido.bindValue(QStringLiteral(":user_cozinha"), QStringLiteral(""));
         pedido.bindValue(QStringLiteral(":id_endereco"), d.idEndereco);
-        pedido.bindValue(QStringLiteral(":desconto"), double(d.desconto + d.voucher + d.descontoEntrega));
-        pedido.bindValue(QStringLiteral(":entrega"), double(d.taxaEntrega));
-        pedido.bindValue(QStringLiteral(":total"), double(d.total));
+        pedido.bindValue(QStringLiteral(":desconto"), (desconto + voucher + descontoEntrega).toSql());
+        pedido.bindValue(QStringLiteral(":entrega"), Money::fromFloat(d.taxaEntrega).toSql());
+        pedido.bindValue(QStringLiteral(":total"), total.toSql());
         pedido.bindValue(QStringLiteral(":horario"), T);
         pedido.bindValue(QStringLiteral(":pagamento"), d.modoPagto);
-        pedido.bindValue(QStringLiteral(":troco"), double(d.troco));
+        pedido.bindValue(QStringLiteral(":troco"), Money::fromFloat(d.troco).toSql());
         pedido.bindValue(QStringLiteral(":status"), statusNovoPedido(d));
         pedido.bindValue(QStringLiteral(":limite"), T + 60 * qint64(espera));
         pedido.bindValue(QStringLiteral(":id_cliente"), d.idCliente);
@@ -207,8 +329,9 @@ int GravadorVenda::gravar(DadosVenda &d)
         pedido.bindValue(QStringLiteral(":id_entrada"), user_id);
         pedido.bindValue(QStringLiteral(":nickname"), nickname);
         pedido.bindValue(QStringLiteral(":cpf"), d.cpf);
-        pedido.bindValue(QStringLiteral(":voucher"), double(d.voucher));
-        pedido.bindValue(QStringLiteral(":merchantvalor"), double(d.desconto + d.totalPromocao + d.descontoEntrega));
+        pedido.bindValue(QStringLiteral(":voucher"), voucher.toSql());
+        pedido.bindValue(QStringLiteral(":merchantvalor"),
+                         (desconto + Money::fromFloat(d.totalPromocao) + descontoEntrega).toSql());
     }
     if (!pedido.exec()) {
         const QString erro = pedido.lastError().text();
@@ -223,15 +346,16 @@ int GravadorVenda::gravar(DadosVenda &d)
     }
 
     // Instalments of a credit sale.
-    bool parcelasOk = true;
     if (d.modo == 4) {
         QVariantList idPedido, idCliente, parcela, data, pago, numero, modo;
         QDateTime vencimento = d.dataParcela;
+        const Money valorEntrada = Money::fromFloat(d.valorEntrada);
+        const Money valorParcela = Money::fromFloat(d.valorParcela);
         for (int k = 1; k <= d.numParcela; ++k) {
             const bool entrada = k == 1 && d.pagtoEntrada;
             idPedido << m_idPedido;
             idCliente << d.idCliente;
-            parcela << double(entrada ? d.valorEntrada : d.valorParcela);
+            parcela << (entrada ? valorEntrada : valorParcela).toSql();
             if (entrada) {
                 data << T;
             } else {
@@ -242,69 +366,68 @@ int GravadorVenda::gravar(DadosVenda &d)
             numero << k;
             modo << (k == 1 ? d.modoPagto : 0);
         }
-        parcelasOk = QueryUtility::GravaParcelamento(&idPedido, &idCliente, &parcela, &data, &pago, &numero, &modo);
+        if (!QueryUtility::GravaParcelamento(&idPedido, &idCliente, &parcela, &data, &pago, &numero, &modo)) {
+            transaction.rollback();
+            return falha(FalhaGravacao, QStringLiteral("parcelamento"));
+        }
     }
 
     // Payment rows.
-    bool pagtoOk = true;
     const bool semPagamento = d.modo == 2 || d.modo == 3 || d.contaAberto || (d.modo == 4 && !d.pagtoEntrada);
-    if (!semPagamento)
-        pagtoOk = QueryUtility::GravaFormaPagto(m_conn, m_idPedido, d.pagtoValor.size(), d.pagtoValor, d.pagtoTroco,
-                                                d.pagtoModo, d.pagtoBandeira, d.pagtoIdCaixa, d.pagtoData);
-
-    // One line per cart row.
-    bool linhasOk = d.cart && d.cart->rowCount() > 0;
-    if (linhasOk) {
-        const QList<int> fracao = fracoes(d.cart);
-        const QList<qint64> hora = horas(d.cart);
-        QSqlQuery linha;
-        linha.prepare(QStringLiteral(
-            "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda, id_usuario) "
-            "values (:id_pedido, :id_cardapio, :hora, :qtde, :obs, :preco, :fracao, :comanda, :id_usuario)"));
-        for (int i = 0; i < d.cart->rowCount(); ++i) {
-            linha.bindValue(QStringLiteral(":id_pedido"), m_idPedido);
-            linha.bindValue(QStringLiteral(":id_cardapio"), cell(d.cart, i, CartIdCardapio).toInt());
-            linha.bindValue(QStringLiteral(":hora"), hora.value(i));
-            // Weighed items keep their fraction (grams of a kilogram).
-            linha.bindValue(QStringLiteral(":qtde"), qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0);
-            linha.bindValue(QStringLiteral(":obs"), cell(d.cart, i, CartObs).toString());
-            linha.bindValue(QStringLiteral(":preco"), cell(d.cart, i, CartPreco).toDouble());
-            linha.bindValue(QStringLiteral(":fracao"), fracao.value(i, 1));
-            linha.bindValue(QStringLiteral(":comanda"), T);
-            linha.bindValue(QStringLiteral(":id_usuario"), user_id);
-            if (!linha.exec()) {
-                QueryUtility::gravaAuditoria(
-                    QStringLiteral("Erro na gravacao de pedido_detalhe:") + linha.lastError().text(), false);
-                linhasOk = false;
-                break;
-            }
+    if (!semPagamento) {
+        QVariantList valor, troco;
+        for (const QVariant &v : qAsConst(d.pagtoValor))
+            valor << Money::fromVariant(v).toSql();
+        for (const QVariant &v : qAsConst(d.pagtoTroco))
+            troco << Money::fromVariant(v).toSql();
+        if (!QueryUtility::GravaFormaPagto(m_conn, m_idPedido, valor.size(), valor, troco, d.pagtoModo,
+                                           d.pagtoBandeira, d.pagtoIdCaixa, d.pagtoData)) {
+            transaction.rollback();
+            return falha(FalhaGravacao, QStringLiteral("formapagto"));
         }
     }
-    if (!linhasOk || !parcelasOk || !pagtoOk) {
-        transaction.rollback();
-        return falha(FalhaGravacao, pedido.lastError().text());
-    }
 
-    // The cart rows became order lines.
-    for (int i = 0; i < d.cart->rowCount(); ++i) {
-        QSqlQuery apaga;
-        apaga.prepare(QStringLiteral("delete from cart where id_cart=:id"));
-        apaga.bindValue(QStringLiteral(":id"), cell(d.cart, i, CartId).toInt());
-        if (!apaga.exec()) {
-            QueryUtility::gravaAuditoria(
-                QStringLiteral("Erro na gravacao de cart- finalizapedido:") + apaga.lastError().text(), false);
+    // The order lines: one statement for a batch of rows, in cart order.
+    constexpr int kLote = 200;
+    for (int inicio = 0; inicio < linhas; inicio += kLote) {
+        const int n = qMin(kLote, linhas - inicio);
+        QSqlQuery linha;
+        linha.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, "
+                                     "fracao, comanda, id_usuario) values ")
+                      + placeholders(n, 9));
+        for (int i = inicio; i < inicio + n; ++i) {
+            const Linha &l = itens.at(i);
+            linha.addBindValue(m_idPedido);
+            linha.addBindValue(l.idCardapio);
+            linha.addBindValue(l.hora);
+            linha.addBindValue(l.qtde);
+            linha.addBindValue(l.obs);
+            linha.addBindValue(l.preco.toSql());
+            linha.addBindValue(l.fracao);
+            linha.addBindValue(T);
+            linha.addBindValue(user_id);
+        }
+        if (!linha.exec()) {
+            const QString erro = linha.lastError().text();
+            QueryUtility::gravaAuditoria(QStringLiteral("Erro na gravacao de pedido_detalhe:") + erro, false);
             transaction.rollback();
-            return falha(FalhaGravacao, pedido.lastError().text());
+            return falha(FalhaGravacao, erro);
         }
     }
 
     // The voucher the payment dialog applied is spent with the sale, so a
-    // failed sale leaves it unspent.
-    if (d.idVoucher != 0 && d.voucher > 0)
-        FechamentoConta::fechaVoucher(d.idVoucher);
+    // failed sale leaves it unspent, and a voucher already spent elsewhere
+    // fails the sale instead of being counted twice.
+    if (d.idVoucher != 0 && d.voucher > 0 && !FechamentoConta::fechaVoucher(d.idVoucher)) {
+        transaction.rollback();
+        return falha(FalhaGravacao, QStringLiteral("voucher %1").arg(d.idVoucher));
+    }
 
+    // The print jobs, gathered first so that the printers are read once and
+    // the jobs written in one statement, in the order they print.
+    QList<Job> jobs;
     if (d.gaveta)
-        Utility::ImprimePedido(m_conn, m_idPedido, d.printer1, JobKind::Gaveta, 0, T);
+        jobs << Job{d.printer1, JobKind::Gaveta, 0, T};
 
     // The quantity promotions of a table are priced on its whole order.
     if (d.modo == 2 && d.promocaoMesa)
@@ -320,15 +443,20 @@ int GravadorVenda::gravar(DadosVenda &d)
     for (int via = 0; via < vias; ++via) {
         if (d.modo != 2) {
             if (via == 0) {
-                Utility::ImprimePedido(m_conn, m_idPedido, d.printer1, JobKind::Pedido, 0, 0);
+                jobs << Job{d.printer1, JobKind::Pedido, 0, 0};
             } else {
-                Utility::ImprimePedido(m_conn, m_idPedido, d.printer1, JobKind::PedidoCozinha, 0, 0);
-                Utility::ImprimePedido(m_conn, m_idPedido, d.printer2, JobKind::PedidoCozinha, 0, 0);
+                jobs << Job{d.printer1, JobKind::PedidoCozinha, 0, 0};
+                jobs << Job{d.printer2, JobKind::PedidoCozinha, 0, 0};
             }
         } else if (via > 0) {
-            Utility::ImprimePedido(m_conn, m_idPedido, d.printer1, JobKind::ComandaCozinha, d.numMesa, T);
-            Utility::ImprimePedido(m_conn, m_idPedido, d.printer2, JobKind::ComandaCozinha, d.numMesa, T);
+            jobs << Job{d.printer1, JobKind::ComandaCozinha, d.numMesa, T};
+            jobs << Job{d.printer2, JobKind::ComandaCozinha, d.numMesa, T};
         }
+    }
+    QString erroJobs;
+    if (!gravaJobs(jobs, m_idPedido, &erroJobs)) {
+        transaction.rollback();
+        return falha(FalhaGravacao, erroJobs);
     }
 
     // A commit the server refuses leaves nothing written: say so.
@@ -344,3 +472,58 @@ int GravadorVenda::gravar(DadosVenda &d)
         Utility::spoolerPedido(d.printer2);
     return Gravado;
 }
+
+namespace {
+bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
+{
+    if (jobs.isEmpty())
+        return true;
+    QStringList nomes;
+    for (const Job &job : jobs) {
+        const QString nome = printerName(job.printer);
+        if (!nome.isEmpty() && !nomes.contains(nome))
+            nomes << nome;
+    }
+    QHash<QString, int> ids;
+    if (!nomes.isEmpty()) {
+        QSqlQuery impressoras;
+        impressoras.prepare(QStringLiteral("select nome_sistema, min(id_impressora) from impressoras "
+                                           "where nome_sistema in (%1) group by nome_sistema")
+                                .arg(lista(nomes.size())));
+        for (const QString &nome : qAsConst(nomes))
+            impressoras.addBindValue(nome);
+        if (!impressoras.exec()) {
+            *erro = impressoras.lastError().text();
+            return false;
+        }
+        while (impressoras.next())
+            ids.insert(impressoras.value(0).toString(), impressoras.value(1).toInt());
+    }
+    QList<const Job *> validos;
+    for (const Job &job : jobs)
+        if (ids.value(printerName(job.printer)) != 0)
+            validos << &job;
+    if (validos.isEmpty())
+        return true;
+    QSqlQuery fila;
+    fila.prepare(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values ")
+                 + placeholders(validos.size(), 6));
+    for (const Job *job : qAsConst(validos)) {
+        fila.addBindValue(ids.value(printerName(job->printer)));
+        fila.addBindValue(idPedido);
+        fila.addBindValue(QString(QLatin1String("")));
+        fila.addBindValue(job->tipo);
+        fila.addBindValue(job->mesa);
+        // The table keeps seconds since the epoch in 32 bits.
+        fila.addBindValue(int(job->comanda));
+    }
+    if (!fila.exec()) {
+        *erro = fila.lastError().text();
+        return false;
+    }
+    // In broker mode the broker's notice starts the next pass instead.
+    if (modoSpooler != 2)
+        printRelatorio = Clock::now();
+    return true;
+}
+} // namespace

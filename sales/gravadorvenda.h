@@ -1,7 +1,7 @@
-// Writes one finished sale: the order (or the table's open order, or the
-// selected consignment order), one line per cart row, the instalments of a
-// credit sale, the payment rows, the print jobs, and removes the cart rows,
-// all in one transaction. The sales window gathers what it knows into
+// Writes one finished sale: removes the cart rows (each exactly once), the
+// order (or the table's open order, or the selected consignment order), one
+// line per cart row, the instalments of a credit sale, the payment rows and
+// the print jobs, all in one transaction and in few statements. The sales window gathers what it knows into
 // DadosVenda; nothing here touches a widget, so the writer can be driven
 // directly.
 #pragma once
@@ -69,7 +69,12 @@ public:
         ParcelaUnicaComEntrada = 5,
         // A table sale whose table has no open occupation: nothing is added
         // to another order.
-        MesaNaoEncontrada = 6
+        MesaNaoEncontrada = 6,
+        // A cart row was already sold (another window of the same user and
+        // workstation) or removed, or the window's cart can no longer be
+        // read (its connection was opened again): nothing is written, and
+        // the cart must be read again.
+        CarrinhoAlterado = 7
     };
 
     explicit GravadorVenda(Login *conn) : m_conn(conn) {}

@@ -16,7 +16,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
+class CupomDaVenda;
 class Login;
 class QAbstractItemModel;
 class QComboBox;
@@ -68,6 +70,9 @@ public:
     using AbreAprovacaoCaixa = std::function<void(Login *conn, Telegram::Bot *bot, int idAdmin,
                                                   const QString &userAdmin, const QString &idTelegram)>;
     void setAbreAprovacaoCaixa(AbreAprovacaoCaixa abre) { abreAprovacaoCaixa = std::move(abre); }
+    // And so is the sales analysis.
+    using AbreAnaliseVendas = std::function<void(Login *conn, Telegram::Bot *bot)>;
+    void setAbreAnaliseVendas(AbreAnaliseVendas abre) { abreAnaliseVendas = std::move(abre); }
     // So is the order dialog of the delivery list (true when it changed the
     // order) and the cashier's settlement of the selected orders.
     using AbrePedido = std::function<bool(Login *conn, const QModelIndex &indice, QSqlQueryModel *lista,
@@ -243,6 +248,8 @@ private slots:
     // "Aprovar Caixa": the cash-closing review, after a supervisor unless an
     // ADMIN or GERENTE is logged in.
     void on_pushButton_aprovaCaixa_clicked();
+    // The sales analysis, for an ADMIN or after a supervisor's password.
+    void on_pushButton_analisevendas_clicked();
     void on_pushButton_atendonline_clicked();
     void SearchItem();
 
@@ -273,6 +280,13 @@ private slots:
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
     void on_pushButton_areaentrega_clicked();
+    // The control panel's books (venda_financeiro.cpp): the bills for
+    // administrators, the expenses.
+    void on_pushButton_contasapagar_clicked();
+    void on_pushButton_despesas_clicked();
+    // The fiscal settings and the accountant's package (venda_sat.cpp).
+    void on_pushButton_sat_clicked();
+    void on_pushButton_enviocupons_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
     // "Ativar Itens": pauses and resumes sales of entries, then searches the
@@ -349,6 +363,9 @@ private:
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;
+    // The fiscal coupon of the sale being written, until the sale is
+    // recorded or refused.
+    std::shared_ptr<CupomDaVenda> cupomVenda;
     int *moxaro_idpizzaria = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QTimer spooler;
@@ -438,6 +455,7 @@ private:
     int idCancelbyPDV = 0;
     AbreListaOnline abreListaOnline;
     AbreAprovacaoCaixa abreAprovacaoCaixa;
+    AbreAnaliseVendas abreAnaliseVendas;
     AbrePedido abrePedido;
     AbreAcerto abreAcerto;
     // The lines of the order last clicked in the delivery list.

@@ -11,7 +11,6 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "common/money.h"
-#include "customers/historico.h"
 #include "sales/venda.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/colordelegate.h"
@@ -192,7 +191,20 @@ void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)
         return;
     QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe);
 
-    QStandardItemModel *linhas = Historico::linhasPedido(deliveryDetalhe, this);
+    auto *linhas = new QStandardItemModel(this);
+    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
+                                       QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
+    for (int r = 0; r < deliveryDetalhe->rowCount(); ++r) {
+        auto v = [&](int c) { return deliveryDetalhe->data(deliveryDetalhe->index(r, c)); };
+        QString descricao = v(4).toString();
+        // A flavour of a main item whose group offers several.
+        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
+            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
+        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
+                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
+                           new QStandardItem(v(7).toString()),
+                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+    }
     ui->tableView_detalheDelivery->setModel(linhas);
     if (linhasDelivery)
         linhasDelivery->deleteLater();

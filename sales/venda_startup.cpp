@@ -523,12 +523,8 @@ void Venda::desabilitaNaoConstruidos()
                        static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_config),
                        static_cast<QWidget *>(ui->pushButton_fechar), static_cast<QWidget *>(ui->pushButton_impressoras),
                        static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
-                       static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
-                       static_cast<QWidget *>(ui->pushButton_analisevendas),
                        static_cast<QWidget *>(ui->pushButton_usuarios),
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
-                       static_cast<QWidget *>(ui->pushButton_contasapagar),
-                       static_cast<QWidget *>(ui->pushButton_despesas),
                        static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }

@@ -11,7 +11,7 @@ server=$build/shot-servers/mariadb
 shots=$build/shots
 cleanup() { bash "$root/scripts/mariadb.sh" stop "$server" || true; }
 trap cleanup EXIT
-bash scripts/mariadb.sh start "$server"
+bash scripts/mariadb.sh start "$server" test
 export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$server/port")
 export GESTAO_TEST_DB_USER=gestao

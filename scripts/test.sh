@@ -21,7 +21,7 @@ trap cleanup EXIT
 # run (a database that could not be dropped) never decides a result.
 bash scripts/mariadb.sh stop "$servers/mariadb" || true
 rm -rf "$servers/mariadb"
-bash scripts/mariadb.sh start "$servers/mariadb"
+bash scripts/mariadb.sh start "$servers/mariadb" test
 export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$servers/mariadb/port")
 export GESTAO_TEST_DB_USER=gestao

@@ -103,27 +103,12 @@ void Login::lerconf()
 bool Login::connOpen()
 {
     lerconf();
-    // Screens that are open keep their queries on the registered connection, so
-    // a further connection object re-uses it instead of replacing it.
-    const QString name = QLatin1String(QSqlDatabase::defaultConnection);
-    mydb = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    const bool same = mydb.isOpen() && mydb.databaseName() == database_dbname && mydb.hostName() == database_nome
-        && mydb.port() == database_port.toInt() && mydb.userName() == database_user;
-    if (!same) {
-        mydb.close();
-        mydb.setDatabaseName(database_dbname);
-        mydb.setHostName(database_nome);
-        mydb.setPort(database_port.toInt());
-        mydb.setUserName(database_user);
-        mydb.setPassword(database_senha);
-        mydb.open();
-        if (mydb.isOpen())
-            prepareShopSession(mydb);
-    }
-    if (!mydb.isOpen() || database_dbname.isEmpty()) {
-        Utility::information(this, QStringLiteral("Erro para conexão de DataBase"),
-                             mydb.isOpen() ? QString() : mydb.lastError().text());
+    QString erro;
+    const bool open = openShopDb(database_nome, database_port.toInt(), database_user, database_senha,
+                                 database_dbname, &erro);
+    mydb = shopDb();
+    if (!open || database_dbname.isEmpty()) {
+        Utility::information(this, QStringLiteral("Erro para conexão de DataBase"), open ? QString() : erro);
         return false;
     }
     qDebug() << "Conectado...";

@@ -5,6 +5,9 @@
 #include "shell/mythread.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <sys/socket.h>
@@ -28,20 +31,82 @@ QHostAddress plain(const QHostAddress &address)
     const quint32 v4 = address.toIPv4Address(&ok);
     return ok ? QHostAddress(v4) : address;
 }
+
+struct AllowedPeers {
+    QMutex mutex;
+    QList<QHostAddress> addresses;
+    QList<QPair<QHostAddress, int>> subnets;
+};
+
+AllowedPeers &allowed()
+{
+    static AllowedPeers peers;
+    return peers;
+}
 } // namespace
 
 MyServer::MyServer(QObject *parent)
     : QTcpServer(parent)
 {
+    connect(&m_refresh, &QTimer::timeout, this, &MyServer::refreshAllowedPeers);
+}
+
+MyServer::~MyServer()
+{
+    close();
+    // Connections still being served end with the server: their threads
+    // are children of it and must not be destroyed while they run.
+    const QList<MyThread *> threads = findChildren<MyThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (MyThread *thread : threads) {
+        thread->quit();
+        thread->wait(2000);
+    }
 }
 
 void MyServer::startServer1()
 {
+    refreshAllowedPeers();
+    m_refresh.start(kRefreshMs);
     serverActive = listen(QHostAddress::Any, quint16(portaServer));
     if (serverActive)
         qDebug() << "Servidor de impressão na porta" << serverPort();
     else
         qDebug() << "Servidor de impressão não iniciou:" << errorString();
+}
+
+void MyServer::refreshAllowedPeers()
+{
+    QList<QHostAddress> addresses;
+    QList<QPair<QHostAddress, int>> subnets;
+    QSqlQuery query;
+    if (query.exec(QStringLiteral("select ip from servidores"))) {
+        while (query.next()) {
+            const QHostAddress address(query.value(0).toString().trimmed());
+            if (!address.isNull())
+                addresses << plain(address);
+        }
+    } else {
+        // Keep what was read last rather than locking the shop out.
+        qWarning() << "Servidor de impressão: servidores não lidos" << query.lastError().text();
+        QMutexLocker lock(&allowed().mutex);
+        addresses = allowed().addresses;
+    }
+    const QStringList extra = InstallSettings::value(QStringLiteral("lanserver/allowedPeers")).toStringList();
+    for (const QString &entry : extra) {
+        const QString text = entry.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (text.contains(QLatin1Char('/'))) {
+            const QPair<QHostAddress, int> subnet = QHostAddress::parseSubnet(text);
+            if (!subnet.first.isNull())
+                subnets << subnet;
+        } else if (!QHostAddress(text).isNull()) {
+            addresses << plain(QHostAddress(text));
+        }
+    }
+    QMutexLocker lock(&allowed().mutex);
+    allowed().addresses = addresses;
+    allowed().subnets = subnets;
 }
 
 bool MyServer::peerAllowed(const QHostAddress &peer)
@@ -51,39 +116,37 @@ bool MyServer::peerAllowed(const QHostAddress &peer)
         return false;
     if (address.isLoopback())
         return true;
-    QSqlQuery query;
-    if (query.exec(QStringLiteral("select ip from servidores"))) {
-        while (query.next())
-            if (QHostAddress(query.value(0).toString().trimmed()) == address)
-                return true;
-    }
-    const QStringList extra = InstallSettings::value(QStringLiteral("lanserver/allowedPeers")).toStringList();
-    for (const QString &entry : extra) {
-        const QString text = entry.trimmed();
-        if (text.isEmpty())
-            continue;
-        if (text.contains(QLatin1Char('/'))) {
-            const QPair<QHostAddress, int> subnet = QHostAddress::parseSubnet(text);
-            if (!subnet.first.isNull() && address.isInSubnet(subnet))
-                return true;
-        } else if (QHostAddress(text) == address) {
+    QMutexLocker lock(&allowed().mutex);
+    if (allowed().addresses.contains(address))
+        return true;
+    for (const auto &subnet : qAsConst(allowed().subnets))
+        if (address.isInSubnet(subnet))
             return true;
-        }
-    }
     return false;
 }
 
 void MyServer::incomingConnection(qintptr socketDescriptor)
 {
-    const QHostAddress peer = peerOf(socketDescriptor);
-    if (m_active >= kMaxConnections || !peerAllowed(peer)) {
-        qDebug() << "Servidor de impressão: conexão recusada de" << peer.toString();
+    const QHostAddress peer = plain(peerOf(socketDescriptor));
+    const QString key = peer.toString();
+    if (!peerAllowed(peer)) {
+        qDebug() << "Servidor de impressão: conexão recusada de" << key;
+        ::close(int(socketDescriptor));
+        return;
+    }
+    if (m_active >= kMaxConnections || m_perPeer.value(key) >= kMaxPerPeer) {
+        qDebug() << "Servidor de impressão: conexões demais; recusada de" << key;
         ::close(int(socketDescriptor));
         return;
     }
     auto *thread = new MyThread(socketDescriptor, this);
     ++m_active;
-    connect(thread, &MyThread::finished, this, [this] { --m_active; });
+    ++m_perPeer[key];
+    connect(thread, &MyThread::finished, this, [this, key] {
+        --m_active;
+        if (--m_perPeer[key] <= 0)
+            m_perPeer.remove(key);
+    });
     connect(thread, &MyThread::finished, thread, &MyThread::deleteLater);
     thread->start();
 }

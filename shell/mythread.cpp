@@ -1,10 +1,12 @@
 #include "shell/mythread.h"
 
 #include "app/globals.h"
+#include "app/installsettings.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 #include <QTcpSocket>
+#include <QTimer>
 
 MyThread::MyThread(qintptr ID, QObject *parent)
     : QThread(parent)
@@ -14,7 +16,7 @@ MyThread::MyThread(qintptr ID, QObject *parent)
 
 void MyThread::run()
 {
-    // No parent: the socket belongs to this thread.
+    // No parent: the socket and the timer belong to this thread.
     socket = new QTcpSocket();
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         emit error(socket->error());
@@ -22,9 +24,22 @@ void MyThread::run()
         socket = nullptr;
         return;
     }
+    // What is buffered for a message stays small: past the limit the socket
+    // stops reading, and the next read tells that the message is too long.
+    socket->setReadBufferSize(kMaxMessage + 1);
+    idle = new QTimer();
+    idle->setSingleShot(true);
+    const int idleMs = InstallSettings::value(QStringLiteral("lanserver/idleTimeoutMs"), kIdleTimeoutMs).toInt();
+    idle->setInterval(idleMs > 0 ? idleMs : kIdleTimeoutMs);
+    connect(idle, &QTimer::timeout, this, [this] { drop("sem atividade"); }, Qt::DirectConnection);
     connect(socket, &QTcpSocket::readyRead, this, &MyThread::readyRead, Qt::DirectConnection);
     connect(socket, &QTcpSocket::disconnected, this, &MyThread::disconnected, Qt::DirectConnection);
+    idle->start();
     exec();
+    delete idle;
+    idle = nullptr;
+    delete socket;
+    socket = nullptr;
 }
 
 QString MyThread::handleMessage(const QString &message)
@@ -39,6 +54,11 @@ QString MyThread::handleMessage(const QString &message)
         return message + QStringLiteral(":ok");
     }
     if (command == QLatin1String("entrega")) {
+        if (fields.size() - 2 > kMaxIds) {
+            qWarning() << "Servidor de impressão: lista de entrega recusada," << fields.size() - 2 << "pedidos de"
+                       << fields.at(0).left(40);
+            return fields.at(0) + QStringLiteral(":entrega:recusado");
+        }
         QList<int> ids;
         for (int i = 2; i < fields.size(); ++i)
             ids.append(fields.at(i).trimmed().toInt());
@@ -46,22 +66,42 @@ QString MyThread::handleMessage(const QString &message)
             QMutexLocker lock(&sharedStateMutex);
             listaEntrega.append(ids);
         }
-        qDebug() << "chegou lista de saida para entrega" << ids;
+        qDebug() << "chegou lista de saida para entrega:" << ids.size() << "pedidos";
         return message + QStringLiteral(":ok");
     }
     return message;
 }
 
+void MyThread::drop(const char *why)
+{
+    if (!socket)
+        return;
+    qDebug() << "Servidor de impressão: conexão" << socketDescriptor << "encerrada:" << why;
+    socket->abort();
+    exit(0);
+}
+
 void MyThread::readyRead()
 {
-    const QString message = QString::fromUtf8(socket->readAll());
-    qDebug() << socketDescriptor << " Data in: " << message << socket->isOpen();
+    if (!socket)
+        return;
+    if (socket->bytesAvailable() > kMaxMessage) {
+        drop("mensagem longa demais");
+        return;
+    }
+    const QByteArray data = socket->readAll();
+    const QString message = QString::fromUtf8(data);
+    // A summary: who, how long and what command, never the whole text.
+    qDebug() << socketDescriptor << "mensagem de" << data.size() << "bytes:" << message.section(QLatin1Char(':'), 1, 1).left(20);
+    if (socket->bytesToWrite() > kMaxUnsent) {
+        drop("respostas não lidas");
+        return;
+    }
     socket->write(handleMessage(message).toUtf8());
+    idle->start();
 }
 
 void MyThread::disconnected()
 {
-    socket->deleteLater();
-    socket = nullptr;
     exit(0);
 }

@@ -1,10 +1,15 @@
-// One connection of the LAN text server, served on a thread of its own.
+// One connection of the LAN text server, served on a thread of its own. A
+// connection that stays silent for the idle time-out ("lanserver/idleTimeoutMs",
+// 10 s) is dropped; a message longer than kMaxMessage bytes, or a peer that
+// lets more than kMaxUnsent bytes of answers pile up unread, ends the
+// connection.
 #pragma once
 
 #include <QAbstractSocket>
 #include <QThread>
 
 class QTcpSocket;
+class QTimer;
 
 class MyThread : public QThread
 {
@@ -18,8 +23,14 @@ public:
     // Applies one message to the shared state and returns its answer: the
     // message plus ":ok" for "print" and "entrega", the message unchanged
     // otherwise. A message can do nothing but set the print flag or queue
-    // order ids.
+    // order ids; a list of more than kMaxIds ids queues none and is answered
+    // "sender:entrega:recusado".
     static QString handleMessage(const QString &message);
+
+    static constexpr int kMaxMessage = 8192;
+    static constexpr int kMaxIds = 500;
+    static constexpr qint64 kMaxUnsent = 64 * 1024;
+    static constexpr int kIdleTimeoutMs = 10 * 1000;
 
 signals:
     void error(QAbstractSocket::SocketError socketerror);
@@ -29,6 +40,9 @@ public slots:
     void disconnected();
 
 private:
+    void drop(const char *why);
+
     QTcpSocket *socket = nullptr;
+    QTimer *idle = nullptr;
     qintptr socketDescriptor;
 };

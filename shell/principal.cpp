@@ -7,7 +7,9 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
+#include "app/transaction.h"
 #include "catalogue/cardapio.h"
 #include "catalogue/ligarcardapio.h"
 #include "catalogue/menu.h"
@@ -21,10 +23,18 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
+#include "delivery/cadastrarnovarua.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/enviomensalcupons.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
@@ -41,6 +51,9 @@
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -154,6 +167,7 @@ const char *const kAvailable[] = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -162,6 +176,7 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -170,6 +185,14 @@ const char *const kAvailable[] = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
+    "pushButton_vales",
+    "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 bool isAvailable(const QString &name)
@@ -241,6 +264,8 @@ void loadIfoodSettings()
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
+// The first tick comes this soon after the main dialog is shown.
+constexpr int kFirstTickMs = 300;
 constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
@@ -355,6 +380,10 @@ Principal::Principal(QWidget *parent)
     ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
+    // The accountant's monthly coupon package runs once the main dialog is
+    // up, so that zipping and mailing never hold up the start.
+    constexpr int kEnvioMensalMs = 3000;
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
@@ -541,6 +570,29 @@ void Principal::on_pushButton_ligar_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_novasruas_clicked()
+{
+    CadastrarNovaRua dialog(nullptr);
+    dialog.SetValues(&conn, QString(), QString());
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_importaclientes_clicked()
+{
+    ImportarClientes dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastrocontacliente_clicked()
+{
+    CadastroCliente dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_impressoras_clicked()
 {
     Impressoras dialog(nullptr);
@@ -706,12 +758,19 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
+    // The first tick opens the sales screen: run it as soon as the main
+    // dialog is up rather than a whole period after the login.
+    QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
     connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
     online.start(kOnlineFirstMs);
 }
 
 void Principal::spoolerTimeout()
 {
+    // Between units of work: a connection lost to a restart of the server
+    // is opened again before this tick's reads, and the screens go on.
+    if (!Transaction::active())
+        ensureShopDb();
     const QDateTime now = Clock::now();
     if (now >= keepAlive) {
         keepAlive = now.addSecs(kKeepAliveSecs);
@@ -840,30 +899,8 @@ void Principal::on_pushButton_entrada_clicked()
     Entrada dialog(nullptr);
     dialog.SetValues(&conn);
     // The pickers of the receipt live in the order and table screens.
-    // Both pickers clear their window flags, so they are built without a
-    // parent: with one they would be child widgets of the receipt window.
-    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
-        ShowItens picker;
-        picker.SetValues(precos);
-        picker.setModal(true);
-        picker.exec();
-        Entrada::EscolhaPreco escolha;
-        escolha.id_tipo = picker.ReadId_Tipo();
-        escolha.id_tamanho = picker.ReadId_Tamanho();
-        escolha.id_item = picker.ReadId_Item();
-        escolha.id_preco = picker.ReadId_Preco();
-        escolha.descricao = picker.ReadDescricao();
-        escolha.codbarras = picker.ReadCodBarras();
-        escolha.preco = picker.ReadPreco();
-        return escolha;
-    });
-    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
-        retirartamref picker;
-        picker.setValues(codigo);
-        picker.setModal(true);
-        picker.exec();
-        return picker.lerNumCampo();
-    });
+    dialog.setEscolherPreco(&ShowItens::escolherPreco);
+    dialog.setEscolherCampo(&retirartamref::escolherCampo);
     dialog.setModal(true);
     dialog.exec();
 }
@@ -884,11 +921,40 @@ void Principal::on_pushButton_relacionaritens_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_analisevendas_clicked()
+{
+    AnaliseVendas::abrir(&conn, bot);
+}
+
+void Principal::on_pushButton_relatorios_clicked()
+{
+    Relatorios dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_bandeiras_clicked()
+{
+    GestaoBandeiras dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
     modos.setModal(true);
     modos.exec();
+}
+
+void Principal::on_pushButton_configsat_clicked()
+{
+    SatConfig dialog(&conn, nullptr);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_venda_clicked()
@@ -912,6 +978,7 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
+    venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
     venda.setAbrePedido(&ShowOrder::abrir);
     venda.setAbreAcerto(&AcertoPedido::abrir);
     venda.setModal(true);
@@ -962,6 +1029,39 @@ void Principal::on_pushButton_cupons_clicked()
 void Principal::on_pushButton_aberturacaixa_clicked()
 {
     AberturaCaixa dialog(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_contasapagar_clicked()
+{
+    ContasaPagar dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastroendereco_2_clicked()
+{
+    Fornecedor dialog(nullptr);
+    dialog.setValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_vales_clicked()
+{
+    constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
+    if ((user_tipo & kPodeVales) == 0) {
+        PassWord senha(&conn, kPodeVales);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
+            return;
+        }
+    }
+    Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "common/formatters.h"
@@ -202,7 +203,7 @@ bool Principal::MX_Receiver()
     if (orders.array().isEmpty())
         return true;
     QueryUtility::gravaAuditoria(QStringLiteral("MX_Receiver"), false);
-    Transaction transaction(conn.mydb);
+    Transaction transaction(shopDb());
     if (Utility::inserirMoxaroOrderApiV2(&conn, Moxaro_ID, &orders))
         transaction.commit();
     else

@@ -8,7 +8,9 @@
 #include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void connectionFile_data();
     void connectionFile();
     void connectionFileMissing();
+    void connectionFileOwnerOnly();
     void dialogRoundTrip();
 
     void connectsToServer();
@@ -252,6 +255,46 @@ void TestFoundation::connectionFileMissing()
     writeFile({"h", "1", "u", "%%%garbage%%%", "d"}, true);
     QVERIFY(file.read());
     QVERIFY(file.password.isEmpty());
+}
+
+void TestFoundation::connectionFileOwnerOnly()
+{
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto perms = [](const QString &path) {
+        return QFileInfo(path).permissions()
+            & (QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup
+               | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+               | QFileDevice::ExeOther);
+    };
+    // An older file, readable by everyone, is rewritten as the owner's alone.
+    writeFile({"h", "1", "u", "x", "d"}, false);
+    QFile::setPermissions(ConnectionFile::fileName(), owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ConnectionFile conf;
+    conf.host = QStringLiteral("db.local");
+    conf.password = QStringLiteral("segredo");
+    QVERIFY(conf.write());
+    QCOMPARE(perms(ConnectionFile::fileName()), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QVERIFY(conf.write());
+    QCOMPARE(perms(ConnectionFile::fileName()), QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    // The run command writes it with the configuration tool.
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/gestao-config/gestao-config");
+    QVERIFY(QFile::exists(tool));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.conf"));
+    QFile pw(dir.filePath(QStringLiteral("pw")));
+    QVERIFY(pw.open(QIODevice::WriteOnly));
+    pw.write("segredo");
+    pw.close();
+    for (int vez = 0; vez < 2; ++vez) {
+        QProcess p;
+        p.start(tool, {QStringLiteral("--file"), path, QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--port"), QStringLiteral("3306"), QStringLiteral("--user"), QStringLiteral("gestao"),
+                       QStringLiteral("--password-file"), pw.fileName(), QStringLiteral("--database"), QStringLiteral("gestao")});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(perms(path), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
 }
 
 void TestFoundation::dialogRoundTrip()

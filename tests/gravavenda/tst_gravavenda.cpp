@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableWidget>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -151,6 +152,12 @@ private slots:
     void failedLineLeavesNothing();
     void failedCommitLeavesNothing();
     void voucherSpentWithTheSale();
+    void tableUpdateRefusedWritesNothing();
+    void staleCartSoldOnce_data();
+    void staleCartSoldOnce();
+    void concurrentWriterSellsTheCartOnce();
+    void twentyLinesInFewStatements();
+    void keyStaleCartSaysSoAndReloads();
 
     void keyOpensCashRegisterFirst();
     void keyWaitsWhileCashierRegisterStaysClosed();
@@ -695,6 +702,150 @@ void TestGravaVenda::voucherSpentWithTheSale()
     QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), kNow.toString(QStringLiteral("dd/MM/yy hh:mm")));
 }
 
+void TestGravaVenda::tableUpdateRefusedWritesNothing()
+{
+    user_tipo = Role::Garcom;
+    QVERIFY(QueryUtility::criarMesa(nullptr, 12));
+    QVERIFY(run(QStringLiteral("drop trigger if exists tst_refuse")));
+    QVERIFY(run(QStringLiteral("create trigger tst_refuse before update on mesa for each row "
+                               "signal sqlstate '45000' set message_text='recusado'")));
+    const QString antes = rowsOf(QStringLiteral("select num_pessoas, abertura_mesa from mesa")).join(QLatin1Char('|'));
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.modo = 2;
+    d.numMesa = 12;
+    d.numPessoas = 4;
+    d.modoPagto = 0;
+    d.total = 30;
+    QCOMPARE(gravar(d), int(GravadorVenda::FalhaGravacao));
+    QVERIFY(run(QStringLiteral("drop trigger tst_refuse")));
+    QCOMPARE(rowsOf(QStringLiteral("select num_pessoas, abertura_mesa from mesa")).join(QLatin1Char('|')), antes);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+void TestGravaVenda::staleCartSoldOnce_data()
+{
+    // What happened to the cart between the two windows' reads.
+    QTest::addColumn<bool>("soldWhole");
+    QTest::newRow("sold by the other window") << true;
+    QTest::newRow("one row removed") << false;
+}
+
+void TestGravaVenda::staleCartSoldOnce()
+{
+    QFETCH(bool, soldWhole);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(addCart(Calabresa, 1, 30, kT + i, i + 1));
+    // Two windows of one user on one workstation read the same cart.
+    QSqlQueryModel outraJanela;
+    QVERIFY(QueryUtility::ReadCart(kHost, &outraJanela));
+    DadosVenda primeira = balcao();
+    if (soldWhole) {
+        QCOMPARE(gravar(primeira), 0);
+    } else {
+        QVERIFY(run(QStringLiteral("delete from cart order by id_cart desc limit 1")));
+    }
+    const int pedidos = scalar(QStringLiteral("select count(*) from pedido")).toInt();
+    DadosVenda segunda = balcao();
+    segunda.cart = &outraJanela;
+    QCOMPARE(gravar(segunda), int(GravadorVenda::CarrinhoAlterado));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), pedidos);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), soldWhole ? 6 : 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), soldWhole ? 1 : 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), soldWhole ? 1 : 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), soldWhole ? 0 : 5);
+}
+
+namespace {
+// Another program of the same user and workstation selling the same cart at
+// the same moment: it takes the rows in its own transaction and commits a
+// little later, while this program's writer is already on its way.
+class OtherWriter : public QThread
+{
+public:
+    OtherWriter(const QString &dbName, const QString &sql) : m_dbName(dbName), m_sql(sql) {}
+    int removed = -1;
+    QString error;
+
+protected:
+    void run() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("outro_programa"));
+            db.setHostName(TestDatabase::host());
+            db.setPort(TestDatabase::port());
+            db.setUserName(TestDatabase::user());
+            db.setPassword(TestDatabase::password());
+            db.setDatabaseName(m_dbName);
+            if (!db.open()) {
+                error = db.lastError().text();
+            } else {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("start transaction")) || !q.exec(m_sql)) {
+                    error = q.lastError().text();
+                } else {
+                    removed = q.numRowsAffected();
+                    started = true;
+                    QThread::msleep(400);
+                    q.exec(QStringLiteral("commit"));
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outro_programa"));
+    }
+
+public:
+    std::atomic<bool> started{false};
+
+private:
+    QString m_dbName;
+    QString m_sql;
+};
+} // namespace
+
+void TestGravaVenda::concurrentWriterSellsTheCartOnce()
+{
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(addCart(i % 2 ? Mussarela : Calabresa, 1, 30, kT + i, i + 1));
+    DadosVenda d = balcao();
+    OtherWriter other(m_db.databaseName(), QStringLiteral("delete from cart where hostname='%1'").arg(kHost));
+    other.start();
+    QTRY_VERIFY(other.started || !other.error.isEmpty());
+    QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+    QCOMPARE(other.removed, 20);
+    QCOMPARE(gravar(d), int(GravadorVenda::CarrinhoAlterado));
+    QVERIFY(other.wait(5000));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestGravaVenda::twentyLinesInFewStatements()
+{
+    // Each statement is a round trip to the server, and a shop's LAN makes
+    // each one count: a sale must not cost one per line.
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(addCart(i % 2 ? Mussarela : Calabresa, 1, 30, kT + i, i + 1));
+    NumVias = 2;
+    DadosVenda d = balcao();
+    d.gaveta = true;
+    const auto questions = [] {
+        QSqlQuery q(QStringLiteral("show session status like 'Questions'"));
+        return q.next() ? q.value(1).toInt() : -1;
+    };
+    const int antes = questions();
+    QVERIFY(antes >= 0);
+    QCOMPARE(gravar(d), 0);
+    const int statements = questions() - antes - 1;
+    QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 20);
+    QCOMPARE(rowsOf(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")),
+             (QStringList{QString::number(JobKind::Gaveta), QString::number(JobKind::Pedido),
+                          QString::number(JobKind::PedidoCozinha), QString::number(JobKind::PedidoCozinha)}));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
 // ---------------------------------------------------------------- the key
 
 namespace {
@@ -869,6 +1020,27 @@ void TestGravaVenda::keyFailingSaleSaysSoOnce()
         vezes += m.text == QStringLiteral("Falha ao gravar pedido!!!");
     QCOMPARE(vezes, 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from auditoria where descricao='FinalizarVenda'")).toInt(), 3);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 1);
+}
+
+void TestGravaVenda::keyStaleCartSaysSoAndReloads()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Mussarela, 1, 40, kT + 1, 2));
+    showCart(v);
+    // The other window sold the first item meanwhile.
+    QVERIFY(run(QStringLiteral("delete from cart where id_cardapio=%1").arg(Calabresa)));
+    payByCheque();
+    press(v);
+    int vezes = 0;
+    for (const auto &m : messages.messages())
+        vezes += m.text.startsWith(QStringLiteral("Este carrinho já foi vendido"));
+    QCOMPARE(vezes, 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
     QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 1);

@@ -7,6 +7,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "common/textutils.h"
+#include "sales/venda.h"
 #include "shell/login.h"
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
@@ -158,9 +159,17 @@ bool TestLogin::logIn(Login &login, const QString &user, const QString &pass)
     QTimer watcher;
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&]() {
-        if (auto *p = qobject_cast<Principal *>(QApplication::activeModalWidget())) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *p = qobject_cast<Principal *>(modal)) {
             opened = true;
             p->close();
+            return;
+        }
+        // The main dialog's first tick, at once, opens the cashier's own
+        // screen in its place.
+        if (auto *v = qobject_cast<Venda *>(modal)) {
+            opened = true;
+            v->close();
         }
     });
     watcher.start();

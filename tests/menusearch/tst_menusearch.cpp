@@ -227,6 +227,10 @@ void TestMenuSearch::sameAsThePlainStatement_data()
     QTest::newRow("two words in either order") << 0 << "queijos esfiha" << "" << "" << 1 << 50;
     QTest::newRow("two common letters") << 0 << "a e" << "" << "" << 1 << 50;
     QTest::newRow("two common letters, few of the size") << 2 << "a e" << "Bro" << "Beb" << 1 << 50;
+    QTest::newRow("a common word, one group") << 2 << "pizza" << "" << "" << 1 << 50;
+    QTest::newRow("two common letters, one group") << 3 << "a e" << "" << "" << 1 << 50;
+    QTest::newRow("one letter, one group, few rows") << 2 << "a" << "" << "" << 1 << 5;
+    QTest::newRow("shared code, one group") << 2 << "C1" << "" << "" << 1 << 50;
     QTest::newRow("words of the description") << 0 << "receita da casa" << "" << "" << 1 << 50;
     QTest::newRow("description across words") << 0 << "ta da ca" << "" << "" << 1 << 50;
     QTest::newRow("no such word") << 0 << "zzz" << "" << "" << 1 << 50;

@@ -168,6 +168,7 @@ private slots:
     void statusTransitions_data();
     void statusTransitions();
     void scheduledOrderWaits();
+    void listReachesTheLastWeeks();
     void copiesByNumVias_data();
     void copiesByNumVias();
     void serviceTableOrderMerged();
@@ -411,6 +412,19 @@ void TestPedidoOnline::scheduledOrderWaits()
     child<QPushButton>(&d, "pushButton_fechar")->click();
     QCOMPARE(child<QPushButton>(&d, "pushButton_fechar")->text(), QStringLiteral("Fechando..."));
     QVERIFY(rec.texts().isEmpty());
+}
+
+void TestPedidoOnline::listReachesTheLastWeeks()
+{
+    addOrder(601, 128, QStringLiteral("IFOOD"), QStringLiteral("if-1"), kT - 10 * 86400);
+    addOrder(602, 128, QStringLiteral("IFOOD"), QStringLiteral("if-2"), kT - 40 * 86400);
+    addOrder(603, 16, QStringLiteral("IFOOD"), QStringLiteral("if-3"), kT - 600);
+    MessageRecorder rec;
+    PedidoOnline d;
+    d.SetValue(nullptr, 0);
+    QVERIFY(clickOrder(d, 601));
+    QVERIFY(!clickOrder(d, 602));
+    QVERIFY(!clickOrder(d, 603));
 }
 
 // ---- tickets -------------------------------------------------------------------------

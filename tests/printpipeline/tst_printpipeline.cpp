@@ -884,12 +884,18 @@ void TestPrintPipeline::peers()
     QVERIFY(!MyServer::peerAllowed(stranger));
     QVERIFY(!MyServer::peerAllowed(QHostAddress()));
     addServer(QStringLiteral("balcao"), QStringLiteral("10.1.2.3"), 9000);
+    // The addresses are kept in memory: a new print server counts once they
+    // are read again, and no connection waits on the database.
+    QVERIFY(!MyServer::peerAllowed(stranger));
+    MyServer::refreshAllowedPeers();
     QVERIFY(MyServer::peerAllowed(stranger));
     QVERIFY(MyServer::peerAllowed(QHostAddress(QStringLiteral("::ffff:10.1.2.3"))));
     QVERIFY(!MyServer::peerAllowed(QHostAddress(QStringLiteral("10.9.0.5"))));
     InstallSettings::setValue(QStringLiteral("lanserver/allowedPeers"), QStringList{QStringLiteral("10.9.0.0/16")});
+    MyServer::refreshAllowedPeers();
     QVERIFY(MyServer::peerAllowed(QHostAddress(QStringLiteral("10.9.0.5"))));
     InstallSettings::setValue(QStringLiteral("lanserver/allowedPeers"), QStringList());
+    MyServer::refreshAllowedPeers();
 }
 
 void TestPrintPipeline::serverModeTick()

@@ -101,20 +101,9 @@ bool TestDatabase::open()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("testadmin"));
 
-    QSqlDatabase db = QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection))
-        ? QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    db.close();
-    db.setHostName(host());
-    db.setPort(port());
-    db.setUserName(user());
-    db.setPassword(password());
-    db.setDatabaseName(m_name);
-    if (!db.open()) {
-        m_error = db.lastError().text();
+    // The program's own way in: the same time-outs and session settings.
+    if (!openShopDb(host(), port(), user(), password(), m_name, &m_error))
         return false;
-    }
-    prepareShopSession(db);
 
     const QDir dbDir(QStringLiteral(GESTAO_SOURCE_DIR "/db"));
     for (const QString &file : dbDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {

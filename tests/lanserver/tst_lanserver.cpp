@@ -1,0 +1,237 @@
+// The LAN text server under load and abuse: idle connections dropped after
+// the time-out, a burst of workstations all answered, over-long messages and
+// id lists refused with the server still answering, a client that never
+// reads kept from growing the program, and a peer check that never waits on
+// the database.
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "shell/myserver.h"
+#include "shell/mythread.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// Resident memory of this process, in kB.
+qint64 residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+int statements()
+{
+    QSqlQuery q(QStringLiteral("show session status like 'Questions'"));
+    return q.next() ? q.value(1).toInt() : -1;
+}
+} // namespace
+
+class TestLanServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void idleConnectionsAreDropped();
+    void burstOfWorkstationsAllAnswered();
+    void overlongMessageRefused();
+    void overlongIdListRefused();
+    void clientThatNeverReadsStaysBounded();
+    void peerCheckReadsNoDatabase();
+
+private:
+    // Sends one message on a new connection and returns the answer.
+    QString ask(const QString &message, int timeoutMs = 3000);
+
+    QTemporaryDir m_dir;
+    TestDatabase m_db;
+    std::unique_ptr<MyServer> m_server;
+};
+
+void TestLanServer::initTestCase()
+{
+    qputenv("GESTAO_INI", m_dir.filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+}
+
+void TestLanServer::init()
+{
+    {
+        QMutexLocker lock(&sharedStateMutex);
+        flagtoPrint = false;
+        listaEntrega.clear();
+    }
+    portaServer = 0;
+    m_server = std::make_unique<MyServer>();
+    m_server->startServer1();
+    QVERIFY(serverActive);
+}
+
+void TestLanServer::cleanup()
+{
+    InstallSettings::setValue(QStringLiteral("lanserver/idleTimeoutMs"), QVariant());
+    m_server.reset();
+    QTest::qWait(50);
+}
+
+QString TestLanServer::ask(const QString &message, int timeoutMs)
+{
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    if (!client.waitForConnected(timeoutMs))
+        return QString();
+    client.write(message.toUtf8());
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs && !got.endsWith(":ok") && !got.endsWith(":recusado")) {
+        QCoreApplication::processEvents();
+        if (client.waitForReadyRead(20))
+            got += client.readAll();
+    }
+    return QString::fromUtf8(got);
+}
+
+void TestLanServer::idleConnectionsAreDropped()
+{
+    InstallSettings::setValue(QStringLiteral("lanserver/idleTimeoutMs"), 300);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(idle.back()->waitForConnected(2000));
+    }
+    // Held open and silent, they lock no one out.
+    QCOMPARE(ask(QStringLiteral("balcao:print")), QStringLiteral("balcao:print:ok"));
+    // And the server lets them go.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(),
+                                         [](const std::unique_ptr<QTcpSocket> &s) {
+                                             return s->state() == QAbstractSocket::UnconnectedState;
+                                         }),
+                             3000);
+}
+
+void TestLanServer::burstOfWorkstationsAllAnswered()
+{
+    constexpr int n = 64;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < n; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    }
+    // All at once: the server accepts while the clients wait.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
+                                         [](const std::unique_ptr<QTcpSocket> &c) {
+                                             return c->state() == QAbstractSocket::ConnectedState;
+                                         }),
+                             5000);
+    for (int i = 0; i < n; ++i)
+        clients[size_t(i)]->write(QStringLiteral("pdv%1:print").arg(i).toUtf8());
+    std::vector<QByteArray> got(n);
+    QElapsedTimer clock;
+    clock.start();
+    int answered = 0;
+    while (answered < n && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        answered = 0;
+        for (int i = 0; i < n; ++i) {
+            got[size_t(i)] += clients[size_t(i)]->readAll();
+            answered += got[size_t(i)].endsWith(":ok");
+        }
+        QTest::qWait(5);
+    }
+    QCOMPARE(answered, n);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(QString::fromUtf8(got[size_t(i)]), QStringLiteral("pdv%1:print:ok").arg(i));
+}
+
+void TestLanServer::overlongMessageRefused()
+{
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(client.waitForConnected(2000));
+    client.write("x:print:" + QByteArray(200 * 1024, 'a'));
+    QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 3000);
+    {
+        QMutexLocker lock(&sharedStateMutex);
+        QVERIFY(!flagtoPrint);
+    }
+    QCOMPARE(ask(QStringLiteral("balcao:print")), QStringLiteral("balcao:print:ok"));
+}
+
+void TestLanServer::overlongIdListRefused()
+{
+    QStringList ids;
+    for (int i = 0; i < MyThread::kMaxIds + 1; ++i)
+        ids << QString::number(i + 1);
+    const QString message = QStringLiteral("pdv1:entrega:") + ids.join(QLatin1Char(':'));
+    QVERIFY(message.toUtf8().size() <= MyThread::kMaxMessage);
+    QCOMPARE(ask(message), QStringLiteral("pdv1:entrega:recusado"));
+    {
+        QMutexLocker lock(&sharedStateMutex);
+        QVERIFY(listaEntrega.isEmpty());
+    }
+    // A list within the bound is queued whole, and the server still answers.
+    ids = ids.mid(0, MyThread::kMaxIds);
+    const QString within = QStringLiteral("pdv1:entrega:") + ids.join(QLatin1Char(':'));
+    QCOMPARE(ask(within), within + QStringLiteral(":ok"));
+    QMutexLocker lock(&sharedStateMutex);
+    QCOMPARE(listaEntrega.size(), MyThread::kMaxIds);
+}
+
+void TestLanServer::clientThatNeverReadsStaysBounded()
+{
+    const qint64 before = residentKb();
+    QTcpSocket client;
+    client.setReadBufferSize(1); // read nothing of the answers
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(client.waitForConnected(2000));
+    // 4 kB messages, each answered with as much, for up to 100 MB.
+    const QByteArray message = "x:print:" + QByteArray(4000, 'b');
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sent = 0;
+    while (client.state() == QAbstractSocket::ConnectedState && sent < 100LL * 1024 * 1024
+           && clock.elapsed() < 8000) {
+        if (client.bytesToWrite() < 256 * 1024) {
+            client.write(message);
+            sent += message.size();
+        }
+        client.waitForBytesWritten(5);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 3000);
+    const qint64 grown = residentKb() - before;
+    QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 kB more after %2 bytes sent").arg(grown).arg(sent)));
+    QCOMPARE(ask(QStringLiteral("balcao:print")), QStringLiteral("balcao:print:ok"));
+}
+
+void TestLanServer::peerCheckReadsNoDatabase()
+{
+    QVERIFY(m_db.exec(QStringLiteral("delete from servidores;\n"
+                                     "insert into servidores (hostname, ip, porta) values ('balcao', '10.4.4.4', 9000)")));
+    MyServer::refreshAllowedPeers();
+    const int antes = statements();
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(MyServer::peerAllowed(QHostAddress(QStringLiteral("10.4.4.4"))));
+        QVERIFY(!MyServer::peerAllowed(QHostAddress(QStringLiteral("10.4.4.5"))));
+    }
+    QCOMPARE(statements() - antes, 1);
+}
+
+QTEST_MAIN(TestLanServer)
+#include "tst_lanserver.moc"

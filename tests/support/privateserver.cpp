@@ -1,0 +1,89 @@
+#include "tests/support/privateserver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <signal.h>
+
+namespace {
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+} // namespace
+
+PrivateServer::PrivateServer(const QString &dbName)
+    : m_dbName(dbName)
+    , m_dir(QStringLiteral("/tmp/gestao-srv-XXXXXX"))
+{
+}
+
+PrivateServer::~PrivateServer()
+{
+    stop();
+}
+
+bool PrivateServer::script(const QString &command)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GESTAO_DB_NAME"), m_dbName);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(GESTAO_SOURCE_DIR "/scripts/mariadb.sh"), command,
+                                     m_dir.filePath(QStringLiteral("mariadb"))});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        m_error = QString::fromUtf8(p.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool PrivateServer::start()
+{
+    if (!script(QStringLiteral("start")))
+        return false;
+    qputenv("GESTAO_TEST_DB_HOST", "127.0.0.1");
+    qputenv("GESTAO_TEST_DB_PORT", QByteArray::number(port()));
+    qputenv("GESTAO_TEST_DB_USER", "gestao");
+    qputenv("GESTAO_TEST_DB_PASSWORD", password().toUtf8());
+    return port() > 0;
+}
+
+bool PrivateServer::stop()
+{
+    return script(QStringLiteral("stop"));
+}
+
+qint64 PrivateServer::pid() const
+{
+    return readFile(m_dir.filePath(QStringLiteral("mariadb/pid"))).toLongLong();
+}
+
+bool PrivateServer::pause()
+{
+    const qint64 p = pid();
+    return p > 0 && ::kill(pid_t(p), SIGSTOP) == 0;
+}
+
+bool PrivateServer::resume()
+{
+    const qint64 p = pid();
+    return p > 0 && ::kill(pid_t(p), SIGCONT) == 0;
+}
+
+int PrivateServer::port() const
+{
+    return readFile(m_dir.filePath(QStringLiteral("mariadb/port"))).toInt();
+}
+
+QString PrivateServer::password() const
+{
+    return readFile(m_dir.filePath(QStringLiteral("mariadb/password")));
+}
