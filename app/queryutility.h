@@ -189,6 +189,13 @@ public:
     static QString LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
                               const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
                               QSqlQueryModel *mdl, bool delivery);
+    // The sums of total, entrega and desconto over every order LerPedidos
+    // would list with the same filters, without its 500-row cap; each
+    // amount as exact decimal text ("1234.50"). False when it failed.
+    [[nodiscard]] static bool SomaPedidos(int status, const QString &entrada, const QString &caixa,
+                                          const QString &entrega, const QString &procura, int pagto,
+                                          qint64 timestamp, qint64 time_final, bool delivery, QString *valor,
+                                          QString *taxas, QString *descontos);
     [[nodiscard]] static bool lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model);
     [[nodiscard]] static bool LerFilaPedidos(int status, QSqlQueryModel *model);
     // The working cart of the logged-in user on one workstation.
@@ -198,7 +205,9 @@ public:
     // The cart of one user on one workstation only: a sale the same user is
     // building at another workstation stays.
     [[nodiscard]] static bool ApagaCartHost(int iduser, const QString &hostname);
-    [[nodiscard]] static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal);
+    // The rows of one cart item: its time key and, when chave is 0 or more,
+    // its item key too (items put in the cart within one second share hora).
+    [[nodiscard]] static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal, int chave = -1);
     // Orders of the online-ordering service; the caller holds the transaction.
     // InsertPedido returns the new id_pedido, 0 on failure.
     [[nodiscard]] static int InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,

@@ -41,6 +41,7 @@
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "orders/acertopedido.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
@@ -987,6 +988,8 @@ void Principal::on_pushButton_venda_clicked()
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
     venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
+    venda.setAbrePedido(&ShowOrder::abrir);
+    venda.setAbreAcerto(&AcertoPedido::abrir);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
