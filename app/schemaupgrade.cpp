@@ -391,6 +391,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
                              "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
                              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The months whose coupon package went to the accountant: a month is
+        // recorded only once its e-mail was accepted, and a workstation holds
+        // a month (enviado 0) while it sends it, so two never send one month.
+        {481, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_envio_mensal (mes char(7) NOT NULL, "
+                             "hostname varchar(64) NOT NULL DEFAULT '', inicio bigint NOT NULL DEFAULT 0, "
+                             "enviado tinyint NOT NULL DEFAULT 0, PRIMARY KEY (mes)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
         // Goods are received by the kilo and the litre: a receipt line keeps
         // its fraction (0.500 stayed 0).
         {470, QStringLiteral("ALTER TABLE entrada MODIFY qtde decimal(14,4) DEFAULT NULL")},
@@ -414,6 +421,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
                              " AND k.id_relconsumiveis < r.id_relconsumiveis")},
         {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
+        // A courier's payments of a period are looked up, and locked, by the
+        // courier: without the index a payment would lock every payment row.
+        {415, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_entregador (id_entregador, horario)")},
+        // Before a condominium or one of its streets goes, the addresses on
+        // its streets are counted.
+        {416, QStringLiteral("ALTER TABLE endereco ADD KEY idx_endereco_ruacondo (id_ruacondo)")},
         // A condominium address keeps the condominium's name as its building,
         // and condominium names are up to 150 characters long.
         {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},

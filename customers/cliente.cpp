@@ -148,11 +148,6 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     ui->label_taxaextraentrega->setText(QStringLiteral("R$ %1").arg(double(taxaextra_condo), 0, 'f', 2));
     ui->label_warning->clear();
 
-    // Screens of other parts of the program that are not in this build yet.
-    for (QPushButton *b : {ui->pushButton, ui->pushButton_novocondo}) {
-        b->setEnabled(false);
-        b->setToolTip(kAindaNao);
-    }
     ui->pushButton_voucher->setEnabled(bool(abreVoucherInstalado()));
     ui->pushButton_online->setEnabled(bool(abreOnlineInstalado()));
     ui->tableView_clientes->setModel(modal);

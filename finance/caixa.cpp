@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "common/textutils.h"
+#include "delivery/pagtoentregador.h"
 #include "finance/aberturacaixa.h"
 #include "finance/detalhesdiario.h"
 #include "finance/pagtogarcom.h"
@@ -47,8 +48,6 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    // Not in this build yet: the courier payment.
-    ui->pushButton_pagtoentregador->setEnabled(false);
 
     const bool caixa = user_tipo == Role::Caixa;
     if (!caixa) {
@@ -373,6 +372,17 @@ void Caixa::on_pushButton_pagtogarcom_clicked()
     dialogo.setValues(conn, horario_abertura);
     dialogo.setModal(true);
     dialogo.exec();
+    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    MostraCaixa();
+}
+
+void Caixa::on_pushButton_pagtoentregador_clicked()
+{
+    PagtoEntregador dialogo(nullptr);
+    dialogo.SetValue(conn, horario_abertura);
+    dialogo.setModal(true);
+    dialogo.exec();
+    // Every courier paid there was paid out of this drawer.
     valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
     MostraCaixa();
 }

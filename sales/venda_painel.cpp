@@ -9,10 +9,10 @@ void Venda::on_pushButton_fechar_clicked()
 {
     // Asked once: the status tick takes the exit on from here (it tells the
     // online-ordering service the shop closed and ends the program).
-    if (flagFechar != 0)
+    if (estadoFechamento() != 0)
         return;
     if (Utility::confirm_btn(QStringLiteral("Fechar Sistema"), QStringLiteral("Confirma sair do sistema?"), this))
-        flagFechar = 1;
+        pedirFechamento();
 }
 
 void Venda::on_pushButton_config_clicked()

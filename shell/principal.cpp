@@ -23,19 +23,25 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
 #include "finance/fornecedor.h"
 #include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/enviomensalcupons.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "orders/acertopedido.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
@@ -162,6 +168,7 @@ const char *const kAvailable[] = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -171,6 +178,7 @@ const char *const kAvailable[] = {
     "pushButton_aberturacaixa",
     "pushButton_entrega",
     "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -185,6 +193,8 @@ const char *const kAvailable[] = {
     "pushButton_vales",
     "pushButton_contasapagar",
     "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 bool isAvailable(const QString &name)
@@ -372,6 +382,10 @@ Principal::Principal(QWidget *parent)
     ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
+    // The accountant's monthly coupon package runs once the main dialog is
+    // up, so that zipping and mailing never hold up the start.
+    constexpr int kEnvioMensalMs = 3000;
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
@@ -541,6 +555,13 @@ void Principal::on_pushButton_entrega_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_condominio_clicked()
+{
+    Condominio dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_promocao_clicked()
 {
     Promocao dialog;
@@ -562,6 +583,21 @@ void Principal::on_pushButton_novasruas_clicked()
 {
     CadastrarNovaRua dialog(nullptr);
     dialog.SetValues(&conn, QString(), QString());
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_importaclientes_clicked()
+{
+    ImportarClientes dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastrocontacliente_clicked()
+{
+    CadastroCliente dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }
@@ -922,6 +958,14 @@ void Principal::on_pushButton_modopag_clicked()
     modos.exec();
 }
 
+void Principal::on_pushButton_configsat_clicked()
+{
+    SatConfig dialog(&conn, nullptr);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_venda_clicked()
 {
     if (user_id == 0) {
@@ -944,6 +988,8 @@ void Principal::on_pushButton_venda_clicked()
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
     venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
+    venda.setAbrePedido(&ShowOrder::abrir);
+    venda.setAbreAcerto(&AcertoPedido::abrir);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();

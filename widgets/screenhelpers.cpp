@@ -1,11 +1,13 @@
 #include "widgets/screenhelpers.h"
 
+#include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
 #include <QItemSelectionModel>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QtMath>
 
@@ -49,4 +51,29 @@ void Utility::TableColumn(QTableView *table)
     for (const QModelIndex &cell : cells)
         if (cell.column() != coluna)
             selection->select(cell, QItemSelectionModel::Deselect);
+}
+
+namespace {
+Utility::TrayListener &trayListener()
+{
+    static Utility::TrayListener listener;
+    return listener;
+}
+} // namespace
+
+void Utility::setTrayListener(TrayListener listener)
+{
+    trayListener() = std::move(listener);
+}
+
+void Utility::sysTrayIcon(QSystemTrayIcon *tray, const QString &title, const QString &text, int periodo)
+{
+    if (periodo < 1 || Clock::now().time().second() % periodo != 0)
+        return;
+    if (trayListener()) {
+        trayListener()(title, text);
+        return;
+    }
+    if (tray)
+        tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
 }

@@ -1,10 +1,15 @@
-// Small helpers that screens share: the keypad that returns a number, and
-// the role check that asks a supervisor when the logged-in user lacks it.
+// Small helpers that screens share: the keypad that returns a number, the
+// role check that asks a supervisor when the logged-in user lacks it, and the
+// tray balloon of the status ticks.
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <functional>
 
 class Login;
+class QSystemTrayIcon;
 class QTableView;
 class QWidget;
 
@@ -20,4 +25,13 @@ bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
 // Keeps the table's selection in one column: the column of the first
 // selected cell; cells selected in other columns are deselected.
 void TableColumn(QTableView *table);
+// Shows a tray balloon (information icon, 10 s) when the clock's second is a
+// multiple of periodo; otherwise nothing. A caller on a 100 ms timer thus
+// shows it on every call during each matching second. A period below 1
+// shows nothing.
+void sysTrayIcon(QSystemTrayIcon *tray, const QString &title, const QString &text, int periodo);
+// Tests install a listener that is told of every balloon in place of showing
+// it (an empty function shows balloons again).
+using TrayListener = std::function<void(const QString &title, const QString &text)>;
+void setTrayListener(TrayListener listener);
 } // namespace Utility

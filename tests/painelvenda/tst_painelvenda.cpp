@@ -1,12 +1,15 @@
 // The sales screen's control-panel exit and shop-settings buttons on the
-// private MariaDB: "Fechar Sistema" asks once and hands the exit to the
-// screen's tick; "Configuração" opens the shop settings for an ADMIN or
-// GERENTE, and for anyone else after such a supervisor's password.
+// private MariaDB: "Fechar Sistema" asks once and the screen's tick ends the
+// program five seconds after its notice; "Configuração" opens the shop
+// settings for an ADMIN or GERENTE, and for anyone else after such a
+// supervisor's password.
+#include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "sales/venda.h"
 #include "settings/estabelecimento.h"
+#include "tests/support/fakehttpserver.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -24,6 +27,26 @@
 
 using TestHelpers::child;
 
+namespace {
+const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0, 7));
+
+// Runs the application's loop, in which the screen's own timer runs its
+// tick; true when something in it ended the loop before a guard did.
+bool programaTerminou()
+{
+    bool guarda = false;
+    QTimer relogio;
+    relogio.setSingleShot(true);
+    QObject::connect(&relogio, &QTimer::timeout, [&guarda] {
+        guarda = true;
+        QCoreApplication::quit();
+    });
+    relogio.start(1000);
+    QCoreApplication::exec();
+    return !guarda;
+}
+} // namespace
+
 class TestPainelVenda : public QObject
 {
     Q_OBJECT
@@ -33,12 +56,14 @@ private slots:
     void init();
 
     void exitAskedOnce();
+    void exitEndsTheProgramThroughTheTick();
     void settingsButton_data();
     void settingsButton();
 
 private:
     TestDatabase m_db;
     QTemporaryDir m_dir;
+    FakeHttpServer m_server;
 };
 
 void TestPainelVenda::initTestCase()
@@ -47,6 +72,10 @@ void TestPainelVenda::initTestCase()
     qputenv("GESTAO_INI", m_dir.filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    // Where the online-ordering service would be asked.
+    QVERIFY(m_server.listen());
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentPutBase"), m_server.baseUrl());
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentBase"), m_server.baseUrl() + QStringLiteral("/prj"));
     QSqlQuery q;
     q.prepare(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, ativo, email, password) values"
                              " (1, 'admin', 'ADMINISTRADOR', 1, 1, '9001', :p), (7, 'caixa', 'JOANA CAIXA', 4, 1,"
@@ -61,6 +90,9 @@ void TestPainelVenda::init()
     user_tipo = Role::Admin;
     user_logado = QStringLiteral("admin");
     TelegramID = QStringLiteral("9001");
+    Clock::set(kNow);
+    Moxaro_ID = 0;
+    m_server.clearRequests();
 }
 
 void TestPainelVenda::exitAskedOnce()
@@ -91,6 +123,28 @@ void TestPainelVenda::exitAskedOnce()
     botao->click();
     QCOMPARE(messages.count(), 0);
     QCOMPARE(v.estadoFechamento(), 1);
+}
+
+void TestPainelVenda::exitEndsTheProgramThroughTheTick()
+{
+    // A shop with no id at the online-ordering service: nothing is sent.
+    MessageRecorder messages;
+    Venda v(nullptr);
+    messages.clear();
+    QVERIFY2(!programaTerminou(), "the program ended with no exit asked");
+    messages.answerSim();
+    child<QPushButton>(&v, "pushButton_fechar")->click();
+    QCOMPARE(v.estadoFechamento(), 1);
+    // The next tick shows the notice and starts the five seconds.
+    QVERIFY2(!programaTerminou(), "the program ended at once");
+    QCOMPARE(v.estadoFechamento(), 2);
+    QCOMPARE(messages.titles(), (QStringList{QStringLiteral("Fechar Sistema"), QStringLiteral("Fechando Sistema")}));
+    QCOMPARE(messages.texts().value(1), QStringLiteral("Fechando Moxaro. Aguarde..."));
+    Clock::set(kNow.addSecs(4));
+    QVERIFY2(!programaTerminou(), "the program ended before its time");
+    Clock::set(kNow.addSecs(5));
+    QVERIFY2(programaTerminou(), "the program did not end");
+    QVERIFY(m_server.requests().isEmpty());
 }
 
 void TestPainelVenda::settingsButton_data()

@@ -10,7 +10,10 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "customers/cadastrocliente.h"
+#include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -154,6 +157,7 @@ const QStringList kAvailable = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -163,6 +167,7 @@ const QStringList kAvailable = {
     "pushButton_aberturacaixa",
     "pushButton_entrega",
     "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -177,6 +182,8 @@ const QStringList kAvailable = {
     "pushButton_vales",
     "pushButton_contasapagar",
     "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -248,10 +255,12 @@ private slots:
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
     void newStreetsButtonOpensLookup();
+    void condominiumButtonOpensRegister();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
     void financeButtonsOpenTheirDialogs_data();
     void financeButtonsOpenTheirDialogs();
+    void customerImportAndOldAccountButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -546,6 +555,24 @@ void TestPrincipal::newStreetsButtonOpensLookup()
     QCOMPARE(busca, QString());
 }
 
+void TestPrincipal::condominiumButtonOpensRegister()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_condominio"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Condominio>([&](Condominio *d) {
+        // Nothing is listed until the operator asks.
+        opened = d->parentWidget() == nullptr && d->isModal()
+            && d->findChild<QTableView *>(QStringLiteral("tableView_condominio"))->model() == nullptr;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+}
+
 void TestPrincipal::ifoodButtonOpensSettings()
 {
     MessageRecorder messages;
@@ -633,6 +660,33 @@ void TestPrincipal::financeButtonsOpenTheirDialogs()
         QCOMPARE(messages.titles().value(0), QStringLiteral("Digite sua senha"));
         QCOMPARE(messages.texts().value(0), QStringLiteral("Senha Incorreta"));
     }
+}
+
+void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TipoLoja, QStringLiteral("1")));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *importa = p.findChild<QPushButton *>(QStringLiteral("pushButton_importaclientes"));
+    QVERIFY(importa->isEnabled());
+    bool opened = false;
+    whenModal<ImportarClientes>([&](ImportarClientes *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    importa->click();
+    QVERIFY(opened);
+
+    auto *conta = p.findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"));
+    QVERIFY(conta->isEnabled() && !conta->isHidden());
+    opened = false;
+    whenModal<CadastroCliente>([&](CadastroCliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    conta->click();
+    QVERIFY(opened);
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()
