@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardItemModel>
@@ -60,6 +61,10 @@ Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
+    // On a short screen the left column scrolls; it is never narrower than
+    // its controls.
+    ui->scrollArea_left->setMinimumWidth(ui->scrollAreaWidgetContents_left->minimumSizeHint().width()
+                                         + ui->scrollArea_left->verticalScrollBar()->sizeHint().width());
 
     for (QSqlQueryModel **m : {&modalmenu, &modalcardapio, &modalcart, &modalsubmenu, &modaladicionais,
                                &modalcliente, &modalendereco})

@@ -203,7 +203,6 @@ private slots:
     // ADMIN or GERENTE is logged in.
     void on_pushButton_aprovaCaixa_clicked();
     void on_pushButton_atendonline_clicked();
-    void on_pushButton_ifood_clicked();
     void SearchItem();
 
     void on_comboBox_menu_2_activated(const QString &arg1);
@@ -240,6 +239,9 @@ private slots:
     void on_pushButton_ativar_clicked();
 
 private:
+    // The online-order list; the form has no button of this name, the
+    // "Pedido Online" button opens it.
+    void on_pushButton_ifood_clicked();
     // The tick's part for the buttons that wait for the online-ordering
     // service: once the shop's id there is known (or the shop works without
     // it), "Ativar Itens" follows the workstations of the online channels.
