@@ -12,6 +12,7 @@
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
@@ -202,6 +203,8 @@ void Confeccao::InserirItens(int tela, int sabor, int max, QTableView *tableView
                              QLabel *label_nomebandeira)
 {
     Q_UNUSED(sabor)
+    // A note still in its cell editor goes with the selection.
+    Utility::commitOpenEditors(this);
     QItemSelectionModel *sel = tableView->selectionModel();
     const QModelIndexList cells = sel ? sel->selectedIndexes() : QModelIndexList();
     QList<int> ids;

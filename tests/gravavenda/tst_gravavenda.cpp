@@ -172,6 +172,8 @@ private slots:
     void dialogSkippedEntryKeepsNotesInPlace();
     void dialogRemovingFlavourTakesItsAddOns();
     void dialogEditReplacesTheRows();
+    void dialogTypedQuantityReachesTheCart_data();
+    void dialogTypedQuantityReachesTheCart();
 
 private:
     DadosVenda balcao();
@@ -1177,6 +1179,50 @@ void TestGravaVenda::dialogEditReplacesTheRows()
     clickOk(d);
     QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, hora from cart order by id_cart")),
              (QStringList{QStringLiteral("1 1  %1").arg(kT - 10), QStringLiteral("2 2 antiga %1").arg(kT)}));
+}
+
+void TestGravaVenda::dialogTypedQuantityReachesTheCart_data()
+{
+    QTest::addColumn<QString>("fim");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Tab e Ok") << QStringLiteral("tab");
+    QTest::newRow("clique no Ok") << QStringLiteral("click");
+}
+
+// The quantity typed in the table reaches the cart however the edit ends:
+// Enter (the Ok button's shortcut), Tab and then Ok, or a click on Ok while
+// the editor is still open.
+void TestGravaVenda::dialogTypedQuantityReachesTheCart()
+{
+    QFETCH(QString, fim);
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Borda}, {1}, {QString()}, &sub, &adc, 0);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    t->setFocus();
+    t->setCurrentCell(0, 0);
+    t->editItem(t->item(0, 0));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != t);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    auto *ok = d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"));
+    if (fim == QLatin1String("enter")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (fim == QLatin1String("tab")) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+        ok->click();
+    }
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
+    QCOMPARE(scalar(QStringLiteral("select qde from cart")).toInt(), 2);
 }
 
 QTEST_MAIN(TestGravaVenda)
