@@ -421,6 +421,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // in the time index, the rows of the period that do not match are
         // passed over in the index.
         {300, QStringLiteral("ALTER TABLE pedido DROP KEY idx_pedido_horario, ADD KEY idx_pedido_horario (horario, status)")},
+        // A shop database has its shop record from the start, with what the
+        // shop-settings form shows before its first save: without it the
+        // receipts counted 0 copies and nothing but the drawer pulse printed.
+        {350, QStringLiteral("INSERT INTO loja (nome, config, hora_abertura, qte_mesas, imprimecupom, numvias,"
+                             " taxaextra_condo, taxa_servico, coord, valcouvert, ligacouvert)"
+                             " SELECT '', 0, '00:00', 0, 0, 1, 0, 0, '', '', 0 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM loja)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -229,6 +229,7 @@ private slots:
     void firstRunAdministrator();
     void clothingShop();
     void startUpValues();
+    void shopWithoutRecordGetsOneWithOneCopy();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
@@ -391,6 +392,23 @@ void TestPrincipal::clothingShop()
     setUser(6, Role::Caixa);
     p.Acesso();
     QVERIFY(!cliente->property(Principal::permittedProperty()).toBool());
+}
+
+// A shop database without its shop record (never saved in the settings)
+// gets one at the start, and its receipts count one copy, as the settings
+// form shows, not 0.
+void TestPrincipal::shopWithoutRecordGetsOneWithOneCopy()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero=350")));
+    NumVias = 0;
+    setUser(2, Role::Admin);
+    Principal p;
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from loja")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', numvias, qte_mesas, taxa_servico, config) from loja"))
+                 .toString(),
+             QStringLiteral("1|0|0|0"));
+    QCOMPARE(NumVias, 1);
 }
 
 void TestPrincipal::startUpValues()
