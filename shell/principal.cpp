@@ -494,6 +494,10 @@ void Principal::NovoUsuario()
     dialog.setModal(true);
     dialog.exec();
     Acesso();
+    // A cashier's workstation runs the spooler however the cashier logged
+    // in: a switch to a cashier starts it if the start did not.
+    if (!spooler.isActive())
+        startTasks();
 }
 
 void Principal::on_pushButton_trocarusuario_clicked()
