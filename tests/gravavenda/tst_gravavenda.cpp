@@ -146,6 +146,8 @@ private slots:
     void refusalsWriteNothing();
     void jobKindsByCopies_data();
     void jobKindsByCopies();
+    void drawerPulseOnlyToAPrinterWithADrawer_data();
+    void drawerPulseOnlyToAPrinterWithADrawer();
     void tableRoundJoinsTheOpenOrder();
     void tableWithoutOccupationIsRefused();
     void twentyLinesInOneTransaction();
@@ -199,8 +201,8 @@ void TestGravaVenda::initTestCase()
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
         " (1,'Pizzas',1,2,1,0),(2,'Bordas',2,1,1,0);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3),(4,1,4);\n"
-        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
-        " ('balcao1','Balcao','caixa01','/dev/null',0),('cozinha1','Cozinha','caixa01','/dev/null',0);\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, gaveta) values"
+        " ('balcao1','Balcao','caixa01','/dev/null',0,1),('cozinha1','Cozinha','caixa01','/dev/null',0,0);\n"
         "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
         " ('CARTÃO',2,2,1),('CHEQUE',3,4,1);\n"
         "insert into cliente (id_cliente, nome) values (3,'MARIA');\n"
@@ -567,6 +569,31 @@ void TestGravaVenda::jobKindsByCopies()
                                    " join impressoras on impressoras.id_impressora=fila_impressao.id_prt"
                                    " order by id_filaimpressao")),
              jobs);
+}
+
+void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer_data()
+{
+    QTest::addColumn<int>("gaveta");
+    QTest::addColumn<QStringList>("tipos");
+    QTest::newRow("Gaveta: Sim") << 1 << QStringList{QString::number(JobKind::Gaveta), QString::number(JobKind::Pedido)};
+    QTest::newRow("Gaveta: Não") << 0 << QStringList{QString::number(JobKind::Pedido)};
+}
+
+// The workstation has a printer, so the sale asks for a pulse; it goes out
+// only when the sale's printer is set with a drawer.
+void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer()
+{
+    QFETCH(int, gaveta);
+    QFETCH(QStringList, tipos);
+    NumVias = 1;
+    QVERIFY(run(QStringLiteral("update impressoras set gaveta=%1 where nome_sistema='balcao1'").arg(gaveta)));
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.gaveta = true;
+    const int gravou = gravar(d);
+    QVERIFY(run(QStringLiteral("update impressoras set gaveta=1 where nome_sistema='balcao1'")));
+    QCOMPARE(gravou, 0);
+    QCOMPARE(rowsOf(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")), tipos);
 }
 
 // ---------------------------------------------------------------- tables
