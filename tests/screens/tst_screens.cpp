@@ -88,6 +88,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPixmap>
 #include <QJsonValue>
 #include <QScreen>
 #include <QSqlQueryModel>
@@ -327,6 +329,7 @@ private slots:
     void cleanup();
     void everyScreenFits_data();
     void everyScreenFits();
+    void loginLogoShowsTheImageOrCollapses();
 
 private:
     TestDatabase m_db;
@@ -410,6 +413,30 @@ void TestScreens::everyScreenFits()
             faults << QStringLiteral("%1 has controls outside it: %2").arg(name, out.join(QStringLiteral("; ")));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Without the shop's image the login window gives the logo's room to its
+// form; with one in the images folder the logo shows it.
+void TestScreens::loginLogoShowsTheImageOrCollapses()
+{
+    MessageRecorder boxes;
+    {
+        Login login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        QVERIFY(!login.findChild<QLabel *>(QStringLiteral("label_pic"))->isVisible());
+    }
+    QVERIFY(QDir().mkpath(QStringLiteral("images")));
+    QPixmap seal(40, 30);
+    seal.fill(Qt::darkGreen);
+    QVERIFY(seal.save(QStringLiteral("images/selo_moxaro.png")));
+    Login login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    auto *logo = login.findChild<QLabel *>(QStringLiteral("label_pic"));
+    QVERIFY(logo->isVisible());
+    QVERIFY(!logo->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(QDir(QStringLiteral("images")).removeRecursively());
 }
 
 QTEST_MAIN(TestScreens)
