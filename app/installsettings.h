@@ -9,4 +9,10 @@ namespace InstallSettings {
 QString filePath();
 QVariant value(const QString &key, const QVariant &defaultValue = QVariant());
 void setValue(const QString &key, const QVariant &value);
+
+// The public postcode lookup service: its base address ("cep/baseUrl", the
+// national service over HTTPS unless set) and how long one lookup may wait
+// for its answer ("cep/timeoutMs", 10 s).
+QString cepBaseUrl();
+int cepTimeoutMs();
 }

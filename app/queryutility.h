@@ -92,6 +92,10 @@ public:
     [[nodiscard]] static bool LerClientebyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
     static void lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
     static int LerDadosCliente(int id, QSqlQueryModel *cliente);
+    // At most 50 customers (nome, fone, celular, id_cliente) whose name or
+    // one telephone holds the whole text: 0 with the model set, 1 when none
+    // matched or the statement failed (the model then keeps its rows).
+    [[nodiscard]] static int ProcuraCliente(const QString &procura, QSqlQueryModel *cliente);
     static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
     static int verificaClienteCadastrado(const QString &rg, const QString &cpf);
     static int verificaRgCadastrado(const QString &rg);
@@ -146,6 +150,9 @@ public:
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
     static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
+    // Every order of the customer, whatever its status, newest first:
+    // id_pedido, total, horario. A failed statement leaves the model empty.
+    static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
     static float LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static float lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes.
@@ -182,6 +189,13 @@ public:
     static QString LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
                               const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
                               QSqlQueryModel *mdl, bool delivery);
+    // The sums of total, entrega and desconto over every order LerPedidos
+    // would list with the same filters, without its 500-row cap; each
+    // amount as exact decimal text ("1234.50"). False when it failed.
+    [[nodiscard]] static bool SomaPedidos(int status, const QString &entrada, const QString &caixa,
+                                          const QString &entrega, const QString &procura, int pagto,
+                                          qint64 timestamp, qint64 time_final, bool delivery, QString *valor,
+                                          QString *taxas, QString *descontos);
     [[nodiscard]] static bool lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model);
     [[nodiscard]] static bool LerFilaPedidos(int status, QSqlQueryModel *model);
     // The working cart of the logged-in user on one workstation.
@@ -191,7 +205,9 @@ public:
     // The cart of one user on one workstation only: a sale the same user is
     // building at another workstation stays.
     [[nodiscard]] static bool ApagaCartHost(int iduser, const QString &hostname);
-    [[nodiscard]] static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal);
+    // The rows of one cart item: its time key and, when chave is 0 or more,
+    // its item key too (items put in the cart within one second share hora).
+    [[nodiscard]] static bool LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal, int chave = -1);
     // Orders of the online-ordering service; the caller holds the transaction.
     // InsertPedido returns the new id_pedido, 0 on failure.
     [[nodiscard]] static int InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
@@ -364,6 +380,10 @@ public:
     [[nodiscard]] static bool LerCarne(const QString &str, QSqlQueryModel *model, int pago);
     [[nodiscard]] static bool lerTotalCarne(const QString &str, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCarnebyId(int id_cliente, QSqlQueryModel *model);
+    // The instalments of one customer (by id, never by name) in the
+    // instalment list layout, by due date, at most 300: the open ones only,
+    // or paid and open alike. The model keeps its rows on failure.
+    [[nodiscard]] static bool LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model);
     [[nodiscard]] static bool listarClientesAtraso(QSqlQueryModel *model);
     [[nodiscard]] static bool ListarClientesParcelamento(QSqlQueryModel *model);
     static float LeSomaParcelasbyID(int id, int status);
@@ -490,6 +510,19 @@ public:
     // The workstation's next SAT session number, 1 to 65535 and then 1 again,
     // counted in the database; -1 when it cannot be counted.
     [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname);
+
+    // The accountant's monthly coupon package, by month ("yyyy-MM"): the
+    // months whose e-mail the server accepted; false when the statement failed.
+    [[nodiscard]] static bool LerEnviosMensais(QStringList *meses);
+    // Holds the month for this workstation while it sends it: false when it
+    // was sent or another workstation holds it (a hold begun before
+    // validoDesde is taken over).
+    [[nodiscard]] static bool ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora,
+                                                  qint64 validoDesde);
+    // The month's e-mail was accepted.
+    [[nodiscard]] static bool MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora);
+    // Gives back this workstation's hold of a month that was not sent.
+    [[nodiscard]] static bool LiberarEnvioMensal(const QString &mes, const QString &hostname);
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====

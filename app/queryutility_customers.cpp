@@ -85,6 +85,22 @@ int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
     return 1;
 }
 
+int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select nome, fone, celular, id_cliente from cliente"
+                                 " where nome like :procura or fone like :procura or celular like :procura limit 50"));
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    if (!query.exec()) {
+        qDebug() << "ProcuraCliente" << query.lastError().text();
+        return 1;
+    }
+    if (!query.next())
+        return 1;
+    fillModel(cliente, query);
+    return 0;
+}
+
 int QueryUtility::LerCliente(Login *, int id, QSqlQueryModel *cliente)
 {
     QSqlQuery query;

@@ -209,6 +209,18 @@ bool QueryUtility::LerCarnebyId(int id_cliente, QSqlQueryModel *model)
     return runList(query, model, nullptr);
 }
 
+bool QueryUtility::LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+                  + QStringLiteral(" where parcelamento.id_cliente=:id%1"
+                                   " order by parcelamento.data asc, parcelamento.numparcela asc,"
+                                   " pedido.id_pedido asc limit 300")
+                        .arg(incluirPagas ? QString() : QStringLiteral(" and parcelamento.pago=0")));
+    query.bindValue(QStringLiteral(":id"), id_cliente);
+    return runList(query, model, "LerCarneCliente");
+}
+
 bool QueryUtility::listarClientesAtraso(QSqlQueryModel *model)
 {
     QSqlQuery query;

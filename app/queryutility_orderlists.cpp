@@ -144,6 +144,53 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
     return QStringLiteral("%1:%2").arg(now.toString(QStringLiteral("hh")), now.toString(QStringLiteral("mm")));
 }
 
+bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
+                               const QString &procura, int pagto, qint64 timestamp, qint64 time_final, bool delivery,
+                               QString *valor, QString *taxas, QString *descontos)
+{
+    // The filter of LerPedidos, word for word, so that the totals are those
+    // of the list the operator sees, however many orders it holds. Each
+    // amount is taken to the centavo before it is added, as the list shows it.
+    const Neighbourhood n = neighbourhood();
+    QString sql = QStringLiteral(
+                      "select coalesce(sum(cast(pedido.total as decimal(14,2))),0),"
+                      " coalesce(sum(cast(pedido.entrega as decimal(14,2))),0),"
+                      " coalesce(sum(cast(pedido.desconto as decimal(14,2))),0)")
+        + headerJoins(n)
+        + QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
+                         " and (pedido.status & :status)"
+                         " and coalesce(pedido.user_entrega,'') like :entrega"
+                         " and coalesce(pedido.user_caixa,'') like :caixa");
+    sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
+                    : QStringLiteral(" and pedido.id_endereco >= 0");
+    sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
+                          " and coalesce(pedido.user_entrada,'') like :entrada"
+                          " and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
+                          " or cliente.nome like :procura or pedido.obsfinal like :procura)")
+               .arg(n.column);
+    QSqlQuery query;
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":inicio"), timestamp);
+    query.bindValue(QStringLiteral(":fim"), time_final);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":entrega"), contains(entrega));
+    query.bindValue(QStringLiteral(":caixa"), contains(caixa));
+    query.bindValue(QStringLiteral(":pagto"), pagto);
+    query.bindValue(QStringLiteral(":entrada"), contains(entrada));
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    if (!query.exec() || !query.next()) {
+        qWarning() << "SomaPedidos" << query.lastError().text();
+        return false;
+    }
+    if (valor)
+        *valor = query.value(0).toString();
+    if (taxas)
+        *taxas = query.value(1).toString();
+    if (descontos)
+        *descontos = query.value(2).toString();
+    return true;
+}
+
 bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
 {
     const Neighbourhood n = neighbourhood();
@@ -238,13 +285,17 @@ bool QueryUtility::ApagaCartHost(int iduser, const QString &hostname)
     return true;
 }
 
-bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal)
+bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal, int chave)
 {
     QSqlQuery query;
     query.prepare(QLatin1String(cartHead) + QStringLiteral(", cart.desconto") + QLatin1String(cartJoins)
-                  + QStringLiteral(" where cart.id_usuario=:iduser and cart.hora=:hora order by cart.id_cart asc"));
+                  + QStringLiteral(" where cart.id_usuario=:iduser and cart.hora=:hora")
+                  + (chave >= 0 ? QStringLiteral(" and coalesce(cart.chave_item,0)=:chave") : QString())
+                  + QStringLiteral(" order by cart.id_cart asc"));
     query.bindValue(QStringLiteral(":iduser"), iduser);
     query.bindValue(QStringLiteral(":hora"), hora);
+    if (chave >= 0)
+        query.bindValue(QStringLiteral(":chave"), chave);
     const bool ok = query.exec();
     fillModel(modal, query);
     return ok;

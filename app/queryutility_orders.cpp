@@ -230,6 +230,21 @@ void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     fillModel(pedidos, query);
 }
 
+void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_pedido, total, horario from pedido where id_cliente=:id"
+                                 " order by id_pedido desc"));
+    query.bindValue(QStringLiteral(":id"), idcliente);
+    if (!query.exec()) {
+        qDebug() << "LerUltimosPedidos" << query.lastError().text();
+        if (pedidos)
+            pedidos->clear();
+        return;
+    }
+    fillModel(pedidos, query);
+}
+
 float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;

@@ -82,25 +82,36 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
 {
     // Without a category only the Menu groups count; with one, every kind.
     const int mask = tipo.isEmpty() ? 1 : 255;
+    // One row per price row (an item's sizes are apart, each at its own
+    // prices). A flavour line is a share of one item: it counts qtde/fracao
+    // of the item, at that share of its price. The unit price is what the
+    // lines were sold for on average, so that value = quantity x price.
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select item.item_nome, tipo.tipo, tamanho.tamanho, sum(pedido_detalhe.qtde) as soma, pedido_detalhe.preco, "
-        "sum(pedido_detalhe.qtde)*pedido_detalhe.preco as result from pedido_detalhe "
-        "inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido "
+        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
+        "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
+        "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
+        "pedido_detalhe.qtde * pedido_detalhe.preco / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor "
+        "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
         "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
-        "inner join preco on cardapio.id_preco=preco.id_preco "
+        "where (menu.tipomenu & :mask) and pedido.horario>=:ini and pedido.horario<=:fim) v "
+        "inner join preco on v.id_preco=preco.id_preco "
         "inner join item on preco.id_item=item.id_item "
         "inner join tipo on item.id_tipo=tipo.id_tipo "
         "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where (menu.tipomenu & :mask) and pedido.horario>=:ini and pedido.horario<=:fim and tipo.tipo like :tipo "
-        "group by item.item_nome order by result desc limit 400"));
+        "where tipo.tipo like :tipo "
+        "group by v.id_preco order by result desc limit 400"));
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
     query.exec();
-    if (itens)
+    if (itens) {
         itens->setQuery(query);
+        // Every row, not the first batch: the callers walk them all.
+        while (itens->canFetchMore())
+            itens->fetchMore();
+    }
     qDebug() << "LerItensVendidos" << query.lastError().text() << ini << fim << tipo;
 }

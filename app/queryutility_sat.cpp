@@ -247,7 +247,8 @@ bool QueryUtility::LerSatModosPagamento(Login *, QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "select modo_pag.id_modopag, sat_modpag.id_satcodmodpag, modo_pag.modo_pagamento, sat_codmodopag.descricao, "
         "sat_codmodopag.codigo from modo_pag left join sat_modpag on modo_pag.id_modopag=sat_modpag.id_modopag "
-        "left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"));
+        "left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag "
+        "order by modo_pag.id_modopag"));
     return readInto(query, model, "LerSatModosPagamento ");
 }
 
@@ -303,7 +304,7 @@ bool QueryUtility::LerSatCartoes(Login *, QSqlQueryModel *model)
         "select modo_pag.id_modopag, sat_cartoes.id_satcartoes, sat_cred_cartao.id_satcred, modo_pag.modo_pagamento, "
         "sat_cred_cartao.descricao, sat_cred_cartao.cnpj, sat_cred_cartao.codcred, modo_pag.mask from modo_pag "
         "left join sat_cartoes on modo_pag.id_modopag=sat_cartoes.id_modopag "
-        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"));
+        "left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred order by modo_pag.id_modopag"));
     return readInto(query, model, "LerCartoes ");
 }
 
@@ -391,4 +392,74 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname)
         return -1;
     }
     return query.value(0).toInt();
+}
+
+// ---- the accountant's monthly package ---------------------------------------------
+
+bool QueryUtility::LerEnviosMensais(QStringList *meses)
+{
+    meses->clear();
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
+        qDebug() << "LerEnviosMensais" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        meses->append(query.value(0).toString());
+    return true;
+}
+
+bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora, qint64 validoDesde)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert ignore into sat_envio_mensal (mes, hostname, inicio, enviado) values (:mes, :host, :agora, 0)"));
+    query.bindValue(QStringLiteral(":mes"), mes);
+    query.bindValue(QStringLiteral(":host"), hostname);
+    query.bindValue(QStringLiteral(":agora"), agora);
+    if (!query.exec()) {
+        qDebug() << "ReservarEnvioMensal" << query.lastError().text();
+        return false;
+    }
+    if (query.numRowsAffected() == 1)
+        return true;
+    // A hold left by a run that never ended (the program closed on the way).
+    query.prepare(QStringLiteral("update sat_envio_mensal set hostname=:host, inicio=:agora "
+                                 "where mes=:mes and enviado=0 and inicio<:desde"));
+    query.bindValue(QStringLiteral(":host"), hostname);
+    query.bindValue(QStringLiteral(":agora"), agora);
+    query.bindValue(QStringLiteral(":mes"), mes);
+    query.bindValue(QStringLiteral(":desde"), validoDesde);
+    if (!query.exec()) {
+        qDebug() << "ReservarEnvioMensal" << query.lastError().text();
+        return false;
+    }
+    return query.numRowsAffected() == 1;
+}
+
+bool QueryUtility::MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "insert into sat_envio_mensal (mes, hostname, inicio, enviado) values (:mes, :host, :agora, 1) "
+        "on duplicate key update hostname=values(hostname), inicio=values(inicio), enviado=1"));
+    query.bindValue(QStringLiteral(":mes"), mes);
+    query.bindValue(QStringLiteral(":host"), hostname);
+    query.bindValue(QStringLiteral(":agora"), agora);
+    if (query.exec())
+        return true;
+    qDebug() << "MarcarEnvioMensal" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::LiberarEnvioMensal(const QString &mes, const QString &hostname)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("delete from sat_envio_mensal where mes=:mes and hostname=:host and enviado=0"));
+    query.bindValue(QStringLiteral(":mes"), mes);
+    query.bindValue(QStringLiteral(":host"), hostname);
+    if (query.exec())
+        return true;
+    qDebug() << "LiberarEnvioMensal" << query.lastError().text();
+    return false;
 }

@@ -391,6 +391,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {480, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_sessao (hostname varchar(64) NOT NULL, "
                              "numero int(11) NOT NULL DEFAULT 0, PRIMARY KEY (hostname)) "
                              "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The months whose coupon package went to the accountant: a month is
+        // recorded only once its e-mail was accepted, and a workstation holds
+        // a month (enviado 0) while it sends it, so two never send one month.
+        {481, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_envio_mensal (mes char(7) NOT NULL, "
+                             "hostname varchar(64) NOT NULL DEFAULT '', inicio bigint NOT NULL DEFAULT 0, "
+                             "enviado tinyint NOT NULL DEFAULT 0, PRIMARY KEY (mes)) "
+                             "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
         // Goods are received by the kilo and the litre: a receipt line keeps
         // its fraction (0.500 stayed 0).
         {470, QStringLiteral("ALTER TABLE entrada MODIFY qtde decimal(14,4) DEFAULT NULL")},
@@ -414,6 +421,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " ON k.id_preco = r.id_preco AND k.id_quantingr = r.id_quantingr"
                              " AND k.id_relconsumiveis < r.id_relconsumiveis")},
         {478, QStringLiteral("ALTER TABLE relacaoconsumiveis ADD UNIQUE KEY uq_relacao_preco_quant (id_preco, id_quantingr)")},
+        // A courier's payments of a period are looked up, and locked, by the
+        // courier: without the index a payment would lock every payment row.
+        {415, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_entregador (id_entregador, horario)")},
+        // Before a condominium or one of its streets goes, the addresses on
+        // its streets are counted.
+        {416, QStringLiteral("ALTER TABLE endereco ADD KEY idx_endereco_ruacondo (id_ruacondo)")},
         // A condominium address keeps the condominium's name as its building,
         // and condominium names are up to 150 characters long.
         {420, QStringLiteral("ALTER TABLE endereco MODIFY bloco varchar(150) DEFAULT ''")},
@@ -421,6 +434,22 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // in the time index, the rows of the period that do not match are
         // passed over in the index.
         {300, QStringLiteral("ALTER TABLE pedido DROP KEY idx_pedido_horario, ADD KEY idx_pedido_horario (horario, status)")},
+        // The sales analysis reads payments by their time, and the never-sold
+        // and twelve-month lists read the consumption history by price row.
+        {530, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_data (data)")},
+        {531, QStringLiteral("ALTER TABLE relatorio_itens ADD KEY idx_relatorio_itens_preco (id_preco, horaitem)")},
+        // Waiter payouts share the table with courier payments; the waiter
+        // payout counts its own rows whatever the payee's role is later.
+        // Rows already there are taken as waiter payouts when their payee
+        // is a waiter now.
+        {443, QStringLiteral("ALTER TABLE pagtoentregador ADD garcom int default 0")},
+        {444, QStringLiteral("UPDATE pagtoentregador INNER JOIN usuario ON usuario.id_usuario=pagtoentregador.id_entregador"
+                             " SET pagtoentregador.garcom=1 WHERE usuario.tipo=64")},
+        {445, QStringLiteral("ALTER TABLE pagtoentregador ADD KEY idx_pagtoentregador_horario (horario)")},
+        // The day of the month a monthly bill comes due on, so that a bill of
+        // the 31st moved to the 28th of February is due on the 31st again in
+        // March (0: the day of its due date).
+        {446, QStringLiteral("ALTER TABLE contasapagar ADD dia_vencimento int default 0")},
         // A shop database has its shop record from the start, with what the
         // shop-settings form shows before its first save: without it the
         // receipts counted 0 copies and nothing but the drawer pulse printed.
@@ -445,6 +474,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 163:
             // Only the periods that existed when the column arrived are signed off.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(162); };
+            break;
+        case 444:
+            // Only the payouts that were there when the mark arrived are
+            // taken by their payee's role; later ones carry their own mark.
+            m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(443); };
             break;
         case 522:
             // Only when the mark arrived now: run later, it would give back

@@ -67,3 +67,12 @@ void retirartamref::on_pushButton_cancela_clicked()
 {
     close();
 }
+
+int retirartamref::escolherCampo(QWidget *, const QString &codigo)
+{
+    retirartamref picker;
+    picker.setValues(codigo);
+    picker.setModal(true);
+    picker.exec();
+    return picker.lerNumCampo();
+}

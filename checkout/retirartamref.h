@@ -20,6 +20,10 @@ public:
     void setValues(QString codigo);
     // The confirmed field number, counted from 1; 0 for none.
     int lerNumCampo();
+    // Runs the picker on codigo and gives back the field chosen (0 for
+    // none): the goods receipt's way to strip a size field. Built without a
+    // parent, since the picker clears its window flags.
+    static int escolherCampo(QWidget *parent, const QString &codigo);
 
     // The code without field num (from 1): the kept fields joined by points,
     // a point only after text already kept. 0 leaves the code unchanged.

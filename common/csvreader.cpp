@@ -14,7 +14,7 @@ void dropUnfinishedRecord()
 }
 } // namespace
 
-void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv)
+void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv, bool manterUltimo)
 {
     QFile file(fileName);
     if (!modelcsv || !file.open(QIODevice::ReadOnly))
@@ -42,6 +42,12 @@ void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv)
         }
     }
     file.close();
+    // The data ended right after a ';': the record's last field is empty.
+    if (manterUltimo && field.isEmpty() && !standardItemListcsv.isEmpty()) {
+        standardItemListcsv.append(new QStandardItem(QString()));
+        modelcsv->appendRow(standardItemListcsv);
+        standardItemListcsv.clear();
+    }
     // What is left is an unfinished record (an open quotation or a final ';').
     dropUnfinishedRecord();
 }

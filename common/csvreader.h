@@ -14,8 +14,11 @@ namespace Utility {
 extern QList<QStandardItem *> standardItemListcsv;
 
 // Appends one row per record of fileName to modelcsv (never cleared here).
-// A file that cannot be opened adds nothing.
-void AnalizarCSV(QString fileName, QStandardItemModel *modelcsv);
+// A file that cannot be opened adds nothing. A last record that ends in a
+// ';' instead of a line end is dropped, unless manterUltimo is set: then it
+// becomes a row whose last field is empty. An open quotation at the end of
+// the data is dropped in either case.
+void AnalizarCSV(QString fileName, QStandardItemModel *modelcsv, bool manterUltimo = false);
 // Ends the field temp at character (';', line feed or QChar(0) at the end of
 // the text), or keeps the separator in it while a quotation is open.
 void checkString(QStandardItemModel *modelcsv, QString &temp, QChar character);

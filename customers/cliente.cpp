@@ -149,7 +149,7 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     ui->label_warning->clear();
 
     // Screens of other parts of the program that are not in this build yet.
-    for (QPushButton *b : {ui->pushButton, ui->pushButton_ranking, ui->pushButton_novocondo}) {
+    for (QPushButton *b : {ui->pushButton_ranking}) {
         b->setEnabled(false);
         b->setToolTip(kAindaNao);
     }

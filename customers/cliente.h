@@ -100,6 +100,7 @@ private slots:
 
     void on_tableView_condominio_clicked(const QModelIndex &index);
     void on_tableView_condominio_activated(const QModelIndex &index);
+    void on_pushButton_novocondo_clicked();
 
     void on_pushButton_coord_clicked();
     void on_pushButton_km_clicked();
@@ -109,6 +110,7 @@ private slots:
     void on_pushButton_celular_clicked();
     void on_pushButton_cpf_clicked();
     void on_pushButton_calendario_clicked();
+    void on_pushButton_clicked();
     void on_pushButton_voucher_clicked();
     void on_pushButton_online_clicked();
 

@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "common/docnumbers.h"
 #include "common/formatters.h"
+#include "customers/bloqueioclientes.h"
 #include "customers/cliente.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -69,6 +70,15 @@ void Cliente::on_pushButton_calendario_clicked()
         return;
     aniversario = calendario.LerData();
     ui->label_datanasc->setText(QDateTime::fromSecsSinceEpoch(aniversario).toString(QStringLiteral("dd/MM")));
+}
+
+void Cliente::on_pushButton_clicked()
+{
+    // A block takes effect the next time a customer row is chosen here.
+    BloqueioClientes dialog;
+    dialog.SetValues(conn, lernome);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Cliente::on_pushButton_voucher_clicked()

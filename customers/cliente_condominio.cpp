@@ -4,6 +4,7 @@
 
 #include "app/queryutility.h"
 #include "customers/cliente.h"
+#include "delivery/novocondominio.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
@@ -78,4 +79,17 @@ void Cliente::on_tableView_condominio_clicked(const QModelIndex &index)
 void Cliente::on_tableView_condominio_activated(const QModelIndex &index)
 {
     qDebug() << "tableView_condominio activated" << index.row();
+}
+
+void Cliente::on_pushButton_novocondo_clicked()
+{
+    NovoCondominio dialog(nullptr);
+    dialog.SetValues(conn, nomecondo);
+    dialog.setModal(true);
+    dialog.exec();
+    // The building field is still empty: the next tick clears the address
+    // and lists the condominium by the name put in the search field.
+    id_condo = dialog.ReadIDCondo();
+    ui->lineEdit_buscacondo->setText(dialog.ReadNomeCondo());
+    recarregaCondominios(QString(), id_condo);
 }

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 namespace {
 constexpr int kSearchMs = 1000;
@@ -78,10 +79,6 @@ Entrega::Entrega(QWidget *parent)
     faixakm = new QSqlQueryModel(this);
     QueryUtility::lerFaixakm(faixakm);
     mostraFaixas();
-
-    // The reduced-fee shifts are not in this build yet.
-    ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(ui->tab_5), false);
-    ui->tabWidget->setTabToolTip(ui->tabWidget->indexOf(ui->tab_5), QStringLiteral("Ainda não disponível"));
 }
 
 Entrega::~Entrega()
@@ -115,9 +112,13 @@ void Entrega::SetValues(Login *conexao)
             box->addItem(nome, uf);
     }
 
+    modelcsv = new QStandardItemModel(this);
+    on_pushButton_limpar_clicked();
+    modelcsvruas = new QStandardItemModel(this);
     modelruas = new QSqlQueryModel(this);
     ruas = new QSqlQueryModel(this);
     modelruas_desl = new QSqlQueryModel(this);
+    on_pushButton_limparruas_clicked();
 
     const QString ufLoja = loja->rowCount() > 0 ? loja->index(0, kLojaEstado).data().toString() : QString();
     const QString cidadeLoja = loja->rowCount() > 0 ? loja->index(0, kLojaCidade).data().toString() : QString();
@@ -161,6 +162,8 @@ void Entrega::SetValues(Login *conexao)
         ui->tabWidget->setTabEnabled(kTabPrecosBairros, false);
         ui->tabWidget->setCurrentIndex(kTabRuas);
     }
+
+    carregarTurnos();
 }
 
 bool Entrega::modoBairro() const

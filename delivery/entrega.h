@@ -4,8 +4,9 @@
 // carry their distance from the shop (tabs 2 and 3) and the prices per km,
 // the minimum and the km bands turn a distance into a fee (tab 4). The extra
 // per neighbourhood (tab 4, lower half) and the distance lookup with the
-// street averages (tab 6) serve both modes. Every action writes at once;
-// closing the dialog writes nothing more.
+// street averages (tab 6) serve both modes. Tab 5 keeps the reduced-fee
+// shifts; the fee lists go to and come from CSV files. Every action writes at
+// once; closing the dialog writes nothing more.
 #pragma once
 
 #include "common/money.h"
@@ -13,6 +14,8 @@
 #include <QDialog>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
+#include <QTime>
 #include <QTimer>
 #include <QVariantList>
 
@@ -20,6 +23,7 @@ class Login;
 class QComboBox;
 class QSortFilterProxyModel;
 class QSqlQueryModel;
+class QStandardItemModel;
 class QTableView;
 
 namespace Ui {
@@ -106,6 +110,22 @@ public:
     // The reduction percentage (config tag 56), from pushButton_redkm.
     void on_pushButton_percred_clicked();
 
+    // ---- reduced-fee shifts (entrega_turnos.cpp) ----
+    // Shift 1 must start before it ends; shift 2, when on, lies within the
+    // day after shift 1. Shift 2 is off when its start equals its end. Shows
+    // its own messages.
+    bool checkShift();
+    void enTurno2(bool ligado);
+    // The four times and the fourteen stored modes on the tab.
+    void atualizaTela();
+
+    // ---- fee files (entrega_csv.cpp) ----
+    void MostrarCSV();
+    void MostrarCSVRuas();
+    // Check the file list on screen; the first bad row is reported.
+    bool ChecarItensCSV();
+    bool ChecarItensCSVRuas();
+
 public slots:
     // The search poll of the 1000 ms timer: reruns each search whose field
     // changed since the last tick.
@@ -149,6 +169,51 @@ private slots:
     void on_pushButton_apagafaixakm_clicked();
     void on_pushButton_googlemaps_clicked();
 
+    void on_timeEdit_startTurno1_userTimeChanged(const QTime &time);
+    void on_timeEdit_endTurno1_userTimeChanged(const QTime &time);
+    void on_timeEdit_startTurno2_userTimeChanged(const QTime &time);
+    void on_timeEdit_endTurno2_userTimeChanged(const QTime &time);
+    void on_radioButton_segNormal_clicked();
+    void on_radioButton_segRed_clicked();
+    void on_radioButton_segNormal_2_clicked();
+    void on_radioButton_segRed_2_clicked();
+    void on_radioButton_terNormal_clicked();
+    void on_radioButton_terRed_clicked();
+    void on_radioButton_terNormal_2_clicked();
+    void on_radioButton_terRed_2_clicked();
+    void on_radioButton_quaNormal_clicked();
+    void on_radioButton_quaRed_clicked();
+    void on_radioButton_quaNormal_2_clicked();
+    void on_radioButton_quaRed_2_clicked();
+    void on_radioButton_quiNormal_clicked();
+    void on_radioButton_quiRed_clicked();
+    void on_radioButton_quiNormal_2_clicked();
+    void on_radioButton_quiRed_2_clicked();
+    void on_radioButton_sexNormal_clicked();
+    void on_radioButton_sexRed_clicked();
+    void on_radioButton_sexNormal_2_clicked();
+    void on_radioButton_sexRed_2_clicked();
+    void on_radioButton_sabNormal_clicked();
+    void on_radioButton_sabRed_clicked();
+    void on_radioButton_sabNormal_2_clicked();
+    void on_radioButton_sabRed_2_clicked();
+    void on_radioButton_domNormal_clicked();
+    void on_radioButton_domRed_clicked();
+    void on_radioButton_domNormal_2_clicked();
+    void on_radioButton_domRed_2_clicked();
+    void on_pushButton_salvar_clicked();
+
+    void on_pushButton_csv_clicked();
+    void on_pushButton_limpar_clicked();
+    void on_pushButton_importar_clicked();
+    void on_pushButton_uploadruas_clicked();
+    void on_pushButton_limparruas_clicked();
+    void on_pushButton_importarruas_clicked();
+    void on_pushButton_exportacsv_clicked();
+    void on_pushButton_importacsv_clicked();
+    void on_pushButton_exportarcsvruas_clicked();
+    void on_pushButton_importarcsvruas_clicked();
+
 private:
     bool modoBairro() const;
     void carregarBairros();
@@ -158,6 +223,11 @@ private:
     void mostraCaptionsKm();
     void mostraExtras();
     void mostraFaixas();
+    void carregarTurnos();
+    // The fourteen modes in the order of config tag 46, Monday shift 1 first.
+    QString *modo(int posicao);
+    void exportar(bool bairros);
+    void importarExportado(bool bairros);
 
     Ui::Entrega *ui;
     QSqlQueryModel *modelruas = nullptr;
@@ -181,12 +251,23 @@ private:
     QString filtrorua, procurarua;
     QString procurabairro, procurabairro_2;
     QString temp;
+    QStringList timeShift, dayShift;
     int loc_nu_sequencial = 0;
     int loc_extra = 0;
     int id_entrega = 0;
     int statusrua = 0;
     int id_rua = 0;
+    QStandardItemModel *modelcsv = nullptr;
+    QStandardItemModel *modelcsvruas = nullptr;
     QTimer spooler;
+    QTime startTurno1, startTurno2, endTurno1, endTurno2;
+    QString modoSeg = QStringLiteral("1"), modoSeg2 = QStringLiteral("1");
+    QString modoTer = QStringLiteral("1"), modoTer2 = QStringLiteral("1");
+    QString modoQua = QStringLiteral("1"), modoQua2 = QStringLiteral("1");
+    QString modoQui = QStringLiteral("1"), modoQui2 = QStringLiteral("1");
+    QString modoSex = QStringLiteral("1"), modoSex2 = QStringLiteral("1");
+    QString modoSab = QStringLiteral("1"), modoSab2 = QStringLiteral("1");
+    QString modoDom = QStringLiteral("1"), modoDom2 = QStringLiteral("1");
     Login *conn = nullptr;
     float taxa = 0;
     float km = 0;

@@ -7,8 +7,10 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "common/textutils.h"
+#include "delivery/pagtoentregador.h"
 #include "finance/aberturacaixa.h"
 #include "finance/detalhesdiario.h"
+#include "finance/pagtogarcom.h"
 #include "finance/retirada.h"
 #include "platform/telegram/telegrambot.h"
 #include "widgets/delegates/modopagtodelegate.h"
@@ -46,10 +48,6 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    // Screens that this build does not have yet: the courier payment and
-    // the waiter payout.
-    ui->pushButton_pagtoentregador->setEnabled(false);
-    ui->pushButton_pagtogarcom->setEnabled(false);
 
     const bool caixa = user_tipo == Role::Caixa;
     if (!caixa) {
@@ -365,6 +363,27 @@ void Caixa::on_pushButton_retirada_clicked()
     dialogo.setModal(true);
     dialogo.exec();
     valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
+    MostraCaixa();
+}
+
+void Caixa::on_pushButton_pagtogarcom_clicked()
+{
+    PagtoGarcom dialogo;
+    dialogo.setValues(conn, horario_abertura);
+    dialogo.setModal(true);
+    dialogo.exec();
+    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    MostraCaixa();
+}
+
+void Caixa::on_pushButton_pagtoentregador_clicked()
+{
+    PagtoEntregador dialogo(nullptr);
+    dialogo.SetValue(conn, horario_abertura);
+    dialogo.setModal(true);
+    dialogo.exec();
+    // Every courier paid there was paid out of this drawer.
+    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
     MostraCaixa();
 }
 

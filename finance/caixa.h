@@ -47,6 +47,8 @@ private slots:
     void on_pushButton_troco_clicked();
     void on_pushButton_retirada_clicked();
     void on_pushButton_detalhes_clicked();
+    void on_pushButton_pagtogarcom_clicked();
+    void on_pushButton_pagtoentregador_clicked();
 
 private:
     // Saves the counts; both count buttons call it (no widget of its own).

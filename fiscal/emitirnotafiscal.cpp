@@ -202,6 +202,8 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     QString id;
     QString caminho;
     const Resultado r = registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho);
+    if (r != Resultado::IdInvalido)
+        chaveAceita = id;
     arquivoGravado = r == Resultado::Gravado;
     return r == Resultado::Gravado || r == Resultado::SemArquivo;
 }
@@ -256,6 +258,50 @@ EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const Q
         return Resultado::SemRegistro;
     }
     return arquivo ? Resultado::Gravado : Resultado::SemArquivo;
+}
+
+bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
+{
+    erro->clear();
+    if (satBusy) {
+        *erro = QStringLiteral("SAT Ocupado!");
+        return false;
+    }
+    SatOcupado ocupado;
+    if (libsat == 1) {
+        const int codigo = tCFeCancelarParametrizado_SAT_Daruma(documentoConsumidor(), chave);
+        if (codigo == 1)
+            return true;
+        *erro = QStringLiteral("%1 %2").arg(codigo).arg(textoRetornoDaruma(codigo));
+        return false;
+    }
+    if (libsat != 2) {
+        *erro = QStringLiteral("SAT não Ativado nesta máquina");
+        return false;
+    }
+    const QString resposta = CancelarUltimaVenda(novaSessaoSat(), codigoAtivacao(), chave, MontarXMLCanc(1, chave));
+    qDebug() << "CancelarUltimaVenda" << campoRespostaSat(resposta, 1);
+    if (codigoRespostaSat(resposta) != 7000) {
+        *erro = SatErrorMsg(campoRespostaSat(resposta, 1)) + QLatin1Char('\n') + campoRespostaSat(resposta, 3);
+        return false;
+    }
+    // The cancellation goes to the coupon folder beside its coupon, for the
+    // accountant; there is no order to record it on.
+    const QByteArray cfe = QByteArray::fromBase64(campoRespostaSat(resposta, 6).toLatin1());
+    QDomDocument doc;
+    QString id;
+    if (doc.setContent(cfe)) {
+        QDomElement raiz = doc.documentElement();
+        id = Utility::ReadTagAtribXML(&doc, &raiz, QStringLiteral("infCFe"), QStringLiteral("Id"));
+    }
+    const QString nome = idCupomValido(id) ? id + QStringLiteral(".xml")
+                                           : QStringLiteral("cancelamento-%1.xml").arg(Clock::epoch());
+    const QString destino = idCupomValido(id) ? caminhoCupom(id) : QString();
+    if (destino.isEmpty() || !gravarArquivo(destino, cfe)) {
+        const QString copia = guardarRecuperacao(nome, cfe);
+        qWarning() << "CancelarSemPedido: cancelamento guardado em" << (copia.isEmpty() ? QStringLiteral("lugar nenhum") : copia);
+    }
+    return true;
 }
 
 QString EmitirNotaFiscal::SatErrorMsg(QString codigo)

@@ -49,6 +49,14 @@ public:
     // The Daruma framework's step-by-step emission; true when the coupon was
     // closed and recorded.
     bool EmitirCompletoDFW(int pedido);
+    // The key of the last coupon the device accepted through this object;
+    // empty when it accepted none.
+    QString LerChaveAceita() const { return chaveAceita; }
+    // Cancels at the device the coupon it accepted last, for a sale whose
+    // order was never recorded (the server refused it): the cancellation's
+    // file is kept in the coupon folder, and no order row is written. False
+    // with the device's reason in erro when the device refuses.
+    bool CancelarSemPedido(const QString &chave, QString *erro);
 
     // The sale documents of layouts 0.08 and 0.07 (modo 0 adds the XML
     // declaration); empty when an item has no fiscal classification.
@@ -117,4 +125,5 @@ private:
     bool emissao = false;
     bool imprimircupom = false;
     bool cmdPrt = true;
+    QString chaveAceita;
 };

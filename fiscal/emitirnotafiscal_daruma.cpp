@@ -249,6 +249,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                               .arg(pedido));
         return false;
     }
+    chaveAceita = id;
     if (QueryUtility::GravarVendaSAT(conn, pedido, id, darumaTextoResposta(datahora), 1) == 0) {
         qWarning() << "EmitirCompletoDFW: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, QStringLiteral("Cupom Fiscal"),

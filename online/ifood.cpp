@@ -20,12 +20,6 @@
 #include <QSqlRecord>
 #include <QUrl>
 
-namespace {
-const QString kAvailable = QStringLiteral("AVAILABLE");
-const QString kUnavailable = QStringLiteral("UNAVAILABLE");
-const QString kTituloStatus = QStringLiteral("Status iFood");
-} // namespace
-
 iFood::iFood(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::iFood)
@@ -161,34 +155,8 @@ void iFood::on_pushButton_salvar_clicked()
 
 void iFood::mudarStatus(bool open)
 {
-    const QString novo = open ? kAvailable : kUnavailable;
-    if (IfoodApi::merchantApi() && !open) {
-        // This API opens and closes the store on iFood's portal only: no
-        // longer reading orders here would leave the store open on iFood
-        // with its orders never fetched.
-        Utility::warning(this, kTituloStatus,
-                         QStringLiteral("Nesta versão do iFood a loja é fechada no Portal do Parceiro iFood.\n"
-                                        "Os pedidos continuam sendo lidos enquanto ela estiver aberta lá."));
-        return;
-    }
-    if (!IfoodApi::merchantApi()) {
-        iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret,
-                                        ifood_username, ifood_password, ifood_hostname);
-        // The shop's state follows iFood's: nothing changes here unless
-        // iFood took the new status.
-        if (!Utility::merchantStatus(ifood_merchantid, open, iFood_token)) {
-            Utility::critical(this, kTituloStatus,
-                              QStringLiteral("O iFood não confirmou a mudança de status.\nNada foi alterado."));
-            return;
-        }
-    }
-    ifood_disponivel = novo;
-    ui->label_status->setText(novo);
-    if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, novo)) {
-        Utility::critical(this, kTituloStatus, QStringLiteral("Erro na gravação de dados!"));
-        return;
-    }
-    Utility::information(this, kTituloStatus, QStringLiteral("Em alguns minutos seu STATUS será atualizado pelo iFood"));
+    if (Utility::mudarStatusLoja(open, this))
+        ui->label_status->setText(ifood_disponivel);
 }
 
 void iFood::on_pushButton_liga_clicked()

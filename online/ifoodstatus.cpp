@@ -1,6 +1,9 @@
 #include "online/ifoodstatus.h"
 
+#include "app/configtags.h"
 #include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "online/ifoodclient.h"
 
 #include <QDebug>
@@ -35,6 +38,37 @@ void iFoodMerchantStatus(bool open)
     iFood_token = iFood_getToken2(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
                                   ifood_password, ifood_hostname);
     iFood_MerchantStatus2(ifood_merchantid, open, iFood_token);
+}
+
+bool mudarStatusLoja(bool open, QWidget *parent)
+{
+    const QString titulo = QStringLiteral("Status iFood");
+    if (IfoodApi::merchantApi() && !open) {
+        // This API opens and closes the store on iFood's portal only: no
+        // longer reading orders here would leave the store open on iFood
+        // with its orders never fetched.
+        Utility::warning(parent, titulo,
+                         QStringLiteral("Nesta versão do iFood a loja é fechada no Portal do Parceiro iFood.\n"
+                                        "Os pedidos continuam sendo lidos enquanto ela estiver aberta lá."));
+        return false;
+    }
+    if (!IfoodApi::merchantApi()) {
+        iFood_token = getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
+                               ifood_password, ifood_hostname);
+        if (!merchantStatus(ifood_merchantid, open, iFood_token)) {
+            Utility::critical(parent, titulo,
+                              QStringLiteral("O iFood não confirmou a mudança de status.\nNada foi alterado."));
+            return false;
+        }
+    }
+    const QString novo = open ? QStringLiteral("AVAILABLE") : QStringLiteral("UNAVAILABLE");
+    ifood_disponivel = novo;
+    if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, novo)) {
+        Utility::critical(parent, titulo, QStringLiteral("Erro na gravação de dados!"));
+        return true;
+    }
+    Utility::information(parent, titulo, QStringLiteral("Em alguns minutos seu STATUS será atualizado pelo iFood"));
+    return true;
 }
 
 bool getMerchantStatus(const QString &token)

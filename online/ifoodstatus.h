@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QString>
 
+class QWidget;
+
 namespace Utility {
 
 // Store status. On the merchant API the store is opened and closed on
@@ -15,6 +17,13 @@ bool merchantStatus(const QString &merchantId, bool open, const QString &token);
 bool iFood_MerchantStatus2(const QString &merchantId, bool open, const QString &token);
 // Renews iFood_token first (POS API only).
 void iFoodMerchantStatus(bool open);
+// The store switch of the shop's screens: the shop's state (ifood_disponivel
+// and config tag 12) changes only once iFood took the new status, so that
+// the order polling never stops while the store is still open on iFood. On
+// the merchant API the store is closed on iFood's portal, so closing is
+// refused here with a warning. Tells the operator the outcome under
+// "Status iFood"; true when ifood_disponivel changed.
+bool mudarStatusLoja(bool open, QWidget *parent);
 // Reads the status of every store served into ifoodStatus (true while all
 // are open) and ifoodStatusMsg (merchant API only); always false, the
 // outcome is in those two values.

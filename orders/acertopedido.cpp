@@ -419,3 +419,12 @@ void AcertoPedido::on_pushButton_finalizar_clicked()
     }
     close();
 }
+
+void AcertoPedido::abrir(Login *conexao, int id, int idpedido, QVariantList *pedidos, QDateTime *inicio,
+                         QDateTime *final)
+{
+    AcertoPedido dialog;
+    dialog.SetValues(conexao, id, idpedido, pedidos, inicio, final);
+    dialog.setModal(true);
+    dialog.exec();
+}

@@ -24,6 +24,9 @@ public:
     ~AcertoPedido() override;
 
     void SetValues(Login *conexao, int id, int idpedido, QVariantList *pedidos, QDateTime *inicio, QDateTime *final);
+    // Runs the settlement modally: the sales screen's way in.
+    static void abrir(Login *conexao, int id, int idpedido, QVariantList *pedidos, QDateTime *inicio,
+                      QDateTime *final);
     void IniciarTela();
     void AtualizarTela();
 

@@ -17,6 +17,7 @@
 class Login;
 class QComboBox;
 class QModelIndex;
+class QTableWidget;
 class QSqlQuery;
 class QSqlQueryModel;
 class QTableView;
@@ -56,6 +57,49 @@ public:
     void MontaTabelaPedidos(QSqlQueryModel *model, QTableView *view, const QString &title);
     void MontaTabelaAcerto(QSqlQueryModel *model, QTableView *view, const QString &title);
 
+    // ---- order board: order lines, customer, stage tickets ---------------
+    // The lines of one order as the board shows them: one row per line, the
+    // first main line of a sold item with its quantity, further flavours and
+    // extras below it.
+    void MontaDetalhe(QTableWidget *table, QSqlQueryModel *lines);
+    void LimpaDetalhe(QTableWidget *table);
+    // The customer panel of the order in row of list.
+    void MostraCliente(int row, QSqlQueryModel *list);
+    // The stage ticket: its header (shop, operator, customer, address and
+    // money of the order in mdl) and the table of the tab's lines. Every
+    // text from the database or a cell goes in escaped.
+    QString MontaCabecalhoHtml(int pedido, const QString &operador, QSqlQueryModel *loja, QSqlQueryModel *mdl);
+    QString MontaTabelaHtml(int pedido, QTableWidget *Widget);
+    void lerloja(QSqlQueryModel *mdl, QSqlQuery *qry);
+    void lercliente(int pedido, QSqlQueryModel *mdl, QSqlQuery *qry);
+    void lercliente2(int idpedido, QSqlQueryModel *mdl);
+
+    // ---- order board: status steps ----------------------------------------
+    // Each step moves an order only from the status the board showed it in;
+    // an order changed meanwhile at another station is left as it is.
+    // Sets order id's status and the user who did it when it still has
+    // statusAtual; true when it was changed.
+    [[nodiscard]] bool AtualizaStatusPedido(int id, int status, const QString &usuario, int statusAtual,
+                                            int idUsuario = 0);
+    // 1 -> 2 with the cook.
+    [[nodiscard]] bool enviarCozinha(int id, const QString &cozinheiro);
+    // 2 -> 4.
+    [[nodiscard]] bool marcarPronto(int id);
+    struct Saida {
+        int id = 0;
+        QString entregador;
+        Money entrega;
+        QString horario;
+    };
+    // 4 -> 8 with the courier, the fee and the time it left, all in one
+    // transaction: the orders moved, -1 when the batch was refused.
+    int sairParaEntrega(const QList<Saida> &pedidos);
+    // 8 -> 16, likewise.
+    int finalizarPedidos(const QList<int> &pedidos);
+    // 16 -> 32: the order's payments, courier change and instalments go
+    // with it, and the supervisor who authorised is recorded.
+    [[nodiscard]] bool cancelarPedido(int id, int idSupervisor, const QString &supervisor);
+
     // ---- cash-closing review ----------------------------------------------
     // status 0: the signed shifts awaiting approval; otherwise the approved
     // shifts signed after timestamp. True when the statement ran.
@@ -86,6 +130,36 @@ private slots:
     void on_pushButton_atual_prestacao_clicked();
     void on_tableView_caixasemanal_doubleClicked(const QModelIndex &index);
 
+    // Order board.
+    void on_tableView_pedidos_clicked(const QModelIndex &index);
+    void on_tableView_preparo_clicked(const QModelIndex &index);
+    void on_tableView_entrega_clicked(const QModelIndex &index);
+    void on_tableView_final_clicked(const QModelIndex &index);
+    void on_tableView_cancelado_clicked(const QModelIndex &index);
+    void on_tableView_pedidos_doubleClicked(const QModelIndex &index);
+    void on_tableView_preparo_doubleClicked(const QModelIndex &index);
+    void on_tableView_entrega_doubleClicked(const QModelIndex &index);
+    void on_tableView_final_doubleClicked(const QModelIndex &index);
+    void on_tableView_cancelado_doubleClicked(const QModelIndex &index);
+    void on_comboBox_cozinha_activated(int index);
+    void on_pushButton_marcarcozinha_clicked();
+    void on_comboBox_cozinha_2_activated(int index);
+    void on_pushButton_marcarcozinha_2_clicked();
+    void on_comboBox_entrega_activated(int index);
+    void on_pushButton_entrega_clicked();
+    void on_pushButton_finalizar_clicked();
+    void on_comboBox_pagamento_activated(int index);
+    void on_comboBox_final_activated(int index);
+    void on_pushButton_cancela_clicked();
+    void on_comboBox_imprimir_entrada_activated(int index);
+    void on_comboBox_imprimir_preparo_activated(int index);
+    void on_comboBox_imprimir_entrega_activated(int index);
+    void on_comboBox_imprimir_final_activated(int index);
+    void on_pushButton_imprimirentrada_clicked();
+    void on_pushButton_imprimirpreparo_clicked();
+    void on_pushButton_imprimirentrega_clicked();
+    void on_pushButton_imprimirfinal_clicked();
+
 private:
     // Reads and shows the figures of one row of the review list.
     void mostrarTurno(int row);
@@ -94,6 +168,17 @@ private:
     // The printer combo boxes of the board: "Sem Impressora" and every
     // printer, the one named nome selected.
     void preencheImpressoras(QComboBox *combo, const QString &nome);
+    // Board: re-reads and shows the list of one status.
+    void relerLista(int status);
+    // The order in column 0 of row of model, and its lines into a table.
+    void escolherPedido(QSqlQueryModel *lista, const QModelIndex &index, QSqlQueryModel *detalhe,
+                        QTableWidget *tabela);
+    // Rows of the view's selection, each once, in the order selected.
+    QList<int> linhasSelecionadas(QTableView *view) const;
+    void rotearImpressora(QComboBox *combo, int codigo, QString *impressora);
+    void imprimirEtapa(int pedido, QTableWidget *tabela);
+    // Tells that orders had changed at another station, or were refused.
+    void avisarMudanca(int pedidos, int movidos);
 
     Ui::Pedidos *ui;
     Login *conn = nullptr; // borrowed

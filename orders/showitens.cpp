@@ -54,3 +54,20 @@ void ShowItens::on_tableView_preco_doubleClicked(const QModelIndex &index)
     // Closed, not accepted: callers read the getters whatever the result.
     reject();
 }
+
+Entrada::EscolhaPreco ShowItens::escolherPreco(QWidget *, QSqlQueryModel *precos)
+{
+    ShowItens picker;
+    picker.SetValues(precos);
+    picker.setModal(true);
+    picker.exec();
+    Entrada::EscolhaPreco escolha;
+    escolha.id_tipo = picker.ReadId_Tipo();
+    escolha.id_tamanho = picker.ReadId_Tamanho();
+    escolha.id_item = picker.ReadId_Item();
+    escolha.id_preco = picker.ReadId_Preco();
+    escolha.descricao = picker.ReadDescricao();
+    escolha.codbarras = picker.ReadCodBarras();
+    escolha.preco = picker.ReadPreco();
+    return escolha;
+}

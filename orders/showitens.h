@@ -2,6 +2,8 @@
 // product code; the caller reads the choice through the getters.
 #pragma once
 
+#include "stock/entrada.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,6 +23,10 @@ public:
 
     // model: rows in the ReadbyCode layout; not owned, kept alive by the caller.
     void SetValues(QSqlQueryModel *model);
+    // Runs the picker over precos and gives back the entry chosen: the goods
+    // receipt's way to pick a price row. Built without a parent, since the
+    // picker clears its window flags.
+    static Entrada::EscolhaPreco escolherPreco(QWidget *parent, QSqlQueryModel *precos);
 
     int ReadId_Preco() const { return id_preco; }
     int ReadId_Tamanho() const { return id_tamanho; }

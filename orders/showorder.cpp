@@ -453,3 +453,13 @@ bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const Q
     }
     return true;
 }
+
+bool ShowOrder::abrir(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
+                      const QString &prtComanda, Telegram::Bot *bot)
+{
+    ShowOrder dialog;
+    dialog.setValues(conexao, indice, lista, prtPedido, prtComanda, bot);
+    dialog.setModal(true);
+    dialog.exec();
+    return dialog.readAtualizar();
+}

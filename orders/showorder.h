@@ -42,6 +42,10 @@ public:
     void setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
                    const QString &prtComanda, Telegram::Bot *bot);
     bool readAtualizar() const { return atualizarDados; }
+    // Runs the dialog modally for the order at indice of the list: the sales
+    // screen's way in. True when the order was changed.
+    static bool abrir(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
+                      const QString &prtComanda, Telegram::Bot *bot);
 
     // The directions link from the shop to the order's destination.
     QUrl linkMapa() const;

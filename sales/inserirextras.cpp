@@ -142,10 +142,10 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
         AtualizaPromocao();
 }
 
-void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc)
+void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc, int chave)
 {
     QSqlQueryModel linhas;
-    if (!QueryUtility::LerItemCartbyHora(user_id, hora, &linhas))
+    if (!QueryUtility::LerItemCartbyHora(user_id, hora, &linhas, chave))
         qWarning() << "inserirextras: LerItemCartbyHora falhou";
     QList<int> ids, qtdes;
     QStringList notas;

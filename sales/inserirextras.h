@@ -34,7 +34,10 @@ public:
     void SetModo(int modo, int clienteid, int enderecoid);
     void SetValues(int *max, QList<int> indexList, QList<int> indexQtde, QStringList listObs, QSqlQueryModel *sub,
                    QSqlQueryModel *adc, int insert);
-    void ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc);
+    // Loads one cart item for replacement: the rows with this time key and,
+    // when chave is 0 or more, this item key (the rows of items put in the
+    // cart within one second share hora).
+    void ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQueryModel *adc, int chave = -1);
     void MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, QComboBox *combo);
     QString checkMinSel(QSqlQueryModel *subMenu, QTableWidget *table);
     [[nodiscard]] bool LerItem(int id, QString *str);

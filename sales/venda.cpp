@@ -140,7 +140,7 @@ void Venda::on_pushButton_ativar_clicked()
 
 void Venda::SearchItem()
 {
-    habilitaBotoesOnline();
+    atualizaStatus();
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto != filtraritem) {
         filtraritem = texto;

@@ -16,8 +16,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
+class CupomDaVenda;
 class Login;
+class QAbstractItemModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +70,17 @@ public:
     using AbreAprovacaoCaixa = std::function<void(Login *conn, Telegram::Bot *bot, int idAdmin,
                                                   const QString &userAdmin, const QString &idTelegram)>;
     void setAbreAprovacaoCaixa(AbreAprovacaoCaixa abre) { abreAprovacaoCaixa = std::move(abre); }
+    // And so is the sales analysis.
+    using AbreAnaliseVendas = std::function<void(Login *conn, Telegram::Bot *bot)>;
+    void setAbreAnaliseVendas(AbreAnaliseVendas abre) { abreAnaliseVendas = std::move(abre); }
+    // So is the order dialog of the delivery list (true when it changed the
+    // order) and the cashier's settlement of the selected orders.
+    using AbrePedido = std::function<bool(Login *conn, const QModelIndex &indice, QSqlQueryModel *lista,
+                                          const QString &prtPedido, const QString &prtComanda, Telegram::Bot *bot)>;
+    void setAbrePedido(AbrePedido abre) { abrePedido = std::move(abre); }
+    using AbreAcerto = std::function<void(Login *conn, int idUser, int idPedido, QVariantList *pedidos,
+                                          QDateTime *inicio, QDateTime *final)>;
+    void setAbreAcerto(AbreAcerto abre) { abreAcerto = std::move(abre); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -113,6 +127,38 @@ public:
     QSqlQueryModel *cardapioModel() const { return modalcardapio; }
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, float taxa);
+    int idCliente() const { return id_cliente; }
+    int idEndereco() const { return id_endereco; }
+    float taxaEntrega() const { return taxa_entrega; }
+    int idConsignado() const { return id_consignado; }
+
+    // ---- attendance mode and customer card (venda_atendimento.cpp) -------
+    // Opens the customer dialog for the mode and takes its confirmed
+    // customer, address and fee; without an address, back to the counter.
+    void LerFichaCliente(int indice);
+    void MostrarCliente(int id, QSqlQueryModel *model);
+    void MostrarEndereco(int id, QSqlQueryModel *model);
+
+    // ---- the tick's status line (venda_status.cpp) ------------------------
+    // The exit the control panel's "Fechar Sistema" asks for: the next tick
+    // shows the closing notice and tells the web shop the shop closed, and
+    // the program ends a few seconds later. Ignored while one is under way.
+    void pedirFechamento();
+    int estadoFechamento() const { return flagFechar; }
+    // The once-per-screen check of iFood's catalogue against the price rows.
+    void checarItensIfood(bool *check);
+
+    // ---- delivery list, dispatch and order tickets ------------------------
+    // (venda_delivery.cpp, venda_despacho.cpp, venda_impressao.cpp)
+    // Dispatch of the selected orders with the courier chosen in
+    // comboBox_entregador; no widget of its own.
+    void on_pushButton_entrega_2_clicked();
+    // Queues one order ticket per selected order of the list on the printer.
+    void ImprimirPedido(QString impressora, QSqlQueryModel *model, QTableView *tabela, int modo);
+    // The online-order list, as "Pedido Online" opens it; neither has a
+    // widget of its own.
+    void on_pushButton_ifood_clicked();
+    void on_pushButton_delivonline_clicked();
 
     // ---- screen settings, records, account figures and start-up ----------
     // (venda_settings.cpp, venda_records.cpp, venda_mesas.cpp,
@@ -164,7 +210,7 @@ public:
     [[nodiscard]] bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
     [[nodiscard]] bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
     float lerultimospedidos(int idcliente);
-    void AtualizaUltimosPedidos();
+    void AtualizaUltimosPedidos(int id);
     [[nodiscard]] bool ControlarEstoqueItens(int idpreco, float quant, int modo);
 
     // The shop-wide print queue.
@@ -202,6 +248,8 @@ private slots:
     // "Aprovar Caixa": the cash-closing review, after a supervisor unless an
     // ADMIN or GERENTE is logged in.
     void on_pushButton_aprovaCaixa_clicked();
+    // The sales analysis, for an ADMIN or after a supervisor's password.
+    void on_pushButton_analisevendas_clicked();
     void on_pushButton_atendonline_clicked();
     void SearchItem();
 
@@ -232,20 +280,61 @@ private slots:
     void on_comboBox_prtAberto_activated(const QString &arg1);
     void on_pushButton_delFilaPrt_clicked();
     void on_pushButton_areaentrega_clicked();
+    // The control panel's books (venda_financeiro.cpp): the bills for
+    // administrators, the expenses.
+    void on_pushButton_contasapagar_clicked();
+    void on_pushButton_despesas_clicked();
+    // The fiscal settings and the accountant's package (venda_sat.cpp).
+    void on_pushButton_sat_clicked();
+    void on_pushButton_enviocupons_clicked();
     void on_comboBox_atendimento_activated(int index);
     void on_calendarWidget_final_clicked(const QDate &date);
     // "Ativar Itens": pauses and resumes sales of entries, then searches the
     // menu again so that paused entries leave it.
     void on_pushButton_ativar_clicked();
 
+    // The customer card.
+    void on_pushButton_alterarcadastro_clicked();
+    void on_pushButton_historico_clicked();
+    void on_tableWidget_carrinho_2_doubleClicked(const QModelIndex &index);
+
+    // The delivery and pick-up list.
+    void on_pushButton_buscapedido_clicked();
+    void on_comboBox_filtrostatus_activated(const QString &arg1);
+    void on_comboBox_filtroentregador_activated(const QString &arg1);
+    void on_comboBox_pagamento_activated(const QString &arg1);
+    void on_comboBox_caixa_activated(const QString &arg1);
+    void on_pushButton_hoje_clicked();
+    void on_pushButton_inicio_clicked();
+    void on_pushButton_inicio_2_clicked();
+    void on_tableView_buscapedido_clicked(const QModelIndex &index);
+    void on_tableView_buscapedido_doubleClicked(const QModelIndex &index);
+    void on_tableView_buscapedido_activated(const QModelIndex &index);
+    void on_pushButton_acertopedido_clicked();
+    void on_comboBox_entregador_activated(const QString &arg1);
+
+    // "Imprimir" of the open accounts.
+    void on_Imprimir_clicked();
+
+    // The switches of the online channels.
+    void on_pushButton_ifoodonoff_clicked();
+    void on_pushButton_moxaroonoff_clicked();
+
 private:
-    // The online-order list; the form has no button of this name, the
-    // "Pedido Online" button opens it.
-    void on_pushButton_ifood_clicked();
     // The tick's part for the buttons that wait for the online-ordering
     // service: once the shop's id there is known (or the shop works without
     // it), "Ativar Itens" follows the workstations of the online channels.
     void habilitaBotoesOnline();
+    // The tick's status part: exit, error and alarm labels, tray balloons,
+    // the iFood workstation's state and the web shop switch.
+    void atualizaStatus();
+    void tratarFechamento();
+    // Attendance: the counter fallback, the customer modes and the
+    // consignment and instalment check of consignment and credit sales.
+    void voltaBalcao();
+    void atendimentoCliente(int modo);
+    void checaConsignado(int modo);
+    void mostraClienteEscolhido();
     // The start-up sequence of the window (venda_startup.cpp).
     void iniciar();
     void preencheCombos();
@@ -274,6 +363,9 @@ private:
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;
+    // The fiscal coupon of the sale being written, until the sale is
+    // recorded or refused.
+    std::shared_ptr<CupomDaVenda> cupomVenda;
     int *moxaro_idpizzaria = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QTimer spooler;
@@ -363,6 +455,14 @@ private:
     int idCancelbyPDV = 0;
     AbreListaOnline abreListaOnline;
     AbreAprovacaoCaixa abreAprovacaoCaixa;
+    AbreAnaliseVendas abreAnaliseVendas;
+    AbrePedido abrePedido;
+    AbreAcerto abreAcerto;
+    // The lines of the order last clicked in the delivery list.
+    QAbstractItemModel *linhasDelivery = nullptr;
+    int flagFechar = 0;
+    QDateTime horaFechar;
+    QWidget *msgFechar = nullptr;
     int minuto = -1;
     bool flagAtivar = false;
     int id_satconfig = 0;

@@ -93,10 +93,17 @@ float Venda::lerultimospedidos(int idcliente)
     return query.value(0).toFloat();
 }
 
-void Venda::AtualizaUltimosPedidos()
+void Venda::AtualizaUltimosPedidos(int id)
 {
-    total_anterior = lerultimospedidos(id_cliente);
-    ui->label_totalpedidos_2->setText(QString::number(total_anterior, 'f', 2));
+    // A garment shop sells on instalments: what the customer still owes
+    // counts; a food shop shows what the customer has bought so far.
+    if (tipoloja == 1) {
+        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: R$")
+                                          + QString::number(QueryUtility::LerSomaParcelas(id), 'f', 2));
+        return;
+    }
+    total_anterior = lerultimospedidos(id);
+    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: R$") + QString::number(total_anterior, 'f', 2));
 }
 
 bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)

@@ -9,12 +9,14 @@
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
+#include "fiscal/cupomdavenda.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
 #include "printing/utilities.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
 #include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -56,11 +58,20 @@ void Venda::on_pushButton_aprovaCaixa_clicked()
     Utility::RestoreUser();
 }
 
+void Venda::on_pushButton_analisevendas_clicked()
+{
+    if (!Utility::allowedUser({Role::Admin}, conn, this))
+        return;
+    if (abreAnaliseVendas)
+        abreAnaliseVendas(conn, telegrambot);
+}
+
 bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf)
 {
     // Inside the sale's transaction: false means the coupon was refused
     // before the device was asked (document typed wrong, device busy).
-    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
+    cupomVenda = std::make_shared<CupomDaVenda>(conn);
+    return cupomVenda->emitir(idPedido, valor, printer, imprimircupom, cpf);
 }
 
 void Venda::on_checkBox_imprimircupom_clicked()
@@ -192,11 +203,16 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     }
 
     // 6. Three attempts at most; none while the server cannot be reached
-    // (each would wait out the connection time-out again).
+    // (each would wait out the connection time-out again), and none after
+    // the device accepted the coupon of a sale the server then refused,
+    // since it would emit a second one: that coupon is cancelled at the
+    // device instead.
     int resultado = GravadorVenda::FalhaGravacao;
-    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao
+    bool cupomSemVenda = false;
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao && !cupomSemVenda
          && (tentativa == 0 || shopDb().isOpen());
-         ++tentativa)
+         ++tentativa) {
+        cupomVenda.reset();
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
             ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,
@@ -204,6 +220,14 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
             ui->checkBox_viagem->isChecked(), ui->lineEdit_obsfinal, numcpf, formapagto_idcaixa, formapagto_data,
             valor_entrada, voucher, flagContaAberto, totalPromocao, printer_finalizar2, desconto_compra,
             ui->checkBox_retirarBalcao->isChecked(), &dataParcela);
+        cupomSemVenda = resultado == GravadorVenda::FalhaGravacao && cupomVenda && !cupomVenda->chaveAceita().isEmpty();
+    }
+    if (cupomSemVenda) {
+        cupomVenda->vendaRecusada(this);
+        cupomVenda.reset();
+        return;
+    }
+    cupomVenda.reset();
 
     switch (resultado) {
     case GravadorVenda::Gravado:

@@ -13,12 +13,12 @@
 
 namespace {
 // The order list carries its amounts as texts with two decimals and, from
-// 1000 on, a comma between thousands.
-float valorListado(const QVariant &v)
+// 1000 on, a comma between thousands; anything else counts as 0.
+Money valorListado(const QVariant &v)
 {
     QString texto = v.toString();
     texto.remove(QLatin1Char(','));
-    return texto.trimmed().toFloat();
+    return Money::parse(texto).value_or(Money());
 }
 } // namespace
 
@@ -126,13 +126,14 @@ bool Venda::GravaTransf(const QVariantList &list_formapagto, const QVariantList 
 
 void Venda::AtualizaValores(QSqlQueryModel *model)
 {
-    total_desconto = 0;
-    total_entrega = 0;
-    total_valor = 0;
+    Money desconto, entrega, valor;
     for (int r = 0; r < model->rowCount(); ++r) {
-        total_desconto += valorListado(model->data(model->index(r, 13)));
-        total_entrega += valorListado(model->data(model->index(r, 6)));
-        total_valor += valorListado(model->data(model->index(r, 5)));
+        desconto += valorListado(model->data(model->index(r, 13)));
+        entrega += valorListado(model->data(model->index(r, 6)));
+        valor += valorListado(model->data(model->index(r, 5)));
     }
-    total_pedidos = (total_valor + total_entrega) - total_desconto;
+    total_desconto = desconto.toFloat();
+    total_entrega = entrega.toFloat();
+    total_valor = valor.toFloat();
+    total_pedidos = (valor + entrega - desconto).toFloat();
 }

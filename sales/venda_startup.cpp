@@ -505,36 +505,26 @@ void Venda::aplicaCores()
 
 void Venda::desabilitaNaoConstruidos()
 {
-    // Not in this build yet: switching the kind of sale by hand, the
-    // customer record, finishing the sale and the
-    // follow-up tabs' own lists. Their tabs keep the state
-    // the start-up gave them; the controls stay disabled.
-    for (QWidget *w : {static_cast<QWidget *>(ui->comboBox_atendimento),
-                       static_cast<QWidget *>(ui->pushButton_historico),
-                       static_cast<QWidget *>(ui->pushButton_alterarcadastro)})
-        w->setEnabled(false);
+    // Not in this build yet: finishing the sale and the follow-up tabs' own
+    // lists. Their tabs keep the state the start-up gave them; the controls
+    // stay disabled.
 #ifndef GESTAO_HAS_INSERIREXTRAS
     ui->pushButton_inseriritem_2->setEnabled(false);
 #endif
 #ifndef GESTAO_HAS_GRAVADORVENDA
     ui->pushButton_finalizarcompra_2->setEnabled(false);
 #endif
-    // Pages 1 to 8 hold only follow-up lists of later work; the control
-    // panel (9) has the waiting times, the printer choices and the queue
-    // purge, and the rest of its buttons stay disabled.
-    for (int i = 1; i < ui->tabWidget_2->count() - 1; ++i)
+    // Pages 2 to 8 hold only follow-up lists of later work; the control
+    // panel (9) has the waiting times, the printer choices, the queue purge
+    // and the online switches, and the rest of its buttons stay disabled.
+    for (int i = 2; i < ui->tabWidget_2->count() - 1; ++i)
         ui->tabWidget_2->widget(i)->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_moxaroonoff),
-                       static_cast<QWidget *>(ui->pushButton_ifoodonoff), static_cast<QWidget *>(ui->pushButton_ligasat),
+    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_ligasat),
                        static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_config),
                        static_cast<QWidget *>(ui->pushButton_fechar), static_cast<QWidget *>(ui->pushButton_impressoras),
                        static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
-                       static_cast<QWidget *>(ui->pushButton_sat), static_cast<QWidget *>(ui->pushButton_enviocupons),
-                       static_cast<QWidget *>(ui->pushButton_analisevendas),
                        static_cast<QWidget *>(ui->pushButton_usuarios),
                        static_cast<QWidget *>(ui->pushButton_trocarusuario),
-                       static_cast<QWidget *>(ui->pushButton_contasapagar),
-                       static_cast<QWidget *>(ui->pushButton_despesas),
                        static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
         w->setEnabled(false);
 }
@@ -573,8 +563,12 @@ void Venda::on_comboBox_atendimento_activated(int index)
         }
         id_cliente = id_endereco = id_mesa = nummesa = 0;
         taxa_entrega = 0;
-        entregaEndereco = 0;
-        ui->label_nomecliente_3->setText(QStringLiteral("Balcão"));
+        MostrarCliente(0, modalcliente);
+        MostrarEndereco(0, modalendereco);
+        const int balcao = ui->comboBox_atendimento->findText(QStringLiteral("Balcão"),
+                                                              Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (balcao >= 0)
+            ui->comboBox_atendimento->setCurrentIndex(balcao);
         if (oldIndice != 1)
             ui->checkBox_viagem->setChecked(false);
     } else if (modo == 2) {
@@ -587,9 +581,9 @@ void Venda::on_comboBox_atendimento_activated(int index)
         taxa_entrega = 0;
         entregaEndereco = 0;
     } else {
-        // Telephone, consignment and credit sales read the customer card,
-        // which is not part of this build.
+        // Telephone, consignment and credit sales read the customer card.
         modo_atendimento = modo;
+        atendimentoCliente(modo);
     }
 
     if (tipoloja == 1)

@@ -23,15 +23,25 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
+#include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/enviomensalcupons.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
 #include "online/statusfeedback.h"
+#include "orders/acertopedido.h"
 #include "orders/confeccao.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
@@ -42,6 +52,9 @@
 #include "platform/telegram/telegrambot.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -155,6 +168,7 @@ const char *const kAvailable[] = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -163,6 +177,8 @@ const char *const kAvailable[] = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -171,6 +187,14 @@ const char *const kAvailable[] = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
+    "pushButton_vales",
+    "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 bool isAvailable(const QString &name)
@@ -360,6 +384,10 @@ Principal::Principal(QWidget *parent)
     ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
 
     dir_cupom = configText(ConfigTag::DirCupom);
+    // The accountant's monthly coupon package runs once the main dialog is
+    // up, so that zipping and mailing never hold up the start.
+    constexpr int kEnvioMensalMs = 3000;
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
@@ -533,6 +561,13 @@ void Principal::on_pushButton_entrega_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_condominio_clicked()
+{
+    Condominio dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_promocao_clicked()
 {
     Promocao dialog;
@@ -546,6 +581,29 @@ void Principal::on_pushButton_ligar_clicked()
     LigarCardapio dialog;
     dialog.SetValues(&conn);
     dialog.SetMoxaro(Moxaro_ID);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_novasruas_clicked()
+{
+    CadastrarNovaRua dialog(nullptr);
+    dialog.SetValues(&conn, QString(), QString());
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_importaclientes_clicked()
+{
+    ImportarClientes dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastrocontacliente_clicked()
+{
+    CadastroCliente dialog(nullptr);
+    dialog.SetValues(&conn);
     dialog.setModal(true);
     dialog.exec();
 }
@@ -856,30 +914,8 @@ void Principal::on_pushButton_entrada_clicked()
     Entrada dialog(nullptr);
     dialog.SetValues(&conn);
     // The pickers of the receipt live in the order and table screens.
-    // Both pickers clear their window flags, so they are built without a
-    // parent: with one they would be child widgets of the receipt window.
-    dialog.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
-        ShowItens picker;
-        picker.SetValues(precos);
-        picker.setModal(true);
-        picker.exec();
-        Entrada::EscolhaPreco escolha;
-        escolha.id_tipo = picker.ReadId_Tipo();
-        escolha.id_tamanho = picker.ReadId_Tamanho();
-        escolha.id_item = picker.ReadId_Item();
-        escolha.id_preco = picker.ReadId_Preco();
-        escolha.descricao = picker.ReadDescricao();
-        escolha.codbarras = picker.ReadCodBarras();
-        escolha.preco = picker.ReadPreco();
-        return escolha;
-    });
-    dialog.setEscolherCampo([](QWidget *, const QString &codigo) {
-        retirartamref picker;
-        picker.setValues(codigo);
-        picker.setModal(true);
-        picker.exec();
-        return picker.lerNumCampo();
-    });
+    dialog.setEscolherPreco(&ShowItens::escolherPreco);
+    dialog.setEscolherCampo(&retirartamref::escolherCampo);
     dialog.setModal(true);
     dialog.exec();
 }
@@ -900,11 +936,40 @@ void Principal::on_pushButton_relacionaritens_clicked()
     dialog.exec();
 }
 
+void Principal::on_pushButton_analisevendas_clicked()
+{
+    AnaliseVendas::abrir(&conn, bot);
+}
+
+void Principal::on_pushButton_relatorios_clicked()
+{
+    Relatorios dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_bandeiras_clicked()
+{
+    GestaoBandeiras dialog(nullptr);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void Principal::on_pushButton_modopag_clicked()
 {
     ModoPag modos(&conn);
     modos.setModal(true);
     modos.exec();
+}
+
+void Principal::on_pushButton_configsat_clicked()
+{
+    SatConfig dialog(&conn, nullptr);
+    dialog.SetTelegram(bot);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void Principal::on_pushButton_venda_clicked()
@@ -928,6 +993,9 @@ void Principal::on_pushButton_venda_clicked()
     venda.SetMoxaro(&Moxaro_ID);
     venda.setAbreListaOnline(&PedidoOnline::abrirLista);
     venda.setAbreAprovacaoCaixa(&Pedidos::abrirAprovacao);
+    venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
+    venda.setAbrePedido(&ShowOrder::abrir);
+    venda.setAbreAcerto(&AcertoPedido::abrir);
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();
@@ -976,6 +1044,39 @@ void Principal::on_pushButton_cupons_clicked()
 void Principal::on_pushButton_aberturacaixa_clicked()
 {
     AberturaCaixa dialog(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_contasapagar_clicked()
+{
+    ContasaPagar dialog(nullptr);
+    dialog.SetValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_cadastroendereco_2_clicked()
+{
+    Fornecedor dialog(nullptr);
+    dialog.setValues(&conn);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void Principal::on_pushButton_vales_clicked()
+{
+    constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
+    if ((user_tipo & kPodeVales) == 0) {
+        PassWord senha(&conn, kPodeVales);
+        senha.setModal(true);
+        senha.exec();
+        if (!senha.UsuarioPermitido()) {
+            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
+            return;
+        }
+    }
+    Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();
 }

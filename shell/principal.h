@@ -126,9 +126,12 @@ private slots:
     void on_pushButton_ifoodplay_clicked();
     void on_pushButton_ifoodstop_clicked();
     void on_pushButton_modopag_clicked();
+    void on_pushButton_configsat_clicked();
     void on_pushButton_cozinha_clicked();
     void on_pushButton_aberturacaixa_clicked();
     void on_pushButton_entrega_clicked();
+    void on_pushButton_novasruas_clicked();
+    void on_pushButton_condominio_clicked();
     void on_pushButton_definirestoque_clicked();
     void on_pushButton_mostrarcontrolados_clicked();
     void on_pushButton_entrada_clicked();
@@ -136,6 +139,14 @@ private slots:
     void on_pushButton_relacionaritens_clicked();
     void on_pushButton_promocao_clicked();
     void on_pushButton_ligar_clicked();
+    void on_pushButton_analisevendas_clicked();
+    void on_pushButton_relatorios_clicked();
+    void on_pushButton_bandeiras_clicked();
+    void on_pushButton_vales_clicked();
+    void on_pushButton_contasapagar_clicked();
+    void on_pushButton_cadastroendereco_2_clicked();
+    void on_pushButton_importaclientes_clicked();
+    void on_pushButton_cadastrocontacliente_clicked();
 
 private:
     void showUser();

@@ -1,5 +1,6 @@
 #include "widgets/screenhelpers.h"
 
+#include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "widgets/keypad.h"
@@ -9,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QtMath>
 
@@ -70,4 +72,29 @@ void Utility::commitOpenEditors(QWidget *dialog)
         if (editor && delegate && (editor == focus || editor->isAncestorOf(focus)))
             emit delegate->commitData(editor);
     }
+}
+
+namespace {
+Utility::TrayListener &trayListener()
+{
+    static Utility::TrayListener listener;
+    return listener;
+}
+} // namespace
+
+void Utility::setTrayListener(TrayListener listener)
+{
+    trayListener() = std::move(listener);
+}
+
+void Utility::sysTrayIcon(QSystemTrayIcon *tray, const QString &title, const QString &text, int periodo)
+{
+    if (periodo < 1 || Clock::now().time().second() % periodo != 0)
+        return;
+    if (trayListener()) {
+        trayListener()(title, text);
+        return;
+    }
+    if (tray)
+        tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
 }

@@ -1,11 +1,16 @@
 // Small helpers that screens share: the keypad that returns a number, the
-// role check that asks a supervisor when the logged-in user lacks it, and the
-// commit of cell editors still open when a dialog reads its tables.
+// role check that asks a supervisor when the logged-in user lacks it, the
+// commit of cell editors still open when a dialog reads its tables, and the
+// tray balloon of the status ticks.
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <functional>
 
 class Login;
+class QSystemTrayIcon;
 class QTableView;
 class QWidget;
 
@@ -26,4 +31,13 @@ void TableColumn(QTableView *table);
 // Enter on the default button) reaches the button before the editor has
 // given up its value; a dialog calls this before it reads its tables.
 void commitOpenEditors(QWidget *dialog);
+// Shows a tray balloon (information icon, 10 s) when the clock's second is a
+// multiple of periodo; otherwise nothing. A caller on a 100 ms timer thus
+// shows it on every call during each matching second. A period below 1
+// shows nothing.
+void sysTrayIcon(QSystemTrayIcon *tray, const QString &title, const QString &text, int periodo);
+// Tests install a listener that is told of every balloon in place of showing
+// it (an empty function shows balloons again).
+using TrayListener = std::function<void(const QString &title, const QString &text)>;
+void setTrayListener(TrayListener listener);
 } // namespace Utility

@@ -954,7 +954,8 @@ void TestCliente::voucherAndOnlineButtons()
     Cliente d(nullptr);
     QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());
     QVERIFY(!child<QPushButton>(&d, "pushButton_online")->isEnabled());
-    QVERIFY(!child<QPushButton>(&d, "pushButton")->isEnabled());
+    // "Bloquear" opens the blocking screen of this folder: always there.
+    QVERIFY(child<QPushButton>(&d, "pushButton")->isEnabled());
 }
 
 void TestCliente::birthdayCalendar()

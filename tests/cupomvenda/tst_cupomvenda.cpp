@@ -2,8 +2,10 @@
 // the main dialog loads the library at start and installs the coupon screens,
 // a counter sale finished on the payment dialog gets its coupon inside the
 // sale (a coupon refused before the device is asked undoes the sale, a
-// device refusal leaves the sale recorded), and the order detail's F3 opens
-// the coupon dialog that cancels it.
+// device refusal leaves the sale recorded, a sale the server refuses after
+// the device accepted its coupon gets that coupon cancelled and no second
+// one), the order detail's F3 opens the coupon dialog that cancels it, and
+// the fiscal buttons of the main dialog and of the sales screen's panel.
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
@@ -11,6 +13,7 @@
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "orders/showorder.h"
 #include "sales/venda.h"
@@ -19,6 +22,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
+#include "widgets/password.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +90,36 @@ void press(Venda &v)
 {
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
 }
+
+// The server drops the connection, with the sale's open transaction, at the
+// first print job the sale writes after its coupon (the coupon's extract;
+// the cash drawer's pulse comes before the coupon), so the commit that
+// follows fails.
+struct KillOnPrintJob {
+    KillOnPrintJob()
+    {
+        run(QStringLiteral("create trigger tst_kill before insert on fila_impressao for each row begin "
+                           "if NEW.tipo <> 7 then kill connection_id(); end if; end"));
+    }
+    ~KillOnPrintJob()
+    {
+        // The connection the program uses is gone with the kill: a new one.
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+        db.close();
+        db.open();
+        run(QStringLiteral("drop trigger if exists tst_kill"));
+    }
+};
+// The sale's printer of this workstation, so that the sale writes its print
+// jobs (the coupon's extract among them) after the coupon.
+struct PrinterForTheSale {
+    PrinterForTheSale()
+    {
+        run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) select 1, 'caixa01', "
+                           "id_impressora from impressoras where nome_sistema='balcao1'"));
+    }
+    ~PrinterForTheSale() { run(QStringLiteral("delete from lugar_prt")); }
+};
 } // namespace
 
 class TestCupomVenda : public QObject
@@ -104,14 +138,33 @@ private slots:
     void deviceRefusalKeepsTheSale();
     void printBoxFollowsTheLibrary();
     void orderDetailF3CancelsTheCoupon();
+    void refusedCommitCancelsTheAcceptedCoupon();
+    void refusedCommitAndRefusedCancellationSaySo();
+
+    void mainDialogOpensTheSatSettings();
+    void panelSatButtonAsksCashierForASupervisor();
+    void panelSatButtonChecksTheItemsAfterwards();
+    void panelCouponButtonWithoutSatSettings();
+    void panelCouponButtonAnsweredNo();
 
 private:
+    QStringList chamadasSat() const;
+
     void venda(Venda &v);
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
     QString m_sat;
+    QString m_log;
 };
+
+QStringList TestCupomVenda::chamadasSat() const
+{
+    QFile f(m_log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 void TestCupomVenda::initTestCase()
 {
@@ -119,6 +172,8 @@ void TestCupomVenda::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    m_log = QDir(m_dir.path()).filePath(QStringLiteral("sat.log"));
+    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
@@ -169,6 +224,8 @@ void TestCupomVenda::init()
     QVERIFY(Utility::LoadLibSat());
     QCOMPARE(libsat, 2);
     qunsetenv("SAT_EMULADOR_RESPOSTA");
+    qunsetenv("SAT_EMULADOR_CANCELAMENTO");
+    QFile::remove(m_log);
     Clock::set(kNow);
     user_id = kUser;
     user_tipo = Role::Caixa;
@@ -345,6 +402,155 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
     QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 2);
     QCOMPARE(count("select count(*) from sat_venda where pedido=801 and status=1"), 0);
     QCOMPARE(count("select count(*) from fila_impressao where pedido=801 and tipo=2"), 1);
+}
+
+void TestCupomVenda::refusedCommitCancelsTheAcceptedCoupon()
+{
+    MessageRecorder messages;
+    PrinterForTheSale printer;
+    Venda v(nullptr);
+    venda(v);
+    {
+        KillOnPrintJob kill;
+        payByCheque();
+        press(v);
+    }
+    // One coupon asked for, and that one cancelled: no second attempt.
+    QStringList chamadas = chamadasSat();
+    QCOMPARE(chamadas.filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    const QStringList cancelamentos = chamadas.filter(QStringLiteral("CancelarUltimaVenda|"));
+    QCOMPARE(cancelamentos.size(), 1);
+    const QString chave = cancelamentos.first().section(QLatin1Char('|'), 4);
+    QVERIFY(EmitirNotaFiscal::idCupomValido(chave));
+    QVERIFY(messages.sawText(QStringLiteral("O cupom fiscal %1 emitido para esta venda foi cancelado no SAT.").arg(chave)));
+    QVERIFY(!messages.texts().contains(QStringLiteral("Falha ao gravar pedido!!!")));
+    // Nothing of the sale is kept; the cart waits for another try.
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count("select count(*) from cart"), 2);
+    // The coupon and its cancellation stay in the coupon folder.
+    QCOMPARE(QDir(dir_cupom).entryList(QDir::Files).size(), 2);
+    QVERIFY(QFile::exists(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"))));
+
+    // The next try (on a new connection: the screen reads its cart again)
+    // emits a new coupon for the order it writes.
+    QFile::remove(m_log);
+    messages.clear();
+    showCart(v);
+    payByCheque();
+    press(v);
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+    QVERIFY(scalar("select nomearquivo from sat_venda").toString() != chave);
+}
+
+void TestCupomVenda::refusedCommitAndRefusedCancellationSaySo()
+{
+    MessageRecorder messages;
+    qputenv("SAT_EMULADOR_CANCELAMENTO", "7006");
+    PrinterForTheSale printer;
+    Venda v(nullptr);
+    venda(v);
+    {
+        KillOnPrintJob kill;
+        payByCheque();
+        press(v);
+    }
+    const QStringList chamadas = chamadasSat();
+    QCOMPARE(chamadas.filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(chamadas.filter(QStringLiteral("CancelarUltimaVenda|")).size(), 1);
+    QVERIFY(messages.sawText(QStringLiteral("mas o SAT não aceitou o cancelamento")));
+    QVERIFY(messages.sawText(QStringLiteral("Cancele este cupom no SAT antes de finalizar a venda de novo.")));
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from cart"), 2);
+}
+
+void TestCupomVenda::mainDialogOpensTheSatSettings()
+{
+    MessageRecorder messages;
+    user_id = kUser;
+    user_tipo = Role::Gerente;
+    Principal p;
+    auto *botao = p.findChild<QPushButton *>(QStringLiteral("pushButton_configsat"));
+    QVERIFY(botao->isEnabled());
+    bool aberta = false;
+    whenModal<SatConfig>([&aberta](SatConfig *d) {
+        aberta = true;
+        d->close();
+    });
+    botao->click();
+    QVERIFY(aberta);
+    user_tipo = Role::Caixa;
+    p.Acesso();
+    QVERIFY(!botao->isEnabled());
+}
+
+void TestCupomVenda::panelSatButtonAsksCashierForASupervisor()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto *botao = v.findChild<QPushButton *>(QStringLiteral("pushButton_sat"));
+    QVERIFY(botao->isEnabled());
+    bool aberta = false;
+    whenModal<PassWord>([](PassWord *p) { p->reject(); });
+    whenModal<SatConfig>([&aberta](SatConfig *d) {
+        aberta = true;
+        d->close();
+    }, 500);
+    botao->click();
+    QVERIFY(messages.sawText(QStringLiteral("Senha Incorreta")));
+    QTest::qWait(600);
+    QVERIFY(!aberta);
+}
+
+void TestCupomVenda::panelSatButtonChecksTheItemsAfterwards()
+{
+    MessageRecorder messages;
+    user_tipo = Role::Admin;
+    Venda v(nullptr);
+    auto *rotulo = v.findChild<QLabel *>(QStringLiteral("label_itensSat"));
+    whenModal<SatConfig>([](SatConfig *d) { d->close(); });
+    v.findChild<QPushButton *>(QStringLiteral("pushButton_sat"))->click();
+    QCOMPARE(rotulo->text(), QStringLiteral("S@t: OK!"));
+    QCOMPARE(rotulo->styleSheet(), QStringLiteral("QLabel{ background-color: green }"));
+
+    // An entry that lost its classification.
+    run(QStringLiteral("delete from sat_item where id_preco=2"));
+    messages.clear();
+    whenModal<SatConfig>([](SatConfig *d) { d->close(); });
+    v.findChild<QPushButton *>(QStringLiteral("pushButton_sat"))->click();
+    QVERIFY(messages.sawText(QStringLiteral("Existem itens que não estão com classificação fiscal")));
+    QCOMPARE(rotulo->text(), QStringLiteral("S@t: ERRO!"));
+    QCOMPARE(rotulo->styleSheet(), QStringLiteral("QLabel{ background-color: red }"));
+    run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, "
+                       "valiq_pis, cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) "
+                       "values (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102')"));
+}
+
+void TestCupomVenda::panelCouponButtonWithoutSatSettings()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    run(QStringLiteral("create temporary table tst_sat_config as select * from sat_config"));
+    run(QStringLiteral("delete from sat_config"));
+    messages.clear();
+    auto *botao = v.findChild<QPushButton *>(QStringLiteral("pushButton_enviocupons"));
+    QVERIFY(botao->isEnabled());
+    botao->click();
+    run(QStringLiteral("insert into sat_config select * from tst_sat_config"));
+    run(QStringLiteral("drop temporary table tst_sat_config"));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Essa máquina não tem SAT!")});
+}
+
+void TestCupomVenda::panelCouponButtonAnsweredNo()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    messages.clear();
+    messages.answerNao();
+    v.findChild<QPushButton *>(QStringLiteral("pushButton_enviocupons"))->click();
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Confirma envio de Cupons Fiscais\n(Mês Anterior) para o seu contador?")});
 }
 
 QTEST_MAIN(TestCupomVenda)

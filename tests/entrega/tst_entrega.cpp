@@ -182,6 +182,10 @@ void TestEntrega::init()
     QVERIFY(m_db.clear({QStringLiteral("entrega"), QStringLiteral("entrega_ruas"), QStringLiteral("extracondo"),
                         QStringLiteral("faixakm"), QStringLiteral("config"), QStringLiteral("loja")}));
     seedLoja(QStringLiteral("SAO PAULO"), kMapsKey);
+    // Both shifts on: the dialog then opens without the notice that shift 2
+    // is off.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaReduzidaHoras, QStringLiteral("11:00-15:00-18:00-23:30")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaReduzidaDias, QStringLiteral("1:1:1:1:1:1:1:1:1:1:1:1:1:1")));
     database_servername = QStringLiteral("localhost");
     apikey = QStringLiteral("chave-api");
     Moxaro_ID = kShop;
@@ -288,7 +292,7 @@ void TestEntrega::opensInNeighbourhoodMode()
     QCOMPARE(d.windowTitle(), QStringLiteral("Definir Área de Entrega"));
     auto *tabs = child<QTabWidget>(&d, "tabWidget");
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(tabsEnabled(tabs), (QStringList{"tab", "tab_2", "tab_7", "tab_6"}));
+    QCOMPARE(tabsEnabled(tabs), (QStringList{"tab", "tab_2", "tab_7", "tab_5", "tab_6"}));
     auto *estadosBox = child<QComboBox>(&d, "comboBox_estados");
     QStringList nomes;
     for (int i = 0; i < estadosBox->count(); ++i)
@@ -311,7 +315,7 @@ void TestEntrega::opensInDistanceMode()
 
     auto *tabs = child<QTabWidget>(&d, "tabWidget");
     QCOMPARE(tabs->currentIndex(), 2);
-    QCOMPARE(tabsEnabled(tabs), (QStringList{"tab_4", "tab_3", "tab_7", "tab_6"}));
+    QCOMPARE(tabsEnabled(tabs), (QStringList{"tab_4", "tab_3", "tab_7", "tab_5", "tab_6"}));
     QVERIFY(!child<QComboBox>(&d, "comboBox_estados")->isEnabled());
     QCOMPARE(child<QComboBox>(&d, "comboBox_ruas_cidade")->currentText(), QStringLiteral("SAO PAULO"));
     QCOMPARE(child<QComboBox>(&d, "comboBox_ruas_cidade_2")->currentText(), QStringLiteral("SAO PAULO"));

@@ -10,8 +10,15 @@
 #include "catalogue/promocao.h"
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
+#include "customers/cadastrocliente.h"
+#include "customers/importarclientes.h"
+#include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
+#include "finance/contasapagar.h"
+#include "finance/fornecedor.h"
+#include "finance/vales.h"
 #include "online/ifood.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -19,6 +26,9 @@
 #include "orders/showitens.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/venda.h"
 #include "settings/apelido.h"
 #include "settings/configmesas.h"
@@ -148,6 +158,7 @@ const QStringList kAvailable = {
     "pushButton_percvenda",
     "pushButton_qtdeinsumos",
     "pushButton_modopag",
+    "pushButton_configsat",
     "pushButton_venda",
     "pushButton_cadastrarmenu",
     "pushButton_montarcardapio",
@@ -156,6 +167,8 @@ const QStringList kAvailable = {
     "pushButton_moxaro",
     "pushButton_aberturacaixa",
     "pushButton_entrega",
+    "pushButton_novasruas",
+    "pushButton_condominio",
     "pushButton_definirestoque",
     "pushButton_mostrarcontrolados",
     "pushButton_entrada",
@@ -164,6 +177,14 @@ const QStringList kAvailable = {
     "pushButton_ifood",
     "pushButton_promocao",
     "pushButton_ligar",
+    "pushButton_analisevendas",
+    "pushButton_relatorios",
+    "pushButton_bandeiras",
+    "pushButton_vales",
+    "pushButton_contasapagar",
+    "pushButton_cadastroendereco_2",
+    "pushButton_importaclientes",
+    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -235,8 +256,13 @@ private slots:
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
     void deliveryAreaButtonOpensDialog();
+    void newStreetsButtonOpensLookup();
+    void condominiumButtonOpensRegister();
     void ifoodButtonOpensSettings();
     void promotionsAndPauseButtonsOpenTheirDialogs();
+    void financeButtonsOpenTheirDialogs_data();
+    void financeButtonsOpenTheirDialogs();
+    void customerImportAndOldAccountButtonsOpenTheirDialogs();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -266,6 +292,7 @@ private slots:
     void lowStockReport();
     void lowStockReportFromStockListSettings();
     void stockButtonsOpenTheirScreens();
+    void reportButtonsOpenTheirScreens();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -527,6 +554,45 @@ void TestPrincipal::deliveryAreaButtonOpensDialog()
     QVERIFY(opened);
 }
 
+void TestPrincipal::newStreetsButtonOpensLookup()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_novasruas"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    QString cidade = QStringLiteral("-"), busca = QStringLiteral("-");
+    whenModal<CadastrarNovaRua>([&](CadastrarNovaRua *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        cidade = d->findChild<QComboBox *>(QStringLiteral("comboBox_cidade"))->currentText();
+        busca = d->findChild<QLineEdit *>(QStringLiteral("lineEdit_cep"))->text();
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+    QCOMPARE(cidade, QString());
+    QCOMPARE(busca, QString());
+}
+
+void TestPrincipal::condominiumButtonOpensRegister()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(QStringLiteral("pushButton_condominio"));
+    QVERIFY(button->isEnabled());
+    bool opened = false;
+    whenModal<Condominio>([&](Condominio *d) {
+        // Nothing is listed until the operator asks.
+        opened = d->parentWidget() == nullptr && d->isModal()
+            && d->findChild<QTableView *>(QStringLiteral("tableView_condominio"))->model() == nullptr;
+        d->close();
+    });
+    button->click();
+    QVERIFY(opened);
+}
+
 void TestPrincipal::ifoodButtonOpensSettings()
 {
     MessageRecorder messages;
@@ -568,6 +634,78 @@ void TestPrincipal::promotionsAndPauseButtonsOpenTheirDialogs()
         d->close();
     });
     ligar->click();
+    QVERIFY(opened);
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("abre");
+    QTest::newRow("advances, cashier") << QStringLiteral("pushButton_vales") << int(Role::Caixa) << true;
+    QTest::newRow("advances, manager") << QStringLiteral("pushButton_vales") << int(Role::Gerente) << true;
+    QTest::newRow("advances, operator without a supervisor") << QStringLiteral("pushButton_vales")
+                                                             << int(Role::Operador) << false;
+    QTest::newRow("bills") << QStringLiteral("pushButton_contasapagar") << int(Role::Gerente) << true;
+    QTest::newRow("suppliers") << QStringLiteral("pushButton_cadastroendereco_2") << int(Role::Admin) << true;
+}
+
+void TestPrincipal::financeButtonsOpenTheirDialogs()
+{
+    QFETCH(QString, botao);
+    QFETCH(int, tipo);
+    QFETCH(bool, abre);
+    MessageRecorder messages;
+    setUser(2, tipo);
+    Principal p;
+    auto *button = p.findChild<QPushButton *>(botao);
+    QVERIFY(button->isEnabled());
+    messages.clear();
+    auto aberto = std::make_shared<bool>(false);
+    const auto fecha = [aberto](QDialog *d) {
+        *aberto = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    };
+    if (!abre)
+        whenModal<PassWord>([](PassWord *d) { d->reject(); });
+    else if (botao == QLatin1String("pushButton_vales"))
+        whenModal<Vales>(fecha);
+    else if (botao == QLatin1String("pushButton_contasapagar"))
+        whenModal<ContasaPagar>(fecha);
+    else
+        whenModal<Fornecedor>(fecha);
+    button->click();
+    QCOMPARE(*aberto, abre);
+    if (!abre) {
+        QCOMPARE(messages.titles().value(0), QStringLiteral("Digite sua senha"));
+        QCOMPARE(messages.texts().value(0), QStringLiteral("Senha Incorreta"));
+    }
+}
+
+void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TipoLoja, QStringLiteral("1")));
+    setUser(2, Role::Gerente);
+    Principal p;
+    auto *importa = p.findChild<QPushButton *>(QStringLiteral("pushButton_importaclientes"));
+    QVERIFY(importa->isEnabled());
+    bool opened = false;
+    whenModal<ImportarClientes>([&](ImportarClientes *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    importa->click();
+    QVERIFY(opened);
+
+    auto *conta = p.findChild<QPushButton *>(QStringLiteral("pushButton_cadastrocontacliente"));
+    QVERIFY(conta->isEnabled() && !conta->isHidden());
+    opened = false;
+    whenModal<CadastroCliente>([&](CadastroCliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    conta->click();
     QVERIFY(opened);
 }
 
@@ -1163,6 +1301,27 @@ void TestPrincipal::lowStockReportFromStockListSettings()
     QCOMPARE(sent.value(QStringLiteral("text")).toString(),
              QStringLiteral("Itens com quantidade abaixo do programado\nData: 04/03/2026\nItem|quant|limite\n"
                             "1-Agua 9.5 10\n"));
+}
+
+void TestPrincipal::reportButtonsOpenTheirScreens()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Gerente);
+    Principal p;
+    QStringList opened;
+    auto press = [&](const char *name) {
+        auto *button = p.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isEnabled(), name);
+        button->click();
+    };
+    whenModal<AnaliseVendas>([&](AnaliseVendas *d) { opened << d->windowTitle(); d->close(); });
+    press("pushButton_analisevendas");
+    whenModal<Relatorios>([&](Relatorios *d) { opened << d->objectName(); d->close(); });
+    press("pushButton_relatorios");
+    whenModal<GestaoBandeiras>([&](GestaoBandeiras *d) { opened << d->objectName(); d->close(); });
+    press("pushButton_bandeiras");
+    QCOMPARE(opened, (QStringList{QStringLiteral("Análise de Vendas"), QStringLiteral("Relatorios"),
+                                  QStringLiteral("GestaoBandeiras")}));
 }
 
 void TestPrincipal::stockButtonsOpenTheirScreens()

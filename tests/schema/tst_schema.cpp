@@ -220,8 +220,9 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("retirada") << "retirada" << "id_retirada id_user valor data modo descricao";
     QTest::newRow("vale") << "vale" << "id_vale id_usuario id_caixa data valor modo";
     QTest::newRow("pagtoentregador") << "pagtoentregador"
-        << "id_pagtoentregador id_entregador id_caixa user_caixa horario valor";
-    QTest::newRow("contasapagar") << "contasapagar" << "id_conta data observacao valor pago periodo modopagto";
+        << "id_pagtoentregador id_entregador id_caixa user_caixa horario valor garcom";
+    QTest::newRow("contasapagar") << "contasapagar"
+                                  << "id_conta data observacao valor pago periodo modopagto dia_vencimento";
     QTest::newRow("calendario") << "calendario" << "id_cal id_conta datacal valor pago";
     QTest::newRow("contaspagas") << "contaspagas" << "idPagas data observacao valor";
     QTest::newRow("fornecedor") << "fornecedor" << "id_fornecedor id_cliente cnpj insc_est";

@@ -79,28 +79,8 @@ void typeFresh(const QString &keys)
 // The pickers the main dialog hands to the goods receipt.
 void ligarEscolhas(Entrada &entrada)
 {
-    entrada.setEscolherPreco([](QWidget *, QSqlQueryModel *precos) {
-        ShowItens picker;
-        picker.SetValues(precos);
-        picker.setModal(true);
-        picker.exec();
-        Entrada::EscolhaPreco escolha;
-        escolha.id_tipo = picker.ReadId_Tipo();
-        escolha.id_tamanho = picker.ReadId_Tamanho();
-        escolha.id_item = picker.ReadId_Item();
-        escolha.id_preco = picker.ReadId_Preco();
-        escolha.descricao = picker.ReadDescricao();
-        escolha.codbarras = picker.ReadCodBarras();
-        escolha.preco = picker.ReadPreco();
-        return escolha;
-    });
-    entrada.setEscolherCampo([](QWidget *, const QString &codigo) {
-        retirartamref picker;
-        picker.setValues(codigo);
-        picker.setModal(true);
-        picker.exec();
-        return picker.lerNumCampo();
-    });
+    entrada.setEscolherPreco(&ShowItens::escolherPreco);
+    entrada.setEscolherCampo(&retirartamref::escolherCampo);
 }
 
 // Chooses the first row of the next price-row picker.

@@ -12,6 +12,8 @@
 //                          07002 ...): refuse with that code; "nulo": return
 //                          no answer at all; "curta": accept, but leave the
 //                          answer's time stamp and later fields out
+//   SAT_EMULADOR_CANCELAMENTO  a number: refuse cancellations with that code
+//                          (the sales themselves are answered as above)
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
 //   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
 //                          of the key it computes
@@ -365,6 +367,10 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
+    bool numero = false;
+    const int recusada = ambiente("SAT_EMULADOR_CANCELAMENTO").toInt(&numero);
+    if (numero)
+        return responder(recusa(numeroSessao, recusada));
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
         return responder(recusa(numeroSessao, 7001));
     return responder(cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)));

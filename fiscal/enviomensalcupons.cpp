@@ -1,0 +1,78 @@
+#include "fiscal/enviomensalcupons.h"
+
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
+#include "fiscal/satconfig.h"
+
+#include <QDebug>
+
+namespace {
+QString chave(const QDate &mes)
+{
+    return mes.toString(QStringLiteral("yyyy-MM"));
+}
+
+QDate primeiroDia(const QDate &dia)
+{
+    return QDate(dia.year(), dia.month(), 1);
+}
+
+// Marks the month once its e-mail is accepted, or gives it back.
+void aoFim(const QString &mes, const QString &host, bool reservado, bool enviado)
+{
+    if (enviado) {
+        if (!QueryUtility::MarcarEnvioMensal(mes, host, Clock::epoch()))
+            qWarning() << "EnvioMensalCupons: envio de" << mes << "não registrado";
+    } else if (reservado && !QueryUtility::LiberarEnvioMensal(mes, host)) {
+        qWarning() << "EnvioMensalCupons: reserva de" << mes << "não liberada";
+    }
+}
+} // namespace
+
+QDate EnvioMensalCupons::mesDevido(const QDate &hoje, const QStringList &enviados)
+{
+    const QDate anterior = primeiroDia(hoje).addMonths(-1);
+    QDate mes = anterior;
+    for (const QString &m : enviados) {
+        const QDate d = QDate::fromString(m + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && d < mes)
+            mes = d;
+    }
+    for (; mes <= anterior; mes = mes.addMonths(1))
+        if (!enviados.contains(chave(mes)))
+            return mes;
+    return QDate();
+}
+
+void EnvioMensalCupons::executar(Login *conn)
+{
+    if (!QueryUtility::temSat(hostname))
+        return;
+    QStringList enviados;
+    if (!QueryUtility::LerEnviosMensais(&enviados)) {
+        qWarning() << "EnvioMensalCupons: meses enviados não lidos; nada foi enviado";
+        return;
+    }
+    const QDate mes = mesDevido(Clock::today(), enviados);
+    if (!mes.isValid())
+        return;
+    const QString m = chave(mes);
+    const QString host = hostname;
+    const qint64 agora = Clock::epoch();
+    if (!QueryUtility::ReservarEnvioMensal(m, host, agora, agora - kValidadeReserva))
+        return;
+    SatConfig pacote(conn, nullptr);
+    pacote.setAoConcluirEnvio([m, host](bool enviado) { aoFim(m, host, true, enviado); });
+    if (!pacote.GravarCupomFiscal(QDateTime(mes.addMonths(1), QTime(0, 0))))
+        aoFim(m, host, true, false);
+}
+
+bool EnvioMensalCupons::enviarAgora(Login *conn, const QDateTime &agora)
+{
+    const QString m = chave(primeiroDia(agora.date()).addMonths(-1));
+    const QString host = hostname;
+    SatConfig pacote(conn, nullptr);
+    pacote.setAoConcluirEnvio([m, host](bool enviado) { aoFim(m, host, false, enviado); });
+    return pacote.GravarCupomFiscal(agora);
+}

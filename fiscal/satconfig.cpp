@@ -1,0 +1,310 @@
+// The SAT settings dialog as a whole: what its construction loads, this
+// workstation's SAT row and switch, the shop's layout and mode, and the
+// device tests.
+#include "fiscal/satconfig.h"
+#include "ui_satconfig.h"
+
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "fiscal/darumalibrary.h"
+#include "fiscal/satkit.h"
+#include "fiscal/satlibrary.h"
+
+#include <QDebug>
+#include <QSortFilterProxyModel>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+namespace {
+const QString kTituloConfig = QStringLiteral("SAT Config");
+const QString kTituloStatus = QStringLiteral("Consultar Status Operacional SAT");
+
+QString texto(QSqlQueryModel *model, int coluna)
+{
+    return model->index(0, coluna).data().toString();
+}
+} // namespace
+
+SatConfig::SatConfig(Login *conexao, QWidget *parent)
+    : QDialog(parent), ui(new Ui::SatConfig), conn(conexao)
+{
+    // 1.
+    ui->setupUi(this);
+    setWindowFlags(Qt::WindowFlags());
+
+    // 2. Reading the lists can take a moment on a big catalogue.
+    QWidget *aviso = Utility::showNotice(this, QStringLiteral("Abrindo tela de SAT ...."),
+                                         QStringLiteral("Lendo arquivos, por favor aguarde..."));
+
+    // 3.
+    ui->comboBox_descontoissqn->addItem(QStringLiteral("Ind. rateio de desconto"), QString());
+    ui->comboBox_descontoissqn->addItem(QStringLiteral("Desconto será rateado entre itens ISSQN"), QStringLiteral("S"));
+    ui->comboBox_descontoissqn->addItem(QStringLiteral("Desconto NÃO será rateado entre itens ISSQN"),
+                                        QStringLiteral("N"));
+
+    // 4.-6. The tab "Itens".
+    preencherCombosItens();
+    ModelSatItens = new QSqlQueryModel(this);
+    sortSatItens = new QSortFilterProxyModel(this);
+    sortSatItens->setSourceModel(ModelSatItens);
+    sortSatItens->setDynamicSortFilter(true);
+    ui->tableView->setModel(sortSatItens);
+    ui->tableView->setSortingEnabled(true);
+    AtualizarTela();
+    ModelTipos = new QSqlQueryModel(this);
+    ui->comboBox_filtrartipo->addItem(QStringLiteral("Mostrar tudo"), QString());
+    if (QueryUtility::LerTipos(ModelTipos)) {
+        for (int r = 0; r < ModelTipos->rowCount(); ++r) {
+            const QString tipo = ModelTipos->index(r, 0).data().toString();
+            ui->comboBox_filtrartipo->addItem(tipo, tipo);
+        }
+    }
+
+    // 7. The tab "Modo de Pagamento".
+    preencherPagamentos();
+
+    // 8.
+    const char *const regimes[] = {"Escolha seu regime de tributação", "Micro-Empresa Municipal", "Estimativa",
+                                   "Sociedade de Profissinais", "Cooperativa", "MicroEmpresário Individual (MEI)"};
+    for (int i = 0; i < 6; ++i)
+        ui->comboBox_regespissqn->addItem(QString::fromUtf8(regimes[i]), i);
+
+    // 9.-14. This workstation's row.
+    ModelSatConfig = new QSqlQueryModel(this);
+    lerConfigSat();
+    ui->lineEdit_cnpjswhouse->setText(texto(ModelSatConfig, 3));
+    // Stored scrambled; shown only in the masked field.
+    ui->lineEdit_codativacao->setText(SimpleCrypt::revealStored(texto(ModelSatConfig, 5)));
+    SatLigado(ModelSatConfig->index(0, 6).data().toInt());
+    if (ModelSatConfig->rowCount() > 0) {
+        ui->comboBox_descontoissqn->setCurrentIndex(ui->comboBox_descontoissqn->findData(
+            texto(ModelSatConfig, 2), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ui->comboBox_regespissqn->setCurrentIndex(
+            ui->comboBox_regespissqn->findData(ModelSatConfig->index(0, 1).data().toInt()));
+    }
+    ui->textEdit_signac->setPlainText(texto(ModelSatConfig, 4));
+
+    // 15.
+    ibpt = new QSqlQueryModel(this);
+    modelcsv = new QStandardItemModel(this);
+
+    // 16. Coupon folders and the accountant.
+    ui->lineEdit_cupomdir->setText(dir_cupom);
+    ui->lineEdit_cupomdir->setEnabled(false);
+    QueryUtility::LerConfig(ConfigTag::DirContador, &dir_enviocupom);
+    ui->label_enviocupomdir->setText(dir_enviocupom);
+    QueryUtility::LerConfig(ConfigTag::EmailContador, &emailContador);
+    ui->lineEdit_email->setText(emailContador);
+    ui->label_dircupom->setText(dir_cupom.isEmpty() ? QStringLiteral("diretorio para gravação de cupons indefinido!!!!")
+                                                    : dir_cupom);
+    ui->calendarWidget_datacupons->setMinimumDate(QDate(2018, 1, 1));
+
+    // 17.-18.
+    ui->tabWidget->setCurrentIndex(0);
+    ui->radioButton_007->setChecked(satXML == QLatin1String("0.07"));
+    ui->radioButton_008->setChecked(satXML == QLatin1String("0.08"));
+    // The button shows the mode the coupons really use: only
+    // "DESENVOLVIMENTO" takes the development kit's identities.
+    if (SatKit::desenvolvimento())
+        ui->radioButton_desenvolvimento->setChecked(true);
+    else
+        ui->radioButton_producao->setChecked(true);
+
+    // 19.
+    Utility::closeNotice(aviso);
+}
+
+SatConfig::~SatConfig()
+{
+    delete ui;
+}
+
+void SatConfig::lerConfigSat()
+{
+    ModelSatConfig->clear();
+    id_satconfig = QueryUtility::LerConfigSat(conn, hostname, ModelSatConfig);
+}
+
+QString SatConfig::codigoAtivacao() const
+{
+    return SatKit::escolher(SimpleCrypt::revealStored(texto(ModelSatConfig, 5)), SatKit::codigoAtivacao());
+}
+
+void SatConfig::SatLigado(int modo)
+{
+    if (modo != 0) {
+        // Without a library file SAT stays off in the program: the row may
+        // say on, but no coupon can be emitted.
+        libsat = 0;
+        carregarLibSat(this);
+        ui->radioButton_sim->setChecked(true);
+    } else {
+        libsat = 0;
+        ui->radioButton_nao->setChecked(true);
+    }
+}
+
+// ---------------------------------------------------------------- SAT tab
+
+void SatConfig::on_pushButton_gravarsat_clicked()
+{
+    const QString signac = ui->textEdit_signac->toPlainText().trimmed();
+    const QString codigo = ui->lineEdit_codativacao->text().trimmed();
+    const QString cnpj = ui->lineEdit_cnpjswhouse->text().trimmed();
+    const QString indrat = ui->comboBox_descontoissqn->currentData().toString();
+    const int regtrib = ui->comboBox_regespissqn->currentData().toInt();
+    if (!QueryUtility::GravarConfigSat(conn, id_satconfig, regtrib, indrat, cnpj, signac, codigo, hostname)) {
+        Utility::critical(this, kTituloConfig, QStringLiteral("Erro na gravação de dados!"));
+        return;
+    }
+    Utility::information(this, QStringLiteral("Cardápio"), QStringLiteral("Itens gravados com sucesso!"));
+    lerConfigSat();
+}
+
+void SatConfig::on_radioButton_sim_clicked()
+{
+    if (id_satconfig == 0) {
+        Utility::information(this, kTituloConfig, QStringLiteral("Configuração de SAT não encontrada!"));
+        ui->radioButton_nao->setChecked(true);
+        return;
+    }
+    if (!QueryUtility::AtivarSAT(id_satconfig, 1)) {
+        Utility::information(this, kTituloConfig, QStringLiteral("Erro na gravação de dados!"));
+        ui->radioButton_nao->setChecked(libsat == 0);
+        return;
+    }
+    lerConfigSat();
+    SatLigado(1);
+}
+
+void SatConfig::on_radioButton_nao_clicked()
+{
+    if (id_satconfig == 0) {
+        Utility::information(this, kTituloConfig, QStringLiteral("Configuração de SAT não encontrada!"));
+        return;
+    }
+    if (!QueryUtility::AtivarSAT(id_satconfig, 0)) {
+        Utility::information(this, kTituloConfig, QStringLiteral("Erro na gravação de dados!"));
+        ui->radioButton_sim->setChecked(ModelSatConfig->index(0, 6).data().toInt() != 0);
+        return;
+    }
+    SatLigado(0);
+}
+
+namespace {
+// The program-wide value changes first: the next coupon of this workstation
+// uses it. The other workstations read the tag at their next start.
+void gravarTag(QWidget *janela, int tag, const QString &valor)
+{
+    if (!QueryUtility::GravarConfig(tag, valor))
+        Utility::critical(janela, kTituloConfig,
+                          QStringLiteral("Erro na gravação de dados!\nA escolha vale só nesta máquina até ela "
+                                         "ser fechada."));
+}
+} // namespace
+
+void SatConfig::on_radioButton_007_clicked()
+{
+    satXML = QStringLiteral("0.07");
+    gravarTag(this, ConfigTag::SatLayout, satXML);
+}
+
+void SatConfig::on_radioButton_008_clicked()
+{
+    satXML = QStringLiteral("0.08");
+    gravarTag(this, ConfigTag::SatLayout, satXML);
+}
+
+void SatConfig::on_radioButton_producao_clicked()
+{
+    satModo = QStringLiteral("PRODUCAO");
+    gravarTag(this, ConfigTag::SatModo, satModo);
+}
+
+void SatConfig::on_radioButton_desenvolvimento_clicked()
+{
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    gravarTag(this, ConfigTag::SatModo, satModo);
+}
+
+// ---------------------------------------------------------------- device tests
+
+void SatConfig::on_pushButton_consultarstatus_clicked()
+{
+    switch (libsat) {
+    case 1: {
+        QByteArray campo("5");
+        QByteArray resposta = darumaBufferResposta();
+        const int codigo = rConsultarStatusEspecifico_SAT_Daruma(campo.data(), resposta.data());
+        qDebug() << "rConsultarStatusEspecifico_SAT_Daruma" << codigo;
+        Utility::information(this, kTituloStatus, darumaTextoResposta(resposta));
+        if (codigo != 1)
+            trataRetornoSAT(this, codigo, kTituloStatus);
+        break;
+    }
+    case 2: {
+        const QString resposta = ConsultarStatusOperacional(novaSessaoSat(), codigoAtivacao());
+        qDebug() << " ativa " << campoRespostaSat(resposta, 1);
+        Utility::information(this, kTituloStatus, resposta);
+        break;
+    }
+    case 0:
+        Utility::information(this, kTituloStatus, QStringLiteral("SAT não Ativado nesta máquina"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SatConfig::on_pushButton_consultarsat_clicked()
+{
+    qDebug() << "LibSAT " << libsat;
+    switch (libsat) {
+    case 1: {
+        const int codigo = rVerificarComunicacao_SAT_Daruma();
+        if (codigo == 1)
+            Utility::information(this, QStringLiteral("Consultar SAT"), QStringLiteral("SAT OK!"));
+        else
+            trataRetornoSAT(this, codigo, kTituloStatus);
+        break;
+    }
+    case 2:
+        qDebug() << "on_pushButton_consultarsat_clicked " << libsat;
+        Utility::information(this, QStringLiteral("Consultar SAT"), ConsultarSAT(novaSessaoSat()));
+        break;
+    case 0:
+        Utility::information(this, QStringLiteral("Consultar SAT"), QStringLiteral("SAT não Ativado nesta máquina"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SatConfig::on_pushButton_3_clicked()
+{
+    if (!Utility::confirm_btn(QStringLiteral("Atualizar Software Básico SAT?"), QStringLiteral("Confirma atualizar?"),
+                              this))
+        return;
+    Utility::information(this, QStringLiteral("Atualizar Software SAT"),
+                         AtualizarSoftwareSAT(novaSessaoSat(), codigoAtivacao()));
+}
+
+void SatConfig::on_pushButton_log_clicked()
+{
+    const QString resposta = ExtrairLogs(novaSessaoSat(), codigoAtivacao());
+    // An answer without the log field (no library, a refusal) shows as it came.
+    const QStringList campos = resposta.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    ui->textEdit_log->clear();
+    if (campos.size() < 6) {
+        ui->textEdit_log->setPlainText(resposta);
+        return;
+    }
+    QByteArray log = QByteArray::fromBase64(campos.at(5).toUtf8());
+    const int zero = log.indexOf('\0');
+    if (zero >= 0)
+        log.truncate(zero);
+    ui->textEdit_log->setPlainText(QString::fromUtf8(log));
+}

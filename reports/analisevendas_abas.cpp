@@ -1,0 +1,257 @@
+// What each tab of the sales analysis recomputes when its header is pressed
+// (and at the end of every daily report), the ticket averages and cash
+// withdrawals of the "Faturamento" tab, the changes made to table orders,
+// and the two period buttons.
+#include "ui_analisevendas.h"
+
+#include "reports/analisevendas.h"
+#include "reports/textorelatorio.h"
+#include "widgets/calendario.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
+
+#include <QDebug>
+#include <QScopedValueRollback>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+enum Aba { Intervalo, Diarios, CurvaAbc, Faturamento, AnaliseVendasAba, Alteracoes };
+
+void executa(QSqlQueryModel *model, const QString &sql, qint64 inicio, qint64 fim, const int *comanda = nullptr)
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":inicio"), inicio);
+    query.bindValue(QStringLiteral(":final"), fim);
+    if (comanda)
+        query.bindValue(QStringLiteral(":comanda"), *comanda);
+    if (!query.exec())
+        qDebug() << query.lastError().text();
+    model->setQuery(query);
+}
+} // namespace
+
+void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
+{
+    if (inicio > final)
+        return;
+    alteracoes->clear();
+    naoVendidosMdl->clear();
+    vendas->clear();
+    switch (index) {
+    case Intervalo:
+        retiradasEMedias();
+        break;
+    case Diarios:
+        TotalDiario();
+        break;
+    case Faturamento: {
+        total_contaspagas = totalContasPagas(inicio, final);
+        total_despesas = totalDespesas(inicio, final);
+        ui->label_contaspagas->setText(QStringLiteral("R$ ") + total_contaspagas.toPlain());
+        ui->label_despesas->setText(QStringLiteral("R$ ") + total_despesas.toPlain());
+        // The tab shows the averages and withdrawals too: they belong to the
+        // period shown, whichever tab the user came from.
+        retiradasEMedias();
+        if (dentroRelatorio) {
+            // Reached from the daily report itself: its figures are fresh,
+            // only the net revenue takes the sums just read.
+            mostraFaturamento();
+        } else {
+            QScopedValueRollback<bool> guarda(dentroFaturamento, true);
+            RelatorioDiario();
+        }
+        break;
+    }
+    case AnaliseVendasAba:
+        naoVendidos();
+        break;
+    case Alteracoes:
+        alteracoesMesas();
+        break;
+    default:
+        break;
+    }
+}
+
+void AnaliseVendas::retiradasEMedias()
+{
+    lerRetiradas(int(inicio.toSecsSinceEpoch()), int(final.toSecsSinceEpoch()), retiradas);
+    mostraRetiradas();
+
+    const qint64 S = inicio.toSecsSinceEpoch();
+    const qint64 E = final.toSecsSinceEpoch();
+    qint64 pessoas = 0;
+    MediaTelefone(S, E, telefone);
+    for (int r = 0; r < telefone->rowCount(); ++r) {
+        ui->label_ticketmediofone->setText(TextoRelatorio::reais(Money::fromVariant(telefone->index(r, 0).data())));
+        ui->label_numpedidosfone->setText(QStringLiteral("(%1 pedidos)").arg(telefone->index(r, 1).data().toString()));
+    }
+    MediaMesa(comanda, S, E, mesa);
+    for (int r = 0; r < mesa->rowCount(); ++r) {
+        const int n = mesa->index(r, 2).data().toInt();
+        const Money valor = Money::fromVariant(mesa->index(r, 1).data());
+        ui->label_ticketmediomesa->setText(TextoRelatorio::reais(n != 0 ? valor.dividedBy(n) : Money()));
+        ui->label_numpedidosmesa->setText(QStringLiteral("(%1 ocorrências)").arg(mesa->index(r, 0).data().toString()));
+        // No table order: the sum of people is empty, and so is the count.
+        const QVariant soma = mesa->index(r, 2).data();
+        ui->label_numpessoasmesa->setText(
+            QStringLiteral("(%1 pessoas)").arg(soma.isNull() ? QString() : soma.toString()));
+        pessoas += n;
+    }
+    MediaComanda(comanda, S, E, comandamdl);
+    for (int r = 0; r < comandamdl->rowCount(); ++r) {
+        const int n = comandamdl->index(r, 0).data().toInt();
+        const Money valor = Money::fromVariant(comandamdl->index(r, 1).data());
+        ui->label_ticketmediocomanda->setText(TextoRelatorio::reais(n != 0 ? valor.dividedBy(n) : Money()));
+        ui->label_numpedidoscomanda->setText(
+            QStringLiteral("(%1 ocorrências)").arg(comandamdl->index(r, 0).data().toString()));
+        // Every tab or counter order counts as one person.
+        pessoas += n;
+    }
+    TicketMedio(S, E, mediamdl);
+    for (int r = 0; r < mediamdl->rowCount(); ++r) {
+        ui->label_media->setText(TextoRelatorio::reais(Money::fromVariant(mediamdl->index(r, 0).data())));
+        ui->label_numpedidos->setText(QStringLiteral("(%1 pedidos)").arg(mediamdl->index(r, 1).data().toString()));
+    }
+    ui->label_pessoas->setText(QString::number(pessoas));
+}
+
+void AnaliseVendas::TicketMedio(qint64 ini, qint64 fim, QSqlQueryModel *model)
+{
+    executa(model,
+            QStringLiteral("SELECT AVG(total-desconto), COUNT(id_pedido) FROM pedido where horario>=:inicio and "
+                           "horario<:final"),
+            ini, fim);
+}
+
+void AnaliseVendas::MediaTelefone(qint64 ini, qint64 fim, QSqlQueryModel *model)
+{
+    executa(model,
+            QStringLiteral("SELECT AVG(total-desconto), COUNT(id_pedido) FROM pedido where id_endereco>0 and "
+                           "horario>=:inicio and horario<:final"),
+            ini, fim);
+}
+
+void AnaliseVendas::MediaMesa(int primeiraComanda, qint64 ini, qint64 fim, QSqlQueryModel *model)
+{
+    executa(model,
+            QStringLiteral("SELECT COUNT(id_pedido), SUM(total-desconto), SUM(mesa.num_pessoas) FROM pedido left join "
+                           "mesa on pedido.id_mesa=mesa.id_mesa where id_endereco=0 and horario>=:inicio and "
+                           "horario<:final and num_mesa<:comanda"),
+            ini, fim, &primeiraComanda);
+    qDebug() << "MediaMesa" << model->lastError().text();
+}
+
+void AnaliseVendas::MediaComanda(int primeiraComanda, qint64 ini, qint64 fim, QSqlQueryModel *model)
+{
+    executa(model,
+            QStringLiteral("SELECT COUNT(id_pedido), SUM(total-desconto) FROM pedido left join mesa on "
+                           "pedido.id_mesa=mesa.id_mesa where id_endereco=0 and horario>=:inicio and "
+                           "horario<:final and (num_mesa>=:comanda or pedido.id_mesa=0)"),
+            ini, fim, &primeiraComanda);
+}
+
+bool AnaliseVendas::lerRetiradas(int ini, int fim, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT retirada.data,usuario.nome,retirada.valor,retirada.descricao from retirada left join usuario on "
+        "retirada.id_user=usuario.id_usuario where retirada.data >=:data_ini and retirada.data <=:data_fim "));
+    query.bindValue(QStringLiteral(":data_ini"), ini);
+    query.bindValue(QStringLiteral(":data_fim"), fim);
+    if (!query.exec()) {
+        qDebug() << "lerRetiradas" << query.lastError().text();
+        return false;
+    }
+    model->setQuery(query);
+    return true;
+}
+
+void AnaliseVendas::mostraRetiradas()
+{
+    retiradas->setHeaderData(0, Qt::Horizontal, QStringLiteral("Data"));
+    retiradas->setHeaderData(2, Qt::Horizontal, QStringLiteral("Valor (R$)"));
+    retiradas->setHeaderData(3, Qt::Horizontal, QStringLiteral("Descrição"));
+    ui->tableView_retiradas->setModel(retiradas);
+    if (!ui->tableView_retiradas->itemDelegateForColumn(0)) {
+        ui->tableView_retiradas->setItemDelegateForColumn(0, new DateFormatDelegate(this));
+        ui->tableView_retiradas->setItemDelegateForColumn(2, new NumberFormatDelegate(this));
+    }
+    ui->tableView_retiradas->resizeColumnsToContents();
+}
+
+bool AnaliseVendas::lerAlteracoes(const QString &filtro, QDateTime *ini, QDateTime *fim, QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT dataHora as Data, userEntrada as Entrada, userCaixa as Caixa, quantOrg as Qtde, quantFinal as Nova, "
+        "saldo as Saldo, item as Item, format(precoUnit,2) as 'Preço (R$)', format(valorAlt,2) as 'Total (R$)' from "
+        "alteracao where dataHora>:inicio and dataHora<:final and userCaixa like :caixa"));
+    // The change log keeps its times in this two-digit-year form.
+    query.bindValue(QStringLiteral(":inicio"), ini->toString(QStringLiteral("yy-MM-dd 00:00:00")));
+    query.bindValue(QStringLiteral(":final"), fim->toString(QStringLiteral("yy-MM-dd 23:59:59")));
+    query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtro + QStringLiteral("%"));
+    if (!query.exec()) {
+        qDebug() << "lerAlteracoes" << query.lastError().text();
+        return false;
+    }
+    model->setQuery(query);
+    return true;
+}
+
+void AnaliseVendas::alteracoesMesas()
+{
+    lerAlteracoes(ui->comboBox_mesas->currentData().toString(), &inicio, &final, alteracoes);
+    ui->tableView_alteracoes->setModel(alteracoes);
+    ui->tableView_alteracoes->resizeColumnsToContents();
+}
+
+void AnaliseVendas::on_comboBox_mesas_activated(const QString &)
+{
+    alteracoesMesas();
+}
+
+void AnaliseVendas::on_comboBox_tipo_activated(int)
+{
+    on_pushButton_atualizaritens_clicked();
+}
+
+void AnaliseVendas::atualizaBotoesPeriodo()
+{
+    ui->pushButton_dataInicial->setText(QStringLiteral("Data Inicial: ") + inicio.toString(QStringLiteral("dd/MM/yyyy")));
+    ui->pushButton_dataFinal->setText(QStringLiteral("Data Final: ") + final.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void AnaliseVendas::on_pushButton_dataInicial_clicked()
+{
+    // The picker clears its window flags: with a parent it would be a child widget.
+    Calendario calendario(nullptr);
+    calendario.SetValues(inicio.toSecsSinceEpoch());
+    calendario.setModal(true);
+    calendario.exec();
+    const QDate dia = calendario.LerQDate();
+    inicio = QDateTime(dia, QTime(0, 0, 0));
+    if (inicio > final)
+        final = QDateTime(dia, QTime(23, 59, 59));
+    atualizaBotoesPeriodo();
+    RelatorioDiario();
+}
+
+void AnaliseVendas::on_pushButton_dataFinal_clicked()
+{
+    // The picker clears its window flags: with a parent it would be a child widget.
+    Calendario calendario(nullptr);
+    calendario.SetValues(final.toSecsSinceEpoch());
+    calendario.setModal(true);
+    calendario.exec();
+    const QDate dia = calendario.LerQDate();
+    // The whole last day, to its last second.
+    final = QDateTime(dia, QTime(23, 59, 59));
+    if (final < inicio)
+        inicio = QDateTime(dia, QTime(0, 0, 0));
+    atualizaBotoesPeriodo();
+    RelatorioDiario();
+}

@@ -1,0 +1,288 @@
+// The "Resultados diários" tab of the sales analysis (one row per day with
+// cash, card and booklet takings, and the weekday table), its text and CSV,
+// the revenue text of the "Faturamento" tab and the period's expenses and
+// paid bills.
+#include "ui_analisevendas.h"
+
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "common/diasemana.h"
+#include "common/formatters.h"
+#include "platform/jsonmodel/qjsontablemodel.h"
+#include "platform/telegram/telegrambot.h"
+#include "reports/analisevendas.h"
+#include "reports/enviotelegram.h"
+#include "reports/itemordenado.h"
+#include "reports/relatoriocsv.h"
+#include "reports/textorelatorio.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableWidget>
+
+namespace {
+constexpr int kDinheiro = 1;
+constexpr int kCartao = 2;
+constexpr int kCarne = 128;
+constexpr int kColunaCarne = 3;
+constexpr int kColunaTotal = 4;
+
+QString periodo(const QDateTime &inicio, const QDateTime &fim)
+{
+    return QStringLiteral("Período: %1 até %2\n\n")
+        .arg(inicio.toString(QStringLiteral("dd/MM")), fim.toString(QStringLiteral("dd/MM")));
+}
+
+Money somaPorData(const QString &sql, const QDateTime &inicio, const QDateTime &fim)
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":inicio"), inicio.date().toString(QStringLiteral("yyyy-MM-dd")));
+    query.bindValue(QStringLiteral(":fim"), fim.date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (!query.exec() || !query.next()) {
+        if (query.lastError().isValid())
+            qWarning() << "AnaliseVendas" << query.lastError().text();
+        return Money();
+    }
+    return Money::fromVariant(query.value(0));
+}
+} // namespace
+
+Money AnaliseVendas::totalDespesas(const QDateTime &inicio, const QDateTime &fim)
+{
+    return somaPorData(QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"), inicio, fim);
+}
+
+Money AnaliseVendas::totalContasPagas(const QDateTime &inicio, const QDateTime &fim)
+{
+    return somaPorData(QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"), inicio,
+                       fim);
+}
+
+void AnaliseVendas::TotalDiario()
+{
+    QTableWidget *tabela = ui->tableWidget_selecao;
+    // Off while filling: with sorting on, a row moves as soon as its total
+    // cell arrives and the next cells would land in another day's row.
+    tabela->setSortingEnabled(false);
+    tabela->clear();
+    tabela->setRowCount(0);
+    tabela->setColumnCount(5);
+    tabela->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Dinheiro"), QStringLiteral("Cartão"),
+                                       QStringLiteral("Carnê"), QStringLiteral("Total")});
+
+    total_carne = Money();
+    total_cartao = Money();
+    total_dinheiro = Money();
+    total_vendas_diario = Money();
+    totalDiaSemana.fill(Money());
+    diasDiaSemana.fill(0);
+
+    const QLocale locale = QLocale::system();
+    QDateTime atual = inicio;
+    do {
+        const QDate dia = atual.date();
+        QueryUtility::LerFaturamento(QDateTime(dia, QTime(0, 0, 0)).toSecsSinceEpoch(),
+                                     QDateTime(dia, QTime(23, 59, 59)).toSecsSinceEpoch(), diario);
+        const int semana = dia.dayOfWeek() - 1;
+        ++diasDiaSemana[semana];
+        Money dinheiro, cartaoDia, carne;
+        for (int r = 0; r < diario->rowCount(); ++r) {
+            const Money valor = Money::fromVariant(diario->index(r, 1).data());
+            totalDiaSemana[semana] += valor;
+            switch (diario->index(r, 0).data().toInt()) {
+            case kCartao:
+                cartaoDia = valor;
+                total_cartao += valor;
+                break;
+            case kCarne:
+                carne = valor;
+                total_carne += valor;
+                break;
+            case kDinheiro:
+                dinheiro = valor;
+                total_dinheiro += valor;
+                break;
+            default:
+                break; // cheque, online and the like count only by weekday
+            }
+        }
+        const Money totalDia = dinheiro + cartaoDia + carne;
+        total_vendas_diario += totalDia;
+        if (!totalDia.isZero()) {
+            const int row = tabela->rowCount();
+            tabela->insertRow(row);
+            tabela->setItem(row, 0, new ItemOrdenado(locale.toString(dia, QStringLiteral("dd/MM ddd")),
+                                                     dia.toJulianDay()));
+            int c = 1;
+            for (const Money &m : {dinheiro, cartaoDia, carne, totalDia})
+                tabela->setItem(row, c++, new ItemOrdenado(m.toPlain(), m.cents()));
+        }
+        atual = atual.addDays(1);
+    } while (atual < final);
+    tabela->hideColumn(kColunaCarne);
+
+    QJsonArray semanas;
+    for (int i = 0; i < 7; ++i) {
+        QJsonObject o;
+        o.insert(QStringLiteral("dia"), Utility::nomeDiaSemana(i + 1));
+        o.insert(QStringLiteral("total"), totalDiaSemana.at(i).toPlain());
+        // A weekday the period does not reach has no mean.
+        o.insert(QStringLiteral("media"), diasDiaSemana.at(i) > 0
+                                              ? totalDiaSemana.at(i).dividedBy(diasDiaSemana.at(i)).toPlain()
+                                              : QStringLiteral("-"));
+        o.insert(QStringLiteral("dias"), diasDiaSemana.at(i));
+        semanas.append(o);
+    }
+    diaSemanaMdl->setJson(QJsonDocument(semanas));
+    ui->tableView_diaSemana->setModel(diaSemanaMdl);
+    ui->tableView_diaSemana->resizeColumnsToContents();
+    qDebug().noquote() << "TotalDiario" << QJsonDocument(semanas).toJson(QJsonDocument::Compact);
+
+    tabela->setSortingEnabled(true);
+    tabela->sortByColumn(kColunaTotal, Qt::DescendingOrder);
+    tabela->resizeColumnsToContents();
+}
+
+QString AnaliseVendas::textoDiario(const QString &separador, const QString &prefixoTotal) const
+{
+    const bool comCarne = !isFoodShop();
+    const QString sep = separador == QLatin1String(";") ? QStringLiteral(";") : QStringLiteral("|");
+    const QString sepLinha = separador;
+    QString texto = QStringLiteral("Resultado de vendas\n") + periodo(inicio, final);
+    QStringList cabecalho = {QStringLiteral("Data"), QStringLiteral("Dinheiro"), QStringLiteral("Cartão")};
+    if (comCarne)
+        cabecalho << QStringLiteral("Carnê");
+    cabecalho << QStringLiteral("Total");
+    texto += cabecalho.join(sep) + QLatin1Char('\n');
+    const QTableWidget *tabela = ui->tableWidget_selecao;
+    for (int r = 0; r < tabela->rowCount(); ++r) {
+        auto cel = [&](int c) {
+            const QTableWidgetItem *it = tabela->item(r, c);
+            return it ? it->text() : QString();
+        };
+        QStringList campos = {cel(0)};
+        for (int c : comCarne ? QList<int>{1, 2, 3, 4} : QList<int>{1, 2, 4})
+            campos << cel(c).rightJustified(8, QLatin1Char(' '));
+        texto += campos.join(sepLinha) + QLatin1Char('\n');
+    }
+    texto += QStringLiteral("\nTotal das vendas no período\n");
+    texto += QStringLiteral("Total Dinheiro: R$%1 %2\n").arg(prefixoTotal, total_dinheiro.toPlain());
+    texto += QStringLiteral("Total Cartão: R$%1 %2\n").arg(prefixoTotal, total_cartao.toPlain());
+    if (comCarne)
+        texto += QStringLiteral("Total Carnê: R$%1 %2\n").arg(prefixoTotal, total_carne.toPlain());
+    texto += QStringLiteral("Total (Período): R$%1 %2\n").arg(prefixoTotal, total_vendas_diario.toPlain());
+    return texto;
+}
+
+void AnaliseVendas::on_pushButton_diariotelegram_clicked()
+{
+    const QString titulo = QStringLiteral("Relatório de Vendas");
+    if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, titulo,
+                                  QStringLiteral("Erro no envio do relatório para o seu celular!")))
+        return;
+    // One text: the bot cuts it into messages of the length Telegram takes.
+    telegrambot->sendMessage(TelegramID, textoDiario(QStringLiteral(" | "), QString()));
+    Utility::information(this, titulo, QStringLiteral("O relatório foi enviado para o seu celular!"));
+}
+
+void AnaliseVendas::on_pushButton_csvdiario_clicked()
+{
+    const QString texto = textoDiario(QStringLiteral(";"), QStringLiteral(";"));
+    const QString pasta =
+        RelatorioCsv::escolherPasta(this, QStringLiteral("Procurando diretório para gravar diarios.csv"));
+    if (pasta.isEmpty())
+        return;
+    RelatorioCsv::gravar(this,
+                         QStringLiteral("%1/diarios_%2_%3.csv")
+                             .arg(pasta, inicio.toString(QStringLiteral("ddMM")), final.toString(QStringLiteral("ddMM"))),
+                         texto);
+}
+
+void AnaliseVendas::on_pushButton_sendfaturamento_clicked()
+{
+    const QString titulo = QStringLiteral("Relatório de Faturamento");
+    if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, titulo,
+                                  QStringLiteral("Usuário não possui TelegramID cadastrado!")))
+        return;
+    Money subtotal;
+    for (int r = 0; r < faturamento->rowCount(); ++r)
+        subtotal += Money::fromVariant(faturamento->index(r, 1).data());
+
+    QString t = QStringLiteral("Faturamento\n") + periodo(inicio, final);
+    t += QStringLiteral("Total Vendas: R$%1\n").arg(total_vendas.toPlain());
+    t += QStringLiteral("Total Desconto: R$%1\n").arg(total_desconto_sel.toPlain());
+    t += QStringLiteral("Total Entregas: R$%1\n").arg(total_entrega_sel.toPlain());
+    t += QStringLiteral("Sub-Total: R$%1\n").arg(subtotal.toPlain());
+    t += QStringLiteral("Descontos iFood: R$%1\n").arg(descIfood.toPlain());
+    t += QStringLiteral("Despesas: R$%1\n").arg(total_despesas.toPlain());
+    t += QStringLiteral("Contas pagas: R$%1\n").arg(total_contaspagas.toPlain());
+    t += QStringLiteral("Total Faturamento: R$%1\n")
+             .arg((subtotal + descIfood - total_despesas - total_contaspagas).toPlain());
+    t += QStringLiteral("\niFood\n");
+    t += QStringLiteral("Pagamento Online: R$%1\n").arg(pagto_ifood.toPlain());
+    t += QStringLiteral("Descontos: R$%1\n").arg(descIfood.toPlain());
+    t += QStringLiteral("Total: R$%1\n").arg(total_ifood.toPlain());
+    t += QStringLiteral("\nPagamentos\n");
+    for (int r = 0; r < faturamento->rowCount(); ++r)
+        t += QStringLiteral("%1 R$%2\n")
+                 .arg(Utility::ModoPagto(faturamento->index(r, 0).data().toInt()).leftJustified(20, QLatin1Char(' ')),
+                      Money::fromVariant(faturamento->index(r, 1).data()).toPlain());
+    t += QStringLiteral("\nBandeiras\n");
+    for (int r = 0; r < cartao->rowCount(); ++r)
+        t += QStringLiteral("%1 R$%2\n")
+                 .arg(cartao->index(r, 0).data().toString().leftJustified(20, QLatin1Char(' ')),
+                      Money::fromVariant(cartao->index(r, 1).data()).toPlain());
+    t += QStringLiteral("\nInformações\n");
+    qint64 pessoas = 0;
+    for (int r = 0; r < telefone->rowCount(); ++r)
+        t += QStringLiteral("Ticket Médio (fone): R$%1 (%2 pedidos)\n")
+                 .arg(Money::fromVariant(telefone->index(r, 0).data()).toPlain(),
+                      telefone->index(r, 1).data().toString());
+    for (int r = 0; r < mesa->rowCount(); ++r) {
+        const int n = mesa->index(r, 2).data().toInt();
+        const Money valor = Money::fromVariant(mesa->index(r, 1).data());
+        t += QStringLiteral("Ticket Médio (mesa): R$%1 (%2 pessoas em %3 ocorrências)\n")
+                 .arg((n != 0 ? valor.dividedBy(n) : Money()).toPlain(), mesa->index(r, 2).data().toString(),
+                      mesa->index(r, 0).data().toString());
+        pessoas += n;
+    }
+    for (int r = 0; r < comandamdl->rowCount(); ++r) {
+        const int n = comandamdl->index(r, 0).data().toInt();
+        const Money valor = Money::fromVariant(comandamdl->index(r, 1).data());
+        t += QStringLiteral("Ticket Médio (comanda): R$%1 (%2 ocorrências)\n")
+                 .arg((n != 0 ? valor.dividedBy(n) : Money()).toPlain(), comandamdl->index(r, 0).data().toString());
+        pessoas += n;
+    }
+    for (int r = 0; r < mediamdl->rowCount(); ++r)
+        t += QStringLiteral("Média Geral: R$%1 (%2 ocorrências)\n")
+                 .arg(Money::fromVariant(mediamdl->index(r, 0).data()).toPlain(),
+                      mediamdl->index(r, 1).data().toString());
+    t += QStringLiteral("Total Pessoas: %1\n").arg(pessoas);
+
+    EnvioTelegram envio(telegrambot, TelegramID);
+    envio.texto(t);
+    envio.enviar();
+    while (retiradas->canFetchMore())
+        retiradas->fetchMore();
+    for (int i = 0; i < retiradas->rowCount(); ++i) {
+        if (i == 0)
+            envio.texto(QStringLiteral("\nRetiradas\n"));
+        envio.linha(i, QStringLiteral("%1 %2 R$ %3 %4\n")
+                           .arg(QDateTime::fromSecsSinceEpoch(retiradas->index(i, 0).data().toLongLong())
+                                    .toString(QStringLiteral("dd/MM/yy hh:mm")),
+                                retiradas->index(i, 1).data().toString().rightJustified(20, QLatin1Char(' ')),
+                                Money::fromVariant(retiradas->index(i, 2).data()).toPlain(),
+                                retiradas->index(i, 3).data().toString()));
+    }
+    envio.concluir();
+    Utility::information(this, titulo, QStringLiteral("O relatório foi enviado para o seu celular!"));
+}

@@ -1,0 +1,142 @@
+// The "Análise Vendas" tab of the sales analysis: the menu entries never
+// sold and the best or worst sellers of the last twelve months, read from
+// the consumption history, and both lists as Telegram texts.
+#include "ui_analisevendas.h"
+
+#include "app/clock.h"
+#include "app/globals.h"
+#include "reports/analisevendas.h"
+#include "reports/enviotelegram.h"
+#include "reports/textorelatorio.h"
+#include "widgets/delegates/numberformatdelegate.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+constexpr qint64 kUmAno = 365LL * 24 * 3600;
+
+void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *view, QObject *dono)
+{
+    sort->setDynamicSortFilter(true);
+    sort->setSourceModel(model);
+    view->setModel(sort);
+    // Sorting waits for a header click: the list keeps its own order first.
+    if (!view->isSortingEnabled())
+        view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->setSortingEnabled(true);
+    if (!view->itemDelegateForColumn(2))
+        view->setItemDelegateForColumn(2, new NumberFormatDelegate(dono));
+    view->resizeColumnsToContents();
+    view->setWordWrap(true);
+}
+} // namespace
+
+bool AnaliseVendas::lerNaoVendidos(QSqlQueryModel *model)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT item.item_nome,menu.itemmenu,preco.preco from cardapio LEFT JOIN relatorio_itens on "
+        "relatorio_itens.id_preco=cardapio.id_preco LEFT JOIN preco ON cardapio.id_preco=preco.id_preco left JOIN "
+        "item on preco.id_item=item.id_item LEFT JOIN menu on cardapio.id_menu=menu.id_menu where "
+        "relatorio_itens.id_preco IS NULL and menu.tipomenu!=8 ORDER by preco.preco DESC, menu.tipomenu ASC LIMIT 200"));
+    if (!query.exec()) {
+        qDebug() << "lerNaoVendidos" << query.lastError().text();
+        return false;
+    }
+    model->setQuery(query);
+    return true;
+}
+
+bool AnaliseVendas::lerVendas(bool maisVendidos, QSqlQueryModel *model)
+{
+    // The quantities are summed per price row before the menu groups are
+    // joined: a price row placed in two groups would count each sale twice.
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "SELECT item.item_nome, min(menu.itemmenu), preco.preco, v.total from "
+        "(select id_preco, SUM(qtde) AS total from relatorio_itens where horaitem>=:data group by id_preco) v "
+        "INNER JOIN preco ON v.id_preco=preco.id_preco INNER JOIN cardapio on preco.id_preco=cardapio.id_preco "
+        "INNER JOIN item on preco.id_item=item.id_item INNER JOIN menu on cardapio.id_menu=menu.id_menu "
+        "where preco.preco>0 GROUP by v.id_preco ORDER BY v.total %1,preco.preco desc LIMIT 100")
+                      .arg(maisVendidos ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    query.bindValue(QStringLiteral(":data"), Clock::epoch() - kUmAno);
+    if (!query.exec()) {
+        qDebug() << "lerVendas" << query.lastError().text();
+        return false;
+    }
+    model->setQuery(query);
+    return true;
+}
+
+void AnaliseVendas::naoVendidos()
+{
+    lerNaoVendidos(naoVendidosMdl);
+    naoVendidosMdl->setHeaderData(0, Qt::Horizontal, QStringLiteral("Item"));
+    naoVendidosMdl->setHeaderData(1, Qt::Horizontal, QStringLiteral("Menu"));
+    naoVendidosMdl->setHeaderData(2, Qt::Horizontal, QStringLiteral("Preço (R$)"));
+    mostrar(naoVendidosMdl, sortNaoVendidos, ui->tableView_naoVendidos, this);
+
+    lerVendas(flagVendas, vendas);
+    const QStringList titulos = {QStringLiteral("Item"), QStringLiteral("Menu"), QStringLiteral("Preço (R$)"),
+                                 QStringLiteral("Qtde")};
+    for (int c = 0; c < titulos.size(); ++c)
+        vendas->setHeaderData(c, Qt::Horizontal, titulos.at(c));
+    mostrar(vendas, sortAno, ui->tableView_ultimoAno, this);
+}
+
+void AnaliseVendas::on_radioButton_menosVendidos_clicked()
+{
+    flagVendas = false;
+    lerVendas(flagVendas, vendas);
+}
+
+void AnaliseVendas::on_radioButton_maisVendidos_clicked()
+{
+    flagVendas = true;
+    lerVendas(flagVendas, vendas);
+}
+
+void AnaliseVendas::on_pushButton_vendasCelular_clicked()
+{
+    while (vendas->canFetchMore())
+        vendas->fetchMore();
+    if (vendas->rowCount() == 0)
+        return;
+    if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, QStringLiteral("Relatório de Vendas"),
+                                  QStringLiteral("Erro no envio do relatório para o seu celular!")))
+        return;
+    EnvioTelegram envio(telegrambot, TelegramID);
+    envio.texto(QStringLiteral("Relatório de Vendas (12 meses)\nItem|Nome|Menu|Preço(R$)|Qtde\n"));
+    for (int i = 0; i < vendas->rowCount(); ++i)
+        envio.linha(i, QStringLiteral("%1;%2;%3;R$%4;%5\n")
+                           .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
+                                vendas->index(i, 0).data().toString(), vendas->index(i, 1).data().toString(),
+                                Money::fromVariant(vendas->index(i, 2).data()).toPlain(),
+                                vendas->index(i, 3).data().toString()));
+    envio.concluir();
+}
+
+void AnaliseVendas::on_pushButton_naoVendasCelular_clicked()
+{
+    while (naoVendidosMdl->canFetchMore())
+        naoVendidosMdl->fetchMore();
+    if (naoVendidosMdl->rowCount() == 0)
+        return;
+    if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, QStringLiteral("Relatório de Faturamento"),
+                                  QStringLiteral("Erro no envio do relatório para o seu celular!")))
+        return;
+    EnvioTelegram envio(telegrambot, TelegramID);
+    envio.texto(QStringLiteral("Relatório de itens não vendidos\nItem|Nome|Menu|Preço(R$)\n"));
+    for (int i = 0; i < naoVendidosMdl->rowCount(); ++i)
+        envio.linha(i, QStringLiteral("%1;%2;%3;R$%4\n")
+                           .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
+                                naoVendidosMdl->index(i, 0).data().toString(),
+                                naoVendidosMdl->index(i, 1).data().toString(),
+                                Money::fromVariant(naoVendidosMdl->index(i, 2).data()).toPlain()));
+    envio.concluir();
+}

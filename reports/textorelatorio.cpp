@@ -1,0 +1,21 @@
+#include "reports/textorelatorio.h"
+
+QString TextoRelatorio::f82(Money valor)
+{
+    return valor.toPlain().rightJustified(8, QLatin1Char(' '));
+}
+
+QString TextoRelatorio::reais82(Money valor)
+{
+    return QStringLiteral("R$ ") + f82(valor);
+}
+
+QString TextoRelatorio::reais(Money valor)
+{
+    return QStringLiteral("R$") + valor.toPlain();
+}
+
+QString TextoRelatorio::duas(double valor)
+{
+    return QString::number(valor, 'f', 2);
+}

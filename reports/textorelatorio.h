@@ -1,0 +1,22 @@
+// The number forms of the report screens and texts: amounts with two
+// decimals and a point, whatever the locale.
+#pragma once
+
+#include "common/money.h"
+
+#include <QString>
+
+class TextoRelatorio
+{
+public:
+    TextoRelatorio() = delete;
+
+    // "%8.2f": at least eight characters, blanks on the left.
+    static QString f82(Money valor);
+    // "R$ %8.2f".
+    static QString reais82(Money valor);
+    // "R$" and the amount with no blank between ("R$12.50").
+    static QString reais(Money valor);
+    // A number with two decimals and a point ("1.50").
+    static QString duas(double valor);
+};

@@ -1,0 +1,313 @@
+// The customer CSV import on the private MariaDB: fixture files with quoted
+// fields, short rows, duplicates and last records without a line end give
+// the good rows as customers with an address and the rest in usuarios.txt;
+// a second import adds nothing; refused writes, a folder not chosen and a
+// folder that cannot be written are reported.
+#include "app/filechooser.h"
+#include "common/csvreader.h"
+#include "customers/importarclientes.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestHelpers::child;
+using TestHelpers::column;
+using TestHelpers::count;
+
+namespace {
+// Answers the file question with one path and the folder question with
+// another, and keeps what was asked.
+class Answers
+{
+public:
+    Answers(const QString &file, const QString &folder)
+    {
+        Utility::setFileAnswerer([this, file, folder](const Utility::FileRequest &r) {
+            requests << r;
+            return r.kind == Utility::FileRequest::OpenFile ? file : folder;
+        });
+    }
+    ~Answers() { Utility::setFileAnswerer({}); }
+    QList<Utility::FileRequest> requests;
+};
+
+void choose(QComboBox *combo, int index)
+{
+    combo->setCurrentIndex(index);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index)));
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<missing>");
+    return QString::fromLocal8Bit(f.readAll());
+}
+} // namespace
+
+class TestImportarClientes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void importsGoodRowsAndRejectsTheRest();
+    void lastRecordWithoutLineEnd_data();
+    void lastRecordWithoutLineEnd();
+    void existingCustomerFoundByTelephoneDigits();
+    void noCityChosenRejectsEveryRow();
+    void refusedAddressKeepsNothingOfTheRow();
+    void folderNotChosenWritesNothing();
+    void unwritableFolderIsReported();
+
+private:
+    QString writeCsv(const QByteArray &bytes);
+    // Reads the file, chooses SP / SAO PAULO and runs the import.
+    void runImport(ImportarClientes &d, const QString &csv, bool cidade = true);
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+};
+
+void TestImportarClientes::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", m_dir.filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into log_faixa_uf (ufe_sg, ufe_no) values ('RJ','Rio de Janeiro'),('SP','São Paulo');\n"
+        "insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values "
+        "(100,'SAO PAULO','São Paulo','SP'),(101,'SANTOS','Santos','SP');\n"
+        "insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no) values "
+        "(10,'SP',100,'CENTRO'),(11,'SP',100,'MOOCA'),(12,'SP',100,'LAPA');\n"
+        "insert into log_logradouro (log_nu_sequencial, ufe_sg, loc_nu_sequencial, log_no, log_nome, "
+        "bai_nu_sequencial_ini, cep, log_tipo_logradouro) values "
+        "(500,'SP',100,'AUGUSTA','AUGUSTA',10,'01000000','RUA'),"
+        "(501,'SP',100,'PAULISTA','PAULISTA',10,'01310000','AVENIDA'),"
+        "(502,'SP',100,'DA MOOCA','DA MOOCA',11,'03100000','RUA'),"
+        "(503,'SP',100,'CLELIA','CLELIA',12,'05040000','RUA'),"
+        "(504,'SP',100,'ALFA','ALFA',10,'01002000','RUA'),"
+        "(505,'SP',100,'ALFA BETA','ALFA BETA',11,'03102000','RUA');\n"
+        "insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) values "
+        "(10,100,5,1),(11,100,7,1),(12,100,9,0)")));
+}
+
+void TestImportarClientes::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("cliente"), QStringLiteral("endereco")}));
+    QFile::remove(m_dir.filePath(QStringLiteral("usuarios.txt")));
+}
+
+void TestImportarClientes::cleanup()
+{
+    Utility::setFileAnswerer({});
+    Utility::setMessageAnswerer(nullptr);
+}
+
+QString TestImportarClientes::writeCsv(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("clientes.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    f.write(bytes);
+    return path;
+}
+
+void TestImportarClientes::runImport(ImportarClientes &d, const QString &csv, bool cidade)
+{
+    Answers answers(csv, m_dir.path());
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    if (cidade) {
+        auto *estados = child<QComboBox>(&d, "comboBox_estados");
+        const int sp = estados->findData(QStringLiteral("SP"));
+        QVERIFY(sp > 0);
+        choose(estados, sp);
+        auto *cidades = child<QComboBox>(&d, "comboBox_cidades");
+        QCOMPARE(cidades->itemText(0), QStringLiteral("Escolha a cidade"));
+        const int sao = cidades->findText(QStringLiteral("SAO PAULO"));
+        QVERIFY(sao > 0);
+        choose(cidades, sao);
+    }
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    QCOMPARE(answers.requests.size(), 2);
+    QCOMPARE(answers.requests.at(0).caption, QStringLiteral("Open CSV file"));
+    QCOMPARE(answers.requests.at(0).filter, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(answers.requests.at(1).kind, Utility::FileRequest::ExistingDirectory);
+    QCOMPARE(answers.requests.at(1).caption, QStringLiteral("Escolha diretório para gravar usuarios.txt"));
+}
+
+void TestImportarClientes::importsGoodRowsAndRejectsTheRest()
+{
+    const QString csv = writeCsv(
+        "\"Souza; Maria \"\"Mary\"\"\";11987654321;AUGUSTA;100\r\n"
+        "João;3333-4444;DA MOOCA;20;cliente antigo;extra\n"
+        "Ana;1234-5678\n"
+        "Pedro;99998888;ALFA;5\n"
+        "Lucas;55556666;CLELIA;7\n"
+        "João;3333-4444;DA MOOCA;20\n"
+        "\n"
+        "Zé;12;AUGUSTA;1\n"
+        "Rita;2222-1111;PAULISTA;");
+    QVERIFY(!csv.isEmpty());
+    MessageRecorder boxes;
+    ImportarClientes d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Importar Lista de Clientes"));
+    runImport(d, csv);
+
+    // The preview: one row per record, extra fields under numbered headers.
+    auto *model = qobject_cast<QStandardItemModel *>(child<QTableView>(&d, "tableView_lista")->model());
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), 9);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Número"));
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("5"));
+    QCOMPARE(model->item(0, 0)->text(), QStringLiteral("Souza; Maria \"Mary\""));
+
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    // Short rows and the bad telephone are no customers; streets found twice
+    // or outside the delivery area leave the customer without an address.
+    QCOMPARE(column(QStringLiteral("select concat(nome,'|',fone,'|',celular,'|',email,'|',rg,'|',cpf,'|',nasc) "
+                                   "from cliente order by id_cliente")),
+             (QStringList{QStringLiteral("Souza; Maria \"Mary\"|(11)9.8765-4321|(11)9.8765-4321||||0"),
+                          QStringLiteral("João|3333-4444|3333-4444||||0"),
+                          QStringLiteral("Pedro|9999-8888|9999-8888||||0"),
+                          QStringLiteral("Lucas|5555-6666|5555-6666||||0"),
+                          QStringLiteral("Rita|2222-1111|2222-1111||||0")}));
+    QVERIFY(count(QStringLiteral("select count(*) from cliente where cadastro > 0")) == 5);
+    const QStringList enderecos{
+        QStringLiteral("Souza; Maria \"Mary\"|AUGUSTA|100||0|CENTRO|01000000|SAO PAULO|SP|10|500|0||1"),
+        QStringLiteral("João|DA MOOCA|20||0|MOOCA|03100000|SAO PAULO|SP|11|502|0||1"),
+        QStringLiteral("Rita|PAULISTA|||0|CENTRO|01310000|SAO PAULO|SP|10|501|0||1")};
+    const QString sqlEnderecos = QStringLiteral(
+        "select concat(c.nome,'|',e.rua,'|',e.numero,'|',e.bloco,'|',e.apto,'|',e.bairro,'|',e.cep,'|',e.cidade,'|',"
+        "e.estado,'|',e.bai_nu_sequencial,'|',e.log_nu_sequencial,'|',e.id_ruacondo,'|',e.numruacondo,'|',e.ativo) "
+        "from endereco e join cliente c on c.id_cliente=e.id_cliente order by e.id_endereco");
+    QCOMPARE(column(sqlEnderecos), enderecos);
+    const QString rejeitados = QStringLiteral("Ana; 1234-5678; ; \n"
+                                              "Pedro; 99998888; ALFA; 5\n"
+                                              "Lucas; 55556666; CLELIA; 7\n"
+                                              "Zé; 12; AUGUSTA; 1\n");
+    const QString usuarios = m_dir.filePath(QStringLiteral("usuarios.txt"));
+    QCOMPARE(readFile(usuarios), rejeitados);
+
+    // The same file again: every customer is found, no address doubles.
+    boxes.clear();
+    QVERIFY(QFile::remove(usuarios));
+    runImport(d, csv);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 5);
+    QCOMPARE(column(sqlEnderecos), enderecos);
+    QCOMPARE(readFile(usuarios), rejeitados);
+}
+
+void TestImportarClientes::lastRecordWithoutLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("numero");
+    QTest::newRow("no line end") << QByteArray("Bia;4444-3333;AUGUSTA;9") << QStringLiteral("9");
+    QTest::newRow("ends in a separator") << QByteArray("Bia;4444-3333;AUGUSTA;9;") << QStringLiteral("9");
+    QTest::newRow("number left empty") << QByteArray("Bia;4444-3333;AUGUSTA;") << QString();
+    QTest::newRow("quoted, crlf") << QByteArray("\"Bia\";\"4444-3333\";\"AUGUSTA\";\"9\"\r\n") << QStringLiteral("9");
+}
+
+void TestImportarClientes::lastRecordWithoutLineEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, numero);
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(bytes));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',c.fone,'|',e.rua,'|',e.numero) from cliente c "
+                                   "join endereco e on e.id_cliente=c.id_cliente")),
+             QStringList{QStringLiteral("Bia|4444-3333|AUGUSTA|%1").arg(numero)});
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QString());
+}
+
+void TestImportarClientes::existingCustomerFoundByTelephoneDigits()
+{
+    // Saved by the customer dialog: upper case, telephone formatted; and a
+    // namesake with another telephone.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into cliente (id_cliente, nome, fone, celular) values (7, 'MARIA SOUZA', '(11)9.8765-4321', '-'),"
+        "(8, 'MARIA SOUZA', '3333-0000', '-')")));
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(" Maria Souza; 11 98765-4321 ;AUGUSTA;100\n"));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 2);
+    QCOMPARE(column(QStringLiteral("select concat(id_cliente,'|',rua,'|',numero) from endereco")),
+             QStringList{QStringLiteral("7|AUGUSTA|100")});
+}
+
+void TestImportarClientes::noCityChosenRejectsEveryRow()
+{
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv("Bia;4444-3333;AUGUSTA;9\n"), false);
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 0);
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Bia; 4444-3333; AUGUSTA; 9\n"));
+}
+
+void TestImportarClientes::refusedAddressKeepsNothingOfTheRow()
+{
+    TestHelpers::RefuseWrites refuse(QStringLiteral("endereco"), TestHelpers::RefuseWrites::Insert,
+                                     QStringLiteral("NEW.numero = '13'"));
+    QVERIFY(refuse.ok());
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv("Bia;4444-3333;AUGUSTA;13\nCaio;4444-1111;AUGUSTA;14\n"));
+    // The refused row is neither half stored nor lost: it is in the file.
+    QCOMPARE(column(QStringLiteral("select nome from cliente")), QStringList{QStringLiteral("Caio")});
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 1);
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Bia; 4444-3333; AUGUSTA; 13\n"));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.texts().first(),
+             QStringLiteral("Importação de clientes não concluida!\n1 linha(s) com erro na gravação de dados."));
+}
+
+void TestImportarClientes::folderNotChosenWritesNothing()
+{
+    const bool naRaiz = QFile::exists(QStringLiteral("/usuarios.txt"));
+    MessageRecorder boxes;
+    ImportarClientes d;
+    Answers answers(writeCsv("Ana;1234-5678\n"), QString());
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    if (!naRaiz)
+        QVERIFY(!QFile::exists(QStringLiteral("/usuarios.txt")));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("usuarios.txt"))));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes não concluida!\nA lista de clientes não "
+                                                       "importados (usuarios.txt) não foi gravada.")});
+}
+
+void TestImportarClientes::unwritableFolderIsReported()
+{
+    MessageRecorder boxes;
+    ImportarClientes d;
+    Answers answers(writeCsv("Ana;1234-5678\n"), m_dir.filePath(QStringLiteral("nao/existe")));
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    QCOMPARE(boxes.texts().value(0), QStringLiteral("Você não tem permissão para gravar o arquivo"));
+    QCOMPARE(boxes.titles().value(0), QStringLiteral("Erro"));
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(boxes.texts().value(1).startsWith(QStringLiteral("Importação de clientes não concluida!")));
+}
+
+QTEST_MAIN(TestImportarClientes)
+#include "tst_importarclientes.moc"

@@ -1,0 +1,544 @@
+// The accountant's coupon package, on the private MariaDB, with a temporary
+// coupon folder and a fake SMTP server over TLS on 127.0.0.1: the monthly run
+// (month folder, report, ZIP and the e-mail with both attachments), the
+// manual copy of a chosen month, names from data reduced to safe ones, the
+// refusals, and the start-up job that sends each month once, again after a
+// failed run, and never skips one.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "fiscal/enviomensalcupons.h"
+#include "fiscal/pacotecupons.h"
+#include "fiscal/satconfig.h"
+#include "fiscal/satlibrary.h"
+#include "shell/principal.h"
+#include "tests/support/fakesmtpserver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/mimemessage.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <quazip/JlCompress.h>
+
+using namespace MimeMessage;
+using TestHelpers::child;
+using TestHelpers::column;
+using TestHelpers::count;
+using TestHelpers::run;
+
+namespace {
+const QString kHost = QStringLiteral("caixa01");
+const QString kLoja = QStringLiteral("Pizzaria  São João ");
+const QString kContador = QStringLiteral("contador@escritorio.com.br");
+const QString kConta = QStringLiteral("loja@exemplo.com.br");
+const QString kSenha = QStringLiteral("senha do e-mail");
+
+qint64 em(int ano, int mes, int dia, int hora = 12)
+{
+    return QDateTime(QDate(ano, mes, dia), QTime(hora, 0)).toSecsSinceEpoch();
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList nomesNoZip(const QString &zip)
+{
+    QStringList nomes = JlCompress::getFileList(zip);
+    nomes.sort();
+    return nomes;
+}
+} // namespace
+
+class TestPacoteCupons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void safeNames_data();
+    void safeNames();
+    void monthlyRunSendsTheMonthBefore();
+    void monthlyRunLeavesUnsafeNamesOut();
+    void monthWithoutCouponsStillGoes();
+    void monthlyRunNeedsFolderAndAddress_data();
+    void monthlyRunNeedsFolderAndAddress();
+    void monthlyRunNeedsTheMailAccount();
+    void passwordTypedInTheClearIsScrambled();
+    void manualCopyOfAChosenMonth();
+    void manualCopyWithoutAddressSaysSo();
+    void manualCopyAnsweredNoKeepsTheFolder();
+
+    void monthDue_data();
+    void monthDue();
+    void startUpSendsLastMonthOnce();
+    void startUpSendsAgainAfterAFailedRun();
+    void startUpNeverSkipsAMonth();
+    void startUpLeavesAMonthAnotherStationHolds();
+    void startUpWithoutSatSettingsDoesNothing();
+    void mainDialogRunsTheJobWithoutWaitingForIt();
+
+private:
+    // Waits for the n-th message the server took.
+    bool esperarMensagens(int n);
+    QString envio() const { return m_dir.filePath(QStringLiteral("envio")); }
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+    FakeSmtpServer m_smtp;
+};
+
+void TestPacoteCupons::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("GESTAO_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("gestao.ini"))));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    QDir::setCurrent(m_dir.path());
+    Workstation::setHostName(kHost);
+    QVERIFY2(m_smtp.iniciar(), qPrintable(m_smtp.erro()));
+    m_smtp.trust();
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria  São João ', '61099008000141', '1', 0);\n"
+        "insert into pedido (id_pedido, status, total, desconto, pagamento, horario, limite, obsfinal, dadosUser, cpf)"
+        " values (501, 16, 30, 0.10, 1, 0, 0, '', '', ''), (502, 16, 45.5, 0, 1, 0, 0, '', '', ''),"
+        " (503, 32, 20, 0, 1, 0, 0, '', '', ''), (504, 16, 12, 2, 1, 0, 0, '', '', '')")));
+}
+
+void TestPacoteCupons::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("sat_config"), QStringLiteral("sat_venda"), QStringLiteral("config"),
+                        QStringLiteral("sat_envio_mensal")}));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 0, QString(), QString(), QString(), QString(), kHost));
+    hostname = kHost;
+    NomeRestaurante = kLoja;
+    libsat = 0;
+    satBusy = false;
+    Clock::set(QDateTime(QDate(2022, 1, 15), QTime(10, 0)));
+    dir_cupom = m_dir.filePath(QStringLiteral("cupons"));
+    QDir(dir_cupom).removeRecursively();
+    QDir(envio()).removeRecursively();
+    QDir().mkpath(dir_cupom);
+    QDir().mkpath(envio());
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirContador, envio()));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::EmailContador, kContador));
+    InstallSettings::setValue(QStringLiteral("smtp/servidor"), QStringLiteral("127.0.0.1"));
+    InstallSettings::setValue(QStringLiteral("smtp/porta"), m_smtp.porta());
+    InstallSettings::setValue(QStringLiteral("smtp/conta"), kConta);
+    InstallSettings::setValue(QStringLiteral("smtp/senha"), kSenha);
+    InstallSettings::setValue(QStringLiteral("smtp/timeoutMs"), 5000);
+    m_smtp.restaurar();
+    m_smtp.limpar();
+
+    // December 2021: three coupons (one cancelled later, one whose file is
+    // gone) and one at the very first second of January.
+    const QString cfe = QStringLiteral("CFe352112%1");
+    struct Cupom {
+        int pedido;
+        QString nome;
+        qint64 quando;
+        bool arquivo;
+    };
+    const Cupom cupons[] = {
+        {501, cfe.arg(QStringLiteral("1").repeated(35)), em(2021, 12, 1, 0), true},
+        {502, cfe.arg(QStringLiteral("2").repeated(35)), em(2021, 12, 20), true},
+        {503, cfe.arg(QStringLiteral("3").repeated(35)), em(2021, 12, 31, 23), false},
+        {504, cfe.arg(QStringLiteral("4").repeated(35)), QDateTime(QDate(2022, 1, 1), QTime(0, 0)).toSecsSinceEpoch(), true},
+    };
+    for (const Cupom &c : cupons) {
+        QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) "
+                                   "values (%1, '%2', '', 1, %3)")
+                        .arg(c.pedido)
+                        .arg(c.nome)
+                        .arg(c.quando)));
+        if (c.arquivo) {
+            QFile f(QDir(dir_cupom).filePath(c.nome + QStringLiteral(".xml")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<CFe>" + c.nome.toLatin1() + "</CFe>");
+        }
+    }
+}
+
+void TestPacoteCupons::cleanup()
+{
+    Utility::setMessageAnswerer(nullptr);
+    // A client still talking must not reach the next test's server state.
+    QTest::qWait(50);
+}
+
+bool TestPacoteCupons::esperarMensagens(int n)
+{
+    return QTest::qWaitFor([this, n] { return m_smtp.mensagens().size() >= n; }, 10000);
+}
+
+// ---------------------------------------------------------------- names
+
+void TestPacoteCupons::safeNames_data()
+{
+    QTest::addColumn<QString>("loja");
+    QTest::addColumn<QString>("mensal");
+    QTest::addColumn<QString>("manual");
+    QTest::newRow("blanks") << kLoja << "Pizzaria__Sao_Joao_" << "PizzariaSaoJoao";
+    QTest::newRow("a path") << "../../etc/Loja" << "etcLoja" << "etcLoja";
+    QTest::newRow("signs") << "Bar & Cia." << "Bar__Cia" << "BarCia";
+    QTest::newRow("nothing left") << "***" << "loja" << "loja";
+}
+
+void TestPacoteCupons::safeNames()
+{
+    QFETCH(QString, loja);
+    QFETCH(QString, mensal);
+    QFETCH(QString, manual);
+    QCOMPARE(PacoteCupons::parteNomeMensal(loja), mensal);
+    QCOMPARE(PacoteCupons::parteNomeManual(loja), manual);
+}
+
+// ---------------------------------------------------------------- monthly run
+
+void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
+{
+    MessageRecorder caixas;
+    SatConfig pacote(nullptr);
+    bool enviado = false;
+    pacote.setAoConcluirEnvio([&enviado](bool ok) { enviado = ok; });
+    caixas.clear();
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    QCOMPARE(caixas.texts(),
+             QStringList{QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(kContador)});
+
+    // The month folder with December's files (the missing one left out).
+    const QString pasta = envio() + QStringLiteral("/12_21");
+    QStringList arquivos = QDir(pasta).entryList(QDir::Files);
+    arquivos.sort();
+    QCOMPARE(arquivos.size(), 2);
+    QVERIFY(arquivos.at(0).startsWith(QStringLiteral("CFe352112111")));
+    QVERIFY(arquivos.at(1).startsWith(QStringLiteral("CFe352112222")));
+
+    // The report lists every coupon row of the month, the missing file too.
+    QString relatorio = QString::fromUtf8(ler(envio() + QStringLiteral("/rel_12_21.csv")));
+    QStringList linhas = relatorio.split(QLatin1Char('\n'));
+    QCOMPARE(linhas.size(), 6);
+    QCOMPARE(linhas.at(0), QStringLiteral("Relatório de cupons fiscais emitidos em 12/2021-") + kLoja);
+    QCOMPARE(linhas.at(1), QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML"));
+    linhas = linhas.mid(2, 3);
+    linhas.sort();
+    QCOMPARE(linhas.at(0), QStringLiteral("01/12/2021;30;0.1;29.90;CFe352112") + QStringLiteral("1").repeated(35));
+    QCOMPARE(linhas.at(1), QStringLiteral("20/12/2021;45.5;0;45.50;CFe352112") + QStringLiteral("2").repeated(35));
+    QCOMPARE(linhas.at(2), QStringLiteral("31/12/2021;20;0;20.00;CFe352112") + QStringLiteral("3").repeated(35));
+
+    // The ZIP beside the folder, with the folder's files.
+    const QString zip = envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip");
+    QCOMPARE(nomesNoZip(zip), arquivos);
+
+    // The e-mail: to the accountant, the subject and text with the shop's
+    // name as it is, the ZIP and then the report.
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([&enviado] { return enviado; }, 5000));
+    QCOMPARE(m_smtp.usuario(), kConta);
+    QCOMPARE(m_smtp.senha(), kSenha);
+    QVERIFY(m_smtp.comandos().contains("RCPT TO:<" + kContador.toUtf8() + ">"));
+    Parte topo;
+    const QList<Parte> lista = partes(semPontos(m_smtp.mensagens().first()), &topo);
+    QCOMPARE(decodificarCabecalho(topo.cabecalhos.value("subject")),
+             QStringLiteral("Envio de Cupons Fiscais (15/01/22) - ") + kLoja + QLatin1Char(' '));
+    QCOMPARE(lista.size(), 3);
+    QCOMPARE(texto(lista.at(0)),
+             QStringLiteral("Olá, esta é uma mensagem automática enviada pelo Sistema Moxaro.\n"
+                            "Segue o arquivo contendo os cupons fiscais emitidos no mês 12/2021 por ")
+                 + kLoja + QStringLiteral("\nFavor não responder esse email.\nAtt. ") + kLoja
+                 + QStringLiteral("\n\n\n\n"));
+    QCOMPARE(lista.at(1).cabecalhos.value("content-disposition"),
+             QByteArray("attachment; filename=\"12_21_Pizzaria__Sao_Joao_.zip\""));
+    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), ler(zip));
+    QCOMPARE(lista.at(2).cabecalhos.value("content-disposition"), QByteArray("attachment; filename=\"rel_12_21.csv\""));
+    QCOMPARE(QByteArray::fromBase64(lista.at(2).corpo), ler(envio() + QStringLiteral("/rel_12_21.csv")));
+}
+
+void TestPacoteCupons::monthlyRunLeavesUnsafeNamesOut()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(502, '../fora', '', 1, %1), (502, 'sub/dentro', '', 1, %1)")
+                    .arg(em(2021, 12, 5))));
+    QFile fora(m_dir.filePath(QStringLiteral("fora.xml")));
+    QVERIFY(fora.open(QIODevice::WriteOnly));
+    fora.close();
+    QDir().mkpath(dir_cupom + QStringLiteral("/sub"));
+    QFile dentro(dir_cupom + QStringLiteral("/sub/dentro.xml"));
+    QVERIFY(dentro.open(QIODevice::WriteOnly));
+    dentro.close();
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList arquivos = QDir(envio() + QStringLiteral("/12_21")).entryList(QDir::Files | QDir::Dirs
+                                                                                     | QDir::NoDotAndDotDot);
+    QCOMPARE(arquivos.size(), 2);
+    QVERIFY(!QFile::exists(envio() + QStringLiteral("/fora.xml")));
+    QVERIFY(!QFile::exists(envio() + QStringLiteral("/12_21/sub")));
+    QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::monthWithoutCouponsStillGoes()
+{
+    MessageRecorder caixas;
+    Clock::set(QDateTime(QDate(2021, 11, 3), QTime(9, 0)));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    QVERIFY(QDir(envio() + QStringLiteral("/10_21")).isEmpty());
+    QCOMPARE(QString::fromUtf8(ler(envio() + QStringLiteral("/rel_10_21.csv"))),
+             QStringLiteral("Relatório de cupons fiscais emitidos em 10/2021-") + kLoja
+                 + QStringLiteral("\nData;Valor(R$);Desconto(R$);Total(R$);Arquivo XML\n"));
+    QVERIFY(nomesNoZip(envio() + QStringLiteral("/10_21_Pizzaria__Sao_Joao_.zip")).isEmpty());
+    QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::monthlyRunNeedsFolderAndAddress_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("no send folder") << int(ConfigTag::DirContador);
+    QTest::newRow("no accountant") << int(ConfigTag::EmailContador);
+}
+
+void TestPacoteCupons::monthlyRunNeedsFolderAndAddress()
+{
+    QFETCH(int, tag);
+    MessageRecorder caixas;
+    QVERIFY(QueryUtility::GravarConfig(tag, QString()));
+    SatConfig pacote(nullptr);
+    caixas.clear();
+    QVERIFY(!pacote.GravarCupomFiscal(Clock::now()));
+    QCOMPARE(caixas.texts(),
+             QStringList{QStringLiteral("ERRO! Verifique pasta para gravação e endereço de email para envio!")});
+    QTest::qWait(100);
+    QCOMPARE(m_smtp.conexoes(), 0);
+}
+
+void TestPacoteCupons::monthlyRunNeedsTheMailAccount()
+{
+    MessageRecorder caixas;
+    InstallSettings::setValue(QStringLiteral("smtp/servidor"), QString());
+    SatConfig pacote(nullptr);
+    caixas.clear();
+    QVERIFY(!pacote.GravarCupomFiscal(Clock::now()));
+    QVERIFY(caixas.sawText(QStringLiteral("A conta de e-mail para envio não está configurada!")));
+    QVERIFY(!QDir(envio() + QStringLiteral("/12_21")).exists());
+}
+
+void TestPacoteCupons::passwordTypedInTheClearIsScrambled()
+{
+    MessageRecorder caixas;
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    QVERIFY(esperarMensagens(1));
+    QCOMPARE(m_smtp.senha(), kSenha);
+    const QString guardada = InstallSettings::value(QStringLiteral("smtp/senha")).toString();
+    QVERIFY(!guardada.isEmpty());
+    QVERIFY(guardada != kSenha);
+    QVERIFY(!ler(InstallSettings::filePath()).contains(kSenha.toUtf8()));
+}
+
+void TestPacoteCupons::manualCopyOfAChosenMonth()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    libsat = 2; // the buttons test the library kind; no device call is made
+    auto *cal = child<QCalendarWidget>(&d, "calendarWidget_datacupons");
+    cal->setSelectedDate(QDate(2021, 12, 9));
+    emit cal->clicked(QDate(2021, 12, 9));
+    caixas.clear();
+    child<QPushButton>(&d, "pushButton_copiarcupons")->click();
+    QCOMPARE(caixas.texts(), (QStringList{QStringLiteral("Criada pasta do mês corrente"),
+                                          QStringLiteral("Os arquivos foram copiados e enviados com sucesso!")}));
+    const QString zip = envio() + QStringLiteral("/12_2021_PizzariaSaoJoao.zip");
+    QCOMPARE(nomesNoZip(zip).size(), 2);
+    QVERIFY(!QFile::exists(envio() + QStringLiteral("/rel_12_2021.csv")));
+    QVERIFY(esperarMensagens(1));
+    Parte topo;
+    const QList<Parte> lista = partes(semPontos(m_smtp.mensagens().first()), &topo);
+    QCOMPARE(lista.size(), 2);
+    QVERIFY(texto(lista.at(0)).contains(QStringLiteral("no mês 12/2021 por ")));
+    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), ler(zip));
+}
+
+void TestPacoteCupons::manualCopyWithoutAddressSaysSo()
+{
+    MessageRecorder caixas;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::EmailContador, QString()));
+    SatConfig d(nullptr);
+    libsat = 2;
+    auto *cal = child<QCalendarWidget>(&d, "calendarWidget_datacupons");
+    cal->setSelectedDate(QDate(2021, 12, 9));
+    emit cal->clicked(QDate(2021, 12, 9));
+    caixas.clear();
+    child<QPushButton>(&d, "pushButton_copiarcupons")->click();
+    QCOMPARE(caixas.count(), 2);
+    QVERIFY(caixas.sawText(QStringLiteral("Nenhum e-mail foi enviado: o e-mail do contador não está cadastrado.")));
+    QVERIFY(!caixas.sawText(QStringLiteral("enviados com sucesso")));
+    QVERIFY(QFile::exists(envio() + QStringLiteral("/12_2021_PizzariaSaoJoao.zip")));
+    QTest::qWait(100);
+    QCOMPARE(m_smtp.conexoes(), 0);
+}
+
+void TestPacoteCupons::manualCopyAnsweredNoKeepsTheFolder()
+{
+    MessageRecorder caixas;
+    const QString pasta = envio() + QStringLiteral("/12_2021");
+    QDir().mkpath(pasta);
+    QFile antigo(pasta + QStringLiteral("/antigo.xml"));
+    QVERIFY(antigo.open(QIODevice::WriteOnly));
+    antigo.close();
+    SatConfig d(nullptr);
+    libsat = 2;
+    auto *cal = child<QCalendarWidget>(&d, "calendarWidget_datacupons");
+    cal->setSelectedDate(QDate(2021, 12, 9));
+    emit cal->clicked(QDate(2021, 12, 9));
+    caixas.clear();
+    caixas.answerNao();
+    child<QPushButton>(&d, "pushButton_copiarcupons")->click();
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Confirma apagar conteúdo da pasta para envio:") + pasta});
+    QCOMPARE(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("antigo.xml")});
+}
+
+// ---------------------------------------------------------------- the start-up job
+
+void TestPacoteCupons::monthDue_data()
+{
+    QTest::addColumn<QDate>("hoje");
+    QTest::addColumn<QStringList>("enviados");
+    QTest::addColumn<QDate>("devido");
+    QTest::newRow("nothing sent yet") << QDate(2022, 1, 15) << QStringList{} << QDate(2021, 12, 1);
+    QTest::newRow("sent") << QDate(2022, 1, 2) << QStringList{"2021-12"} << QDate();
+    QTest::newRow("the 10th after the 5th") << QDate(2022, 2, 10) << QStringList{"2021-12"} << QDate(2022, 1, 1);
+    QTest::newRow("two months behind") << QDate(2022, 4, 1) << QStringList{"2022-01"} << QDate(2022, 2, 1);
+    QTest::newRow("a hole") << QDate(2022, 4, 1) << QStringList{"2022-01", "2022-03"} << QDate(2022, 2, 1);
+    QTest::newRow("year end") << QDate(2023, 1, 1) << QStringList{"2022-11"} << QDate(2022, 12, 1);
+}
+
+void TestPacoteCupons::monthDue()
+{
+    QFETCH(QDate, hoje);
+    QFETCH(QStringList, enviados);
+    QFETCH(QDate, devido);
+    QCOMPARE(EnvioMensalCupons::mesDevido(hoje, enviados), devido);
+}
+
+void TestPacoteCupons::startUpSendsLastMonthOnce()
+{
+    MessageRecorder caixas;
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));
+    QCOMPARE(column(QStringLiteral("select concat(mes, '|', hostname) from sat_envio_mensal")),
+             QStringList{QStringLiteral("2021-12|caixa01")});
+
+    // Later starts that month, on this or another workstation: nothing.
+    Clock::set(QDateTime(QDate(2022, 1, 28), QTime(8, 0)));
+    EnvioMensalCupons::executar(nullptr);
+    hostname = QStringLiteral("caixa02");
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 0, QString(), QString(), QString(), QString(), hostname));
+    EnvioMensalCupons::executar(nullptr);
+    QTest::qWait(300);
+    QCOMPARE(m_smtp.conexoes(), 1);
+}
+
+void TestPacoteCupons::startUpSendsAgainAfterAFailedRun()
+{
+    MessageRecorder caixas;
+    m_smtp.responder(FakeSmtpServer::Senha, "535 5.7.8 Error: authentication failed\r\n");
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(QTest::qWaitFor([&caixas] { return caixas.sawText(QStringLiteral("Unexpected reply from SMTP server")); },
+                            10000));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal") == 0; }, 5000));
+
+    // The next start tries the same month again.
+    m_smtp.restaurar();
+    Clock::set(QDateTime(QDate(2022, 1, 16), QTime(8, 0)));
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));
+    Parte topo;
+    QVERIFY(texto(partes(semPontos(m_smtp.mensagens().first()), &topo).at(0)).contains(QStringLiteral("12/2021")));
+}
+
+void TestPacoteCupons::startUpNeverSkipsAMonth()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_envio_mensal (mes, hostname, inicio, enviado) "
+                               "values ('2021-10', 'caixa01', 0, 1)")));
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 2; }, 5000));
+    QVERIFY(QFile::exists(envio() + QStringLiteral("/rel_11_21.csv")));
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(esperarMensagens(2));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 3; }, 5000));
+    QCOMPARE(column(QStringLiteral("select mes from sat_envio_mensal order by mes")),
+             (QStringList{"2021-10", "2021-11", "2021-12"}));
+}
+
+void TestPacoteCupons::startUpLeavesAMonthAnotherStationHolds()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_envio_mensal (mes, hostname, inicio, enviado) "
+                               "values ('2021-12', 'caixa02', %1, 0)")
+                    .arg(Clock::epoch() - 60)));
+    EnvioMensalCupons::executar(nullptr);
+    QTest::qWait(300);
+    QCOMPARE(m_smtp.conexoes(), 0);
+    QCOMPARE(caixas.count(), 0);
+
+    // A hold that never ended (the other program closed on the way) is taken over.
+    QVERIFY(run(QStringLiteral("update sat_envio_mensal set inicio=%1").arg(Clock::epoch() - 2 * 3600)));
+    EnvioMensalCupons::executar(nullptr);
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));
+}
+
+void TestPacoteCupons::startUpWithoutSatSettingsDoesNothing()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("delete from sat_config")));
+    EnvioMensalCupons::executar(nullptr);
+    QTest::qWait(200);
+    QCOMPARE(caixas.count(), 0);
+    QCOMPARE(m_smtp.conexoes(), 0);
+    QCOMPARE(count("select count(*) from sat_envio_mensal"), 0);
+    QString dia;
+    QueryUtility::LerConfig(ConfigTag::DiaCuponsMes, &dia);
+    QVERIFY(dia.isEmpty());
+}
+
+void TestPacoteCupons::mainDialogRunsTheJobWithoutWaitingForIt()
+{
+    MessageRecorder caixas;
+    user_id = 1;
+    user_tipo = Role::Admin;
+    QElapsedTimer relogio;
+    relogio.start();
+    Principal principal;
+    // The dialog is up before the package is even begun.
+    QVERIFY(relogio.elapsed() < 3000);
+    QCOMPARE(m_smtp.conexoes(), 0);
+    QVERIFY(esperarMensagens(1));
+    QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal where enviado=1") == 1; }, 5000));
+    user_id = 0;
+    user_tipo = 0;
+}
+
+QTEST_MAIN(TestPacoteCupons)
+#include "tst_pacotecupons.moc"

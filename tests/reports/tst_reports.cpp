@@ -1,0 +1,1185 @@
+// The report screens on a fixture month of sales (March 2026): the sales
+// analysis with its filters, daily and weekday tables, ABC curve, never-sold
+// and twelve-month lists, averages, withdrawals and table changes, with
+// their CSV files and Telegram texts; the consumption reports and the
+// card-brand totals; and the buttons that open them.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "common/diasemana.h"
+#include "platform/telegram/telegrambot.h"
+#include "reports/analisevendas.h"
+#include "reports/curvaabc.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/graficocurvaabc.h"
+#include "reports/relatoriocsv.h"
+#include "reports/relatorios.h"
+#include "sales/venda.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/fileanswer.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+#include "widgets/calendario.h"
+#include "widgets/password.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using TestHelpers::child;
+
+namespace {
+const QString kBotToken = QStringLiteral("123456:AAbb-cc_DD");
+const QString kSendPath = QStringLiteral("/bot") + kBotToken + QStringLiteral("/sendMessage");
+const QString kChat = QStringLiteral("4242");
+const QDate kHoje(2026, 3, 31);
+
+qint64 t(int mes, int dia, int h, int m = 0, int s = 0)
+{
+    return QDateTime(QDate(2026, mes, dia), QTime(h, m, s)).toSecsSinceEpoch();
+}
+
+QString texto(QObject *dialog, const char *label)
+{
+    return child<QLabel>(dialog, label)->text();
+}
+
+// Answers the next date picker with the given day.
+void escolheData(const QDate &dia)
+{
+    whenModal<Calendario>([dia](Calendario *c) {
+        c->SetObjData(dia);
+        c->close();
+    });
+}
+
+void periodo(AnaliseVendas &a, const QDate &de, const QDate &ate)
+{
+    escolheData(de);
+    child<QPushButton>(&a, "pushButton_dataInicial")->click();
+    escolheData(ate);
+    child<QPushButton>(&a, "pushButton_dataFinal")->click();
+}
+
+void escolhe(QComboBox *box, const QString &textoItem)
+{
+    const int i = box->findText(textoItem);
+    QVERIFY2(i >= 0, qPrintable(textoItem));
+    box->setCurrentIndex(i);
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, i));
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, textoItem));
+}
+
+void clicaAba(AnaliseVendas &a, int indice)
+{
+    auto *tabs = child<QTabWidget>(&a, "tabWidget");
+    // The header press reaches the refresh before the tab changes.
+    emit tabs->tabBarClicked(indice);
+    tabs->setCurrentIndex(indice);
+}
+
+QStringList linhasTabela(const QTableWidget *w, int colunas)
+{
+    QStringList out;
+    for (int r = 0; r < w->rowCount(); ++r) {
+        QStringList cel;
+        for (int c = 0; c < colunas; ++c)
+            cel << (w->item(r, c) ? w->item(r, c)->text() : QString());
+        out << cel.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString lerArquivo(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<sem arquivo>");
+    return QString::fromUtf8(f.readAll());
+}
+
+QString dia(int mes, int d)
+{
+    return QLocale::system().toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
+}
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // sales analysis frame and order list
+    void openingFillsCombosAndPeriod();
+    void orderListFilters_data();
+    void orderListFilters();
+    void allOrderTotalsAndRevenue();
+    void orderListSumsEveryRow();
+    void startAfterEndWarnsAndFindsNothing();
+    void endButtonTakesTheWholeLastDay();
+    void faturamentoTabRunsTheReportOnce();
+    // daily totals and revenue text
+    void dailyAndWeekdayTables();
+    void dailyCsv();
+    void dailyTelegramText();
+    void revenueTextWithWithdrawalsInPieces();
+    void sendsWithoutChatOrBotSendNothing();
+    // items sold and ABC curve
+    void abcClasses_data();
+    void abcClasses();
+    void itemsPerPriceRowWithFlavourShares();
+    void itemsTabShowsClassesAndChart();
+    void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
+    void itemsTelegramInPieces();
+    // never sold, twelve months
+    void neverSoldAndTwelveMonths();
+    // averages, withdrawals, table changes
+    void averagesAndWithdrawals();
+    void tableChangesByUser();
+    // consumption reports
+    void consumptionListsAndCsv();
+    void consumptionItemsTelegram();
+    void consumptionEmptyListSaysSo();
+    void dailyFlagAndStockHost();
+    // card brands
+    void cardBrandTotals();
+    // the buttons that open the screens
+    void salesScreenButtonAsksForAnAdmin();
+    void safeFileNamePart_data();
+    void safeFileNamePart();
+
+private:
+    void seedMonth();
+    void seedCatalogue();
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+    FakeHttpServer m_server;
+};
+
+void TestReports::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", m_dir.filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_server.listen());
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), m_server.baseUrl());
+    FakeHttpServer::Reply ok;
+    ok.body = R"({"ok":true,"result":{"message_id":1}})";
+    m_server.setReply(kSendPath, ok);
+    Clock::set(QDateTime(kHoje, QTime(12, 0)));
+    hostname = QStringLiteral("caixa01");
+}
+
+void TestReports::init()
+{
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "bandeira_cartaocredito", "usuario", "mesa",
+                        "retirada", "despesas", "contaspagas", "alteracao", "tipo", "tamanho", "item", "preco",
+                        "menu", "cardapio", "relatorio_itens", "relatorio_ingredientes", "consumivel", "config",
+                        "modo_pag"}));
+    seedMonth();
+    tipoloja = 0;
+    TelegramID = kChat;
+    TokenTelegram = kBotToken;
+    user_tipo = Role::Admin;
+    m_server.clearRequests();
+}
+
+void TestReports::cleanup()
+{
+    TelegramID.clear();
+    TokenTelegram.clear();
+}
+
+void TestReports::seedCatalogue()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (1, 'PIZZAS'), (2, 'BEBIDAS'), (3, 'Pastéis/../Doces');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1, 'GRANDE'), (2, 'BROTO'), (3, 'LATA'), (4, 'KG');\n"
+        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1), (2, 'Bebidas', 1), "
+        "(3, 'Adicionais', 2), (4, 'Ingredientes', 8);\n"
+        "insert into item (id_item, id_tipo, item_nome) values (1, 1, 'PIZZA CALABRESA'), (2, 1, 'PIZZA MUSSARELA'), "
+        "(3, 2, 'REFRIGERANTE'), (4, 1, 'BORDA CATUPIRY'), (5, 3, 'PASTEL DOCE'), (6, 2, 'QUEIJO');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, preco) values (1, 1, 1, 50), (2, 1, 2, 30), "
+        "(3, 2, 1, 40), (4, 3, 3, 6), (5, 4, 1, 8), (6, 5, 1, 10), (7, 6, 4, 45);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (11, 1, 1), (12, 1, 2), (13, 1, 3), "
+        "(14, 2, 4), (15, 3, 5), (16, 1, 6), (17, 3, 4), (18, 4, 7)")));
+}
+
+void TestReports::seedMonth()
+{
+    seedCatalogue();
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into usuario (id_usuario, username, nome, email, tipo, ativo) values "
+        "(1, 'ana', 'Ana Caixa', '', 4, 1), (2, 'bruno', 'Bruno Moto', '', 16, 1), (3, 'carla', 'Carla Op', '', 8, 1), "
+        "(4, 'davi', 'Davi Garçom', '', 64, 1), (5, 'edu', 'Edu Admin', '', 1, 1), (6, 'anabela', 'Anabela', '', 4, 0);\n"
+        "insert into mesa (id_mesa, num_mesa, num_pessoas) values (1, 5, 4), (2, 120, 0);\n"
+        "insert into config (tag, valor) values (26, '100:50');\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO', 1, 1, 1), ('CARTÃO', 2, 2, 1), "
+        "('CHEQUE', 3, 4, 0);\n"
+        "insert into bandeira_cartaocredito (id_bandeira, nomebandeira, taxa) values (1, 'VISA', 3), (2, 'MASTER', 2.5)")));
+    struct P {
+        int id;
+        const char *caixa, *entrada, *entrega;
+        double desconto, entregaValor, total;
+        int pagamento;
+        qint64 horario;
+        int status, endereco, mesa;
+        double ifood;
+    };
+    const QList<P> pedidos = {
+        {1, "ana", "carla", "", 10, 0, 100, 1, t(3, 2, 12), 16, 0, 1, 0},
+        {2, "ana", "carla", "bruno", 0, 5, 50, 2, t(3, 2, 20), 16, 7, 0, 0},
+        {3, "ana", "IFOOD", "bruno", 20, 0, 80, 32, t(3, 3, 13), 16, 8, 0, 15},
+        {4, "anabela", "davi", "Balcão", 0, 0, 40, 16, t(3, 9, 19), 32, 0, 0, 0},
+        {5, "ana", "davi", "Balcão", 0, 0, 30, 0, t(3, 15, 21), 2, 0, 2, 0},
+        {6, "ana", "carla", "", 0, 0, 25, 128, t(3, 31, 23, 59, 30), 16, 0, 0, 0},
+        {7, "ana", "carla", "", 0, 0, 999, 1, t(4, 1, 0), 16, 0, 0, 0},
+        {8, "ana", "carla", "", 0, 0, 888, 1, t(2, 28, 23, 59, 59), 16, 0, 0, 0},
+        {9, "ana", "carla", "", 0, 0, 12, 4, t(3, 2, 15), 16, 0, 0, 0},
+    };
+    for (const P &p : pedidos)
+        QVERIFY(m_db.exec(QStringLiteral(
+                              "insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, desconto, entrega, "
+                              "total, pagamento, horario, status, id_endereco, id_mesa, ifoodvalor) values "
+                              "(%1, '%2', '%3', '%4', %5, %6, %7, %8, %9, %10, %11, %12, %13)")
+                              .arg(p.id)
+                              .arg(QLatin1String(p.caixa), QLatin1String(p.entrada), QString::fromUtf8(p.entrega))
+                              .arg(p.desconto)
+                              .arg(p.entregaValor)
+                              .arg(p.total)
+                              .arg(p.pagamento)
+                              .arg(p.horario)
+                              .arg(p.status)
+                              .arg(p.endereco)
+                              .arg(p.mesa)
+                              .arg(p.ifood)));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into formapagto (id_pedido, valor, modopagto, id_bandeira, data) values "
+        "(1, 90, 1, 0, %1), (2, 50, 2, 1, %2), (3, 60, 32, 0, %3), (4, 20, 1, 0, %4), (4, 20, 2, 2, %4), "
+        "(6, 25, 128, 0, %5), (7, 999, 1, 0, %6), (8, 888, 2, 1, %7), (9, 12, 4, 0, %8)")
+                          .arg(t(3, 2, 12))
+                          .arg(t(3, 2, 20))
+                          .arg(t(3, 3, 13))
+                          .arg(t(3, 9, 19))
+                          .arg(t(3, 31, 23, 59, 30))
+                          .arg(t(4, 1, 0))
+                          .arg(t(2, 28, 23, 59, 59))
+                          .arg(t(3, 2, 15))));
+    // A half-and-half large pizza, two cans and a stuffed crust; a whole
+    // large and a small calabresa; a whole mussarela; a sweet pastel.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) values "
+        "(1, 11, 1, 50, 2), (1, 13, 1, 40, 2), (1, 14, 2, 6, 1), (1, 15, 1, 8, 1), "
+        "(2, 11, 1, 50, 1), (2, 12, 1, 30, 1), (3, 13, 1, 40, 1), (4, 16, 1, 10, 1), (7, 11, 9, 50, 1)")));
+}
+
+// ---- frame and order list -----------------------------------------------------------------
+
+void TestReports::openingFillsCombosAndPeriod()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    QCOMPARE(a.periodoInicio(), QDateTime(kHoje, QTime(0, 0, 0)));
+    QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
+    QCOMPARE(child<QPushButton>(&a, "pushButton_dataInicial")->text(), QStringLiteral("Data Inicial: 31/03/2026"));
+    QCOMPARE(child<QPushButton>(&a, "pushButton_dataFinal")->text(), QStringLiteral("Data Final: 31/03/2026"));
+    auto itens = [&](const char *combo) {
+        QStringList out;
+        auto *box = child<QComboBox>(&a, combo);
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    QCOMPARE(itens("comboBox_pagamento"), (QStringList{"Formas de Pagamento", "DINHEIRO", "CARTÃO", "Vários ",
+                                                       "Pgto Online "}));
+    QCOMPARE(itens("comboBox_status"), (QStringList{"Status", "Entregues", "Cancelados"}));
+    // A cashier is in three combos, inactive users too.
+    QCOMPARE(itens("comboBox_caixa"), (QStringList{"Caixa", "ana", "anabela"}));
+    QCOMPARE(itens("comboBox_entrega"), (QStringList{"Entrega", "Balcão", "bruno"}));
+    QCOMPARE(itens("comboBox_entrada"), (QStringList{"Entrada", "ana", "carla", "davi", "anabela", "iFood"}));
+    QCOMPARE(itens("comboBox_mesas"), (QStringList{"Caixa", "ana", "carla", "davi", "anabela"}));
+    QCOMPARE(itens("comboBox_tipo"), (QStringList{"Tipos", "BEBIDAS", "Pastéis/../Doces", "PIZZAS"}));
+    QVERIFY(child<QRadioButton>(&a, "radioButton_menosVendidos")->isChecked());
+    // Today: only the last order of the month.
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("   25.00"));
+
+    // Without a bot token the three send buttons of the first tabs go.
+    TokenTelegram.clear();
+    AnaliseVendas semBot(nullptr);
+    messages.clear();
+    semBot.show();
+    for (const char *b : {"pushButton_diariotelegram", "pushButton_senditens", "pushButton_sendfaturamento"})
+        QVERIFY2(child<QPushButton>(&semBot, b)->isHidden(), b);
+    for (const char *b : {"pushButton_vendasCelular", "pushButton_naoVendasCelular"})
+        QVERIFY2(!child<QPushButton>(&semBot, b)->isHidden(), b);
+}
+
+void TestReports::orderListFilters_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("selecao");
+    QTest::addColumn<QString>("percentual");
+    QTest::newRow("no filter") << QString() << QString() << 7 << QStringLiteral("  337.00") << QStringLiteral("100.00%");
+    QTest::newRow("delivered only") << "comboBox_status" << "Entregues" << 6 << QStringLiteral("  297.00")
+                                    << QStringLiteral("88.13%");
+    QTest::newRow("cancelled") << "comboBox_status" << "Cancelados" << 1 << QStringLiteral("   40.00")
+                               << QStringLiteral("11.87%");
+    // Several modes, and the unpaid order under every payment filter.
+    QTest::newRow("several modes") << "comboBox_pagamento" << "Vários " << 2 << QStringLiteral("   70.00")
+                                   << QStringLiteral("20.77%");
+    QTest::newRow("cash") << "comboBox_pagamento" << "DINHEIRO" << 2 << QStringLiteral("  130.00")
+                          << QStringLiteral("38.58%");
+    QTest::newRow("counter") << "comboBox_entrega" << "Balcão" << 2 << QStringLiteral("   70.00")
+                             << QStringLiteral("20.77%");
+    // A name that is part of a longer one lists both.
+    QTest::newRow("cashier ana") << "comboBox_caixa" << "ana" << 7 << QStringLiteral("  337.00")
+                                 << QStringLiteral("100.00%");
+    QTest::newRow("iFood") << "comboBox_entrada" << "iFood" << 1 << QStringLiteral("   80.00") << QStringLiteral("23.74%");
+}
+
+void TestReports::orderListFilters()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, item);
+    QFETCH(int, linhas);
+    QFETCH(QString, selecao);
+    QFETCH(QString, percentual);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    if (!combo.isEmpty())
+        escolhe(child<QComboBox>(&a, qPrintable(combo)), item);
+    QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
+    QCOMPARE(texto(&a, "label_total_selecao"), selecao);
+    QCOMPARE(texto(&a, "label_perc_selecao"), percentual);
+    // The all-orders row does not move with the filters.
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("7"));
+    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("  337.00"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReports::allOrderTotalsAndRevenue()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into itemdespesa (idItem, descricao) values (1, 'gás');\n"
+        "insert into despesas (idItem, quant, valor, data, dia) values (1, 1, 60, '', '2026-03-01'), "
+        "(1, 1, 40, '', '2026-03-31'), (1, 1, 500, '', '2026-04-01');\n"
+        "insert into contaspagas (data, observacao, valor) values ('2026-03-15', 'luz', 50), ('2026-02-28', 'agua', 70)")));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(texto(&a, "label_total_desconto"), QStringLiteral("   30.00"));
+    QCOMPARE(texto(&a, "label_total_entregas"), QStringLiteral("    5.00"));
+    QCOMPARE(texto(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
+    QCOMPARE(texto(&a, "label_totalfaturamento"), QStringLiteral("R$277.00"));
+    QCOMPARE(texto(&a, "label_ifood"), QStringLiteral("R$    15.00"));
+    QCOMPARE(texto(&a, "label_pagtoifood"), QStringLiteral("R$    60.00"));
+    QCOMPARE(texto(&a, "label_totalifood"), QStringLiteral("R$    75.00"));
+    // Before the "Faturamento" tab was refreshed: no bills or expenses yet.
+    QCOMPARE(texto(&a, "label_faturamento"), QStringLiteral("R$   292.00"));
+
+    auto *modos = child<QTableView>(&a, "tableView_faturamento")->model();
+    QStringList porModo;
+    for (int r = 0; r < modos->rowCount(); ++r)
+        porModo << modos->index(r, 0).data().toString() + QLatin1Char('=')
+                       + Money::fromVariant(modos->index(r, 1).data()).toPlain();
+    QCOMPARE(porModo, (QStringList{"1=110.00", "2=70.00", "32=60.00", "128=25.00", "4=12.00"}));
+    auto *cartoes = child<QTableView>(&a, "tableView_faturamentocartao")->model();
+    QCOMPARE(cartoes->rowCount(), 2);
+    QCOMPARE(cartoes->index(0, 0).data().toString(), QStringLiteral("VISA"));
+    QCOMPARE(Money::fromVariant(cartoes->index(0, 3).data()).toPlain(), QStringLiteral("48.50"));
+    QCOMPARE(cartoes->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Líquido (R$)"));
+
+    clicaAba(a, 3);
+    QCOMPARE(texto(&a, "label_despesas"), QStringLiteral("R$ 100.00"));
+    QCOMPARE(texto(&a, "label_contaspagas"), QStringLiteral("R$ 50.00"));
+    QCOMPARE(texto(&a, "label_faturamento"), QStringLiteral("R$   142.00"));
+    QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
+                                          QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
+             QStringLiteral("540.00"));
+}
+
+void TestReports::orderListSumsEveryRow()
+{
+    // More orders than a query model hands over in its first batch.
+    QStringList valores;
+    for (int i = 0; i < 300; ++i)
+        valores << QStringLiteral("('ana', 'carla', '', 1.10, 1, %1, 16)").arg(t(5, 10, 10) + i);
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (user_caixa, user_entrada, user_entrega, total, pagamento, "
+                                     "horario, status) values %1")
+                          .arg(valores.join(QLatin1Char(',')))));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 10), QDate(2026, 5, 10));
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("300"));
+    QCOMPARE(texto(&a, "label_total_selecao"), QStringLiteral("  330.00"));
+    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("  330.00"));
+    QCOMPARE(texto(&a, "label_perc_selecao"), QStringLiteral("100.00%"));
+}
+
+void TestReports::startAfterEndWarnsAndFindsNothing()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    // The start button cannot pass the end; the end moves with it.
+    escolheData(QDate(2026, 4, 2));
+    child<QPushButton>(&a, "pushButton_dataInicial")->click();
+    QCOMPARE(a.periodoFinal(), QDateTime(QDate(2026, 4, 2), QTime(23, 59, 59)));
+    escolheData(QDate(2026, 3, 2));
+    child<QPushButton>(&a, "pushButton_dataFinal")->click();
+    QCOMPARE(a.periodoInicio(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 0)));
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("3"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReports::endButtonTakesTheWholeLastDay()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 31), QDate(2026, 3, 31));
+    QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
+    // The order of 23:59:30 belongs to the day.
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(texto(&a, "label_total_selecao"), QStringLiteral("   25.00"));
+}
+
+void TestReports::faturamentoTabRunsTheReportOnce()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    int antes = a.relatoriosExecutados();
+    clicaAba(a, 3); // from tab 0
+    QCOMPARE(a.relatoriosExecutados(), antes + 1);
+    antes = a.relatoriosExecutados();
+    clicaAba(a, 3); // pressed again while shown
+    QCOMPARE(a.relatoriosExecutados(), antes + 1);
+    antes = a.relatoriosExecutados();
+    escolheData(QDate(2026, 3, 3));
+    child<QPushButton>(&a, "pushButton_dataInicial")->click(); // a period change while shown
+    QCOMPARE(a.relatoriosExecutados(), antes + 1);
+    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("4"));
+    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(4 pedidos)"));
+    // The averages on this tab follow the period, whichever tab came before.
+    clicaAba(a, 2);
+    escolheData(QDate(2026, 3, 9));
+    child<QPushButton>(&a, "pushButton_dataInicial")->click();
+    clicaAba(a, 3);
+    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
+}
+
+// ---- daily totals ----------------------------------------------------------------------------
+
+void TestReports::dailyAndWeekdayTables()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    for (int vez = 0; vez < 2; ++vez) {
+        clicaAba(a, 1);
+        auto *tabela = child<QTableWidget>(&a, "tableWidget_selecao");
+        // Days with cash, card or booklet takings, largest total first; the
+        // online payment of 03/03 and the cheque count only by weekday.
+        QCOMPARE(linhasTabela(tabela, 5),
+                 (QStringList{dia(3, 2) + "|90.00|50.00|0.00|140.00", dia(3, 9) + "|20.00|20.00|0.00|40.00",
+                              dia(3, 31) + "|0.00|0.00|25.00|25.00"}));
+        QVERIFY(tabela->isColumnHidden(3));
+    }
+    auto *semana = child<QTableView>(&a, "tableView_diaSemana")->model();
+    QCOMPARE(semana->rowCount(), 7);
+    auto linha = [&](int r) {
+        QStringList c;
+        for (int k = 0; k < 4; ++k)
+            c << semana->index(r, k).data().toString();
+        return c.join(QLatin1Char('|'));
+    };
+    QCOMPARE(linha(0), QStringLiteral("Segunda-Feira|192.00|38.40|5"));
+    QCOMPARE(linha(1), QStringLiteral("Terça-Feira|85.00|17.00|5"));
+    QCOMPARE(linha(2), QStringLiteral("Quarta-Feira|0.00|0.00|4"));
+    QCOMPARE(linha(6), QStringLiteral("Domingo|0.00|0.00|5"));
+    QCOMPARE(semana->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Média (R$)"));
+
+    // One day: a single weekday has a day, the others none and no mean.
+    periodo(a, QDate(2026, 3, 2), QDate(2026, 3, 2));
+    clicaAba(a, 1);
+    QCOMPARE(linha(0), QStringLiteral("Segunda-Feira|152.00|152.00|1"));
+    QCOMPARE(linha(1), QStringLiteral("Terça-Feira|0.00|-|0"));
+}
+
+void TestReports::dailyCsv()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    clicaAba(a, 1);
+    {
+        FileAnswer pasta(m_dir.path());
+        child<QPushButton>(&a, "pushButton_csvdiario")->click();
+        QCOMPARE(pasta.requests.size(), 1);
+        QCOMPARE(pasta.requests.first().caption, QStringLiteral("Procurando diretório para gravar diarios.csv"));
+    }
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("diarios_0103_3103.csv"))),
+             QStringLiteral("Resultado de vendas\nPeríodo: 01/03 até 31/03\n\nData;Dinheiro;Cartão;Total\n"
+                            "%1;   90.00;   50.00;  140.00\n%2;   20.00;   20.00;   40.00\n%3;    0.00;    0.00;   25.00\n"
+                            "\nTotal das vendas no período\nTotal Dinheiro: R$; 110.00\nTotal Cartão: R$; 70.00\n"
+                            "Total (Período): R$; 205.00\n")
+                 .arg(dia(3, 2), dia(3, 9), dia(3, 31)));
+    QCOMPARE(messages.texts().last(), QStringLiteral("Arquivo gravado com sucesso!"));
+
+    // A cancelled folder question writes nothing anywhere.
+    messages.clear();
+    {
+        FileAnswer cancelado{QString()};
+        child<QPushButton>(&a, "pushButton_csvdiario")->click();
+    }
+    QVERIFY(messages.texts().isEmpty());
+
+    // A garment shop has the booklet in the file.
+    tipoloja = 1;
+    AnaliseVendas loja(nullptr);
+    messages.clear();
+    periodo(loja, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    clicaAba(loja, 1);
+    FileAnswer pasta(m_dir.path());
+    child<QPushButton>(&loja, "pushButton_csvdiario")->click();
+    const QString csv = lerArquivo(m_dir.filePath(QStringLiteral("diarios_0103_3103.csv")));
+    QVERIFY2(csv.contains(QStringLiteral("Data;Dinheiro;Cartão;Carnê;Total\n")), qPrintable(csv));
+    QVERIFY(csv.contains(QStringLiteral(";    0.00;    0.00;   25.00;   25.00\n")));
+    QVERIFY(csv.contains(QStringLiteral("Total Carnê: R$; 25.00\n")));
+}
+
+void TestReports::dailyTelegramText()
+{
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    a.SetTelegram(&bot);
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    clicaAba(a, 1);
+    child<QPushButton>(&a, "pushButton_diariotelegram")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 1);
+    const QJsonObject corpo = QJsonDocument::fromJson(m_server.requestsTo(kSendPath).first().body).object();
+    QCOMPARE(corpo.value(QStringLiteral("chat_id")).toVariant().toString(), kChat);
+    QCOMPARE(corpo.value(QStringLiteral("text")).toString(),
+             QStringLiteral("Resultado de vendas\nPeríodo: 01/03 até 31/03\n\nData|Dinheiro|Cartão|Total\n"
+                            "%1 |    90.00 |    50.00 |   140.00\n%2 |    20.00 |    20.00 |    40.00\n"
+                            "%3 |     0.00 |     0.00 |    25.00\n"
+                            "\nTotal das vendas no período\nTotal Dinheiro: R$ 110.00\nTotal Cartão: R$ 70.00\n"
+                            "Total (Período): R$ 205.00\n")
+                 .arg(dia(3, 2), dia(3, 9), dia(3, 31)));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("O relatório foi enviado para o seu celular!")});
+}
+
+void TestReports::revenueTextWithWithdrawalsInPieces()
+{
+    QStringList retiradas;
+    for (int i = 0; i < 45; ++i)
+        retiradas << QStringLiteral("(1, %1, %2, 1, 'troco %3')").arg(i == 0 ? 12.5 : 2).arg(t(3, 5, 10) + i).arg(i);
+    QVERIFY(m_db.exec(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values %1")
+                          .arg(retiradas.join(QLatin1Char(',')))));
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    a.SetTelegram(&bot);
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    child<QPushButton>(&a, "pushButton_sendfaturamento")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 3);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestsTo(kSendPath).size(), 3);
+    auto textoDe = [&](int i) {
+        return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
+    };
+    const QString principal = textoDe(0);
+    for (const char *linha : {"Faturamento\nPeríodo: 01/03 até 31/03\n\nTotal Vendas: R$337.00\n",
+                              "Total Desconto: R$30.00\nTotal Entregas: R$5.00\nSub-Total: R$277.00\n",
+                              "Descontos iFood: R$15.00\nDespesas: R$0.00\nContas pagas: R$0.00\n"
+                              "Total Faturamento: R$292.00\n",
+                              "\niFood\nPagamento Online: R$60.00\nDescontos: R$15.00\nTotal: R$75.00\n",
+                              "\nPagamentos\nDINHEIRO             R$110.00\nCARTÃO               R$70.00\n"
+                              "PAGO ONLINE          R$60.00\nCARNE                R$25.00\nCHEQUE               R$12.00\n",
+                              "\nBandeiras\nVISA                 R$50.00\nMASTER               R$20.00\n",
+                              "Ticket Médio (fone): R$55.00 (2 pedidos)\n",
+                              "Ticket Médio (mesa): R$22.50 (4 pessoas em 1 ocorrências)\n",
+                              "Ticket Médio (comanda): R$26.75 (4 ocorrências)\n",
+                              "Média Geral: R$43.86 (7 ocorrências)\nTotal Pessoas: 8\n"})
+        QVERIFY2(principal.contains(QString::fromUtf8(linha)), qPrintable(principal));
+    QVERIFY(!principal.contains(QStringLiteral("Retiradas")));
+    const QString primeira =
+        QDateTime::fromSecsSinceEpoch(t(3, 5, 10)).toString(QStringLiteral("dd/MM/yy hh:mm"));
+    QVERIFY(textoDe(1).startsWith(QStringLiteral("\nRetiradas\n%1            Ana Caixa R$ 12.50 troco 0\n").arg(primeira)));
+    QCOMPARE(textoDe(1).count(QStringLiteral(" troco ")), 31);
+    QCOMPARE(textoDe(2).count(QStringLiteral(" troco ")), 14);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("O relatório foi enviado para o seu celular!")});
+}
+
+void TestReports::sendsWithoutChatOrBotSendNothing()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1)")
+                          .arg(Clock::epoch() - 3600)));
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    clicaAba(a, 4);
+    // No bot handed over.
+    for (const char *b : {"pushButton_diariotelegram", "pushButton_sendfaturamento", "pushButton_senditens",
+                          "pushButton_vendasCelular", "pushButton_naoVendasCelular"}) {
+        messages.clear();
+        child<QPushButton>(&a, b)->click();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
+    }
+    // No chat id.
+    a.SetTelegram(&bot);
+    TelegramID.clear();
+    const QList<QPair<const char *, QString>> casos = {
+        {"pushButton_diariotelegram", QStringLiteral("Erro no envio do relatório para o seu celular!")},
+        {"pushButton_sendfaturamento", QStringLiteral("Usuário não possui TelegramID cadastrado!")},
+        {"pushButton_senditens", QStringLiteral("Erro no envio do relatório para o seu celular!")},
+    };
+    for (const auto &c : casos) {
+        messages.clear();
+        child<QPushButton>(&a, c.first)->click();
+        QCOMPARE(messages.texts(), QStringList{c.second});
+    }
+    QTest::qWait(100);
+    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+}
+
+// ---- items sold and ABC curve -----------------------------------------------------------------
+
+void TestReports::abcClasses_data()
+{
+    QTest::addColumn<QList<int>>("valores");
+    QTest::addColumn<QString>("classes");
+    QTest::newRow("40 30 12 9 5 4") << QList<int>{40, 30, 12, 9, 5, 4} << QStringLiteral("AABCCC");
+    QTest::newRow("70 12 9 9") << QList<int>{70, 12, 9, 9} << QStringLiteral("ABCC");
+    // A row too large for B, and a first row of most of the value, stay A.
+    QTest::newRow("30 30 30 5 5") << QList<int>{30, 30, 30, 5, 5} << QStringLiteral("AAABB");
+    QTest::newRow("85 10 5") << QList<int>{85, 10, 5} << QStringLiteral("ABC");
+    // Exactly 80 % is not below 80 %: the row that reaches it ends A.
+    QTest::newRow("50 30 20") << QList<int>{50, 30, 20} << QStringLiteral("AAC");
+    QTest::newRow("50 20 10 20") << QList<int>{50, 20, 10, 20} << QStringLiteral("AABC");
+    QTest::newRow("60 20 10 5 5") << QList<int>{60, 20, 10, 5, 5} << QStringLiteral("AABCC");
+    QTest::newRow("nothing sold at a price") << QList<int>{0, 0} << QStringLiteral("CC");
+    QTest::newRow("empty") << QList<int>{} << QString();
+}
+
+void TestReports::abcClasses()
+{
+    QFETCH(QList<int>, valores);
+    QFETCH(QString, classes);
+    QVector<Money> v;
+    for (int x : valores)
+        v << Money::fromCents(qint64(x) * 100);
+    QString out;
+    for (CurvaAbc::Classe c : CurvaAbc::classificar(v))
+        out += CurvaAbc::letra(c);
+    QCOMPARE(out, classes);
+}
+
+void TestReports::itemsPerPriceRowWithFlavourShares()
+{
+    QSqlQueryModel model;
+    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model);
+    QStringList linhas;
+    for (int r = 0; r < model.rowCount(); ++r)
+        linhas << QStringLiteral("%1|%2|%3|%4|%5")
+                      .arg(model.index(r, 0).data().toString(), model.index(r, 2).data().toString(),
+                           model.index(r, 3).data().toString(), Money::fromVariant(model.index(r, 4).data()).toPlain(),
+                           Money::fromVariant(model.index(r, 5).data()).toPlain());
+    // Half a calabresa in the half-and-half pizza at half its price, and the
+    // small one apart from the large; add-on groups out without a type.
+    QCOMPARE(linhas, (QStringList{"PIZZA CALABRESA|GRANDE|1.5|50.00|75.00", "PIZZA MUSSARELA|GRANDE|1.5|40.00|60.00",
+                                  "PIZZA CALABRESA|BROTO|1|30.00|30.00", "REFRIGERANTE|LATA|2|6.00|12.00",
+                                  "PASTEL DOCE|GRANDE|1|10.00|10.00"}));
+    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("BORDA CATUPIRY"));
+}
+
+void TestReports::itemsTabShowsClassesAndChart()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    auto *tabela = child<QTableWidget>(&a, "tableWidget_itensvendidos");
+    QCOMPARE(linhasTabela(tabela, 7),
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|40.11|A",
+                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1.5|60.00|32.09|A",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30.00|16.04|A", "REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.42|B",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10.00|5.35|B"}));
+    QVERIFY(tabela->isColumnHidden(6));
+    QCOMPARE(tabela->item(0, 0)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::A).lighter(170));
+    QCOMPARE(tabela->item(3, 5)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::B).lighter(170));
+    QCOMPARE(texto(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
+    QCOMPARE(texto(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
+    QCOMPARE(texto(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
+    QCOMPARE(texto(&a, "label_totalA"), QStringLiteral("  R$165.00"));
+    QCOMPARE(texto(&a, "label_totalB"), QStringLiteral("   R$22.00"));
+    auto *grafico = a.findChild<GraficoCurvaAbc *>(QStringLiteral("widget_curvaAbc"));
+    QVERIFY(grafico);
+    QCOMPARE(grafico->barras(), 5);
+    QCOMPARE(grafico->acumulado().last(), 100.0);
+
+    // A period without sales empties the list and keeps the class labels.
+    periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
+    QCOMPARE(tabela->rowCount(), 0);
+    QCOMPARE(texto(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
+    QCOMPARE(grafico->barras(), 0);
+}
+
+void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Pastéis/../Doces"));
+    FileAnswer pasta(m_dir.path());
+    child<QPushButton>(&a, "pushButton_csvitens")->click();
+    // The type's "/" and ".." never lead the file out of the chosen folder.
+    const QString arquivo = m_dir.filePath(QStringLiteral("itensvendidos_PasteisDoces_0103_3103.csv"));
+    QCOMPARE(lerArquivo(arquivo),
+             QStringLiteral("Relatório de itens vendidos no período\nDe 01/03/26 a 31/03/26\nFaturamento: R$10.00\n\n"
+                            "Item;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n"
+                            "  1;%1;%2;%3;  1;R$   10.00;100.00%\n")
+                 .arg(QStringLiteral("PASTEL DOCE").leftJustified(50), QStringLiteral("Pastéis/../Doces").leftJustified(15),
+                      QStringLiteral("GRANDE").leftJustified(15)));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("itensvendidos_Pastéis"))));
+
+    // "Tipos", for a period without sales: two underscores, and the file
+    // holds this list's heading, not the report before it.
+    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Tipos"));
+    periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
+    child<QPushButton>(&a, "pushButton_csvitens")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("itensvendidos__0501_0601.csv"))),
+             QStringLiteral("Relatório de itens vendidos no período\nDe 05/01/26 a 06/01/26\nFaturamento: R$0.00\n\n"
+                            "Item;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n"));
+    QCOMPARE(messages.texts().last(), QStringLiteral("Arquivo gravado com sucesso!"));
+
+    // A folder that cannot take the file.
+    messages.clear();
+    FileAnswer naoExiste(m_dir.filePath(QStringLiteral("nao/existe")));
+    child<QPushButton>(&a, "pushButton_csvitens")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Você não tem permissão de escrita nessa pasta!")});
+}
+
+void TestReports::itemsTelegramInPieces()
+{
+    // 61 sold entries: the heading with 31 rows, then 30.
+    QStringList itens, precos, cardapio, linhas;
+    for (int i = 0; i < 61; ++i) {
+        itens << QStringLiteral("(%1, 2, 'BEBIDA %1')").arg(100 + i);
+        precos << QStringLiteral("(%1, %1, 3, 5)").arg(100 + i);
+        cardapio << QStringLiteral("(%1, 2, %1)").arg(100 + i);
+        linhas << QStringLiteral("(10, %1, 1, %2, 1)").arg(100 + i).arg(100 - i);
+    }
+    QVERIFY(m_db.exec(QStringLiteral("insert into item (id_item, id_tipo, item_nome) values %1;\n"
+                                     "insert into preco (id_preco, id_item, id_tamanho, preco) values %2;\n"
+                                     "insert into cardapio (id_cardapio, id_menu, id_preco) values %3;\n"
+                                     "insert into pedido (id_pedido, horario, status, total) values (10, %4, 16, 1);\n"
+                                     "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) values %5")
+                          .arg(itens.join(','), precos.join(','), cardapio.join(','))
+                          .arg(t(1, 10, 12))
+                          .arg(linhas.join(','))));
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    a.SetTelegram(&bot);
+    periodo(a, QDate(2026, 1, 10), QDate(2026, 1, 10));
+    child<QPushButton>(&a, "pushButton_senditens")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 2);
+    QTest::qWait(100);
+    QCOMPARE(m_server.requestsTo(kSendPath).size(), 2);
+    auto textoDe = [&](int i) {
+        return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
+    };
+    QVERIFY(textoDe(0).startsWith(QStringLiteral("Relatório de itens vendidos no período\nDe 10/01/26 a 10/01/26\n"
+                                                 "Faturamento: R$4270.00\n\nItem|Nome|Tam|Qtde|Total(R$)|%|ABC\n"
+                                                 "  1A;BEBIDA 100;BEBIDAS;LATA;1;R$100.00;2.34%\n")));
+    QCOMPARE(textoDe(0).count(QStringLiteral(";BEBIDAS;")), 31);
+    QCOMPARE(textoDe(1).count(QStringLiteral(";BEBIDAS;")), 30);
+    QVERIFY(textoDe(1).endsWith(QStringLiteral(" 61C;BEBIDA 160;BEBIDAS;LATA;1;R$40.00;0.94%\n")));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("O relatório foi enviado para o seu celular!")});
+}
+
+// ---- never sold and twelve months --------------------------------------------------------------
+
+void TestReports::neverSoldAndTwelveMonths()
+{
+    const qint64 agora = Clock::epoch();
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 2), (%2, 1, 50, 1), "
+        "(%1, 4, 6, 5), (%3, 2, 30, 1), (%1, 7, 0, 3)")
+                          .arg(agora - 86400)
+                          .arg(agora - 200 * 86400)
+                          .arg(agora - 396 * 86400)));
+    QVERIFY(m_db.exec(QStringLiteral("update preco set preco=0 where id_preco=7")));
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    a.SetTelegram(&bot);
+    clicaAba(a, 4);
+    auto colunas = [](QAbstractItemModel *m, int n) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList c;
+            for (int k = 0; k < n; ++k)
+                c << m->index(r, k).data().toString();
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    // Sold 13 months ago is sold; ingredient groups never count.
+    QCOMPARE(colunas(child<QTableView>(&a, "tableView_naoVendidos")->model(), 3),
+             (QStringList{"PIZZA MUSSARELA|Pizzas|40", "PASTEL DOCE|Pizzas|10", "BORDA CATUPIRY|Adicionais|8"}));
+    // The can sits in two groups and still counts its 5 once; the old sale
+    // and the free entry are out.
+    QCOMPARE(colunas(child<QTableView>(&a, "tableView_ultimoAno")->model(), 4),
+             (QStringList{"PIZZA CALABRESA|Pizzas|50|3", "REFRIGERANTE|Adicionais|6|5"}));
+    child<QRadioButton>(&a, "radioButton_maisVendidos")->click();
+    QCOMPARE(colunas(child<QTableView>(&a, "tableView_ultimoAno")->model(), 4),
+             (QStringList{"REFRIGERANTE|Adicionais|6|5", "PIZZA CALABRESA|Pizzas|50|3"}));
+
+    child<QPushButton>(&a, "pushButton_vendasCelular")->click();
+    child<QPushButton>(&a, "pushButton_naoVendasCelular")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 2);
+    auto textoDe = [&](int i) {
+        return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
+    };
+    QCOMPARE(textoDe(0), QStringLiteral("Relatório de Vendas (12 meses)\nItem|Nome|Menu|Preço(R$)|Qtde\n"
+                                        "  1;REFRIGERANTE;Adicionais;R$6.00;5\n  2;PIZZA CALABRESA;Pizzas;R$50.00;3\n"));
+    QCOMPARE(textoDe(1), QStringLiteral("Relatório de itens não vendidos\nItem|Nome|Menu|Preço(R$)\n"
+                                        "  1;PIZZA MUSSARELA;Pizzas;R$40.00\n  2;PASTEL DOCE;Pizzas;R$10.00\n"
+                                        "  3;BORDA CATUPIRY;Adicionais;R$8.00\n"));
+    QVERIFY(messages.texts().isEmpty());
+
+    // Another tab's header empties both lists.
+    clicaAba(a, 2);
+    QCOMPARE(child<QTableView>(&a, "tableView_ultimoAno")->model()->rowCount(), 0);
+    QCOMPARE(child<QTableView>(&a, "tableView_naoVendidos")->model()->rowCount(), 0);
+}
+
+// ---- averages, withdrawals, table changes -----------------------------------------------------
+
+void TestReports::averagesAndWithdrawals()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values "
+                                     "(1, 30, %1, 1, 'troco'), (2, 5, %2, 1, 'fora')")
+                          .arg(t(3, 31, 23, 59, 59))
+                          .arg(t(4, 1, 0))));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(texto(&a, "label_ticketmediofone"), QStringLiteral("R$55.00"));
+    QCOMPARE(texto(&a, "label_numpedidosfone"), QStringLiteral("(2 pedidos)"));
+    QCOMPARE(texto(&a, "label_ticketmediomesa"), QStringLiteral("R$22.50"));
+    QCOMPARE(texto(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
+    QCOMPARE(texto(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
+    // Counter orders without a table count as tabs, one person each.
+    QCOMPARE(texto(&a, "label_ticketmediocomanda"), QStringLiteral("R$26.75"));
+    QCOMPARE(texto(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
+    QCOMPARE(texto(&a, "label_media"), QStringLiteral("R$43.86"));
+    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
+    QCOMPARE(texto(&a, "label_pessoas"), QStringLiteral("8"));
+    auto *retiradas = child<QTableView>(&a, "tableView_retiradas")->model();
+    QCOMPARE(retiradas->rowCount(), 1);
+    QCOMPARE(retiradas->index(0, 1).data().toString(), QStringLiteral("Ana Caixa"));
+    QCOMPARE(retiradas->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+
+    // A period without orders.
+    periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
+    QCOMPARE(texto(&a, "label_media"), QStringLiteral("R$0.00"));
+    QCOMPARE(texto(&a, "label_numpessoasmesa"), QStringLiteral("( pessoas)"));
+    QCOMPARE(texto(&a, "label_pessoas"), QStringLiteral("0"));
+}
+
+void TestReports::tableChangesByUser()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into alteracao (userCaixa, userEntrada, quantOrg, quantFinal, saldo, idPreco, item, precoUnit, valorAlt, "
+        "dataHora) values ('ana', 'davi', 2, 1, -1, 1, 'PIZZA CALABRESA', 50, -50, '2026-03-10 20:00:00'), "
+        "('anabela', 'davi', 1, 3, 2, 4, 'REFRIGERANTE', 6, 12, '2026-03-11 21:00:00'), "
+        "('carla', 'davi', 1, 0, -1, 4, 'REFRIGERANTE', 6, -6, '2026-03-12 21:00:00'), "
+        "('ana', 'davi', 1, 0, -1, 4, 'REFRIGERANTE', 6, -6, '2026-04-01 10:00:00')")));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    clicaAba(a, 5);
+    auto *lista = child<QTableView>(&a, "tableView_alteracoes")->model();
+    QCOMPARE(lista->rowCount(), 3);
+    QCOMPARE(lista->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Preço (R$)"));
+    escolhe(child<QComboBox>(&a, "comboBox_mesas"), QStringLiteral("ana"));
+    // "ana" also lists "anabela".
+    QCOMPARE(lista->rowCount(), 2);
+    QCOMPARE(lista->index(0, 8).data().toString(), QStringLiteral("-50.00"));
+}
+
+// ---- consumption reports ----------------------------------------------------------------------
+
+void TestReports::consumptionListsAndCsv()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1), (%2, 1, 25, 0.5), "
+        "(%2, 4, 12, 2), (%3, 4, 6, 1);\n"
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 7, 5);\n"
+        "insert into relatorio_ingredientes (hora, id_consumivel, preco, qtde_item) values (%1, 1, 4.5, 0.5)")
+                          .arg(t(3, 31, 9))
+                          .arg(t(3, 31, 20))
+                          .arg(t(3, 30, 20))));
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    messages.clear();
+    r.SetValues(nullptr);
+    QCOMPARE(texto(&r, "label_inicio"), QStringLiteral("31/03/26 00:00:00"));
+    QCOMPARE(texto(&r, "label_fim"), QStringLiteral("31/03/26 23:59:59"));
+    auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
+    QCOMPARE(itens->rowCount(), 2);
+    QCOMPARE(itens->index(0, 1).data().toString(), QStringLiteral("PIZZA CALABRESA"));
+    QCOMPARE(itens->index(0, 0).data().toInt(), 2);
+    QCOMPARE(itens->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Total\nVendido (R$)"));
+    QVERIFY(child<QTableView>(&r, "tableView_itensmenu")->isColumnHidden(7));
+    QCOMPARE(child<QTableView>(&r, "tableView_ingredientes")->model()->rowCount(), 1);
+
+    FileAnswer pasta(m_dir.path());
+    child<QPushButton>(&r, "pushButton_csvmenu")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("consumoitemmenu_3103_3103.csv"))),
+             QStringLiteral("Relatório de itens vendidos no período\nDe 31/03/26 a 31/03/26\n"
+                            "Item;Ocorrências;Nome;Tipo;Tamanho;Vendidos;Total(R$);Preço Unit.(R$)\n"
+                            "1;2;PIZZA CALABRESA;PIZZAS;GRANDE;1.5;75.00;50.00\n1;1;REFRIGERANTE;BEBIDAS;LATA;2;12.00;6.00\n")
+                 .replace(QStringLiteral("\n1;1;"), QStringLiteral("\n2;1;")));
+    child<QPushButton>(&r, "pushButton_csvingred")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("consumoingredientes_3103_3103.csv"))),
+             QStringLiteral("Relatório de Ingredientes consumidos no período\nDe 31/03/26 a 31/03/26\n"
+                            "Item;Nome;Quant;Embalagem;Unidade;Total(R$);Custo Embalagem(R$)\n"
+                            "1;QUEIJO;0.50;5;KG;4.50;45.00\n"));
+
+    // An end before the start: two empty lists, and an empty file.
+    child<QCalendarWidget>(&r, "calendarWidget_inicio")->setSelectedDate(QDate(2026, 4, 2));
+    QMetaObject::invokeMethod(&r, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, QDate(2026, 4, 2)));
+    QCOMPARE(itens->rowCount(), 0);
+    child<QPushButton>(&r, "pushButton_csvmenu")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("consumoitemmenu_0204_3103.csv"))), QString());
+}
+
+void TestReports::consumptionItemsTelegram()
+{
+    QStringList linhas;
+    for (int i = 0; i < 62; ++i) // one row per price row: two
+        linhas << QStringLiteral("(%1, %2, %3, 7)").arg(t(3, 31, 10) + i).arg(i < 31 ? 1 : 4).arg(i < 31 ? 12.5 : 12);
+    QVERIFY(m_db.exec(QStringLiteral("insert into relatorio_itens (horaitem, id_preco, preco, qtde) values %1")
+                          .arg(linhas.join(','))));
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    Relatorios r(nullptr);
+    messages.clear();
+    r.SetValues(nullptr);
+    r.SetTelegram(&bot);
+    child<QPushButton>(&r, "pushButton_celularmenu")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 1);
+    const QString texto =
+        QJsonDocument::fromJson(m_server.requestsTo(kSendPath).first().body).object().value("text").toString();
+    // Count 31 as 31, quantity 217 and a total of 387.50 padded with zeros.
+    QCOMPARE(texto, QStringLiteral("Relatório de itens vendidos no período\nDe 31/03/26 a 31/03/26\n"
+                                   "Item|Ocorrências|Vendidos|Total(R$)|Preço Unit.(R$)|Nome|Tipo|Tamanho\n"
+                                   "01|31|217|0387.50|50.00|PIZZA CALABRESA|PIZZAS|GRANDE\n"
+                                   "02|31|217|0372.00|06.00|REFRIGERANTE|BEBIDAS|LATA\n"));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("O relatório foi enviado para o seu celular!")});
+
+    // The ingredients text goes through the routine of the web-shop reports.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 7, 5);\n"
+        "insert into relatorio_ingredientes (hora, id_consumivel, preco, qtde_item) values (%1, 1, 4.5, 0.5)")
+                          .arg(t(3, 31, 9))));
+    r.findChild<QCalendarWidget *>(QStringLiteral("calendarWidget_final"))->setSelectedDate(kHoje);
+    QMetaObject::invokeMethod(&r, "on_calendarWidget_final_clicked", Q_ARG(QDate, kHoje));
+    messages.clear();
+    child<QPushButton>(&r, "pushButton_celularingred")->click();
+    QTRY_COMPARE(m_server.requestsTo(kSendPath).size(), 2);
+    QVERIFY(QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(1).body)
+                .object()
+                .value("text")
+                .toString()
+                .endsWith(QStringLiteral("Gasto total dos insumos consumidos: R$4.50")));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("O relatório foi enviado para o seu celular!")});
+}
+
+void TestReports::consumptionEmptyListSaysSo()
+{
+    MessageRecorder messages;
+    Telegram::Bot bot(kBotToken);
+    Relatorios r(nullptr);
+    messages.clear();
+    r.SetValues(nullptr);
+    r.SetTelegram(&bot);
+    child<QPushButton>(&r, "pushButton_celularmenu")->click();
+    child<QPushButton>(&r, "pushButton_celularingred")->click();
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Não há itens vendidos no período para enviar!"),
+                                            QStringLiteral("Não há ingredientes consumidos no período para enviar!")}));
+    QCOMPARE(messages.messages().first().icon, QMessageBox::Information);
+    // Without a chat id: the critical box.
+    TelegramID.clear();
+    messages.clear();
+    child<QPushButton>(&r, "pushButton_celularmenu")->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro no envio do relatório para o seu celular!")});
+    QCOMPARE(messages.messages().first().icon, QMessageBox::Critical);
+    QTest::qWait(100);
+    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+
+    // With an empty bot token the two send buttons go.
+    TokenTelegram.clear();
+    Relatorios semBot(nullptr);
+    messages.clear();
+    QVERIFY(child<QPushButton>(&semBot, "pushButton_celularmenu")->isHidden());
+    QVERIFY(child<QPushButton>(&semBot, "pushButton_celularingred")->isHidden());
+}
+
+void TestReports::dailyFlagAndStockHost()
+{
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelatorioDiario, QStringLiteral("1")));
+    hostEstoque = QStringLiteral("cozinha02");
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    messages.clear();
+    auto *diario = child<QCheckBox>(&r, "checkBox_diario");
+    QVERIFY(diario->isChecked());
+    diario->click();
+    QString valor;
+    QueryUtility::LerConfig(ConfigTag::RelatorioDiario, &valor);
+    QCOMPARE(valor, QStringLiteral("0"));
+    QVERIFY(!diario->isChecked());
+
+    auto *host = child<QComboBox>(&r, "comboBox_host");
+    QCOMPARE(host->count(), 3);
+    QCOMPARE(host->currentText(), QStringLiteral("cozinha02"));
+    messages.answerSim();
+    escolhe(host, QStringLiteral("caixa01"));
+    QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
+    QueryUtility::LerConfig(ConfigTag::HostEstoque, &valor);
+    QCOMPARE(valor, QStringLiteral("caixa01"));
+    // Refused: back to the host just confirmed.
+    messages.answerNao();
+    escolhe(host, QStringLiteral("Desativado"));
+    QCOMPARE(host->currentText(), QStringLiteral("caixa01"));
+    QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
+    QCOMPARE(messages.titles().last(), QStringLiteral("Alterar Host"));
+    hostEstoque.clear();
+}
+
+// ---- card brands --------------------------------------------------------------------------------
+
+void TestReports::cardBrandTotals()
+{
+    GestaoBandeiras g(nullptr);
+    auto *tabela = child<QTableView>(&g, "tableView");
+    QCOMPARE(tabela->model()->rowCount(), 0);
+    auto *de = child<QCalendarWidget>(&g, "calendarWidget_inicio");
+    auto *ate = child<QCalendarWidget>(&g, "calendarWidget_final");
+    de->setSelectedDate(QDate(2026, 3, 1));
+    QMetaObject::invokeMethod(&g, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, QDate(2026, 3, 1)));
+    QCOMPARE(g.fim(), t(3, 31, 23, 59, 59));
+    // Cards of the cancelled order count; the period is on the orders' time.
+    QStringList linhas;
+    for (int r = 0; r < tabela->model()->rowCount(); ++r)
+        linhas << tabela->model()->index(r, 0).data().toString() + QLatin1Char('=')
+                      + Money::fromVariant(tabela->model()->index(r, 1).data()).toPlain();
+    linhas.sort();
+    QCOMPARE(linhas, (QStringList{"MASTER=20.00", "VISA=50.00"}));
+    QCOMPARE(tabela->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Total (R$)"));
+    ate->setSelectedDate(QDate(2026, 2, 27));
+    QMetaObject::invokeMethod(&g, "on_calendarWidget_final_clicked", Q_ARG(QDate, QDate(2026, 2, 27)));
+    QCOMPARE(tabela->model()->rowCount(), 0);
+}
+
+// ---- opening ----------------------------------------------------------------------------------
+
+void TestReports::salesScreenButtonAsksForAnAdmin()
+{
+    MessageRecorder messages;
+    auto abertas = std::make_shared<int>(0);
+    {
+        user_tipo = Role::Caixa;
+        Venda v(nullptr);
+        v.setAbreAnaliseVendas([abertas](Login *, Telegram::Bot *) { ++*abertas; });
+        auto *botao = child<QPushButton>(&v, "pushButton_analisevendas");
+        QVERIFY(botao->isEnabled());
+        whenModal<PassWord>([](PassWord *d) { d->reject(); });
+        botao->click();
+        QCOMPARE(*abertas, 0);
+        QVERIFY(messages.sawText(QStringLiteral("Senha Incorreta")));
+        user_tipo = Role::Admin;
+        botao->click();
+        QCOMPARE(*abertas, 1);
+    }
+    // The screen itself, as the two callers open it.
+    whenModal<AnaliseVendas>([](AnaliseVendas *a) {
+        QCOMPARE(a->windowTitle(), QStringLiteral("Análise de Vendas"));
+        a->close();
+    });
+    AnaliseVendas::abrir(nullptr, nullptr);
+}
+
+void TestReports::safeFileNamePart_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("parte");
+    QTest::newRow("plain") << QStringLiteral("PIZZAS") << QStringLiteral("PIZZAS");
+    QTest::newRow("accents") << QStringLiteral("Pastéis") << QStringLiteral("Pasteis");
+    QTest::newRow("folders") << QStringLiteral("../../etc/x") << QStringLiteral("etcx");
+    QTest::newRow("blanks and dots") << QStringLiteral("Bebidas 1.5 L") << QStringLiteral("Bebidas15L");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestReports::safeFileNamePart()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, parte);
+    QCOMPARE(RelatorioCsv::parteNome(tipo), parte);
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"

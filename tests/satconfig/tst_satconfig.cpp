@@ -1,0 +1,978 @@
+// The SAT settings dialog on the private MariaDB and the SAT emulator: this
+// workstation's row and switch, the shop's layout and mode, the device
+// tests, the item classification screens, the payment codes and card
+// operators, the IBPT import over a fixture file, and the coupon folders.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "fiscal/satconfig.h"
+#include "fiscal/satlibrary.h"
+#include "tests/support/fileanswer.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using TestHelpers::child;
+using TestHelpers::column;
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
+namespace {
+const QString kHost = QStringLiteral("caixa01");
+const QString kCodigo = QStringLiteral("87654321");
+
+template <typename T>
+T *w(SatConfig &d, const char *nome)
+{
+    return child<T>(&d, nome);
+}
+
+// The row of a payment mode in one of the two lists (name in that column).
+int linhaModo(QTableView *view, int coluna, const QString &modo)
+{
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        if (view->model()->index(r, coluna).data().toString() == modo)
+            return r;
+    return -1;
+}
+
+void clicar(SatConfig &d, const char *nome)
+{
+    w<QPushButton>(d, nome)->click();
+}
+
+// The view row of the entry with that item name; -1 when it is not listed.
+int linhaDe(SatConfig &d, const QString &nome)
+{
+    QAbstractItemModel *m = w<QTableView>(d, "tableView")->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 2).data().toString() == nome)
+            return r;
+    return -1;
+}
+
+QStringList nomesListados(SatConfig &d)
+{
+    QAbstractItemModel *m = w<QTableView>(d, "tableView")->model();
+    QStringList nomes;
+    for (int r = 0; r < m->rowCount(); ++r)
+        nomes << m->index(r, 2).data().toString();
+    nomes.sort();
+    return nomes;
+}
+
+void escolher(SatConfig &d, const QString &nome)
+{
+    auto *view = w<QTableView>(d, "tableView");
+    const QModelIndex i = view->model()->index(linhaDe(d, nome), 2);
+    QVERIFY(i.isValid());
+    QMetaObject::invokeMethod(&d, "on_tableView_doubleClicked", Q_ARG(QModelIndex, i));
+}
+
+void selecionar(SatConfig &d, const QString &nome, int coluna)
+{
+    auto *view = w<QTableView>(d, "tableView");
+    view->selectionModel()->select(view->model()->index(linhaDe(d, nome), coluna), QItemSelectionModel::Select);
+}
+
+void combo(SatConfig &d, const char *nome, int valor)
+{
+    auto *c = w<QComboBox>(d, nome);
+    c->setCurrentIndex(c->findData(valor));
+    QVERIFY(c->currentIndex() >= 0);
+    QMetaObject::invokeMethod(&d, (QByteArray("on_") + nome + "_activated").constData(),
+                              Q_ARG(QString, c->currentText()));
+}
+
+// A classification ready to save: ICMS 00, origin 0, PIS and COFINS 01.
+void classificacaoValida(SatConfig &d)
+{
+    combo(d, "comboBox_icms", 0);
+    combo(d, "comboBox_origem", 0);
+    combo(d, "comboBox_piscst", 1);
+    combo(d, "comboBox_cstcofins", 1);
+}
+} // namespace
+
+class TestSatConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // The workstation's row and switch.
+    void withoutRowTheFirstSaveInsertsItOff();
+    void switchingOnLoadsTheLibrary();
+    void switchingOnWithoutLibraryLeavesSatOff();
+    void openingFollowsTheStoredSwitch();
+    void layoutAndModeAreShopSettings_data();
+    void layoutAndModeAreShopSettings();
+    void unknownLayoutChecksNeither();
+
+    // The device tests.
+    void statusAndLogFromTheDevice();
+    void developmentModeUsesTheKitCode();
+    void updateAnsweredNoCallsNothing();
+    void testsWithoutSat();
+
+    // Item classification.
+    void listFilters_data();
+    void listFilters();
+    void saveReportsEveryFaultInOrder();
+    void saveInsertsThenUpdates();
+    void decimalCommaIsARate();
+    void rateThatIsNoNumberIsRefused();
+    void enableRules_data();
+    void enableRules();
+    void copyGoesOnlyToUnclassifiedRows();
+    void deleteAnsweredNoKeepsEverything();
+    void deleteRemovesTheSelected();
+    void checkItemsCountsMenuEntriesOnly();
+
+    // Payment codes and card operators.
+    void paymentCodeLinks();
+    void paymentCodeHeldByAnotherModeIsRefused();
+    void classifyWithoutARowAsks();
+    void cardOperatorIsReplacedInPlace();
+
+    // IBPT.
+    void ibptImportOfTheFixtureFile();
+    void ibptImportInBlocksWithProgress();
+    void ibptEmptyImportIsRefused();
+    void ibptFailingBlockKeepsTheOldTable();
+
+    // Coupon folders and the accountant's address.
+    void couponFolderNeedsWriting();
+    void sendFolderRules();
+    void accountantAddress_data();
+    void accountantAddress();
+    void calendarChoosesTheMonth();
+
+private:
+    void gravarConfig(int ativo);
+    // What the emulator was asked since the test began.
+    QByteArray logSat() const
+    {
+        QFile f(m_log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TestDatabase m_db;
+    QTemporaryDir m_dir;
+    QString m_sat;
+    QString m_log;
+};
+
+void TestSatConfig::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("GESTAO_INI", QFile::encodeName(m_dir.filePath(QStringLiteral("gestao.ini"))));
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    m_log = m_dir.filePath(QStringLiteral("sat.log"));
+    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    m_sat = m_dir.filePath(QStringLiteral("sat"));
+    QDir().mkpath(m_sat);
+    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), m_sat + QStringLiteral("/libsat.so")));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida'),(3,'Pizza Doce');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata');\n"
+        "insert into item (id_item, id_tipo, item_nome, item_descricao) values (1,1,'PIZZA CALABRESA GRANDE',''),"
+        " (2,1,'GRANDE PIZZA MUSSARELA',''),(3,2,'REFRIGERANTE',''),(4,3,'PIZZA CHOCOLATE',''),(5,99,'SEM TIPO','');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana) values (1,1,1,'101',30,1,127),"
+        " (2,2,1,'102',40,1,127),(3,3,2,'201',6,1,127),(4,4,1,'301',45,1,127),(5,5,1,'501',1,1,127);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0),"
+        " (2,'Bebidas',2,1,1,0);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3),(4,1,4);\n"
+        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
+        " (2,'CARTÃO',2,2,1),(3,'CHEQUE',3,4,1);\n"
+        "insert into sat_cred_cartao (id_satcred, descricao, cnpj, codcred) values (1,'Cielo','01027058000191','1'),"
+        " (2,'Rede','01425787000104','4')")));
+}
+
+void TestSatConfig::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("sat_config"), QStringLiteral("sat_item"), QStringLiteral("sat_ncm"),
+                        QStringLiteral("sat_modpag"), QStringLiteral("sat_cartoes"), QStringLiteral("config")}));
+    QFile::remove(m_log);
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_sat);
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    hostname = kHost;
+    satXML = QStringLiteral("0.07");
+    satModo = QStringLiteral("PRODUCAO");
+    satBusy = false;
+    dir_cupom = m_dir.filePath(QStringLiteral("cupons"));
+    QDir().mkpath(dir_cupom);
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+}
+
+void TestSatConfig::cleanup()
+{
+    Utility::setMessageAnswerer(nullptr);
+}
+
+void TestSatConfig::gravarConfig(int ativo)
+{
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA"), kCodigo, kHost));
+    QVERIFY(run(QStringLiteral("update sat_config set ativo=%1").arg(ativo)));
+}
+
+// ---------------------------------------------------------------- the row
+
+void TestSatConfig::withoutRowTheFirstSaveInsertsItOff()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    QVERIFY(caixas.sawText(QStringLiteral("Lendo arquivos, por favor aguarde...")));
+    QVERIFY(w<QRadioButton>(d, "radioButton_nao")->isChecked());
+    QVERIFY(w<QLineEdit>(d, "lineEdit_cnpjswhouse")->text().isEmpty());
+    QCOMPARE(w<QComboBox>(d, "comboBox_regespissqn")->currentIndex(), 0);
+    QCOMPARE(libsat, 0);
+
+    caixas.clear();
+    w<QRadioButton>(d, "radioButton_sim")->click();
+    QVERIFY(caixas.sawText(QStringLiteral("Configuração de SAT não encontrada!")));
+    QVERIFY(w<QRadioButton>(d, "radioButton_nao")->isChecked());
+    QCOMPARE(count("select count(*) from sat_config"), 0);
+
+    w<QLineEdit>(d, "lineEdit_cnpjswhouse")->setText(QStringLiteral("  16716114000172 "));
+    w<QLineEdit>(d, "lineEdit_codativacao")->setText(QStringLiteral(" 1234 5678 "));
+    w<QTextEdit>(d, "textEdit_signac")->setPlainText(QStringLiteral("\n ASSINATURA DO AC \n"));
+    auto *desconto = w<QComboBox>(d, "comboBox_descontoissqn");
+    desconto->setCurrentIndex(desconto->findData(QStringLiteral("S")));
+    w<QComboBox>(d, "comboBox_regespissqn")->setCurrentIndex(5);
+    clicar(d, "pushButton_gravarsat");
+    QVERIFY(caixas.sawText(QStringLiteral("Itens gravados com sucesso!")));
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', regtribissqn, indratissqn, cnpj_sh, sign_ac, ativo, hostname) "
+                                   "from sat_config")),
+             QStringList{QStringLiteral("5|S|16716114000172|ASSINATURA DO AC|0|caixa01")});
+    // The activation code is kept scrambled.
+    const QString guardado = scalar(QStringLiteral("select codativacao from sat_config")).toString();
+    QVERIFY(guardado != QStringLiteral("1234 5678"));
+    QCOMPARE(SimpleCrypt::revealStored(guardado), QStringLiteral("1234 5678"));
+    QCOMPARE(libsat, 0);
+
+    // Now "Sim" finds the row.
+    caixas.clear();
+    w<QRadioButton>(d, "radioButton_sim")->click();
+    QCOMPARE(count("select ativo from sat_config"), 1);
+    QCOMPARE(libsat, 2);
+}
+
+void TestSatConfig::switchingOnLoadsTheLibrary()
+{
+    MessageRecorder caixas;
+    gravarConfig(0);
+    SatConfig d(nullptr);
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_codativacao")->text(), kCodigo);
+    QCOMPARE(w<QComboBox>(d, "comboBox_regespissqn")->currentData().toInt(), 3);
+    QCOMPARE(w<QComboBox>(d, "comboBox_descontoissqn")->currentData().toString(), QStringLiteral("N"));
+    w<QRadioButton>(d, "radioButton_sim")->click();
+    QCOMPARE(libsat, 2);
+    QCOMPARE(biblioteca().fileName(), QDir(m_sat).filePath(QStringLiteral("libsat.so")));
+    w<QRadioButton>(d, "radioButton_nao")->click();
+    QCOMPARE(count("select ativo from sat_config"), 0);
+    QCOMPARE(libsat, 0);
+}
+
+void TestSatConfig::switchingOnWithoutLibraryLeavesSatOff()
+{
+    MessageRecorder caixas;
+    gravarConfig(0);
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), dir_cupom);
+    SatConfig d(nullptr);
+    w<QRadioButton>(d, "radioButton_sim")->click();
+    QVERIFY(caixas.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")));
+    QCOMPARE(count("select ativo from sat_config"), 1);
+    // No coupon can go out without a library: SAT is not on in the program.
+    QCOMPARE(libsat, 0);
+}
+
+void TestSatConfig::openingFollowsTheStoredSwitch()
+{
+    MessageRecorder caixas;
+    gravarConfig(1);
+    {
+        SatConfig d(nullptr);
+        QCOMPARE(libsat, 2);
+        QVERIFY(w<QRadioButton>(d, "radioButton_sim")->isChecked());
+    }
+    run(QStringLiteral("update sat_config set ativo=0"));
+    SatConfig d(nullptr);
+    QCOMPARE(libsat, 0);
+    QVERIFY(w<QRadioButton>(d, "radioButton_nao")->isChecked());
+}
+
+void TestSatConfig::layoutAndModeAreShopSettings_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("0.07") << "radioButton_007" << int(ConfigTag::SatLayout) << "0.07";
+    QTest::newRow("0.08") << "radioButton_008" << int(ConfigTag::SatLayout) << "0.08";
+    QTest::newRow("produção") << "radioButton_producao" << int(ConfigTag::SatModo) << "PRODUCAO";
+    QTest::newRow("desenvolvimento") << "radioButton_desenvolvimento" << int(ConfigTag::SatModo) << "DESENVOLVIMENTO";
+}
+
+void TestSatConfig::layoutAndModeAreShopSettings()
+{
+    QFETCH(QString, botao);
+    QFETCH(int, tag);
+    QFETCH(QString, valor);
+    MessageRecorder caixas;
+    satXML = QStringLiteral("0.08");
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    if (valor == QLatin1String("0.08"))
+        satXML = QStringLiteral("0.07");
+    if (valor == QLatin1String("DESENVOLVIMENTO"))
+        satModo = QStringLiteral("PRODUCAO");
+    SatConfig d(nullptr);
+    child<QRadioButton>(&d, qPrintable(botao))->click();
+    QString guardado;
+    QueryUtility::LerConfig(tag, &guardado);
+    QCOMPARE(guardado, valor);
+    QCOMPARE(tag == ConfigTag::SatLayout ? satXML : satModo, valor);
+}
+
+void TestSatConfig::unknownLayoutChecksNeither()
+{
+    MessageRecorder caixas;
+    satXML = QStringLiteral("0.09");
+    SatConfig d(nullptr);
+    QVERIFY(!w<QRadioButton>(d, "radioButton_007")->isChecked());
+    QVERIFY(!w<QRadioButton>(d, "radioButton_008")->isChecked());
+    QVERIFY(w<QRadioButton>(d, "radioButton_producao")->isChecked());
+}
+
+// ---------------------------------------------------------------- device tests
+
+void TestSatConfig::statusAndLogFromTheDevice()
+{
+    MessageRecorder caixas;
+    gravarConfig(1);
+    SatConfig d(nullptr);
+    QCOMPARE(libsat, 2);
+    // A code typed but not saved is not the one the tests use.
+    w<QLineEdit>(d, "lineEdit_codativacao")->setText(QStringLiteral("00000000"));
+    caixas.clear();
+    clicar(d, "pushButton_consultarstatus");
+    QCOMPARE(caixas.count(), 1);
+    QCOMPARE(caixas.messages().first().title, QStringLiteral("Consultar Status Operacional SAT"));
+    QVERIFY(caixas.messages().first().text.contains(QStringLiteral("|10000|Resposta com Sucesso.")));
+    caixas.clear();
+    clicar(d, "pushButton_consultarsat");
+    QVERIFY(caixas.messages().first().text.contains(QStringLiteral("|08000|")));
+    caixas.clear();
+    clicar(d, "pushButton_log");
+    QCOMPARE(caixas.count(), 0);
+    QVERIFY(w<QTextEdit>(d, "textEdit_log")->toPlainText().contains(QStringLiteral("emulador:")));
+
+    // A refusal's log field is empty: so is the log shown.
+    qputenv("SAT_EMULADOR_RESPOSTA", "15001");
+    clicar(d, "pushButton_log");
+    QCOMPARE(w<QTextEdit>(d, "textEdit_log")->toPlainText(), QString());
+}
+
+void TestSatConfig::developmentModeUsesTheKitCode()
+{
+    MessageRecorder caixas;
+    gravarConfig(1);
+    satModo = QStringLiteral("DESENVOLVIMENTO");
+    SatConfig d(nullptr);
+    caixas.clear();
+    clicar(d, "pushButton_consultarstatus");
+    // The emulator's code is the shop's: the kit's 12345678 is refused.
+    QVERIFY(caixas.messages().first().text.contains(QStringLiteral("|10001|")));
+    QVERIFY(logSat().contains("ConsultarStatusOperacional|"));
+}
+
+void TestSatConfig::updateAnsweredNoCallsNothing()
+{
+    MessageRecorder caixas;
+    gravarConfig(1);
+    SatConfig d(nullptr);
+    caixas.clear();
+    caixas.answerNao();
+    clicar(d, "pushButton_3");
+    QVERIFY(caixas.sawText(QStringLiteral("Confirma atualizar?")));
+    QVERIFY(!logSat().contains("AtualizarSoftwareSAT"));
+    caixas.clear();
+    caixas.answerSim();
+    clicar(d, "pushButton_3");
+    QVERIFY(caixas.sawText(QStringLiteral("|14000|")));
+}
+
+void TestSatConfig::testsWithoutSat()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    caixas.clear();
+    clicar(d, "pushButton_consultarstatus");
+    clicar(d, "pushButton_consultarsat");
+    QCOMPARE(caixas.texts(), (QStringList{QStringLiteral("SAT não Ativado nesta máquina"),
+                                          QStringLiteral("SAT não Ativado nesta máquina")}));
+    // The update and the log go to the library last chosen: none.
+    caixas.clear();
+    clicar(d, "pushButton_log");
+    QCOMPARE(w<QTextEdit>(d, "textEdit_log")->toPlainText(), QStringLiteral("Biblioteca SAT não encontrada"));
+}
+
+// ---------------------------------------------------------------- items
+
+void TestSatConfig::listFilters_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("listados");
+    const QStringList todos{"GRANDE PIZZA MUSSARELA", "PIZZA CALABRESA GRANDE", "PIZZA CHOCOLATE", "REFRIGERANTE"};
+    QTest::newRow("everything, no entry without a type") << QString() << QString() << todos;
+    QTest::newRow("a type takes the types containing it")
+        << "Pizza" << QString() << QStringList{"GRANDE PIZZA MUSSARELA", "PIZZA CALABRESA GRANDE", "PIZZA CHOCOLATE"};
+    QTest::newRow("words in the typed order") << QString() << "pizza grande" << QStringList{"PIZZA CALABRESA GRANDE"};
+    QTest::newRow("the other order") << QString() << "grande pizza" << QStringList{"GRANDE PIZZA MUSSARELA"};
+    QTest::newRow("type and word") << "Bebida" << "refri" << QStringList{"REFRIGERANTE"};
+}
+
+void TestSatConfig::listFilters()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, listados);
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    auto *filtro = w<QComboBox>(d, "comboBox_filtrartipo");
+    QCOMPARE(filtro->itemText(0), QStringLiteral("Mostrar tudo"));
+    filtro->setCurrentIndex(tipo.isEmpty() ? 0 : filtro->findData(tipo));
+    w<QLineEdit>(d, "lineEdit_filtroProdutos")->setText(nome);
+    clicar(d, "pushButton_filtrar");
+    QCOMPARE(nomesListados(d), listados);
+}
+
+void TestSatConfig::saveReportsEveryFaultInOrder()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("REFRIGERANTE"));
+    QCOMPARE(w<QLabel>(d, "label_produto")->text(), QStringLiteral("REFRIGERANTE"));
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(caixas.texts(),
+             (QStringList{QStringLiteral("Favor escolher modo Tributação ICMS"),
+                          QStringLiteral("Favor escolher origem da Mercadoria"), QStringLiteral("Favor preencher PIS"),
+                          QStringLiteral("Favor preencher COFINS")}));
+    QCOMPARE(caixas.titles(), (QStringList{"ICMS", "ICMS", "PIS", "COFINS"}));
+    QCOMPARE(count("select count(*) from sat_item"), 0);
+
+    // Without a chosen entry the fifth check speaks too.
+    SatConfig outro(nullptr);
+    classificacaoValida(outro);
+    caixas.clear();
+    clicar(outro, "pushButton_gravar");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Favor selecionar um item para preenchimento!")});
+}
+
+void TestSatConfig::saveInsertsThenUpdates()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("REFRIGERANTE"));
+    w<QLineEdit>(d, "lineEdit_cean")->setText(QStringLiteral(" 7891234567895 "));
+    w<QLineEdit>(d, "lineEdit_ncm")->setText(QStringLiteral("22021000 "));
+    w<QLineEdit>(d, "lineEdit_cfop")->setText(QStringLiteral("5405"));
+    combo(d, "comboBox_csosn", 500);
+    combo(d, "comboBox_origem", 2);
+    combo(d, "comboBox_piscst", 4);
+    combo(d, "comboBox_cstcofins", 3);
+    w<QLineEdit>(d, "lineEdit_aliqvalcofins")->setText(QStringLiteral("0.05"));
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, "
+                                   "round(valiq_cofins, 4), cean, ncm, cfop, ifnull(vitem12741, 'null')) from sat_item")),
+             QStringList{QStringLiteral("3|2|-9999|500|4|3|0.0500|7891234567895|22021000|5405|null")});
+    // The list is read again and the form cleared.
+    QCOMPARE(w<QLabel>(d, "label_produto")->text(), QStringLiteral("Produto"));
+    QVERIFY(w<QLineEdit>(d, "lineEdit_ncm")->text().isEmpty());
+    const int id = scalar(QStringLiteral("select id_satitem from sat_item")).toInt();
+
+    escolher(d, QStringLiteral("REFRIGERANTE"));
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_ncm")->text(), QStringLiteral("22021000"));
+    QCOMPARE(w<QComboBox>(d, "comboBox_csosn")->currentData().toInt(), 500);
+    QCOMPARE(w<QComboBox>(d, "comboBox_icms")->currentIndex(), 0);
+    QVERIFY(!w<QComboBox>(d, "comboBox_icms")->isEnabled());
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_aliqvalcofins")->text(), QStringLiteral("0.05"));
+    w<QLineEdit>(d, "lineEdit_ncm")->setText(QStringLiteral("22029900"));
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', id_satitem, ncm) from sat_item")),
+             QStringList{QStringLiteral("%1|22029900").arg(id)});
+}
+
+void TestSatConfig::decimalCommaIsARate()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("PIZZA CHOCOLATE"));
+    classificacaoValida(d);
+    w<QLineEdit>(d, "lineEdit_picms")->setText(QStringLiteral("18,5"));
+    w<QLineEdit>(d, "lineEdit_aliqpercpis")->setText(QStringLiteral("0,0065"));
+    w<QLineEdit>(d, "lineEdit_aliqperccofins")->setText(QStringLiteral("0.03"));
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', round(perc_icms, 2), round(perc_pis, 4), "
+                                   "round(perc_cofins, 4)) from sat_item")),
+             QStringList{QStringLiteral("18.50|0.0065|0.0300")});
+}
+
+void TestSatConfig::rateThatIsNoNumberIsRefused()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("PIZZA CHOCOLATE"));
+    classificacaoValida(d);
+    w<QLineEdit>(d, "lineEdit_aliqpercpis")->setText(QStringLiteral("0,65%"));
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(caixas.count(), 1);
+    QVERIFY(caixas.sawText(QStringLiteral("Valor inválido")));
+    QCOMPARE(count("select count(*) from sat_item"), 0);
+    // What was typed stays for correction.
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_aliqpercpis")->text(), QStringLiteral("0,65%"));
+}
+
+void TestSatConfig::enableRules_data()
+{
+    QTest::addColumn<QString>("comboNome");
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<QStringList>("desligados");
+    QTest::newRow("CSOSN 102") << "comboBox_csosn" << 102 << QStringList{"comboBox_icms", "lineEdit_picms"};
+    QTest::newRow("CSOSN 900") << "comboBox_csosn" << 900 << QStringList{"comboBox_icms"};
+    QTest::newRow("CSOSN back to none") << "comboBox_csosn" << -9999 << QStringList{};
+    QTest::newRow("ICMS 40") << "comboBox_icms" << 40 << QStringList{"comboBox_csosn", "lineEdit_picms"};
+    QTest::newRow("PIS 01") << "comboBox_piscst" << 1 << QStringList{"lineEdit_aliqvalpis"};
+    QTest::newRow("PIS 03") << "comboBox_piscst" << 3 << QStringList{"lineEdit_aliqpercpis"};
+    QTest::newRow("PIS 07") << "comboBox_piscst" << 7 << QStringList{"lineEdit_aliqpercpis", "lineEdit_aliqvalpis"};
+    QTest::newRow("PIS 99") << "comboBox_piscst" << 99 << QStringList{};
+    QTest::newRow("COFINS 49") << "comboBox_cstcofins" << 49
+                               << QStringList{"lineEdit_aliqperccofins", "lineEdit_aliqvalcofins"};
+}
+
+void TestSatConfig::enableRules()
+{
+    QFETCH(QString, comboNome);
+    QFETCH(int, valor);
+    QFETCH(QStringList, desligados);
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    if (valor == -9999)
+        combo(d, qPrintable(comboNome), 102);
+    combo(d, qPrintable(comboNome), valor);
+    for (const char *nome : {"comboBox_icms", "comboBox_csosn", "lineEdit_picms", "lineEdit_aliqpercpis",
+                             "lineEdit_aliqvalpis", "lineEdit_aliqperccofins", "lineEdit_aliqvalcofins"})
+        QCOMPARE(child<QWidget>(&d, nome)->isEnabled(), !desligados.contains(QLatin1String(nome)));
+}
+
+void TestSatConfig::copyGoesOnlyToUnclassifiedRows()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral(
+        "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 13.45, 18, 0)")));
+    QVERIFY(run(QStringLiteral(
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, cst_cofins, "
+        "perc_cofins, valiq_cofins, cean, ncm, cfop) values (1, 0, 0, 18, -9999, 1, 0.0065, 0, 1, 0.03, 0, 'SEM GTIN', "
+        "'21069090', '5102'), (3, 0, 60, 0, -9999, 4, 0, 0, 4, 0, 0, '', '22021000', '5405')")));
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("PIZZA CALABRESA GRANDE"));
+    // Unsaved edits of the source do not travel.
+    w<QLineEdit>(d, "lineEdit_ncm")->setText(QStringLiteral("99999999"));
+    for (int c : {2, 3, 4})
+        selecionar(d, QStringLiteral("GRANDE PIZZA MUSSARELA"), c);
+    selecionar(d, QStringLiteral("PIZZA CALABRESA GRANDE"), 2);
+    selecionar(d, QStringLiteral("REFRIGERANTE"), 2);
+    clicar(d, "pushButton_copiar");
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', id_preco, origem, cst_icms, round(perc_icms, 2), csosn, "
+                                   "cst_pis, round(perc_pis, 4), cst_cofins, round(perc_cofins, 4), cean, ncm, cfop, "
+                                   "trib_fed, trib_est, trib_mun) from sat_item order by id_preco")),
+             (QStringList{QStringLiteral("1|0|0|18.00|-9999|1|0.0065|1|0.0300|SEM GTIN|21069090|5102|||"),
+                          QStringLiteral("2|0|0|18.00|-9999|1|0.0065|1|0.0300|SEM GTIN|21069090|5102|13.45|18|0"),
+                          QStringLiteral("3|0|60|0.00|-9999|4|0.0000|4|0.0000||22021000|5405|||")}));
+    QCOMPARE(w<QLabel>(d, "label_produto")->text(), QStringLiteral("Produto"));
+
+    // Without a chosen entry nothing is copied.
+    caixas.clear();
+    selecionar(d, QStringLiteral("PIZZA CHOCOLATE"), 2);
+    clicar(d, "pushButton_copiar");
+    QCOMPARE(caixas.count(), 1);
+    QCOMPARE(count("select count(*) from sat_item"), 3);
+}
+
+void TestSatConfig::deleteAnsweredNoKeepsEverything()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (1, 0, 0, -9999, 1, 1, '21069090')")));
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("PIZZA CALABRESA GRANDE"));
+    selecionar(d, QStringLiteral("PIZZA CALABRESA GRANDE"), 2);
+    caixas.clear();
+    caixas.answerNao();
+    clicar(d, "pushButton_apagar");
+    QVERIFY(caixas.sawText(QStringLiteral("Confirma?")));
+    QCOMPARE(count("select count(*) from sat_item"), 1);
+    QCOMPARE(w<QLabel>(d, "label_produto")->text(), QStringLiteral("Produto"));
+    // The chosen entry is forgotten: a save now asks for one.
+    classificacaoValida(d);
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    QVERIFY(caixas.sawText(QStringLiteral("Favor selecionar um item para preenchimento!")));
+}
+
+void TestSatConfig::deleteRemovesTheSelected()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (1, 0, 0, -9999, 1, 1, '21069090'), (2, 0, 0, -9999, 1, 1, '21069090'), "
+                               "(3, 0, 0, -9999, 1, 1, '22021000')")));
+    SatConfig d(nullptr);
+    selecionar(d, QStringLiteral("PIZZA CALABRESA GRANDE"), 2);
+    selecionar(d, QStringLiteral("PIZZA CALABRESA GRANDE"), 5);
+    selecionar(d, QStringLiteral("REFRIGERANTE"), 3);
+    selecionar(d, QStringLiteral("PIZZA CHOCOLATE"), 3);
+    caixas.answerSim();
+    clicar(d, "pushButton_apagar");
+    QCOMPARE(column(QStringLiteral("select id_preco from sat_item")), QStringList{QStringLiteral("2")});
+}
+
+void TestSatConfig::checkItemsCountsMenuEntriesOnly()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    caixas.clear();
+    clicar(d, "pushButton_checaritens");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Existem itens que não estão com classificação fiscal")});
+    // The drink sits in a group whose type is not 1: it is never counted.
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (1, 0, 0, -9999, 1, 1, '1'), (2, 0, 0, -9999, 1, 1, '1'), "
+                               "(4, 0, 0, -9999, 1, 1, '')")));
+    caixas.clear();
+    clicar(d, "pushButton_checaritens");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Todos os itens estão com classificação fiscal")});
+}
+
+// ---------------------------------------------------------------- payment modes
+
+void TestSatConfig::paymentCodeLinks()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    auto *modos = w<QTableView>(d, "tableView_modopagto");
+    QCOMPARE(modos->model()->rowCount(), 3);
+    QVERIFY(modos->isColumnHidden(0) && modos->isColumnHidden(1));
+    QCOMPARE(modos->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Classificação"));
+    modos->setCurrentIndex(modos->model()->index(linhaModo(modos, 2, QStringLiteral("CHEQUE")), 2));
+    auto *codigos = w<QComboBox>(d, "comboBox_codpagto");
+    codigos->setCurrentIndex(codigos->findText(QStringLiteral("Cheque")));
+    clicar(d, "pushButton");
+    QCOMPARE(column(QStringLiteral("select concat(id_modopag, '|', id_satcodmodpag) from sat_modpag")),
+             QStringList{QStringLiteral("3|2")});
+    // Another code for the same mode replaces its link.
+    modos->setCurrentIndex(modos->model()->index(linhaModo(modos, 2, QStringLiteral("CHEQUE")), 2));
+    codigos->setCurrentIndex(codigos->findText(QStringLiteral("Outros")));
+    clicar(d, "pushButton");
+    QCOMPARE(column(QStringLiteral("select concat(id_modopag, '|', id_satcodmodpag) from sat_modpag")),
+             QStringList{QStringLiteral("3|10")});
+    QCOMPARE(modos->model()->index(linhaModo(modos, 2, QStringLiteral("CHEQUE")), 4).data().toInt(), 99);
+}
+
+void TestSatConfig::paymentCodeHeldByAnotherModeIsRefused()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1)")));
+    SatConfig d(nullptr);
+    auto *modos = w<QTableView>(d, "tableView_modopagto");
+    modos->setCurrentIndex(modos->model()->index(linhaModo(modos, 2, QStringLiteral("CARTÃO")), 2));
+    auto *codigos = w<QComboBox>(d, "comboBox_codpagto");
+    codigos->setCurrentIndex(codigos->findText(QStringLiteral("Dinheiro")));
+    caixas.clear();
+    clicar(d, "pushButton");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Classificação já existente!")});
+    QCOMPARE(column(QStringLiteral("select concat(id_modopag, '|', id_satcodmodpag) from sat_modpag")),
+             QStringList{QStringLiteral("1|1")});
+}
+
+void TestSatConfig::classifyWithoutARowAsks()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    caixas.clear();
+    clicar(d, "pushButton");
+    clicar(d, "pushButton_cred");
+    QCOMPARE(caixas.texts(), (QStringList{QStringLiteral("Favor Selecionar um modo de pagamento!"),
+                                          QStringLiteral("Favor Selecionar um modo de pagamento!")}));
+    QCOMPARE(count("select count(*) from sat_modpag") + count("select count(*) from sat_cartoes"), 0);
+}
+
+void TestSatConfig::cardOperatorIsReplacedInPlace()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    auto *cartoes = w<QTableView>(d, "tableView_credcartao");
+    auto *operadoras = w<QComboBox>(d, "comboBox_credenciadores");
+    QCOMPARE(operadoras->itemText(0), QStringLiteral("Cielo"));
+    const QString cartao = QStringLiteral("CARTÃO");
+    cartoes->setCurrentIndex(cartoes->model()->index(linhaModo(cartoes, 3, cartao), 3));
+    operadoras->setCurrentIndex(0);
+    clicar(d, "pushButton_cred");
+    cartoes->setCurrentIndex(cartoes->model()->index(linhaModo(cartoes, 3, cartao), 3));
+    operadoras->setCurrentIndex(1);
+    clicar(d, "pushButton_cred");
+    QCOMPARE(column(QStringLiteral("select concat(id_modopag, '|', id_cred) from sat_cartoes")),
+             QStringList{QStringLiteral("2|2")});
+    QCOMPARE(cartoes->model()->index(linhaModo(cartoes, 3, cartao), 4).data().toString(), QStringLiteral("Rede"));
+}
+
+// ---------------------------------------------------------------- IBPT
+
+void TestSatConfig::ibptImportOfTheFixtureFile()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_ncm (codigo) values ('antigo')")));
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (1, 0, 0, -9999, 1, 1, '21069090')")));
+    SatConfig d(nullptr);
+    {
+        FileAnswer arquivo(QStringLiteral(GESTAO_SOURCE_DIR "/tests/satconfig/ibpt.csv"));
+        clicar(d, "pushButton_csv");
+        QCOMPARE(arquivo.requests.first().caption, QStringLiteral("Open CSV file"));
+        QCOMPARE(arquivo.requests.first().filter, QStringLiteral("CSV (*.csv)"));
+    }
+    QCOMPARE(w<QTableView>(d, "tableView_ibptnovo")->model()->rowCount(), 5);
+    caixas.clear();
+    caixas.answerSim();
+    clicar(d, "pushButton_importar");
+    QVERIFY(caixas.sawText(QStringLiteral("Confirma importar nova tabela IBPT?")));
+    QVERIFY(caixas.sawText(QStringLiteral("Tabela IBPT importada: 5 linhas.")));
+    QCOMPARE(w<QProgressBar>(d, "progressBar_import")->value(), 100);
+    QCOMPARE(column(QStringLiteral(
+                 "select concat_ws('|', codigo, ex, tipo, descricao, ifnull(round(nacionalfederal, 2), 'null'), "
+                 "ifnull(round(estadual, 2), 'null'), vigenciafim, fonte) from sat_ncm order by codigo")),
+             (QStringList{QStringLiteral("1001|0|1|Serviço curto|null|null||"),
+                          QStringLiteral("21069090|0|0|Outras preparações alimentícias; pizzas|13.45|18.00|31/03/2022|"
+                                         "IBPT/empresometro.com.br"),
+                          QStringLiteral("22021000|0|0|Águas minerais|15.90|20.00|31/03/2022|IBPT/empresometro.com.br"),
+                          QStringLiteral("22030000|1|0|Cervejas \"Pilsen\"|18.20|25.00|31/03/2022|"
+                                         "IBPT/empresometro.com.br"),
+                          QStringLiteral("codigo|0|0|descricao|null|null|vigenciafim|fonte")}));
+    // Both lists follow: the stored table above, the item rates in the list.
+    QCOMPARE(w<QTableView>(d, "tableView_ibpt")->model()->rowCount(), 5);
+    QCOMPARE(w<QTableView>(d, "tableView_ibptnovo")->model()->rowCount(), 0);
+    const QAbstractItemModel *itens = w<QTableView>(d, "tableView")->model();
+    QCOMPARE(itens->index(linhaDe(d, QStringLiteral("PIZZA CALABRESA GRANDE")), 19).data().toDouble(), 13.45);
+}
+
+void TestSatConfig::ibptImportInBlocksWithProgress()
+{
+    MessageRecorder caixas;
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("grande.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 2500; ++i)
+        f.write(QStringLiteral("%1;;0;item %1;1.5;2;3;0;01/01/2022;31/03/2022;X;22.1.A;IBPT\n").arg(10000000 + i).toUtf8());
+    f.close();
+    SatConfig d(nullptr);
+    {
+        FileAnswer arquivo(caminho);
+        clicar(d, "pushButton_csv");
+    }
+    QList<int> barra;
+    connect(w<QProgressBar>(d, "progressBar_import"), &QProgressBar::valueChanged, this,
+            [&barra](int v) { barra << v; });
+    caixas.answerSim();
+    clicar(d, "pushButton_importar");
+    QCOMPARE(barra, (QList<int>{40, 80, 100}));
+    QCOMPARE(count("select count(*) from sat_ncm"), 2500);
+}
+
+void TestSatConfig::ibptEmptyImportIsRefused()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_ncm (codigo) values ('21069090')")));
+    SatConfig d(nullptr);
+    caixas.clear();
+    clicar(d, "pushButton_importar");
+    QCOMPARE(caixas.count(), 1);
+    QVERIFY(caixas.sawText(QStringLiteral("Nenhuma linha para importar!")));
+    QCOMPARE(count("select count(*) from sat_ncm"), 1);
+}
+
+void TestSatConfig::ibptFailingBlockKeepsTheOldTable()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_ncm (codigo, nacionalfederal) values ('21069090', 13.45), "
+                               "('22021000', 15.9)")));
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("grande.csv"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 1500; ++i)
+        f.write(QStringLiteral("%1;;0;item;1;2;3;0\n").arg(i == 1200 ? QStringLiteral("recusar") : QString::number(i)).toUtf8());
+    f.close();
+    SatConfig d(nullptr);
+    {
+        FileAnswer arquivo(caminho);
+        clicar(d, "pushButton_csv");
+    }
+    TestHelpers::RefuseWrites recusa(QStringLiteral("sat_ncm"), TestHelpers::RefuseWrites::Insert,
+                                     QStringLiteral("NEW.codigo = 'recusar'"));
+    QVERIFY(recusa.ok());
+    caixas.answerSim();
+    clicar(d, "pushButton_importar");
+    QVERIFY(caixas.sawText(QStringLiteral("A tabela IBPT anterior foi mantida.")));
+    QCOMPARE(column(QStringLiteral("select codigo from sat_ncm order by codigo")),
+             (QStringList{QStringLiteral("21069090"), QStringLiteral("22021000")}));
+    // The rows read stay for another try.
+    QCOMPARE(w<QTableView>(d, "tableView_ibptnovo")->model()->rowCount(), 1500);
+}
+
+// ---------------------------------------------------------------- coupon folders
+
+void TestSatConfig::couponFolderNeedsWriting()
+{
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_cupomdir")->text(), dir_cupom);
+    QVERIFY(!w<QLineEdit>(d, "lineEdit_cupomdir")->isEnabled());
+    QCOMPARE(w<QLabel>(d, "label_dircupom")->text(), dir_cupom);
+    {
+        FileAnswer pasta(m_dir.filePath(QStringLiteral("nao-existe")));
+        clicar(d, "pushButton_findcupomdir");
+    }
+    caixas.clear();
+    clicar(d, "pushButton_gravardir");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Você não tem permissão para gravação nesse diretório!")});
+    QString tag;
+    QueryUtility::LerConfig(ConfigTag::DirCupom, &tag);
+    QVERIFY(tag.isEmpty());
+
+    const QString nova = m_dir.filePath(QStringLiteral("cupons2"));
+    QDir().mkpath(nova);
+    {
+        FileAnswer pasta(nova);
+        clicar(d, "pushButton_findcupomdir");
+    }
+    caixas.clear();
+    clicar(d, "pushButton_gravardir");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Diretório Gravado!")});
+    QueryUtility::LerConfig(ConfigTag::DirCupom, &tag);
+    QCOMPARE(tag, nova);
+    QVERIFY(QFile::exists(nova + QStringLiteral("/testeescrita.txt")));
+    // The folder in use changes at the next start.
+    QCOMPARE(dir_cupom, m_dir.filePath(QStringLiteral("cupons")));
+}
+
+void TestSatConfig::sendFolderRules()
+{
+    MessageRecorder caixas;
+    {
+        SatConfig semSat(nullptr);
+        caixas.clear();
+        clicar(semSat, "pushButton_sendfindcupomdir");
+        QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Essa máquina não tem SAT!")});
+    }
+    gravarConfig(1);
+    SatConfig d(nullptr);
+    QCOMPARE(libsat, 2);
+    {
+        FileAnswer pasta(dir_cupom + QStringLiteral("/"));
+        caixas.clear();
+        clicar(d, "pushButton_sendfindcupomdir");
+    }
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Diretório não pode ser o mesmo de gravação de Cupons!")});
+    QVERIFY(w<QLabel>(d, "label_enviocupomdir")->text().isEmpty());
+
+    const QString dentro = dir_cupom + QStringLiteral("/envio");
+    QDir().mkpath(dentro);
+    {
+        FileAnswer pasta(dentro);
+        caixas.clear();
+        clicar(d, "pushButton_sendfindcupomdir");
+    }
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Diretório Gravado!")});
+    QString tag;
+    QueryUtility::LerConfig(ConfigTag::DirContador, &tag);
+    QCOMPARE(tag, dentro);
+    QCOMPARE(w<QLabel>(d, "label_enviocupomdir")->text(), dentro);
+    QVERIFY(!w<QLabel>(d, "label_enviocupomdir")->isEnabled());
+}
+
+void TestSatConfig::accountantAddress_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("address") << "contador@escritorio.com.br" << true;
+    QTest::newRow("empty clears it") << "" << true;
+    QTest::newRow("no domain") << "contador@" << false;
+    QTest::newRow("two addresses") << "a@b.com, c@d.com" << false;
+}
+
+void TestSatConfig::accountantAddress()
+{
+    QFETCH(QString, digitado);
+    QFETCH(bool, aceito);
+    MessageRecorder caixas;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::EmailContador, QStringLiteral("antigo@escritorio.com")));
+    SatConfig d(nullptr);
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_email")->text(), QStringLiteral("antigo@escritorio.com"));
+    w<QLineEdit>(d, "lineEdit_email")->setText(digitado);
+    caixas.clear();
+    clicar(d, "pushButton_2");
+    QCOMPARE(caixas.texts(), QStringList{aceito ? QStringLiteral("Email gravado com sucesso!")
+                                                : QStringLiteral("Email inválido!")});
+    QString tag;
+    QueryUtility::LerConfig(ConfigTag::EmailContador, &tag);
+    QCOMPARE(tag, aceito ? digitado : QStringLiteral("antigo@escritorio.com"));
+}
+
+void TestSatConfig::calendarChoosesTheMonth()
+{
+    MessageRecorder caixas;
+    gravarConfig(1);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirContador, m_dir.path()));
+    SatConfig outro(nullptr);
+    caixas.clear();
+    clicar(outro, "pushButton_copiarcupons");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Selecione o mês para copiar!")});
+    auto *cal = w<QCalendarWidget>(outro, "calendarWidget_datacupons");
+    QCOMPARE(cal->minimumDate(), QDate(2018, 1, 1));
+    cal->setSelectedDate(QDate(2021, 12, 9));
+    emit cal->clicked(QDate(2021, 12, 9));
+    QCOMPARE(w<QLabel>(outro, "label_datainicio")->text(), QStringLiteral("Inicio: 01/12/2021 00:00:00"));
+    QCOMPARE(w<QLabel>(outro, "label_datafinal")->text(), QStringLiteral("Fim   : 01/01/2022 00:00:00"));
+}
+
+QTEST_MAIN(TestSatConfig)
+#include "tst_satconfig.moc"
