@@ -6,9 +6,9 @@
 // Building every form also runs every connect-by-name of the program under
 // the message guard, so a slot that matches no object of its form fails here.
 #include "app/clock.h"
+#include "app/database.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
-#include "app/database.h"
 #include "catalogue/cardapio.h"
 #include "catalogue/importarpreco.h"
 #include "catalogue/ligarcardapio.h"
@@ -35,14 +35,35 @@
 #include "checkout/parcelas.h"
 #include "checkout/retirartamref.h"
 #include "checkout/voucher.h"
+#include "customers/analisecredito.h"
+#include "customers/bloqueioclientes.h"
+#include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "customers/historico.h"
+#include "customers/importarclientes.h"
 #include "customers/inputphone.h"
+#include "customers/procurarcliente.h"
+#include "delivery/cadastrarnovarua.h"
+#include "delivery/condominio.h"
+#include "delivery/endereco.h"
 #include "delivery/entrega.h"
+#include "delivery/inserirruas.h"
+#include "delivery/novocondominio.h"
+#include "delivery/pagtoentregador.h"
+#include "delivery/precoentrega.h"
+#include "delivery/ruacondominio.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
+#include "finance/contasapagar.h"
+#include "finance/despesas.h"
 #include "finance/detalhesdiario.h"
+#include "finance/fornecedor.h"
+#include "finance/pagtogarcom.h"
 #include "finance/retirada.h"
+#include "finance/transferenciarecursos.h"
+#include "finance/vales.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satconfig.h"
 #include "online/categoriamenu.h"
 #include "online/ifood.h"
 #include "online/ifoodedititem.h"
@@ -58,6 +79,9 @@
 #include "orders/showorder.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
+#include "reports/analisevendas.h"
+#include "reports/gestaobandeiras.h"
+#include "reports/relatorios.h"
 #include "sales/inserirextras.h"
 #include "sales/inseriritem.h"
 #include "sales/insobscart.h"
@@ -290,6 +314,66 @@ const QList<Screen> &screens()
         {"Keypad", plain<Keypad>},
         {"LerString", plain<LerString>},
         {"PassWord", [](Login *c) -> QWidget * { return new PassWord(c, Role::Admin); }},
+        {"AnaliseCredito", plain<AnaliseCredito>},
+        {"BloqueioClientes", [](Login *c) -> QWidget * {
+             auto *w = new BloqueioClientes;
+             w->SetValues(c, QString());
+             return w;
+         }},
+        {"CadastroCliente", setValues<CadastroCliente>},
+        {"Historico", [](Login *) -> QWidget * {
+             auto *w = new Historico;
+             w->setValue(0);
+             return w;
+         }},
+        {"ImportarClientes", plain<ImportarClientes>},
+        {"ProcurarCliente", [](Login *c) -> QWidget * { return new ProcurarCliente(c, 0, 0); }},
+        {"CadastrarNovaRua", [](Login *c) -> QWidget * {
+             auto *w = new CadastrarNovaRua;
+             w->SetValues(c, QString(), QString());
+             return w;
+         }},
+        {"Condominio", [](Login *c) -> QWidget * {
+             auto *w = new Condominio;
+             w->SetValues(c, 0);
+             return w;
+         }},
+        {"Endereco", withConn<Endereco>},
+        {"InserirRuas", setValues<InserirRuas>},
+        {"NovoCondominio", [](Login *c) -> QWidget * {
+             auto *w = new NovoCondominio;
+             w->SetValues(c, QString());
+             return w;
+         }},
+        {"PagtoEntregador", [](Login *c) -> QWidget * {
+             auto *w = new PagtoEntregador;
+             w->SetValue(c, 0);
+             return w;
+         }},
+        {"PrecoEntrega", withConn<PrecoEntrega>},
+        {"RuaCondominio", [](Login *) -> QWidget * {
+             auto *w = new RuaCondominio;
+             w->SetValues(0, QString());
+             return w;
+         }},
+        {"ContasaPagar", setValues<ContasaPagar>},
+        {"Despesas", plain<Despesas>},
+        {"Fornecedor", [](Login *c) -> QWidget * {
+             auto *w = new Fornecedor;
+             w->setValues(c);
+             return w;
+         }},
+        {"PagtoGarcom", [](Login *c) -> QWidget * {
+             auto *w = new PagtoGarcom;
+             w->setValues(c, 0);
+             return w;
+         }},
+        {"TransferenciaRecursos", plain<TransferenciaRecursos>},
+        {"Vales", withConn<Vales>},
+        {"SatConfig", withConn<SatConfig>},
+        {"AnaliseVendas", withConn<AnaliseVendas>},
+        {"GestaoBandeiras", plain<GestaoBandeiras>},
+        {"Relatorios", setValues<Relatorios>},
     };
     return list;
 }
