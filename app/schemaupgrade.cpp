@@ -450,6 +450,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // the 31st moved to the 28th of February is due on the 31st again in
         // March (0: the day of its due date).
         {446, QStringLiteral("ALTER TABLE contasapagar ADD dia_vencimento int default 0")},
+        // A shop database has its shop record from the start, with what the
+        // shop-settings form shows before its first save: without it the
+        // receipts counted 0 copies and nothing but the drawer pulse printed.
+        {350, QStringLiteral("INSERT INTO loja (nome, config, hora_abertura, qte_mesas, imprimecupom, numvias,"
+                             " taxaextra_condo, taxa_servico, coord, valcouvert, ligacouvert)"
+                             " SELECT '', 0, '00:00', 0, 0, 1, 0, 0, '', '', 0 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM loja)")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -541,6 +541,20 @@ Money FechamentoConta::baseParcelas() const
     return base.isNegative() ? Money() : base;
 }
 
+Money FechamentoConta::valorDevido() const
+{
+    switch (modo_tela) {
+    case 1:
+        return valor_entrada;
+    case 3:
+    case 4:
+    case 5:
+        return isFoodShop() ? valor_parcela : valor_entrada;
+    default:
+        return valor_total;
+    }
+}
+
 float FechamentoConta::calcParcela()
 {
     // Whole centavos per instalment; the last one written carries the rest.
@@ -690,6 +704,10 @@ void FechamentoConta::ComboMdPagto()
         if (modo_tela != 2 && idVoucher == 0)
             ui->pushButton_voucher->setEnabled(true);
         keypad(&pagamento, this);
+        // Enter on an empty keypad means the customer pays the exact amount:
+        // a cash payment of 0,00 is never recorded for a bill with a total.
+        if (!pagamento.isPositive())
+            pagamento = valorDevido();
         nformapagto = 1;
         nome_bandeira = QStringLiteral("Dinheiro");
         setSinglePayment(valor_parcela, pagamento, Pagto::Dinheiro, 0, agora);

@@ -126,6 +126,9 @@ private:
     [[nodiscard]] bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos);
     // What the instalments of a credit sale add up to.
     Money baseParcelas() const;
+    // What the customer owes on this screen's mode: what a cash tender
+    // pays in full.
+    Money valorDevido() const;
     bool supervisorAllows();
     bool cpfOk();
     void standardInstalmentBlock();

@@ -29,8 +29,8 @@ public:
     int VerificarMesa(int num, QSqlQueryModel *model, QString *obs);
     [[nodiscard]] bool AlterarMesa(int id, int num);
     void LimparDados();
-
-public slots:
+    // Reads the tables again (the form has no button of this name: the
+    // constructor and the bill print call it).
     void on_pushButton_atualizar_clicked();
 
 private slots:

@@ -12,9 +12,11 @@
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStandardItemModel>
@@ -60,6 +62,10 @@ Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
+    // On a short screen the left column scrolls; it is never narrower than
+    // its controls.
+    ui->scrollArea_left->setMinimumWidth(ui->scrollAreaWidgetContents_left->minimumSizeHint().width()
+                                         + ui->scrollArea_left->verticalScrollBar()->sizeHint().width());
 
     for (QSqlQueryModel **m : {&modalmenu, &modalcardapio, &modalcart, &modalsubmenu, &modaladicionais,
                                &modalcliente, &modalendereco})
@@ -197,6 +203,8 @@ void Confeccao::InserirItens(int tela, int sabor, int max, QTableView *tableView
                              QLabel *label_nomebandeira)
 {
     Q_UNUSED(sabor)
+    // A note still in its cell editor goes with the selection.
+    Utility::commitOpenEditors(this);
     QItemSelectionModel *sel = tableView->selectionModel();
     const QModelIndexList cells = sel ? sel->selectedIndexes() : QModelIndexList();
     QList<int> ids;

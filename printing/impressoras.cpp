@@ -10,6 +10,7 @@
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "printing/printerbutton.h"
+#include "printing/printerports.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -193,6 +194,8 @@ void Impressoras::MostrarImpressorasCadastradas()
         const QSqlRecord record = mdl_impressoras->record(row);
         for (int col = 0; col < 7; ++col)
             table->setItem(row, col, new QTableWidgetItem(record.value(col).toString()));
+        // The roles are shown by the boxes, not glued to the path.
+        table->item(row, 4)->setText(PrinterPath::device(record.value(4).toString()));
         table->setItem(row, 7,
                        new QTableWidgetItem(record.value(7).toInt() != 0 ? QStringLiteral("Sim") : QStringLiteral("Não")));
     }
@@ -218,27 +221,23 @@ void Impressoras::limparMascara()
 void Impressoras::on_tableWidget_impressoras_clicked(const QModelIndex &)
 {
     const QList<QTableWidgetItem *> selected = ui->tableWidget_impressoras->selectedItems();
-    for (QTableWidgetItem *cell : selected) {
-        linha = cell->row();
-        QTableWidget *table = ui->tableWidget_impressoras;
-        auto text = [table, this](int col) {
-            QTableWidgetItem *item = table->item(linha, col);
-            return item ? item->text() : QString();
-        };
-        ui->lineEdit_printername->setText(text(1));
-        ui->lineEdit_hostname->setText(text(3));
-        const QStringList parts = text(4).split(QLatin1Char(':'));
-        ui->lineEdit_path->setText(parts.value(0));
-        const int mask = parts.size() >= 2 ? parts.at(1).toInt() : 1;
-        ui->comboBox_modelo->setCurrentIndex(text(5).toInt());
-        const QSqlRecord record = mdl_impressoras->record(linha);
-        id_prt = record.value(2).toInt();
-        ui->checkBox_gaveta->setChecked(record.value(7).toInt() != 0);
-        ui->checkBox_principal->setChecked(mask & 1);
-        ui->checkBox_chapa->setChecked(mask & 2);
-        ui->checkBox_cozinha->setChecked(mask & 4);
-        ui->checkBox_bebidas->setChecked(mask & 8);
-    }
+    if (selected.isEmpty() || !mdl_impressoras)
+        return;
+    linha = selected.last()->row();
+    // The row's own fields, so that saving it unchanged writes what it has.
+    const QSqlRecord record = mdl_impressoras->record(linha);
+    id_prt = record.value(2).toInt();
+    ui->lineEdit_printername->setText(record.value(1).toString());
+    ui->lineEdit_hostname->setText(record.value(3).toString());
+    const QString path = record.value(4).toString();
+    ui->lineEdit_path->setText(PrinterPath::device(path));
+    const int mask = PrinterPath::roles(path);
+    ui->comboBox_modelo->setCurrentIndex(record.value(5).toInt());
+    ui->checkBox_gaveta->setChecked(record.value(7).toInt() != 0);
+    ui->checkBox_principal->setChecked(mask & 1);
+    ui->checkBox_chapa->setChecked(mask & 2);
+    ui->checkBox_cozinha->setChecked(mask & 4);
+    ui->checkBox_bebidas->setChecked(mask & 8);
 }
 
 void Impressoras::on_pushButton_salvar_clicked()
@@ -247,9 +246,16 @@ void Impressoras::on_pushButton_salvar_clicked()
         Utility::critical(this, QStringLiteral("Atualizar Impressoras"), QStringLiteral("Nenhuma impressora selecionada"));
         return;
     }
+    // A path the spooler cannot write to would be kept and never print.
+    const QString device = ui->lineEdit_path->text().trimmed();
+    const QString refused = PrinterDevice::formProblem(device);
+    if (!refused.isEmpty()) {
+        Utility::critical(this, QStringLiteral("Atualizar Impressoras"), refused);
+        return;
+    }
     const int mask = (ui->checkBox_principal->isChecked() ? 1 : 0) + (ui->checkBox_chapa->isChecked() ? 2 : 0)
                      + (ui->checkBox_cozinha->isChecked() ? 4 : 0) + (ui->checkBox_bebidas->isChecked() ? 8 : 0);
-    const QString path = QStringLiteral("%1:%2").arg(ui->lineEdit_path->text()).arg(mask);
+    const QString path = PrinterPath::compose(device, mask);
     const bool gravou = linha < 0
         ? InsereImpressora(ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
                            ui->comboBox_modelo->currentIndex(), ui->comboBox_modelo->currentText(),

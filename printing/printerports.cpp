@@ -112,6 +112,37 @@ QString PrinterDevice::problem(const QString &device, int portClass)
     }
 }
 
+int PrinterDevice::portClassOf(const QString &device)
+{
+    const int portClass = Utility::checkUSBPrinter(device);
+    if (portClass == PortClass::Serial && isLinePrinter(device))
+        return PortClass::Arquivo;
+    return portClass;
+}
+
+QString PrinterDevice::formProblem(const QString &device)
+{
+    if (device.isEmpty())
+        return QString();
+    const int portClass = portClassOf(device);
+    bool accepted = false;
+    if (!device.contains(QLatin1Char(':'))) {
+        if (portClass == PortClass::Serial && device.contains(QLatin1Char('/')))
+            accepted = isDevPath(device);
+        else
+            accepted = problem(device, portClass).isEmpty();
+    }
+    if (accepted)
+        return QString();
+    return QStringLiteral("O caminho \"%1\" não é aceito.\n"
+                          "Formas aceitas:\n"
+                          "- impressora de rede: endereço IPv4, barra e porta (192.168.0.50/9100)\n"
+                          "- porta serial: o nome da porta (COM1, ttyS0) ou o dispositivo em /dev (/dev/ttyUSB0)\n"
+                          "- dispositivo de impressão: /dev/usb/lp0 ou /dev/lp0\n"
+                          "- vazio: a impressora instalada no sistema com o nome dado")
+        .arg(device);
+}
+
 bool PrinterDevice::openDeviceFile(const QString &device, QFile *file, QString *why)
 {
     auto fail = [why](const QString &text) {
@@ -169,4 +200,21 @@ void PrinterDevice::setDeviceRootForTests(const QString &folder)
     testRoot() = QDir::cleanPath(folder);
     if (folder.isEmpty())
         testRoot().clear();
+}
+
+QString PrinterPath::device(const QString &path)
+{
+    const int colon = path.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? path : path.left(colon);
+}
+
+int PrinterPath::roles(const QString &path)
+{
+    const int colon = path.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? 1 : path.mid(colon + 1).trimmed().toInt();
+}
+
+QString PrinterPath::compose(const QString &device, int roles)
+{
+    return QStringLiteral("%1:%2").arg(device).arg(roles);
 }

@@ -38,6 +38,17 @@ bool openDeviceFile(const QString &device, QFile *file, QString *why);
 // written as device files (they take no serial settings).
 bool isLinePrinter(const QString &device);
 
+// The port class the spooler writes a device text through: checkUSBPrinter's,
+// with line printers under /dev taken as device files.
+int portClassOf(const QString &device);
+
+// Whether a device text typed for a printer has a form the spooler can
+// write to: empty (a printer of the system spooler, by its name) or a
+// serial port, device file or network printer as problem() accepts them;
+// a serial device under /dev need not be plugged in yet. Returns the
+// refusal in Portuguese, with the accepted forms; empty when accepted.
+QString formProblem(const QString &device);
+
 // "address/port" of a network printer; false when it is not exactly that.
 bool parseNetwork(const QString &device, QHostAddress *address, quint16 *port);
 
@@ -46,3 +57,12 @@ bool parseNetwork(const QString &device, QHostAddress *address, quint16 *port);
 // the real /dev.
 void setDeviceRootForTests(const QString &folder);
 }
+
+// A printer's stored path is its device text followed by ":" and the bit
+// mask of its roles (1 main, 2 grill, 4 kitchen, 8 drinks).
+namespace PrinterPath {
+QString device(const QString &path);
+// 1 (main) when the path carries no roles.
+int roles(const QString &path);
+QString compose(const QString &device, int roles);
+} // namespace PrinterPath

@@ -61,15 +61,12 @@ public:
 private slots:
     void RelatorioDiario();
     void on_comboBox_entrega_activated(const QString &arg1);
-    void on_calendarWidget_inicio_activated(const QDate &date);
-    void on_calendarWidget_final_activated(const QDate &date);
     void on_comboBox_pagamento_activated(const QString &arg1);
     void on_comboBox_caixa_activated(const QString &arg1);
     void on_comboBox_status_activated(const QString &arg1);
     void on_comboBox_entrada_activated(const QString &arg1);
     void TotalDiario();
     void on_pushButton_diariotelegram_clicked();
-    void on_pushButton_atualizaritens_clicked();
     void on_pushButton_senditens_clicked();
     void on_pushButton_csvitens_clicked();
     void on_pushButton_csvdiario_clicked();
@@ -88,6 +85,13 @@ private slots:
     void on_comboBox_mesas_activated(const QString &arg1);
 
 private:
+    // Named like slots, but the form has no widget of these names: the
+    // period is chosen with the two date buttons, and the item lists are
+    // refreshed by the code that changes them.
+    void on_calendarWidget_inicio_activated(const QDate &date);
+    void on_calendarWidget_final_activated(const QDate &date);
+    void on_pushButton_atualizaritens_clicked();
+
     // Order list and its sums (analisevendas_faturamento.cpp).
     void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
                     int pagto, int status);

@@ -484,11 +484,14 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
         if (!nome.isEmpty() && !nomes.contains(nome))
             nomes << nome;
     }
+    // Of printers sharing a name the first one registered prints; with it,
+    // whether a cash drawer hangs on it.
     QHash<QString, int> ids;
+    QSet<QString> comGaveta;
     if (!nomes.isEmpty()) {
         QSqlQuery impressoras;
-        impressoras.prepare(QStringLiteral("select nome_sistema, min(id_impressora) from impressoras "
-                                           "where nome_sistema in (%1) group by nome_sistema")
+        impressoras.prepare(QStringLiteral("select nome_sistema, id_impressora, gaveta from impressoras "
+                                           "where nome_sistema in (%1) order by id_impressora")
                                 .arg(lista(nomes.size())));
         for (const QString &nome : qAsConst(nomes))
             impressoras.addBindValue(nome);
@@ -496,13 +499,25 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
             *erro = impressoras.lastError().text();
             return false;
         }
-        while (impressoras.next())
-            ids.insert(impressoras.value(0).toString(), impressoras.value(1).toInt());
+        while (impressoras.next()) {
+            const QString nome = impressoras.value(0).toString();
+            if (ids.contains(nome))
+                continue;
+            ids.insert(nome, impressoras.value(1).toInt());
+            if (impressoras.value(2).toInt() != 0)
+                comGaveta.insert(nome);
+        }
     }
     QList<const Job *> validos;
-    for (const Job &job : jobs)
-        if (ids.value(printerName(job.printer)) != 0)
-            validos << &job;
+    for (const Job &job : jobs) {
+        const QString nome = printerName(job.printer);
+        if (ids.value(nome) == 0)
+            continue;
+        // A drawer pulse goes only to a printer set with a drawer.
+        if (job.tipo == JobKind::Gaveta && !comGaveta.contains(nome))
+            continue;
+        validos << &job;
+    }
     if (validos.isEmpty())
         return true;
     QSqlQuery fila;

@@ -12,6 +12,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -549,6 +550,8 @@ void InserirExtras::on_pushButton_cancelar_clicked()
 void InserirExtras::on_pushButton_ok_clicked()
 {
     QueryUtility::gravaAuditoria(QStringLiteral("Inserir Extras pushButton_ok"), false);
+    // A quantity or note still in its cell editor counts.
+    Utility::commitOpenEditors(this);
     if (ui->tableWidget_item->rowCount() == 0) {
         Utility::critical(this, tr("Itens"), tr("Nenhum item para adicionar"));
         return;

@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-bash scripts/build.sh
+build=$root/${GESTAO_BUILD:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only what it opens: the program and the tool that writes config.conf (the
+# test programs are the test command's).
+cmake --build "$build" -j"${GESTAO_JOBS:-$(nproc)}" --target gestao gestao-config -- --no-print-directory
 data=${XDG_DATA_HOME:-$HOME/.local/share}/gestao
 work=$data/work
 mkdir -p "$work"
-cp -rn "$root/images" "$work/" 2>/dev/null || true
 if [ ! -f "$work/config.conf" ]; then
   bash scripts/mariadb.sh start "$data/mariadb"
   sock=$data/mariadb/mysqld.sock
@@ -17,14 +20,14 @@ if [ ! -f "$work/config.conf" ]; then
     mariadb --no-defaults --socket="$sock" -uroot -e 'CREATE DATABASE gestao CHARACTER SET utf8mb4'
     for f in "$root"/db/*.sql; do mariadb --no-defaults --socket="$sock" -uroot gestao <"$f"; done
   fi
-  "$root/build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
+  "$build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
     --port "$(cat "$data/mariadb/port")" --user gestao --password-file "$data/mariadb/password" --database gestao
   echo "$data/mariadb" >"$work/.private-mariadb"
 elif [ -f "$work/.private-mariadb" ]; then
   # The private server picks a free port at each start: keep config.conf in step.
   bash scripts/mariadb.sh start "$data/mariadb"
-  "$root/build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
+  "$build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
     --port "$(cat "$data/mariadb/port")" --user gestao --password-file "$data/mariadb/password" --database gestao
 fi
 cd "$work"
-exec "$root/build/gestao" "$@"
+exec "$build/gestao" "$@"

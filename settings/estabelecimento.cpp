@@ -371,29 +371,41 @@ bool Estabelecimento::taxaBairro() const
 
 void Estabelecimento::on_pushButton_salvar_clicked()
 {
+    // A field whose feature is off is not checked: the form's own defaults
+    // (no tabs, no cover charge) always save.
     bool baseOk = false;
-    const int base = ui->lineEdit_comanda->text().trimmed().toInt(&baseOk);
+    int base = ui->lineEdit_comanda->text().trimmed().toInt(&baseOk);
     const int mesas = ui->spinBox_mesas->value();
-    if (!baseOk || base <= mesas) {
+    const bool usaComandas = ui->spinBox_comanda->value() > 0;
+    if (usaComandas && (!baseOk || base <= mesas)) {
         Utility::critical(this, QStringLiteral("Comanda"), QStringLiteral("Erro na config de Comanda!"));
         return;
     }
+    if (!baseOk)
+        base = 0;
     const QString comandas = QStringLiteral("%1:%2").arg(base).arg(ui->spinBox_comanda->value());
 
     bool couvertOk = false;
-    const double couvert = ui->lineEdit_couvert->text().trimmed().toDouble(&couvertOk);
-    if (!couvertOk || !std::isfinite(couvert) || couvert < 0) {
+    const QString couvertTexto = ui->lineEdit_couvert->text().trimmed();
+    double couvert = couvertTexto.toDouble(&couvertOk);
+    couvertOk = couvertOk && std::isfinite(couvert) && couvert >= 0;
+    if (ui->checkBox_couvert->isChecked() && !couvertOk) {
         Utility::critical(this, QStringLiteral("Valor Couvert"), QStringLiteral("Erro no valor do Couvert"));
         return;
     }
+    if (!couvertOk)
+        couvert = 0;
+    // Switched off and left empty, the cover charge stays empty.
+    const QString valcouvert = couvertOk ? QString::number(couvert, 'f', 2) : QString(QLatin1String(""));
 
     const QString site = segredo(ui->lineEdit_site->text().trimmed(), siteGuardado);
     const QString facebook = segredo(ui->lineEdit_facebook->text().trimmed(), facebookGuardado);
     QString coord = ui->lineEdit_coord->text().trimmed();
     coord.remove(QRegularExpression(QStringLiteral("\\s")));
+    // Only a warning: the record is saved all the same.
     if (!taxaBairro() && (facebook.isEmpty() || coord.isEmpty()))
-        Utility::critical(this, QStringLiteral("GoogleMaps"),
-                          QStringLiteral("Erro na config de GoogleMaps (Token ou Coordenadas)"));
+        Utility::warning(this, QStringLiteral("GoogleMaps"),
+                         QStringLiteral("Erro na config de GoogleMaps (Token ou Coordenadas)"));
 
     const QString colunas = QStringLiteral(
         "nome=:nomeloja, endereco=:nomerua, numero=:numero, bairro=:bairro, cidade=:cidade, estado=:estado, "
@@ -435,7 +447,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     queryloja.bindValue(QStringLiteral(":taxaservico"), ui->lineEdit_taxaservico->text().trimmed().toDouble());
     queryloja.bindValue(QStringLiteral(":coord"), coord);
     queryloja.bindValue(QStringLiteral(":ligacouvert"), ui->checkBox_couvert->isChecked() ? 1 : 0);
-    queryloja.bindValue(QStringLiteral(":valcouvert"), QString::number(couvert, 'f', 2));
+    queryloja.bindValue(QStringLiteral(":valcouvert"), valcouvert);
 
     const QString textos = QStringLiteral("%1:%2:%3")
                                .arg(ui->lineEdit_balcao->text(), ui->lineEdit_telefone->text(),

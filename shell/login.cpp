@@ -32,8 +32,11 @@ Login::Login(QWidget *parent)
     ui->setupUi(this);
     path_images = QStringLiteral("%1/images/").arg(QDir::currentPath());
     const QPixmap seal(QStringLiteral("%1%2").arg(path_images, QStringLiteral("selo_moxaro.png")));
+    // Without the shop's image the logo area gives its room to the form.
     if (!seal.isNull())
         ui->label_pic->setPixmap(seal.scaled(ui->label_pic->size(), Qt::KeepAspectRatio));
+    else
+        ui->label_pic->hide();
 
     ui->label_ip->setText(QStringLiteral("IP: ") + DataBase::getIpAddress());
     ui->label_versao->setText(QStringLiteral("220705"));

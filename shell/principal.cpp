@@ -329,9 +329,11 @@ Principal::Principal(QWidget *parent)
         satModo = temp;
 
     const QPixmap seal(path_images + QStringLiteral("selo_moxaro.png"));
-    if (!seal.isNull()) {
-        for (QLabel *label : {ui->label_pic_2, ui->label_pic_3, ui->label_pic_4, ui->label_pic_5})
+    for (QLabel *label : {ui->label_pic_2, ui->label_pic_3, ui->label_pic_4, ui->label_pic_5}) {
+        if (!seal.isNull())
             label->setPixmap(seal.scaled(label->minimumSize(), Qt::KeepAspectRatio));
+        else
+            label->hide();
     }
 
     printRelatorio = Clock::now();
@@ -520,6 +522,10 @@ void Principal::NovoUsuario()
     dialog.setModal(true);
     dialog.exec();
     Acesso();
+    // A cashier's workstation runs the spooler however the cashier logged
+    // in: a switch to a cashier starts it if the start did not.
+    if (!spooler.isActive())
+        startTasks();
 }
 
 void Principal::on_pushButton_trocarusuario_clicked()

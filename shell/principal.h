@@ -78,6 +78,7 @@ public:
     int pingsPending() const { return numPing; }
     const QTimer &sendMessageTimer() const { return sendMessage; }
     const QTimer &onlineTimer() const { return online; }
+    const QTimer &spoolerTimer() const { return spooler; }
     bool remoteBrokerListening() const;
     bool localBrokerListening() const;
 

@@ -159,10 +159,8 @@ PrintSpooler::Outcome PrintSpooler::output(const QString &device, const QString 
     if (device.isEmpty())
         return toSystemPrinter(name, buffer);
 
-    int portClass = Utility::checkUSBPrinter(device);
     // /dev/lp0 reads like a serial device but takes no serial settings.
-    if (portClass == PortClass::Serial && PrinterDevice::isLinePrinter(device))
-        portClass = PortClass::Arquivo;
+    const int portClass = PrinterDevice::portClassOf(device);
     const QString problem = PrinterDevice::problem(device, portClass);
     if (!problem.isEmpty()) {
         // A stored path that names no printer is never opened; the printer

@@ -6,6 +6,9 @@
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -51,6 +54,24 @@ void Utility::TableColumn(QTableView *table)
     for (const QModelIndex &cell : cells)
         if (cell.column() != coluna)
             selection->select(cell, QItemSelectionModel::Deselect);
+}
+
+void Utility::commitOpenEditors(QWidget *dialog)
+{
+    // The editor being typed in holds the focus; widgets a screen placed in
+    // cells (buttons, check boxes) are no editors and are left alone.
+    QWidget *focus = QApplication::focusWidget();
+    if (!dialog || !focus || !dialog->isAncestorOf(focus))
+        return;
+    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>()) {
+        const QModelIndex index = view->currentIndex();
+        QWidget *editor = view->indexWidget(index);
+        QAbstractItemDelegate *delegate = view->itemDelegate(index);
+        // Only the value is written: the editor closes as its own key or
+        // focus change says, so it is never closed twice.
+        if (editor && delegate && (editor == focus || editor->isAncestorOf(focus)))
+            emit delegate->commitData(editor);
+    }
 }
 
 namespace {

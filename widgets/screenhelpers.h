@@ -1,5 +1,6 @@
 // Small helpers that screens share: the keypad that returns a number, the
-// role check that asks a supervisor when the logged-in user lacks it, and the
+// role check that asks a supervisor when the logged-in user lacks it, the
+// commit of cell editors still open when a dialog reads its tables, and the
 // tray balloon of the status ticks.
 #pragma once
 
@@ -25,6 +26,11 @@ bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
 // Keeps the table's selection in one column: the column of the first
 // selected cell; cells selected in other columns are deselected.
 void TableColumn(QTableView *table);
+// Writes into its model the value of every cell editor still open in the
+// dialog's tables. A key that ends the dialog (Return as a button's shortcut,
+// Enter on the default button) reaches the button before the editor has
+// given up its value; a dialog calls this before it reads its tables.
+void commitOpenEditors(QWidget *dialog);
 // Shows a tray balloon (information icon, 10 s) when the clock's second is a
 // multiple of periodo; otherwise nothing. A caller on a 100 ms timer thus
 // shows it on every call during each matching second. A period below 1

@@ -263,6 +263,8 @@ void TestCupomFiscal::initTestCase()
     QDir().mkpath(m_tmp.filePath(QStringLiteral("vazia")));
 
     QVERIFY(m_db.exec(QStringLiteral(
+        // The new database's own shop record gives way to the fixture's.
+        "delete from loja;\n"
         "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '6099008000141', "
         "'111222333444', '', 0);\n"
         "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"

@@ -183,6 +183,8 @@ void TestCupomVenda::initTestCase()
     QDir().mkpath(m_sat);
     QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), m_sat + QStringLiteral("/libsat.so")));
     QVERIFY(m_db.exec(QStringLiteral(
+        // The new database's own shop record gives way to the fixture's.
+        "delete from loja;\n"
         "insert into loja (nome, cnpj, inscrest, config) values ('Pizzaria', '61099008000141', '111111111111', 0);\n"
         "insert into tipo (id_tipo, tipo) values (1,'Pizza');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1,'Grande');\n"

@@ -252,7 +252,10 @@ void TestE2e::initTestCase()
     hostname = kHost;
     modoSpooler = 0;
     QCOMPARE(scalar(QStringLiteral("select count(*) from usuario")), 0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from loja")), 0);
+    // A new shop database comes with its shop record, as the settings form
+    // shows it before its first save.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from loja")), 1);
+    QCOMPARE(scalar(QStringLiteral("select numvias from loja")), 1);
 }
 
 void TestE2e::cleanupTestCase()
@@ -542,15 +545,16 @@ void TestE2e::roteiaItens(ConfigPrt *c, MessageRecorder &boxes)
 
 void TestE2e::cadastraImpressoras(Impressoras *d)
 {
-    // Two network printers of this workstation: the counter's (sector 1)
-    // and the kitchen's (sector 2).
+    // Two network printers of this workstation: the counter's (sector 1,
+    // with the cash drawer) and the kitchen's (sector 2).
     struct Impressora {
         QString nome;
         quint16 porta;
         const char *setor;
+        bool gaveta;
     };
-    const QList<Impressora> impressoras = {{QStringLiteral("balcao"), m_balcao.port(), "checkBox_principal"},
-                                           {QStringLiteral("cozinha"), m_cozinha.port(), "checkBox_chapa"}};
+    const QList<Impressora> impressoras = {{QStringLiteral("balcao"), m_balcao.port(), "checkBox_principal", true},
+                                           {QStringLiteral("cozinha"), m_cozinha.port(), "checkBox_chapa", false}};
     for (const Impressora &i : impressoras) {
         child<QLineEdit>(d, "lineEdit_printername")->setText(i.nome);
         child<QPushButton>(d, "pushButton_cadHost")->click();
@@ -559,6 +563,7 @@ void TestE2e::cadastraImpressoras(Impressoras *d)
         modelos->setCurrentIndex(modelos->findText(QStringLiteral("Epson TM-T20")));
         for (const char *setor : {"checkBox_principal", "checkBox_chapa", "checkBox_cozinha", "checkBox_bebidas"})
             child<QCheckBox>(d, setor)->setChecked(qstrcmp(setor, i.setor) == 0);
+        child<QCheckBox>(d, "checkBox_gaveta")->setChecked(i.gaveta);
         child<QPushButton>(d, "pushButton_salvar")->click();
     }
     QCOMPARE(child<QTableWidget>(d, "tableWidget_impressoras")->rowCount(), 2);

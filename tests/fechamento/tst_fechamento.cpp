@@ -127,6 +127,8 @@ private slots:
     void tableTotals();
     void tablePeopleCaption();
     void tableCloseCash();
+    void emptyCashTenderIsTheExactAmount_data();
+    void emptyCashTenderIsTheExactAmount();
     void tableCloseRefusedLeavesNothing();
     void tablePartialPaymentsCloseAsSeveral();
     void tableDiscountPercentOnTheBill();
@@ -386,6 +388,36 @@ void TestFechamento::tableCloseCash()
     QCOMPARE(count("select count(*) from mesa where num_mesa=7 and fechamento_mesa=0"), 1);
     QVERIFY(!child<QPushButton>(&d, "pushButton_fecharconta")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+}
+
+void TestFechamento::emptyCashTenderIsTheExactAmount_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("paid");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Enter with nothing typed") << QString() << 50.0f << QStringLiteral("0.00");
+    QTest::newRow("zero typed") << QStringLiteral("0") << 50.0f << QStringLiteral("0.00");
+    QTest::newRow("a note") << QStringLiteral("100") << 100.0f << QStringLiteral("50.00");
+}
+
+// A cash tender left empty on the keypad pays the exact amount of the sale:
+// the sale never records a cash payment of 0,00.
+void TestFechamento::emptyCashTenderIsTheExactAmount()
+{
+    QFETCH(QString, typed);
+    QFETCH(float, paid);
+    QFETCH(QString, change);
+    MessageRecorder rec;
+    FechamentoConta d(nullptr);
+    d.SetValues(0, nullptr, 3, 50, 0, QString(), false);
+    d.show();
+    typeOnKeypad(typed);
+    chooseMode(d, Pagto::Dinheiro);
+    QCOMPARE(d.LerPagamento(), paid);
+    QCOMPARE(text(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
+    QCOMPARE(text(&d, "label_troco"), change);
+    QCOMPARE(d.LerListaTroco().value(0).toDouble(), double(paid));
+    QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }
 
 void TestFechamento::tableCloseRefusedLeavesNothing()

@@ -78,6 +78,8 @@ void TestFornecedor::initTestCase()
         "insert into cliente (id_cliente, nome, fone, celular, email) values"
         " (1,'Distribuidora Sul','3333-1000','99111-2222','sul@x.com'),(2,'Maria Souza','3333-2000','98888-7777',''),"
         " (3,'Padaria Norte','4444-1000','97777-1111','');\n"
+        // The new database's own shop record gives way to the fixture's.
+        "delete from loja;\n"
         "insert into loja (nome, hora_abertura) values ('Pizzaria', '18:00')")));
 }
 

@@ -146,6 +146,8 @@ private slots:
     void refusalsWriteNothing();
     void jobKindsByCopies_data();
     void jobKindsByCopies();
+    void drawerPulseOnlyToAPrinterWithADrawer_data();
+    void drawerPulseOnlyToAPrinterWithADrawer();
     void tableRoundJoinsTheOpenOrder();
     void tableWithoutOccupationIsRefused();
     void twentyLinesInOneTransaction();
@@ -172,6 +174,8 @@ private slots:
     void dialogSkippedEntryKeepsNotesInPlace();
     void dialogRemovingFlavourTakesItsAddOns();
     void dialogEditReplacesTheRows();
+    void dialogTypedQuantityReachesTheCart_data();
+    void dialogTypedQuantityReachesTheCart();
 
 private:
     DadosVenda balcao();
@@ -197,8 +201,8 @@ void TestGravaVenda::initTestCase()
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
         " (1,'Pizzas',1,2,1,0),(2,'Bordas',2,1,1,0);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3),(4,1,4);\n"
-        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values"
-        " ('balcao1','Balcao','caixa01','/dev/null',0),('cozinha1','Cozinha','caixa01','/dev/null',0);\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, gaveta) values"
+        " ('balcao1','Balcao','caixa01','/dev/null',0,1),('cozinha1','Cozinha','caixa01','/dev/null',0,0);\n"
         "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),"
         " ('CARTÃO',2,2,1),('CHEQUE',3,4,1);\n"
         "insert into cliente (id_cliente, nome) values (3,'MARIA');\n"
@@ -565,6 +569,31 @@ void TestGravaVenda::jobKindsByCopies()
                                    " join impressoras on impressoras.id_impressora=fila_impressao.id_prt"
                                    " order by id_filaimpressao")),
              jobs);
+}
+
+void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer_data()
+{
+    QTest::addColumn<int>("gaveta");
+    QTest::addColumn<QStringList>("tipos");
+    QTest::newRow("Gaveta: Sim") << 1 << QStringList{QString::number(JobKind::Gaveta), QString::number(JobKind::Pedido)};
+    QTest::newRow("Gaveta: Não") << 0 << QStringList{QString::number(JobKind::Pedido)};
+}
+
+// The workstation has a printer, so the sale asks for a pulse; it goes out
+// only when the sale's printer is set with a drawer.
+void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer()
+{
+    QFETCH(int, gaveta);
+    QFETCH(QStringList, tipos);
+    NumVias = 1;
+    QVERIFY(run(QStringLiteral("update impressoras set gaveta=%1 where nome_sistema='balcao1'").arg(gaveta)));
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.gaveta = true;
+    const int gravou = gravar(d);
+    QVERIFY(run(QStringLiteral("update impressoras set gaveta=1 where nome_sistema='balcao1'")));
+    QCOMPARE(gravou, 0);
+    QCOMPARE(rowsOf(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")), tipos);
 }
 
 // ---------------------------------------------------------------- tables
@@ -1177,6 +1206,50 @@ void TestGravaVenda::dialogEditReplacesTheRows()
     clickOk(d);
     QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, hora from cart order by id_cart")),
              (QStringList{QStringLiteral("1 1  %1").arg(kT - 10), QStringLiteral("2 2 antiga %1").arg(kT)}));
+}
+
+void TestGravaVenda::dialogTypedQuantityReachesTheCart_data()
+{
+    QTest::addColumn<QString>("fim");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("Tab e Ok") << QStringLiteral("tab");
+    QTest::newRow("clique no Ok") << QStringLiteral("click");
+}
+
+// The quantity typed in the table reaches the cart however the edit ends:
+// Enter (the Ok button's shortcut), Tab and then Ok, or a click on Ok while
+// the editor is still open.
+void TestGravaVenda::dialogTypedQuantityReachesTheCart()
+{
+    QFETCH(QString, fim);
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    d.SetValues(&max, {Borda}, {1}, {QString()}, &sub, &adc, 0);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto *t = d.findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+    t->setFocus();
+    t->setCurrentCell(0, 0);
+    t->editItem(t->item(0, 0));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != t);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    auto *ok = d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"));
+    if (fim == QLatin1String("enter")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (fim == QLatin1String("tab")) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+        ok->click();
+    }
+    QTRY_COMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
+    QCOMPARE(scalar(QStringLiteral("select qde from cart")).toInt(), 2);
 }
 
 QTEST_MAIN(TestGravaVenda)

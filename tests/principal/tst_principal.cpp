@@ -58,6 +58,7 @@
 #include <QTableView>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -250,6 +251,7 @@ private slots:
     void firstRunAdministrator();
     void clothingShop();
     void startUpValues();
+    void shopWithoutRecordGetsOneWithOneCopy();
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
@@ -267,6 +269,7 @@ private slots:
 
     void switchCancelledDeniesEverything();
     void switchToAnotherUser();
+    void switchToCashierStartsTheSpooler();
     void switchFromCashierToManager();
     void senhaUsuarioRemembersRole();
     void senhaUsuarioWrongPassword();
@@ -418,6 +421,23 @@ void TestPrincipal::clothingShop()
     setUser(6, Role::Caixa);
     p.Acesso();
     QVERIFY(!cliente->property(Principal::permittedProperty()).toBool());
+}
+
+// A shop database without its shop record (never saved in the settings)
+// gets one at the start, and its receipts count one copy, as the settings
+// form shows, not 0.
+void TestPrincipal::shopWithoutRecordGetsOneWithOneCopy()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero=350")));
+    NumVias = 0;
+    setUser(2, Role::Admin);
+    Principal p;
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from loja")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', numvias, qte_mesas, taxa_servico, config) from loja"))
+                 .toString(),
+             QStringLiteral("1|0|0|0"));
+    QCOMPARE(NumVias, 1);
 }
 
 void TestPrincipal::startUpValues()
@@ -783,6 +803,41 @@ void TestPrincipal::switchToAnotherUser()
     QCOMPARE(TelegramID, QStringLiteral("987654321012"));
     QCOMPARE(tipo_funcao, 2);
     checkGating(p, Role::Caixa);
+}
+
+// Launched by an administrator, the workstation prints nothing; once a
+// cashier takes it over through "Trocar Usuário", the spooler runs and the
+// queued job reaches the printer without a restart.
+void TestPrincipal::switchToCashierStartsTheSpooler()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("carla"), QStringLiteral("Carla Dias"), Role::Caixa, QStringLiteral("c1"));
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(m_db.clear({QStringLiteral("impressoras"), QStringLiteral("fila_impressao")}));
+    QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante,"
+                                     " modelo, gaveta) values ('Balcao', 'Balcao', '%1', '127.0.0.1/%2:1', 3,"
+                                     " 'Bematech', 1)").arg(kHost).arg(printer.serverPort())));
+    QVERIFY(m_db.exec(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda)"
+                                     " select id_impressora, 0, '', 7, 0, 0 from impressoras")));
+    modoSpooler = 0;
+    setUser(2, Role::Admin);
+    Principal p;
+    QVERIFY(!p.spoolerTimer().isActive());
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) {
+            auto *roles = d->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
+            roles->setCurrentIndex(2);
+            QMetaObject::invokeMethod(d, "on_comboBox_funcao_activated", Q_ARG(int, 2));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("c1"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+    }
+    QCOMPARE(user_tipo, int(Role::Caixa));
+    QVERIFY(p.spoolerTimer().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(printer.hasPendingConnections(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0, 10000);
 }
 
 void TestPrincipal::switchFromCashierToManager()

@@ -150,6 +150,9 @@ private slots:
     void registrySelectsAndUpdates();
     void registryPathForms_data();
     void registryPathForms();
+    void registryRefusesPathsThatNeverPrint_data();
+    void registryRefusesPathsThatNeverPrint();
+    void registryReopenedPrinterKeepsPathPortAndRoles();
     void registryDeletes();
     void registryClothingShopKeepsCupom();
     void registryDetectsNothingTwice();
@@ -1032,7 +1035,8 @@ void TestPrinting::registryPathForms_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("mask");
     QTest::newRow("no colon counts as mask 1") << QStringLiteral("COM1") << QStringLiteral("COM1") << 1;
-    QTest::newRow("two colons") << QStringLiteral("a:b:3") << QStringLiteral("a") << 0;
+    // The roles follow the last colon: a device typed with one keeps it.
+    QTest::newRow("two colons") << QStringLiteral("127.0.0.1:39173:5") << QStringLiteral("127.0.0.1:39173") << 5;
     QTest::newRow("system printer") << QStringLiteral(":9") << QString() << 9;
     QTest::newRow("network") << QStringLiteral("192.168.0.20/9100:15") << QStringLiteral("192.168.0.20/9100") << 15;
 }
@@ -1058,6 +1062,86 @@ void TestPrinting::registryPathForms()
     QCOMPARE(child<QCheckBox>(&dlg, "checkBox_chapa")->isChecked(), bool(mask & 2));
     QCOMPARE(child<QCheckBox>(&dlg, "checkBox_cozinha")->isChecked(), bool(mask & 4));
     QCOMPARE(child<QCheckBox>(&dlg, "checkBox_bebidas")->isChecked(), bool(mask & 8));
+}
+
+void TestPrinting::registryRefusesPathsThatNeverPrint_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("network") << QStringLiteral("127.0.0.1/39173") << true;
+    QTest::newRow("network with colon") << QStringLiteral("127.0.0.1:39173") << false;
+    QTest::newRow("network without port") << QStringLiteral("127.0.0.1/") << false;
+    QTest::newRow("network port 0") << QStringLiteral("192.168.0.9/0") << false;
+    QTest::newRow("host name") << QStringLiteral("impressora/9100") << false;
+    QTest::newRow("usb line printer") << QStringLiteral("/dev/usb/lp0") << true;
+    QTest::newRow("parallel line printer") << QStringLiteral("/dev/lp0") << true;
+    QTest::newRow("serial device not plugged in") << QStringLiteral("/dev/ttyUSB7") << true;
+    QTest::newRow("serial port name") << QStringLiteral("COM3") << true;
+    QTest::newRow("bare device name") << QStringLiteral("lp0") << false;
+    QTest::newRow("file outside /dev") << QStringLiteral("/etc/passwd") << false;
+    QTest::newRow("climbing out of /dev") << QStringLiteral("/dev/../etc/passwd") << false;
+    QTest::newRow("system printer") << QString() << true;
+}
+
+// A path the spooler could never write to is refused when it is saved, with
+// the forms that are accepted; the form keeps what was typed.
+void TestPrinting::registryRefusesPathsThatNeverPrint()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    MessageRecorder messages;
+    Impressoras dlg;
+    dlg.SetValues(nullptr);
+    child<QLineEdit>(&dlg, "lineEdit_printername")->setText(QStringLiteral("Balcao"));
+    child<QLineEdit>(&dlg, "lineEdit_hostname")->setText(QStringLiteral("caixa1"));
+    child<QLineEdit>(&dlg, "lineEdit_path")->setText(path);
+    child<QCheckBox>(&dlg, "checkBox_principal")->setChecked(true);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from impressoras")).toInt(), accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(messages.count(), 0);
+        QCOMPARE(m_db.scalar(QStringLiteral("select path from impressoras")).toString(), path + QStringLiteral(":1"));
+        return;
+    }
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Impressoras")});
+    const QString text = messages.texts().value(0);
+    QVERIFY2(text.contains(path) && text.contains(QStringLiteral("Formas aceitas")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("192.168.0.50/9100")));
+    QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_path")->text(), path);
+}
+
+// A saved printer opened again shows its own path (no roles glued on) and,
+// saved unchanged, keeps its path, port, roles and drawer.
+void TestPrinting::registryReopenedPrinterKeepsPathPortAndRoles()
+{
+    QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    MessageRecorder messages;
+    Impressoras dlg;
+    dlg.SetValues(nullptr);
+    child<QLineEdit>(&dlg, "lineEdit_printername")->setText(QStringLiteral("Balcao"));
+    child<QLineEdit>(&dlg, "lineEdit_hostname")->setText(QStringLiteral("caixa1"));
+    child<QLineEdit>(&dlg, "lineEdit_path")->setText(QStringLiteral("127.0.0.1/39173"));
+    child<QComboBox>(&dlg, "comboBox_modelo")->setCurrentIndex(6);
+    child<QCheckBox>(&dlg, "checkBox_principal")->setChecked(true);
+    child<QCheckBox>(&dlg, "checkBox_cozinha")->setChecked(true);
+    child<QCheckBox>(&dlg, "checkBox_gaveta")->setChecked(true);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    const QString row = QStringLiteral("select concat_ws('|', id_impressora, nome_sistema, printer_name, hostname, path,"
+                                       " fabricante, modelo, gaveta) from impressoras");
+    const QStringList saved = column(row);
+    QCOMPARE(saved.size(), 1);
+    QVERIFY2(saved.at(0).endsWith(QStringLiteral("|Balcao|Balcao|caixa1|127.0.0.1/39173:5|6|Epson TM-T20|1")),
+             qPrintable(saved.at(0)));
+
+    auto *table = child<QTableWidget>(&dlg, "tableWidget_impressoras");
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("127.0.0.1/39173"));
+    table->selectRow(0);
+    QMetaObject::invokeMethod(&dlg, "on_tableWidget_impressoras_clicked", Q_ARG(QModelIndex, table->model()->index(0, 4)));
+    QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_path")->text(), QStringLiteral("127.0.0.1/39173"));
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(column(row), saved);
 }
 
 void TestPrinting::registryDeletes()

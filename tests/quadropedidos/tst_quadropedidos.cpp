@@ -99,6 +99,8 @@ void TestQuadroPedidos::initTestCase()
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into usuario (id_usuario, username, nome, tipo, ativo) values (1,'admin','ADMINISTRADOR',1,1),"
         " (7,'caixa','JOANA CAIXA',4,1),(12,'coz','COZINHEIRO',32,1),(9,'moto','CARLOS MOTO',16,1);\n"
+        // The new database's own shop record gives way to the fixture's.
+        "delete from loja;\n"
         "insert into loja (nome, endereco, numero, fone, hora_abertura) values ('Pizzaria Bella', 'Rua A', '10',"
         " '3333-0000', '18:00');\n"
         "insert into cliente (id_cliente, nome, fone, celular) values (1, 'Maria', '3333-1111', '99999-0000'),"

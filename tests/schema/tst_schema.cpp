@@ -110,6 +110,8 @@ private slots:
     void freshDatabaseDefaults();
     void freshDatabaseForeignKeys();
     void postcodeTablesAreEmpty();
+    void freshDatabaseHasItsShopRecord();
+    void upgradeKeepsAnExistingShopRecord();
 
     void secondRunChangesNothing();
     void emptiedRecordKeepsSchemaAndData();
@@ -402,6 +404,28 @@ void TestSchema::postcodeTablesAreEmpty()
                           "log_faixa_localidade", "log_tipo_logr", "cepbr_estado", "cepbr_cidade", "cepbr_bairro",
                           "cepbr_endereco"})
         QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt(), 0);
+}
+
+// One shop record, as the shop-settings form shows it before its first save.
+void TestSchema::freshDatabaseHasItsShopRecord()
+{
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from loja")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', nome, numvias, qte_mesas, taxa_servico, config,"
+                                        " imprimecupom, ligacouvert, hora_abertura) from loja")).toString(),
+             QStringLiteral("|1|0|0|0|0|0|00:00"));
+}
+
+void TestSchema::upgradeKeepsAnExistingShopRecord()
+{
+    QVERIFY(m_db.exec(QStringLiteral("update loja set nome='Pizzaria Boa', numvias=3;\n"
+                                     "delete from atualizacao where numero=350")));
+    MessageRecorder boxes;
+    SchemaUpgrade::apply(nullptr);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from loja")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', nome, numvias) from loja")).toString(),
+             QStringLiteral("Pizzaria Boa|3"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero=350")).toInt(), 1);
 }
 
 void TestSchema::secondRunChangesNothing()

@@ -1,6 +1,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "app/simplecrypt.h"
 #include "online/serviceapi.h"
 #include "settings/configmesas.h"
@@ -90,6 +91,9 @@ private slots:
     void refusedSaves_data();
     void refusedSaves();
     void mapsWarningDoesNotStopTheSave();
+    void defaultsSaveWithoutAnError_data();
+    void defaultsSaveWithoutAnError();
+    void featuresOffAreNotChecked();
     void failedTagWriteRollsEverythingBack();
     void secretsAreMaskedAndKept();
     void secretsRevealedOnlyToAdmin();
@@ -287,6 +291,7 @@ void TestShopSettings::refusedSaves_data()
     QTest::addColumn<QString>("text");
     const QString comanda = QStringLiteral("Erro na config de Comanda!");
     const QString couvert = QStringLiteral("Erro no valor do Couvert");
+    // The shop uses tabs and charges a cover (the record's box is ticked).
     QTest::newRow("base equal to tables") << 30 << "30" << "2.50" << "Comanda" << comanda;
     QTest::newRow("base below tables") << 30 << "12" << "2.50" << "Comanda" << comanda;
     QTest::newRow("base not a number") << 0 << "abc" << "2.50" << "Comanda" << comanda;
@@ -308,6 +313,7 @@ void TestShopSettings::refusedSaves()
     Estabelecimento dlg(m_login);
     child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Outro nome"));
     child<QSpinBox>(&dlg, "spinBox_mesas")->setValue(mesas);
+    child<QSpinBox>(&dlg, "spinBox_comanda")->setValue(20);
     child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(base);
     child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(couvert);
     child<QPushButton>(&dlg, "pushButton_salvar")->click();
@@ -331,6 +337,7 @@ void TestShopSettings::mapsWarningDoesNotStopTheSave()
     child<QPushButton>(&dlg, "pushButton_salvar")->click();
     QCOMPARE(boxes.titles(), (QStringList{QStringLiteral("GoogleMaps"), QStringLiteral("Editar")}));
     QCOMPARE(boxes.texts().first(), QStringLiteral("Erro na config de GoogleMaps (Token ou Coordenadas)"));
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Warning);
     QCOMPARE(tag(ConfigTag::Comandas), QStringLiteral("11:0"));
 
     // By neighbourhood the maps key is not needed.
@@ -339,6 +346,64 @@ void TestShopSettings::mapsWarningDoesNotStopTheSave()
     child<QPushButton>(&dlg, "pushButton_salvar")->click();
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Editar")});
     QCOMPARE(lojaColumn(QStringLiteral("config")).toInt(), 4);
+}
+
+void TestShopSettings::defaultsSaveWithoutAnError_data()
+{
+    QTest::addColumn<bool>("registro");
+    QTest::newRow("no shop record") << false;
+    QTest::newRow("the record of a new database") << true;
+}
+
+// A first "Salvar" of the form as it opens on a new shop stores the record:
+// the only other box is the maps warning, shown as a warning.
+void TestShopSettings::defaultsSaveWithoutAnError()
+{
+    QFETCH(bool, registro);
+    if (registro)
+        QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero=350")) && SchemaUpgrade::apply(nullptr));
+    QCOMPARE(count(QStringLiteral("select count(*) from loja")), registro ? 1 : 0);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.titles(), (QStringList{QStringLiteral("GoogleMaps"), QStringLiteral("Editar")}));
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.texts().last(), QStringLiteral("Dados alterados com sucesso!"));
+    QCOMPARE(count(QStringLiteral("select count(*) from loja")), 1);
+    QCOMPARE(lojaColumn(QStringLiteral("numvias")).toInt(), 1);
+    QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), QString());
+    QCOMPARE(lojaColumn(QStringLiteral("ligacouvert")).toInt(), 0);
+    QCOMPARE(tag(ConfigTag::Comandas), QStringLiteral("0:0"));
+}
+
+// With no tabs and no cover charge, their fields are not checked; the typed
+// cover charge is kept when it is a number.
+void TestShopSettings::featuresOffAreNotChecked()
+{
+    insertLoja(4, 10);
+    QVERIFY(m_db.exec(QStringLiteral("update loja set ligacouvert=0")));
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    QVERIFY(!child<QCheckBox>(&dlg, "checkBox_couvert")->isChecked());
+    child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("5"));
+    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("3.00"));
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
+    QCOMPARE(tag(ConfigTag::Comandas), QStringLiteral("5:0"));
+    QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), QStringLiteral("3.00"));
+    QVERIFY(!LigaCouvert);
+
+    // Switched on, the same checks apply again.
+    boxes.clear();
+    child<QSpinBox>(&dlg, "spinBox_comanda")->setValue(20);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na config de Comanda!")});
+    boxes.clear();
+    child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("11"));
+    child<QCheckBox>(&dlg, "checkBox_couvert")->setChecked(true);
+    child<QLineEdit>(&dlg, "lineEdit_couvert")->clear();
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro no valor do Couvert")});
 }
 
 void TestShopSettings::failedTagWriteRollsEverythingBack()
