@@ -50,6 +50,10 @@ DividirPagamento::DividirPagamento(QWidget *parent)
     ui->pushButton_ok->setEnabled(false);
     ui->spinBox_parcelas->setMinimum(1);
     ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    // The rows are the payments the remainder was worked out from: a value
+    // changes by removing its row (double click) and typing it again, never
+    // by editing a cell behind the running total's back.
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto *delegate = new NumberFormatDelegate(ui->tableWidget);
     ui->tableWidget->setItemDelegateForColumn(ColValor, delegate);
     ui->tableWidget->setItemDelegateForColumn(ColTrocoPara, delegate);
@@ -202,8 +206,11 @@ void DividirPagamento::on_pushButton_inserir_clicked()
     table->setColumnCount(ColCount);
     const QStringList texts = {valor.toPlain(), troco.toPlain(), (troco - valor).toPlain(), QString::number(mask),
                                modo, idBandeira, bandeira};
-    for (int c = 0; c < ColCount; ++c)
-        table->setItem(nlinhas, c, new QTableWidgetItem(texts.at(c)));
+    for (int c = 0; c < ColCount; ++c) {
+        auto *item = new QTableWidgetItem(texts.at(c));
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        table->setItem(nlinhas, c, item);
+    }
     ++nlinhas;
 
     ui->label_restante->setText(resto.toPlain());

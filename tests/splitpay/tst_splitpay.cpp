@@ -27,6 +27,7 @@ private slots:
     void typedOnTheKeypad();
     void everyEvenSplit();
     void valueAboveRemainderRefused();
+    void rowsAreNotEditable();
 
 private:
     TestDatabase m_db;
@@ -143,6 +144,25 @@ void TestSplitPay::valueAboveRemainderRefused()
     QVERIFY(messages.texts().isEmpty());
     child<QPushButton>(&d, "pushButton_inserir")->click();
     QVERIFY(child<QPushButton>(&d, "pushButton_ok")->isEnabled());
+}
+
+void TestSplitPay::rowsAreNotEditable()
+{
+    // A row's value edited in place would leave the remainder counted from
+    // the old one: the only way to change it is to remove the row.
+    MessageRecorder messages;
+    DividirPagamento d;
+    chooseCash(d);
+    d.SetValues(*Money::parse(QStringLiteral("30.00")));
+    d.valorDigitado(*Money::parse(QStringLiteral("10.00")));
+    child<QPushButton>(&d, "pushButton_inserir")->click();
+    auto *table = child<QTableWidget>(&d, "tableWidget");
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    table->setCurrentCell(0, 0);
+    table->edit(table->model()->index(0, 0));
+    QVERIFY(!table->isPersistentEditorOpen(table->item(0, 0)));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("20.00"));
 }
 
 QTEST_MAIN(TestSplitPay)
