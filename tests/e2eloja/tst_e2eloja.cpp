@@ -122,6 +122,9 @@ private:
     // telephone in the customer dialog, a pizza, paid in cash on the payment
     // dialog. Returns the order, 0 when it was not recorded.
     int vendaPorTelefone(Venda *v, const QString &fone, QString *taxa);
+    // The kitchen's run: its screen, opened from the main dialog, marks
+    // every order of its queue ready. Returns the orders it marked.
+    QList<int> cozinhaPronta();
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
@@ -268,7 +271,10 @@ void TestE2eLoja::cleanupTestCase()
 
 bool TestE2eLoja::entra(const QString &usuario, const std::function<void(Principal *)> &fn)
 {
+    // Each login is a new run of the program, which starts on the
+    // workstation's own screen.
     users = false;
+    flagentrada = true;
     MessageRecorder boxes;
     Login login;
     login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(usuario);
@@ -293,6 +299,8 @@ bool TestE2eLoja::vende(const std::function<void(Venda *)> &fn)
             v->close();
         });
     });
+    if (!entrou || !vendeu)
+        qWarning() << "sales run" << entrou << vendeu << user_logado << m_caixas;
     return entrou && vendeu;
 }
 
@@ -364,6 +372,32 @@ int TestE2eLoja::vendaPorTelefone(Venda *v, const QString &fone, QString *taxa)
     return pedido;
 }
 
+QList<int> TestE2eLoja::cozinhaPronta()
+{
+    QList<int> prontos;
+    const bool entrou = entra(QStringLiteral("cozinha"), [&](Principal *p) {
+        whenModal<Cozinha>([&](Cozinha *k) {
+            MessageRecorder boxes;
+            auto *fila = child<QTableView>(k, "tableView_filaentrada");
+            for (int vez = 0; vez < 10 && fila->model()->rowCount() > 0; ++vez) {
+                const QModelIndex primeiro = fila->model()->index(0, 0);
+                const int pedido = primeiro.data().toInt();
+                QMetaObject::invokeMethod(k, "on_tableView_filaentrada_doubleClicked", Q_ARG(QModelIndex, primeiro));
+                boxes.answerSim();
+                child<QPushButton>(k, "pushButton_pronto")->click();
+                if (scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(pedido)) == Status::Pronto)
+                    prontos << pedido;
+            }
+            k->close();
+        });
+        child<QPushButton>(p, "pushButton_cozinha")->click();
+        p->close();
+    });
+    if (!entrou)
+        qWarning() << "kitchen run" << m_caixas;
+    return prontos;
+}
+
 void TestE2eLoja::deliverySalesInTheStreetModes()
 {
     // The online service measures the street not measured yet: 3.5 km.
@@ -415,6 +449,72 @@ void TestE2eLoja::deliverySalesInTheStreetModes()
 
 void TestE2eLoja::deliverySaleByNeighbourhoodAndDispatch()
 {
+    QCOMPARE(m_entregas.size(), 2);
+    // The owner switches the shop to fees by neighbourhood in the shop
+    // screen of the main dialog.
+    bool salvo = false;
+    QVERIFY(entra(QStringLiteral("admin"), [&](Principal *p) {
+        whenModal<Estabelecimento>([&](Estabelecimento *e) {
+            child<QRadioButton>(e, "radioButton_bairro")->click();
+            // The order cards start above the tables; no cover charge.
+            child<QLineEdit>(e, "lineEdit_comanda")->setText(QStringLiteral("100"));
+            child<QLineEdit>(e, "lineEdit_couvert")->setText(QStringLiteral("0"));
+            child<QPushButton>(e, "pushButton_salvar")->click();
+            e->close();
+        });
+        child<QPushButton>(p, "pushButton_configloja")->click();
+        salvo = true;
+        p->close();
+    }));
+    QVERIFY(salvo);
+    QVERIFY2(m_caixas.contains(QStringLiteral("Dados alterados com sucesso!")), qPrintable(m_caixas.join(QLatin1Char('|'))));
+    QCOMPARE(scalar(QStringLiteral("select config & 4 from loja")), 4);
+
+    later(300);
+    QString taxa;
+    int porBairro = 0;
+    QStringList confirmacoes;
+    QVERIFY(vende([&](Venda *v) {
+        // Ana lives in the centre: the neighbourhood's fee.
+        porBairro = vendaPorTelefone(v, QStringLiteral("3333-1111"), &taxa);
+    }));
+    QVERIFY(porBairro > 0);
+    // The kitchen makes the three pizzas.
+    QList<int> prontos = cozinhaPronta();
+    std::sort(prontos.begin(), prontos.end());
+    QCOMPARE(prontos, (QList<int>{m_entregas.at(0), m_entregas.at(1), porBairro}));
+    later(20 * 60);
+    QVERIFY(vende([&](Venda *v) {
+        // The delivery list: the three orders of the day go with the courier.
+        MessageRecorder boxes;
+        QMetaObject::invokeMethod(v, "on_pushButton_buscapedido_clicked");
+        auto *lista = child<QTableView>(v, "tableView_buscapedido");
+        QAbstractItemModel *m = lista->model();
+        lista->selectionModel()->clearSelection();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            if (m_entregas.contains(m->index(r, 0).data().toInt()) || m->index(r, 0).data().toInt() == porBairro)
+                lista->selectionModel()->select(m->index(r, 0), QItemSelectionModel::Select);
+        auto *entregadores = child<QComboBox>(v, "comboBox_entregador");
+        entregadores->setCurrentIndex(entregadores->findText(QStringLiteral("moto")));
+        QMetaObject::invokeMethod(v, "on_comboBox_entregador_activated", Q_ARG(QString, entregadores->currentText()));
+        confirmacoes = boxes.texts();
+    }));
+    QCOMPARE(taxa, QStringLiteral("5.00"));
+    QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
+                                  " from pedido where id_pedido=%1").arg(porBairro)),
+             QStringLiteral("41:71:5:40"));
+    m_entregas << porBairro;
+    QCOMPARE(confirmacoes, QStringList{QStringLiteral("Entregas para moto\nConfirma?")});
+    QStringList ids;
+    for (int id : qAsConst(m_entregas))
+        ids << QString::number(id);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido in (%1) and status=%2"
+                                   " and user_entrega='moto' and id_entrega=%3 and id_caixa=%4")
+                        .arg(ids.join(QLatin1Char(',')))
+                        .arg(int(Status::SaiuEntrega))
+                        .arg(kMoto)
+                        .arg(kCaixa)),
+             3);
 }
 
 QTEST_MAIN(TestE2eLoja)
