@@ -59,6 +59,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -70,6 +71,7 @@ using TestHelpers::child;
 using TestHelpers::typeOnKeypad;
 
 namespace {
+const QString kCodigoSat = QStringLiteral("87654321");
 const QString kHost = QStringLiteral("caixa01");
 // A Friday in May.
 const QDateTime kAbertura(QDate(2026, 5, 15), QTime(11, 0));
@@ -103,6 +105,7 @@ private slots:
     void cleanupTestCase();
     void deliverySalesInTheStreetModes();
     void deliverySaleByNeighbourhoodAndDispatch();
+    void counterSaleWithSatAndItsCancellation();
 
 private:
     int scalar(const QString &sql) { return m_db.scalar(sql).toInt(); }
@@ -132,6 +135,8 @@ private:
     PrinterListener m_balcao;
     QDateTime m_agora = kAbertura;
     QList<int> m_entregas;
+    int m_pedidoSat = 0;
+    QString m_cupons;
     // What the boxes of the last run said.
     QStringList m_caixas;
 };
@@ -140,6 +145,8 @@ void TestE2eLoja::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QStandardPaths::setTestModeEnabled(true);
+    // The SAT emulator answers with this activation code.
+    qputenv("SAT_EMULADOR_CODIGO", kCodigoSat.toUtf8());
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
@@ -515,6 +522,108 @@ void TestE2eLoja::deliverySaleByNeighbourhoodAndDispatch()
                         .arg(kMoto)
                         .arg(kCaixa)),
              3);
+}
+
+void TestE2eLoja::counterSaleWithSatAndItsCancellation()
+{
+    // The SAT device of this workstation: the emulator library in the
+    // folder the settings name, the items' tax rows and the coupons' folder.
+    const QString biblioteca = m_dir.filePath(QStringLiteral("sat"));
+    QVERIFY(QDir().mkpath(biblioteca));
+    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"),
+                        biblioteca + QStringLiteral("/libsat.so")));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), biblioteca);
+    m_cupons = m_dir.filePath(QStringLiteral("cupons"));
+    QVERIFY(QDir().mkpath(m_cupons));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, m_cupons));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA"), kCodigoSat, kHost));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "update sat_config set ativo=1;\n"
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, cst_cofins,"
+        " perc_cofins, valiq_cofins, ncm, cfop) values (1,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102'),"
+        " (2,0,0,18,-9999,7,0,0,7,0,0,'21069090','5102'), (3,0,0,18,-9999,7,0,0,7,0,0,'22021000','5102');\n"
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1), (2, 3);\n"
+        // The month before was sent to the accountant already.
+        "insert into sat_envio_mensal (mes, hostname, inicio, enviado) values ('2026-04', 'caixa01', 0, 1)")));
+
+    later(600);
+    m_balcao.received.clear();
+    QString cupomAntes, cupomDepois;
+    QStringList caixas;
+    bool detalheAberto = false;
+    QVERIFY(vende([&](Venda *v) {
+        MessageRecorder boxes;
+        // The main dialog loaded the device library at start.
+        QCOMPARE(libsat, 2);
+        // A counter sale: two sodas, paid in cash.
+        whenModal<InserirExtras>([](InserirExtras *x) {
+            auto *linhas = x->findChild<QTableWidget *>(QStringLiteral("tableWidget_item"));
+            if (linhas->rowCount() > 0 && linhas->item(0, 0))
+                linhas->item(0, 0)->setText(QStringLiteral("2"));
+            x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+            if (x->isVisible())
+                x->reject();
+        });
+        QVERIFY(ShopDriver::pickFromMenu(*v, QStringLiteral("Bebidas"), {3}));
+        whenModal<FechamentoConta>([&](FechamentoConta *f) {
+            typeOnKeypad(QStringLiteral("20"));
+            auto *modos = child<QComboBox>(f, "comboBox_modopagamento");
+            modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+            QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+            child<QPushButton>(f, "pushButton_fecharconta")->click();
+            if (!f->LeStatusConta())
+                f->reject();
+        });
+        child<QPushButton>(v, "pushButton_finalizarcompra_2")->click();
+        m_pedidoSat = scalar(QStringLiteral("select max(id_pedido) from pedido where id_endereco=0"));
+        cupomAntes = texto(QStringLiteral("select nomearquivo from sat_venda where pedido=%1 and status=1").arg(m_pedidoSat));
+        // The spooler tick of the cashier's workstation prints the extract.
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("select count(*) from fila_impressao")) == 0, 15000);
+
+        // The order detail of the sale, as the sales screen opens it from
+        // its order list (a counter order that went to the kitchen is not
+        // in that list, so the list row is read here): its coupon key opens
+        // the coupon dialog the main dialog installed, which cancels it.
+        later(300);
+        QSqlQueryModel pedidos;
+        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(m_pedidoSat), 0xffff, 0,
+                                 Clock::epoch(), &pedidos, false);
+        QCOMPARE(pedidos.rowCount(), 1);
+        whenModal<ShowOrder>([&](ShowOrder *d) {
+            detalheAberto = true;
+            whenModal<EmitirNotaFiscal>([&](EmitirNotaFiscal *n) {
+                cupomDepois = text(n, "label_status");
+                child<QPushButton>(n, "pushButton_cancelar")->click();
+                n->close();
+            });
+            child<QPushButton>(d, "pushButton_cupomFiscal")->click();
+            d->close();
+        });
+        const QString impressora = QStringLiteral("balcao:%1").arg(kHost);
+        ShowOrder::abrir(nullptr, pedidos.index(0, 0), &pedidos, impressora, impressora, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("select count(*) from fila_impressao")) == 0, 15000);
+        caixas = boxes.texts();
+    }));
+    QVERIFY(m_pedidoSat > 0);
+    QVERIFY2(EmitirNotaFiscal::idCupomValido(cupomAntes), qPrintable(cupomAntes));
+    // The CF-e of the sale as the device took it: 12.00 in cash.
+    QFile cfe(QDir(m_cupons).filePath(cupomAntes + QStringLiteral(".xml")));
+    QVERIFY(cfe.open(QIODevice::ReadOnly));
+    const QByteArray xml = cfe.readAll();
+    QVERIFY2(xml.contains("<vCFe>12.00</vCFe>"), xml.constData());
+    QVERIFY(xml.contains("<cMP>01</cMP>"));
+    QVERIFY(xml.contains("REFRIGERANTE COLA"));
+    QVERIFY(detalheAberto);
+    QCOMPARE(cupomDepois, QStringLiteral("Status do Cupom: EMITIDO!"));
+    QVERIFY2(caixas.contains(QStringLiteral("Confirma cancelamento de Cupom Fiscal?")), qPrintable(caixas.join('|')));
+    // The sale's coupon and its cancellation; the sale's extract on the
+    // counter's printer.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(m_pedidoSat)), 2);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(m_pedidoSat)), 0);
+    QVERIFY(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"));
+    QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2.0000 X 6.00     12.00"));
+    QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
 }
 
 QTEST_MAIN(TestE2eLoja)
