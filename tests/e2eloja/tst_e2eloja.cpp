@@ -28,7 +28,9 @@
 #include "app/simplecrypt.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
+#include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "orders/pedidos.h"
 #include "online/serviceapi.h"
 #include "orders/acertopedido.h"
 #include "orders/cozinha.h"
@@ -38,6 +40,7 @@
 #include "sales/venda.h"
 #include "settings/estabelecimento.h"
 #include "shell/login.h"
+#include "widgets/password.h"
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
@@ -106,6 +109,7 @@ private slots:
     void deliverySalesInTheStreetModes();
     void deliverySaleByNeighbourhoodAndDispatch();
     void counterSaleWithSatAndItsCancellation();
+    void registerClosedSignedAndApproved();
 
 private:
     int scalar(const QString &sql) { return m_db.scalar(sql).toInt(); }
@@ -262,9 +266,9 @@ void TestE2eLoja::initTestCase()
     moxaro.bindValue(QStringLiteral(":t"), SimpleCrypt::installation().encryptToString(pacote));
     moxaro.bindValue(QStringLiteral(":h"), kHost);
     QVERIFY(moxaro.exec());
-    // The cashier's shift, opened with a float of 100.
+    // The cashier's shift, opened without a float.
     QVERIFY(m_db.exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente,"
-                                     " hor_abertura) values (%1, %2, 100, 0, %2)")
+                                     " hor_abertura) values (%1, %2, 0, 0, %2)")
                           .arg(kCaixa)
                           .arg(m_agora.toSecsSinceEpoch())));
 }
@@ -624,6 +628,77 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
     QVERIFY(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"));
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2.0000 X 6.00     12.00"));
     QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
+}
+
+void TestE2eLoja::registerClosedSignedAndApproved()
+{
+    // The night's end: the cashier counts the drawer in the register screen
+    // of the sales screen and signs the shift off.
+    later(3 * 3600);
+    const int turno = scalar(QStringLiteral("select id_fechacaixa from fechamentocaixa where id_usuario=%1").arg(kCaixa));
+    QVERIFY(turno > 0);
+    QString dinheiro, saldo;
+    QStringList caixas;
+    QVERIFY(vende([&](Venda *v) {
+        MessageRecorder boxes;
+        whenModal<Caixa>([&](Caixa *c) {
+            dinheiro = text(c, "label_dinheiro");
+            // The day's cash sales are in the drawer.
+            typeOnKeypad(QStringLiteral("149"));
+            child<QPushButton>(c, "pushButton_totaldinheiro")->click();
+            saldo = text(c, "label_saldodinheiro");
+            boxes.answerSim();
+            child<QPushButton>(c, "pushButton_assinaCaixa")->click();
+            if (c->isVisible())
+                c->close();
+        });
+        child<QPushButton>(v, "pushButton_caixa")->click();
+        caixas = boxes.texts();
+    }));
+    // Cash: the three deliveries (fee included) and the counter sale.
+    QCOMPARE(dinheiro, QStringLiteral("149.00"));
+    QCOMPARE(saldo, QStringLiteral("0.00"));
+    QVERIFY2(caixas.contains(QStringLiteral("Confirma a assinatura pelo Caixa?")), qPrintable(caixas.join('|')));
+    QVERIFY(!QueryUtility::checkCaixaAberto(kCaixa));
+    QCOMPARE(texto(QStringLiteral("select concat(venda_dinheiro, ':', total_dinheiro, ':', id_gerente, ':', aprovado)"
+                                  " from fechamentocaixa where id_fechacaixa=%1").arg(turno)),
+             QStringLiteral("149.00:149.00:%1:0").arg(kCaixa));
+
+    // The manager, at the cashier's workstation, reviews the signed shift
+    // from the sales screen with the manager's password and approves it.
+    later(600);
+    QStringList revisao;
+    bool aprovou = false;
+    QVERIFY(vende([&](Venda *v) {
+        MessageRecorder boxes;
+        whenModal<PassWord>([](PassWord *senha) {
+            auto *quem = child<QComboBox>(senha, "comboBox_user");
+            quem->setCurrentIndex(quem->findText(QStringLiteral("gerente")));
+            child<QLineEdit>(senha, "lineEdit_pass")->setText(QStringLiteral("senha-gerente"));
+            child<QPushButton>(senha, "pushButton_ok")->click();
+        });
+        whenModal<Pedidos>([&](Pedidos *r) {
+            child<QPushButton>(r, "pushButton_atualizar")->click();
+            auto *lista = child<QTableView>(r, "tableView_fechamentodecaixa");
+            for (int row = 0; row < lista->model()->rowCount(); ++row)
+                if (lista->model()->index(row, 8).data().toInt() == turno) {
+                    lista->setCurrentIndex(lista->model()->index(row, 0));
+                    QMetaObject::invokeMethod(r, "on_tableView_fechamentodecaixa_clicked",
+                                              Q_ARG(QModelIndex, lista->model()->index(row, 0)));
+                    boxes.answerSim();
+                    child<QPushButton>(r, "pushButton_assinatura")->click();
+                    aprovou = true;
+                }
+            r->close();
+        });
+        child<QPushButton>(v, "pushButton_aprovaCaixa")->click();
+        revisao = boxes.texts();
+    }));
+    QVERIFY(aprovou);
+    QVERIFY2(revisao.contains(QStringLiteral("Confirma a prestação de contas?")), qPrintable(revisao.join('|')));
+    QCOMPARE(texto(QStringLiteral("select concat(aprovado, ':', id_aprovador, ':', hor_aprovacao) from fechamentocaixa"
+                                  " where id_fechacaixa=%1").arg(turno)),
+             QStringLiteral("1:%1:%2").arg(kGerente).arg(m_agora.toSecsSinceEpoch()));
 }
 
 QTEST_MAIN(TestE2eLoja)
