@@ -44,6 +44,7 @@
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/fakesmtpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
@@ -68,6 +69,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <quazip/JlCompress.h>
 
 using ShopDriver::text;
 using TestHelpers::child;
@@ -110,6 +113,7 @@ private slots:
     void deliverySaleByNeighbourhoodAndDispatch();
     void counterSaleWithSatAndItsCancellation();
     void registerClosedSignedAndApproved();
+    void monthsCouponsZippedAndMailed();
 
 private:
     int scalar(const QString &sql) { return m_db.scalar(sql).toInt(); }
@@ -699,6 +703,47 @@ void TestE2eLoja::registerClosedSignedAndApproved()
     QCOMPARE(texto(QStringLiteral("select concat(aprovado, ':', id_aprovador, ':', hor_aprovacao) from fechamentocaixa"
                                   " where id_fechacaixa=%1").arg(turno)),
              QStringLiteral("1:%1:%2").arg(kGerente).arg(m_agora.toSecsSinceEpoch()));
+}
+
+void TestE2eLoja::monthsCouponsZippedAndMailed()
+{
+    QVERIFY(m_pedidoSat > 0);
+    const QString cupom = texto(QStringLiteral("select nomearquivo from sat_venda where pedido=%1 order by timestamp"
+                                               " limit 1").arg(m_pedidoSat));
+    QVERIFY(!cupom.isEmpty());
+    // The accountant's address and folder, and the shop's mail account.
+    FakeSmtpServer smtp;
+    QVERIFY2(smtp.iniciar(), qPrintable(smtp.erro()));
+    smtp.trust();
+    const QString envio = m_dir.filePath(QStringLiteral("contador"));
+    QVERIFY(QDir().mkpath(envio));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirContador, envio));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::EmailContador, QStringLiteral("contador@escritorio.com.br")));
+    InstallSettings::setValue(QStringLiteral("smtp/servidor"), QStringLiteral("127.0.0.1"));
+    InstallSettings::setValue(QStringLiteral("smtp/porta"), smtp.porta());
+    InstallSettings::setValue(QStringLiteral("smtp/conta"), QStringLiteral("loja@exemplo.com.br"));
+    InstallSettings::setValue(QStringLiteral("smtp/senha"), QStringLiteral("senha do e-mail"));
+    InstallSettings::setValue(QStringLiteral("smtp/timeoutMs"), 5000);
+
+    // The first main dialog of June sends May's coupons by itself.
+    m_agora = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
+    Clock::set(m_agora);
+    bool enviado = false;
+    QVERIFY(entra(QStringLiteral("admin"), [&](Principal *p) {
+        enviado = QTest::qWaitFor([&] { return !smtp.mensagens().isEmpty(); }, 15000);
+        QTest::qWait(200);
+        p->close();
+    }));
+    QVERIFY(enviado);
+    QVERIFY(smtp.comandos().contains("RCPT TO:<contador@escritorio.com.br>"));
+    const QString zip = envio + QStringLiteral("/05_26_Pizzaria_do_Bairro.zip");
+    QVERIFY2(QFile::exists(zip), qPrintable(QDir(envio).entryList().join(' ')));
+    QVERIFY2(JlCompress::getFileList(zip).contains(cupom + QStringLiteral(".xml")),
+             qPrintable(JlCompress::getFileList(zip).join(' ')));
+    const QByteArray mensagem = smtp.mensagens().first();
+    QVERIFY(mensagem.contains("05_26_Pizzaria_do_Bairro.zip"));
+    QVERIFY(mensagem.contains("rel_05_26.csv"));
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(QStringLiteral("select enviado from sat_envio_mensal where mes='2026-05'")), 1, 5000);
 }
 
 QTEST_MAIN(TestE2eLoja)
