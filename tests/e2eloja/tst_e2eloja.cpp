@@ -3,22 +3,21 @@
 // driven from an empty database by the e2e program): every road goes
 // through the login window, the main dialog and the screens an operator
 // opens from there, against the private MariaDB and RabbitMQ, the SAT
-// emulator library, a network printer on 127.0.0.1 and fake iFood,
-// web-shop, Telegram, distance and SMTP peers.
+// emulator library, a network printer on 127.0.0.1 and fake online
+// service, Telegram, distance and SMTP peers.
 //
 // The roads, in the order of the day: telephone delivery sales to
 // registered customers found by telephone in the customer dialog, priced
-// in each fee mode (by street, by a distance measured online, by
-// neighbourhood), paid on the payment dialog and dispatched to a courier;
-// a counter sale with SAT on, its CF-e sent through the emulator, its
-// extract printed and its coupon cancelled from the order detail; a pizza
-// whose recipe lowers its ingredients' stock once, listed by the low-stock
-// text; an iFood order polled, accepted, cooked, dispatched and finished; a
-// web-shop order announced on the broker, fetched, accepted and finished;
-// the day's sales report and daily report by payment mode on screen, in
-// CSV and by Telegram; the cash register closed, signed off and approved
-// by a manager; and the month's coupons zipped and mailed when the next
-// month's first main dialog starts.
+// in each fee mode (by the street's stored distance, by a distance measured
+// online, and by neighbourhood after the owner switches the mode in the
+// shop screen), paid on the payment dialog, readied by the kitchen and
+// dispatched to a courier; a counter sale with SAT on, its CF-e sent
+// through the emulator, its extract printed and its coupon cancelled from
+// the order detail; a pizza whose recipe lowers its ingredient's stock
+// once, listed by the low-stock text sent by Telegram; the cash register
+// counted, signed off and approved with the manager's password; and the
+// month's coupons zipped and mailed when the next month's first main
+// dialog starts.
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
@@ -112,6 +111,7 @@ private slots:
     void deliverySalesInTheStreetModes();
     void deliverySaleByNeighbourhoodAndDispatch();
     void counterSaleWithSatAndItsCancellation();
+    void recipeLowersItsIngredientOnce();
     void registerClosedSignedAndApproved();
     void monthsCouponsZippedAndMailed();
 
@@ -634,6 +634,85 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
     QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
 }
 
+void TestE2eLoja::recipeLowersItsIngredientOnce()
+{
+    // The mussarela's recipe takes 0.3 kg of cheese, kept in stock by the
+    // kilo; this workstation takes the stock; its low-stock text goes to
+    // the managers by the shop's Telegram bot.
+    QSqlQuery bot;
+    bot.prepare(QStringLiteral("update loja set site=:token"));
+    bot.bindValue(QStringLiteral(":token"), SimpleCrypt::installation().encryptToString(kBotToken));
+    QVERIFY(bot.exec());
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values (4,3,'QUEIJO MUSSARELA','','1');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel,"
+        " promocao, promoligado) values (4,4,3,'901',30,0,127,1,0,0,0);\n"
+        "insert into estoque (id_preco, qmin, qopt, quant) values (4, 1, 2, 2.2);\n"
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 4, 1);\n"
+        "insert into quant_ingrediente (id_quantingr, id_consumivel, quant) values (1, 1, 0.3);\n"
+        "insert into relacaoconsumiveis (id_preco, id_quantingr) values (2, 1)")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::HostEstoque, kHost));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelEstoqueDiario, QStringLiteral("1")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelEstoqueTipo, QStringLiteral("3")));
+    m_web.clearRequests();
+    later(600);
+    int pedido = 0;
+    double depoisDaVenda = -1, depoisDoSegundoLote = -1;
+    QVERIFY(vende([&](Venda *v) {
+        // A mussarela at the counter, paid in cash.
+        QVERIFY(ShopDriver::pickFromMenu(*v, QStringLiteral("Pizzas"), {2}));
+        whenModal<InserirExtras>([](InserirExtras *x) {
+            x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+            if (x->isVisible())
+                x->reject();
+        });
+        child<QPushButton>(v, "pushButton_inseriritem_2")->click();
+        whenModal<FechamentoConta>([&](FechamentoConta *f) {
+            typeOnKeypad(QStringLiteral("36"));
+            auto *modos = child<QComboBox>(f, "comboBox_modopagamento");
+            modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+            QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+            child<QPushButton>(f, "pushButton_fecharconta")->click();
+            if (!f->LeStatusConta())
+                f->reject();
+        });
+        child<QPushButton>(v, "pushButton_finalizarcompra_2")->click();
+        pedido = scalar(QStringLiteral("select max(id_pedido) from pedido"));
+        // The main dialog's once-a-minute job takes the new lines, and the
+        // next minute's finds none left.
+        Principal *principal = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Principal *>(w))
+                principal = p;
+        QVERIFY(principal);
+        later(60);
+        principal->LerPedidoOnline();
+        depoisDaVenda = m_db.scalar(QStringLiteral("select quant from estoque where id_preco=4")).toDouble();
+        later(60);
+        principal->LerPedidoOnline();
+        depoisDoSegundoLote = m_db.scalar(QStringLiteral("select quant from estoque where id_preco=4")).toDouble();
+        principal->EnviarRelatorioEstoque();
+        QTRY_VERIFY_WITH_TIMEOUT(m_web.requestsTo(kTelegram).size() >= 2, 5000);
+    }));
+    QVERIFY(pedido > 0);
+    QCOMPARE(texto(QStringLiteral("select id_cardapio from pedido_detalhe where id_pedido=%1").arg(pedido)),
+             QStringLiteral("2"));
+    QVERIFY2(qAbs(depoisDaVenda - 1.9) < 1e-4, qPrintable(QString::number(depoisDaVenda)));
+    QVERIFY2(qAbs(depoisDoSegundoLote - 1.9) < 1e-4, qPrintable(QString::number(depoisDoSegundoLote)));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where consumido=0")), 0);
+    // The low-stock text lists the cheese, to the admin and the manager.
+    QStringList textos, chats;
+    for (const auto &r : m_web.requestsTo(kTelegram)) {
+        const QJsonObject corpo = QJsonDocument::fromJson(r.body).object();
+        chats << corpo.value(QStringLiteral("chat_id")).toVariant().toString();
+        textos << corpo.value(QStringLiteral("text")).toString();
+    }
+    QVERIFY2(textos.contains(QStringLiteral("Itens com quantidade abaixo do programado\nData: 15/05/2026\n"
+                                            "Item|quant|limite\n1-QUEIJO MUSSARELA 1.9 2\n")),
+             qPrintable(textos.join('|')));
+    QVERIFY2(chats.contains(QStringLiteral("5001")) && chats.contains(QStringLiteral("5002")), qPrintable(chats.join(' ')));
+}
+
 void TestE2eLoja::registerClosedSignedAndApproved()
 {
     // The night's end: the cashier counts the drawer in the register screen
@@ -648,7 +727,7 @@ void TestE2eLoja::registerClosedSignedAndApproved()
         whenModal<Caixa>([&](Caixa *c) {
             dinheiro = text(c, "label_dinheiro");
             // The day's cash sales are in the drawer.
-            typeOnKeypad(QStringLiteral("149"));
+            typeOnKeypad(QStringLiteral("185"));
             child<QPushButton>(c, "pushButton_totaldinheiro")->click();
             saldo = text(c, "label_saldodinheiro");
             boxes.answerSim();
@@ -659,14 +738,14 @@ void TestE2eLoja::registerClosedSignedAndApproved()
         child<QPushButton>(v, "pushButton_caixa")->click();
         caixas = boxes.texts();
     }));
-    // Cash: the three deliveries (fee included) and the counter sale.
-    QCOMPARE(dinheiro, QStringLiteral("149.00"));
+    // Cash: the three deliveries (fee included) and the two counter sales.
+    QCOMPARE(dinheiro, QStringLiteral("185.00"));
     QCOMPARE(saldo, QStringLiteral("0.00"));
     QVERIFY2(caixas.contains(QStringLiteral("Confirma a assinatura pelo Caixa?")), qPrintable(caixas.join('|')));
     QVERIFY(!QueryUtility::checkCaixaAberto(kCaixa));
     QCOMPARE(texto(QStringLiteral("select concat(venda_dinheiro, ':', total_dinheiro, ':', id_gerente, ':', aprovado)"
                                   " from fechamentocaixa where id_fechacaixa=%1").arg(turno)),
-             QStringLiteral("149.00:149.00:%1:0").arg(kCaixa));
+             QStringLiteral("185.00:185.00:%1:0").arg(kCaixa));
 
     // The manager, at the cashier's workstation, reviews the signed shift
     // from the sales screen with the manager's password and approves it.
