@@ -51,6 +51,7 @@
 #include "shell/printspooler.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -87,33 +88,12 @@ T *child(QObject *parent, const char *name)
     return w;
 }
 
+// A list's row by its text, and the printers listening on 127.0.0.1.
 QModelIndex linhaCom(QAbstractItemView *view, int column, const QString &text)
 {
-    QAbstractItemModel *model = view->model();
-    for (int row = 0; model && row < model->rowCount(); ++row)
-        if (model->index(row, column).data().toString() == text)
-            return model->index(row, column);
-    return QModelIndex();
+    return ShopDriver::rowWith(view, column, text);
 }
-
-// A printer on 127.0.0.1 that keeps what it is sent.
-class Listener
-{
-public:
-    Listener()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this]() {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s]() { received += s->readAll(); });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray received;
-
-private:
-    QTcpServer m_server;
-};
+using Listener = PrinterListener;
 
 // The amount tendered, typed on the keypad the payment dialog opens.
 void typeOnKeypad(const QString &keys)
@@ -132,14 +112,7 @@ void typeOnKeypad(const QString &keys)
 // the table and the payments in a known order on a loaded machine.
 const QDateTime kAbertura(QDate(2026, 5, 15), QTime(11, 0));
 
-QString text(QWidget *w, const char *name)
-{
-    if (auto *l = w->findChild<QLabel *>(QLatin1String(name)))
-        return l->text();
-    if (auto *b = w->findChild<QPushButton *>(QLatin1String(name)))
-        return b->text();
-    return QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
+using ShopDriver::text;
 
 // What the register screen showed, read while it was open.
 struct Registro {
@@ -586,29 +559,7 @@ void TestE2e::cadastraModosPagamento(ModoPag *d)
 
 bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas)
 {
-    // The group in the menu box, the entries selected in the menu list, a
-    // double click: the way the sales screen takes an item into the cart.
-    auto *grupos = child<QComboBox>(&v, "comboBox_menu_2");
-    const int i = grupos->findText(grupo);
-    if (i < 0)
-        return false;
-    grupos->setCurrentIndex(i);
-    emit grupos->activated(i);
-    QMetaObject::invokeMethod(grupos, "activated", Q_ARG(QString, grupos->itemText(i)));
-    auto *lista = child<QTableView>(&v, "tableView_cardapio_2");
-    QAbstractItemModel *m = lista->model();
-    lista->selectionModel()->clearSelection();
-    for (int id : entradas) {
-        int linha = -1;
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toInt() == id)
-                linha = r;
-        if (linha < 0)
-            return false;
-        lista->selectionModel()->select(m->index(linha, 2), QItemSelectionModel::Select);
-    }
-    emit lista->doubleClicked(lista->currentIndex());
-    return true;
+    return ShopDriver::pickFromMenu(v, grupo, entradas);
 }
 
 int TestE2e::entrada(const QString &codigo)
