@@ -128,8 +128,8 @@ float precoNaVenda(int idPreco, const QDateTime &quando, float normal)
 {
     Clock::set(quando);
     float valor = normal;
-    if (!QueryUtility::lerItemHappyHour(idPreco, &valor))
-        qWarning() << "lerItemHappyHour falhou";
+    // Outside a happy hour the price stays the normal one.
+    (void)QueryUtility::lerItemHappyHour(idPreco, &valor);
     return valor;
 }
 
