@@ -147,48 +147,28 @@ bool Entrega::InsereEntrega(const QVariantList &lista, const QVariantList &local
 
 bool Entrega::ApagaEntrega(const QVariantList &ids)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("delete from entrega where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "ApagaEntrega" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("delete from entrega where id_entrega=:id"),
+                                     {{QStringLiteral(":id"), ids}}, "ApagaEntrega");
 }
 
 bool Entrega::GravaStatusBairro(const QVariantList &ids, const QVariantList &status)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega set ativo=:status where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "GravaStatusBairro" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("update entrega set ativo=:status where id_entrega=:id"),
+                                     {{QStringLiteral(":status"), status}, {QStringLiteral(":id"), ids}},
+                                     "GravaStatusBairro");
 }
 
 bool Entrega::AtualizaEntrega(const QVariantList &ids, const QVariantList &valores, const QVariantList &percentuais,
                               const QVariantList &extras, const QVariantList &reduzidos)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra, "
-                                 "valorred=:reduzido where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":valor"), valores);
-    query.bindValue(QStringLiteral(":percentual"), percentuais);
-    query.bindValue(QStringLiteral(":extra"), extras);
-    query.bindValue(QStringLiteral(":reduzido"), reduzidos);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "AtualizaEntrega" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra, "
+                                                    "valorred=:reduzido where id_entrega=:id"),
+                                     {{QStringLiteral(":valor"), valores},
+                                      {QStringLiteral(":percentual"), percentuais},
+                                      {QStringLiteral(":extra"), extras},
+                                      {QStringLiteral(":reduzido"), reduzidos},
+                                      {QStringLiteral(":id"), ids}},
+                                     "AtualizaEntrega");
 }
 
 // ---- tab 0: choosing the city and the neighbourhoods ---------------------------
@@ -281,11 +261,9 @@ void Entrega::on_pushButton_inserirbairros_clicked()
 
 void Entrega::on_pushButton_apagar_clicked()
 {
-    const QList<int> linhas = EntregaListas::selectedRows(ui->tableView_entrega);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(ui->tableView_entrega, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids;
     for (int linha : linhas)
         ids << modalentrega->index(linha, ColId).data().toInt();
@@ -374,11 +352,9 @@ void Entrega::trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int 
 {
     if (origem->rowCount() == 0)
         return;
-    const QList<int> linhas = EntregaListas::selectedRows(view);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(view, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids, status;
     QStringList nomes;
     for (int linha : linhas) {
