@@ -3,6 +3,7 @@
 #include "app/globals.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 struct AccentRow {
@@ -92,4 +93,20 @@ QString Utility::JobTitle(int index)
 QString Utility::normalizeUserName(const QString &typed)
 {
     return StrSemAcento(typed.toLower()).simplified().remove(QLatin1Char(' '));
+}
+
+QString Utility::cutField(int num, const QString &codigo)
+{
+    if (num == 0)
+        return codigo;
+    const QStringList campos = codigo.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    QString resultado;
+    for (int i = 1; i <= campos.size(); ++i) {
+        if (i == num)
+            continue;
+        if (!resultado.isEmpty())
+            resultado += QLatin1Char('.');
+        resultado += campos.at(i - 1);
+    }
+    return resultado;
 }

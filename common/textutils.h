@@ -23,6 +23,10 @@ QString insertposstr(QString ins, QString str, int n);
 // quoting: statements always bind their values.
 QString InsertQuote(QString str);
 
+// A code of fields joined by points without its field num (counted from 1);
+// a num that names no field leaves the code as it is.
+QString cutField(int num, const QString &codigo);
+
 // num with exactly format decimals, '.' as separator, no grouping.
 QString NumberFormat(float num, int format);
 // A login name as users are stored: lower case, no accents, no blanks.

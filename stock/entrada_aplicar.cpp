@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
+#include "common/textutils.h"
 #include "stock/entrada.h"
 #include "stock/tabelas.h"
 #include "widgets/delegates/colorquantdelegate.h"
@@ -480,18 +481,7 @@ void Entrada::aplicarEstoque()
 
 QString Entrada::cutField(int num, const QString &str)
 {
-    if (num == 0)
-        return str;
-    const QStringList campos = str.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    QString resultado;
-    for (int i = 1; i <= campos.size(); ++i) {
-        if (i == num)
-            continue;
-        if (!resultado.isEmpty())
-            resultado += QLatin1Char('.');
-        resultado += campos.at(i - 1);
-    }
-    return resultado;
+    return Utility::cutField(num, str);
 }
 
 bool Entrada::alteraEntrada(int num, QSqlQueryModel *model)
