@@ -10,8 +10,6 @@
 #include "common/textutils.h"
 #include "stock/entrada.h"
 #include "stock/tabelas.h"
-#include "widgets/delegates/colorquantdelegate.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
@@ -361,16 +359,11 @@ void Entrada::MostrarEstoque(const QString &codigo)
                                   QString(),
                                   QStringLiteral("Preço Venda"),
                                   QStringLiteral("Cód. Barras")};
-    for (int c = 0; c < captions.size(); ++c)
-        if (!captions.at(c).isEmpty())
-            estoque->setHeaderData(c, Qt::Horizontal, captions.at(c));
+    TelasEstoque::titular(estoque, captions);
     ui->tableView_estoque->setModel(estoque);
     for (int c : {0, 1, 9, 10, 11, 14})
         ui->tableView_estoque->hideColumn(c);
-    if (!ui->tableView_estoque->itemDelegate()->inherits("ColorQuantDelegate")) {
-        ui->tableView_estoque->setItemDelegate(new ColorQuantDelegate(ui->tableView_estoque));
-        ui->tableView_estoque->setItemDelegateForColumn(12, new NumberFormatDelegate(ui->tableView_estoque));
-    }
+    TelasEstoque::pintarEstoque(ui->tableView_estoque);
     ui->tableView_estoque->resizeColumnsToContents();
     ui->tableView_estoque->resizeRowsToContents();
 }
