@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -109,4 +110,13 @@ QString Utility::cutField(int num, const QString &codigo)
         resultado += campos.at(i - 1);
     }
     return resultado;
+}
+
+std::optional<double> Utility::lerDecimal(const QString &texto)
+{
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(FloatNumber(texto.trimmed()), &ok);
+    if (!ok)
+        return std::nullopt;
+    return valor;
 }

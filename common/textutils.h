@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Utility {
 // The text with accented vowels replaced by plain ones of the same case and
 // both Ç and ç replaced by a lower-case c; every other character stays.
@@ -13,6 +15,9 @@ bool CompareString(QString str1, QString str2);
 
 // Decimal commas become points.
 QString FloatNumber(QString s);
+// A number as typed, with a decimal comma or point and blanks around it;
+// nothing for an empty field or any other text.
+std::optional<double> lerDecimal(const QString &texto);
 // The text with commas as points; *flag is false when it holds a letter or
 // more than one point. Nothing else is checked.
 QString isNumber(bool *flag, QString number);

@@ -16,7 +16,6 @@
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -27,15 +26,6 @@ const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
 // Columns of the delivered-neighbourhood lists.
 enum ColEntrega { ColId = 0, ColBairroId = 1, ColCidadeId = 2, ColBairro = 3, ColCidade = 4, ColValor = 5,
                   ColPercentual = 6, ColExtra = 7, ColReduzida = 8 };
-
-// A percentage as typed: a decimal comma or point; empty or anything else
-// is refused.
-bool lerPercentual(const QString &texto, double *valor)
-{
-    bool ok = false;
-    *valor = QLocale::c().toDouble(Utility::FloatNumber(texto.trimmed()), &ok);
-    return ok;
-}
 } // namespace
 
 // ---- the lists -------------------------------------------------------------------
@@ -311,9 +301,9 @@ void Entrega::on_pushButton_gravar_clicked()
     // An empty field is refused like a mistyped one: stored empty it would
     // be an error or a fee of 0.
     const std::optional<Money> valor = Money::parse(ui->lineEdit_valor->text());
-    double percentual = 0;
+    const std::optional<double> percentual = Utility::lerDecimal(ui->lineEdit_percentual->text());
     const std::optional<Money> extra = Money::parse(ui->lineEdit_extra->text());
-    if (!valor || !lerPercentual(ui->lineEdit_percentual->text(), &percentual) || !extra) {
+    if (!valor || !percentual || !extra) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Erro na digitação de valores!!!"));
         return;
     }
@@ -322,7 +312,7 @@ void Entrega::on_pushButton_gravar_clicked()
     query.prepare(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra "
                                  "where id_entrega=:id"));
     query.bindValue(QStringLiteral(":valor"), valor->toSql());
-    query.bindValue(QStringLiteral(":percentual"), percentual);
+    query.bindValue(QStringLiteral(":percentual"), *percentual);
     query.bindValue(QStringLiteral(":extra"), extra->toSql());
     query.bindValue(QStringLiteral(":id"), id_entrega);
     if (!query.exec()) {
