@@ -510,11 +510,8 @@ void Principal::showUser()
     ui->label_status->setText(roleName(user_tipo));
 }
 
-void Principal::NovoUsuario()
+void Principal::pedirLogin()
 {
-    if (user_id != 0 || !flaguser)
-        return;
-    flaguser = false;
     ui->label_nomeuser->setText(QStringLiteral("user_logado"));
     ui->label_status->clear();
     ui->label_nome->clear();
@@ -522,6 +519,14 @@ void Principal::NovoUsuario()
     dialog.setModal(true);
     dialog.exec();
     Acesso();
+}
+
+void Principal::NovoUsuario()
+{
+    if (user_id != 0 || !flaguser)
+        return;
+    flaguser = false;
+    pedirLogin();
     // A cashier's workstation runs the spooler however the cashier logged
     // in: a switch to a cashier starts it if the start did not.
     if (!spooler.isActive())
@@ -974,15 +979,8 @@ void Principal::on_pushButton_configsat_clicked()
 
 void Principal::on_pushButton_venda_clicked()
 {
-    if (user_id == 0) {
-        ui->label_nomeuser->setText(QStringLiteral("user_logado"));
-        ui->label_status->clear();
-        ui->label_nome->clear();
-        SenhaUsuario dialog;
-        dialog.setModal(true);
-        dialog.exec();
-        Acesso();
-    }
+    if (user_id == 0)
+        pedirLogin();
     if (user_id == 0 || vendaAberta)
         return;
     // Hiding ends the main dialog's own run: when the sales window closes,
