@@ -9,7 +9,7 @@
 #include "common/textutils.h"
 #include "delivery/condominio.h"
 #include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -376,15 +376,8 @@ void NovoCondominio::on_pushButton_editarcondominio_clicked()
         Utility::critical(this, QStringLiteral("Editar Condomínio"), QStringLiteral("Favor selecionar um Condo!"));
         return;
     }
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Alterar Taxa Extra"), QStringLiteral("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, QStringLiteral("Alterar Taxa Extra")))
+        return;
     Condominio registro(nullptr);
     registro.SetValues(conn, id_condo);
     registro.setModal(true);

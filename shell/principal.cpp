@@ -68,6 +68,7 @@
 #include "stock/mostrarestoque.h"
 #include "stock/relacionaritensconsumo.h"
 #include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -1065,15 +1066,8 @@ void Principal::on_pushButton_cadastroendereco_2_clicked()
 void Principal::on_pushButton_vales_clicked()
 {
     constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
-    if ((user_tipo & kPodeVales) == 0) {
-        PassWord senha(&conn, kPodeVales);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(kPodeVales, &conn, this, tr("Digite sua senha"), tr("Senha Incorreta")))
+        return;
     Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();

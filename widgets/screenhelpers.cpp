@@ -42,6 +42,26 @@ bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent
     return false;
 }
 
+bool Utility::supervisorAutoriza(int mascara, Login *conn, QWidget *parent, const QString &titulo,
+                                 const QString &texto, Autorizador *quem)
+{
+    if ((user_tipo & mascara) != 0)
+        return true;
+    PassWord senha(conn, mascara);
+    senha.setModal(true);
+    senha.exec();
+    if (!senha.UsuarioPermitido()) {
+        Utility::critical(parent, titulo, texto);
+        return false;
+    }
+    if (quem) {
+        quem->id = senha.IDUsuarioPermitido();
+        quem->login = senha.LoginUsuarioPermitido();
+        quem->nome = senha.NomeUsuarioPermitido();
+    }
+    return true;
+}
+
 void Utility::TableColumn(QTableView *table)
 {
     if (!table || !table->selectionModel())

@@ -23,6 +23,18 @@ float tecladoNum(float valor);
 // authoriser's Telegram chat id becomes TelegramID. A refusal shows
 // "Senha Incorreta" and gives false.
 bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
+// Who authorised through the password dialog.
+struct Autorizador {
+    int id = 0;
+    QString login;
+    QString nome;
+};
+// True at once when the logged-in user has one of the roles of mascara;
+// otherwise a supervisor of those roles must authorise in the modal password
+// dialog, and *quem (when given) tells who did. A refusal shows texto under
+// titulo and gives false.
+bool supervisorAutoriza(int mascara, Login *conn, QWidget *parent, const QString &titulo,
+                        const QString &texto = QStringLiteral("Senha Incorreta"), Autorizador *quem = nullptr);
 // Keeps the table's selection in one column: the column of the first
 // selected cell; cells selected in other columns are deselected.
 void TableColumn(QTableView *table);
