@@ -345,21 +345,8 @@ void Entrada::aplicarNovo(double a)
 void Entrada::MostrarEstoque(const QString &codigo)
 {
     QueryUtility::LerEstoque(conexao, estoque, codigo, itensTipo, itensTam, kLimiteEstoque);
-    const QStringList captions = {QString(),
-                                  QString(),
-                                  QStringLiteral("ID"),
-                                  QStringLiteral("Item"),
-                                  QStringLiteral("Categoria"),
-                                  QStringLiteral("Tamanho"),
-                                  QStringLiteral("Q min"),
-                                  QStringLiteral("Q ótima"),
-                                  QStringLiteral("Quant. atual"),
-                                  QString(),
-                                  QString(),
-                                  QString(),
-                                  QStringLiteral("Preço Venda"),
-                                  QStringLiteral("Cód. Barras")};
-    TelasEstoque::titular(estoque, captions);
+    TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
+                                       << QStringLiteral("Preço Venda") << QStringLiteral("Cód. Barras"));
     ui->tableView_estoque->setModel(estoque);
     for (int c : {0, 1, 9, 10, 11, 14})
         ui->tableView_estoque->hideColumn(c);

@@ -80,22 +80,8 @@ void MostrarEstoque::AtualizarTela()
     if (!estoque)
         return;
     QueryUtility::LerEstoque(conn, estoque, filtro, stipo, stamanho, kLimiteEstoque);
-    const QStringList captions = {QString(),
-                                  QString(),
-                                  QStringLiteral("ID"),
-                                  QStringLiteral("Item"),
-                                  QStringLiteral("Categoria"),
-                                  QStringLiteral("Tamanho"),
-                                  QStringLiteral("Q min"),
-                                  QStringLiteral("Q ótima"),
-                                  QStringLiteral("Quant. atual"),
-                                  QString(),
-                                  QString(),
-                                  QString(),
-                                  QStringLiteral("Preço"),
-                                  QString(),
-                                  QStringLiteral("Embalagem")};
-    TelasEstoque::titular(estoque, captions);
+    TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
+                                       << QStringLiteral("Preço") << QString() << QStringLiteral("Embalagem"));
     TelasEstoque::mostrar(estoque, sortEstoque, ui->tableView_estoque);
     for (int c : {0, 1, 9, 10, 11, 13})
         ui->tableView_estoque->hideColumn(c);

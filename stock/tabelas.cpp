@@ -75,6 +75,22 @@ void TelasEstoque::mostrarProdutos(QAbstractItemModel *model, QSortFilterProxyMo
     view->resizeColumnsToContents();
 }
 
+QStringList TelasEstoque::titulosEstoque()
+{
+    return {QString(),
+            QString(),
+            QStringLiteral("ID"),
+            QStringLiteral("Item"),
+            QStringLiteral("Categoria"),
+            QStringLiteral("Tamanho"),
+            QStringLiteral("Q min"),
+            QStringLiteral("Q ótima"),
+            QStringLiteral("Quant. atual"),
+            QString(),
+            QString(),
+            QString()};
+}
+
 void TelasEstoque::pintarEstoque(QTableView *view)
 {
     if (view->itemDelegate()->inherits("ColorQuantDelegate"))

@@ -46,6 +46,10 @@ void titular(QAbstractItemModel *model, const QStringList &titulos);
 void mostrarProdutos(QAbstractItemModel *model, QSortFilterProxyModel *proxy, QTableView *view,
                      const QStringList &titulos);
 
+// The headings of the stock list (QueryUtility::LerEstoque) up to its
+// price column, which each screen heads in its own words.
+QStringList titulosEstoque();
+
 // The stock list's quantities coloured against their minimum and optimum,
 // and its sale price in money format; set once per view.
 void pintarEstoque(QTableView *view);
