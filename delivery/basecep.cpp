@@ -51,12 +51,17 @@ bool BaseCep::gravarFaixaBairro(int modo, int bai_nu, int cepmin, int cepmax)
                             : QStringLiteral("update log_faixa_bairro set fcb_rad_ini=:rad_ini, fcb_suf_ini=:suf_ini, "
                                              "fcb_rad_fim=:rad_fim, fcb_suf_fim=:suf_fim where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    query.bindValue(QStringLiteral(":rad_ini"), cepmin / 1000);
-    query.bindValue(QStringLiteral(":suf_ini"), cepmin % 1000);
-    query.bindValue(QStringLiteral(":rad_fim"), cepmax / 1000);
-    query.bindValue(QStringLiteral(":suf_fim"), cepmax % 1000);
+    bindFaixa(query, cepmin, cepmax);
     if (query.exec())
         return true;
     qDebug() << "GravaFaixaBairro" << query.lastError().text();
     return false;
+}
+
+void BaseCep::bindFaixa(QSqlQuery &query, int cepmin, int cepmax)
+{
+    query.bindValue(QStringLiteral(":rad_ini"), cepmin / 1000);
+    query.bindValue(QStringLiteral(":suf_ini"), cepmin % 1000);
+    query.bindValue(QStringLiteral(":rad_fim"), cepmax / 1000);
+    query.bindValue(QStringLiteral(":suf_fim"), cepmax % 1000);
 }

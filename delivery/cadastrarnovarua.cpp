@@ -623,10 +623,7 @@ bool CadastrarNovaRua::gravaFaixaLoc(bool insert, int loc_nu, int cepMin, int ce
                          : QStringLiteral("update log_faixa_localidade set loc_rad1_ini=:rad_ini, loc_suf1_ini=:suf_ini, "
                                           "loc_rad1_fim=:rad_fim, loc_suf1_fim=:suf_fim where loc_nu_sequencial=:loc_nu"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    query.bindValue(QStringLiteral(":rad_ini"), cepMin / 1000);
-    query.bindValue(QStringLiteral(":suf_ini"), cepMin % 1000);
-    query.bindValue(QStringLiteral(":rad_fim"), cepMax / 1000);
-    query.bindValue(QStringLiteral(":suf_fim"), cepMax % 1000);
+    BaseCep::bindFaixa(query, cepMin, cepMax);
     if (query.exec())
         return true;
     qDebug() << "gravaFaixaLoc" << query.lastError().text();
