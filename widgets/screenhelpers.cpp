@@ -24,6 +24,17 @@ float Utility::tecladoNum(float valor)
     return qAbs(numero);
 }
 
+QString Utility::tecladoTexto(const QString &texto)
+{
+    float zero = 0;
+    Keypad teclado;
+    teclado.SetValues(&zero);
+    teclado.initString(texto);
+    teclado.setModal(true);
+    teclado.exec();
+    return teclado.readString();
+}
+
 bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent)
 {
     int mascara = 0;

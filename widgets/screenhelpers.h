@@ -18,6 +18,9 @@ namespace Utility {
 // Runs the keypad modally preset with valor and returns the absolute value
 // it holds afterwards (valor's own when the keypad was closed without Enter).
 float tecladoNum(float valor);
+// Runs the keypad modally as a text entry preset with texto and returns what
+// it holds afterwards.
+QString tecladoTexto(const QString &texto);
 // True at once when the logged-in user has one of the roles (their OR);
 // otherwise a supervisor of those roles must authorise (PassWord). The
 // authoriser's Telegram chat id becomes TelegramID. A refusal shows
