@@ -230,14 +230,8 @@ void Entrada::on_pushButton_ajuste_clicked()
         Utility::information(this, kTitulo, QStringLiteral("Selecionar Faixa de %"));
         return;
     }
-    if (ui->comboBox_tamanho->currentIndex() <= 0) {
-        Utility::information(this, kTitulo, QStringLiteral("Selecionar tamanho"));
+    if (!tamanhoECategoria())
         return;
-    }
-    if (ui->comboBox_tipo->currentIndex() <= 0) {
-        Utility::information(this, kTitulo, QStringLiteral("Selecionar categoria"));
-        return;
-    }
     nome = ui->lineEdit_descricao_2->text();
     if (nome.isEmpty()) {
         Utility::information(this, kTitulo, QStringLiteral("Descrição do item em branco"));
@@ -425,18 +419,23 @@ bool Entrada::updateEstoque(int idPreco, double quantidade)
     return executar(query, "updateEstoque");
 }
 
-void Entrada::aplicarEstoque()
+bool Entrada::tamanhoECategoria()
 {
-    // An entry whose size or category is taken away drops out of every list
-    // that joins them.
     if (ui->comboBox_tamanho->currentIndex() <= 0) {
         Utility::information(this, kTitulo, QStringLiteral("Selecionar tamanho"));
-        return;
+        return false;
     }
     if (ui->comboBox_tipo->currentIndex() <= 0) {
         Utility::information(this, kTitulo, QStringLiteral("Selecionar categoria"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Entrada::aplicarEstoque()
+{
+    if (!tamanhoECategoria())
+        return;
     const QString descricao = ui->lineEdit_descricao_2->text();
     if (descricao.isEmpty()) {
         Utility::information(this, kTitulo, QStringLiteral("Descrição do item em branco"));
