@@ -8,7 +8,7 @@
 #include "checkout/alteraitem.h"
 #include "printing/orderlines.h"
 #include "printing/printqueue.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -79,15 +79,10 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
         return;
     QString tag48;
     QueryUtility::LerConfig(ConfigTag::SenhaCorrigeMesa, &tag48);
-    if (tag48 == QLatin1String("SIM") && (user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Alterar itens na mesa"), QStringLiteral("Senha Incorreta"));
-            return;
-        }
-    }
+    if (tag48 == QLatin1String("SIM")
+        && !Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this,
+                                        QStringLiteral("Alterar itens na mesa")))
+        return;
     const int row = index.row();
     const QString pergunta =
         QStringLiteral("Confirma apagar %1?").arg(detalhecomanda->index(row, 4).data().toString());
