@@ -450,6 +450,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // the 31st moved to the 28th of February is due on the 31st again in
         // March (0: the day of its due date).
         {446, QStringLiteral("ALTER TABLE contasapagar ADD dia_vencimento int default 0")},
+        // Lines sold by weight are corrected by the gram: the change record
+        // keeps the quantities as they were typed.
+        {550, QStringLiteral("ALTER TABLE alteracao MODIFY quantOrg decimal(10,3) NOT NULL,"
+                             " MODIFY quantFinal decimal(10,3) NOT NULL, MODIFY saldo decimal(10,3) NOT NULL")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

@@ -69,6 +69,10 @@ Venda::Venda(Login *conexao, QWidget *parent)
 Venda::~Venda()
 {
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
+    // The test sound belongs to the box: it does not ring on once the box
+    // that started it is gone.
+    if (ui->checkBox_som->isChecked())
+        ifood_testalarm = false;
     delete cliente;
     delete ui;
 }
@@ -104,15 +108,17 @@ void Venda::habilitaBotoesOnline()
     if ((flagAtivar || Moxaro_ID == 0) && !localOnly)
         return;
     flagAtivar = true;
+    // "Cardápio" follows "Ativar Itens": both change what the online
+    // channels offer.
+    bool ativar = true;
     if (ifood_hostname.isEmpty() && moxaroHost.isEmpty()) {
-        ui->pushButton_ativar->setEnabled(true);
         ui->pushButton_atendonline->setEnabled(false);
     } else if (hostname != ifood_hostname && hostname != moxaroHost) {
-        ui->pushButton_ativar->setEnabled(false);
+        ativar = false;
         ui->pushButton_atendonline->setEnabled(false);
-    } else {
-        ui->pushButton_ativar->setEnabled(true);
     }
+    ui->pushButton_ativar->setEnabled(ativar);
+    ui->pushButton_alterarcardapio->setEnabled(ativar);
 }
 
 void Venda::on_pushButton_ativar_clicked()
