@@ -9,6 +9,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "checkout/mesa.h"
 #include "online/serviceapi.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
@@ -344,8 +345,17 @@ void TestVendaInicio::startByRoleAndShop()
     for (int n = 1; n <= mesas; ++n)
         QVERIFY(m_db.exec(QStringLiteral("insert into defmesa (numero, nummesa, apelido) values (%1, '%1', '')").arg(n)));
     MessageRecorder messages;
+    // A waiter of a shop with tables starts at the table picker.
+    const bool picker = loja == 0 && papel == Role::Garcom && mesas > 0;
+    bool abriuPicker = false;
+    if (picker)
+        whenModal<Mesa>([&abriuPicker](Mesa *m) {
+            abriuPicker = true;
+            m->close();
+        });
     Venda v(nullptr);
     QCOMPARE(messages.count(), 0);
+    QCOMPARE(abriuPicker, picker);
 
     auto *combo = child<QComboBox>(&v, "comboBox_atendimento");
     QCOMPARE(comboTexts(combo), atendimento);
