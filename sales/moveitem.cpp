@@ -7,6 +7,7 @@
 #include "printing/orderlines.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -168,6 +169,7 @@ void MoveItem::showMesa(int idPedido, QSqlQueryModel *model, QTableView *view)
     else
         QueryUtility::LerDetalhes(idPedido, model);
     view->setModel(model);
+    view->verticalHeader()->hide();
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, c <= 2 || (c >= 7 && c <= 16));
     view->resizeColumnsToContents();

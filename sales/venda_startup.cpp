@@ -516,8 +516,10 @@ void Venda::desabilitaNaoConstruidos()
     ui->pushButton_finalizarcompra_2->setEnabled(false);
 #endif
     // The control panel's exit and shop settings are later work.
-    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_config), static_cast<QWidget *>(ui->pushButton_fechar)})
+    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_config), static_cast<QWidget *>(ui->pushButton_fechar)}) {
         w->setEnabled(false);
+        w->setToolTip(QStringLiteral("Ainda não disponível"));
+    }
 }
 
 // ---------------------------------------------------------------- attendance

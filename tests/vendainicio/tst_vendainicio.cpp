@@ -1095,9 +1095,11 @@ void TestVendaInicio::openAccounts()
     QCOMPARE(pedidos.columnCount(), 11);
     int linha = pedidos.data(pedidos.index(0, 0)).toInt() == a1 ? 0 : 1;
     QCOMPARE(pedidos.data(pedidos.index(linha, 5)).toString(), QStringLiteral("Caixa"));
-    QCOMPARE(pedidos.data(pedidos.index(linha, 6)).toString(), QStringLiteral("1234.50"));
-    QCOMPARE(pedidos.data(pedidos.index(linha, 7)).toString(), QStringLiteral("2.00"));
-    QCOMPARE(pedidos.data(pedidos.index(1 - linha, 6)).toString(), QString());
+    // Plain amounts, no thousands separator: the payment dialog adds them up.
+    QCOMPARE(pedidos.data(pedidos.index(linha, 6)).toDouble(), 1234.5);
+    QVERIFY(!pedidos.data(pedidos.index(linha, 6)).toString().contains(QLatin1Char(',')));
+    QCOMPARE(pedidos.data(pedidos.index(linha, 7)).toDouble(), 2.0);
+    QCOMPARE(pedidos.data(pedidos.index(1 - linha, 6)).toDouble(), 0.0);
 }
 
 void TestVendaInicio::previousSales()
