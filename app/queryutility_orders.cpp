@@ -69,10 +69,10 @@ QString detailWithOrder(const QString &whereAndOrder)
 }
 
 // Runs the batch that rewrites or deletes the given lines.
-bool writeLines(const QVariantList &ids, int qty, const QString &obs)
+bool writeLines(const QVariantList &ids, double qty, const QString &obs)
 {
     QSqlQuery query;
-    if (qty == 0) {
+    if (qty <= 0) {
         query.prepare(QStringLiteral("delete from pedido_detalhe where id_pedidodetalhe=:id"));
         query.bindValue(QStringLiteral(":id"), ids);
     } else {
@@ -278,7 +278,7 @@ float QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
     return total;
 }
 
-bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, double qty, const QString &obs)
 {
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;
@@ -292,7 +292,7 @@ bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, int qty, const 
     return writeLines(ids, qty, obs);
 }
 
-bool QueryUtility::WriteLineValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+bool QueryUtility::WriteLineValues(int linha, QSqlQueryModel *model, double qty, const QString &obs)
 {
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;

@@ -89,7 +89,7 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
     // The questions come first, so that no transaction waits on the operator.
     enum class Acao { Nenhuma, Gravar, Apagar };
     Acao acao = Acao::Nenhuma;
-    int quantidade = 0;
+    double quantidade = 0;
     QString obs;
     if (detalhecomanda->index(row, 1).data().toInt() == 1) {
         AlteraItem item;
@@ -98,9 +98,9 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
         item.exec();
         quantidade = item.ReadQuantity();
         obs = item.ReadObs();
-        if (quantidade != detalhecomanda->index(row, 3).data().toInt()
-            || obs != detalhecomanda->index(row, 7).data().toString()) {
-            if (quantidade != 0 || Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
+        if (item.alterado()) {
+            if (!AlteraItem::mesmaQuantidade(quantidade, 0)
+                || Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
                 acao = Acao::Gravar;
         }
     } else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this)) {

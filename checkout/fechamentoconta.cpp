@@ -478,9 +478,10 @@ void FechamentoConta::setContasAbertos(QModelIndexList lista, QSqlQueryModel *co
     for (const QModelIndex &idx : lista) {
         const int row = idx.row();
         const int pedido = contas->index(row, 0).data().toInt();
+        // The order's discount column already holds its voucher.
         if (pedido != anterior)
             total += cell(contas, row, 9) + cell(contas, row, 1) + cell(contas, row, 10) - cell(contas, row, 6)
-                - cell(contas, row, 7) - cell(contas, row, 8);
+                - cell(contas, row, 8);
         anterior = pedido;
     }
     num_mesa = 1;

@@ -403,7 +403,7 @@ void TestMesas::batchEditBehindTag48()
     Comanda dialog;
     dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(0);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(0);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     boxes.answerSim();
@@ -428,7 +428,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before update on pedido for each row"
                                             " signal sqlstate '45000' set message_text='recusado'")));
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(3);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
@@ -439,7 +439,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 70.0);
 
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(3);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
@@ -457,10 +457,10 @@ void TestMesas::lineEditDialogCancel()
     QueryUtility::LerDetalhes(QueryUtility::checkPedidoMesa(id), &linhas);
     AlteraItem dialog;
     dialog.SetValues(nullptr, 0, &linhas);
-    child<QSpinBox>(&dialog, "spinBox_qtde")->setValue(5);
+    child<QDoubleSpinBox>(&dialog, "spinBox_qtde")->setValue(5);
     child<QLineEdit>(&dialog, "lineEdit_obs")->setText("mal passada");
     child<QPushButton>(&dialog, "pushButton_cancelar")->click();
-    QCOMPARE(dialog.ReadQuantity(), 1);
+    QCOMPARE(dialog.ReadQuantity(), 1.0);
     QCOMPARE(dialog.ReadObs(), QStringLiteral("bem passada"));
 }
 
