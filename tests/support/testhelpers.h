@@ -1,20 +1,35 @@
-// Small helpers that the test programs share: finding a dialog's widgets,
-// running a statement and reading a value on the test database, typing on the
-// on-screen keypad, and making the database refuse a write.
+// Small helpers that the test programs share: finding and driving a dialog's
+// widgets, running a statement and reading a value on the test database,
+// typing on the on-screen keypad, answering the supervisor password prompt,
+// the fake HTTP server's usual replies, catching the log, and making the
+// database refuse a write.
 #pragma once
 
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
 #include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QComboBox>
 #include <QDebug>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtGlobal>
+#include <QtTest>
 
 namespace TestHelpers {
 
@@ -27,6 +42,68 @@ T *child(const QObject *parent, const char *name)
     if (!w)
         qFatal("no widget %s", name);
     return w;
+}
+
+inline void click(const QObject *parent, const char *button)
+{
+    child<QPushButton>(parent, button)->click();
+}
+
+inline void setText(const QObject *parent, const char *edit, const QString &text)
+{
+    child<QLineEdit>(parent, edit)->setText(text);
+}
+
+// What a label of the dialog shows.
+inline QString label(const QObject *parent, const char *name)
+{
+    return child<QLabel>(parent, name)->text();
+}
+
+// Chooses the entry that reads text as the operator does: both forms of the
+// activated signal go out, since the screens listen to either.
+inline void activate(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
+    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+// The cell in column col of the first row whose column col reads text, or an
+// invalid index.
+inline QModelIndex rowWith(const QAbstractItemView *view, int col, const QString &text)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        if (model->index(row, col).data().toString() == text)
+            return model->index(row, col);
+    return QModelIndex();
+}
+
+// Selects the cells in column col of the rows that read one of texts there,
+// and nothing else.
+inline void selectRows(QAbstractItemView *view, int col, const QStringList &texts)
+{
+    view->clearSelection();
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (texts.contains(model->index(row, col).data().toString()))
+            view->selectionModel()->select(model->index(row, col), QItemSelectionModel::Select);
+}
+
+inline QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// A file's bytes, or none when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Runs a statement on the default connection; the server's text goes to the
@@ -45,9 +122,11 @@ inline bool run(const QString &sql)
 inline QVariant scalar(const QString &sql)
 {
     QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
+    if (!q.exec(sql)) {
+        qWarning().noquote() << sql << q.lastError().text();
         return QVariant();
-    return q.value(0);
+    }
+    return q.next() ? q.value(0) : QVariant();
 }
 
 inline int count(const QString &sql)
@@ -60,9 +139,10 @@ inline QStringList column(const QString &sql)
 {
     QStringList out;
     QSqlQuery q;
-    if (q.exec(sql))
-        while (q.next())
-            out << q.value(0).toString();
+    if (!q.exec(sql))
+        qWarning().noquote() << sql << q.lastError().text();
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 
@@ -98,6 +178,109 @@ inline void typeOnKeypad(const QString &keys, bool enter = true)
             pad->close();
     });
 }
+
+// The same after clearing what the keypad was preset with.
+inline void typeFresh(const QString &keys, bool enter = true)
+{
+    whenModal<Keypad>([keys, enter](Keypad *pad) {
+        child<QPushButton>(pad, "pushButtonKeyAC")->click();
+        clickKeys(pad, keys, enter);
+        if (!enter)
+            pad->close();
+    });
+}
+
+// Answers an open supervisor password prompt: chooses the user by name, types
+// the password and presses OK; an empty password presses Cancel.
+inline void answerPassWord(PassWord *prompt, const QString &user, const QString &password)
+{
+    if (password.isEmpty()) {
+        child<QPushButton>(prompt, "pushButton_cancelar")->click();
+        return;
+    }
+    auto *users = child<QComboBox>(prompt, "comboBox_user");
+    users->setCurrentIndex(users->findText(user));
+    child<QLineEdit>(prompt, "lineEdit_pass")->setText(password);
+    child<QPushButton>(prompt, "pushButton_ok")->click();
+}
+
+// The same for the next prompt that opens modally.
+inline void answerPassWord(const QString &user, const QString &password)
+{
+    whenModal<PassWord>([user, password](PassWord *prompt) { answerPassWord(prompt, user, password); });
+}
+
+// The fake HTTP server's usual replies: a JSON body, no answer at all, and
+// bytes that are not HTTP.
+inline FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
+{
+    FakeHttpServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+inline FakeHttpServer::Reply silent()
+{
+    FakeHttpServer::Reply r;
+    r.silent = true;
+    return r;
+}
+
+inline FakeHttpServer::Reply garbage()
+{
+    FakeHttpServer::Reply r;
+    r.garbage = true;
+    return r;
+}
+
+// The fields of a form body as the server reads them: "+" is no blank here,
+// only "%20" is.
+inline QMap<QString, QString> formFields(const QByteArray &body)
+{
+    QMap<QString, QString> out;
+    for (const QByteArray &pair : body.split('&')) {
+        const int eq = pair.indexOf('=');
+        if (eq >= 0)
+            out.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
+    }
+    return out;
+}
+
+// Keeps every message the program logs, in place of the test log, from its
+// construction until stop() or its end; one at a time.
+class TraceRecorder
+{
+public:
+    TraceRecorder()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&TraceRecorder::record);
+    }
+    ~TraceRecorder() { stop(); }
+    TraceRecorder(const TraceRecorder &) = delete;
+    TraceRecorder &operator=(const TraceRecorder &) = delete;
+
+    void stop()
+    {
+        if (s_lines != &m_lines)
+            return;
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_lines)
+            *s_lines << message;
+    }
+
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 // Makes the server refuse writes to a table while the object lives: a
 // trigger raises an error on every insert, update or delete whose condition
