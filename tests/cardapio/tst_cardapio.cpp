@@ -35,6 +35,7 @@
 #include <memory>
 
 using TestHelpers::child;
+using TestHelpers::insert;
 using TestHelpers::click;
 using TestHelpers::json;
 using TestHelpers::rowWith;
@@ -112,7 +113,6 @@ private slots:
     void onlineMenuButton();
 
 private:
-    int insert(const QString &sql);
     void loadEntry(Cardapio &dlg, const QString &code);
     QVariant value(const QString &sql) { return m_db.scalar(sql); }
 
@@ -142,14 +142,6 @@ void TestCardapio::cleanupTestCase()
     ServiceApi::setTimeoutMs(0);
     database_servername.clear();
     Clock::set(QDateTime());
-}
-
-int TestCardapio::insert(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
 }
 
 void TestCardapio::init()

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::insert;
 
 namespace {
 
@@ -190,7 +191,6 @@ private slots:
 
 private:
     void serveCatalogue();
-    int insert(const QString &sql);
 
     TestDatabase m_db;
     FakeHttpServer m_server;
@@ -234,14 +234,6 @@ void TestIfoodCatalogue::initTestCase()
 void TestIfoodCatalogue::cleanupTestCase()
 {
     Workstation::setHostName(QString());
-}
-
-int TestIfoodCatalogue::insert(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
 }
 
 void TestIfoodCatalogue::init()

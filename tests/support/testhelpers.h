@@ -118,6 +118,15 @@ inline bool run(const QString &sql)
     return true;
 }
 
+// Runs an insert and gives the new row's id (0 when it fails).
+inline int insert(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql))
+        qWarning().noquote() << sql << q.lastError().text();
+    return q.lastInsertId().toInt();
+}
+
 // The first column of the first row, or an invalid value.
 inline QVariant scalar(const QString &sql)
 {
@@ -285,7 +294,7 @@ private:
 // Makes the server refuse writes to a table while the object lives: a
 // trigger raises an error on every insert, update or delete whose condition
 // holds ("1" for every row, "NEW.valor = 666" for some). The trigger is
-// dropped when the object goes.
+// dropped when the object goes, or earlier by drop().
 class RefuseWrites
 {
 public:
@@ -299,14 +308,22 @@ public:
                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado pelo teste'; END IF; END")
                        .arg(m_name, QLatin1String(events[kind]), table, condition));
     }
-    ~RefuseWrites() { run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name)); }
+    ~RefuseWrites() { drop(); }
     RefuseWrites(const RefuseWrites &) = delete;
     RefuseWrites &operator=(const RefuseWrites &) = delete;
     bool ok() const { return m_ok; }
+    // Lets writes through again before the object goes.
+    void drop()
+    {
+        if (!m_dropped)
+            run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name));
+        m_dropped = true;
+    }
 
 private:
     QString m_name;
     bool m_ok = false;
+    bool m_dropped = false;
 };
 
 } // namespace TestHelpers
