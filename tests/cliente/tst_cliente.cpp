@@ -38,18 +38,12 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
 const QString kMapsKey = QStringLiteral("Chave/Mapas 7");
-
-FakeHttpServer::Reply json(const QByteArray &body)
-{
-    FakeHttpServer::Reply r;
-    r.body = body;
-    return r;
-}
 
 FakeHttpServer::Reply metros(int m, const QByteArray &destino = "Rua X")
 {

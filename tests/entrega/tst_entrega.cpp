@@ -37,27 +37,14 @@ Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
+using TestHelpers::silent;
 
 namespace {
 constexpr int kShop = 12;
 const QString kMapsKey = QStringLiteral("AIzaChave/Loja 9");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
 
 FakeHttpServer::Reply matrix(const QByteArray &element)
 {

@@ -38,6 +38,7 @@
 
 using TestHelpers::child;
 using TestHelpers::insert;
+using TestHelpers::json;
 
 namespace {
 
@@ -45,14 +46,6 @@ const QString kHost = QStringLiteral("caixa-ifood");
 const QString kToken = QStringLiteral("/p/oauth/token");
 const QString kCategories = QStringLiteral("/p/v1.0/merchants/loja-1/menus/categories");
 const QString kSkus = QStringLiteral("/p/v1.0/skus");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 void click(QObject *dlg, const char *name)
 {

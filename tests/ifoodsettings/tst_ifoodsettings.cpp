@@ -31,6 +31,8 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::formFields;
+using TestHelpers::json;
 using TestHelpers::RefuseWrites;
 
 namespace {
@@ -40,25 +42,6 @@ const QString kUserCode = QStringLiteral("/m/authentication/v1.0/oauth/userCode"
 const QString kMerchantToken = QStringLiteral("/m/authentication/v1.0/oauth/token");
 const QString kPosToken = QStringLiteral("/p/oauth/token");
 const QString kPosStatus = QStringLiteral("/p/v1.0/merchants/loja-pos/statuses");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-QMap<QString, QString> formFields(const QByteArray &body)
-{
-    QMap<QString, QString> out;
-    for (const QByteArray &pair : body.split('&')) {
-        const int eq = pair.indexOf('=');
-        if (eq >= 0)
-            out.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
-    }
-    return out;
-}
 
 void setText(QObject *dlg, const char *name, const QString &text)
 {

@@ -33,33 +33,14 @@ Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::garbage;
+using TestHelpers::json;
 using TestHelpers::scalar;
+using TestHelpers::silent;
 
 namespace {
 const QString kMapsKey = QStringLiteral("chave-mapas");
 const QString kCidade = QStringLiteral("São Paulo");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
-
-FakeHttpServer::Reply garbage()
-{
-    FakeHttpServer::Reply r;
-    r.garbage = true;
-    return r;
-}
 
 QByteArray resultado(const QString &rua, const QString &bairro, const QString &cep,
                      const QString &cidade = kCidade, const QString &uf = QStringLiteral("SP"),

@@ -28,6 +28,7 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
 
 namespace {
@@ -37,14 +38,6 @@ const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
 const QString kSite = QStringLiteral("https://loja.exemplo");
 const QString kStatusPath = QStringLiteral("/prj/api/itens/statusbypdv");
 const QString kLotePath = QStringLiteral("/m/catalog/v1.0/merchants/m1/products/status");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 void activate(QComboBox *combo, const QString &text)
 {

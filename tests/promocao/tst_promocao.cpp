@@ -36,6 +36,7 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
 
 namespace {
@@ -49,14 +50,6 @@ const QString kErroOnline = QStringLiteral("Erro na atualização do site online
 // Entries of the fixture (id_preco) and their menu entries (id_cardapio).
 enum Preco { Calabresa = 1, Mussarela = 2, Chocolate = 3, Refri = 4, Lagosta = 5 };
 constexpr int kCardapioRefri = 14;
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 // The next date dialog takes this day.
 void pickDay(const QDate &day)

@@ -28,6 +28,7 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
 
 namespace {
@@ -35,14 +36,6 @@ constexpr int kShop = 7;
 const QString kHost = QStringLiteral("CAIXA1");
 const QString kBundle = QStringLiteral("mx.example:loja_db:loja_user:db-secret:3306:broker_user:broker-secret:5672:vh:"
                                        "KEY-123");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 QString scrambled(const QString &plain)
 {
