@@ -1155,11 +1155,9 @@ void TestIfoodPoll::refusedLineAuditSurvivesTheRollback()
 {
     auditoria = true;
     // The database refuses one line.
-    QSqlQuery trigger;
-    QVERIFY2(trigger.exec("CREATE TRIGGER recusa_linha BEFORE INSERT ON pedido_detalhe FOR EACH ROW"
-                          " IF NEW.obs = 'recusar' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linha recusada';"
-                          " END IF"),
-             qPrintable(trigger.lastError().text()));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("pedido_detalhe"), TestHelpers::RefuseWrites::Insert,
+                                     QStringLiteral("NEW.obs = 'recusar'"), QStringLiteral("linha recusada"));
+    QVERIFY(refuse.ok());
     QJsonObject o = order("o-l");
     QJsonArray items = o["items"].toArray();
     QJsonObject first = items.at(0).toObject();
@@ -1167,7 +1165,7 @@ void TestIfoodPoll::refusedLineAuditSurvivesTheRollback()
     items[0] = first;
     o["items"] = items;
     const bool stored = Utility::insertOrder(nullptr, QStringLiteral("o-l"), QJsonDocument(o));
-    QVERIFY(m_db.exec("DROP TRIGGER recusa_linha"));
+    refuse.drop();
     QVERIFY(!stored);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);

@@ -896,7 +896,8 @@ void TestOrderData::insertDetalhe()
     // records why.
     auditoria = true;
     {
-        Refuse refuse(QStringLiteral("pedido_detalhe"), Refuse::Insert, QStringLiteral("NEW.qtde=99"));
+        Refuse refuse(QStringLiteral("pedido_detalhe"), Refuse::Insert, QStringLiteral("NEW.qtde=99"),
+                      QStringLiteral("refused by test"));
         QVERIFY(refuse.ok());
         QCOMPARE(QueryUtility::InsertDetalhe({1, 1, 1, 1}, {1, 2, 3, 1}, {1, 2, 3, 4}, {1, 1, 99, 1},
                                              {"", "", "", ""}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},

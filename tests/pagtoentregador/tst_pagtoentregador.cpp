@@ -24,6 +24,7 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::run;
 using TestHelpers::scalar;
@@ -35,11 +36,6 @@ constexpr int kCaixa = 7;
 constexpr int kAna = 20;
 constexpr int kMariana = 21;
 constexpr int kZeca = 22;
-
-QString label(QWidget *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
-}
 
 QPushButton *pagar(PagtoEntregador *d)
 {

@@ -32,6 +32,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::chooseData;
 using TestHelpers::typeFresh;
 
 namespace {
@@ -50,13 +51,6 @@ void doubleClickRow(QAbstractItemView *view, int row, int column = 0)
     QMetaObject::invokeMethod(view, "doubleClicked", Q_ARG(QModelIndex, index));
 }
 
-void chooseData(QComboBox *combo, const QVariant &data)
-{
-    const int i = combo->findData(data);
-    QVERIFY2(i >= 0, qPrintable(data.toString()));
-    combo->setCurrentIndex(i);
-    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, i));
-}
 } // namespace
 
 class TestPayModes : public QObject

@@ -32,15 +32,11 @@
 using TestHelpers::child;
 using TestHelpers::column;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
-QString label(QWidget *d, const char *name)
-{
-    return child<QLabel>(d, name)->text();
-}
-
 void click(QWidget *d, const char *name)
 {
     child<QPushButton>(d, name)->click();

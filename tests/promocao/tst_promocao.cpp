@@ -34,10 +34,12 @@
 #include <QTimer>
 #include <QtTest>
 
+using TestHelpers::activate;
 using TestHelpers::child;
 using TestHelpers::count;
 using TestHelpers::json;
 using TestHelpers::scalar;
+using TestHelpers::typeFresh;
 
 namespace {
 constexpr int kShop = 7;
@@ -58,15 +60,6 @@ void pickDay(const QDate &day)
         child<QCalendarWidget>(c, "calendarWidget")->setSelectedDate(day);
         c->close();
     });
-}
-
-void activate(QComboBox *combo, const QString &text)
-{
-    const int i = combo->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    combo->setCurrentIndex(i);
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
 }
 
 // The view's index of the row with this shop code in column 4.
@@ -124,17 +117,6 @@ float precoNaVenda(int idPreco, const QDateTime &quando, float normal)
     if (!QueryUtility::lerItemHappyHour(idPreco, &valor))
         qWarning() << "lerItemHappyHour falhou";
     return valor;
-}
-
-// Types on the next keypad, after clearing what it was preset with.
-void typeAnew(const QString &keys, bool enter = true)
-{
-    whenModal<Keypad>([keys, enter](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys, enter);
-        if (!enter)
-            pad->close();
-    });
 }
 
 void tick(QCheckBox *box, bool on)
@@ -468,7 +450,7 @@ void TestPromocao::saveQuantityPromotion()
     child<QPushButton>(&dialog, "pushButton_ini")->click();
     child<QTimeEdit>(&dialog, "timeEdit_promoIni")->setTime(QTime(11, 0));
     child<QTimeEdit>(&dialog, "timeEdit_promoFim")->setTime(QTime(15, 0));
-    typeAnew(QStringLiteral("8"));
+    typeFresh(QStringLiteral("8"));
     child<QPushButton>(&dialog, "pushButton_preco")->click();
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8.00"));
     child<QSpinBox>(&dialog, "spinBox")->setValue(3);
@@ -769,11 +751,11 @@ void TestPromocao::happyHourPriceEdit()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Clique na coluna do valor de Happy Hour para alterar!!!")});
     boxes.clear();
     // The same price again writes and sends nothing.
-    typeAnew(QStringLiteral("35"));
+    typeFresh(QStringLiteral("35"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(m_server.requests().size(), 0);
-    typeAnew(QStringLiteral("1234.5"));
+    typeFresh(QStringLiteral("1234.5"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Gravação de dados Ok!")});
     QCOMPARE(scalar(QStringLiteral("select promocao from preco where id_preco=1")).toDouble(), 1234.5);
@@ -785,7 +767,7 @@ void TestPromocao::happyHourPriceEdit()
 
     boxes.clear();
     m_server.setReply(QStringLiteral("/prj/api/itens/pricehh/7"), json("", 500));
-    typeAnew(QStringLiteral("36"));
+    typeFresh(QStringLiteral("36"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.texts(), QStringList{kErroOnline});
     QCOMPARE(scalar(QStringLiteral("select promocao from preco where id_preco=1")).toDouble(), 36.0);
@@ -957,7 +939,7 @@ void TestPromocao::freeDeliveryFirstOpening()
     QVERIFY(tagValue(ConfigTag::FreteGratisInicio).isEmpty());
     QVERIFY(tagValue(ConfigTag::FreteGratisMinimo).isEmpty());
     // Closing the keypad without Enter still stores the minimum shown.
-    typeAnew(QStringLiteral("5"), false);
+    typeFresh(QStringLiteral("5"), false);
     child<QPushButton>(&dialog, "pushButton_valEntrGratis")->click();
     QCOMPARE(tagValue(ConfigTag::FreteGratisMinimo), QStringLiteral("10000.00"));
     QCOMPARE(boxes.count(), 0);
@@ -976,7 +958,7 @@ void TestPromocao::freeDeliveryWindowAtSale()
         child<QTimeEdit>(&dialog, "timeEdit_entrIni")->setTime(QTime(18, 0));
         child<QTimeEdit>(&dialog, "timeEdit_entrFim")->setTime(QTime(23, 0));
         tick(child<QCheckBox>(&dialog, "checkBox_entrGrter"), true);
-        typeAnew(QStringLiteral("50"));
+        typeFresh(QStringLiteral("50"));
         child<QPushButton>(&dialog, "pushButton_valEntrGratis")->click();
         QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 50.00"));
         QCOMPARE(boxes.count(), 0);

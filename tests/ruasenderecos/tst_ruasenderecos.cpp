@@ -20,15 +20,11 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
-QString label(const QObject *d, const char *name)
-{
-    return child<QLabel>(d, name)->text();
-}
-
 QModelIndex rowOf(QTableView *view, int col, const QString &text, int clickCol = -1)
 {
     QAbstractItemModel *m = view->model();

@@ -7,12 +7,14 @@
 
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
+#include "widgets/calendario.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QByteArray>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
@@ -69,6 +71,15 @@ inline void activate(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(i);
     QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
     QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+// Chooses the entry that holds data, as the operator does.
+inline void chooseData(QComboBox *combo, const QVariant &data)
+{
+    const int i = combo->findData(data);
+    QVERIFY2(i >= 0, qPrintable(data.toString()));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
 }
 
 // The cell in column col of the first row whose column col reads text, or an
@@ -199,11 +210,24 @@ inline void typeFresh(const QString &keys, bool enter = true)
     });
 }
 
+// Clicks the day on the next calendar that opens modally, and confirms it
+// when a click does not close the calendar by itself.
+inline void clickDay(const QDate &day)
+{
+    whenModal<Calendario>([day](Calendario *c) {
+        auto *cal = child<QCalendarWidget>(c, "calendarWidget");
+        cal->setSelectedDate(day);
+        emit cal->clicked(day);
+        if (c->isVisible())
+            c->accept();
+    });
+}
+
 // Answers an open supervisor password prompt: chooses the user by name, types
-// the password and presses OK; an empty password presses Cancel.
+// the password and presses OK; with no user it presses Cancel.
 inline void answerPassWord(PassWord *prompt, const QString &user, const QString &password)
 {
-    if (password.isEmpty()) {
+    if (user.isEmpty()) {
         child<QPushButton>(prompt, "pushButton_cancelar")->click();
         return;
     }
@@ -293,20 +317,24 @@ private:
 
 // Makes the server refuse writes to a table while the object lives: a
 // trigger raises an error on every insert, update or delete whose condition
-// holds ("1" for every row, "NEW.valor = 666" for some). The trigger is
+// holds ("1" for every row, "NEW.valor = 666" for some), with the message
+// given (for a test that reads where the server's text went). The trigger is
 // dropped when the object goes, or earlier by drop().
 class RefuseWrites
 {
 public:
     enum Kind { Insert, Update, Delete };
-    RefuseWrites(const QString &table, Kind kind, const QString &condition = QStringLiteral("1"))
+    RefuseWrites(const QString &table, Kind kind, const QString &condition = QStringLiteral("1"),
+                 const QString &message = QStringLiteral("recusado pelo teste"))
         : m_name(QStringLiteral("recusa_%1_%2").arg(table).arg(int(kind)))
     {
         static const char *const events[] = {"INSERT", "UPDATE", "DELETE"};
         run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name));
+        QString quoted = message;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         m_ok = run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF %4 THEN "
-                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado pelo teste'; END IF; END")
-                       .arg(m_name, QLatin1String(events[kind]), table, condition));
+                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%5'; END IF; END")
+                       .arg(m_name, QLatin1String(events[kind]), table, condition, quoted));
     }
     ~RefuseWrites() { drop(); }
     RefuseWrites(const RefuseWrites &) = delete;
