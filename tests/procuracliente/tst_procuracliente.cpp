@@ -30,6 +30,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::column;
 using TestHelpers::count;
 using TestHelpers::label;
@@ -37,11 +38,6 @@ using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
-void click(QWidget *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
-}
-
 void procura(ProcurarCliente *d, const QString &texto)
 {
     child<QLineEdit>(d, "lineEdit_procurarcliente")->setText(texto);

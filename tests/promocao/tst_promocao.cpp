@@ -65,11 +65,8 @@ void pickDay(const QDate &day)
 // The view's index of the row with this shop code in column 4.
 QModelIndex cellOf(QTableView *view, const QString &codigo, int column)
 {
-    const QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 4).data().toString() == codigo)
-            return m->index(r, column);
-    return QModelIndex();
+    const QModelIndex key = TestHelpers::rowWith(view, 4, codigo);
+    return key.sibling(key.row(), column);
 }
 
 void clickRow(QTableView *view, const QString &codigo, int column = 5)
@@ -82,12 +79,7 @@ void clickRow(QTableView *view, const QString &codigo, int column = 5)
 
 void selectCells(QTableView *view, const QList<QPair<QString, int>> &cells)
 {
-    view->selectionModel()->clearSelection();
-    for (const auto &c : cells) {
-        const QModelIndex cell = cellOf(view, c.first, c.second);
-        QVERIFY2(cell.isValid(), qPrintable(c.first));
-        view->selectionModel()->select(cell, QItemSelectionModel::Select);
-    }
+    TestHelpers::selectCells(view, 4, cells);
 }
 
 QStringList codes(QTableView *view)

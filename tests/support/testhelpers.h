@@ -21,8 +21,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QPair>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,6 +56,11 @@ inline void click(const QObject *parent, const char *button)
 inline void setText(const QObject *parent, const char *edit, const QString &text)
 {
     child<QLineEdit>(parent, edit)->setText(text);
+}
+
+inline QString editText(const QObject *parent, const char *edit)
+{
+    return child<QLineEdit>(parent, edit)->text();
 }
 
 // What a label of the dialog shows.
@@ -102,6 +109,18 @@ inline void selectRows(QAbstractItemView *view, int col, const QStringList &text
     for (int row = 0; row < model->rowCount(); ++row)
         if (texts.contains(model->index(row, col).data().toString()))
             view->selectionModel()->select(model->index(row, col), QItemSelectionModel::Select);
+}
+
+// Selects, and nothing else, the given cells: each pair names a row by what
+// its column keyCol reads (the first such row) and a column.
+inline void selectCells(QAbstractItemView *view, int keyCol, const QList<QPair<QString, int>> &cells)
+{
+    view->selectionModel()->clearSelection();
+    for (const auto &c : cells) {
+        const QModelIndex key = rowWith(view, keyCol, c.first);
+        QVERIFY2(key.isValid(), qPrintable(c.first));
+        view->selectionModel()->select(key.sibling(key.row(), c.second), QItemSelectionModel::Select);
+    }
 }
 
 inline QStringList sorted(QStringList list)
