@@ -74,11 +74,10 @@ QJsonObject skuPart(const QByteArray &body)
 // The cell of a view's row whose column col holds the given text.
 QModelIndex cellOf(QTableView *view, int col, const QString &text)
 {
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, col).data().toString() == text)
-            return view->model()->index(r, col);
-    qFatal("no row with %s", qPrintable(text));
-    return QModelIndex();
+    const QModelIndex cell = TestHelpers::rowWith(view, col, text);
+    if (!cell.isValid())
+        qFatal("no row with %s", qPrintable(text));
+    return cell;
 }
 
 // A click, and for a double click the click that comes before it, as the

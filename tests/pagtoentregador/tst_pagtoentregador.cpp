@@ -46,13 +46,9 @@ QPushButton *pagar(PagtoEntregador *d)
 void escolhe(PagtoEntregador *d, const QString &nome)
 {
     auto *view = child<QTableView>(d, "tableView_entregador");
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 1).data().toString() == nome) {
-            emit view->clicked(m->index(r, 1));
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no courier %1").arg(nome)));
+    const QModelIndex cell = TestHelpers::rowWith(view, 1, nome);
+    QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("no courier %1").arg(nome)));
+    emit view->clicked(cell);
 }
 
 void pedido(int id, int entregador, const QString &userEntrega, const QString &entrada, double entrega, int status,

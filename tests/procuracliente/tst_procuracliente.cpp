@@ -404,12 +404,7 @@ void TestProcuraCliente::blockRefusals()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Escolha o cliente!")});
 
     // MARIANA is blocked already.
-    auto rowOf = [usuarios](const QString &nome) {
-        for (int r = 0; r < usuarios->model()->rowCount(); ++r)
-            if (usuarios->model()->index(r, 1).data().toString() == nome)
-                return usuarios->model()->index(r, 1);
-        return QModelIndex();
-    };
+    auto rowOf = [usuarios](const QString &nome) { return TestHelpers::rowWith(usuarios, 1, nome); };
     boxes.clear();
     emit usuarios->doubleClicked(rowOf(QStringLiteral("MARIANA")));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Cliente já está bloqueado!")});

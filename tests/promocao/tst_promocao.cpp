@@ -84,9 +84,7 @@ void selectCells(QTableView *view, const QList<QPair<QString, int>> &cells)
 
 QStringList codes(QTableView *view)
 {
-    QStringList out = TestHelpers::modelColumn(*view->model(), 4);
-    out.sort();
-    return out;
+    return TestHelpers::sorted(TestHelpers::modelColumn(*view->model(), 4));
 }
 
 qint64 secs(const QDate &d, const QTime &t)
@@ -1157,10 +1155,8 @@ void TestPromocao::removeHoliday()
     open(dialog, 3);
     auto *view = child<QTableView>(&dialog, "tableView_feriado");
     auto rowOf = [view](const QString &descricao) {
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            if (view->model()->index(r, 2).data().toString() == descricao)
-                return view->model()->index(r, 1);
-        return QModelIndex();
+        const QModelIndex cell = TestHelpers::rowWith(view, 2, descricao);
+        return cell.sibling(cell.row(), 1);
     };
     boxes.answerNao();
     emit view->doubleClicked(rowOf(QStringLiteral("Ano Novo")));

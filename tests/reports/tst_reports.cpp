@@ -44,6 +44,7 @@
 
 #include <memory>
 
+using TestHelpers::activate;
 using TestHelpers::child;
 using TestHelpers::label;
 
@@ -73,15 +74,6 @@ void periodo(AnaliseVendas &a, const QDate &de, const QDate &ate)
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     escolheData(ate);
     child<QPushButton>(&a, "pushButton_dataFinal")->click();
-}
-
-void escolhe(QComboBox *box, const QString &textoItem)
-{
-    const int i = box->findText(textoItem);
-    QVERIFY2(i >= 0, qPrintable(textoItem));
-    box->setCurrentIndex(i);
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, i));
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, textoItem));
 }
 
 void clicaAba(AnaliseVendas &a, int indice)
@@ -371,7 +363,7 @@ void TestReports::orderListFilters()
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     if (!combo.isEmpty())
-        escolhe(child<QComboBox>(&a, qPrintable(combo)), item);
+        activate(child<QComboBox>(&a, qPrintable(combo)), item);
     QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
     QCOMPARE(label(&a, "label_total_selecao"), selecao);
     QCOMPARE(label(&a, "label_perc_selecao"), percentual);
@@ -770,7 +762,7 @@ void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Pastéis/../Doces"));
+    activate(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Pastéis/../Doces"));
     FileAnswer pasta(m_dir.path());
     child<QPushButton>(&a, "pushButton_csvitens")->click();
     // The type's "/" and ".." never lead the file out of the chosen folder.
@@ -785,7 +777,7 @@ void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
 
     // "Tipos", for a period without sales: two underscores, and the file
     // holds this list's heading, not the report before it.
-    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Tipos"));
+    activate(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Tipos"));
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
     child<QPushButton>(&a, "pushButton_csvitens")->click();
     QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("itensvendidos__0501_0601.csv"))),
@@ -949,7 +941,7 @@ void TestReports::tableChangesByUser()
     auto *lista = child<QTableView>(&a, "tableView_alteracoes")->model();
     QCOMPARE(lista->rowCount(), 3);
     QCOMPARE(lista->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Preço (R$)"));
-    escolhe(child<QComboBox>(&a, "comboBox_mesas"), QStringLiteral("ana"));
+    activate(child<QComboBox>(&a, "comboBox_mesas"), QStringLiteral("ana"));
     // "ana" also lists "anabela".
     QCOMPARE(lista->rowCount(), 2);
     QCOMPARE(lista->index(0, 8).data().toString(), QStringLiteral("-50.00"));
@@ -1093,13 +1085,13 @@ void TestReports::dailyFlagAndStockHost()
     QCOMPARE(host->count(), 3);
     QCOMPARE(host->currentText(), QStringLiteral("cozinha02"));
     messages.answerSim();
-    escolhe(host, QStringLiteral("caixa01"));
+    activate(host, QStringLiteral("caixa01"));
     QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
     QueryUtility::LerConfig(ConfigTag::HostEstoque, &valor);
     QCOMPARE(valor, QStringLiteral("caixa01"));
     // Refused: back to the host just confirmed.
     messages.answerNao();
-    escolhe(host, QStringLiteral("Desativado"));
+    activate(host, QStringLiteral("Desativado"));
     QCOMPARE(host->currentText(), QStringLiteral("caixa01"));
     QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
     QCOMPARE(messages.titles().last(), QStringLiteral("Alterar Host"));

@@ -80,6 +80,15 @@ inline void activate(QComboBox *combo, const QString &text)
     QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
 }
 
+// Every entry's text, in order.
+inline QStringList comboTexts(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
 // Chooses the entry that holds data, as the operator does.
 inline void chooseData(QComboBox *combo, const QVariant &data)
 {

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::comboTexts;
 using TestHelpers::count;
 using TestHelpers::json;
 using TestHelpers::scalar;
@@ -40,14 +41,6 @@ const QString kBundle = QStringLiteral("mx.example:loja_db:loja_user:db-secret:3
 QString scrambled(const QString &plain)
 {
     return SimpleCrypt::installation().encryptToString(plain);
-}
-
-QStringList comboTexts(QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
 }
 
 // The operator picks text in a combo: the index changes and the combo tells
