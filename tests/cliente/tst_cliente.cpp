@@ -893,10 +893,7 @@ void TestCliente::telephoneKeypad()
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Celular")});
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Favor corrigir número!")});
     // Cleared on the keypad: no number.
-    whenModal<Keypad>([](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        child<QPushButton>(pad, "pushButtonKeyEnter")->click();
-    });
+    typeFresh(QString());
     click(&d, "pushButton_fone");
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_fone")->text(), QStringLiteral("Clique"));
 }

@@ -881,10 +881,7 @@ void TestEntrega::kmBands()
 
     // A zero price is refused and the previous value stays.
     emit view->clicked(view->model()->index(1, 1));
-    whenModal<Keypad>([](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        child<QPushButton>(pad, "pushButtonKeyEnter")->click();
-    });
+    typeFresh(QString());
     precoBotao->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Valor inválido!!!")});
     QCOMPARE(precoBotao->text(), QStringLiteral("R$1300.00"));

@@ -124,11 +124,7 @@ void TestMesas::couponMessagesAndCents()
     child<QPushButton>(&dialog, "pushButton_ok")->click();
     QVERIFY(boxes.sawText("Favor escolher o valor do desconto"));
 
-    whenModal<Keypad>([](Keypad *k) {
-        for (const char *key : {"pushButtonKey1", "pushButtonKey2", "pushButtonKeyDot", "pushButtonKey4", "pushButtonKey0"})
-            child<QPushButton>(k, key)->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("12.40"));
     child<QPushButton>(&dialog, "pushButton_minValor")->click();
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("R$12.40"));
     child<QPushButton>(&dialog, "pushButton_ok")->click();
@@ -138,11 +134,7 @@ void TestMesas::couponMessagesAndCents()
     // A percentage above 100 is refused.
     dialog.findChild<QRadioButton *>("radioButton_perc")->click();
     boxes.clear();
-    whenModal<Keypad>([](Keypad *k) {
-        for (const char *key : {"pushButtonKey1", "pushButtonKey5", "pushButtonKey0"})
-            child<QPushButton>(k, key)->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("150"));
     child<QPushButton>(&dialog, "pushButton_minValor")->click();
     QVERIFY(boxes.sawText("Favor corrigir o valor do desconto"));
 }
@@ -177,11 +169,7 @@ void TestMesas::voucherIssueAndDelete()
     QVERIFY(dialog.SetValues(nullptr, "souza maria"));
     auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
     QCOMPARE(clientes->model()->rowCount(), 1);
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKey2")->click();
-        child<QPushButton>(k, "pushButtonKey5")->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("25"));
     boxes.answerSim();
     QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
     QVERIFY(boxes.sawText("Confirma emissão de Voucher de R$25.00\npara Maria Souza"));
@@ -219,10 +207,7 @@ void TestMesas::voucherRefusedIsReported()
     auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
     Refuse refuse(QStringLiteral("voucher"), Refuse::Insert);
     QVERIFY(refuse.ok());
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKey2")->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("2"));
     boxes.answerSim();
     QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
     refuse.drop();

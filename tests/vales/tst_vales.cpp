@@ -349,10 +349,7 @@ void TestVales::salaryRow()
     typeOnKeypad(QStringLiteral("1200"));
     child<QPushButton>(&d, "pushButton_salario")->click();
     // The keypad opens on the salary: cleared first.
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, QStringLiteral("1350.5"));
-    });
+    typeFresh(QStringLiteral("1350.5"));
     child<QPushButton>(&d, "pushButton_salario")->click();
     QCOMPARE(messages.count(), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from salario where id_user=20")), 1);
@@ -360,10 +357,7 @@ void TestVales::salaryRow()
     QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$ 1350.50"));
     QCOMPARE(d.salarioAtual().toPlain(), QStringLiteral("1350.50"));
     // Within the new salary at once.
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, QStringLiteral("1350.5"));
-    });
+    typeFresh(QStringLiteral("1350.5"));
     child<QPushButton>(&d, "pushButton_valor")->click();
     QCOMPARE(count(QStringLiteral("select count(*) from vale")), 1);
 }
