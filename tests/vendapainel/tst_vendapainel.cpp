@@ -796,11 +796,9 @@ void TestVendaPainel::builtButtonsAreEnabled()
     MessageRecorder messages;
     Venda v(nullptr);
     for (const char *nome : {"pushButton_impressoras", "pushButton_printFilaPrt", "pushButton_teste",
-                             "pushButton_usuarios", "pushButton_trocarusuario", "pushButton_ligasat"})
+                             "pushButton_usuarios", "pushButton_trocarusuario", "pushButton_ligasat",
+                             "pushButton_fechar", "pushButton_config"})
         QVERIFY2(child<QPushButton>(&v, nome)->isEnabled(), nome);
-    // Another work builds these two.
-    QVERIFY(!child<QPushButton>(&v, "pushButton_fechar")->isEnabled());
-    QVERIFY(!child<QPushButton>(&v, "pushButton_config")->isEnabled());
     auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
     for (int t : {2, 8, 9})
         QVERIFY2(tabs->widget(t)->isEnabled(), qPrintable(QString::number(t)));
