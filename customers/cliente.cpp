@@ -27,7 +27,6 @@
 #include <QSqlQueryModel>
 
 namespace {
-const QString kAindaNao = QStringLiteral("Ainda não disponível");
 
 // True when the row is there: an update that changed nothing (same values)
 // and one whose row another workstation deleted both touch no row.
@@ -161,11 +160,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
         ui->pushButton_coord->setEnabled(false);
         ui->pushButton_km->setEnabled(false);
     }
-    // Streets registered here go to the older postcode tables only, and the
-    // new-street screen is not part of this build yet.
-    ui->pushButton_novarua->setEnabled(false);
-    if (!Utility::checkNewBDCep(bdCep))
-        ui->pushButton_novarua->setToolTip(kAindaNao);
+    // Streets registered from here go to the postal-layout tables only.
+    ui->pushButton_novarua->setEnabled(!Utility::checkNewBDCep(bdCep));
 
     carregaEstadosCidades();
     LerRuasEntrega(QString(), QString(), QString(), bdCep);

@@ -12,6 +12,7 @@
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "customers/inputphone.h"
+#include "delivery/cadastrarnovarua.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
 #include "tests/support/dialogdriver.h"
@@ -150,6 +151,7 @@ private slots:
 
     void telephoneKeypad();
     void voucherAndOnlineButtons();
+    void newStreetButton();
     void birthdayCalendar();
     void inputPhone();
 
@@ -928,6 +930,37 @@ void TestCliente::voucherAndOnlineButtons()
     QVERIFY(!child<QPushButton>(&d, "pushButton_online")->isEnabled());
     // "Bloquear" opens the blocking screen of this folder: always there.
     QVERIFY(child<QPushButton>(&d, "pushButton")->isEnabled());
+}
+
+void TestCliente::newStreetButton()
+{
+    // The postal-layout tables take new streets: the lookup opens on the
+    // street typed in the form.
+    {
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        auto *botao = child<QPushButton>(&d, "pushButton_novarua");
+        QVERIFY(botao->isEnabled());
+        setText(&d, "lineEdit_rua", QStringLiteral("Rua das Flores"));
+        QString busca;
+        bool aberto = false;
+        whenModal<CadastrarNovaRua>([&](CadastrarNovaRua *n) {
+            aberto = n->isModal();
+            busca = child<QLineEdit>(n, "lineEdit_cep")->text();
+            n->close();
+        });
+        botao->click();
+        QVERIFY(aberto);
+        QCOMPARE(busca, QStringLiteral("Rua das Flores"));
+    }
+    // The newer tables get their streets elsewhere.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, QStringLiteral("CEPNOVO")));
+    {
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        QVERIFY(!child<QPushButton>(&d, "pushButton_novarua")->isEnabled());
+    }
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, QString()));
 }
 
 void TestCliente::birthdayCalendar()
