@@ -11,11 +11,14 @@
 
 #include <QDebug>
 #include <QFont>
-#include <QHash>
 #include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStandardItemModel>
+#include <algorithm>
+#include <climits>
+#include <tuple>
 
 namespace {
 constexpr int kTagMaxLines = 7;
@@ -26,8 +29,8 @@ constexpr int kPollMs = 5000;
 constexpr int kOptionSize = 256;
 
 // Columns of the LerDetalhes layout read here.
-enum { ColTipoMenu = 1, ColQtde = 3, ColNome = 4, ColTamanho = 6, ColObs = 7, ColFracao = 8,
-       ColOrigem = 12, ColPedido = 13, ColCozinha = 14 };
+enum { ColTipoMenu = 1, ColHora = 2, ColQtde = 3, ColNome = 4, ColTamanho = 6, ColObs = 7, ColFracao = 8,
+       ColLinha = 10, ColOrigem = 12, ColPedido = 13, ColCozinha = 14 };
 
 int readSetting(int tag, int fallback)
 {
@@ -99,14 +102,82 @@ void Cozinha::SearchData()
 
 void Cozinha::on_pushButton_atualizar_clicked()
 {
-    if (!QueryUtility::LerFilaPedidos(Status::Cozinha, FilaPedidos))
-        qWarning() << "cozinha: LerFilaPedidos falhou";
+    // Fixed statements (nothing typed goes into them), one round trip
+    // each: the queue, and the kitchen lines of every queued order at once.
+    static const QString fila = QStringLiteral(
+        "select id_pedido, limite, nickname, id_endereco from pedido where status=%1"
+        " order by nickname asc, id_pedido asc")
+                                    .arg(Status::Cozinha);
+    // In the LerDetalhes layout; put in order here, by order, time and kind
+    // of menu group, which spares the server a temporary table.
+    static const QString linhas = QStringLiteral(
+        "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde, item.item_nome, menu.itemmenu,"
+        " tamanho.tamanho, pedido_detalhe.obs, pedido_detalhe.fracao, pedido_detalhe.comanda,"
+        " pedido_detalhe.id_pedidodetalhe, pedido_detalhe.preco, pedido.nickname, pedido.id_pedido, menu.cozinha"
+        " from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido"
+        " inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " inner join menu on cardapio.id_menu=menu.id_menu"
+        " inner join preco on cardapio.id_preco=preco.id_preco"
+        " inner join item on preco.id_item=item.id_item"
+        " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+        " where pedido.status=%1 and menu.cozinha<>0")
+                                      .arg(Status::Cozinha);
+    QSqlQuery queue;
+    QSqlQuery lines;
+    if (!queue.exec(fila) || !lines.exec(linhas)) {
+        // The screen keeps what it showed; the next tick tries again.
+        qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text() << lines.lastError().text();
+        return;
+    }
+    QVector<QVariant> agora;
+    agora.reserve(4 * 64 + 9 * 256);
+    while (queue.next())
+        for (int c = 0; c < 4; ++c)
+            agora << queue.value(c);
+    agora << QVariant(); // between the queue and the lines
+    // An order's lines as the server would sort them (a missing time
+    // first, as there), then by line.
+    struct Linha {
+        int pedido;
+        qlonglong hora;
+        int tipomenu;
+        int id;
+        int row;
+    };
+    QVector<Linha> ordem;
+    ordem.reserve(256);
+    for (int r = 0; lines.next(); ++r) {
+        const QVariant hora = lines.value(ColHora);
+        const QVariant tipomenu = lines.value(ColTipoMenu);
+        ordem << Linha{lines.value(ColPedido).toInt(), hora.isNull() ? LLONG_MIN : hora.toLongLong(),
+                       tipomenu.isNull() ? INT_MIN : tipomenu.toInt(), lines.value(ColLinha).toInt(), r};
+    }
+    std::sort(ordem.begin(), ordem.end(), [](const Linha &a, const Linha &b) {
+        return std::tie(a.pedido, a.hora, a.tipomenu, a.id) < std::tie(b.pedido, b.hora, b.tipomenu, b.id);
+    });
+    // What the tables show of each line, in that order.
+    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao, ColOrigem};
+    for (const Linha &l : qAsConst(ordem)) {
+        lines.seek(l.row);
+        agora << l.pedido << l.id;
+        for (int c : shown)
+            agora << lines.value(c);
+    }
+    if (modeloEsquerda && agora == lido)
+        return;
+    lido = agora;
+
+    FilaPedidos->setQuery(queue);
     const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
                               QStringLiteral("endereco")};
     for (int c = 0; c < headers.size(); ++c)
         FilaPedidos->setHeaderData(c, Qt::Horizontal, headers.at(c));
     if (ui->tableView_filaentrada->model() != FilaPedidos)
         ui->tableView_filaentrada->setModel(FilaPedidos);
+    Detalhe->setQuery(lines);
+    linhasPorPedido.clear();
+    for (const Linha &l : qAsConst(ordem))
+        linhasPorPedido[l.pedido].append(l.row);
     selecionarEscolhido();
     AtualizaDetalhes2();
 }
@@ -124,35 +195,10 @@ void Cozinha::selecionarEscolhido()
 
 void Cozinha::AtualizaDetalhes2()
 {
-    // One statement for the lines of the whole queue, grouped here by order,
-    // rather than one query per queued order at every tick.
-    QueryUtility::LerDetalhesFila(Status::Cozinha, Detalhe);
-    // Most ticks find the kitchen as it was: rebuilding both tables and
-    // sizing their columns again would cost the screen several times the
-    // reading.
-    QByteArray agora = QByteArray::number(maxlines) + ' ' + QByteArray::number(fontsize) + ' '
-        + QByteArray::number(heightlines);
-    for (const QSqlQueryModel *m : {FilaPedidos, Detalhe}) {
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const QSqlRecord linha = m->record(r);
-            agora += '\n';
-            for (int c = 0; c < linha.count(); ++c) {
-                agora += linha.value(c).toString().toUtf8();
-                agora += '\t';
-            }
-        }
-        agora += '\f';
-    }
-    if (modeloEsquerda && agora == assinatura)
-        return;
-    assinatura = agora;
-
+    // From the queue and lines last read (the refresh reads them only
+    // once per tick and calls this only when they changed).
     auto *esquerda = newTableModel(this);
     auto *direita = newTableModel(this);
-    QHash<int, QList<int>> linhasPorPedido;
-    for (int r = 0; r < Detalhe->rowCount(); ++r)
-        linhasPorPedido[Detalhe->index(r, ColPedido).data().toInt()].append(r);
-
     for (int r = 0; r < FilaPedidos->rowCount(); ++r) {
         const int id = FilaPedidos->index(r, 0).data().toInt();
         MostrarDetalhes(esquerda, direita, Detalhe, linhasPorPedido.value(id));

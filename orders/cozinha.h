@@ -3,11 +3,13 @@
 // ready. Opens the dispatch screen beside itself.
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
+#include <QVector>
 
 class QSqlQueryModel;
 class QStandardItemModel;
@@ -57,8 +59,10 @@ private:
     QSqlQueryModel *Detalhe = nullptr;
     QStandardItemModel *modeloEsquerda = nullptr;
     QStandardItemModel *modeloDireita = nullptr;
-    // What the two tables show, as last read: a tick that reads the same
-    // queue and lines leaves them as they are.
-    QByteArray assinatura;
+    // The queue and its lines as last read: a tick that reads them as they
+    // were leaves the screen as it is.
+    QVector<QVariant> lido;
+    // Rows of Detalhe for each queued order, in the order they are shown.
+    QHash<int, QList<int>> linhasPorPedido;
     QString str;
 };
