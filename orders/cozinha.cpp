@@ -30,7 +30,9 @@ constexpr int kOptionSize = 256;
 
 // Columns of the LerDetalhes layout read here.
 enum { ColTipoMenu = 1, ColHora = 2, ColQtde = 3, ColNome = 4, ColTamanho = 6, ColObs = 7, ColFracao = 8,
-       ColLinha = 10, ColOrigem = 12, ColPedido = 13, ColCozinha = 14 };
+       ColLinha = 10, ColOrigem = 12, ColPedido = 13, ColCozinha = 14,
+       // the queue's columns that follow it in the kitchen's own statement
+       ColLimite = 15, ColEndereco = 16 };
 
 int readSetting(int tag, int fallback)
 {
@@ -102,71 +104,88 @@ void Cozinha::SearchData()
 
 void Cozinha::on_pushButton_atualizar_clicked()
 {
-    // Fixed statements (nothing typed goes into them), one round trip
-    // each: the queue, and the kitchen lines of every queued order at once.
+    // Fixed statements (nothing typed goes into them) of one round trip
+    // each. Every tick reads the queued orders with their kitchen lines in
+    // one statement, in the LerDetalhes layout followed by the queue's
+    // other columns; an order without kitchen lines comes once, with empty
+    // line columns. The lines are put in order here (time, kind of menu
+    // group, line), which spares the server a temporary table.
+    static const QString todas = QStringLiteral(
+        "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde, item.item_nome, menu.itemmenu,"
+        " tamanho.tamanho, pedido_detalhe.obs, pedido_detalhe.fracao, pedido_detalhe.comanda,"
+        " pedido_detalhe.id_pedidodetalhe, pedido_detalhe.preco, pedido.nickname, pedido.id_pedido, menu.cozinha,"
+        " pedido.limite, pedido.id_endereco"
+        " from pedido left join (pedido_detalhe"
+        " inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+        " inner join menu on cardapio.id_menu=menu.id_menu and menu.cozinha<>0"
+        " inner join preco on cardapio.id_preco=preco.id_preco"
+        " inner join item on preco.id_item=item.id_item"
+        " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho) on pedido_detalhe.id_pedido=pedido.id_pedido"
+        " where pedido.status=%1 order by pedido.nickname asc, pedido.id_pedido asc")
+                                     .arg(Status::Cozinha);
+    // The queue's own statement, read only when something changed.
     static const QString fila = QStringLiteral(
         "select id_pedido, limite, nickname, id_endereco from pedido where status=%1"
         " order by nickname asc, id_pedido asc")
                                     .arg(Status::Cozinha);
-    // In the LerDetalhes layout; put in order here, by order, time and kind
-    // of menu group, which spares the server a temporary table.
-    static const QString linhas = QStringLiteral(
-        "select preco.id, menu.tipomenu, pedido_detalhe.hora, pedido_detalhe.qtde, item.item_nome, menu.itemmenu,"
-        " tamanho.tamanho, pedido_detalhe.obs, pedido_detalhe.fracao, pedido_detalhe.comanda,"
-        " pedido_detalhe.id_pedidodetalhe, pedido_detalhe.preco, pedido.nickname, pedido.id_pedido, menu.cozinha"
-        " from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido"
-        " inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
-        " inner join menu on cardapio.id_menu=menu.id_menu"
-        " inner join preco on cardapio.id_preco=preco.id_preco"
-        " inner join item on preco.id_item=item.id_item"
-        " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-        " where pedido.status=%1 and menu.cozinha<>0")
-                                      .arg(Status::Cozinha);
-    QSqlQuery queue;
     QSqlQuery lines;
-    if (!queue.exec(fila) || !lines.exec(linhas)) {
+    if (!lines.exec(todas)) {
         // The screen keeps what it showed; the next tick tries again.
-        qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text() << lines.lastError().text();
+        qWarning() << "cozinha: leitura da fila falhou" << lines.lastError().text();
         return;
     }
     QVector<QVariant> agora;
-    agora.reserve(4 * 64 + 9 * 256);
-    while (queue.next())
-        for (int c = 0; c < 4; ++c)
-            agora << queue.value(c);
-    agora << QVariant(); // between the queue and the lines
+    agora.reserve(8 * 256);
     // An order's lines as the server would sort them (a missing time
     // first, as there), then by line.
     struct Linha {
-        int pedido;
+        int fila; // the order's place in the queue
         qlonglong hora;
         int tipomenu;
         int id;
         int row;
+        int pedido;
     };
     QVector<Linha> ordem;
     ordem.reserve(256);
+    int anterior = 0;
+    int lugar = -1;
     for (int r = 0; lines.next(); ++r) {
+        const int pedido = lines.value(ColPedido).toInt();
+        if (r == 0 || pedido != anterior) {
+            ++lugar;
+            anterior = pedido;
+            agora << pedido << lines.value(ColLimite) << lines.value(ColOrigem) << lines.value(ColEndereco);
+        }
+        const QVariant linha = lines.value(ColLinha);
+        if (linha.isNull())
+            continue;
         const QVariant hora = lines.value(ColHora);
         const QVariant tipomenu = lines.value(ColTipoMenu);
-        ordem << Linha{lines.value(ColPedido).toInt(), hora.isNull() ? LLONG_MIN : hora.toLongLong(),
-                       tipomenu.isNull() ? INT_MIN : tipomenu.toInt(), lines.value(ColLinha).toInt(), r};
+        ordem << Linha{lugar, hora.isNull() ? LLONG_MIN : hora.toLongLong(),
+                       tipomenu.isNull() ? INT_MIN : tipomenu.toInt(), linha.toInt(), r, pedido};
     }
+    agora << QVariant(); // between the queue and the lines
     std::sort(ordem.begin(), ordem.end(), [](const Linha &a, const Linha &b) {
-        return std::tie(a.pedido, a.hora, a.tipomenu, a.id) < std::tie(b.pedido, b.hora, b.tipomenu, b.id);
+        return std::tie(a.fila, a.hora, a.tipomenu, a.id) < std::tie(b.fila, b.hora, b.tipomenu, b.id);
     });
     // What the tables show of each line, in that order.
-    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao, ColOrigem};
+    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao};
     for (const Linha &l : qAsConst(ordem)) {
         lines.seek(l.row);
-        agora << l.pedido << l.id;
+        agora << l.id;
         for (int c : shown)
             agora << lines.value(c);
     }
     if (modeloEsquerda && agora == lido)
         return;
-    lido = agora;
 
+    QSqlQuery queue;
+    if (!queue.exec(fila)) {
+        qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text();
+        return;
+    }
+    lido = agora;
     FilaPedidos->setQuery(queue);
     const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
                               QStringLiteral("endereco")};
