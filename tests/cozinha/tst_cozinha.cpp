@@ -226,6 +226,10 @@ private slots:
     void kitchenSplitsAtMaxLines();
     void kitchenRowTexts();
     void kitchenSettings();
+    void kitchenTickKeepsTablesWhenNothingChanged();
+    void kitchenTickFollowsChanges_data();
+    void kitchenTickFollowsChanges();
+    void kitchenLinesInTimeOrder();
     void prontoMovesToReady();
     void lateProntoDoesNotRevive();
     void dispatchStatuses_data();
@@ -416,6 +420,97 @@ void TestCozinha::kitchenSettings()
     QCOMPARE(v, QStringLiteral("3"));
     // The dispatch screen opens beside the kitchen.
     QVERIFY(k.findChild<FinalizarPedido *>());
+}
+
+void TestCozinha::kitchenTickKeepsTablesWhenNothingChanged()
+{
+    addOrder(501, Status::Cozinha);
+    addLine(501, Pizza, 10);
+    addOrder(502, Status::Cozinha);
+    MessageRecorder rec;
+    Cozinha k;
+    auto *pedido = child<QTableView>(&k, "tableView_pedido");
+    auto *fila = child<QTableView>(&k, "tableView_filaentrada");
+    QAbstractItemModel *antes = pedido->model();
+    fila->selectRow(1);
+    k.SearchData();
+    k.SearchData();
+    // The same models, and the operator's choice in the queue stays.
+    QCOMPARE(pedido->model(), antes);
+    QCOMPARE(fila->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(fila->selectionModel()->selectedRows().first().row(), 1);
+    QCOMPARE(rowTexts(antes, 0), (QStringList{"501", "1", " Calabresa", "caixa"}));
+    // The order without kitchen lines still has its separator.
+    QCOMPARE(antes->rowCount(), 3);
+}
+
+void TestCozinha::kitchenTickFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    // The left table's rows: number, quantity and description.
+    QTest::addColumn<QStringList>("rows");
+    const QStringList before{"601|1| Calabresa", "||", "602|1| Calabresa", "||"};
+    QTest::newRow("nothing") << QString() << before;
+    QTest::newRow("new order") << "insert into pedido (id_pedido, status, nickname, horario, limite, obsfinal, dadosUser)"
+                                  " values (600, 2, 'caixa', 0, 0, '', '')"
+                               << (QStringList{"||"} + before);
+    QTest::newRow("order ready") << "update pedido set status=4 where id_pedido=601"
+                                 << QStringList{"602|1| Calabresa", "||"};
+    QTest::newRow("new line") << "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao)"
+                                 " values (602, 2, 30, 2, '', 5, 1)"
+                              << QStringList{"601|1| Calabresa", "||", "602|1| Calabresa", "|2| Bacon", "||"};
+    QTest::newRow("quantity") << "update pedido_detalhe set qtde=3 where id_pedido=601"
+                              << QStringList{"601|3| Calabresa", "||", "602|1| Calabresa", "||"};
+    QTest::newRow("note") << "update pedido_detalhe set obs='sem cebola' where id_pedido=602"
+                          << QStringList{"601|1| Calabresa", "||", "602|1| Calabresa", "|obs|(sem cebola)", "||"};
+    QTest::newRow("half") << "update pedido_detalhe set fracao=2 where id_pedido=601"
+                          << QStringList{"601|1|1/2 Calabresa", "||", "602|1| Calabresa", "||"};
+    QTest::newRow("item renamed") << "update item set item_nome='Calabresa Especial' where id_item=1"
+                                  << QStringList{"601|1| Calabresa Especial", "||", "602|1| Calabresa Especial", "||"};
+    QTest::newRow("group leaves the kitchen") << "update menu set cozinha=0 where id_menu=1"
+                                              << QStringList{"||", "||"};
+}
+
+void TestCozinha::kitchenTickFollowsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, rows);
+    addOrder(601, Status::Cozinha);
+    addLine(601, Pizza, 10);
+    addOrder(602, Status::Cozinha);
+    addLine(602, Pizza, 20);
+    MessageRecorder rec;
+    auto restore = qScopeGuard([this] {
+        m_db.exec("update item set item_nome='Calabresa' where id_item=1;\nupdate menu set cozinha=1 where id_menu=1");
+    });
+    Cozinha k;
+    auto *pedido = child<QTableView>(&k, "tableView_pedido");
+    if (!change.isEmpty())
+        QVERIFY(exec(change));
+    k.SearchData();
+    QAbstractItemModel *m = pedido->model();
+    QStringList got;
+    for (int r = 0; r < m->rowCount(); ++r)
+        got << rowTexts(m, r).mid(0, 3).join(QLatin1Char('|'));
+    QCOMPARE(got, rows);
+    QCOMPARE(child<QTableView>(&k, "tableView_filaentrada")->model()->rowCount(),
+             m_db.scalar("select count(*) from pedido where status=2").toInt());
+}
+
+// Lines of one order in time order, whatever order they were written in.
+void TestCozinha::kitchenLinesInTimeOrder()
+{
+    addOrder(701, Status::Cozinha);
+    addLine(701, Adicional, 30, 1);
+    addLine(701, Pizza, 10, 2);
+    addLine(701, Pizza, 20, 3);
+    MessageRecorder rec;
+    Cozinha k;
+    auto *esq = child<QTableView>(&k, "tableView_pedido")->model();
+    QCOMPARE(esq->index(0, 1).data().toString(), QStringLiteral("2"));
+    QCOMPARE(esq->index(1, 1).data().toString(), QStringLiteral("3"));
+    QCOMPARE(esq->index(2, 1).data().toString(), QStringLiteral("1"));
+    QCOMPARE(esq->index(2, 2).data().toString(), QStringLiteral(" Bacon"));
 }
 
 void TestCozinha::prontoMovesToReady()
