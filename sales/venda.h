@@ -432,6 +432,7 @@ private:
     void atendimentoCliente(int modo);
     void checaConsignado(int modo);
     void mostraClienteEscolhido();
+    QAbstractItemModel *linhasParaLista(QSqlQueryModel *detalhe);
     // The start-up sequence of the window (venda_startup.cpp).
     void iniciar();
     void preencheCombos();

@@ -181,6 +181,26 @@ void Venda::on_pushButton_inicio_2_clicked()
     on_pushButton_buscapedido_clicked();
 }
 
+// The lines of an order as the delivery list and the day book show them:
+// a flavour of a main item whose group offers several is shown as its share.
+QAbstractItemModel *Venda::linhasParaLista(QSqlQueryModel *detalhe)
+{
+    auto *linhas = new QStandardItemModel(this);
+    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
+                                       QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
+    for (int r = 0; r < detalhe->rowCount(); ++r) {
+        auto v = [detalhe, r](int c) { return detalhe->index(r, c).data(); };
+        QString descricao = v(4).toString();
+        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
+            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
+        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
+                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
+                           new QStandardItem(v(7).toString()),
+                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+    }
+    return linhas;
+}
+
 void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)
 {
     if (!index.isValid())
@@ -191,20 +211,7 @@ void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)
         return;
     QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe);
 
-    auto *linhas = new QStandardItemModel(this);
-    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
-                                       QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
-    for (int r = 0; r < deliveryDetalhe->rowCount(); ++r) {
-        auto v = [&](int c) { return deliveryDetalhe->data(deliveryDetalhe->index(r, c)); };
-        QString descricao = v(4).toString();
-        // A flavour of a main item whose group offers several.
-        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
-            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
-        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
-                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
-                           new QStandardItem(v(7).toString()),
-                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
-    }
+    QAbstractItemModel *linhas = linhasParaLista(deliveryDetalhe);
     ui->tableView_detalheDelivery->setModel(linhas);
     if (linhasDelivery)
         linhasDelivery->deleteLater();

@@ -192,19 +192,7 @@ void Venda::on_tableView_finalizados_clicked(const QModelIndex &index)
     id_pedidofinal = finalizados->index(index.row(), ColPedido).data().toInt();
     QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe);
 
-    auto *linhas = new QStandardItemModel(this);
-    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
-                                       QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
-    for (int r = 0; r < finaldetalhe->rowCount(); ++r) {
-        auto v = [this, r](int c) { return finaldetalhe->index(r, c).data(); };
-        QString descricao = v(4).toString();
-        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
-            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
-        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
-                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
-                           new QStandardItem(v(7).toString()),
-                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
-    }
+    QAbstractItemModel *linhas = linhasParaLista(finaldetalhe);
     ui->tableView_detalhefinalizados->setModel(linhas);
     if (linhasFinalizados)
         linhasFinalizados->deleteLater();
