@@ -519,6 +519,10 @@ void Principal::pedirLogin()
     SenhaUsuario dialog;
     dialog.setModal(true);
     dialog.exec();
+    // A registered user took the workstation over: the first-run
+    // administrator's run is over, and selling needs no restart.
+    if (user_id != 0)
+        users = false;
     Acesso();
 }
 

@@ -241,6 +241,7 @@ private slots:
     void roleTable_data();
     void roleTable();
     void firstRunAdministrator();
+    void firstRunAdministratorHandsOver();
     void clothingShop();
     void startUpValues();
     void shopWithoutRecordGetsOneWithOneCopy();
@@ -391,6 +392,29 @@ void TestPrincipal::firstRunAdministrator()
         QVERIFY2(p.findChild<QWidget *>(row.first)->property(Principal::permittedProperty()).toBool() == expected,
                  qPrintable(row.first));
     }
+}
+
+// The first-run administrator registers the owner and hands the workstation
+// over through "Trocar Usuário": the owner sells in the same run.
+void TestPrincipal::firstRunAdministratorHandsOver()
+{
+    MessageRecorder messages;
+    users = true;
+    setUser(1, Role::Admin, QStringLiteral("usuario"));
+    Principal p;
+    auto *venda = p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
+    QVERIFY(!venda->isEnabled());
+    const int id = addUser(QStringLiteral("dono"), QStringLiteral("Dono da Loja"), Role::Admin, QStringLiteral("d1"));
+    {
+        ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("d1"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+    }
+    QCOMPARE(user_id, id);
+    QVERIFY(!users);
+    QVERIFY(venda->isEnabled());
 }
 
 void TestPrincipal::clothingShop()
