@@ -198,7 +198,9 @@ void TestE2eLoja::initTestCase()
     }
 
     // The shop, priced by street and distance to begin with (option bit 4
-    // clear), its maps key kept scrambled as the shop screen keeps it.
+    // clear), its maps key kept scrambled as the shop screen keeps it. It
+    // takes the place of the blank record a new database starts with.
+    QVERIFY(m_db.exec(QStringLiteral("delete from loja")));
     QSqlQuery loja;
     loja.prepare(QStringLiteral(
         "insert into loja (nome, endereco, numero, bairro, cidade, estado, fone, cnpj, inscrest, facebook, config,"
