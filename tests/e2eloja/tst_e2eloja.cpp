@@ -634,6 +634,22 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
     QVERIFY(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"));
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2.0000 X 6.00     12.00"));
     QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
+    // The cancellation's own coupon, stored beside the sale's, and its
+    // extract on the order detail's printer after the sale's: the heading of
+    // a cancellation, the cancelled total and the cancellation's key in the
+    // QR code.
+    const QString cancelamento = texto(QStringLiteral("select nomearquivo from sat_venda where pedido=%1"
+                                                      " and nomearquivo<>'%2'").arg(m_pedidoSat).arg(cupomAntes));
+    QVERIFY2(EmitirNotaFiscal::idCupomValido(cancelamento), qPrintable(cancelamento));
+    QVERIFY(QFile::exists(QDir(m_cupons).filePath(cancelamento + QStringLiteral(".xml"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.received.contains("Dados do Cupom Fiscal Eletronico Cancelado"), 5000);
+    const int venda = m_balcao.received.indexOf("REFRIGERANTE COLA 2.0000 X 6.00");
+    const int cancelado = m_balcao.received.indexOf("Cancelamento\n\rDados do Cupom Fiscal Eletronico Cancelado");
+    QVERIFY2(venda >= 0 && cancelado > venda, m_balcao.received.constData());
+    const QByteArray extrato = m_balcao.received.mid(cancelado);
+    QVERIFY(extrato.contains("Total R$ 12.00"));
+    QVERIFY(!extrato.contains("REFRIGERANTE COLA"));
+    QVERIFY(extrato.contains(cancelamento.mid(3).toLatin1() + '|'));
 }
 
 void TestE2eLoja::recipeLowersItsIngredientOnce()
