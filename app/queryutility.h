@@ -155,9 +155,10 @@ public:
     static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
     static float LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static float lerDescIFOOD(qint64 ini, qint64 fim);
-    // Lines: model has the LerDetalhes layout; qty 0 deletes.
-    [[nodiscard]] static bool WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs);
-    [[nodiscard]] static bool WriteLineValues(int linha, QSqlQueryModel *model, int qty, const QString &obs);
+    // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
+    // line keeps its fraction.
+    [[nodiscard]] static bool WriteValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
+    [[nodiscard]] static bool WriteLineValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
     // The order header.
     [[nodiscard]] static bool GravaCPFPedido(int id_pedido, const QString &cpf);
     [[nodiscard]] static bool AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag, int status,

@@ -22,6 +22,16 @@ bool runInto(QSqlQuery &query, QSqlQueryModel *model)
     return QueryUtility::fillModel(model, query);
 }
 
+// The key of the first row a statement on one id returns; 0 for none.
+int primeiroId(QSqlQuery &query, const QString &sql, int id)
+{
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (query.exec() && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
 int countRows(QSqlQuery &query)
 {
     if (!query.exec())
@@ -184,11 +194,8 @@ bool QueryUtility::updateDistancia(int id, float distancia)
 int QueryUtility::RuaAtiva(int id)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id and ativo=1"));
-    query.bindValue(QStringLiteral(":id"), id);
-    int found = 0;
-    if (query.exec() && query.next())
-        found = query.value(0).toInt();
+    const int found = primeiroId(
+        query, QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id and ativo=1"), id);
     qDebug() << query.lastError().text() << "aqui" << found;
     return found;
 }
@@ -196,11 +203,8 @@ int QueryUtility::RuaAtiva(int id)
 int QueryUtility::BairroAtivo(int id)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select id_entrega from entrega where bai_nu_sequencial=:id and ativo=1"));
-    query.bindValue(QStringLiteral(":id"), id);
-    int found = 0;
-    if (query.exec() && query.next())
-        found = query.value(0).toInt();
+    const int found =
+        primeiroId(query, QStringLiteral("select id_entrega from entrega where bai_nu_sequencial=:id and ativo=1"), id);
     qDebug() << query.lastError().text() << "BairroAtivo " << found;
     return found;
 }

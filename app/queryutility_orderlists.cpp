@@ -53,6 +53,34 @@ QString contains(const QString &text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// The conditions the order list and its totals share, up to the search
+// text: the period, the status bits, the staff, the kind of order and the
+// payment mode.
+QString orderFilter(bool delivery)
+{
+    QString sql = QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
+                                 " and (pedido.status & :status)"
+                                 " and coalesce(pedido.user_entrega,'') like :entrega"
+                                 " and coalesce(pedido.user_caixa,'') like :caixa");
+    sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
+                    : QStringLiteral(" and pedido.id_endereco >= 0");
+    return sql + QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
+                                " and coalesce(pedido.user_entrada,'') like :entrada");
+}
+
+void bindOrderFilter(QSqlQuery &query, int status, const QString &entrada, const QString &caixa,
+                     const QString &entrega, const QString &procura, int pagto, qint64 timestamp, qint64 time_final)
+{
+    query.bindValue(QStringLiteral(":inicio"), timestamp);
+    query.bindValue(QStringLiteral(":fim"), time_final);
+    query.bindValue(QStringLiteral(":status"), status);
+    query.bindValue(QStringLiteral(":entrega"), contains(entrega));
+    query.bindValue(QStringLiteral(":caixa"), contains(caixa));
+    query.bindValue(QStringLiteral(":pagto"), pagto);
+    query.bindValue(QStringLiteral(":entrada"), contains(entrada));
+    query.bindValue(QStringLiteral(":procura"), contains(procura));
+}
+
 // The cart layout; LerItemCartbyHora takes positions 0 to 13 and the discount.
 const char *const cartHead =
     "select cart.id_cart, cart.id_cardapio, menu.tipomenu, cart.hora, cart.qde, item.item_nome, tipo.tipo, "
@@ -105,16 +133,8 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
         // match it reads the whole history. The period's orders, by the
         // index on (horario, status), are what there is to sort.
         + headerJoins(n, QStringLiteral(" ignore index for order by (PRIMARY)"))
-        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa")
-        + QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
-                         " and (pedido.status & :status)"
-                         " and coalesce(pedido.user_entrega,'') like :entrega"
-                         " and coalesce(pedido.user_caixa,'') like :caixa");
-    sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
-                    : QStringLiteral(" and pedido.id_endereco >= 0");
-    sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
-                          " and coalesce(pedido.user_entrada,'') like :entrada"
-                          " and (cast(pedido.id_pedido as char) like :procura or %1"
+        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(delivery);
+    sql += QStringLiteral(" and (cast(pedido.id_pedido as char) like :procura or %1"
                           " or %2 or %3)"
                           " order by pedido.id_pedido desc limit 500")
                .arg(Utility::textLike(n.column, QStringLiteral(":procura")),
@@ -126,14 +146,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
              << "caixa:" << caixa << "entrega:" << entrega << "procura:" << procura;
     QSqlQuery query;
     query.prepare(sql);
-    query.bindValue(QStringLiteral(":inicio"), timestamp);
-    query.bindValue(QStringLiteral(":fim"), time_final);
-    query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":entrega"), contains(entrega));
-    query.bindValue(QStringLiteral(":caixa"), contains(caixa));
-    query.bindValue(QStringLiteral(":pagto"), pagto);
-    query.bindValue(QStringLiteral(":entrada"), contains(entrada));
-    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
     query.exec();
     qDebug() << "LerPedidos error:" << query.lastError().text();
     if (mdl) {
@@ -156,28 +169,13 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
                       "select coalesce(sum(cast(pedido.total as decimal(14,2))),0),"
                       " coalesce(sum(cast(pedido.entrega as decimal(14,2))),0),"
                       " coalesce(sum(cast(pedido.desconto as decimal(14,2))),0)")
-        + headerJoins(n)
-        + QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
-                         " and (pedido.status & :status)"
-                         " and coalesce(pedido.user_entrega,'') like :entrega"
-                         " and coalesce(pedido.user_caixa,'') like :caixa");
-    sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
-                    : QStringLiteral(" and pedido.id_endereco >= 0");
-    sql += QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
-                          " and coalesce(pedido.user_entrada,'') like :entrada"
-                          " and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
+        + headerJoins(n) + orderFilter(delivery);
+    sql += QStringLiteral(" and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
                           " or cliente.nome like :procura or pedido.obsfinal like :procura)")
                .arg(n.column);
     QSqlQuery query;
     query.prepare(sql);
-    query.bindValue(QStringLiteral(":inicio"), timestamp);
-    query.bindValue(QStringLiteral(":fim"), time_final);
-    query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":entrega"), contains(entrega));
-    query.bindValue(QStringLiteral(":caixa"), contains(caixa));
-    query.bindValue(QStringLiteral(":pagto"), pagto);
-    query.bindValue(QStringLiteral(":entrada"), contains(entrada));
-    query.bindValue(QStringLiteral(":procura"), contains(procura));
+    bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
     if (!query.exec() || !query.next()) {
         qWarning() << "SomaPedidos" << query.lastError().text();
         return false;

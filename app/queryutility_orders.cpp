@@ -55,11 +55,24 @@ const char *const detailJoins =
     " inner join item on preco.id_item=item.id_item"
     " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
 
+// The aliased detail layout with the order's nickname, its id, the kitchen
+// columns and the waiter, for the lines the condition picks.
+QString detailWithOrder(const QString &whereAndOrder)
+{
+    return QLatin1String(detailHeadAliased)
+        + QStringLiteral(", pedido.nickname, pedido.id_pedido, menu.cozinha, menu.opcoes, "
+                         "cardapio.id_preco, usuario.username as 'Garçom'")
+        + QLatin1String(detailJoins)
+        + QStringLiteral(" inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
+                         " left join usuario on pedido_detalhe.id_usuario=usuario.id_usuario")
+        + whereAndOrder;
+}
+
 // Runs the batch that rewrites or deletes the given lines.
-bool writeLines(const QVariantList &ids, int qty, const QString &obs)
+bool writeLines(const QVariantList &ids, double qty, const QString &obs)
 {
     QSqlQuery query;
-    if (qty == 0) {
+    if (qty <= 0) {
         query.prepare(QStringLiteral("delete from pedido_detalhe where id_pedidodetalhe=:id"));
         query.bindValue(QStringLiteral(":id"), ids);
     } else {
@@ -171,14 +184,8 @@ bool QueryUtility::LerClientePedido(Login *, int id, QSqlQueryModel *cliente)
 void QueryUtility::LerDetalhes(int idpedido, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(detailHeadAliased)
-                  + QStringLiteral(", pedido.nickname, pedido.id_pedido, menu.cozinha, menu.opcoes, "
-                                   "cardapio.id_preco, usuario.username as 'Garçom'")
-                  + QLatin1String(detailJoins)
-                  + QStringLiteral(" inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
-                                   " left join usuario on pedido_detalhe.id_usuario=usuario.id_usuario"
-                                   " where pedido_detalhe.id_pedido=:id"
-                                   " order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.prepare(detailWithOrder(QStringLiteral(" where pedido_detalhe.id_pedido=:id"
+                                                 " order by pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":id"), idpedido);
     query.exec();
     fillModel(mdl, query);
@@ -271,7 +278,7 @@ float QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
     return total;
 }
 
-bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, double qty, const QString &obs)
 {
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;
@@ -285,7 +292,7 @@ bool QueryUtility::WriteValues(int linha, QSqlQueryModel *model, int qty, const 
     return writeLines(ids, qty, obs);
 }
 
-bool QueryUtility::WriteLineValues(int linha, QSqlQueryModel *model, int qty, const QString &obs)
+bool QueryUtility::WriteLineValues(int linha, QSqlQueryModel *model, double qty, const QString &obs)
 {
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;
@@ -475,15 +482,9 @@ int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatu
 void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(detailHeadAliased)
-                  + QStringLiteral(", pedido.nickname, pedido.id_pedido, menu.cozinha, menu.opcoes, "
-                                   "cardapio.id_preco, usuario.username as 'Garçom'")
-                  + QLatin1String(detailJoins)
-                  + QStringLiteral(" inner join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
-                                   " left join usuario on pedido_detalhe.id_usuario=usuario.id_usuario"
-                                   " where pedido.status=:status"
-                                   " order by pedido.nickname asc, pedido.id_pedido asc,"
-                                   " pedido_detalhe.hora asc, menu.tipomenu asc"));
+    query.prepare(detailWithOrder(QStringLiteral(" where pedido.status=:status"
+                                                 " order by pedido.nickname asc, pedido.id_pedido asc,"
+                                                 " pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":status"), status);
     if (!query.exec())
         qDebug() << "LerDetalhesFila " << query.lastError().text();

@@ -457,6 +457,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " taxaextra_condo, taxa_servico, coord, valcouvert, ligacouvert)"
                              " SELECT '', 0, '00:00', 0, 0, 1, 0, 0, '', '', 0 FROM DUAL"
                              " WHERE NOT EXISTS (SELECT 1 FROM loja)")},
+        // Lines sold by weight are corrected by the gram: the change record
+        // keeps the quantities as they were typed.
+        {550, QStringLiteral("ALTER TABLE alteracao MODIFY quantOrg decimal(10,3) NOT NULL,"
+                             " MODIFY quantFinal decimal(10,3) NOT NULL, MODIFY saldo decimal(10,3) NOT NULL")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {

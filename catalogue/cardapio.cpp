@@ -766,12 +766,22 @@ void Cardapio::salvarCopia()
     const int novo = inserePreco(id_item);
     if (novo == 0)
         return falha();
-    if (!insereCardapio(novo)) {
+    if (!concluirNovoPreco(novo, tx))
+        return falha();
+    mostrarGravado();
+}
+
+bool Cardapio::concluirNovoPreco(int idPreco, Transaction &tx)
+{
+    if (!insereCardapio(idPreco)) {
         Utility::critical(this, kTituloNovo, QStringLiteral("Erro na inserção de cardápio!"));
-        return falha();
+        return false;
     }
-    if (!insereEstoque(novo) || !tx.commit())
-        return falha();
+    return insereEstoque(idPreco) && tx.commit();
+}
+
+void Cardapio::mostrarGravado()
+{
     FiltrarPreco();
     FiltrarCardapio();
     on_pushButton_limpar_clicked();
@@ -886,15 +896,9 @@ void Cardapio::salvarNovo()
         Utility::critical(this, kTituloNovo, QStringLiteral("Erro na inserção de preço!"));
         return falha();
     }
-    if (!insereCardapio(novo)) {
-        Utility::critical(this, kTituloNovo, QStringLiteral("Erro na inserção de cardápio!"));
+    if (!concluirNovoPreco(novo, tx))
         return falha();
-    }
-    if (!insereEstoque(novo) || !tx.commit())
-        return falha();
-    FiltrarPreco();
-    FiltrarCardapio();
-    on_pushButton_limpar_clicked();
+    mostrarGravado();
 }
 
 // ---- price-row list and prices ---------------------------------------------

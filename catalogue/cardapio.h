@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+class Transaction;
+
 class Login;
 class QComboBox;
 class QSortFilterProxyModel;
@@ -110,6 +112,11 @@ private:
     int inserePreco(int idItem);
     [[nodiscard]] bool insereCardapio(int idPreco);
     [[nodiscard]] bool insereEstoque(int idPreco);
+    // The end of a save of a new price row: its menu entry and stock row,
+    // then the commit; false when one was refused.
+    [[nodiscard]] bool concluirNovoPreco(int idPreco, Transaction &tx);
+    // The lists again and an empty editor after a save.
+    void mostrarGravado();
 
     struct Campos {
         QString codigo, nome, descricao, cbarras;

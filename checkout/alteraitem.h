@@ -20,8 +20,14 @@ public:
     ~AlteraItem() override;
 
     void SetValues(Login *conn, int row, QSqlQueryModel *lines);
-    int ReadQuantity() const;
+    // Lines sold by weight keep their fraction (to the gram).
+    double ReadQuantity() const;
     QString ReadObs() const;
+    // True when the quantity or the note read back differs from the line as
+    // the model holds it.
+    bool alterado() const;
+    // Two quantities of a line are the same to the gram.
+    static bool mesmaQuantidade(double a, double b);
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -29,6 +35,8 @@ private slots:
 
 private:
     void mostrarLinha();
+    double quantidadeGuardada() const;
+    QString obsGuardada() const;
 
     Ui::AlteraItem *ui;
     QSqlQueryModel *tabela = nullptr;

@@ -8,7 +8,7 @@
 #include "checkout/alteraitem.h"
 #include "printing/orderlines.h"
 #include "printing/printqueue.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -79,22 +79,17 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
         return;
     QString tag48;
     QueryUtility::LerConfig(ConfigTag::SenhaCorrigeMesa, &tag48);
-    if (tag48 == QLatin1String("SIM") && (user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Alterar itens na mesa"), QStringLiteral("Senha Incorreta"));
-            return;
-        }
-    }
+    if (tag48 == QLatin1String("SIM")
+        && !Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this,
+                                        QStringLiteral("Alterar itens na mesa")))
+        return;
     const int row = index.row();
     const QString pergunta =
         QStringLiteral("Confirma apagar %1?").arg(detalhecomanda->index(row, 4).data().toString());
     // The questions come first, so that no transaction waits on the operator.
     enum class Acao { Nenhuma, Gravar, Apagar };
     Acao acao = Acao::Nenhuma;
-    int quantidade = 0;
+    double quantidade = 0;
     QString obs;
     if (detalhecomanda->index(row, 1).data().toInt() == 1) {
         AlteraItem item;
@@ -103,9 +98,9 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
         item.exec();
         quantidade = item.ReadQuantity();
         obs = item.ReadObs();
-        if (quantidade != detalhecomanda->index(row, 3).data().toInt()
-            || obs != detalhecomanda->index(row, 7).data().toString()) {
-            if (quantidade != 0 || Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
+        if (item.alterado()) {
+            if (!AlteraItem::mesmaQuantidade(quantidade, 0)
+                || Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
                 acao = Acao::Gravar;
         }
     } else if (Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this)) {

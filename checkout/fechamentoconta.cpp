@@ -187,6 +187,28 @@ void FechamentoConta::standardInstalmentBlock()
     ui->radioButton_comEntrada->setChecked(true);
 }
 
+void FechamentoConta::instalmentLabels()
+{
+    ui->label_titulo->setText(QStringLiteral("Pagamento Parcela - Pedido:"));
+    ui->label_pessoas->setText(QStringLiteral("Parcela"));
+    ui->lineEdit_cpf->setEnabled(false);
+    ui->label_parcelas->hide();
+    ui->label_numparcelas->hide();
+    ui->pushButton_desconto->setText(QStringLiteral("Multa %"));
+    ui->label_numatraso->setText(QString::number(atraso));
+    ui->label_strdesc->setText(QStringLiteral("Multa/Atraso (%)"));
+}
+
+void FechamentoConta::reaplicarEntrada(const QString &titulo, const QString &aviso)
+{
+    if (ui->radioButton_comEntrada->isChecked())
+        on_radioButton_comEntrada_clicked();
+    else if (ui->radioButton_semEntrada->isChecked())
+        on_radioButton_semEntrada_clicked();
+    else
+        Utility::information(this, titulo, aviso);
+}
+
 void FechamentoConta::orderLabels()
 {
     ui->label_pessoas->hide();
@@ -306,15 +328,8 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         num_mesa = 1;
         total = cell(mesas, indice, 5);
         taxadesconto = 0;
-        ui->label_titulo->setText(QStringLiteral("Pagamento Parcela - Pedido:"));
         ui->label_nummesa->setText(QString::number(id_pedido));
-        ui->label_pessoas->setText(QStringLiteral("Parcela"));
-        ui->lineEdit_cpf->setEnabled(false);
-        ui->label_parcelas->hide();
-        ui->label_numparcelas->hide();
-        ui->pushButton_desconto->setText(QStringLiteral("Multa %"));
-        ui->label_numatraso->setText(QString::number(atraso));
-        ui->label_strdesc->setText(QStringLiteral("Multa/Atraso (%)"));
+        instalmentLabels();
         break;
     case 3:
     case 4:
@@ -433,15 +448,8 @@ void FechamentoConta::SetParcelas(QModelIndexList lista, QSqlQueryModel *mesas, 
     numparcelas = 1;
     num_mesa = 1;
     taxadesconto = 0;
-    ui->label_titulo->setText(QStringLiteral("Pagamento Parcela - Pedido:"));
     ui->label_nummesa->setText(QStringLiteral("Várias parcelas"));
-    ui->label_pessoas->setText(QStringLiteral("Parcela"));
-    ui->lineEdit_cpf->setEnabled(false);
-    ui->label_parcelas->hide();
-    ui->label_numparcelas->hide();
-    ui->pushButton_desconto->setText(QStringLiteral("Multa %"));
-    ui->label_numatraso->setText(QString::number(atraso));
-    ui->label_strdesc->setText(QStringLiteral("Multa/Atraso (%)"));
+    instalmentLabels();
     ui->label_taxaservico->setText(QStringLiteral("Multa (R$)"));
     ui->label_strvalorparcela->hide();
     ui->label_valorparcela->hide();
@@ -470,9 +478,10 @@ void FechamentoConta::setContasAbertos(QModelIndexList lista, QSqlQueryModel *co
     for (const QModelIndex &idx : lista) {
         const int row = idx.row();
         const int pedido = contas->index(row, 0).data().toInt();
+        // The order's discount column already holds its voucher.
         if (pedido != anterior)
             total += cell(contas, row, 9) + cell(contas, row, 1) + cell(contas, row, 10) - cell(contas, row, 6)
-                - cell(contas, row, 7) - cell(contas, row, 8);
+                - cell(contas, row, 8);
         anterior = pedido;
     }
     num_mesa = 1;
@@ -829,13 +838,7 @@ void FechamentoConta::on_pushButton_desconto_clicked()
     valordesconto = mododesconto != 0 ? Money::fromFloat(taxadesconto) : total.percent(taxadesconto);
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
     ui->label_desconto->setText(money(valordesconto));
-    if (ui->radioButton_comEntrada->isChecked())
-        on_radioButton_comEntrada_clicked();
-    else if (ui->radioButton_semEntrada->isChecked())
-        on_radioButton_semEntrada_clicked();
-    else
-        Utility::information(this, QStringLiteral("Desconto"),
-                             QStringLiteral("Selecione MODO DE ENTRADA para desconto!"));
+    reaplicarEntrada(QStringLiteral("Desconto"), QStringLiteral("Selecione MODO DE ENTRADA para desconto!"));
 }
 
 void FechamentoConta::on_pushButton_voucher_clicked()
@@ -847,13 +850,7 @@ void FechamentoConta::on_pushButton_voucher_clicked()
     }
     keypad(&voucher, this);
     voucher = voucher.abs();
-    if (ui->radioButton_comEntrada->isChecked())
-        on_radioButton_comEntrada_clicked();
-    else if (ui->radioButton_semEntrada->isChecked())
-        on_radioButton_semEntrada_clicked();
-    else
-        Utility::information(this, QStringLiteral("Voucher"),
-                             QStringLiteral("Selecione MODO DE ENTRADA para soma de Voucher!"));
+    reaplicarEntrada(QStringLiteral("Voucher"), QStringLiteral("Selecione MODO DE ENTRADA para soma de Voucher!"));
 }
 
 void FechamentoConta::on_pushButton_cupom_clicked()

@@ -132,6 +132,12 @@ private:
     bool supervisorAllows();
     bool cpfOk();
     void standardInstalmentBlock();
+    // The captions of an instalment payment (one or several): a fine for
+    // the days late in place of the discount.
+    void instalmentLabels();
+    // The totals again under the chosen down-payment mode; without one the
+    // operator is told, under titulo, what to choose first.
+    void reaplicarEntrada(const QString &titulo, const QString &aviso);
     void orderLabels();
     void applyWaivers();
     void showEntradaCaption();

@@ -1,6 +1,8 @@
 #include "checkout/retirartamref.h"
 #include "ui_retirartamref.h"
 
+#include "common/textutils.h"
+
 #include <QStringList>
 
 retirartamref::retirartamref(QWidget *parent)
@@ -36,18 +38,7 @@ int retirartamref::lerNumCampo()
 
 QString retirartamref::cutField(int num, QString codigo)
 {
-    if (num == 0)
-        return codigo;
-    const QStringList campos = codigo.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    QString resultado;
-    for (int i = 1; i <= campos.size(); ++i) {
-        if (i == num)
-            continue;
-        if (!resultado.isEmpty())
-            resultado += QLatin1Char('.');
-        resultado += campos.at(i - 1);
-    }
-    return resultado;
+    return Utility::cutField(num, codigo);
 }
 
 void retirartamref::on_spinBox_valueChanged(int arg1)

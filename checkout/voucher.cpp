@@ -9,7 +9,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 #include "widgets/keypad.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QSortFilterProxyModel>
@@ -35,15 +35,9 @@ bool Voucher::SetValues(Login *c, const QString &texto)
     conn = c;
     // Vouchers are money: only an administrator or manager issues them, or
     // someone one of them authorises here.
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Voucher"), QStringLiteral("Senha Incorreta"));
-            setEnabled(false);
-            return false;
-        }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, QStringLiteral("Voucher"))) {
+        setEnabled(false);
+        return false;
     }
     ui->lineEdit_procura->setText(texto);
     usuarios = new QSqlQueryModel(this);

@@ -2,7 +2,9 @@
 
 #include "app/globals.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 struct AccentRow {
@@ -92,4 +94,29 @@ QString Utility::JobTitle(int index)
 QString Utility::normalizeUserName(const QString &typed)
 {
     return StrSemAcento(typed.toLower()).simplified().remove(QLatin1Char(' '));
+}
+
+QString Utility::cutField(int num, const QString &codigo)
+{
+    if (num == 0)
+        return codigo;
+    const QStringList campos = codigo.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    QString resultado;
+    for (int i = 1; i <= campos.size(); ++i) {
+        if (i == num)
+            continue;
+        if (!resultado.isEmpty())
+            resultado += QLatin1Char('.');
+        resultado += campos.at(i - 1);
+    }
+    return resultado;
+}
+
+std::optional<double> Utility::lerDecimal(const QString &texto)
+{
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(FloatNumber(texto.trimmed()), &ok);
+    if (!ok)
+        return std::nullopt;
+    return valor;
 }

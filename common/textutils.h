@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Utility {
 // The text with accented vowels replaced by plain ones of the same case and
 // both Ç and ç replaced by a lower-case c; every other character stays.
@@ -13,6 +15,9 @@ bool CompareString(QString str1, QString str2);
 
 // Decimal commas become points.
 QString FloatNumber(QString s);
+// A number as typed, with a decimal comma or point and blanks around it;
+// nothing for an empty field or any other text.
+std::optional<double> lerDecimal(const QString &texto);
 // The text with commas as points; *flag is false when it holds a letter or
 // more than one point. Nothing else is checked.
 QString isNumber(bool *flag, QString number);
@@ -22,6 +27,10 @@ QString insertposstr(QString ins, QString str, int n);
 // str between double quotes with every backslash turned into "ç". Not an SQL
 // quoting: statements always bind their values.
 QString InsertQuote(QString str);
+
+// A code of fields joined by points without its field num (counted from 1);
+// a num that names no field leaves the code as it is.
+QString cutField(int num, const QString &codigo);
 
 // num with exactly format decimals, '.' as separator, no grouping.
 QString NumberFormat(float num, int format);

@@ -6,7 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -166,15 +166,8 @@ void BloqueioClientes::on_tableView_bloqueados_doubleClicked(const QModelIndex &
 {
     if (!index.isValid() || !bloqueados)
         return;
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, QStringLiteral("Trocar Usuário")))
+        return;
     if (!Utility::confirm_btn(QStringLiteral("Apagar"), QStringLiteral("Confirma desbloquear cliente?"), this))
         return;
     const int id = bloqueados->index(index.row(), BloqId).data().toInt();

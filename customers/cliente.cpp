@@ -27,7 +27,6 @@
 #include <QSqlQueryModel>
 
 namespace {
-const QString kAindaNao = QStringLiteral("Ainda não disponível");
 
 // True when the row is there: an update that changed nothing (same values)
 // and one whose row another workstation deleted both touch no row.
@@ -37,6 +36,46 @@ bool existe(const QString &sql, int id)
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
     return query.exec() && query.next();
+}
+
+// Runs the prepared save of one row: an update of row id when id is not 0,
+// else an insert. An update whose row another workstation deleted is
+// refused; an insert gives the new row's id in *novoId. *erro says what was
+// refused, naming the row as oque.
+bool gravarLinha(QSqlQuery &query, int id, const QString &existeSql, const QString &oque, int *novoId, QString *erro,
+                 bool *atualizou)
+{
+    if (!query.exec()) {
+        *erro = query.lastError().text();
+        return false;
+    }
+    if (id != 0) {
+        const bool ok = query.numRowsAffected() > 0 || existe(existeSql, id);
+        if (!ok)
+            *erro = QStringLiteral("%1 %2 não existe mais").arg(oque).arg(id);
+        *atualizou = true;
+        return ok;
+    }
+    *novoId = query.lastInsertId().toInt();
+    if (*novoId > 0)
+        return true;
+    *erro = QStringLiteral("sem id do novo %1").arg(oque);
+    return false;
+}
+
+// Shows the dialog until it closes; false when no customer was chosen,
+// else the chosen ids go where asked.
+bool escolhido(Cliente &dialog, int *idCliente, int *idEndereco)
+{
+    dialog.setModal(true);
+    dialog.exec();
+    if (dialog.LerIDCliente() == 0)
+        return false;
+    if (idCliente)
+        *idCliente = dialog.LerIDCliente();
+    if (idEndereco)
+        *idEndereco = dialog.LerIDEndereco();
+    return true;
 }
 
 // What the labels of the form show while they hold nothing.
@@ -74,28 +113,14 @@ bool Cliente::escolher(Login *conn, const QString &texto, int *idCliente, int *i
     const int cliente = idCliente ? *idCliente : 0;
     if (!texto.isEmpty() || cliente != 0)
         dialog.SetValues(texto, cliente, idEndereco ? *idEndereco : 0);
-    dialog.setModal(true);
-    dialog.exec();
-    if (dialog.LerIDCliente() == 0)
-        return false;
-    if (idCliente)
-        *idCliente = dialog.LerIDCliente();
-    if (idEndereco)
-        *idEndereco = dialog.LerIDEndereco();
-    return true;
+    return escolhido(dialog, idCliente, idEndereco);
 }
 
 bool Cliente::escolherConta(Login *conn, int *idCliente, int *idEndereco, QString *resumo)
 {
     Cliente dialog(conn);
-    dialog.setModal(true);
-    dialog.exec();
-    if (dialog.LerIDCliente() == 0)
+    if (!escolhido(dialog, idCliente, idEndereco))
         return false;
-    if (idCliente)
-        *idCliente = dialog.LerIDCliente();
-    if (idEndereco)
-        *idEndereco = dialog.LerIDEndereco();
     if (resumo)
         *resumo = QStringLiteral("Cliente: %1\n").arg(dialog.LerNomeCliente())
             + QStringLiteral("Fone: %1 Celular: %2\n").arg(dialog.LerFoneCliente(), dialog.LerCelularCliente())
@@ -135,11 +160,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
         ui->pushButton_coord->setEnabled(false);
         ui->pushButton_km->setEnabled(false);
     }
-    // Streets registered here go to the older postcode tables only, and the
-    // new-street screen is not part of this build yet.
-    ui->pushButton_novarua->setEnabled(false);
-    if (!Utility::checkNewBDCep(bdCep))
-        ui->pushButton_novarua->setToolTip(kAindaNao);
+    // Streets registered from here go to the postal-layout tables only.
+    ui->pushButton_novarua->setEnabled(!Utility::checkNewBDCep(bdCep));
 
     carregaEstadosCidades();
     LerRuasEntrega(QString(), QString(), QString(), bdCep);
@@ -460,22 +482,9 @@ bool Cliente::gravaCliente()
             query.bindValue(QStringLiteral(":rg"), rg);
             query.bindValue(QStringLiteral(":cpf"), cpf);
             query.bindValue(QStringLiteral(":nasc"), aniversario);
-            ok = query.exec();
-            if (!ok) {
-                erro = query.lastError().text();
-            } else if (id_cliente != 0) {
-                // A row deleted at another workstation is not updated in silence.
-                ok = query.numRowsAffected() > 0
-                    || existe(QStringLiteral("select id_cliente from cliente where id_cliente=:id"), id_cliente);
-                if (!ok)
-                    erro = QStringLiteral("cliente %1 não existe mais").arg(id_cliente);
-                atualizou = true;
-            } else {
-                novoCliente = query.lastInsertId().toInt();
-                ok = novoCliente > 0;
-                if (!ok)
-                    erro = QStringLiteral("sem id do novo cliente");
-            }
+            // A row deleted at another workstation is not updated in silence.
+            ok = gravarLinha(query, id_cliente, QStringLiteral("select id_cliente from cliente where id_cliente=:id"),
+                             QStringLiteral("cliente"), &novoCliente, &erro, &atualizou);
         }
         if (ok) {
             QSqlQuery query;
@@ -508,21 +517,9 @@ bool Cliente::gravaCliente()
             query.bindValue(QStringLiteral(":numruacondo"), numruacondo);
             query.bindValue(QStringLiteral(":coord"), coordCliente.isEmpty() ? QStringLiteral(" ") : coordCliente);
             query.bindValue(QStringLiteral(":km"), double(kmNovo));
-            ok = query.exec();
-            if (!ok) {
-                erro = query.lastError().text();
-            } else if (id_endereco != 0) {
-                ok = query.numRowsAffected() > 0
-                    || existe(QStringLiteral("select id_endereco from endereco where id_endereco=:id"), id_endereco);
-                if (!ok)
-                    erro = QStringLiteral("endereço %1 não existe mais").arg(id_endereco);
-                atualizou = true;
-            } else {
-                novoEndereco = query.lastInsertId().toInt();
-                ok = novoEndereco > 0;
-                if (!ok)
-                    erro = QStringLiteral("sem id do novo endereço");
-            }
+            ok = gravarLinha(query, id_endereco,
+                             QStringLiteral("select id_endereco from endereco where id_endereco=:id"),
+                             QStringLiteral("endereço"), &novoEndereco, &erro, &atualizou);
         }
         if (ok && !t.commit()) {
             ok = false;

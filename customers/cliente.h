@@ -101,6 +101,7 @@ private slots:
     void on_tableView_condominio_clicked(const QModelIndex &index);
     void on_tableView_condominio_activated(const QModelIndex &index);
     void on_pushButton_novocondo_clicked();
+    void on_pushButton_novarua_clicked();
 
     void on_pushButton_coord_clicked();
     void on_pushButton_km_clicked();

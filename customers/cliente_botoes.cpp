@@ -12,19 +12,13 @@
 #include "customers/ranking.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/keypad.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDateTime>
 
 void Cliente::entradaFone(QString valor, QLineEdit *botao, const QString &msg)
 {
-    float zero = 0;
-    Keypad teclado;
-    teclado.SetValues(&zero);
-    teclado.initString(Utility::returnNumbers(valor));
-    teclado.setModal(true);
-    teclado.exec();
-    const QString texto = teclado.readString();
+    const QString texto = Utility::tecladoTexto(Utility::returnNumbers(valor));
     const QString numero = texto.isEmpty() ? QString() : Utility::formatPhoneNumber(texto);
     botao->setText(numero.isEmpty() ? QStringLiteral("Clique") : numero);
     if (!checkPhoneNumber(numero))
@@ -33,13 +27,7 @@ void Cliente::entradaFone(QString valor, QLineEdit *botao, const QString &msg)
 
 void Cliente::entradaCPF(QString *valor, QPushButton *botao, const QString &msg)
 {
-    float zero = 0;
-    Keypad teclado;
-    teclado.SetValues(&zero);
-    teclado.initString(Utility::returnNumbers(*valor));
-    teclado.setModal(true);
-    teclado.exec();
-    *valor = teclado.readString();
+    *valor = Utility::tecladoTexto(Utility::returnNumbers(*valor));
     botao->setText(valor->isEmpty() ? QStringLiteral("Clique") : *valor);
     if (!Utility::ChecarCPF(*valor))
         Utility::critical(this, msg, QStringLiteral("Favor corrigir CPF!"));

@@ -4,6 +4,7 @@
 
 #include "app/queryutility.h"
 #include "customers/cliente.h"
+#include "delivery/cadastrarnovarua.h"
 #include "delivery/novocondominio.h"
 
 #include <QDebug>
@@ -92,4 +93,15 @@ void Cliente::on_pushButton_novocondo_clicked()
     id_condo = dialog.ReadIDCondo();
     ui->lineEdit_buscacondo->setText(dialog.ReadNomeCondo());
     recarregaCondominios(QString(), id_condo);
+}
+
+void Cliente::on_pushButton_novarua_clicked()
+{
+    CadastrarNovaRua dialog(nullptr);
+    dialog.SetValues(conn, ui->lineEdit_rua->text(), ui->comboBox_cidade->currentText());
+    dialog.setModal(true);
+    dialog.exec();
+    // The next tick searches the street again and finds one registered there.
+    nomerua.clear();
+    nomebairro.clear();
 }

@@ -8,7 +8,6 @@
 #include "app/queryutility.h"
 #include "customers/cliente.h"
 #include "online/distancia.h"
-#include "widgets/keypad.h"
 #include "widgets/lerstring.h"
 #include "widgets/screenhelpers.h"
 
@@ -219,13 +218,7 @@ void Cliente::on_pushButton_km_clicked()
 {
     if (!Utility::allowedUser({1, 2}, conn, this))
         return;
-    float zero = 0;
-    Keypad teclado;
-    teclado.SetValues(&zero);
-    teclado.initString(distanciaEndereco);
-    teclado.setModal(true);
-    teclado.exec();
-    const QString texto = teclado.readString();
+    const QString texto = Utility::tecladoTexto(distanciaEndereco);
     if (texto.isEmpty())
         return;
     distanciaEndereco = texto;
@@ -255,13 +248,7 @@ void Cliente::on_tableView_enderecos_doubleClicked(const QModelIndex &)
         return;
     if (!Utility::allowedUser({1, 2}, conn, this))
         return;
-    float zero = 0;
-    Keypad teclado;
-    teclado.SetValues(&zero);
-    teclado.initString(distanciaRua);
-    teclado.setModal(true);
-    teclado.exec();
-    const QString texto = teclado.readString();
+    const QString texto = Utility::tecladoTexto(distanciaRua);
     if (texto.isEmpty())
         return;
     if (!updateKm(log_nu, texto)) {

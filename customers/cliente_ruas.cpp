@@ -19,6 +19,44 @@ QString contains(const QString &text)
 {
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
+
+// The postcode and both word filters of a street search.
+void bindFiltros(QSqlQuery &query, const QString &cep, const Utility::WordFilter &nomeRua,
+                 const Utility::WordFilter &nomeBairro)
+{
+    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    nomeRua.bind(query);
+    nomeBairro.bind(query);
+}
+
+// The city's streets by neighbourhood fee: the list is emptied first, so a
+// refused search shows no street.
+void lerRuasCidade(QSqlQuery &query, int loc, const QString &cep, const Utility::WordFilter &nomeRua,
+                   const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas)
+{
+    query.bindValue(QStringLiteral(":loc"), loc);
+    bindFiltros(query, cep, nomeRua, nomeBairro);
+    ruas->clear();
+    if (!query.exec()) {
+        qDebug() << "error " << query.lastError().text();
+        return;
+    }
+    QueryUtility::fillModel(ruas, query);
+}
+
+// The delivered streets by distance: a refused search leaves the list as
+// it was.
+bool lerRuasAtendidas(QSqlQuery &query, const QString &cep, const Utility::WordFilter &nomeRua,
+                      const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas, const char *onde)
+{
+    bindFiltros(query, cep, nomeRua, nomeBairro);
+    if (!query.exec()) {
+        qDebug() << onde << query.lastError().text();
+        return false;
+    }
+    ruas->clear();
+    return QueryUtility::fillModel(ruas, query);
+}
 } // namespace
 
 // ---------------------------------------------------------------- states and cities
@@ -166,16 +204,7 @@ void Cliente::leruas_bairro(QString rua, QString bairro, QString cep, int tipo)
         "group by log_logradouro.cep order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
                       .arg(nomeRua.condition, nomeBairro.condition,
                            tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString()));
-    query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
-    query.bindValue(QStringLiteral(":cep"), contains(cep));
-    nomeRua.bind(query);
-    nomeBairro.bind(query);
-    modalruas->clear();
-    if (!query.exec()) {
-        qDebug() << "error " << query.lastError().text();
-        return;
-    }
-    QueryUtility::fillModel(modalruas, query);
+    lerRuasCidade(query, loc_nu_sequencial, cep, nomeRua, nomeBairro, modalruas);
 }
 
 void Cliente::leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo)
@@ -196,16 +225,7 @@ void Cliente::leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo
                            tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString(),
                            tipo == 0 ? QStringLiteral("cepbr_endereco.logradouro, cepbr_bairro.bairro")
                                      : QStringLiteral("cepbr_bairro.bairro, cepbr_endereco.logradouro")));
-    query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
-    query.bindValue(QStringLiteral(":cep"), contains(cep));
-    nomeRua.bind(query);
-    nomeBairro.bind(query);
-    modalruas->clear();
-    if (!query.exec()) {
-        qDebug() << "error " << query.lastError().text();
-        return;
-    }
-    QueryUtility::fillModel(modalruas, query);
+    lerRuasCidade(query, loc_nu_sequencial, cep, nomeRua, nomeBairro, modalruas);
 }
 
 bool Cliente::leruas_rua(QString rua, QString bairro, QString cep)
@@ -223,15 +243,7 @@ bool Cliente::leruas_rua(QString rua, QString bairro, QString cep)
         "where entrega_ruas.ativo=1 and %1 and %2 and log_logradouro.cep like :cep "
         "order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
                       .arg(nomeRua.condition, nomeBairro.condition));
-    query.bindValue(QStringLiteral(":cep"), contains(cep));
-    nomeRua.bind(query);
-    nomeBairro.bind(query);
-    if (!query.exec()) {
-        qDebug() << "error " << query.lastError().text();
-        return false;
-    }
-    modalruas->clear();
-    return QueryUtility::fillModel(modalruas, query);
+    return lerRuasAtendidas(query, cep, nomeRua, nomeBairro, modalruas, "error ");
 }
 
 bool Cliente::leruas_ruaV2(QString rua, QString bairro, QString cep)
@@ -245,15 +257,7 @@ bool Cliente::leruas_ruaV2(QString rua, QString bairro, QString cep)
         "id_entregaruas from entrega_ruas where ativo=1 and %1 and %2 and log_nu_sequencial like :cep "
         "order by bairro, log_nome limit 50")
                       .arg(nomeRua.condition, nomeBairro.condition));
-    query.bindValue(QStringLiteral(":cep"), contains(cep));
-    nomeRua.bind(query);
-    nomeBairro.bind(query);
-    if (!query.exec()) {
-        qDebug() << "leruas_ruaV2 " << query.lastError().text();
-        return false;
-    }
-    modalruas->clear();
-    return QueryUtility::fillModel(modalruas, query);
+    return lerRuasAtendidas(query, cep, nomeRua, nomeBairro, modalruas, "leruas_ruaV2 ");
 }
 
 // ---------------------------------------------------------------- the list

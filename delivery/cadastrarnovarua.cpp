@@ -8,6 +8,7 @@
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "common/textutils.h"
+#include "delivery/basecep.h"
 #include "delivery/consultacep.h"
 #include "online/distancia.h"
 #include "platform/jsonmodel/qjsontablemodel.h"
@@ -577,20 +578,12 @@ QString CadastrarNovaRua::lerTipoLogr(const QString &tipo)
 
 int CadastrarNovaRua::LeCodigoBairro()
 {
-    QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
-        return query.value(0).toInt();
-    qDebug() << "LeCodigoBairro" << query.lastError().text();
-    return 0;
+    return BaseCep::proximoCodigoBairro();
 }
 
 int CadastrarNovaRua::LeCodigoRua()
 {
-    QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
-        return query.value(0).toInt();
-    qDebug() << "LeCodigoRua" << query.lastError().text();
-    return 0;
+    return BaseCep::proximoCodigoRua();
 }
 
 int CadastrarNovaRua::lerCodigoRuaCep(int numero)
@@ -630,10 +623,7 @@ bool CadastrarNovaRua::gravaFaixaLoc(bool insert, int loc_nu, int cepMin, int ce
                          : QStringLiteral("update log_faixa_localidade set loc_rad1_ini=:rad_ini, loc_suf1_ini=:suf_ini, "
                                           "loc_rad1_fim=:rad_fim, loc_suf1_fim=:suf_fim where loc_nu_sequencial=:loc_nu"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    query.bindValue(QStringLiteral(":rad_ini"), cepMin / 1000);
-    query.bindValue(QStringLiteral(":suf_ini"), cepMin % 1000);
-    query.bindValue(QStringLiteral(":rad_fim"), cepMax / 1000);
-    query.bindValue(QStringLiteral(":suf_fim"), cepMax % 1000);
+    BaseCep::bindFaixa(query, cepMin, cepMax);
     if (query.exec())
         return true;
     qDebug() << "gravaFaixaLoc" << query.lastError().text();
@@ -642,40 +632,12 @@ bool CadastrarNovaRua::gravaFaixaLoc(bool insert, int loc_nu, int cepMin, int ce
 
 bool CadastrarNovaRua::LeCepFaixaBairro(int bai_nu, int *cepmin, int *cepmax)
 {
-    *cepmin = 0;
-    *cepmax = 0;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, "
-                                 "fcb_suf_fim from log_faixa_bairro where bai_nu_sequencial=:bai_nu limit 1"));
-    query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (!query.exec()) {
-        qDebug() << "LeCepFaixaBairro" << query.lastError().text();
-        return false;
-    }
-    if (query.next()) {
-        *cepmin = query.value(2).toInt() * 1000 + query.value(3).toInt();
-        *cepmax = query.value(4).toInt() * 1000 + query.value(5).toInt();
-    }
-    return true;
+    return BaseCep::lerFaixaBairro(bai_nu, cepmin, cepmax);
 }
 
 bool CadastrarNovaRua::GravaFaixaBairro(int modo, int bai_nu, int cepmin, int cepmax)
 {
-    QSqlQuery query;
-    query.prepare(modo == 0 ? QStringLiteral("insert into log_faixa_bairro (bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, "
-                                             "fcb_suf_ini, fcb_rad_fim, fcb_suf_fim) values (:bai_nu, 1, :rad_ini, "
-                                             ":suf_ini, :rad_fim, :suf_fim)")
-                            : QStringLiteral("update log_faixa_bairro set fcb_rad_ini=:rad_ini, fcb_suf_ini=:suf_ini, "
-                                             "fcb_rad_fim=:rad_fim, fcb_suf_fim=:suf_fim where bai_nu_sequencial=:bai_nu"));
-    query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    query.bindValue(QStringLiteral(":rad_ini"), cepmin / 1000);
-    query.bindValue(QStringLiteral(":suf_ini"), cepmin % 1000);
-    query.bindValue(QStringLiteral(":rad_fim"), cepmax / 1000);
-    query.bindValue(QStringLiteral(":suf_fim"), cepmax % 1000);
-    if (query.exec())
-        return true;
-    qDebug() << "GravaFaixaBairro" << query.lastError().text();
-    return false;
+    return BaseCep::gravarFaixaBairro(modo, bai_nu, cepmin, cepmax);
 }
 
 int CadastrarNovaRua::gravaBairro(int loc_nu, const QString &Bairro, const QString &bairroAbrev, const QString &ufe)

@@ -10,7 +10,6 @@
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -23,15 +22,6 @@ enum Col { ColId = 0, ColNome = 1, ColRua = 2, ColNumero = 3, ColBairro = 4, Col
 const QString kTitulo = QStringLiteral("Cadastro de Condomínios");
 const QString kTituloApagar = QStringLiteral("Apagar Condomínio");
 const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
-
-std::optional<double> lerPercentual(const QString &texto)
-{
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(Utility::FloatNumber(texto.trimmed()), &ok);
-    if (!ok)
-        return std::nullopt;
-    return valor;
-}
 } // namespace
 
 Condominio::Condominio(QWidget *parent)
@@ -214,7 +204,7 @@ void Condominio::on_pushButton_gravar_clicked()
         Utility::information(this, kTitulo, QStringLiteral("Erro na digitação de valor extra!!!"));
         return;
     }
-    const std::optional<double> percentual = lerPercentual(ui->lineEdit_perc->text());
+    const std::optional<double> percentual = Utility::lerDecimal(ui->lineEdit_perc->text());
     if (!percentual) {
         Utility::information(this, kTitulo, QStringLiteral("Erro na digitação de percentual!!!"));
         return;

@@ -16,7 +16,6 @@
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -27,15 +26,6 @@ const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
 // Columns of the delivered-neighbourhood lists.
 enum ColEntrega { ColId = 0, ColBairroId = 1, ColCidadeId = 2, ColBairro = 3, ColCidade = 4, ColValor = 5,
                   ColPercentual = 6, ColExtra = 7, ColReduzida = 8 };
-
-// A percentage as typed: a decimal comma or point; empty or anything else
-// is refused.
-bool lerPercentual(const QString &texto, double *valor)
-{
-    bool ok = false;
-    *valor = QLocale::c().toDouble(Utility::FloatNumber(texto.trimmed()), &ok);
-    return ok;
-}
 } // namespace
 
 // ---- the lists -------------------------------------------------------------------
@@ -147,48 +137,28 @@ bool Entrega::InsereEntrega(const QVariantList &lista, const QVariantList &local
 
 bool Entrega::ApagaEntrega(const QVariantList &ids)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("delete from entrega where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "ApagaEntrega" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("delete from entrega where id_entrega=:id"),
+                                     {{QStringLiteral(":id"), ids}}, "ApagaEntrega");
 }
 
 bool Entrega::GravaStatusBairro(const QVariantList &ids, const QVariantList &status)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega set ativo=:status where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "GravaStatusBairro" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("update entrega set ativo=:status where id_entrega=:id"),
+                                     {{QStringLiteral(":status"), status}, {QStringLiteral(":id"), ids}},
+                                     "GravaStatusBairro");
 }
 
 bool Entrega::AtualizaEntrega(const QVariantList &ids, const QVariantList &valores, const QVariantList &percentuais,
                               const QVariantList &extras, const QVariantList &reduzidos)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra, "
-                                 "valorred=:reduzido where id_entrega=:id"));
-    query.bindValue(QStringLiteral(":valor"), valores);
-    query.bindValue(QStringLiteral(":percentual"), percentuais);
-    query.bindValue(QStringLiteral(":extra"), extras);
-    query.bindValue(QStringLiteral(":reduzido"), reduzidos);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "AtualizaEntrega" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra, "
+                                                    "valorred=:reduzido where id_entrega=:id"),
+                                     {{QStringLiteral(":valor"), valores},
+                                      {QStringLiteral(":percentual"), percentuais},
+                                      {QStringLiteral(":extra"), extras},
+                                      {QStringLiteral(":reduzido"), reduzidos},
+                                      {QStringLiteral(":id"), ids}},
+                                     "AtualizaEntrega");
 }
 
 // ---- tab 0: choosing the city and the neighbourhoods ---------------------------
@@ -281,11 +251,9 @@ void Entrega::on_pushButton_inserirbairros_clicked()
 
 void Entrega::on_pushButton_apagar_clicked()
 {
-    const QList<int> linhas = EntregaListas::selectedRows(ui->tableView_entrega);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(ui->tableView_entrega, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids;
     for (int linha : linhas)
         ids << modalentrega->index(linha, ColId).data().toInt();
@@ -333,9 +301,9 @@ void Entrega::on_pushButton_gravar_clicked()
     // An empty field is refused like a mistyped one: stored empty it would
     // be an error or a fee of 0.
     const std::optional<Money> valor = Money::parse(ui->lineEdit_valor->text());
-    double percentual = 0;
+    const std::optional<double> percentual = Utility::lerDecimal(ui->lineEdit_percentual->text());
     const std::optional<Money> extra = Money::parse(ui->lineEdit_extra->text());
-    if (!valor || !lerPercentual(ui->lineEdit_percentual->text(), &percentual) || !extra) {
+    if (!valor || !percentual || !extra) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Erro na digitação de valores!!!"));
         return;
     }
@@ -344,7 +312,7 @@ void Entrega::on_pushButton_gravar_clicked()
     query.prepare(QStringLiteral("update entrega set valor=:valor, percentual=:percentual, extra=:extra "
                                  "where id_entrega=:id"));
     query.bindValue(QStringLiteral(":valor"), valor->toSql());
-    query.bindValue(QStringLiteral(":percentual"), percentual);
+    query.bindValue(QStringLiteral(":percentual"), *percentual);
     query.bindValue(QStringLiteral(":extra"), extra->toSql());
     query.bindValue(QStringLiteral(":id"), id_entrega);
     if (!query.exec()) {
@@ -374,11 +342,9 @@ void Entrega::trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int 
 {
     if (origem->rowCount() == 0)
         return;
-    const QList<int> linhas = EntregaListas::selectedRows(view);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(view, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids, status;
     QStringList nomes;
     for (int linha : linhas) {

@@ -187,15 +187,8 @@ bool Entrega::InserirRuas(const QVariantList &chaves, QSqlQueryModel *ruasCidade
 
 bool Entrega::ApagaEntregaRua(const QVariantList &ids)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("delete from entrega_ruas where id_entregaruas=:id_entrega"));
-    query.bindValue(QStringLiteral(":id_entrega"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "ApagaEntregaRua" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("delete from entrega_ruas where id_entregaruas=:id_entrega"),
+                                     {{QStringLiteral(":id_entrega"), ids}}, "ApagaEntregaRua");
 }
 
 bool Entrega::GravaRua(int id, int status, float distancia)
@@ -213,31 +206,17 @@ bool Entrega::GravaRua(int id, int status, float distancia)
 
 bool Entrega::GravaStatus(const QVariantList &ids, const QVariantList &status)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega_ruas set ativo=:status where id_entregaruas=:id "));
-    query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "GravaStatus" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(QStringLiteral("update entrega_ruas set ativo=:status where id_entregaruas=:id "),
+                                     {{QStringLiteral(":status"), status}, {QStringLiteral(":id"), ids}},
+                                     "GravaStatus");
 }
 
 bool Entrega::AtualizaEntregaRuas(const QVariantList &ids, const QVariantList &kms, const QVariantList &reduzidos)
 {
-    Transaction transaction;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update entrega_ruas set valor=:valor, valorred=:reduz where id_entregaruas=:id"));
-    query.bindValue(QStringLiteral(":valor"), kms);
-    query.bindValue(QStringLiteral(":reduz"), reduzidos);
-    query.bindValue(QStringLiteral(":id"), ids);
-    if (!transaction.ok() || !query.execBatch()) {
-        qWarning() << "AtualizaEntregaRuas" << query.lastError().text();
-        return false;
-    }
-    return transaction.commit();
+    return EntregaListas::gravarLote(
+        QStringLiteral("update entrega_ruas set valor=:valor, valorred=:reduz where id_entregaruas=:id"),
+        {{QStringLiteral(":valor"), kms}, {QStringLiteral(":reduz"), reduzidos}, {QStringLiteral(":id"), ids}},
+        "AtualizaEntregaRuas");
 }
 
 void Entrega::lerMediaRuas(QSqlQueryModel *model)
@@ -326,11 +305,9 @@ void Entrega::on_pushButton_inserirruas_clicked()
 
 void Entrega::on_pushButton_apagarruas_clicked()
 {
-    const QList<int> linhas = EntregaListas::selectedRows(ui->tableView_ruasatendidas);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(ui->tableView_ruasatendidas, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids;
     for (int linha : linhas) {
         qDebug() << "row " << linha;
@@ -394,11 +371,9 @@ void Entrega::trocarStatusRuas(QTableView *view, QSortFilterProxyModel *proxy, i
     auto *origem = qobject_cast<QSqlQueryModel *>(proxy->sourceModel());
     if (!origem || origem->rowCount() == 0)
         return;
-    const QList<int> linhas = EntregaListas::selectedRows(view);
-    if (linhas.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QList<int> linhas = EntregaListas::selectedRowsOrWarn(view, this);
+    if (linhas.isEmpty())
         return;
-    }
     QVariantList ids, status;
     for (int linha : linhas) {
         ids << origem->index(linha, ColId).data().toInt();

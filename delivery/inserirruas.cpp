@@ -8,6 +8,7 @@
 #include "app/transaction.h"
 #include "common/money.h"
 #include "common/textutils.h"
+#include "delivery/basecep.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
@@ -583,20 +584,12 @@ bool InserirRuas::GravaRua(int modo, int log_nu_seq, const QString &ufe, int loc
 
 int InserirRuas::LeCodigoBairro()
 {
-    QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
-        return query.value(0).toInt();
-    qDebug() << "LeCodigoBairro" << query.lastError().text();
-    return 0;
+    return BaseCep::proximoCodigoBairro();
 }
 
 int InserirRuas::LeCodigoRua()
 {
-    QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
-        return query.value(0).toInt();
-    qDebug() << "LeCodigoRua" << query.lastError().text();
-    return 0;
+    return BaseCep::proximoCodigoRua();
 }
 
 void InserirRuas::LeCepMinMaxBairro(int bai_nu_seq, int *min, int *max)
@@ -615,40 +608,12 @@ void InserirRuas::LeCepMinMaxBairro(int bai_nu_seq, int *min, int *max)
 
 bool InserirRuas::LeCepFaixaBairro(int bai_nu_seq, int *cepmin, int *cepmax)
 {
-    *cepmin = 0;
-    *cepmax = 0;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, "
-                                 "fcb_suf_fim from log_faixa_bairro where bai_nu_sequencial=:bai_nu limit 1"));
-    query.bindValue(QStringLiteral(":bai_nu"), bai_nu_seq);
-    if (!query.exec()) {
-        qDebug() << "LeCepFaixaBairro" << query.lastError().text();
-        return false;
-    }
-    if (query.next()) {
-        *cepmin = query.value(2).toInt() * 1000 + query.value(3).toInt();
-        *cepmax = query.value(4).toInt() * 1000 + query.value(5).toInt();
-    }
-    return true;
+    return BaseCep::lerFaixaBairro(bai_nu_seq, cepmin, cepmax);
 }
 
 bool InserirRuas::GravaFaixaBairro(int modo, int bai_nu_seq, int cepmin, int cepmax)
 {
-    QSqlQuery query;
-    query.prepare(modo == 0 ? QStringLiteral("insert into log_faixa_bairro (bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, "
-                                             "fcb_suf_ini, fcb_rad_fim, fcb_suf_fim) values (:bai_nu, 1, :rad_ini, "
-                                             ":suf_ini, :rad_fim, :suf_fim)")
-                            : QStringLiteral("update log_faixa_bairro set fcb_rad_ini=:rad_ini, fcb_suf_ini=:suf_ini, "
-                                             "fcb_rad_fim=:rad_fim, fcb_suf_fim=:suf_fim where bai_nu_sequencial=:bai_nu"));
-    query.bindValue(QStringLiteral(":bai_nu"), bai_nu_seq);
-    query.bindValue(QStringLiteral(":rad_ini"), cepmin / 1000);
-    query.bindValue(QStringLiteral(":suf_ini"), cepmin % 1000);
-    query.bindValue(QStringLiteral(":rad_fim"), cepmax / 1000);
-    query.bindValue(QStringLiteral(":suf_fim"), cepmax % 1000);
-    if (query.exec())
-        return true;
-    qDebug() << "GravaFaixaBairro" << query.lastError().text();
-    return false;
+    return BaseCep::gravarFaixaBairro(modo, bai_nu_seq, cepmin, cepmax);
 }
 
 bool InserirRuas::GravaEntregaRua(int log_nu_seq, double km)

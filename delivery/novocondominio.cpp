@@ -9,10 +9,9 @@
 #include "common/textutils.h"
 #include "delivery/condominio.h"
 #include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -31,15 +30,6 @@ enum RuaCondoCol { RcId = 0, RcIdCondo = 1, RcNomeRua = 2, RcNomeCondo = 3, RcVa
 enum LojaCol { LojaCidade = 4, LojaEstado = 5 };
 
 const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
-
-std::optional<double> lerPercentual(const QString &texto)
-{
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(Utility::FloatNumber(texto.trimmed()), &ok);
-    if (!ok)
-        return std::nullopt;
-    return valor;
-}
 
 QString contem(const QString &texto)
 {
@@ -290,7 +280,7 @@ void NovoCondominio::on_pushButton_gravar_clicked()
         Utility::critical(this, titulo, QStringLiteral("Corrija valor extra!"));
         return;
     }
-    const std::optional<double> perc = lerPercentual(ui->lineEdit_PercCondo->text());
+    const std::optional<double> perc = Utility::lerDecimal(ui->lineEdit_PercCondo->text());
     if (!perc) {
         Utility::critical(this, titulo, QStringLiteral("Corrija percentual!"));
         return;
@@ -386,15 +376,8 @@ void NovoCondominio::on_pushButton_editarcondominio_clicked()
         Utility::critical(this, QStringLiteral("Editar Condomínio"), QStringLiteral("Favor selecionar um Condo!"));
         return;
     }
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, QStringLiteral("Alterar Taxa Extra"), QStringLiteral("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, QStringLiteral("Alterar Taxa Extra")))
+        return;
     Condominio registro(nullptr);
     registro.SetValues(conn, id_condo);
     registro.setModal(true);

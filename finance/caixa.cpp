@@ -16,7 +16,7 @@
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -331,15 +331,9 @@ void Caixa::on_pushButton_assinaCaixa_clicked()
 
 void Caixa::on_pushButton_troco_clicked()
 {
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Atualizar Troco"), tr("Acesso não Permitido"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, tr("Atualizar Troco"),
+                                     tr("Acesso não Permitido")))
+        return;
     AberturaCaixa dialogo(conn);
     dialogo.setModal(true);
     dialogo.exec();
@@ -349,15 +343,9 @@ void Caixa::on_pushButton_troco_clicked()
 
 void Caixa::on_pushButton_retirada_clicked()
 {
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Trocar Usuário"), tr("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, tr("Trocar Usuário"),
+                                     tr("Senha Incorreta")))
+        return;
     Retirada dialogo;
     dialogo.SetValues(conn, horario_abertura, user_id);
     dialogo.setModal(true);

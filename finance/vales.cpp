@@ -14,7 +14,7 @@
 #include "widgets/calendario.h"
 #include "widgets/delegates/jobfunctioncolumndelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -309,17 +309,11 @@ void Vales::on_tableWidget_colab_doubleClicked(const QModelIndex &index)
         return;
     // An advance is money handed out: removing it takes a supervisor, and
     // the removal is audited.
-    QString autorizou = user_nome;
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Apagar Vale"), tr("Senha Incorreta"));
-            return;
-        }
-        autorizou = senha.NomeUsuarioPermitido();
-    }
+    Utility::Autorizador quem{user_id, user_logado, user_nome};
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, tr("Apagar Vale"), tr("Senha Incorreta"),
+                                     &quem))
+        return;
+    const QString autorizou = quem.nome;
     if (!Utility::confirm_btn(tr("Apagar Vale"), tr("Confirma apagar vale?"), this))
         return;
     const Money quantia = Money::fromVariant(vale->index(index.row(), ValeValor).data());

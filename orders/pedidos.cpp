@@ -56,6 +56,30 @@ void delegar(QTableView *view, int column, QObject *owner)
     if (!qobject_cast<Delegate *>(view->itemDelegateForColumn(column)))
         view->setItemDelegateForColumn(column, new Delegate(owner));
 }
+
+// The shift lists of the closing tab and of the weekly accounts: the same
+// columns, the second one the shift's opening or its closing.
+void mostrarCaixas(QSqlQueryModel *caixas, QTableView *view, const QString &segundaColuna, QObject *owner)
+{
+    const QStringList titulos = {Pedidos::tr("Caixa"),
+                                 segundaColuna,
+                                 Pedidos::tr("Troco (R$)"),
+                                 Pedidos::tr("Recebimento\nem cartão (R$)"),
+                                 Pedidos::tr("Vendas\nem cartão (R$)"),
+                                 Pedidos::tr("Recebimento\nem dinheiro (R$)"),
+                                 Pedidos::tr("Vendas\nem dinheiro (R$)")};
+    for (int col = 0; col < titulos.size(); ++col)
+        caixas->setHeaderData(col, Qt::Horizontal, titulos.at(col));
+    caixas->setHeaderData(ColUserGerente, Qt::Horizontal, Pedidos::tr("Gerente"));
+    view->setModel(caixas);
+    view->setWordWrap(true);
+    delegar<DateFormatDelegate>(view, ColHorario, owner);
+    for (int col = ColAbertura; col <= ColVendaDinheiro; ++col)
+        delegar<NumberFormatDelegate>(view, col, owner);
+    for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
+        view->hideColumn(col);
+    view->resizeColumnsToContents();
+}
 } // namespace
 
 Pedidos::Pedidos(Login *conexao, QWidget *parent)
@@ -434,25 +458,8 @@ void Pedidos::on_pushButton_atualizar_clicked()
 {
     transf_entregadores->clear();
     FechamentoCaixa(fechamento, 0, 0);
-    const QStringList titulos = {tr("Caixa"),
-                                 tr("Abertura"),
-                                 tr("Troco (R$)"),
-                                 tr("Recebimento\nem cartão (R$)"),
-                                 tr("Vendas\nem cartão (R$)"),
-                                 tr("Recebimento\nem dinheiro (R$)"),
-                                 tr("Vendas\nem dinheiro (R$)")};
-    for (int col = 0; col < titulos.size(); ++col)
-        fechamento->setHeaderData(col, Qt::Horizontal, titulos.at(col));
-    fechamento->setHeaderData(ColUserGerente, Qt::Horizontal, tr("Gerente"));
     QTableView *view = ui->tableView_fechamentodecaixa;
-    view->setModel(fechamento);
-    view->setWordWrap(true);
-    delegar<DateFormatDelegate>(view, ColHorario, this);
-    for (int col = ColAbertura; col <= ColVendaDinheiro; ++col)
-        delegar<NumberFormatDelegate>(view, col, this);
-    for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
-        view->hideColumn(col);
-    view->resizeColumnsToContents();
+    mostrarCaixas(fechamento, view, tr("Abertura"), this);
     // Moving the selection with the keyboard shows that shift's figures, so
     // that the figures on screen are always those of the shift approved.
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -624,25 +631,7 @@ void Pedidos::on_calendarWidget_clicked(const QDate &date)
 void Pedidos::on_pushButton_atual_prestacao_clicked()
 {
     FechamentoCaixa(caixasemana, 1, int(inicio));
-    const QStringList titulos = {tr("Caixa"),
-                                 tr("Fechamento"),
-                                 tr("Troco (R$)"),
-                                 tr("Recebimento\nem cartão (R$)"),
-                                 tr("Vendas\nem cartão (R$)"),
-                                 tr("Recebimento\nem dinheiro (R$)"),
-                                 tr("Vendas\nem dinheiro (R$)")};
-    for (int col = 0; col < titulos.size(); ++col)
-        caixasemana->setHeaderData(col, Qt::Horizontal, titulos.at(col));
-    caixasemana->setHeaderData(ColUserGerente, Qt::Horizontal, tr("Gerente"));
-    QTableView *view = ui->tableView_caixasemanal;
-    view->setModel(caixasemana);
-    view->setWordWrap(true);
-    delegar<DateFormatDelegate>(view, ColHorario, this);
-    for (int col = ColAbertura; col <= ColVendaDinheiro; ++col)
-        delegar<NumberFormatDelegate>(view, col, this);
-    for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
-        view->hideColumn(col);
-    view->resizeColumnsToContents();
+    mostrarCaixas(caixasemana, ui->tableView_caixasemanal, tr("Fechamento"), this);
 }
 
 void Pedidos::on_tableView_caixasemanal_doubleClicked(const QModelIndex &index)

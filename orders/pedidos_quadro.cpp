@@ -12,7 +12,7 @@
 #include "orders/pedidos.h"
 #include "printing/buttoncodes.h"
 #include "printing/impressao.h"
-#include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -469,19 +469,12 @@ void Pedidos::on_comboBox_final_activated(int)
 void Pedidos::on_pushButton_cancela_clicked()
 {
     // The authorising supervisor is the one recorded on the order.
-    int idSupervisor = user_id;
-    QString supervisor = user_logado;
-    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
-        PassWord senha(conn, Role::Admin | Role::Gerente);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Cancelamento de pedido"), tr("Senha Incorreta"));
-            return;
-        }
-        idSupervisor = senha.IDUsuarioPermitido();
-        supervisor = senha.LoginUsuarioPermitido();
-    }
+    Utility::Autorizador quem{user_id, user_logado, QString()};
+    if (!Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this, tr("Cancelamento de pedido"),
+                                     tr("Senha Incorreta"), &quem))
+        return;
+    const int idSupervisor = quem.id;
+    const QString supervisor = quem.login;
     if (!Utility::confirm_btn(tr("Cancelar Pedidos"), tr("Cancelar Pedidos.\nConfirma?"), this))
         return;
     // The order cancelled is the one selected in the finished list.

@@ -126,8 +126,8 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         float price = record.value(5).toFloat();
-        if (!QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price))
-            qWarning() << "itemtable: lerItemHappyHour falhou";
+        // Outside a happy hour the price stays the one of the row.
+        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
         setCell(tableWidget, row, VlUnit, QString::number(double(price), 'f', 2));
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);

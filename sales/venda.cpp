@@ -15,10 +15,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 
-#if __has_include("inserirextras.h")
 #include "sales/inserirextras.h"
-#define GESTAO_HAS_INSERIREXTRAS 1
-#endif
 
 #include <QDebug>
 #include <QHeaderView>
@@ -69,6 +66,10 @@ Venda::Venda(Login *conexao, QWidget *parent)
 Venda::~Venda()
 {
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
+    // The test sound belongs to the box: it does not ring on once the box
+    // that started it is gone.
+    if (ui->checkBox_som->isChecked())
+        ifood_testalarm = false;
     delete cliente;
     delete ui;
 }
@@ -104,15 +105,17 @@ void Venda::habilitaBotoesOnline()
     if ((flagAtivar || Moxaro_ID == 0) && !localOnly)
         return;
     flagAtivar = true;
+    // "Cardápio" follows "Ativar Itens": both change what the online
+    // channels offer.
+    bool ativar = true;
     if (ifood_hostname.isEmpty() && moxaroHost.isEmpty()) {
-        ui->pushButton_ativar->setEnabled(true);
         ui->pushButton_atendonline->setEnabled(false);
     } else if (hostname != ifood_hostname && hostname != moxaroHost) {
-        ui->pushButton_ativar->setEnabled(false);
+        ativar = false;
         ui->pushButton_atendonline->setEnabled(false);
-    } else {
-        ui->pushButton_ativar->setEnabled(true);
     }
+    ui->pushButton_ativar->setEnabled(ativar);
+    ui->pushButton_alterarcardapio->setEnabled(ativar);
 }
 
 void Venda::on_pushButton_ativar_clicked()
@@ -366,7 +369,6 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
 
 bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs)
 {
-#ifdef GESTAO_HAS_INSERIREXTRAS
     int maxExtras = 0;
     InserirExtras dialog(conn, this);
     dialog.setModal(true);
@@ -374,13 +376,6 @@ bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &
     dialog.SetValues(&maxExtras, ids, qtde, obs, modalsubmenu, modaladicionais, 0);
     dialog.exec();
     return true;
-#else
-    Q_UNUSED(tela)
-    Q_UNUSED(ids)
-    Q_UNUSED(qtde)
-    Q_UNUSED(obs)
-    return false;
-#endif
 }
 
 void Venda::refreshCart()

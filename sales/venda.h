@@ -5,11 +5,14 @@
 // the clock.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
+#include <QModelIndexList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -84,6 +87,25 @@ public:
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
+
+    // ---- follow-up tabs (venda_diarios.cpp, venda_consignacao.cpp,
+    // venda_crediario.cpp, venda_abertos.cpp) --------------------------------
+    // The day book of the period inicio..final with its totals; no widget of
+    // its own: the filters, the calendar and the tab bar call it.
+    void on_pushButton_atualfinalizados_clicked();
+    // Consignment: the customer card and the consigned orders of a customer
+    // (0: of all customers).
+    void MostrarConsignador(int idCliente, int idEndereco, QSqlQueryModel *clientes, QSqlQueryModel *enderecos);
+    void AtualizaConsignados(int idCliente);
+    // Instalments: the open list's totals, the customers with instalments
+    // and the paid list's totals.
+    void AtualizaCarne();
+    void AtualizarCliente();
+    void AtualizaPagto();
+    // Orders on account: every account, or those whose customer name holds
+    // the text.
+    void contasAberto();
+    void mostraContasAberto(const QString &nome);
 
     // Menu search.
     int ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QComboBox *comboBox_tipo,
@@ -196,8 +218,11 @@ public:
     void AtualizaValores(QSqlQueryModel *model);
 
     // Lines of a table order and the change log.
-    [[nodiscard]] bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs);
-    [[nodiscard]] bool gravaAlteracao(int quant, QSqlQueryModel *model, int linha);
+    // falhaGravacao, when given, tells a refused write from a refused
+    // supervisor.
+    [[nodiscard]] bool alteraQtde(int linha, QSqlQueryModel *modeldetalhe, double novaQtde, const QString &novaObs,
+                                  bool *falhaGravacao = nullptr);
+    [[nodiscard]] bool gravaAlteracao(double quant, QSqlQueryModel *model, int linha);
     // True when the stored total differed and was rewritten. A failed
     // rewrite is reported to the operator and sets *falhou, so the caller
     // does not go on to the payment with a wrong total.
@@ -321,6 +346,73 @@ private slots:
     // "Imprimir" of the open accounts.
     void on_Imprimir_clicked();
 
+    // The tables tab (venda_tabmesas.cpp).
+    void on_pushButton_lermesas_clicked();
+    void on_tableView_mesas_clicked(const QModelIndex &index);
+    void on_tableView_mesas_doubleClicked(const QModelIndex &index);
+    void on_tableWidget_mesadetalhe_clicked(const QModelIndex &index);
+    void on_tableWidget_mesadetalhe_doubleClicked(const QModelIndex &index);
+    void on_pushButton_comanda_clicked();
+    void on_pushButton_mudarmesa_clicked();
+    void on_pushButton_moveitem_clicked();
+    void on_pushButton_apagarMesa_clicked();
+    void on_pushButton_reabrirMesa_clicked();
+
+    // The day book (venda_diarios.cpp).
+    void on_comboBox_entradafinal_activated(int index);
+    void on_comboBox_caixa_final_activated(int index);
+    void on_comboBox_filtroentregador_final_activated(int index);
+    void on_comboBox_pagamento_final_activated(int index);
+    void on_pushButton_okdiarios_clicked();
+    void on_tableView_finalizados_clicked(const QModelIndex &index);
+    void on_tableView_finalizados_doubleClicked(const QModelIndex &index);
+    void on_pushButton_detalhepedido_clicked();
+    void on_pushButton_pagtovisualizar_clicked();
+
+    // Consignment (venda_consignacao.cpp).
+    void on_pushButton_procurar_clicked();
+    void on_tableView_consignados_clicked(const QModelIndex &index);
+    void on_tableView_consignados_doubleClicked(const QModelIndex &index);
+    void on_tableView_detalheconsig_doubleClicked(const QModelIndex &index);
+    void on_pushButton_delitemconsig_clicked();
+    void on_pushButton_prtconsig_clicked();
+
+    // Instalments and their payments (venda_crediario.cpp).
+    void on_pushButton_carneprocura_clicked();
+    void on_calendarWidget_crediario_clicked(const QDate &date);
+    void on_tableView_carne_clicked(const QModelIndex &index);
+    void on_tableView_carne_doubleClicked(const QModelIndex &index);
+    void on_pushButton_parcelas_clicked();
+    void on_pushButton_prtcarne_clicked();
+    void on_pushButton_analisecrediario_clicked();
+    void on_calendarWidget_pagto_clicked(const QDate &date);
+    void on_pushButton_pagto_clicked();
+    void on_pushButton_printpagto_clicked();
+    void on_tableView_pagto_doubleClicked(const QModelIndex &index);
+
+    // Orders on account (venda_abertos.cpp).
+    void on_pushButton_procuraCliente_clicked();
+    void on_tableView_cliente_clicked(const QModelIndex &index);
+    void on_tableView_pedabertos_clicked(const QModelIndex &index);
+    void on_tableView_pedabertos_pressed(const QModelIndex &index);
+    void on_pushButton_selTudo_clicked();
+    void on_pushButton_selLimpar_clicked();
+    void on_pushButton_selPagamento_clicked();
+    void on_tableView_pedabertos_doubleClicked(const QModelIndex &index);
+
+    // The tab bar, the SAT switch and the sound test (venda_abas.cpp).
+    void on_tabWidget_2_tabBarClicked(int index);
+    void on_pushButton_ligasat_clicked();
+    void on_checkBox_som_clicked(bool checked);
+
+    // The control panel's admin buttons (venda_painel.cpp).
+    void on_pushButton_trocarusuario_clicked();
+    void on_pushButton_printFilaPrt_clicked();
+    void on_pushButton_usuarios_clicked();
+    void on_pushButton_impressoras_clicked();
+    void on_pushButton_teste_clicked();
+    void on_pushButton_alterarcardapio_clicked();
+
     // The switches of the online channels.
     void on_pushButton_ifoodonoff_clicked();
     void on_pushButton_moxaroonoff_clicked();
@@ -346,13 +438,34 @@ private:
     void atendimentoPorLoja();
     void avisosIniciais();
     void aplicaCores();
-    // Controls whose screens or actions are not part of this build.
-    void desabilitaNaoConstruidos();
     // One waiting time: keypad, config tag, captions and the web shop.
     void mudaEspera(int tag, int *limite, bool retirada);
     // Stores a printer choice and rebuilds the combo and its routing string.
     void escolheImpressora(int codigo, QComboBox *combo, QString *rota);
     void refreshCart();
+    // The tables tab: choosing a table, the table of the selected cell, the
+    // row of a table in the list, the chosen table's lines, its total
+    // written back after a change, its deletion, the supervisor rule of
+    // config tag 48.
+    void escolherMesa(int row);
+    int mesaSelecionada();
+    int linhaDaMesa(int idMesa) const;
+    void mostrarLinhasMesa();
+    bool gravaTotalMesa(const QString &titulo);
+    void apagaMesaEscolhida();
+    bool autorizaMesa(const QString &titulo);
+    // The day book's list and an order of an instalment list as text.
+    void mostrarFinalizados();
+    void mostrarPedidoTexto(QSqlQueryModel *lista, QTableView *view, const QString &titulo);
+    // Consignment: the lines of an order, an order recomputed after goods
+    // came back, the stock of a cart item's lines.
+    void mostrarLinhasConsignado(int idPedido);
+    [[nodiscard]] bool recalculaConsignado(int idPedido);
+    [[nodiscard]] bool devolveEstoqueGrupo(int row, double novaQtde);
+    // Orders on account: the net amount of an order and one cell per
+    // selected order.
+    Money liquidoAberto(int row) const;
+    QModelIndexList pedidosAbertosSelecionados() const;
     // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission inside the sale's transaction
     // and the instalment sheet.
     bool cobrar(int modoDialogo, float *voucher);
@@ -463,8 +576,14 @@ private:
     AbreAnaliseVendas abreAnaliseVendas;
     AbrePedido abrePedido;
     AbreAcerto abreAcerto;
-    // The lines of the order last clicked in the delivery list.
+    // The lines of the order last clicked in the delivery list, the day
+    // book and the open accounts.
     QAbstractItemModel *linhasDelivery = nullptr;
+    QAbstractItemModel *linhasFinalizados = nullptr;
+    QAbstractItemModel *linhasAberto = nullptr;
+    // A supervisor authorised the table operation under way: its writes do
+    // not ask again.
+    bool supervisorJaAutorizou = false;
     int flagFechar = 0;
     QDateTime horaFechar;
     QWidget *msgFechar = nullptr;

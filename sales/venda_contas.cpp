@@ -61,10 +61,12 @@ bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select pedido.id_pedido, pedido.total, pedido.horario, cliente.fone, cliente.celular, usuario.nome,"
-        " format((select sum(formapagto.valor) from formapagto where formapagto.id_pedido=pedido.id_pedido), 2)"
-        " as Parcial,"
-        " format(pedido.voucher, 2) as Voucher, format(pedido.desconto, 2) as Desconto,"
-        " format(pedido.servico, 2) as `Serviços`, format(pedido.entrega, 2) as Entrega"
+        // Plain decimals, no thousands separator: the payment dialog adds
+        // these amounts up as they stand.
+        " cast((select sum(formapagto.valor) from formapagto where formapagto.id_pedido=pedido.id_pedido)"
+        " as decimal(12,2)) as Parcial,"
+        " cast(pedido.voucher as decimal(12,2)) as Voucher, cast(pedido.desconto as decimal(12,2)) as Desconto,"
+        " cast(pedido.servico as decimal(12,2)) as `Serviços`, cast(pedido.entrega as decimal(12,2)) as Entrega"
         " from pedido"
         " left join cliente on pedido.id_cliente=cliente.id_cliente"
         " left join usuario on pedido.id_caixa=usuario.id_usuario"

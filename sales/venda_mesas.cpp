@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
+#include <cmath>
+
 namespace {
 // Columns of the order-line layout (QueryUtility::LerDetalhes).
 enum LineColumn { LinhaTipoMenu = 1, LinhaHora = 2, LinhaQtde = 3, LinhaNome = 4, LinhaPreco = 11, LinhaIdPreco = 16,
@@ -32,6 +34,11 @@ bool supervisorAutoriza(Login *conn, QWidget *parent)
     return Utility::allowedUser({Role::Admin, Role::Gerente}, conn, parent);
 }
 
+qint64 milesimos(double quantidade)
+{
+    return std::isfinite(quantidade) ? qint64(std::llround(quantidade * 1000.0)) : 0;
+}
+
 int linhasDoPedido(int idPedido)
 {
     QSqlQuery query;
@@ -43,19 +50,25 @@ int linhasDoPedido(int idPedido)
 }
 } // namespace
 
-bool Venda::alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, const QString &novaObs)
+bool Venda::alteraQtde(int linha, QSqlQueryModel *modeldetalhe, double novaQtde, const QString &novaObs,
+                       bool *falhaGravacao)
 {
+    if (falhaGravacao)
+        *falhaGravacao = false;
     if (!modeldetalhe || linha < 0 || linha >= modeldetalhe->rowCount())
         return false;
-    if (novaQtde == 0 && !supervisorAutoriza(conn, this))
+    if (novaQtde <= 0 && !supervisorJaAutorizou && !supervisorAutoriza(conn, this))
         return false;
 
     const int tipoMenu = valor(modeldetalhe, linha, LinhaTipoMenu).toInt();
     const qint64 hora = valor(modeldetalhe, linha, LinhaHora).toLongLong();
 
     Transaction transaction;
-    if (!transaction.ok())
+    if (!transaction.ok()) {
+        if (falhaGravacao)
+            *falhaGravacao = true;
         return false;
+    }
     bool ok = true;
     if (tipoMenu == 1) {
         for (int r = 0; r < modeldetalhe->rowCount() && ok; ++r)
@@ -64,20 +77,23 @@ bool Venda::alteraQtde(int linha, QSqlQueryModel *modeldetalhe, int novaQtde, co
     } else {
         ok = QueryUtility::WriteLineValues(linha, modeldetalhe, novaQtde, novaObs);
     }
-    if (ok)
-        return transaction.commit();
+    if (ok && transaction.commit())
+        return true;
     transaction.rollback();
+    if (falhaGravacao)
+        *falhaGravacao = true;
     return false;
 }
 
-bool Venda::gravaAlteracao(int quant, QSqlQueryModel *model, int linha)
+bool Venda::gravaAlteracao(double quant, QSqlQueryModel *model, int linha)
 {
     if (!model || linha < 0 || linha >= model->rowCount())
         return false;
-    const int quantOrg = valor(model, linha, LinhaQtde).toInt();
+    // Quantities to the gram: a weighed line's float reads 0.3499999940.
+    const double quantOrg = milesimos(valor(model, linha, LinhaQtde).toDouble()) / 1000.0;
     const Money precoUnit = Money::fromVariant(valor(model, linha, LinhaPreco));
-    const int saldo = quant - quantOrg;
-    const Money valorAlt = precoUnit * saldo;
+    const double saldo = (milesimos(quant) - milesimos(quantOrg)) / 1000.0;
+    const Money valorAlt = precoUnit.times(saldo);
 
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -86,9 +102,9 @@ bool Venda::gravaAlteracao(int quant, QSqlQueryModel *model, int linha)
         " :precoUnit, :valorAlt, :dataHora)"));
     query.bindValue(QStringLiteral(":userCaixa"), user_logado);
     query.bindValue(QStringLiteral(":userEntrada"), valor(model, linha, LinhaUsuario).toString());
-    query.bindValue(QStringLiteral(":quantOrg"), quantOrg);
-    query.bindValue(QStringLiteral(":quantFinal"), quant);
-    query.bindValue(QStringLiteral(":saldo"), saldo);
+    query.bindValue(QStringLiteral(":quantOrg"), QString::number(quantOrg, 'f', 3));
+    query.bindValue(QStringLiteral(":quantFinal"), QString::number(milesimos(quant) / 1000.0, 'f', 3));
+    query.bindValue(QStringLiteral(":saldo"), QString::number(saldo, 'f', 3));
     query.bindValue(QStringLiteral(":idPreco"), valor(model, linha, LinhaIdPreco).toInt());
     query.bindValue(QStringLiteral(":item"), valor(model, linha, LinhaNome).toString());
     query.bindValue(QStringLiteral(":precoUnit"), precoUnit.toSql());
@@ -160,7 +176,7 @@ bool Venda::apagarMesa(int num, int idMesa, int idPedido)
     const int linhas = linhasDoPedido(idPedido);
     if (linhas < 0)
         return false;
-    if (linhas > 0 && !supervisorAutoriza(conn, this))
+    if (linhas > 0 && !supervisorJaAutorizou && !supervisorAutoriza(conn, this))
         return false;
 
     Transaction transaction;

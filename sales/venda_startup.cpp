@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "checkout/mesa.h"
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
 #include "sales/venda.h"
@@ -15,12 +16,6 @@
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
-#if __has_include("inserirextras.h")
-#define GESTAO_HAS_INSERIREXTRAS 1
-#endif
-#if __has_include("gravadorvenda.h")
-#define GESTAO_HAS_GRAVADORVENDA 1
-#endif
 
 #include <QCalendarWidget>
 #include <QDebug>
@@ -278,8 +273,6 @@ void Venda::iniciar()
     // 37.-38.
     aplicaCores();
     ui->tabWidget_impressoras->setCurrentIndex(0);
-
-    desabilitaNaoConstruidos();
 }
 
 void Venda::preencheCombos()
@@ -503,31 +496,6 @@ void Venda::aplicaCores()
     ui->pushButton_config->setStyleSheet(QStringLiteral("QPushButton{ background-color: chartreuse}"));
 }
 
-void Venda::desabilitaNaoConstruidos()
-{
-    // Not in this build yet: finishing the sale and the follow-up tabs' own
-    // lists. Their tabs keep the state the start-up gave them; the controls
-    // stay disabled.
-#ifndef GESTAO_HAS_INSERIREXTRAS
-    ui->pushButton_inseriritem_2->setEnabled(false);
-#endif
-#ifndef GESTAO_HAS_GRAVADORVENDA
-    ui->pushButton_finalizarcompra_2->setEnabled(false);
-#endif
-    // Pages 2 to 8 hold only follow-up lists of later work; the control
-    // panel (9) has the waiting times, the printer choices, the queue purge
-    // and the online switches, and the rest of its buttons stay disabled.
-    for (int i = 2; i < ui->tabWidget_2->count() - 1; ++i)
-        ui->tabWidget_2->widget(i)->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_ligasat),
-                       static_cast<QWidget *>(ui->checkBox_som), static_cast<QWidget *>(ui->pushButton_impressoras),
-                       static_cast<QWidget *>(ui->pushButton_printFilaPrt), static_cast<QWidget *>(ui->pushButton_teste),
-                       static_cast<QWidget *>(ui->pushButton_usuarios),
-                       static_cast<QWidget *>(ui->pushButton_trocarusuario),
-                       static_cast<QWidget *>(ui->pushButton_alterarcardapio)})
-        w->setEnabled(false);
-}
-
 // ---------------------------------------------------------------- attendance
 
 void Venda::SetarTabDefault(int)
@@ -571,14 +539,29 @@ void Venda::on_comboBox_atendimento_activated(int index)
         if (oldIndice != 1)
             ui->checkBox_viagem->setChecked(false);
     } else if (modo == 2) {
-        // The table picker belongs to the tables work; until it is part of
-        // the build the table mode starts without a chosen table.
         modo_atendimento = 2;
         ui->pushButton_alterarcadastro->setEnabled(false);
         ui->checkBox_imprimircupom->setEnabled(false);
-        id_cliente = id_endereco = 0;
-        taxa_entrega = 0;
-        entregaEndereco = 0;
+        {
+            // The picker starts on the table or tab chosen before.
+            Mesa picker(conn, nummesa, NomeComanda);
+            picker.setModal(true);
+            picker.exec();
+            id_cliente = id_endereco = 0;
+            taxa_entrega = 0;
+            entregaEndereco = 0;
+            id_mesa = picker.LerIdMesa();
+            numpessoas = picker.LerNumPessoas();
+            nummesa = picker.LerNumMesa();
+            NomeComanda = picker.LerNomeComanda();
+        }
+        MostrarCliente(0, modalcliente);
+        MostrarEndereco(0, modalendereco);
+        ui->label_nomecliente_3->setText(nummesa < Base_comanda
+                                             ? QStringLiteral("Mesa %1").arg(nummesa)
+                                             : QStringLiteral("Comanda %1 (%2)").arg(nummesa).arg(NomeComanda));
+        if (nummesa == 0)
+            voltaBalcao();
     } else {
         // Telephone, consignment and credit sales read the customer card.
         modo_atendimento = modo;
@@ -590,12 +573,4 @@ void Venda::on_comboBox_atendimento_activated(int index)
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
     oldIndice = modo;
-}
-
-void Venda::on_calendarWidget_final_clicked(const QDate &date)
-{
-    ui->lineEdit_filtrardiarios->clear();
-    inicio = QDateTime(date, QTime(0, 0, 0)).toSecsSinceEpoch();
-    final = QDateTime(date, QTime(23, 59, 59)).toSecsSinceEpoch();
-    ui->label_inicio->setText(QStringLiteral("Data: ") + date.toString(QStringLiteral("dd/MM/yyyy")));
 }

@@ -68,6 +68,7 @@
 #include "stock/mostrarestoque.h"
 #include "stock/relacionaritensconsumo.h"
 #include "widgets/password.h"
+#include "widgets/screenhelpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -510,11 +511,8 @@ void Principal::showUser()
     ui->label_status->setText(roleName(user_tipo));
 }
 
-void Principal::NovoUsuario()
+void Principal::pedirLogin()
 {
-    if (user_id != 0 || !flaguser)
-        return;
-    flaguser = false;
     ui->label_nomeuser->setText(QStringLiteral("user_logado"));
     ui->label_status->clear();
     ui->label_nome->clear();
@@ -522,6 +520,14 @@ void Principal::NovoUsuario()
     dialog.setModal(true);
     dialog.exec();
     Acesso();
+}
+
+void Principal::NovoUsuario()
+{
+    if (user_id != 0 || !flaguser)
+        return;
+    flaguser = false;
+    pedirLogin();
     // A cashier's workstation runs the spooler however the cashier logged
     // in: a switch to a cashier starts it if the start did not.
     if (!spooler.isActive())
@@ -974,15 +980,8 @@ void Principal::on_pushButton_configsat_clicked()
 
 void Principal::on_pushButton_venda_clicked()
 {
-    if (user_id == 0) {
-        ui->label_nomeuser->setText(QStringLiteral("user_logado"));
-        ui->label_status->clear();
-        ui->label_nome->clear();
-        SenhaUsuario dialog;
-        dialog.setModal(true);
-        dialog.exec();
-        Acesso();
-    }
+    if (user_id == 0)
+        pedirLogin();
     if (user_id == 0 || vendaAberta)
         return;
     // Hiding ends the main dialog's own run: when the sales window closes,
@@ -1067,15 +1066,8 @@ void Principal::on_pushButton_cadastroendereco_2_clicked()
 void Principal::on_pushButton_vales_clicked()
 {
     constexpr int kPodeVales = Role::Admin | Role::Gerente | Role::Caixa;
-    if ((user_tipo & kPodeVales) == 0) {
-        PassWord senha(&conn, kPodeVales);
-        senha.setModal(true);
-        senha.exec();
-        if (!senha.UsuarioPermitido()) {
-            Utility::critical(this, tr("Digite sua senha"), tr("Senha Incorreta"));
-            return;
-        }
-    }
+    if (!Utility::supervisorAutoriza(kPodeVales, &conn, this, tr("Digite sua senha"), tr("Senha Incorreta")))
+        return;
     Vales dialog(&conn);
     dialog.setModal(true);
     dialog.exec();

@@ -150,6 +150,9 @@ private slots:
 
 private:
     void showUser();
+    // The login prompt: the user fields are emptied and the menu follows
+    // whoever logs in.
+    void pedirLogin();
     // Builds the broker links and starts the outgoing-message timer (the
     // online timer is started with the spooler by startTasks()).
     void startOnline();

@@ -6,7 +6,6 @@
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "stock/tabelas.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
@@ -37,14 +36,7 @@ Consumivel::Consumivel(QWidget *parent)
     const QStringList captions = {QString(), QStringLiteral("ID"), QStringLiteral("Produto"),
                                   QStringLiteral("Categoria"), QStringLiteral("Tamanho"), QString(),
                                   QStringLiteral("Preço (R$)")};
-    for (int c = 0; c < captions.size(); ++c)
-        if (!captions.at(c).isEmpty())
-            itens->setHeaderData(c, Qt::Horizontal, captions.at(c));
-    TelasEstoque::mostrar(itens, sortItens, ui->tableView_itens);
-    ui->tableView_itens->hideColumn(0);
-    ui->tableView_itens->hideColumn(5);
-    ui->tableView_itens->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
-    ui->tableView_itens->resizeColumnsToContents();
+    TelasEstoque::mostrarProdutos(itens, sortItens, ui->tableView_itens, captions);
     lerConsumiveis();
     AtualizarTela(consumiveis, sortConsumiveis, ui->tableView_consumiveis);
     connect(&spooler, &QTimer::timeout, this, &Consumivel::SearchItem);
@@ -81,15 +73,8 @@ void Consumivel::AtualizarTela(QSqlQueryModel *model, QSortFilterProxyModel *pro
 
 void Consumivel::SearchItem()
 {
-    const QString texto = ui->lineEdit_procurar->text();
-    if (texto != filtraritem) {
-        filtraritem = texto;
-        ntasks = 0;
-        return;
-    }
-    ++ntasks;
-    if (ntasks > kTicksParados && filtraritem != filtraritem_old) {
-        filtraritem_old = filtraritem;
+    if (TelasEstoque::buscaParada(ui->lineEdit_procurar->text(), filtraritem, ntasks, filtraritem_old,
+                                  kTicksParados)) {
         if (!QueryUtility::LerItensMenu(conn, itens, filtraritem, Catalogo::Mascara::Ingredientes))
             qWarning() << "consumivel: LerItensMenu falhou";
         if (!QueryUtility::LerItensConsumiveis(conn, consumiveis, filtraritem))

@@ -104,6 +104,10 @@ private:
     void aplicarConhecido(double a);
     void aplicarNovo(double a);
     void falhaGravacao();
+    // An entry needs its size and category: without either it drops out of
+    // every list that joins them. False, with the operator told, when one is
+    // not chosen.
+    bool tamanhoECategoria();
 
     Ui::Entrada *ui;
     Login *conexao = nullptr;

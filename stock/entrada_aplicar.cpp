@@ -7,10 +7,9 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
+#include "common/textutils.h"
 #include "stock/entrada.h"
 #include "stock/tabelas.h"
-#include "widgets/delegates/colorquantdelegate.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
@@ -231,14 +230,8 @@ void Entrada::on_pushButton_ajuste_clicked()
         Utility::information(this, kTitulo, QStringLiteral("Selecionar Faixa de %"));
         return;
     }
-    if (ui->comboBox_tamanho->currentIndex() <= 0) {
-        Utility::information(this, kTitulo, QStringLiteral("Selecionar tamanho"));
+    if (!tamanhoECategoria())
         return;
-    }
-    if (ui->comboBox_tipo->currentIndex() <= 0) {
-        Utility::information(this, kTitulo, QStringLiteral("Selecionar categoria"));
-        return;
-    }
     nome = ui->lineEdit_descricao_2->text();
     if (nome.isEmpty()) {
         Utility::information(this, kTitulo, QStringLiteral("Descrição do item em branco"));
@@ -346,30 +339,12 @@ void Entrada::aplicarNovo(double a)
 void Entrada::MostrarEstoque(const QString &codigo)
 {
     QueryUtility::LerEstoque(conexao, estoque, codigo, itensTipo, itensTam, kLimiteEstoque);
-    const QStringList captions = {QString(),
-                                  QString(),
-                                  QStringLiteral("ID"),
-                                  QStringLiteral("Item"),
-                                  QStringLiteral("Categoria"),
-                                  QStringLiteral("Tamanho"),
-                                  QStringLiteral("Q min"),
-                                  QStringLiteral("Q ótima"),
-                                  QStringLiteral("Quant. atual"),
-                                  QString(),
-                                  QString(),
-                                  QString(),
-                                  QStringLiteral("Preço Venda"),
-                                  QStringLiteral("Cód. Barras")};
-    for (int c = 0; c < captions.size(); ++c)
-        if (!captions.at(c).isEmpty())
-            estoque->setHeaderData(c, Qt::Horizontal, captions.at(c));
+    TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
+                                       << QStringLiteral("Preço Venda") << QStringLiteral("Cód. Barras"));
     ui->tableView_estoque->setModel(estoque);
     for (int c : {0, 1, 9, 10, 11, 14})
         ui->tableView_estoque->hideColumn(c);
-    if (!ui->tableView_estoque->itemDelegate()->inherits("ColorQuantDelegate")) {
-        ui->tableView_estoque->setItemDelegate(new ColorQuantDelegate(ui->tableView_estoque));
-        ui->tableView_estoque->setItemDelegateForColumn(12, new NumberFormatDelegate(ui->tableView_estoque));
-    }
+    TelasEstoque::pintarEstoque(ui->tableView_estoque);
     ui->tableView_estoque->resizeColumnsToContents();
     ui->tableView_estoque->resizeRowsToContents();
 }
@@ -444,18 +419,23 @@ bool Entrada::updateEstoque(int idPreco, double quantidade)
     return executar(query, "updateEstoque");
 }
 
-void Entrada::aplicarEstoque()
+bool Entrada::tamanhoECategoria()
 {
-    // An entry whose size or category is taken away drops out of every list
-    // that joins them.
     if (ui->comboBox_tamanho->currentIndex() <= 0) {
         Utility::information(this, kTitulo, QStringLiteral("Selecionar tamanho"));
-        return;
+        return false;
     }
     if (ui->comboBox_tipo->currentIndex() <= 0) {
         Utility::information(this, kTitulo, QStringLiteral("Selecionar categoria"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void Entrada::aplicarEstoque()
+{
+    if (!tamanhoECategoria())
+        return;
     const QString descricao = ui->lineEdit_descricao_2->text();
     if (descricao.isEmpty()) {
         Utility::information(this, kTitulo, QStringLiteral("Descrição do item em branco"));
@@ -480,18 +460,7 @@ void Entrada::aplicarEstoque()
 
 QString Entrada::cutField(int num, const QString &str)
 {
-    if (num == 0)
-        return str;
-    const QStringList campos = str.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    QString resultado;
-    for (int i = 1; i <= campos.size(); ++i) {
-        if (i == num)
-            continue;
-        if (!resultado.isEmpty())
-            resultado += QLatin1Char('.');
-        resultado += campos.at(i - 1);
-    }
-    return resultado;
+    return Utility::cutField(num, str);
 }
 
 bool Entrada::alteraEntrada(int num, QSqlQueryModel *model)

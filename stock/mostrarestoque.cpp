@@ -6,8 +6,6 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "stock/tabelas.h"
-#include "widgets/delegates/colorquantdelegate.h"
-#include "widgets/delegates/numberformatdelegate.h"
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -82,32 +80,13 @@ void MostrarEstoque::AtualizarTela()
     if (!estoque)
         return;
     QueryUtility::LerEstoque(conn, estoque, filtro, stipo, stamanho, kLimiteEstoque);
-    const QStringList captions = {QString(),
-                                  QString(),
-                                  QStringLiteral("ID"),
-                                  QStringLiteral("Item"),
-                                  QStringLiteral("Categoria"),
-                                  QStringLiteral("Tamanho"),
-                                  QStringLiteral("Q min"),
-                                  QStringLiteral("Q ótima"),
-                                  QStringLiteral("Quant. atual"),
-                                  QString(),
-                                  QString(),
-                                  QString(),
-                                  QStringLiteral("Preço"),
-                                  QString(),
-                                  QStringLiteral("Embalagem")};
-    for (int c = 0; c < captions.size(); ++c)
-        if (!captions.at(c).isEmpty())
-            estoque->setHeaderData(c, Qt::Horizontal, captions.at(c));
+    TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
+                                       << QStringLiteral("Preço") << QString() << QStringLiteral("Embalagem"));
     TelasEstoque::mostrar(estoque, sortEstoque, ui->tableView_estoque);
     for (int c : {0, 1, 9, 10, 11, 13})
         ui->tableView_estoque->hideColumn(c);
     ui->tableView_estoque->resizeColumnsToContents();
-    if (!ui->tableView_estoque->itemDelegate()->inherits("ColorQuantDelegate")) {
-        ui->tableView_estoque->setItemDelegate(new ColorQuantDelegate(ui->tableView_estoque));
-        ui->tableView_estoque->setItemDelegateForColumn(12, new NumberFormatDelegate(ui->tableView_estoque));
-    }
+    TelasEstoque::pintarEstoque(ui->tableView_estoque);
 }
 
 void MostrarEstoque::SearchData()

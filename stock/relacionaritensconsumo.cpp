@@ -5,7 +5,6 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "stock/tabelas.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/inputkeypad.h"
 #include "widgets/screenhelpers.h"
 
@@ -73,14 +72,7 @@ void RelacionarItensConsumo::SetValues(Login *c)
     lerProdutos(QString());
     const QStringList captions = {QString(), QStringLiteral("ID"), QStringLiteral("Item"), QStringLiteral("Categoria"),
                                   QStringLiteral("Tamanho"), QString(), QStringLiteral("Preço\nVenda")};
-    for (int col = 0; col < captions.size(); ++col)
-        if (!captions.at(col).isEmpty())
-            produtos->setHeaderData(col, Qt::Horizontal, captions.at(col));
-    TelasEstoque::mostrar(produtos, sortProdutos, ui->tableView_produtos);
-    ui->tableView_produtos->hideColumn(0);
-    ui->tableView_produtos->hideColumn(5);
-    ui->tableView_produtos->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
-    ui->tableView_produtos->resizeColumnsToContents();
+    TelasEstoque::mostrarProdutos(produtos, sortProdutos, ui->tableView_produtos, captions);
 
     lerListaIngredientes();
     const QStringList linhas = {QString(), QString(), QString(), QStringLiteral("Ingrediente"),
@@ -397,30 +389,15 @@ void RelacionarItensConsumo::on_pushButton_apagaringrediente_clicked()
 
 void RelacionarItensConsumo::SearchItem()
 {
-    const QString texto = ui->lineEdit_produtofiltro->text();
-    if (texto != filtraritem) {
-        filtraritem = texto;
-        ntasks = 0;
-        return;
-    }
-    ++ntasks;
-    if (ntasks > kTicksParados && filtraritem != filtraritem_old) {
-        filtraritem_old = filtraritem;
+    if (TelasEstoque::buscaParada(ui->lineEdit_produtofiltro->text(), filtraritem, ntasks, filtraritem_old,
+                                  kTicksParados))
         lerProdutos(filtraritem);
-    }
 }
 
 void RelacionarItensConsumo::SearchIngrediente()
 {
-    const QString texto = ui->lineEdit_ingredientesfiltro->text();
-    if (texto != filtraringred) {
-        filtraringred = texto;
-        ntasksingred = 0;
-        return;
-    }
-    ++ntasksingred;
-    if (ntasksingred > kTicksParados && filtraringred != filtraringred_old) {
-        filtraringred_old = filtraringred;
+    if (TelasEstoque::buscaParada(ui->lineEdit_ingredientesfiltro->text(), filtraringred, ntasksingred,
+                                  filtraringred_old, kTicksParados)) {
         if (!QueryUtility::Ingredientes(conn, listaingredientes, filtraringred))
             qWarning() << "relacionaritensconsumo: Ingredientes falhou";
     }

@@ -24,6 +24,17 @@ float Utility::tecladoNum(float valor)
     return qAbs(numero);
 }
 
+QString Utility::tecladoTexto(const QString &texto)
+{
+    float zero = 0;
+    Keypad teclado;
+    teclado.SetValues(&zero);
+    teclado.initString(texto);
+    teclado.setModal(true);
+    teclado.exec();
+    return teclado.readString();
+}
+
 bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent)
 {
     int mascara = 0;
@@ -40,6 +51,26 @@ bool Utility::allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent
     }
     Utility::critical(parent, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
     return false;
+}
+
+bool Utility::supervisorAutoriza(int mascara, Login *conn, QWidget *parent, const QString &titulo,
+                                 const QString &texto, Autorizador *quem)
+{
+    if ((user_tipo & mascara) != 0)
+        return true;
+    PassWord senha(conn, mascara);
+    senha.setModal(true);
+    senha.exec();
+    if (!senha.UsuarioPermitido()) {
+        Utility::critical(parent, titulo, texto);
+        return false;
+    }
+    if (quem) {
+        quem->id = senha.IDUsuarioPermitido();
+        quem->login = senha.LoginUsuarioPermitido();
+        quem->nome = senha.NomeUsuarioPermitido();
+    }
+    return true;
 }
 
 void Utility::TableColumn(QTableView *table)

@@ -18,11 +18,26 @@ namespace Utility {
 // Runs the keypad modally preset with valor and returns the absolute value
 // it holds afterwards (valor's own when the keypad was closed without Enter).
 float tecladoNum(float valor);
+// Runs the keypad modally as a text entry preset with texto and returns what
+// it holds afterwards.
+QString tecladoTexto(const QString &texto);
 // True at once when the logged-in user has one of the roles (their OR);
 // otherwise a supervisor of those roles must authorise (PassWord). The
 // authoriser's Telegram chat id becomes TelegramID. A refusal shows
 // "Senha Incorreta" and gives false.
 bool allowedUser(const QList<int> &niveis, Login *conn, QWidget *parent);
+// Who authorised through the password dialog.
+struct Autorizador {
+    int id = 0;
+    QString login;
+    QString nome;
+};
+// True at once when the logged-in user has one of the roles of mascara;
+// otherwise a supervisor of those roles must authorise in the modal password
+// dialog, and *quem (when given) tells who did. A refusal shows texto under
+// titulo and gives false.
+bool supervisorAutoriza(int mascara, Login *conn, QWidget *parent, const QString &titulo,
+                        const QString &texto = QStringLiteral("Senha Incorreta"), Autorizador *quem = nullptr);
 // Keeps the table's selection in one column: the column of the first
 // selected cell; cells selected in other columns are deselected.
 void TableColumn(QTableView *table);

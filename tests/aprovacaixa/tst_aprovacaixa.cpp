@@ -30,6 +30,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::label;
 using TestHelpers::run;
 using TestHelpers::scalar;
 
@@ -85,11 +86,6 @@ bool payment(int modo, double valor, qint64 data, int caixa = kCaixa)
                    .arg(modo)
                    .arg(caixa)
                    .arg(data));
-}
-
-QString text(QWidget *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
 }
 
 QTableView *revisao(Pedidos &p)
@@ -225,7 +221,7 @@ void TestAprovaCaixa::construction()
     // The review list stays empty until "Atualizar".
     QAbstractItemModel *lista = revisao(p)->model();
     QVERIFY(!lista || lista->rowCount() == 0);
-    QCOMPARE(text(&p, "label_vendacartao"), QStringLiteral("(R$)"));
+    QCOMPARE(label(&p, "label_vendacartao"), QStringLiteral("(R$)"));
 
     // Payment filter: every active mode and "Vários".
     auto *pagamento = child<QComboBox>(&p, "comboBox_pagamento");
@@ -265,8 +261,8 @@ void TestAprovaCaixa::construction()
     auto *calendario = child<QCalendarWidget>(&p, "calendarWidget");
     QCOMPARE(calendario->minimumDate(), kNow.date().addDays(-30));
     QCOMPARE(calendario->maximumDate(), kNow.date());
-    QCOMPARE(text(&p, "label_inicio"), QStringLiteral("Desde: 15/03/2022 00:00:00"));
-    QCOMPARE(text(&p, "label_vendas"), QStringLiteral("R$     0.00"));
+    QCOMPARE(label(&p, "label_inicio"), QStringLiteral("Desde: 15/03/2022 00:00:00"));
+    QCOMPARE(label(&p, "label_vendas"), QStringLiteral("R$     0.00"));
     // Only the notice that stays up while the dialog reads.
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Lendo arquivos, por favor aguarde...")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Abrindo tela de Pedidos ....")});
@@ -345,21 +341,21 @@ void TestAprovaCaixa::shiftFigures()
     clicar(p, 0);
     QCOMPARE(p.idFechaCaixa(), 30);
     QCOMPARE(p.horarioAbertura(), ini);
-    QCOMPARE(text(&p, "label_usuario"), QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(text(&p, "label_vendacartao"), QStringLiteral("120.00"));
-    QCOMPARE(text(&p, "label_vendadinheiro"), QStringLiteral("230.00"));
-    QCOMPARE(text(&p, "label_vendatotal"), QStringLiteral("350.00"));
-    QCOMPARE(text(&p, "label_vendadescontos"), QStringLiteral("5.00"));
-    QCOMPARE(text(&p, "label_vendaVouchers"), QStringLiteral("4.00"));
-    QCOMPARE(text(&p, "label_receb_troco"), QStringLiteral("50.00"));
-    QCOMPARE(text(&p, "label_pagtos"), QStringLiteral("10.00"));
-    QCOMPARE(text(&p, "label_retirada"), QStringLiteral("20.00"));
-    QCOMPARE(text(&p, "label_receb_dinheiro"), QStringLiteral("250.00"));
-    QCOMPARE(text(&p, "label_receb_cartao"), QStringLiteral("100.00"));
+    QCOMPARE(label(&p, "label_usuario"), QStringLiteral("JOANA CAIXA"));
+    QCOMPARE(label(&p, "label_vendacartao"), QStringLiteral("120.00"));
+    QCOMPARE(label(&p, "label_vendadinheiro"), QStringLiteral("230.00"));
+    QCOMPARE(label(&p, "label_vendatotal"), QStringLiteral("350.00"));
+    QCOMPARE(label(&p, "label_vendadescontos"), QStringLiteral("5.00"));
+    QCOMPARE(label(&p, "label_vendaVouchers"), QStringLiteral("4.00"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("50.00"));
+    QCOMPARE(label(&p, "label_pagtos"), QStringLiteral("10.00"));
+    QCOMPARE(label(&p, "label_retirada"), QStringLiteral("20.00"));
+    QCOMPARE(label(&p, "label_receb_dinheiro"), QStringLiteral("250.00"));
+    QCOMPARE(label(&p, "label_receb_cartao"), QStringLiteral("100.00"));
     // Counted minus expected.
-    QCOMPARE(text(&p, "label_result_cartao"), QStringLiteral("-20.00"));
-    QCOMPARE(text(&p, "label_result_dinheiro"), QStringLiteral("0.00"));
-    QCOMPARE(text(&p, "label_resultado"), QStringLiteral("-20.00"));
+    QCOMPARE(label(&p, "label_result_cartao"), QStringLiteral("-20.00"));
+    QCOMPARE(label(&p, "label_result_dinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(label(&p, "label_resultado"), QStringLiteral("-20.00"));
     // The change this cashier handed each courier during the shift.
     auto *transf = child<QTableView>(&p, "tableView_transferencia")->model();
     QCOMPARE(transf->rowCount(), 1);
@@ -371,8 +367,8 @@ void TestAprovaCaixa::shiftFigures()
     child<QPushButton>(&p, "pushButton_atualizar")->click();
     for (const char *name : {"label_vendacartao", "label_pagtos", "label_retirada", "label_vendadescontos",
                              "label_vendaVouchers", "label_resultado"})
-        QCOMPARE(text(&p, name), QStringLiteral("(R$)"));
-    QCOMPARE(text(&p, "label_usuario"), QStringLiteral("Caixa"));
+        QCOMPARE(label(&p, name), QStringLiteral("(R$)"));
+    QCOMPARE(label(&p, "label_usuario"), QStringLiteral("Caixa"));
 }
 
 void TestAprovaCaixa::courierFigures()
@@ -398,18 +394,18 @@ void TestAprovaCaixa::courierFigures()
     // Before any shift is chosen, a courier's change runs from the start of
     // the business day, by any cashier.
     QMetaObject::invokeMethod(&p, "on_tableView_entregadores_clicked", Q_ARG(QModelIndex, view->model()->index(0, 1)));
-    QCOMPARE(text(&p, "label_entregador"), QStringLiteral("CARLOS MOTO"));
-    QCOMPARE(text(&p, "label_total_entrega"), QStringLiteral("35.00"));
-    QCOMPARE(text(&p, "label_transferencia_entrega"), QStringLiteral("-20.00"));
-    QCOMPARE(text(&p, "label_saldo_entrega"), QStringLiteral("15.00"));
+    QCOMPARE(label(&p, "label_entregador"), QStringLiteral("CARLOS MOTO"));
+    QCOMPARE(label(&p, "label_total_entrega"), QStringLiteral("35.00"));
+    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-20.00"));
+    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("15.00"));
 
     // After a shift is chosen it runs from that shift's start.
     QVERIFY(turno({40, kCaixa, kT - 3600, kT - 60}));
     child<QPushButton>(&p, "pushButton_atualizar")->click();
     clicar(p, 0);
     QMetaObject::invokeMethod(&p, "on_tableView_entregadores_clicked", Q_ARG(QModelIndex, view->model()->index(0, 1)));
-    QCOMPARE(text(&p, "label_transferencia_entrega"), QStringLiteral("-8.00"));
-    QCOMPARE(text(&p, "label_saldo_entrega"), QStringLiteral("27.00"));
+    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-8.00"));
+    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("27.00"));
 }
 
 void TestAprovaCaixa::approvalActsOnTheSelectedShift()
@@ -425,10 +421,10 @@ void TestAprovaCaixa::approvalActsOnTheSelectedShift()
     // A click on one shift, then the selection moved to the other with the
     // keyboard: the figures follow the selection, and so does the approval.
     clicar(p, linhaDe(p, 50));
-    QCOMPARE(text(&p, "label_receb_troco"), QStringLiteral("10.00"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("10.00"));
     revisao(p)->setCurrentIndex(revisao(p)->model()->index(linhaDe(p, 51), 0));
-    QCOMPARE(text(&p, "label_usuario"), QStringLiteral("PEDRO CAIXA"));
-    QCOMPARE(text(&p, "label_receb_troco"), QStringLiteral("20.00"));
+    QCOMPARE(label(&p, "label_usuario"), QStringLiteral("PEDRO CAIXA"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("20.00"));
     Clock::set(kNow.addSecs(30));
     messages.answerSim();
     child<QPushButton>(&p, "pushButton_assinatura")->click();
@@ -519,7 +515,7 @@ void TestAprovaCaixa::approvedListSinceTheChosenDay()
     auto *view = child<QTableView>(&p, "tableView_caixasemanal");
     QCOMPARE(TestHelpers::modelColumn(*view->model(), 8), QStringList{QStringLiteral("71")});
     QMetaObject::invokeMethod(&p, "on_calendarWidget_clicked", Q_ARG(QDate, kNow.date().addDays(-1)));
-    QCOMPARE(text(&p, "label_inicio"), QStringLiteral("Desde: 14/03/2022 00:00:00"));
+    QCOMPARE(label(&p, "label_inicio"), QStringLiteral("Desde: 14/03/2022 00:00:00"));
     QCOMPARE(TestHelpers::modelColumn(*view->model(), 8), (QStringList{QStringLiteral("70"), QStringLiteral("71")}));
     for (int col = 7; col <= 11; ++col)
         QVERIFY(view->isColumnHidden(col));
@@ -581,18 +577,8 @@ void TestAprovaCaixa::salesScreenButton()
     auto *botao = child<QPushButton>(&v, "pushButton_aprovaCaixa");
     QVERIFY(botao->isEnabled());
     messages.clear();
-    if ((tipo & (Role::Admin | Role::Gerente)) == 0) {
-        whenModal<PassWord>([senha](PassWord *d) {
-            if (senha.isEmpty()) {
-                d->reject();
-                return;
-            }
-            auto *combo = child<QComboBox>(d, "comboBox_user");
-            combo->setCurrentIndex(combo->findText(QStringLiteral("gerente")));
-            child<QLineEdit>(d, "lineEdit_pass")->setText(senha);
-            child<QPushButton>(d, "pushButton_ok")->click();
-        });
-    }
+    if ((tipo & (Role::Admin | Role::Gerente)) == 0)
+        TestHelpers::answerPassWord(senha.isEmpty() ? QString() : QStringLiteral("gerente"), senha);
     botao->click();
     QCOMPARE(chamada->vezes, abre ? 1 : 0);
     if (abre) {

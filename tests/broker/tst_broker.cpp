@@ -23,6 +23,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -33,19 +34,13 @@
 #include <QtTest>
 #include <memory>
 
+using TestHelpers::json;
+
 namespace {
 const QString kHost = QStringLiteral("caixa01");
 constexpr int kShop = 12;
 
 quint16 brokerPort() { return quint16(qEnvironmentVariableIntValue("GESTAO_TEST_AMQP_PORT")); }
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 // A listener of its own on the real broker: what the program published.
 class Listener : public QObject

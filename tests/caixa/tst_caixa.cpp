@@ -38,30 +38,18 @@
 #include <QJsonObject>
 #include <QtTest>
 
+using TestHelpers::child;
+using TestHelpers::label;
+using TestHelpers::run;
+using TestHelpers::scalar;
+using TestHelpers::typeFresh;
+
 namespace {
 const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
 const qint64 kT = kNow.toSecsSinceEpoch();
 constexpr int kCaixa = 7;
 constexpr int kAdmin = 1;
 constexpr int kOutroCaixa = 8;
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        qWarning() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
 
 QString text(QWidget *w, const char *name)
 {
@@ -70,29 +58,6 @@ QString text(QWidget *w, const char *name)
     if (auto *b = w->findChild<QPushButton *>(QLatin1String(name)))
         return b->text();
     return QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
-QPushButton *button(QWidget *w, const char *name)
-{
-    return w->findChild<QPushButton *>(QLatin1String(name));
-}
-
-// Types digits (and ".") on the keypad when it opens and presses Enter;
-// with enter false the keypad is closed without confirming.
-void typeOnKeypad(const QString &digits, bool enter = true)
-{
-    whenModal<Keypad>([digits, enter](Keypad *k) {
-        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyAC"))->click();
-        for (QChar c : digits) {
-            const QString name = c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
-                                                       : QStringLiteral("pushButtonKey%1").arg(c);
-            k->findChild<QPushButton *>(name)->click();
-        }
-        if (enter)
-            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
-        else
-            k->reject();
-    });
 }
 
 void payment(int modo, double valor, qint64 data, int caixa = kCaixa)
@@ -236,7 +201,6 @@ class TestCaixa : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void cashierOpeningInsertsOneShift();
     void startRule_data();
@@ -309,7 +273,6 @@ void TestCaixa::initTestCase()
 
 void TestCaixa::init()
 {
-    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
     QVERIFY(m_db.clear({QStringLiteral("fechamentocaixa"), QStringLiteral("caixa"), QStringLiteral("formapagto"),
                         QStringLiteral("retirada"), QStringLiteral("pagtoentregador"), QStringLiteral("transferencia"),
                         QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("cart"), QStringLiteral("fila_impressao"),
@@ -325,11 +288,6 @@ void TestCaixa::init()
     TokenTelegram.clear();
     QVERIFY(run(QStringLiteral("delete from usuario where id_usuario >= 20")));
     QVERIFY(run(QStringLiteral("update usuario set email='' where id_usuario=1")));
-}
-
-void TestCaixa::cleanup()
-{
-    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
 }
 
 void TestCaixa::cashierOpeningInsertsOneShift()
@@ -450,10 +408,10 @@ void TestCaixa::countsAreSaved()
     Caixa c(nullptr);
     // The float changes while the shift is open: the next save copies it.
     QVERIFY(run(QStringLiteral("update caixa set valor_abertura=90")));
-    typeOnKeypad(QStringLiteral("125"));
-    button(&c, "pushButton_totaldinheiro")->click();
-    typeOnKeypad(QStringLiteral("50"));
-    button(&c, "pushButton_totalcartao")->click();
+    typeFresh(QStringLiteral("125"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
+    typeFresh(QStringLiteral("50"));
+    TestHelpers::click(&c, "pushButton_totalcartao");
     QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
     QCOMPARE(text(&c, "pushButton_totalcartao"), QStringLiteral("50.00"));
     QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("5.00"));
@@ -474,8 +432,8 @@ void TestCaixa::countsAreSaved()
     Caixa d(nullptr);
     QCOMPARE(text(&d, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
     QCOMPARE(text(&d, "pushButton_totalcartao"), QStringLiteral("50.00"));
-    typeOnKeypad(QStringLiteral("1"));
-    button(&d, "pushButton_totaldinheiro")->click();
+    typeFresh(QStringLiteral("1"));
+    TestHelpers::click(&d, "pushButton_totaldinheiro");
     QCOMPARE(turnos()[0].abertura, 90.0);
 }
 
@@ -488,10 +446,10 @@ void TestCaixa::settledBalanceReadsZero()
     payment(Pagto::Dinheiro, 10.1, kT);
     Caixa c(nullptr);
     QCOMPARE(text(&c, "label_cartao"), QStringLiteral("63.80"));
-    typeOnKeypad(QStringLiteral("63.8"));
-    button(&c, "pushButton_totalcartao")->click();
-    typeOnKeypad(QStringLiteral("10.1"));
-    button(&c, "pushButton_totaldinheiro")->click();
+    typeFresh(QStringLiteral("63.8"));
+    TestHelpers::click(&c, "pushButton_totalcartao");
+    typeFresh(QStringLiteral("10.1"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
     QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0.00"));
     QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
     QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0.00"));
@@ -501,10 +459,10 @@ void TestCaixa::keypadLeftWithoutEnterKeepsCount()
 {
     MessageRecorder messages;
     Caixa c(nullptr);
-    typeOnKeypad(QStringLiteral("70"));
-    button(&c, "pushButton_totaldinheiro")->click();
-    typeOnKeypad(QStringLiteral("999"), false);
-    button(&c, "pushButton_totaldinheiro")->click();
+    typeFresh(QStringLiteral("70"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
+    typeFresh(QStringLiteral("999"), false);
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
     QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("70.00"));
     QCOMPARE(turnos()[0].totalDinheiro, 70.0);
 }
@@ -552,7 +510,7 @@ void TestCaixa::openOrdersWarn()
                     .arg(status)));
     Caixa c(nullptr);
     QCOMPARE(messages.sawText(QStringLiteral("Existem pedidos não finalizados!")), aviso);
-    QVERIFY(button(&c, "pushButton_totaldinheiro")->isEnabled());
+    QVERIFY(child<QPushButton>(&c, "pushButton_totaldinheiro")->isEnabled());
 }
 
 void TestCaixa::adminGetsNoShift()
@@ -568,10 +526,10 @@ void TestCaixa::adminGetsNoShift()
     QCOMPARE(c.idFechaCaixa(), 0);
     for (const char *name : {"pushButton_totalcartao", "pushButton_totaldinheiro", "pushButton_troco",
                              "pushButton_retirada", "pushButton_pagtogarcom"})
-        QVERIFY2(!button(&c, name)->isEnabled(), name);
-    QVERIFY(button(&c, "pushButton_assinaCaixa")->isEnabled());
+        QVERIFY2(!child<QPushButton>(&c, name)->isEnabled(), name);
+    QVERIFY(child<QPushButton>(&c, "pushButton_assinaCaixa")->isEnabled());
     messages.clear();
-    button(&c, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&c, "pushButton_assinaCaixa");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Somente o Caixa pode assinar")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Assinatura")});
 }
@@ -584,7 +542,7 @@ void TestCaixa::signOff()
     const int id = c.idFechaCaixa();
     Clock::set(kNow.addSecs(3600));
     messages.answerSim();
-    button(&c, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&c, "pushButton_assinaCaixa");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma a assinatura pelo Caixa?")});
     QVERIFY(!c.isVisible());
     const auto rows = turnos();
@@ -639,11 +597,11 @@ void TestCaixa::signOffSendsDailySales()
     {
         Caixa c(nullptr);
         c.SetTelegram(&bot);
-        typeOnKeypad(QStringLiteral("100"));
-        button(&c, "pushButton_totalcartao")->click();
+        typeFresh(QStringLiteral("100"));
+        TestHelpers::click(&c, "pushButton_totalcartao");
         Clock::set(QDateTime(QDate(2022, 3, 5), QTime(22, 40)));
         messages.answerSim();
-        button(&c, "pushButton_assinaCaixa")->click();
+        TestHelpers::click(&c, "pushButton_assinaCaixa");
     }
     QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 3000);
     const QString esperado = QStringLiteral(
@@ -670,7 +628,7 @@ void TestCaixa::signOffAnsweredNo()
     Caixa c(nullptr);
     c.show();
     messages.answerNao();
-    button(&c, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&c, "pushButton_assinaCaixa");
     QVERIFY(c.isVisible());
     QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
     QCOMPARE(turnos()[0].horario, kT);
@@ -680,10 +638,10 @@ void TestCaixa::failedSaveIsReported()
 {
     MessageRecorder messages;
     Caixa c(nullptr);
-    QVERIFY(run(QStringLiteral("create trigger tst_refuse before update on fechamentocaixa for each row"
-                               " signal sqlstate '45000' set message_text='refused'")));
-    typeOnKeypad(QStringLiteral("125"));
-    button(&c, "pushButton_totaldinheiro")->click();
+    TestHelpers::RefuseWrites refuse(QStringLiteral("fechamentocaixa"), TestHelpers::RefuseWrites::Update);
+    QVERIFY(refuse.ok());
+    typeFresh(QStringLiteral("125"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Caixa")});
     QCOMPARE(turnos()[0].totalDinheiro, 0.0);
@@ -695,10 +653,10 @@ void TestCaixa::failedSignOffKeepsShiftOpen()
     MessageRecorder messages;
     Caixa c(nullptr);
     c.show();
-    QVERIFY(run(QStringLiteral("create trigger tst_refuse before update on fechamentocaixa for each row"
-                               " signal sqlstate '45000' set message_text='refused'")));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("fechamentocaixa"), TestHelpers::RefuseWrites::Update);
+    QVERIFY(refuse.ok());
     messages.answerSim();
-    button(&c, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&c, "pushButton_assinaCaixa");
     QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
     QVERIFY(c.isVisible());
     QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
@@ -709,7 +667,7 @@ void TestCaixa::floatButtonNeedsSupervisor()
     MessageRecorder messages;
     Caixa c(nullptr);
     whenModal<PassWord>([](PassWord *p) { p->reject(); });
-    button(&c, "pushButton_troco")->click();
+    TestHelpers::click(&c, "pushButton_troco");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Acesso não Permitido")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Troco")});
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
@@ -763,13 +721,13 @@ void TestCaixa::shiftSoldWithdrawnAndClosed()
     {
         Retirada r;
         r.SetValues(nullptr, c.horarioAbertura(), kCaixa);
-        typeOnKeypad(QStringLiteral("12.25"));
-        button(&r, "pushButton_nova")->click();
+        typeFresh(QStringLiteral("12.25"));
+        TestHelpers::click(&r, "pushButton_nova");
     }
-    typeOnKeypad(QStringLiteral("67.75"));
-    button(&c, "pushButton_totaldinheiro")->click();
-    typeOnKeypad(QStringLiteral("45.5"));
-    button(&c, "pushButton_totalcartao")->click();
+    typeFresh(QStringLiteral("67.75"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
+    typeFresh(QStringLiteral("45.5"));
+    TestHelpers::click(&c, "pushButton_totalcartao");
     QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("30.00"));
     QCOMPARE(text(&c, "label_cartao"), QStringLiteral("45.50"));
     QCOMPARE(text(&c, "label_retirada"), QStringLiteral("12.25"));
@@ -788,7 +746,7 @@ void TestCaixa::shiftSoldWithdrawnAndClosed()
     QCOMPARE(vender(Pagto::Dinheiro, 20), int(GravadorVenda::Gravado));
     Clock::set(kNow.addSecs(180));
     messages.answerSim();
-    button(&c, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&c, "pushButton_assinaCaixa");
     QVERIFY(!c.isVisible());
     rows = turnos();
     QCOMPARE(rows[0].vendaDinheiro, 50.0);
@@ -819,7 +777,7 @@ void TestCaixa::shiftSignedElsewhereIsNotSignedAgain()
     QCOMPARE(ali.idFechaCaixa(), aqui.idFechaCaixa());
     Clock::set(kNow.addSecs(100));
     messages.answerSim();
-    button(&ali, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&ali, "pushButton_assinaCaixa");
     QVERIFY(!ali.isVisible());
 
     // The screen left open at the other station cannot move the end of the
@@ -827,7 +785,7 @@ void TestCaixa::shiftSignedElsewhereIsNotSignedAgain()
     Clock::set(kNow.addSecs(900));
     messages.clear();
     messages.answerSim();
-    button(&aqui, "pushButton_assinaCaixa")->click();
+    TestHelpers::click(&aqui, "pushButton_assinaCaixa");
     QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
     QVERIFY(aqui.isVisible());
     const auto rows = turnos();
@@ -864,8 +822,8 @@ void TestCaixa::amountsPastOneHundredThousandKeepCentavos()
     payment(Pagto::Dinheiro, 50000.38, kT + 1);
     Caixa c(nullptr);
     QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("150000.37"));
-    typeOnKeypad(QStringLiteral("150000.37"));
-    button(&c, "pushButton_totaldinheiro")->click();
+    typeFresh(QStringLiteral("150000.37"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
     QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("150000.37"));
     QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
     QCOMPARE(scalar(QStringLiteral("select concat(total_dinheiro, '/', venda_dinheiro) from fechamentocaixa")).toString(),
@@ -885,7 +843,7 @@ void TestCaixa::detailNeverShowsTheEpoch()
         *visto = d->findChild<QLabel *>(QStringLiteral("label_abertura"))->text();
         d->reject();
     });
-    button(&c, "pushButton_detalhes")->click();
+    TestHelpers::click(&c, "pushButton_detalhes");
     QCOMPARE(*visto, QStringLiteral("Abertura:15/03/2022 12:00"));
 
     // A time that was never read shows as nothing.
@@ -934,8 +892,8 @@ void TestCaixa::withdrawalRecorded()
     auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
     obs->setText(QStringLiteral("pagamento do gás"));
     Clock::set(kNow.addSecs(90));
-    typeOnKeypad(QStringLiteral("50.257"));
-    button(&r, "pushButton_nova")->click();
+    typeFresh(QStringLiteral("50.257"));
+    TestHelpers::click(&r, "pushButton_nova");
     QCOMPARE(withdrawalTable(r)->model()->rowCount(), 1);
     QVERIFY(obs->text().isEmpty());
     QSqlQuery q(QStringLiteral("select id_user, valor, data, modo, descricao from retirada"));
@@ -948,8 +906,8 @@ void TestCaixa::withdrawalRecorded()
 
     // A description longer than the column is cut, not refused.
     obs->setText(QString(60, QLatin1Char('x')));
-    typeOnKeypad(QStringLiteral("1"));
-    button(&r, "pushButton_nova")->click();
+    typeFresh(QStringLiteral("1"));
+    TestHelpers::click(&r, "pushButton_nova");
     QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
     QCOMPARE(scalar(QStringLiteral("select descricao from retirada where valor=1")).toString(),
              QString(50, QLatin1Char('x')));
@@ -973,8 +931,8 @@ void TestCaixa::withdrawalNotRecorded()
     r.SetValues(nullptr, kT, kCaixa);
     auto *obs = r.findChild<QLineEdit *>(QStringLiteral("lineEdit_obs"));
     obs->setText(QStringLiteral("motoboy"));
-    typeOnKeypad(digitos, enter);
-    button(&r, "pushButton_nova")->click();
+    typeFresh(digitos, enter);
+    TestHelpers::click(&r, "pushButton_nova");
     QCOMPARE(scalar(QStringLiteral("select count(*) from retirada")).toInt(), 0);
     QCOMPARE(obs->text(), QStringLiteral("motoboy"));
 }
@@ -986,8 +944,8 @@ void TestCaixa::withdrawalDeleted()
     const float antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
     Retirada r;
     r.SetValues(nullptr, kT, kCaixa);
-    typeOnKeypad(QStringLiteral("50"));
-    button(&r, "pushButton_nova")->click();
+    typeFresh(QStringLiteral("50"));
+    TestHelpers::click(&r, "pushButton_nova");
     QCOMPARE(withdrawalTable(r)->model()->rowCount(), 2);
     const QModelIndex nova = withdrawalTable(r)->model()->index(1, 4);
 
@@ -1008,21 +966,14 @@ void TestCaixa::withdrawalButtonNeedsSupervisor()
 {
     MessageRecorder messages;
     Caixa c(nullptr);
-    QVERIFY(button(&c, "pushButton_retirada")->isEnabled());
+    QVERIFY(child<QPushButton>(&c, "pushButton_retirada")->isEnabled());
     whenModal<PassWord>([](PassWord *p) { p->reject(); });
-    button(&c, "pushButton_retirada")->click();
+    TestHelpers::click(&c, "pushButton_retirada");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Senha Incorreta")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Trocar Usuário")});
 }
 
 // ---------------------------------------------------------------- shift detail
-
-namespace {
-QString label(QWidget *w, const char *name)
-{
-    return w->findChild<QLabel *>(QLatin1String(name))->text();
-}
-} // namespace
 
 void TestCaixa::detailOfOpenShift()
 {
@@ -1087,8 +1038,8 @@ void TestCaixa::detailPrintsOnChosenPrinter()
         d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
         auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
         QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
-        button(&d, "pushButton_imprimir")->click();
-        button(&d, "pushButton_imprimir")->click();
+        TestHelpers::click(&d, "pushButton_imprimir");
+        TestHelpers::click(&d, "pushButton_imprimir");
         QSqlQuery q(QStringLiteral("select id_prt, pedido, tipo, nummesa, comanda from fila_impressao"));
         int jobs = 0;
         while (q.next()) {
@@ -1109,7 +1060,7 @@ void TestCaixa::detailPrintsOnChosenPrinter()
     DetalhesDiario d;
     d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
     QCOMPARE(d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"))->currentText(), QStringLiteral("Não Imprimir"));
-    button(&d, "pushButton_imprimir")->click();
+    TestHelpers::click(&d, "pushButton_imprimir");
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0);
 }
 
@@ -1118,15 +1069,15 @@ void TestCaixa::detailButtonOpensTheShift()
     MessageRecorder messages;
     payment(Pagto::Dinheiro, 40, kT);
     Caixa c(nullptr);
-    typeOnKeypad(QStringLiteral("38"));
-    button(&c, "pushButton_totaldinheiro")->click();
+    typeFresh(QStringLiteral("38"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
     auto visto = std::make_shared<QStringList>();
     whenModal<DetalhesDiario>([visto](DetalhesDiario *d) {
         *visto << label(d, "label_abertura") << label(d, "label_fechamento") << label(d, "label_totaldinheiro")
                << label(d, "label_somadinheiro");
         d->reject();
     });
-    button(&c, "pushButton_detalhes")->click();
+    TestHelpers::click(&c, "pushButton_detalhes");
     QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
                                   QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
 }
@@ -1186,7 +1137,7 @@ void TestCaixa::floatListAndChanges()
     QVERIFY(view->isColumnHidden(0));
     QVERIFY(view->isColumnHidden(4));
 
-    typeOnKeypad(QStringLiteral("50.5"));
+    typeFresh(QStringLiteral("50.5"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
     QCOMPARE(messages.titles().value(0), QStringLiteral("Alterar valor"));
@@ -1197,7 +1148,7 @@ void TestCaixa::floatListAndChanges()
     QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 50.5f);
 
     Clock::set(kNow.addSecs(60));
-    typeOnKeypad(QStringLiteral("20"));
+    typeFresh(QStringLiteral("20"));
     messages.clear();
     messages.answerSim();
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
@@ -1207,7 +1158,7 @@ void TestCaixa::floatListAndChanges()
     QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT + 60);
 
     // An empty entry confirmed stores 0.
-    typeOnKeypad(QString());
+    typeFresh(QString());
     messages.answerSim();
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
     QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 0.0f);
@@ -1217,7 +1168,7 @@ void TestCaixa::floatAnsweredNo()
 {
     MessageRecorder messages;
     AberturaCaixa a(nullptr);
-    typeOnKeypad(QStringLiteral("30"));
+    typeFresh(QStringLiteral("30"));
     messages.answerNao();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
@@ -1227,19 +1178,20 @@ void TestCaixa::floatRefusedIsReported()
 {
     MessageRecorder messages;
     AberturaCaixa a(nullptr);
-    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before insert on caixa for each row"
-                                            " signal sqlstate '45000' set message_text='recusado'")));
-    typeOnKeypad(QStringLiteral("30"));
-    messages.answerSim();
-    clickCashier(a, QStringLiteral("JOANA CAIXA"));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    {
+        TestHelpers::RefuseWrites refuse(QStringLiteral("caixa"), TestHelpers::RefuseWrites::Insert);
+        QVERIFY(refuse.ok());
+        typeFresh(QStringLiteral("30"));
+        messages.answerSim();
+        clickCashier(a, QStringLiteral("JOANA CAIXA"));
+    }
     QCOMPARE(messages.count(), 2);
     QCOMPARE(messages.titles().value(1), QStringLiteral("Alterar valor"));
     QCOMPARE(messages.texts().value(1), QStringLiteral("Erro na gravação de dados!"));
     QCOMPARE(messages.messages().value(1).icon, QMessageBox::Critical);
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 0);
     // The list still shows what is stored, and the next try goes through.
-    typeOnKeypad(QStringLiteral("30"));
+    typeFresh(QStringLiteral("30"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
     QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 30.0f);
@@ -1253,7 +1205,7 @@ void TestCaixa::floatSortedRowIsTheClickedCashier()
     auto *view = a.findChild<QTableView *>(QStringLiteral("tableView_caixa"));
     view->sortByColumn(1, Qt::DescendingOrder);
     view->sortByColumn(1, Qt::AscendingOrder);
-    typeOnKeypad(QStringLiteral("15"));
+    typeFresh(QStringLiteral("15"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
     QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 15.0f);

@@ -12,6 +12,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
 
 #include <QCheckBox>
@@ -31,87 +32,31 @@
 #include <QtTest>
 
 #include <ctime>
+#include <memory>
+
+using TestHelpers::child;
+using TestHelpers::insert;
+using TestHelpers::click;
+using TestHelpers::json;
+using TestHelpers::rowWith;
+using TestHelpers::selectRows;
+using TestHelpers::setText;
+using TestHelpers::typeFresh;
+using Refuse = TestHelpers::RefuseWrites;
 
 namespace {
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-void click(QObject *dialog, const char *button)
-{
-    child<QPushButton>(dialog, button)->click();
-}
-
-void setText(QObject *dialog, const char *edit, const QString &text)
-{
-    child<QLineEdit>(dialog, edit)->setText(text);
-}
-
 // Chooses the entry of a combo box as the user would.
 void activate(QObject *dialog, const char *combo, const QString &text)
 {
-    auto *box = child<QComboBox>(dialog, combo);
-    const int i = box->findText(text);
-    if (i < 0)
-        qFatal("no entry %s in %s", qPrintable(text), combo);
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->itemText(i)));
-}
-
-QModelIndex rowWith(QAbstractItemView *view, int column, const QString &text)
-{
-    auto *model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, column).data().toString() == text)
-            return model->index(row, column);
-    return QModelIndex();
-}
-
-void selectRows(QAbstractItemView *view, int column, const QStringList &texts)
-{
-    view->clearSelection();
-    auto *model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (texts.contains(model->index(row, column).data().toString()))
-            view->selectionModel()->select(model->index(row, column), QItemSelectionModel::Select);
-}
-
-QPushButton *key(Keypad *pad, const QString &name)
-{
-    return pad->findChild<QPushButton *>(QStringLiteral("pushButtonKey") + name);
-}
-
-// Types a value on the next keypad and presses Enter.
-void typeOnKeypad(const QString &digits)
-{
-    whenModal<Keypad>([digits](Keypad *pad) {
-        key(pad, "AC")->click();
-        for (QChar c : digits)
-            key(pad, c == QLatin1Char('.') ? QStringLiteral("Dot") : QString(c))->click();
-        key(pad, "Enter")->click();
-    });
+    TestHelpers::activate(child<QComboBox>(dialog, combo), text);
 }
 
 void cancelKeypad()
 {
     whenModal<Keypad>([](Keypad *pad) {
-        key(pad, "9")->click();
+        TestHelpers::clickKeys(pad, QStringLiteral("9"), false);
         pad->reject();
     });
-}
-
-FakeHttpServer::Reply json(int status, const QByteArray &body)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
 }
 } // namespace
 
@@ -168,8 +113,6 @@ private slots:
     void onlineMenuButton();
 
 private:
-    int insert(const QString &sql);
-    void dropTriggers();
     void loadEntry(Cardapio &dlg, const QString &code);
     QVariant value(const QString &sql) { return m_db.scalar(sql); }
 
@@ -201,24 +144,8 @@ void TestCardapio::cleanupTestCase()
     Clock::set(QDateTime());
 }
 
-int TestCardapio::insert(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
-}
-
-void TestCardapio::dropTriggers()
-{
-    for (const char *t : {"falha_estoque_ins", "falha_estoque_upd", "falha_cardapio_ins", "falha_cardapio_del", "tst_menu_refuse",
-                          "tst_submenu_refuse"})
-        QSqlQuery().exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
-}
-
 void TestCardapio::init()
 {
-    dropTriggers();
     QVERIFY(m_db.clear({"tipo", "tamanho", "item", "preco", "estoque", "cardapio", "menu", "submenu", "ifood",
                         "ifood_lojas"}));
     m_server.clearRequests();
@@ -351,14 +278,14 @@ void TestCardapio::menuGroupFailedSaveIsReported()
     Menu dlg;
     dlg.SetValues(nullptr);
     const int before = value("select count(*) from menu").toInt();
-    QVERIFY(QSqlQuery().exec(QStringLiteral(
-        "create trigger tst_menu_refuse before insert on menu for each row"
-        " signal sqlstate '45000' set message_text='recusado'")));
-    child<QRadioButton>(&dlg, "radioButton_menu")->click();
     auto *nome = child<QLineEdit>(&dlg, "lineEdit_menu");
-    nome->setText(QStringLiteral("Lanches"));
-    click(&dlg, "pushButton_novo");
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_menu_refuse")));
+    {
+        Refuse refuse(QStringLiteral("menu"), Refuse::Insert);
+        QVERIFY(refuse.ok());
+        child<QRadioButton>(&dlg, "radioButton_menu")->click();
+        nome->setText(QStringLiteral("Lanches"));
+        click(&dlg, "pushButton_novo");
+    }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o grupo!")});
     QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(value("select count(*) from menu").toInt(), before);
@@ -464,29 +391,29 @@ void TestCardapio::submenuFailedWritesAreWhole()
     QCOMPARE(itens->model()->rowCount(), 2);
     auto *list = child<QListView>(&dlg, "listView_submenu");
     // The second attachment of the batch is refused, whichever entry comes first.
-    QVERIFY(QSqlQuery().exec(QStringLiteral(
-        "create trigger tst_submenu_refuse before insert on submenu for each row"
-        " begin if exists (select 1 from submenu where id_menu = new.id_menu) then"
-        " signal sqlstate '45000' set message_text='recusado'; end if; end")));
-    itens->selectAll();
-    list->setCurrentIndex(list->model()->index(0, 0)); // Adicionais
-    click(&dlg, "pushButton_inserirsubmenu");
-    QCOMPARE(value("select count(*) from submenu").toInt(), 0);
-    QVERIFY(!boxes.sawText(QStringLiteral("Submenu(s) inserido(s)")));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_submenu_refuse")));
+    {
+        Refuse refuse(QStringLiteral("submenu"), Refuse::Insert,
+                      QStringLiteral("exists (select 1 from submenu where id_menu = new.id_menu)"));
+        QVERIFY(refuse.ok());
+        itens->selectAll();
+        list->setCurrentIndex(list->model()->index(0, 0)); // Adicionais
+        click(&dlg, "pushButton_inserirsubmenu");
+        QCOMPARE(value("select count(*) from submenu").toInt(), 0);
+        QVERIFY(!boxes.sawText(QStringLiteral("Submenu(s) inserido(s)")));
+    }
     click(&dlg, "pushButton_inserirsubmenu");
     QCOMPARE(value(QStringLiteral("select count(*) from submenu where id_menu=%1").arg(adicionais)).toInt(), 2);
 
     // A refused change of maximum is reported and the typed value stays.
     auto *anexos = child<QTableView>(&dlg, "tableView_submenuitens");
     emit anexos->clicked(anexos->model()->index(0, 1));
-    QVERIFY(QSqlQuery().exec(QStringLiteral(
-        "create trigger tst_submenu_refuse before update on submenu for each row"
-        " signal sqlstate '45000' set message_text='recusado'")));
     boxes.clear();
-    setText(&dlg, "lineEdit_max", QStringLiteral("7"));
-    click(&dlg, "pushButton_atualizar");
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_submenu_refuse")));
+    {
+        Refuse refuse(QStringLiteral("submenu"), Refuse::Update);
+        QVERIFY(refuse.ok());
+        setText(&dlg, "lineEdit_max", QStringLiteral("7"));
+        click(&dlg, "pushButton_atualizar");
+    }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o Max. Sel.!")});
     QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(value("select count(*) from submenu where max=7").toInt(), 0);
@@ -539,7 +466,7 @@ void TestCardapio::createWritesAllFourRows()
     child<QCheckBox>(&dlg, "checkBox_sab")->setChecked(false);
     activate(&dlg, "comboBox_tipo", QStringLiteral("Bebida"));
     activate(&dlg, "comboBox_tamanho", QStringLiteral("Media"));
-    typeOnKeypad(QStringLiteral("6.5"));
+    typeFresh(QStringLiteral("6.5"));
     click(&dlg, "pushButton_alterarpreco");
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_alterarpreco")->text(), QStringLiteral("R$ 6.50"));
     click(&dlg, "pushButton_novo");
@@ -575,8 +502,8 @@ void TestCardapio::createWritesAllFourRows()
 
 void TestCardapio::createRollsBackOnFailure()
 {
-    QVERIFY(QSqlQuery().exec("CREATE TRIGGER falha_estoque_ins BEFORE INSERT ON estoque FOR EACH ROW BEGIN IF "
-                             "NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
+    Refuse refuse(QStringLiteral("estoque"), Refuse::Insert, QStringLiteral("NEW.quant = 666"));
+    QVERIFY(refuse.ok());
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Bebidas"));
@@ -646,7 +573,7 @@ void TestCardapio::createRefusesCodeOfSeveralRows()
 
 void TestCardapio::updateWritesAndPushesPromo()
 {
-    m_server.setReply(QStringLiteral("/prj/api/itens/pricepromo/77"), json(200, R"({"status": true})"));
+    m_server.setReply(QStringLiteral("/prj/api/itens/pricepromo/77"), json(R"({"status": true})"));
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     dlg.SetMoxaro(77);
@@ -675,7 +602,7 @@ void TestCardapio::updateWritesAndPushesPromo()
     QCOMPARE(body.value("promo").toString(), QStringLiteral("35.00"));
 
     // The service refuses: the update stays, the refusal is reported.
-    m_server.setReply(QStringLiteral("/prj/api/itens/pricepromo/77"), json(200, R"({"status": false})"));
+    m_server.setReply(QStringLiteral("/prj/api/itens/pricepromo/77"), json(R"({"status": false})"));
     boxes.clear();
     loadEntry(dlg, QStringLiteral("10"));
     setText(&dlg, "lineEdit_nome", QStringLiteral("Calabresa"));
@@ -687,8 +614,8 @@ void TestCardapio::updateWritesAndPushesPromo()
 
 void TestCardapio::updateRollsBackOnFailure()
 {
-    QVERIFY(QSqlQuery().exec("CREATE TRIGGER falha_estoque_upd BEFORE UPDATE ON estoque FOR EACH ROW BEGIN IF "
-                             "NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
+    Refuse refuse(QStringLiteral("estoque"), Refuse::Update, QStringLiteral("NEW.quant = 666"));
+    QVERIFY(refuse.ok());
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     dlg.SetMoxaro(77);
@@ -696,7 +623,7 @@ void TestCardapio::updateRollsBackOnFailure()
     loadEntry(dlg, QStringLiteral("10"));
     setText(&dlg, "lineEdit_nome", QStringLiteral("Outro nome"));
     setText(&dlg, "lineEdit_quant", QStringLiteral("666"));
-    typeOnKeypad(QStringLiteral("45"));
+    typeFresh(QStringLiteral("45"));
     click(&dlg, "pushButton_alterarpreco");
     click(&dlg, "pushButton_novo");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
@@ -739,8 +666,8 @@ void TestCardapio::copyIntoOtherSize()
 
 void TestCardapio::copyRollsBackOnFailure()
 {
-    QVERIFY(QSqlQuery().exec("CREATE TRIGGER falha_estoque_ins BEFORE INSERT ON estoque FOR EACH ROW BEGIN IF "
-                             "NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
+    Refuse refuse(QStringLiteral("estoque"), Refuse::Insert, QStringLiteral("NEW.quant = 666"));
+    QVERIFY(refuse.ok());
     QSqlQuery().exec(QStringLiteral("delete from preco where id_preco=%1").arg(p2));
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
@@ -818,9 +745,8 @@ void TestCardapio::groupInsertSameCodeOtherSize()
 
 void TestCardapio::groupInsertIsAllOrNothing()
 {
-    QVERIFY(QSqlQuery().exec(QStringLiteral("CREATE TRIGGER falha_cardapio_ins BEFORE INSERT ON cardapio FOR EACH ROW"
-                                            " BEGIN IF NEW.id_preco = %1 THEN SIGNAL SQLSTATE '45000' SET"
-                                            " MESSAGE_TEXT = 'recusado'; END IF; END").arg(p3)));
+    Refuse refuse(QStringLiteral("cardapio"), Refuse::Insert, QStringLiteral("NEW.id_preco = %1").arg(p3));
+    QVERIFY(refuse.ok());
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Bebidas"));
@@ -834,9 +760,9 @@ void TestCardapio::groupDeleteIsAllOrNothing()
 {
     insert(QStringLiteral("insert into cardapio (id_menu, id_preco) values (%1, %2)").arg(pizzas).arg(p2));
     insert(QStringLiteral("insert into cardapio (id_menu, id_preco) values (%1, %2)").arg(pizzas).arg(p3));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("CREATE TRIGGER falha_cardapio_del BEFORE DELETE ON cardapio FOR EACH ROW"
-                                            " BEGIN IF OLD.id_preco = %1 THEN SIGNAL SQLSTATE '45000' SET"
-                                            " MESSAGE_TEXT = 'recusado'; END IF; END").arg(p3)));
+    auto refuse = std::make_unique<Refuse>(QStringLiteral("cardapio"), Refuse::Delete,
+                                           QStringLiteral("OLD.id_preco = %1").arg(p3));
+    QVERIFY(refuse->ok());
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
@@ -852,7 +778,7 @@ void TestCardapio::groupDeleteIsAllOrNothing()
     click(&dlg, "pushButton_apagar");
     QCOMPARE(boxes.texts().last(), QStringLiteral("Erro para apagar itens!"));
     QCOMPARE(value("select count(*) from cardapio").toInt(), 3);
-    dropTriggers();
+    refuse.reset();
     selectRows(view, 1, {QStringLiteral("10"), QStringLiteral("11")});
     boxes.clear();
     click(&dlg, "pushButton_apagar");
@@ -867,7 +793,7 @@ void TestCardapio::groupDeleteIsAllOrNothing()
 void TestCardapio::doubleClickSavesPriceAndPushes()
 {
     insert(QStringLiteral("insert into cardapio (id_menu, id_preco) values (%1, %2)").arg(bebidas).arg(p3));
-    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json(200, R"({"status": true})"));
+    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json(R"({"status": true})"));
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     dlg.SetMoxaro(77);
@@ -875,7 +801,7 @@ void TestCardapio::doubleClickSavesPriceAndPushes()
     auto *view = child<QTableView>(&dlg, "tableView_menu");
     const QModelIndex idx = rowWith(view, 1, QStringLiteral("20"));
     emit view->clicked(idx);
-    typeOnKeypad(QStringLiteral("9.5"));
+    typeFresh(QStringLiteral("9.5"));
     emit view->doubleClicked(idx);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Preço Moxaro alterado!")});
     QCOMPARE(value(QStringLiteral("select concat(preco, '/', preco_moxaro, '/', flag_moxaro) from preco"
@@ -890,10 +816,10 @@ void TestCardapio::doubleClickSavesPriceAndPushes()
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_novo")->text(), QStringLiteral("Novo"));
 
     // Refused by the service: the local price stays written.
-    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json(500, "{}"));
+    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json("{}", 500));
     boxes.clear();
     emit view->clicked(rowWith(view, 1, QStringLiteral("20")));
-    typeOnKeypad(QStringLiteral("11"));
+    typeFresh(QStringLiteral("11"));
     emit view->doubleClicked(rowWith(view, 1, QStringLiteral("20")));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na alteração de preço Moxaro!")});
     QCOMPARE(value(QStringLiteral("select preco from preco where id_preco=%1").arg(p3)).toDouble(), 11.0);
@@ -903,7 +829,7 @@ void TestCardapio::doubleClickSavesPriceAndPushes()
     boxes.clear();
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     emit view->clicked(rowWith(view, 1, QStringLiteral("10")));
-    typeOnKeypad(QStringLiteral("42"));
+    typeFresh(QStringLiteral("42"));
     emit view->doubleClicked(rowWith(view, 1, QStringLiteral("10")));
     QCOMPARE(boxes.count(), 0);
     QVERIFY(m_server.requests().isEmpty());
@@ -953,13 +879,13 @@ void TestCardapio::priceListDoubleClickKeepsRowsOwnValues()
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     dlg.SetMoxaro(77);
-    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json(200, R"({"status": true})"));
+    m_server.setReply(QStringLiteral("/prj/api/itens/pricebypdv"), json(R"({"status": true})"));
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     loadEntry(dlg, QStringLiteral("10")); // own online price 1234.50, switch on
     auto *itens = child<QTableView>(&dlg, "tableView_itens");
     const QModelIndex idx = rowWith(itens, 1, QStringLiteral("11"));
     emit itens->clicked(idx);
-    typeOnKeypad(QStringLiteral("31"));
+    typeFresh(QStringLiteral("31"));
     emit itens->doubleClicked(idx);
     QCOMPARE(value(QStringLiteral("select concat(preco, '/', promocao, '/', promoligado, '/', preco_moxaro, '/',"
                                   " flag_moxaro) from preco where id_preco=%1").arg(p2)).toString(),
@@ -993,7 +919,7 @@ void TestCardapio::promotionSwitch()
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     loadEntry(dlg, QStringLiteral("10"));
-    typeOnKeypad(promo);
+    typeFresh(promo);
     click(&dlg, "pushButton_promocao");
     auto *box = child<QCheckBox>(&dlg, "checkBox_promocao");
     box->click();
@@ -1049,14 +975,14 @@ void TestCardapio::ifoodPriceMerchantApi()
     ifood_clientid = QStringLiteral("cli");
     insert("insert into ifood (client_id, client_secret, token, tk_expire, rftoken, rftk_expire, ativo) values"
            " ('cli', 'sec', 'tok-valido', '2099-01-01 00:00:00', 'rf', '2099-01-01 00:00:00', 1)");
-    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(200, R"([{"id": "m1", "name": "Loja"}])"));
+    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(R"([{"id": "m1", "name": "Loja"}])"));
     m_server.setReplies(QStringLiteral("/m/catalog/v1.0/merchants/m1/products/price"),
-                        {json(202, "{}"), json(400, R"({"error": "x"})")});
+                        {json("{}", 202), json(R"({"error": "x"})", 400)});
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     loadEntry(dlg, QStringLiteral("10"));
-    typeOnKeypad(QStringLiteral("44.9"));
+    typeFresh(QStringLiteral("44.9"));
     click(&dlg, "pushButton_alterarprecoonline");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Preço Alterado")});
     QCOMPARE(value(QStringLiteral("select preco_online from preco where id_preco=%1").arg(p1)).toDouble(), 44.9);
@@ -1073,7 +999,7 @@ void TestCardapio::ifoodPriceMerchantApi()
     QCOMPARE(obj.value("resources").toArray(), (QJsonArray{"ITEM", "OPTION"}));
     // iFood refuses: the shop is told, the local price stays.
     boxes.clear();
-    typeOnKeypad(QStringLiteral("50"));
+    typeFresh(QStringLiteral("50"));
     click(&dlg, "pushButton_alterarprecoonline");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na atualização de preços do iFood")});
     QCOMPARE(value(QStringLiteral("select preco_online from preco where id_preco=%1").arg(p1)).toDouble(), 50.0);
@@ -1131,13 +1057,13 @@ void TestCardapio::ifoodPricePosApi()
     ifood_ativo = true;
     ifood_hostname = Workstation::hostName();
     ifood_merchantid = QStringLiteral("loja-pos");
-    m_server.setReply(QStringLiteral("/p/oauth/token"), json(200, R"({"access_token": "pos-tok"})"));
-    m_server.setReply(QStringLiteral("/p/v1.0/skus/10/prices"), json(status, "{}"));
+    m_server.setReply(QStringLiteral("/p/oauth/token"), json(R"({"access_token": "pos-tok"})"));
+    m_server.setReply(QStringLiteral("/p/v1.0/skus/10/prices"), json("{}", status));
     MessageRecorder boxes;
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     loadEntry(dlg, QStringLiteral("10"));
-    typeOnKeypad(QStringLiteral("12.9"));
+    typeFresh(QStringLiteral("12.9"));
     click(&dlg, "pushButton_alterarprecoonline");
     QCOMPARE(boxes.texts(), QStringList{message});
     const auto reqs = m_server.requestsTo(QStringLiteral("/p/v1.0/skus/10/prices"));
@@ -1156,7 +1082,7 @@ void TestCardapio::ifoodPriceWithoutSettings()
     Cardapio dlg(nullptr);
     activate(&dlg, "comboBox_menu", QStringLiteral("Pizzas"));
     loadEntry(dlg, QStringLiteral("10"));
-    typeOnKeypad(QStringLiteral("41"));
+    typeFresh(QStringLiteral("41"));
     click(&dlg, "pushButton_alterarprecoonline");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("iFood não configurado!!!")});
     QCOMPARE(value(QStringLiteral("select preco_online from preco where id_preco=%1").arg(p1)).toDouble(), 41.0);
@@ -1169,7 +1095,7 @@ void TestCardapio::ifoodProductIds()
     ifood_clientid = QStringLiteral("cli");
     insert("insert into ifood (client_id, client_secret, token, tk_expire, rftoken, rftk_expire, ativo) values"
            " ('cli', 'sec', 'tok', '2099-01-01 00:00:00', 'rf', '2099-01-01 00:00:00', 1)");
-    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(200, R"([{"id": "m1"}])"));
+    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(R"([{"id": "m1"}])"));
     m_server.setHandler([](const FakeHttpServer::Request &r) {
         FakeHttpServer::Reply reply;
         reply.status = 0;
@@ -1202,10 +1128,10 @@ void TestCardapio::ifoodTokenRenewal()
     ifood_clientid = QStringLiteral("cli");
     insert("insert into ifood (client_id, client_secret, token, tk_expire, rftoken, rftk_expire, ativo) values"
            " ('cli', 'sec', 'velho', '2020-01-01 00:00:00', 'rf-velho', '2099-01-01 00:00:00', 1)");
-    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json(200, "[]"));
+    m_server.setReply(QStringLiteral("/m/merchant/v1.0/merchants"), json("[]"));
     m_server.setReplies(QStringLiteral("/m/authentication/v1.0/oauth/token"),
-                        {json(200, R"({"accessToken": "novo", "refreshToken": "rf-novo", "expiresIn": 21600})"),
-                         json(200, R"({"error": {"message": "invalid"}})")});
+                        {json(R"({"accessToken": "novo", "refreshToken": "rf-novo", "expiresIn": 21600})"),
+                         json(R"({"error": {"message": "invalid"}})")});
     int expira = 0;
     QCOMPARE(Utility::getToken(QString(), &expira, ifood_clientid, QStringLiteral("sec"), QString(), QString(),
                                QString()),

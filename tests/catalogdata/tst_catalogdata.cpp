@@ -5,12 +5,15 @@
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QtTest>
+
+using TestHelpers::modelColumn;
 
 namespace {
 // Wednesday: the fixtures below lay weekday masks around it.
@@ -24,14 +27,6 @@ qint64 at(const QDate &day, const QTime &time)
 int bitOf(const QDate &day)
 {
     return 1 << (day.dayOfWeek() - 1);
-}
-
-QStringList column(const QSqlQueryModel &model, int col)
-{
-    QStringList values;
-    for (int r = 0; r < model.rowCount(); ++r)
-        values << model.data(model.index(r, col)).toString();
-    return values;
 }
 
 QVariant cell(const QSqlQueryModel &model, int row, int col)
@@ -204,7 +199,7 @@ void TestCatalogData::menuSearch()
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LeCardapio(idmenu, filtro, tamanho, tipo, &model, ativo, max));
-    QCOMPARE(column(model, 1), codes);
+    QCOMPARE(modelColumn(model, 1), codes);
 }
 
 void TestCatalogData::menuSearchFollowsTheWeekday_data()
@@ -225,7 +220,7 @@ void TestCatalogData::menuSearchFollowsTheWeekday()
     Clock::set(QDateTime(kToday.addDays(days), QTime(12, 0)));
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LeCardapio(1, QString(), QString(), QString(), &model, 1, 50));
-    QCOMPARE(column(model, 1), codes);
+    QCOMPARE(modelColumn(model, 1), codes);
 }
 
 void TestCatalogData::menuSearchColumns()
@@ -254,19 +249,19 @@ void TestCatalogData::menuGroupsAndAddOns()
     loadCatalogue();
     QSqlQueryModel model;
     QueryUtility::LerMenu(&model, 1);
-    QCOMPARE(column(model, 1), (QStringList{"Pizzas", "Bebidas"}));
+    QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas"}));
     QCOMPARE(model.columnCount(), 10);
     QueryUtility::LerMenu(&model, 31);
-    QCOMPARE(column(model, 1), (QStringList{"Pizzas", "Bebidas", "Bordas", "Ingredientes", "Observações"}));
+    QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas", "Bordas", "Ingredientes", "Observações"}));
 
     QueryUtility::LerItemMenu(nullptr, &model, 7);
-    QCOMPARE(column(model, 0), (QStringList{"Pizzas", "Bebidas", "Bordas"}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"Pizzas", "Bebidas", "Bordas"}));
     QCOMPARE(model.columnCount(), 3);
 
     QVERIFY(QueryUtility::LeSubMenu(1, &model));
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(column(model, 0), (QStringList{"Bordas", "Observações"})); // by sequencia, then as stored
-    QCOMPARE(column(model, 4), (QStringList{"1", "2"}));                // the entry's own maximum
+    QCOMPARE(modelColumn(model, 0), (QStringList{"Bordas", "Observações"})); // by sequencia, then as stored
+    QCOMPARE(modelColumn(model, 4), (QStringList{"1", "2"}));                // the entry's own maximum
 
     QVERIFY(QueryUtility::LerSubitens(nullptr, 1, 4));
     QVERIFY(!QueryUtility::LerSubitens(nullptr, 1, 5));
@@ -279,19 +274,19 @@ void TestCatalogData::entriesOfGroupsAndProducts()
     QSqlQueryModel model;
     // Entry 1 sits in a Menu group and an add-on group: listed twice.
     QVERIFY(QueryUtility::LerItensMenu(nullptr, &model, "calabresa", 3));
-    QStringList ids = column(model, 0);
+    QStringList ids = modelColumn(model, 0);
     ids.sort();
     QCOMPARE(ids, (QStringList{"1", "1", "2"}));
     QVERIFY(QueryUtility::LerItensMenu(nullptr, &model, "calabresa", 2));
-    QCOMPARE(column(model, 0), QStringList{"1"});
+    QCOMPARE(modelColumn(model, 0), QStringList{"1"});
     QCOMPARE(model.columnCount(), 7);
 
     // Every sellable entry, placed in a group or not.
     QVERIFY(m_db.exec("insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo) values (8,4,1,'302',20,1)"));
     QVERIFY(QueryUtility::LerProdutos(nullptr, &model, "PUDIM", "", ""));
-    QCOMPARE(column(model, 1).size(), 2);
+    QCOMPARE(modelColumn(model, 1).size(), 2);
     QVERIFY(QueryUtility::LerProdutos(nullptr, &model, "", "Sobre", "Gran"));
-    QCOMPARE(column(model, 1), QStringList{"302"});
+    QCOMPARE(modelColumn(model, 1), QStringList{"302"});
 }
 
 void TestCatalogData::categoriesSizesUnitsBands()
@@ -299,7 +294,7 @@ void TestCatalogData::categoriesSizesUnitsBands()
     loadCatalogue();
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerTipos(&model));
-    QCOMPARE(column(model, 0), (QStringList{"Bebida", "Pizza", "Sobremesa"}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"Bebida", "Pizza", "Sobremesa"}));
     QVERIFY(QueryUtility::LerCategoria(&model));
     QCOMPARE(model.rowCount(), 3);
     QueryUtility::LerTamanho(&model);
@@ -424,7 +419,7 @@ void TestCatalogData::entryByCode()
     QVERIFY(QueryUtility::ReadbyCode("101", &model));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 11);
-    QStringList sizes = column(model, 8);
+    QStringList sizes = modelColumn(model, 8);
     sizes.sort();
     QCOMPARE(sizes, (QStringList{"Grande", "Média"}));
     QCOMPARE(cell(model, 0, 4).toString(), QStringLiteral("101"));
@@ -583,7 +578,7 @@ void TestCatalogData::weekdayBit()
     QSqlQueryModel model;
     QueryUtility::lerPromocao(&model);
     QCOMPARE(model.columnCount(), 5);
-    QCOMPARE(column(model, 1), QStringList{QString::number(day.dayOfWeek())});
+    QCOMPARE(modelColumn(model, 1), QStringList{QString::number(day.dayOfWeek())});
     QCOMPARE(cell(model, 0, 0).toInt(), 1);
     QCOMPARE(cell(model, 0, 2).toFloat(), 9.9f);
 }
@@ -616,14 +611,14 @@ void TestCatalogData::paymentModesAndBrands()
     loadPayments();
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerModosPagamento(1, &model));
-    QCOMPARE(column(model, 0), (QStringList{"CARTÃO", "DINHEIRO", "PAGO ONLINE"}));
-    QCOMPARE(column(model, 2), (QStringList{"2", "1", "32"}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"CARTÃO", "DINHEIRO", "PAGO ONLINE"}));
+    QCOMPARE(modelColumn(model, 2), (QStringList{"2", "1", "32"}));
 
     QVERIFY(QueryUtility::LerBandeiras(1, &model));
-    QCOMPARE(column(model, 1), (QStringList{"MASTER", "VISA", "PIX"}));
+    QCOMPARE(modelColumn(model, 1), (QStringList{"MASTER", "VISA", "PIX"}));
     QCOMPARE(model.columnCount(), 6);
     QVERIFY(QueryUtility::LerBandeiras(0, &model));
-    QCOMPARE(column(model, 1), QStringList{"ELO"});
+    QCOMPARE(modelColumn(model, 1), QStringList{"ELO"});
 
     QVERIFY(QueryUtility::GravaBandeira(0, "Hipercard", 5, "hip", 4.25f));
     const int id = m_db.scalar("select id_bandeira from bandeira_cartaocredito where nomebandeira='Hipercard'").toInt();
@@ -636,7 +631,7 @@ void TestCatalogData::paymentModesAndBrands()
     QVERIFY(QueryUtility::GravaStatusBandeira(id, 0));
     QVERIFY(QueryUtility::GravaBandeira(id, "Hiper", 6, "hpr", 1));
     QVERIFY(QueryUtility::LerBandeiras(0, &model));
-    QCOMPARE(column(model, 1), (QStringList{"ELO", "Hiper"})); // the update left it switched off
+    QCOMPARE(modelColumn(model, 1), (QStringList{"ELO", "Hiper"})); // the update left it switched off
     QCOMPARE(cell(model, 1, 4).toString(), QStringLiteral("HPR"));
     QCOMPARE(cell(model, 1, 5).toDouble(), 1.0);
 
@@ -799,12 +794,12 @@ void TestCatalogData::revenuePerModeAndBrand()
 
     // Revenue by the payment's time.
     QueryUtility::LerFaturamento(day, day + 86399, &model);
-    QCOMPARE(column(model, 0), (QStringList{"2", "1", "32"}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"2", "1", "32"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 180.0f);
     QCOMPARE(cell(model, 1, 1).toFloat(), 30.0f);
 
     QueryUtility::LerFaturamentoByCartao(day, day + 86399, &model);
-    QCOMPARE(column(model, 0), (QStringList{"VISA", "MASTER", "PIX"}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"VISA", "MASTER", "PIX"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 110.0f);
     QCOMPARE(cell(model, 0, 2).toDouble(), 3.5);
     QVERIFY(qAbs(cell(model, 0, 3).toDouble() - 106.15) < 0.001);
@@ -882,8 +877,8 @@ void TestCatalogData::closingDetails()
     QVERIFY(QueryUtility::lerDetalhes(1, 5, &model, opening, opening));
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(model.record().fieldName(2), QStringLiteral("Valor (R$)"));
-    QCOMPARE(column(model, 0), (QStringList{"12", "11", "13", "14"}));
-    QCOMPARE(column(model, 1), (QStringList{"Dinheiro", "Cartão", "Online", ""}));
+    QCOMPARE(modelColumn(model, 0), (QStringList{"12", "11", "13", "14"}));
+    QCOMPARE(modelColumn(model, 1), (QStringList{"Dinheiro", "Cartão", "Online", ""}));
     QVERIFY(cell(model, 3, 1).isNull());
     QCOMPARE(cell(model, 1, 2).toString(), QStringLiteral("12.50"));
     QCOMPARE(cell(model, 0, 3).toString(), QStringLiteral("ana"));
@@ -968,7 +963,7 @@ void TestCatalogData::instalmentPayment()
     // Paid today: the day list of paid instalments finds it, with the cashier.
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerCarnebyData(kToday, &model, 1, 0));
-    QCOMPARE(column(model, 6), QStringList{"2"});
+    QCOMPARE(modelColumn(model, 6), QStringList{"2"});
     QCOMPARE(model.columnCount(), 12);
     QCOMPARE(cell(model, 0, 11).toString(), QStringLiteral("Ana Caixa"));
     QCOMPARE(cell(model, 0, 10).toInt(), 7);
@@ -1002,10 +997,10 @@ void TestCatalogData::instalmentsOfADay()
                           .arg(stamp.toSecsSinceEpoch())));
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerCarnebyData(kToday, &model, 0, intervalo));
-    QCOMPARE(column(model, 6).contains("50"), listed);
-    QVERIFY(column(model, 6).contains("3")); // due today at 10:00
+    QCOMPARE(modelColumn(model, 6).contains("50"), listed);
+    QVERIFY(modelColumn(model, 6).contains("3")); // due today at 10:00
     QVERIFY(QueryUtility::LerCarneUntilDate(kToday, &model, 0, intervalo));
-    QCOMPARE(column(model, 6).contains("50"), listed);
+    QCOMPARE(modelColumn(model, 6).contains("50"), listed);
 }
 
 void TestCatalogData::instalmentLists()
@@ -1014,16 +1009,16 @@ void TestCatalogData::instalmentLists()
     QSqlQueryModel model;
     // Without a search: the unpaid ones due from today on.
     QVERIFY(QueryUtility::LerCarne(QString(), &model, 0));
-    QCOMPARE(column(model, 6), (QStringList{"3", "6", "5"})); // by due date, then number
+    QCOMPARE(modelColumn(model, 6), (QStringList{"3", "6", "5"})); // by due date, then number
     QCOMPARE(model.columnCount(), 11);
     // Digits: order numbers containing them and names containing them.
     QVERIFY(QueryUtility::LerCarne("21", &model, 0));
-    QCOMPARE(column(model, 6), (QStringList{"4", "5"}));
+    QCOMPARE(modelColumn(model, 6), (QStringList{"4", "5"}));
     QVERIFY(QueryUtility::LerCarne("0", &model, 0));
-    QCOMPARE(column(model, 6), (QStringList{"4", "2", "3", "6", "5"}));
+    QCOMPARE(modelColumn(model, 6), (QStringList{"4", "2", "3", "6", "5"}));
     // A search finds past due dates too.
     QVERIFY(QueryUtility::LerCarne("maria", &model, 0));
-    QCOMPARE(column(model, 6), (QStringList{"2", "3", "6"}));
+    QCOMPARE(modelColumn(model, 6), (QStringList{"2", "3", "6"}));
 
     const QVariantList layout{at(kToday.addDays(-1), QTime(10, 0)), 2, "MARIA SILVA", 10,
                               at(kToday.addDays(-40), QTime(9, 0)), 100, 2, "1133", "1199", 0};
@@ -1033,20 +1028,20 @@ void TestCatalogData::instalmentLists()
 
     // Paid and unpaid: the paid one by its payment time.
     QVERIFY(QueryUtility::lerTotalCarne("maria", &model));
-    QCOMPARE(column(model, 6), (QStringList{"2", "1", "3", "6"}));
+    QCOMPARE(modelColumn(model, 6), (QStringList{"2", "1", "3", "6"}));
 
     QVERIFY(QueryUtility::LerCarnebyCliente("maria", &model, 1));
-    QCOMPARE(column(model, 6), QStringList{"1"});
+    QCOMPARE(modelColumn(model, 6), QStringList{"1"});
     QVERIFY(QueryUtility::LerCarnebyCliente("", &model, 0));
     QCOMPARE(model.rowCount(), 5);
 
     QVERIFY(QueryUtility::LerCarnebyId(2, &model));
     QCOMPARE(model.columnCount(), 9);
-    QCOMPARE(column(model, 6), (QStringList{"4", "5"}));
+    QCOMPARE(modelColumn(model, 6), (QStringList{"4", "5"}));
 
     QVERIFY(QueryUtility::ListarClientesParcelamento(&model));
     QCOMPARE(model.columnCount(), 5);
-    QCOMPARE(column(model, 2), (QStringList{"MARIA SILVA", "JOAO SOUZA 21"}));
+    QCOMPARE(modelColumn(model, 2), (QStringList{"MARIA SILVA", "JOAO SOUZA 21"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 390.0f);
     QCOMPARE(cell(model, 1, 1).toFloat(), 200.0f);
 }
@@ -1095,7 +1090,7 @@ void TestCatalogData::overdueAndJudicial()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
     QCOMPARE(model.columnCount(), 6);
-    QCOMPARE(column(model, 2), QStringList{"MARIA SILVA"});
+    QCOMPARE(modelColumn(model, 2), QStringList{"MARIA SILVA"});
     QCOMPARE(cell(model, 0, 1).toFloat(), 100.0f);
     QCOMPARE(cell(model, 0, 5).toInt(), 1);
     QCOMPARE(cell(model, 0, 0).toString().size(), 8); // "dd/mm/yy"

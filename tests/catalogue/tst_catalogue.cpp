@@ -7,6 +7,7 @@
 #include "catalogue/tamanhounidade.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,51 +22,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::child;
+using TestHelpers::insert;
+using TestHelpers::click;
+using TestHelpers::readFile;
+using TestHelpers::rowWith;
+using TestHelpers::selectRows;
+using Refuse = TestHelpers::RefuseWrites;
+
 namespace {
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-void click(QObject *dialog, const char *button)
-{
-    child<QPushButton>(dialog, button)->click();
-}
-
-// Selects the rows of a view whose column holds text.
-void selectRows(QTableView *view, int column, const QStringList &texts)
-{
-    view->clearSelection();
-    auto *model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (texts.contains(model->index(row, column).data().toString()))
-            view->selectionModel()->select(model->index(row, column), QItemSelectionModel::Select);
-}
-
-QModelIndex rowWith(QTableView *view, int column, const QString &text)
-{
-    auto *model = view->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->index(row, column).data().toString() == text)
-            return model->index(row, column);
-    return QModelIndex();
-}
-
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
 
@@ -100,7 +70,6 @@ private slots:
     void failedSaveKeepsTheForm();
 
 private:
-    int insert(const QString &sql);
     void seedCatalogue();
     TestDatabase m_db;
     QTemporaryDir m_dir;
@@ -114,15 +83,6 @@ void TestCatalogue::initTestCase()
 void TestCatalogue::init()
 {
     QVERIFY(m_db.clear({"tipo", "tamanho", "item", "preco", "estoque", "est_tam", "perc_venda", "cardapio"}));
-    QVERIFY(m_db.exec("drop trigger if exists tst_refuse"));
-}
-
-int TestCatalogue::insert(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
 }
 
 void TestCatalogue::seedCatalogue()
@@ -426,8 +386,8 @@ void TestCatalogue::importRollsBackOnBadLine()
     dialog.SetValues(nullptr);
     const QString file = m_dir.filePath("bad.csv");
     // The stock row of the second line is refused by the database.
-    QVERIFY(QSqlQuery().exec("CREATE TRIGGER recusa_estoque BEFORE INSERT ON estoque FOR EACH ROW "
-                      "BEGIN IF NEW.quant = 666 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF; END"));
+    Refuse refuse(QStringLiteral("estoque"), Refuse::Insert, QStringLiteral("NEW.quant = 666"));
+    QVERIFY(refuse.ok());
     writeFile(file, "301;Nova;N;Lanches;Unico;10;0;1;0;0;0;0\n"
                     "302;Outra;O;Lanches;Unico;10;0;1;666;0;0;0\n");
     dialog.lerCsv(file);
@@ -437,7 +397,6 @@ void TestCatalogue::importRollsBackOnBadLine()
     QCOMPARE(m_db.scalar("select count(*) from tamanho where tamanho='Unico'").toInt(), 0);
     QCOMPARE(m_db.scalar("select count(*) from item where item_nome='Nova'").toInt(), 0);
     QCOMPARE(m_db.scalar("select count(*) from preco where id='301'").toInt(), 0);
-    QVERIFY(m_db.exec("DROP TRIGGER recusa_estoque"));
 }
 
 void TestCatalogue::importRefusesBadPrice()
@@ -602,13 +561,13 @@ void TestCatalogue::failedSaveKeepsTheForm()
     MessageRecorder boxes;
     const QString count = QStringLiteral("select count(*) from %1").arg(table);
     const int before = m_db.scalar(count).toInt();
-    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_refuse before insert on %1 for each row"
-                                     " signal sqlstate '45000' set message_text='recusado'")
-                          .arg(table)));
-    for (int i = 0; i + 1 < fields.size(); i += 2)
-        child<QLineEdit>(dialog.get(), qPrintable(fields.at(i)))->setText(fields.at(i + 1));
-    click(dialog.get(), qPrintable(button));
-    QVERIFY(m_db.exec("drop trigger tst_refuse"));
+    {
+        Refuse refuse(table, Refuse::Insert);
+        QVERIFY(refuse.ok());
+        for (int i = 0; i + 1 < fields.size(); i += 2)
+            child<QLineEdit>(dialog.get(), qPrintable(fields.at(i)))->setText(fields.at(i + 1));
+        click(dialog.get(), qPrintable(button));
+    }
     QCOMPARE(boxes.texts(), QStringList{message});
     QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(m_db.scalar(count).toInt(), before);

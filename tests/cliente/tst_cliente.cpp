@@ -12,6 +12,7 @@
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "customers/inputphone.h"
+#include "delivery/cadastrarnovarua.h"
 #include "online/serviceapi.h"
 #include "orders/confeccao.h"
 #include "tests/support/dialogdriver.h"
@@ -37,19 +38,16 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
+using TestHelpers::setText;
+using TestHelpers::typeFresh;
 
 namespace {
 const QString kMapsKey = QStringLiteral("Chave/Mapas 7");
-
-FakeHttpServer::Reply json(const QByteArray &body)
-{
-    FakeHttpServer::Reply r;
-    r.body = body;
-    return r;
-}
 
 FakeHttpServer::Reply metros(int m, const QByteArray &destino = "Rua X")
 {
@@ -60,11 +58,6 @@ FakeHttpServer::Reply metros(int m, const QByteArray &destino = "Rua X")
 void tick(Cliente *d)
 {
     QVERIFY(QMetaObject::invokeMethod(d, "SearchData"));
-}
-
-void setText(Cliente *d, const char *name, const QString &text)
-{
-    child<QLineEdit>(d, name)->setText(text);
 }
 
 QTableView *view(Cliente *d, const char *name)
@@ -82,10 +75,7 @@ void clickRow(QTableView *v, int row)
 
 int rowOf(QTableView *v, int col, const QString &text)
 {
-    for (int r = 0; r < v->model()->rowCount(); ++r)
-        if (v->model()->index(r, col).data().toString() == text)
-            return r;
-    return -1;
+    return TestHelpers::rowWith(v, col, text).row();
 }
 
 // Types a street, lets the poll search, and picks the listed street.
@@ -107,23 +97,9 @@ void fillCustomer(Cliente *d, const QString &nome, const QString &celular, const
     setText(d, "lineEdit_fone", fone);
 }
 
-void click(Cliente *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
-}
-
 QString fee(Cliente *d)
 {
     return child<QLabel>(d, "label_taxaentrega")->text();
-}
-
-// Clears the keypad's preset text, then types.
-void typeFresh(const QString &keys)
-{
-    whenModal<Keypad>([keys](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys);
-    });
 }
 } // namespace
 
@@ -175,6 +151,7 @@ private slots:
 
     void telephoneKeypad();
     void voucherAndOnlineButtons();
+    void newStreetButton();
     void birthdayCalendar();
     void inputPhone();
 
@@ -918,10 +895,7 @@ void TestCliente::telephoneKeypad()
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Celular")});
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Favor corrigir número!")});
     // Cleared on the keypad: no number.
-    whenModal<Keypad>([](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        child<QPushButton>(pad, "pushButtonKeyEnter")->click();
-    });
+    typeFresh(QString());
     click(&d, "pushButton_fone");
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_fone")->text(), QStringLiteral("Clique"));
 }
@@ -956,6 +930,37 @@ void TestCliente::voucherAndOnlineButtons()
     QVERIFY(!child<QPushButton>(&d, "pushButton_online")->isEnabled());
     // "Bloquear" opens the blocking screen of this folder: always there.
     QVERIFY(child<QPushButton>(&d, "pushButton")->isEnabled());
+}
+
+void TestCliente::newStreetButton()
+{
+    // The postal-layout tables take new streets: the lookup opens on the
+    // street typed in the form.
+    {
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        auto *botao = child<QPushButton>(&d, "pushButton_novarua");
+        QVERIFY(botao->isEnabled());
+        setText(&d, "lineEdit_rua", QStringLiteral("Rua das Flores"));
+        QString busca;
+        bool aberto = false;
+        whenModal<CadastrarNovaRua>([&](CadastrarNovaRua *n) {
+            aberto = n->isModal();
+            busca = child<QLineEdit>(n, "lineEdit_cep")->text();
+            n->close();
+        });
+        botao->click();
+        QVERIFY(aberto);
+        QCOMPARE(busca, QStringLiteral("Rua das Flores"));
+    }
+    // The newer tables get their streets elsewhere.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, QStringLiteral("CEPNOVO")));
+    {
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        QVERIFY(!child<QPushButton>(&d, "pushButton_novarua")->isEnabled());
+    }
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, QString()));
 }
 
 void TestCliente::birthdayCalendar()

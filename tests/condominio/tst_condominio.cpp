@@ -27,18 +27,15 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::count;
 using TestHelpers::modelColumn;
 using TestHelpers::run;
 using TestHelpers::scalar;
+using TestHelpers::setText;
+using TestHelpers::sorted;
 
 namespace {
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 QStringList listed(QWidget *d, const char *view, int col)
 {
     return sorted(modelColumn(*child<QTableView>(d, view)->model(), col));
@@ -46,23 +43,9 @@ QStringList listed(QWidget *d, const char *view, int col)
 
 void clickRow(QAbstractItemView *view, int col, const QString &text)
 {
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, col).data().toString() == text) {
-            emit view->clicked(m->index(r, col));
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no row %1").arg(text)));
-}
-
-void click(QWidget *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
-}
-
-void type(QWidget *d, const char *name, const QString &text)
-{
-    child<QLineEdit>(d, name)->setText(text);
+    const QModelIndex cell = TestHelpers::rowWith(view, col, text);
+    QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("no row %1").arg(text)));
+    emit view->clicked(cell);
 }
 
 QString text(QWidget *d, const char *name)
@@ -216,18 +199,18 @@ void TestCondominio::registerListsAndSearches()
     QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome do Condomínio"));
     QCOMPARE(view->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Taxa Extra (R$)"));
 
-    type(&d, "lineEdit_buscacondo", QStringLiteral("jardim acacias"));
+    setText(&d, "lineEdit_buscacondo", QStringLiteral("jardim acacias"));
     click(&d, "pushButton_procurar");
     QCOMPARE(listed(&d, "tableView_condominio", 1), QStringList{"RESIDENCIAL JARDIM DAS ACACIAS"});
     QCOMPARE(d.ReadNomeCondo(), QStringLiteral("jardim acacias"));
     // Two blanks make an empty word, which narrows nothing.
-    type(&d, "lineEdit_buscacondo", QStringLiteral("JARDIM  "));
+    setText(&d, "lineEdit_buscacondo", QStringLiteral("JARDIM  "));
     click(&d, "pushButton_procurar");
     QCOMPARE(listed(&d, "tableView_condominio", 1), (QStringList{"JARDIM D'ITALIA", "RESIDENCIAL JARDIM DAS ACACIAS"}));
-    type(&d, "lineEdit_buscacondo", QStringLiteral("D'ITALIA"));
+    setText(&d, "lineEdit_buscacondo", QStringLiteral("D'ITALIA"));
     click(&d, "pushButton_procurar");
     QCOMPARE(listed(&d, "tableView_condominio", 1), QStringList{"JARDIM D'ITALIA"});
-    type(&d, "lineEdit_buscacondo", QStringLiteral("' or 1=1 or '"));
+    setText(&d, "lineEdit_buscacondo", QStringLiteral("' or 1=1 or '"));
     click(&d, "pushButton_procurar");
     QCOMPARE(listed(&d, "tableView_condominio", 1), QStringList());
 
@@ -256,12 +239,12 @@ void TestCondominio::registerSavesTheLoadedRow()
     QVERIFY(child<QPushButton>(&d, "pushButton_apagar")->isEnabled());
     QCOMPARE(d.ReadIDCondo(), 4);
 
-    type(&d, "lineEdit_nome", QStringLiteral("VILA DA MOOCA"));
-    type(&d, "lineEdit_numero", QStringLiteral("12A"));
+    setText(&d, "lineEdit_nome", QStringLiteral("VILA DA MOOCA"));
+    setText(&d, "lineEdit_numero", QStringLiteral("12A"));
     // Typed amounts read in either form.
-    type(&d, "lineEdit_valor", QStringLiteral("1.234,50"));
-    type(&d, "lineEdit_perc", QStringLiteral("2.25"));
-    type(&d, "lineEdit_extra", QStringLiteral("3.75"));
+    setText(&d, "lineEdit_valor", QStringLiteral("1.234,50"));
+    setText(&d, "lineEdit_perc", QStringLiteral("2.25"));
+    setText(&d, "lineEdit_extra", QStringLiteral("3.75"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.count(), 0);
     QVERIFY(condominios().contains(QStringLiteral("4/502/VILA DA MOOCA/12A/1234.5/2.25/3.75")));
@@ -300,7 +283,7 @@ void TestCondominio::registerSaveRefusals()
     Condominio d(nullptr);
     click(&d, "pushButton_mostrartodos");
     clickRow(child<QTableView>(&d, "tableView_condominio"), 1, QStringLiteral("VILA MOOCA"));
-    type(&d, qPrintable(campo), valor);
+    setText(&d, qPrintable(campo), valor);
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.texts(), QStringList{mensagem});
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Cadastro de Condomínios")});
@@ -316,7 +299,7 @@ void TestCondominio::registerRefusedUpdateKeepsTheFields()
     Condominio d(nullptr);
     click(&d, "pushButton_mostrartodos");
     clickRow(child<QTableView>(&d, "tableView_condominio"), 1, QStringLiteral("VILA MOOCA"));
-    type(&d, "lineEdit_valor", QStringLiteral("9.90"));
+    setText(&d, "lineEdit_valor", QStringLiteral("9.90"));
     {
         TestHelpers::RefuseWrites recusa(QStringLiteral("condominio"), TestHelpers::RefuseWrites::Update);
         QVERIFY(recusa.ok());
@@ -452,10 +435,10 @@ void TestCondominio::opensOnTheShopsCity()
     QCOMPARE(d.ReadIDCondo(), 0);
     QCOMPARE(child<QTableView>(&d, "tableView_ruascondo")->model()->rowCount(), 0);
 
-    type(&d, "lineEdit_buscarua", QStringLiteral("01310"));
+    setText(&d, "lineEdit_buscarua", QStringLiteral("01310"));
     tick(&d);
     QCOMPARE(listed(&d, "tableView_ruascidade", 2), QStringList{"AVENIDA PAULISTA"});
-    type(&d, "lineEdit_buscarua", QStringLiteral("centro"));
+    setText(&d, "lineEdit_buscarua", QStringLiteral("centro"));
     tick(&d);
     QCOMPARE(listed(&d, "tableView_ruascidade", 2), (QStringList{"AVENIDA PAULISTA", "RUA AUGUSTA"}));
     QCOMPARE(boxes.count(), 0);
@@ -473,7 +456,7 @@ void TestCondominio::streetsInDistanceMode()
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->index(r, 2).data().toString() == QLatin1String("RUA AUGUSTA"))
             QCOMPARE(Money::fromVariant(m->index(r, 4).data()), Money::fromCents(220));
-    type(&d, "lineEdit_buscarua", QStringLiteral("mooca"));
+    setText(&d, "lineEdit_buscarua", QStringLiteral("mooca"));
     tick(&d);
     QCOMPARE(listed(&d, "tableView_ruascidade", 2), QStringList{"RUA DA MOOCA"});
 }
@@ -500,12 +483,12 @@ void TestCondominio::condominiumCreated()
     MessageRecorder boxes;
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QString());
-    type(&d, "lineEdit_nomecondo", QStringLiteral("EDIFICIO PAULISTA"));
+    setText(&d, "lineEdit_nomecondo", QStringLiteral("EDIFICIO PAULISTA"));
     clickRow(child<QTableView>(&d, "tableView_ruascidade"), 2, QStringLiteral("AVENIDA PAULISTA"));
-    type(&d, "lineEdit_numero", QStringLiteral("1500"));
-    type(&d, "lineEdit_valorCondo", QStringLiteral("3,50"));
-    type(&d, "lineEdit_extraCondo", QStringLiteral("1.25"));
-    type(&d, "lineEdit_PercCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_numero", QStringLiteral("1500"));
+    setText(&d, "lineEdit_valorCondo", QStringLiteral("3,50"));
+    setText(&d, "lineEdit_extraCondo", QStringLiteral("1.25"));
+    setText(&d, "lineEdit_PercCondo", QStringLiteral("0"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.count(), 0);
     const int id = scalar(QStringLiteral("select id_condominio from condominio where nome_condo='EDIFICIO PAULISTA'")).toInt();
@@ -521,7 +504,7 @@ void TestCondominio::condominiumCreated()
     QCOMPARE(text(&d, "lineEdit_valorCondo"), QStringLiteral("3,50"));
 
     // Its first internal street.
-    type(&d, "lineEdit_ruacondo", QStringLiteral("BLOCO A"));
+    setText(&d, "lineEdit_ruacondo", QStringLiteral("BLOCO A"));
     click(&d, "pushButton_editruacondo");
     QVERIFY(ruas().endsWith(QStringLiteral("%1/BLOCO A").arg(id)));
     QCOMPARE(listed(&d, "tableView_ruascondo", 2), QStringList{"BLOCO A"});
@@ -549,13 +532,13 @@ void TestCondominio::creationRefusals()
     MessageRecorder boxes;
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QString());
-    type(&d, "lineEdit_nomecondo", QStringLiteral("TORRE NOVA"));
+    setText(&d, "lineEdit_nomecondo", QStringLiteral("TORRE NOVA"));
     clickRow(child<QTableView>(&d, "tableView_ruascidade"), 2, QStringLiteral("RUA AUGUSTA"));
-    type(&d, "lineEdit_numero", QStringLiteral("5"));
-    type(&d, "lineEdit_valorCondo", QStringLiteral("1"));
-    type(&d, "lineEdit_extraCondo", QStringLiteral("0"));
-    type(&d, "lineEdit_PercCondo", QStringLiteral("0"));
-    type(&d, qPrintable(campo), valor);
+    setText(&d, "lineEdit_numero", QStringLiteral("5"));
+    setText(&d, "lineEdit_valorCondo", QStringLiteral("1"));
+    setText(&d, "lineEdit_extraCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_PercCondo", QStringLiteral("0"));
+    setText(&d, qPrintable(campo), valor);
     // A blank name matches every condominium: the namesake question first.
     boxes.answerSim();
     click(&d, "pushButton_gravar");
@@ -570,12 +553,12 @@ void TestCondominio::namesakesAskFirst()
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QString());
     const QString antes = condominios();
-    type(&d, "lineEdit_nomecondo", QStringLiteral("VILA MOOCA"));
+    setText(&d, "lineEdit_nomecondo", QStringLiteral("VILA MOOCA"));
     clickRow(child<QTableView>(&d, "tableView_ruascidade"), 2, QStringLiteral("RUA AUGUSTA"));
-    type(&d, "lineEdit_numero", QStringLiteral("20"));
-    type(&d, "lineEdit_valorCondo", QStringLiteral("0"));
-    type(&d, "lineEdit_extraCondo", QStringLiteral("0"));
-    type(&d, "lineEdit_PercCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_numero", QStringLiteral("20"));
+    setText(&d, "lineEdit_valorCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_extraCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_PercCondo", QStringLiteral("0"));
     boxes.answerNao();
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Novo Condominio")});
@@ -600,12 +583,12 @@ void TestCondominio::refusedCreationKeepsTheFields()
     MessageRecorder boxes;
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QString());
-    type(&d, "lineEdit_nomecondo", QStringLiteral("TORRE NOVA"));
+    setText(&d, "lineEdit_nomecondo", QStringLiteral("TORRE NOVA"));
     clickRow(child<QTableView>(&d, "tableView_ruascidade"), 2, QStringLiteral("RUA AUGUSTA"));
-    type(&d, "lineEdit_numero", QStringLiteral("5"));
-    type(&d, "lineEdit_valorCondo", QStringLiteral("1"));
-    type(&d, "lineEdit_extraCondo", QStringLiteral("0"));
-    type(&d, "lineEdit_PercCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_numero", QStringLiteral("5"));
+    setText(&d, "lineEdit_valorCondo", QStringLiteral("1"));
+    setText(&d, "lineEdit_extraCondo", QStringLiteral("0"));
+    setText(&d, "lineEdit_PercCondo", QStringLiteral("0"));
     {
         TestHelpers::RefuseWrites recusa(QStringLiteral("condominio"), TestHelpers::RefuseWrites::Insert);
         QVERIFY(recusa.ok());
@@ -628,7 +611,7 @@ void TestCondominio::searchAsTyped()
     d.SetValues(nullptr, QStringLiteral("nada assim"));
     auto *lista = child<QListView>(&d, "listView_condominio");
     QCOMPARE(lista->model()->rowCount(), 0);
-    type(&d, "lineEdit_nomecondominio", QStringLiteral("acacias"));
+    setText(&d, "lineEdit_nomecondominio", QStringLiteral("acacias"));
     tick(&d);
     QCOMPARE(modelColumn(*lista->model(), 0), QStringList{"RESIDENCIAL JARDIM DAS ACACIAS"});
     QCOMPARE(d.ReadIDCondo(), 3);
@@ -638,7 +621,7 @@ void TestCondominio::searchAsTyped()
     QVERIFY(internas->isColumnHidden(0));
     QVERIFY(!internas->isColumnHidden(3));
     // More than one: none is chosen, the name is kept.
-    type(&d, "lineEdit_nomecondominio", QStringLiteral("jardim"));
+    setText(&d, "lineEdit_nomecondominio", QStringLiteral("jardim"));
     tick(&d);
     QCOMPARE(lista->model()->rowCount(), 2);
     QCOMPARE(d.ReadIDCondo(), 0);
@@ -659,7 +642,7 @@ void TestCondominio::internalStreets()
     click(&d, "pushButton_editruacondo");
     QCOMPARE(ruas(), QStringLiteral("3/ALAMEDA 1 3/ALAMEDA 2 4/RUA A"));
 
-    type(&d, "lineEdit_ruacondo", QStringLiteral("RUA B"));
+    setText(&d, "lineEdit_ruacondo", QStringLiteral("RUA B"));
     click(&d, "pushButton_editruacondo");
     QCOMPARE(ruas(), QStringLiteral("3/ALAMEDA 1 3/ALAMEDA 2 4/RUA A 4/RUA B"));
     QCOMPARE(listed(&d, "tableView_ruascondo", 2), (QStringList{"RUA A", "RUA B"}));
@@ -667,7 +650,7 @@ void TestCondominio::internalStreets()
     clickRow(child<QTableView>(&d, "tableView_ruascondo"), 2, QStringLiteral("RUA A"));
     QCOMPARE(text(&d, "lineEdit_ruacondo"), QStringLiteral("RUA A"));
     QCOMPARE(text(&d, "pushButton_editruacondo"), QStringLiteral("Atualizar"));
-    type(&d, "lineEdit_ruacondo", QStringLiteral("RUA A1"));
+    setText(&d, "lineEdit_ruacondo", QStringLiteral("RUA A1"));
     click(&d, "pushButton_editruacondo");
     QCOMPARE(ruas(), QStringLiteral("3/ALAMEDA 1 3/ALAMEDA 2 4/RUA A1 4/RUA B"));
     QCOMPARE(text(&d, "pushButton_editruacondo"), QStringLiteral("Nova rua"));
@@ -701,7 +684,7 @@ void TestCondominio::internalStreetNeedsACondominium()
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QStringLiteral("JARDIM"));
     QCOMPARE(d.ReadIDCondo(), 0);
-    type(&d, "lineEdit_ruacondo", QStringLiteral("RUA ORFA"));
+    setText(&d, "lineEdit_ruacondo", QStringLiteral("RUA ORFA"));
     click(&d, "pushButton_editruacondo");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Favor selecionar um Condo!")});
     QCOMPARE(count(QStringLiteral("select count(*) from rua_condominio where nomerua='RUA ORFA'")), 0);
@@ -716,7 +699,7 @@ void TestCondominio::refusedStreetKeepsTheName()
     MessageRecorder boxes;
     NovoCondominio d(nullptr);
     d.SetValues(nullptr, QStringLiteral("VILA MOOCA"));
-    type(&d, "lineEdit_ruacondo", QStringLiteral("RUA C"));
+    setText(&d, "lineEdit_ruacondo", QStringLiteral("RUA C"));
     {
         TestHelpers::RefuseWrites recusa(QStringLiteral("rua_condominio"), TestHelpers::RefuseWrites::Insert);
         QVERIFY(recusa.ok());
@@ -752,7 +735,7 @@ void TestCondominio::closingNeedsAStreet()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Você deve cadastrar uma rua para esse condomínio!")});
     QVERIFY(d.isVisible());
     // A search that leaves none chosen still remembers the name.
-    type(&d, "lineEdit_nomecondominio", QStringLiteral("JARDIM"));
+    setText(&d, "lineEdit_nomecondominio", QStringLiteral("JARDIM"));
     tick(&d);
     click(&d, "pushButton_cancelar");
     QCOMPARE(boxes.count(), 2);
@@ -780,7 +763,7 @@ void TestCondominio::registerBehindASupervisor()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Favor selecionar um Condo!")});
 
     // A cashier needs a supervisor; a refusal opens nothing.
-    type(&d, "lineEdit_nomecondominio", QStringLiteral("ACACIAS"));
+    setText(&d, "lineEdit_nomecondominio", QStringLiteral("ACACIAS"));
     tick(&d);
     QCOMPARE(d.ReadIDCondo(), 3);
     user_tipo = Role::Caixa;
@@ -802,7 +785,7 @@ void TestCondominio::registerBehindASupervisor()
     whenModal<Condominio>([&](Condominio *registro) {
         listou = listed(registro, "tableView_condominio", 1) == QStringList{"RESIDENCIAL JARDIM DAS ACACIAS"};
         clickRow(child<QTableView>(registro, "tableView_condominio"), 1, QStringLiteral("RESIDENCIAL JARDIM DAS ACACIAS"));
-        type(registro, "lineEdit_nome", QStringLiteral("ACACIAS"));
+        setText(registro, "lineEdit_nome", QStringLiteral("ACACIAS"));
         click(registro, "pushButton_gravar");
         // Loaded again, so that it is the one given back.
         clickRow(child<QTableView>(registro, "tableView_condominio"), 1, QStringLiteral("ACACIAS"));
@@ -830,7 +813,7 @@ void TestCondominio::addStreetDialog()
     QVERIFY(d.isVisible());
     QVERIFY(!d.NovaRua());
     QCOMPARE(ruas(), QStringLiteral("3/ALAMEDA 1 3/ALAMEDA 2 4/RUA A"));
-    type(&d, "lineEdit_nomerua", QStringLiteral("TRAVESSA 1"));
+    setText(&d, "lineEdit_nomerua", QStringLiteral("TRAVESSA 1"));
     click(&d, "pushButton_gravar");
     QVERIFY(!d.isVisible());
     QVERIFY(d.NovaRua());
@@ -840,7 +823,7 @@ void TestCondominio::addStreetDialog()
     RuaCondominio orfa(nullptr);
     orfa.show();
     orfa.SetValues(99, QStringLiteral("?"));
-    type(&orfa, "lineEdit_nomerua", QStringLiteral("TRAVESSA 2"));
+    setText(&orfa, "lineEdit_nomerua", QStringLiteral("TRAVESSA 2"));
     click(&orfa, "pushButton_gravar");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QVERIFY(orfa.isVisible());
@@ -861,7 +844,7 @@ void TestCondominio::customerDialogOpensIt()
     bool aberto = false;
     whenModal<NovoCondominio>([&](NovoCondominio *d) {
         aberto = d->parentWidget() == nullptr;
-        type(d, "lineEdit_nomecondominio", QStringLiteral("VILA MOOCA"));
+        setText(d, "lineEdit_nomecondominio", QStringLiteral("VILA MOOCA"));
         d->SearchData();
         click(d, "pushButton_cancelar");
     });

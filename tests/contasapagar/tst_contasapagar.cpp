@@ -68,36 +68,13 @@ QTableView *tabela(QWidget *w, const char *name)
 // The row of the table (as sorted on screen) whose description is obs.
 QModelIndex linhaDe(QTableView *view, const QString &obs)
 {
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 2).data().toString() == obs)
-            return m->index(r, 2);
-    return {};
+    return rowWith(view, 2, obs);
 }
 
 // Makes a tab current, as a click on it does.
 void abrirAba(ContasaPagar &d, int aba)
 {
     child<QTabWidget>(&d, "tabWidget")->setCurrentIndex(aba);
-}
-
-void digitarValor(const QString &teclas)
-{
-    whenModal<Keypad>([teclas](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, teclas);
-    });
-}
-
-void escolherDia(const QDate &dia)
-{
-    whenModal<Calendario>([dia](Calendario *c) {
-        auto *cal = child<QCalendarWidget>(c, "calendarWidget");
-        cal->setSelectedDate(dia);
-        emit cal->clicked(dia);
-        if (c->isVisible())
-            c->accept();
-    });
 }
 
 void clicarDia(ContasaPagar &d, const QDate &dia)
@@ -206,7 +183,7 @@ void TestContasaPagar::saveChecksInOrder()
     MessageRecorder messages;
     ContasaPagar d;
     if (!valor.isEmpty()) {
-        digitarValor(valor);
+        typeFresh(valor);
         child<QPushButton>(&d, "pushButton_valor")->click();
     }
     if (data)
@@ -222,7 +199,7 @@ void TestContasaPagar::newBillStored()
 {
     MessageRecorder messages;
     ContasaPagar d;
-    digitarValor(QStringLiteral("1234.5"));
+    typeFresh(QStringLiteral("1234.5"));
     child<QPushButton>(&d, "pushButton_valor")->click();
     QCOMPARE(child<QPushButton>(&d, "pushButton_valor")->text(), QStringLiteral("R$1234.50"));
     clicarDia(d, QDate(2022, 1, 31));
@@ -308,7 +285,7 @@ void TestContasaPagar::refusedSaveKeepsTheForm()
     ContasaPagar d;
     RefuseWrites refuse(QStringLiteral("contasapagar"), RefuseWrites::Insert);
     QVERIFY(refuse.ok());
-    digitarValor(QStringLiteral("50"));
+    typeFresh(QStringLiteral("50"));
     child<QPushButton>(&d, "pushButton_valor")->click();
     clicarDia(d, QDate(2022, 1, 25));
     child<QLineEdit>(&d, "lineEdit_nome")->setText(QStringLiteral("Água"));
@@ -587,7 +564,7 @@ void TestContasaPagar::paidWindowAndCsv()
     MessageRecorder messages;
     ContasaPagar d;
     QCOMPARE(tabela(&d, "tableView_pagas")->model()->rowCount(), 0);
-    escolherDia(QDate(2022, 7, 5));
+    clickDay(QDate(2022, 7, 5));
     child<QPushButton>(&d, "pushButton_datapagas")->click();
     QCOMPARE(child<QPushButton>(&d, "pushButton_datapagas")->text(), QStringLiteral("A partir de 05/07/2022"));
     QAbstractItemModel *pagas = tabela(&d, "tableView_pagas")->model();
@@ -694,18 +671,8 @@ void TestContasaPagar::salesScreenButton()
     Venda v(nullptr);
     auto *botao = child<QPushButton>(&v, "pushButton_contasapagar");
     QVERIFY(botao->isEnabled());
-    if (!senha.isNull()) {
-        whenModal<PassWord>([senha](PassWord *p) {
-            if (senha.isEmpty()) {
-                p->reject();
-                return;
-            }
-            auto *combo = child<QComboBox>(p, "comboBox_user");
-            combo->setCurrentIndex(combo->findText(QStringLiteral("admin")));
-            child<QLineEdit>(p, "lineEdit_pass")->setText(senha);
-            child<QPushButton>(p, "pushButton_ok")->click();
-        });
-    }
+    if (!senha.isNull())
+        answerPassWord(senha.isEmpty() ? QString() : QStringLiteral("admin"), senha);
     auto aberta = std::make_shared<bool>(false);
     if (abre) {
         // Queued after the password prompt has gone.

@@ -28,6 +28,7 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::column;
 using TestHelpers::count;
 using TestHelpers::modelColumn;
@@ -59,11 +60,6 @@ void preencher(CadastroCliente *d, const QString &valor, const QDate &primeiro, 
     cal->setSelectedDate(primeiro);
     emit cal->clicked(primeiro);
     child<QSpinBox>(d, "spinBox_numparcelas")->setValue(parcelas);
-}
-
-void click(QWidget *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
 }
 
 void clickCell(QTableView *v, int row, int col)

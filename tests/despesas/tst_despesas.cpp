@@ -46,30 +46,13 @@ int despesa(int idItem, double quant, double valor, const QDate &dia)
     return q.exec() ? q.lastInsertId().toInt() : 0;
 }
 
-QModelIndex linhaDe(QTableView *view, const QString &texto, int coluna)
-{
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, coluna).data().toString() == texto)
-            return m->index(r, coluna);
-    return {};
-}
-
-void teclado(const QString &teclas)
-{
-    whenModal<Keypad>([teclas](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, teclas);
-    });
-}
-
 // Starts an entry for the item named nome: quantity, then amount.
 void lancar(Despesas &d, const QString &nome, const QString &qtde, const QString &valor)
 {
     QTableView *itens = child<QTableView>(&d, "tableView_itens");
-    teclado(qtde);
-    QMetaObject::invokeMethod(&d, "on_tableView_itens_doubleClicked", Q_ARG(QModelIndex, linhaDe(itens, nome, 1)));
-    teclado(valor);
+    typeFresh(qtde);
+    QMetaObject::invokeMethod(&d, "on_tableView_itens_doubleClicked", Q_ARG(QModelIndex, rowWith(itens, 1, nome)));
+    typeFresh(valor);
     child<QPushButton>(&d, "pushButton_preco")->click();
 }
 
@@ -160,7 +143,7 @@ void TestDespesas::items()
     QCOMPARE(itens->model()->rowCount(), 3);
 
     // A click puts an item up for renaming.
-    QMetaObject::invokeMethod(&d, "on_tableView_itens_clicked", Q_ARG(QModelIndex, linhaDe(itens, QStringLiteral("Gelo"), 1)));
+    QMetaObject::invokeMethod(&d, "on_tableView_itens_clicked", Q_ARG(QModelIndex, rowWith(itens, 1, QStringLiteral("Gelo"))));
     QCOMPARE(child<QPushButton>(&d, "pushButton_novo")->text(), QStringLiteral("Atualizar"));
     child<QLineEdit>(&d, "lineEdit_novo")->setText(QStringLiteral("Gelo em cubos"));
     child<QPushButton>(&d, "pushButton_novo")->click();
@@ -245,18 +228,12 @@ void TestDespesas::editEntry()
     const int id = despesa(gas, 1, 1500.25, kNow.date().addDays(-1));
     Despesas d;
     // The day before, then the entry opened and moved to today.
-    whenModal<Calendario>([](Calendario *c) {
-        auto *cal = child<QCalendarWidget>(c, "calendarWidget");
-        cal->setSelectedDate(kNow.date().addDays(-1));
-        emit cal->clicked(cal->selectedDate());
-        if (c->isVisible())
-            c->accept();
-    });
+    clickDay(kNow.date().addDays(-1));
     child<QPushButton>(&d, "pushButton_data")->click();
     QCOMPARE(child<QPushButton>(&d, "pushButton_data")->text(), QStringLiteral("19/01/22"));
     QTableView *dia = child<QTableView>(&d, "tableView_despesas");
     QCOMPARE(dia->model()->rowCount(), 1);
-    teclado(QStringLiteral("3"));
+    typeFresh(QStringLiteral("3"));
     QMetaObject::invokeMethod(&d, "on_tableView_despesas_doubleClicked", Q_ARG(QModelIndex, dia->model()->index(0, 2)));
     // The amount is taken whole, past a thousand.
     QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$1500.25"));

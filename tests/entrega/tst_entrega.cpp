@@ -37,42 +37,20 @@ Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::modelColumn;
+using TestHelpers::rowWith;
 using TestHelpers::scalar;
+using TestHelpers::silent;
+using TestHelpers::typeFresh;
 
 namespace {
 constexpr int kShop = 12;
 const QString kMapsKey = QStringLiteral("AIzaChave/Loja 9");
 
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
-
 FakeHttpServer::Reply matrix(const QByteArray &element)
 {
     return json(R"({"status":"OK","destination_addresses":["x"],"rows":[{"elements":[)" + element + "]}]}");
-}
-
-// Clears the keypad's preset text, then types.
-void typeFresh(const QString &keys, bool enter = true)
-{
-    whenModal<Keypad>([keys, enter](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys, enter);
-        if (!enter)
-            pad->close();
-    });
 }
 
 void activate(QComboBox *box, int index)
@@ -90,15 +68,6 @@ void selectRows(QTableView *view, int col, const QStringList &texts)
         if (texts.contains(m->index(r, col).data().toString()))
             for (int c = 0; c < m->columnCount(); ++c)
                 view->selectionModel()->select(m->index(r, c), QItemSelectionModel::Select);
-}
-
-QModelIndex rowOf(QTableView *view, int col, const QString &text)
-{
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, col).data().toString() == text)
-            return m->index(r, col);
-    return QModelIndex();
 }
 
 QStringList tabsEnabled(QTabWidget *tabs)
@@ -489,7 +458,7 @@ void TestEntrega::feeSaved()
     Entrega d;
     d.SetValues(nullptr);
     auto *view = child<QTableView>(&d, "tableView_precoentrega");
-    emit view->clicked(rowOf(view, 3, QStringLiteral("JARDIM D'ABRIL")));
+    emit view->clicked(rowWith(view, 3, QStringLiteral("JARDIM D'ABRIL")));
     QCOMPARE(child<QLabel>(&d, "label_bairro")->text(), QStringLiteral("JARDIM D'ABRIL"));
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QStringLiteral("-1.00"));
     child<QLineEdit>(&d, "lineEdit_valor")->setText(valor);
@@ -541,7 +510,7 @@ void TestEntrega::refusedFeeKeepsTheForm()
     Entrega d;
     d.SetValues(nullptr);
     auto *view = child<QTableView>(&d, "tableView_precoentrega");
-    emit view->clicked(rowOf(view, 3, QStringLiteral("CENTRO")));
+    emit view->clicked(rowWith(view, 3, QStringLiteral("CENTRO")));
     child<QLineEdit>(&d, "lineEdit_valor")->setText(QStringLiteral("9,90"));
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
@@ -659,22 +628,22 @@ void TestEntrega::extrasPerNeighbourhood()
     activate(cidades, cidades->findText(QStringLiteral("SAO PAULO")));
     auto *candidatos = child<QTableView>(&d, "tableView_bairros_2");
     auto *extras = child<QTableView>(&d, "tableView_extrabairros");
-    emit candidatos->doubleClicked(rowOf(candidatos, 0, QStringLiteral("MOOCA")));
-    emit candidatos->doubleClicked(rowOf(candidatos, 0, QStringLiteral("MOOCA")));
+    emit candidatos->doubleClicked(rowWith(candidatos, 0, QStringLiteral("MOOCA")));
+    emit candidatos->doubleClicked(rowWith(candidatos, 0, QStringLiteral("MOOCA")));
     QCOMPARE(count(QStringLiteral("select count(*) from extracondo where bai_nu_sequencial=11")), 1);
     QCOMPARE(scalar(QStringLiteral("select extra from extracondo")).toDouble(), 0.0);
     QCOMPARE(modelColumn(*extras->model(), 1), QStringList{QStringLiteral("MOOCA")});
 
     // An extra of 1000 or more opens the keypad on its own value.
     typeFresh(QStringLiteral("1500"));
-    emit extras->doubleClicked(rowOf(extras, 1, QStringLiteral("MOOCA")));
+    emit extras->doubleClicked(rowWith(extras, 1, QStringLiteral("MOOCA")));
     QCOMPARE(scalar(QStringLiteral("select extra from extracondo")).toDouble(), 1500.0);
     float visto = -1;
     whenModal<Keypad>([&](Keypad *pad) {
         visto = pad->readString().toFloat();
         pad->close();
     });
-    emit extras->doubleClicked(rowOf(extras, 1, QStringLiteral("MOOCA")));
+    emit extras->doubleClicked(rowWith(extras, 1, QStringLiteral("MOOCA")));
     QCOMPARE(visto, 1500.0f);
     QCOMPARE(scalar(QStringLiteral("select extra from extracondo")).toDouble(), 1500.0);
 
@@ -809,7 +778,7 @@ void TestEntrega::streetDistanceByHand()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Selecionar Rua!")});
 
     boxes.clear();
-    emit ativas->clicked(rowOf(ativas, 1, QStringLiteral("RUA AUGUSTA")));
+    emit ativas->clicked(rowWith(ativas, 1, QStringLiteral("RUA AUGUSTA")));
     QCOMPARE(child<QLabel>(&d, "label_rua")->text(), QStringLiteral("RUA AUGUSTA"));
     QCOMPARE(alterar->text(), QStringLiteral("2.30 km"));
     typeFresh(QStringLiteral("4.5"));
@@ -820,7 +789,7 @@ void TestEntrega::streetDistanceByHand()
     QCOMPARE(child<QLabel>(&d, "label_rua")->text(), QStringLiteral("[Rua]"));
 
     // The sign key marks a street for a new lookup.
-    emit ativas->clicked(rowOf(ativas, 1, QStringLiteral("RUA AUGUSTA")));
+    emit ativas->clicked(rowWith(ativas, 1, QStringLiteral("RUA AUGUSTA")));
     whenModal<Keypad>([](Keypad *pad) {
         child<QPushButton>(pad, "pushButtonKeyAC")->click();
         TestHelpers::clickKeys(pad, QStringLiteral("1"), false);
@@ -831,7 +800,7 @@ void TestEntrega::streetDistanceByHand()
     QCOMPARE(scalar(QStringLiteral("select valor from entrega_ruas where id_entregaruas=1")).toFloat(), -1.0f);
 
     // A refused write keeps the chosen street.
-    emit ativas->clicked(rowOf(ativas, 1, QStringLiteral("RUA D'AVILA")));
+    emit ativas->clicked(rowWith(ativas, 1, QStringLiteral("RUA D'AVILA")));
     TestHelpers::RefuseWrites refuse(QStringLiteral("entrega_ruas"), TestHelpers::RefuseWrites::Update);
     typeFresh(QStringLiteral("7"));
     alterar->click();
@@ -912,10 +881,7 @@ void TestEntrega::kmBands()
 
     // A zero price is refused and the previous value stays.
     emit view->clicked(view->model()->index(1, 1));
-    whenModal<Keypad>([](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        child<QPushButton>(pad, "pushButtonKeyEnter")->click();
-    });
+    typeFresh(QString());
     precoBotao->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Valor inválido!!!")});
     QCOMPARE(precoBotao->text(), QStringLiteral("R$1300.00"));
@@ -1077,7 +1043,7 @@ void TestEntrega::lookupMeasuresOnlyUnmeasuredStreets()
     QVERIFY(child<QLabel>(&d, "label_origem")->text().isEmpty());
     // The lists and the averages show the new distance.
     auto *ativas = child<QTableView>(&d, "tableView_ruasatendidas");
-    QCOMPARE(ativas->model()->index(rowOf(ativas, 1, QStringLiteral("AVENIDA PAULISTA")).row(), 4).data().toFloat(),
+    QCOMPARE(ativas->model()->index(rowWith(ativas, 1, QStringLiteral("AVENIDA PAULISTA")).row(), 4).data().toFloat(),
              5.234f);
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.texts().first().contains(QLatin1String("RUA D'AVILA")));

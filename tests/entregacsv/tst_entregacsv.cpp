@@ -19,7 +19,9 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::count;
+using TestHelpers::readFile;
 using TestHelpers::scalar;
 
 namespace {
@@ -38,22 +40,12 @@ QString streets()
         .toString();
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-void click(Entrega *d, const char *button)
-{
-    child<QPushButton>(d, button)->click();
-}
 } // namespace
 
 class TestEntregaCsv : public QObject
@@ -170,7 +162,7 @@ void TestEntregaCsv::exportWritesQuotedUtf8()
     QCOMPARE(boxes.count(), 0);
     // Names quoted with their quotes doubled, so the ';' inside stays in the
     // field; UTF-8 whatever the locale.
-    QCOMPARE(QString::fromUtf8(readAll(file(QStringLiteral("precoentrega.csv")))),
+    QCOMPARE(QString::fromUtf8(readFile(file(QStringLiteral("precoentrega.csv")))),
              QStringLiteral("3;\"JARDIM \"\"SÃO\"\" JOSÉ; NORTE\";\"SAO PAULO\";-1.00;0;0.00;0.00\n"
                             "1;\"CENTRO\";\"SAO PAULO\";5.00;0;0.00;4.00\n"
                             "2;\"MOOCA\";\"SAO PAULO\";6.50;10;1.00;0.00\n"));
@@ -226,7 +218,7 @@ void TestEntregaCsv::roundTripChangesExactlyWhatWasEdited()
         click(&d, "pushButton_exportacsv");
     }
     const QString exportado = file(QStringLiteral("precoentrega.csv"));
-    QString texto = QString::fromUtf8(readAll(exportado));
+    QString texto = QString::fromUtf8(readFile(exportado));
     // Only MOOCA's percentage and CENTRO's reduced fee (with a decimal
     // comma), saved by a spreadsheet with a byte-order mark and CR LF.
     texto.replace(QStringLiteral("6.50;10;1.00"), QStringLiteral("6.50;12;1.00"));
@@ -339,7 +331,7 @@ void TestEntregaCsv::streetRoundTrip()
     }
     QCOMPARE(boxes.count(), 0);
     const QString exportado = file(QStringLiteral("precoentrega.csv"));
-    QString texto = QString::fromUtf8(readAll(exportado));
+    QString texto = QString::fromUtf8(readFile(exportado));
     QCOMPARE(texto, QStringLiteral("2;\"AVENIDA PAULISTA\";\"CENTRO\";\"São Paulo\";-1.00;1.50\n"
                                    "1;\"RUA AUGUSTA\";\"CENTRO\";\"São Paulo\";2.30;0.00\n"));
     texto.replace(QStringLiteral("2.30;0.00"), QStringLiteral("3,10;0.00"));

@@ -13,42 +13,20 @@
 #include "online/taxasonline.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::garbage;
+using TestHelpers::json;
+using TestHelpers::silent;
+
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
-
-FakeHttpServer::Reply garbage()
-{
-    FakeHttpServer::Reply r;
-    r.garbage = true;
-    return r;
-}
-
-QStringList g_trace;
-void recordTrace(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_trace << msg;
-}
 
 const QString kDistancePrefix = QStringLiteral("/prj/api/merchants/getdistance/");
 } // namespace
@@ -228,17 +206,16 @@ void TestEntregaOnline::traceNeverCarriesTheKey()
     const QList<FakeHttpServer::Reply> replies = {
         json(R"({"status":"OK","rows":[{"elements":[{"status":"OK","distance":{"value":1200}}]}]})"),
         json(R"({"status":"REQUEST_DENIED","error_message":"denied"})", 403), silent()};
-    g_trace.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    TestHelpers::TraceRecorder trace;
     for (const FakeHttpServer::Reply &r : replies) {
         m_server.setDefaultReply(r);
         Utility::lerDistancia(key, QStringLiteral("Rua A 1"), QStringLiteral("Rua B 2"));
         Utility::lerGeoCode(key, QStringLiteral("Rua A 1"));
     }
-    qInstallMessageHandler(previous);
+    trace.stop();
     QCOMPARE(m_server.requests().size(), 6);
-    QVERIFY(!g_trace.isEmpty());
-    for (const QString &line : qAsConst(g_trace)) {
+    QVERIFY(!trace.lines().isEmpty());
+    for (const QString &line : trace.lines()) {
         QVERIFY2(!line.contains(QLatin1String("AIzaSegredo")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("getdistance/Rua%20A%201/Rua%20B%202/A")), qPrintable(line));
     }

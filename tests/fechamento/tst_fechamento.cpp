@@ -14,6 +14,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
 
 #include <QAbstractItemView>
@@ -32,60 +33,19 @@
 #include <QSqlQueryModel>
 #include <QtTest>
 
+using TestHelpers::child;
+using TestHelpers::click;
+using TestHelpers::count;
+using TestHelpers::label;
+using TestHelpers::run;
+using TestHelpers::scalar;
+using TestHelpers::typeOnKeypad;
+
 namespace {
 const QString kHost = QStringLiteral("pdv1");
 const QString kPrinterHost = QStringLiteral("pdv2");
 const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
 constexpr int kUser = 5;
-
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning() << "no widget" << name;
-    return w;
-}
-
-QString text(QObject *d, const char *label)
-{
-    return child<QLabel>(d, label)->text();
-}
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        qWarning() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
-int count(const QString &sql)
-{
-    return scalar(sql).toInt();
-}
-
-void typeOnKeypad(const QString &keys)
-{
-    whenModal<Keypad>([keys](Keypad *k) {
-        for (const QChar c : keys) {
-            const QString name = c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
-                                                       : QStringLiteral("pushButtonKey%1").arg(c);
-            k->findChild<QPushButton *>(name)->click();
-        }
-        k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
-    });
-}
 
 // Chooses a payment mode by its bit, as the operator does on the combo.
 void chooseMode(FechamentoConta &d, int bit)
@@ -95,23 +55,7 @@ void chooseMode(FechamentoConta &d, int bit)
     QMetaObject::invokeMethod(&d, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
 }
 
-void click(FechamentoConta &d, const char *button)
-{
-    child<QPushButton>(&d, button)->click();
-}
-
-// Refuses every insert or update of a table while it lives.
-struct Refuse {
-    Refuse(const QString &when, const QString &table)
-    {
-        run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse"));
-        ok = run(QStringLiteral("CREATE TRIGGER tst_refuse BEFORE %1 ON %2 FOR EACH ROW "
-                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'")
-                     .arg(when, table));
-    }
-    ~Refuse() { run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse")); }
-    bool ok = false;
-};
+using Refuse = TestHelpers::RefuseWrites;
 } // namespace
 
 class TestFechamento : public QObject
@@ -330,9 +274,9 @@ void TestFechamento::tableTotals()
         child<QCheckBox>(&d, "checkBox_taxaServico")->click();
     if (waiveCover)
         child<QCheckBox>(&d, "checkBox_couvert")->click();
-    QCOMPARE(text(&d, "label_total"), expected);
+    QCOMPARE(label(&d, "label_total"), expected);
     if (couvertOn)
-        QCOMPARE(text(&d, "label_couvert"), QStringLiteral("15.00"));
+        QCOMPARE(label(&d, "label_couvert"), QStringLiteral("15.00"));
     QCOMPARE(d.LerListaValor().size(), 1);
 
     // Card: the amount tendered is the amount due, no change.
@@ -342,8 +286,8 @@ void TestFechamento::tableTotals()
     });
     chooseMode(d, Pagto::Cartao);
     QCOMPARE(d.LerIDBandeira(), int(scalar("select id_bandeira from bandeira_cartaocredito").toInt()));
-    QCOMPARE(text(&d, "label_pagamento"), expected);
-    QCOMPARE(text(&d, "label_troco"), QStringLiteral("0.00"));
+    QCOMPARE(label(&d, "label_pagamento"), expected);
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("0.00"));
 }
 
 void TestFechamento::tablePeopleCaption()
@@ -353,11 +297,11 @@ void TestFechamento::tablePeopleCaption()
     addTable(2, 2, 50);
     FechamentoConta one(nullptr);
     one.SetValues(0, tables(), 0, 0, 0, QString(), false);
-    QCOMPARE(text(&one, "label_pessoas"), QStringLiteral("1 pessoa"));
+    QCOMPARE(label(&one, "label_pessoas"), QStringLiteral("1 pessoa"));
     FechamentoConta two(nullptr);
     two.SetValues(1, tables(), 0, 0, 0, QString(), false);
-    QCOMPARE(text(&two, "label_pessoas"), QStringLiteral("2 pessoas"));
-    QCOMPARE(text(&two, "label_valorpessoa"), QStringLiteral("25.00"));
+    QCOMPARE(label(&two, "label_pessoas"), QStringLiteral("2 pessoas"));
+    QCOMPARE(label(&two, "label_valorpessoa"), QStringLiteral("25.00"));
 }
 
 void TestFechamento::tableCloseCash()
@@ -370,8 +314,8 @@ void TestFechamento::tableCloseCash()
     d.show();
     typeOnKeypad("100");
     chooseMode(d, Pagto::Dinheiro);
-    QCOMPARE(text(&d, "label_troco"), QStringLiteral("20.00"));
-    click(d, "pushButton_fecharconta");
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("20.00"));
+    click(&d, "pushButton_fecharconta");
 
     QVERIFY(d.LeStatusConta());
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
@@ -414,8 +358,8 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     typeOnKeypad(typed);
     chooseMode(d, Pagto::Dinheiro);
     QCOMPARE(d.LerPagamento(), paid);
-    QCOMPARE(text(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
-    QCOMPARE(text(&d, "label_troco"), change);
+    QCOMPARE(label(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
+    QCOMPARE(label(&d, "label_troco"), change);
     QCOMPARE(d.LerListaTroco().value(0).toDouble(), double(paid));
     QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }
@@ -430,9 +374,9 @@ void TestFechamento::tableCloseRefusedLeavesNothing()
     d.show();
     chooseMode(d, Pagto::Cheque);
     {
-        Refuse refuse("INSERT", "formapagto");
-        QVERIFY(refuse.ok);
-        click(d, "pushButton_fecharconta");
+        Refuse refuse(QStringLiteral("formapagto"), Refuse::Insert);
+        QVERIFY(refuse.ok());
+        click(&d, "pushButton_fecharconta");
     }
     QVERIFY(!d.LeStatusConta());
     QVERIFY(rec.sawText("Erro na gravação de dados!"));
@@ -452,10 +396,10 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
-    QCOMPARE(text(&d, "label_valAntecip"), QStringLiteral("20.00"));
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("80.00"));
+    QCOMPARE(label(&d, "label_valAntecip"), QStringLiteral("20.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("80.00"));
     chooseMode(d, Pagto::Cheque);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 100.0);
 }
@@ -469,17 +413,17 @@ void TestFechamento::tableDiscountPercentOnTheBill()
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
     typeOnKeypad("10");
-    click(d, "pushButton_desconto");
+    click(&d, "pushButton_desconto");
     // 10 % of the R$100 bill, whatever was paid of it already.
     QCOMPARE(d.LerDesconto(), 10.0f);
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("70.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("70.00"));
 
     // Typed in R$, the typed value is the discount.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1")));
     FechamentoConta r(nullptr);
     r.SetValues(0, tables(), 0, 0, 0, QString(), false);
     typeOnKeypad("7");
-    click(r, "pushButton_desconto");
+    click(&r, "pushButton_desconto");
     QCOMPARE(r.LerDesconto(), 7.0f);
 }
 
@@ -494,12 +438,12 @@ void TestFechamento::tablePartialPayment()
     d.show();
     chooseMode(d, Pagto::Cheque);
     typeOnKeypad("30");
-    click(d, "pushButton_pagtoParcial");
+    click(&d, "pushButton_pagtoParcial");
     QVERIFY(rec.sawText("Valor superior ou igual ao restante!"));
     QCOMPARE(count("select count(*) from formapagto"), 1);
 
     typeOnKeypad("19.99");
-    click(d, "pushButton_pagtoParcial");
+    click(&d, "pushButton_pagtoParcial");
     QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1 and modopagto=4 and "
                            "abs(valor-19.99)<0.001")
                        .arg(pedido)),
@@ -519,8 +463,8 @@ void TestFechamento::tablePartialPaymentRefusedStaysOpen()
     chooseMode(d, Pagto::Cheque);
     typeOnKeypad("10");
     {
-        Refuse refuse("INSERT", "formapagto");
-        click(d, "pushButton_pagtoParcial");
+        Refuse refuse(QStringLiteral("formapagto"), Refuse::Insert);
+        click(&d, "pushButton_pagtoParcial");
     }
     QVERIFY(rec.sawText("Erro na gravação do pagamento parcial!"));
     QCOMPARE(count("select count(*) from formapagto"), 0);
@@ -539,7 +483,7 @@ void TestFechamento::tablePartialPaymentsList()
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
         bool abriu = false;
         QTimer::singleShot(0, &d, [&abriu]() { abriu = qobject_cast<MostraAntecipado *>(QApplication::activeModalWidget()); });
-        click(d, "pushButton_imprParcial");
+        click(&d, "pushButton_imprParcial");
         QVERIFY(!abriu);
     }
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 30, 1)").arg(pedido)));
@@ -550,7 +494,7 @@ void TestFechamento::tablePartialPaymentsList()
         abriu = true;
         m->close();
     });
-    click(d, "pushButton_imprParcial");
+    click(&d, "pushButton_imprParcial");
     QVERIFY(abriu);
 }
 
@@ -562,12 +506,12 @@ void TestFechamento::tableCpfChecked()
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
     chooseMode(d, Pagto::Cheque);
     child<QLineEdit>(&d, "lineEdit_cpf")->setText("123");
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(rec.sawText("Erro na digitação de CPF/CNPJ!"));
     QVERIFY(!d.LeStatusConta());
     QCOMPARE(count("select count(*) from formapagto"), 0);
     child<QLineEdit>(&d, "lineEdit_cpf")->clear();
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
 }
 
@@ -588,7 +532,7 @@ void TestFechamento::tableAccountSale()
     });
     d.show();
     rec.answerSim();
-    click(d, "pushButton_aberto");
+    click(&d, "pushButton_aberto");
     QVERIFY(rec.sawText("Valor: R$64.00"));
     QVERIFY(d.LeStatusConta());
     QVERIFY(d.LerContaAberto());
@@ -615,8 +559,8 @@ void TestFechamento::tableAccountSaleRefused()
     });
     rec.answerSim();
     {
-        Refuse refuse("INSERT", "mesa");
-        click(d, "pushButton_aberto");
+        Refuse refuse(QStringLiteral("mesa"), Refuse::Insert);
+        click(&d, "pushButton_aberto");
     }
     QVERIFY(rec.sawText("Erro na gravação de dados!"));
     QVERIFY(!d.LeStatusConta());
@@ -644,7 +588,7 @@ void TestFechamento::tableFiscalCoupon()
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(false));
         chooseMode(d, Pagto::Cheque);
-        click(d, "pushButton_fecharconta");
+        click(&d, "pushButton_fecharconta");
         QCOMPARE(asked.size(), 1);
         QVERIFY(!d.LeStatusConta());
         QCOMPARE(count("select count(*) from formapagto"), 0);
@@ -655,7 +599,7 @@ void TestFechamento::tableFiscalCoupon()
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
-        click(d, "pushButton_fecharconta");
+        click(&d, "pushButton_fecharconta");
         QCOMPARE(asked.size(), 2);
         QVERIFY(d.LeStatusConta());
     }
@@ -666,7 +610,7 @@ void TestFechamento::tableFiscalCoupon()
         QCOMPARE(child<QLabel>(&d, "label_valor")->text(), QStringLiteral("0.00"));
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
-        click(d, "pushButton_fecharconta");
+        click(&d, "pushButton_fecharconta");
         QCOMPARE(asked.size(), 2);
         QVERIFY(d.LeStatusConta());
     }
@@ -683,7 +627,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
     d.show();
     child<QCheckBox>(&d, "checkBox_taxaServico")->click();
-    click(d, "pushButton_imprimirrecibo");
+    click(&d, "pushButton_imprimirrecibo");
     QCOMPARE(count(QString("select count(*) from fila_impressao where pedido=%1 and tipo=3 and nummesa=14")
                        .arg(pedido)),
              1);
@@ -698,7 +642,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     again.SetValues(0, tables(), 0, 0, 0, QString(), false);
     QVERIFY(child<QCheckBox>(&again, "checkBox_taxaServico")->isChecked());
     QVERIFY(!child<QCheckBox>(&again, "checkBox_taxaServico")->isEnabled());
-    QCOMPARE(text(&again, "label_total"), QStringLiteral("45.00"));
+    QCOMPARE(label(&again, "label_total"), QStringLiteral("45.00"));
 }
 
 void TestFechamento::billPrintRefusedStaysOpen()
@@ -709,8 +653,8 @@ void TestFechamento::billPrintRefusedStaysOpen()
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
     d.show();
     {
-        Refuse refuse("UPDATE", "mesa");
-        click(d, "pushButton_imprimirrecibo");
+        Refuse refuse(QStringLiteral("mesa"), Refuse::Update);
+        click(&d, "pushButton_imprimirrecibo");
     }
     QVERIFY(rec.sawText("Erro na gravação de dados!"));
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
@@ -757,7 +701,7 @@ void TestFechamento::billPrintNoticeReachesBroker()
     {
         FechamentoConta d(nullptr);
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
-        click(d, "pushButton_imprimirrecibo");
+        click(&d, "pushButton_imprimirrecibo");
         // The printer belongs to another workstation: that one is told to print.
         QCOMPARE(d.lastPrintNotice(), QStringLiteral("print:caixa1:%1").arg(kPrinterHost));
     }
@@ -772,7 +716,7 @@ void TestFechamento::billPrintNoticeReachesBroker()
     // Tables list by number: 16, then 17.
     down.SetValues(1, tables(), 0, 0, 0, QString(), false);
     down.show();
-    click(down, "pushButton_imprimirrecibo");
+    click(&down, "pushButton_imprimirrecibo");
     QCOMPARE(count("select count(*) from fila_impressao where nummesa=17"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!down.isVisible(), 5000);
     QTest::qWait(200);
@@ -850,9 +794,9 @@ void TestFechamento::consignmentInstalments()
         w->setSelectedDate(day);
         emit w->clicked(day);
     });
-    click(d, "pushButton_dataParcela");
+    click(&d, "pushButton_dataParcela");
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
 
     QSqlQuery q(QString("select data, pago, parcela, modopagto from parcelamento where id_pedido=%1 order by numparcela")
                     .arg(pedido));
@@ -906,7 +850,7 @@ void TestFechamento::consignmentInstalmentsAddUp()
     child<QRadioButton>(&d, downPayment ? "radioButton_comEntrada" : "radioButton_semEntrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
     chooseMode(d, Pagto::Cheque);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QStringList stored;
     QSqlQuery q(QString("select format(parcela, 2) from parcelamento where id_pedido=%1 order by numparcela").arg(pedido));
     while (q.next())
@@ -932,8 +876,8 @@ void TestFechamento::consignmentRefusedLeavesNothing()
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
     chooseMode(d, Pagto::Cheque);
     {
-        Refuse refuse("INSERT", "parcelamento");
-        click(d, "pushButton_fecharconta");
+        Refuse refuse(QStringLiteral("parcelamento"), Refuse::Insert);
+        click(&d, "pushButton_fecharconta");
     }
     QCOMPARE(count("select count(*) from parcelamento"), 0);
     QCOMPARE(count("select count(*) from formapagto"), 0);
@@ -953,10 +897,10 @@ void TestFechamento::singleInstalmentLateNeedsFine()
     addInstalment(pedido, cliente, 2, 100, kNow.addDays(-5).toSecsSinceEpoch());
     FechamentoConta d(nullptr);
     d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
-    QCOMPARE(text(&d, "label_numatraso"), QStringLiteral("5"));
+    QCOMPARE(label(&d, "label_numatraso"), QStringLiteral("5"));
     QVERIFY(child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
     chooseMode(d, Pagto::Cheque);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(rec.sawText("Entre com o valor da multa por atraso"));
     QCOMPARE(count("select count(*) from parcelamento where pago=1"), 0);
 }
@@ -971,10 +915,10 @@ void TestFechamento::singleInstalmentPaid()
     d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
     d.show();
     typeOnKeypad("10");
-    click(d, "pushButton_desconto");
+    click(&d, "pushButton_desconto");
     chooseMode(d, Pagto::Cheque);
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("110.00"));
-    click(d, "pushButton_fecharconta");
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("110.00"));
+    click(&d, "pushButton_fecharconta");
     QVERIFY(rec.sawText("Pagamento de parcela finalizado com sucesso!"));
     QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 1);
     QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(parcela)).toDouble(), 110.0);
@@ -1000,8 +944,8 @@ void TestFechamento::singleInstalmentRefused()
     chooseMode(d, Pagto::Cheque);
     {
         // The payment row cannot be written: the instalment must stay open.
-        Refuse refuse("INSERT", "formapagto");
-        click(d, "pushButton_fecharconta");
+        Refuse refuse(QStringLiteral("formapagto"), Refuse::Insert);
+        click(&d, "pushButton_fecharconta");
     }
     QVERIFY(rec.sawText("Erro no pagamento de Carnê"));
     QVERIFY(!rec.sawText("finalizado com sucesso"));
@@ -1025,10 +969,10 @@ void TestFechamento::severalInstalmentsFinePerInstalment()
     d.SetParcelas({list->index(0, 1), list->index(1, 1)}, list, 6);
     d.show();
     typeOnKeypad("10");
-    click(d, "pushButton_desconto");
+    click(&d, "pushButton_desconto");
     chooseMode(d, Pagto::Cheque);
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("165.00"));
-    click(d, "pushButton_fecharconta");
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("165.00"));
+    click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(a)).toDouble(), 110.0);
     QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(b)).toDouble(), 55.0);
     // Each order carries the payment of its own instalment.
@@ -1068,9 +1012,9 @@ void TestFechamento::openAccountsOneRowPerOrder()
     FechamentoConta d(nullptr);
     d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
     d.show();
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("100.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("100.00"));
     chooseMode(d, Pagto::Cheque);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
     QCOMPARE(count(QString("select count(*) from pedido where id_pedido in (%1,%2) and pagamento=4 and id_caixa=%3")
                        .arg(a)
@@ -1094,7 +1038,7 @@ void TestFechamento::openAccountsSameOrderOnce()
                       .arg(a));
     FechamentoConta d(nullptr);
     d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
-    QCOMPARE(text(&d, "label_total"), QStringLiteral("40.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("40.00"));
 }
 
 void TestFechamento::openAccountsRefused()
@@ -1112,8 +1056,8 @@ void TestFechamento::openAccountsRefused()
     d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
     chooseMode(d, Pagto::Cheque);
     {
-        Refuse refuse("INSERT", "formapagto");
-        click(d, "pushButton_fecharconta");
+        Refuse refuse(QStringLiteral("formapagto"), Refuse::Insert);
+        click(&d, "pushButton_fecharconta");
     }
     QVERIFY(rec.sawText("Erro no pagamento de Conta"));
     QVERIFY(!d.LeStatusConta());
@@ -1151,7 +1095,7 @@ void TestFechamento::orderVoucherNotSpentByTheDialog()
     QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());
     QCOMPARE(d.LerEntrada(), 38.0f);
     chooseMode(d, Pagto::Cheque);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
     QCOMPARE(d.LerModoPagto(), int(Pagto::Cheque));
     // The sale is not written yet: the voucher is still unspent.
@@ -1207,7 +1151,7 @@ void TestFechamento::orderCoupons()
     d.SetValues(0, nullptr, 3, 80, 0, QString(), false);
     chooseMode(d, chosen);
     child<QLineEdit>(&d, "lineEdit_cupom")->setText("promo");
-    click(d, "pushButton_cupom");
+    click(&d, "pushButton_cupom");
     QCOMPARE(d.LerDesconto(), discount);
     QCOMPARE(d.LerVoucher(), voucher);
     if (!message.isEmpty())
@@ -1229,7 +1173,7 @@ void TestFechamento::orderCardBrandCancelled()
     whenModal<QDialog>([](QDialog *b) { b->close(); });
     chooseMode(d, Pagto::Cartao);
     QCOMPARE(child<QComboBox>(&d, "comboBox_modopagamento")->currentIndex(), 0);
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(rec.sawText("Favor Selecionar modo de pagamento!"));
     QVERIFY(!d.LeStatusConta());
 }
@@ -1245,7 +1189,7 @@ void TestFechamento::consignmentOrderMode()
     QCOMPARE(combo->currentData().toInt(), int(Pagto::Consignado));
     QCOMPARE(d.LerModoPagto(), int(Pagto::Consignado));
     QVERIFY(!child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
-    click(d, "pushButton_fecharconta");
+    click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
     QCOMPARE(d.LerEntrada(), 70.0f);
     QCOMPARE(d.LerIdCliente(), cliente);

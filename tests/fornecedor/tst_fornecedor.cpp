@@ -25,11 +25,7 @@ const QDateTime kNow(QDate(2022, 5, 10), QTime(20, 0));
 
 QModelIndex linhaDe(QTableView *view, const QString &nome)
 {
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 1).data().toString() == nome)
-            return m->index(r, 1);
-    return {};
+    return rowWith(view, 1, nome);
 }
 
 void procurar(Fornecedor &d, const QString &texto)

@@ -37,6 +37,11 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
+using TestHelpers::editText;
+using TestHelpers::insert;
+using TestHelpers::json;
+using TestHelpers::setText;
 
 namespace {
 
@@ -44,29 +49,6 @@ const QString kHost = QStringLiteral("caixa-ifood");
 const QString kToken = QStringLiteral("/p/oauth/token");
 const QString kCategories = QStringLiteral("/p/v1.0/merchants/loja-1/menus/categories");
 const QString kSkus = QStringLiteral("/p/v1.0/skus");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-void click(QObject *dlg, const char *name)
-{
-    child<QPushButton>(dlg, name)->click();
-}
-
-void setText(QObject *dlg, const char *name, const QString &text)
-{
-    child<QLineEdit>(dlg, name)->setText(text);
-}
-
-QString text(QObject *dlg, const char *name)
-{
-    return child<QLineEdit>(dlg, name)->text();
-}
 
 void activate(QObject *dlg, const char *combo, const QString &entry)
 {
@@ -92,11 +74,10 @@ QJsonObject skuPart(const QByteArray &body)
 // The cell of a view's row whose column col holds the given text.
 QModelIndex cellOf(QTableView *view, int col, const QString &text)
 {
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, col).data().toString() == text)
-            return view->model()->index(r, col);
-    qFatal("no row with %s", qPrintable(text));
-    return QModelIndex();
+    const QModelIndex cell = TestHelpers::rowWith(view, col, text);
+    if (!cell.isValid())
+        qFatal("no row with %s", qPrintable(text));
+    return cell;
 }
 
 // A click, and for a double click the click that comes before it, as the
@@ -190,7 +171,6 @@ private slots:
 
 private:
     void serveCatalogue();
-    int insert(const QString &sql);
 
     TestDatabase m_db;
     FakeHttpServer m_server;
@@ -234,14 +214,6 @@ void TestIfoodCatalogue::initTestCase()
 void TestIfoodCatalogue::cleanupTestCase()
 {
     Workstation::setHostName(QString());
-}
-
-int TestIfoodCatalogue::insert(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
 }
 
 void TestIfoodCatalogue::init()
@@ -464,14 +436,14 @@ void TestIfoodCatalogue::newItemFromAShopEntry()
     QVERIFY(!child<QLineEdit>(&dlg, "lineEdit_precoOriginal_2")->isEnabled());
     QCOMPARE(child<QComboBox>(&dlg, "comboBox_disponivel_2")->currentData().toString(), QStringLiteral("AVAILABLE"));
     // Nothing copied before an entry is chosen.
-    QVERIFY(text(&dlg, "lineEdit_id_2").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_id_2").isEmpty());
     activate(&dlg, "comboBox_itemMenu", QStringLiteral("Pizzas"));
     QCOMPARE(child<QComboBox>(&dlg, "comboBox_filtroItem")->count(), 2);
     activate(&dlg, "comboBox_filtroItem", QStringLiteral("Calabresa"));
-    QCOMPARE(text(&dlg, "lineEdit_nomeItem_2"), QStringLiteral("Calabresa"));
-    QCOMPARE(text(&dlg, "lineEdit_descricaoItem_2"), QStringLiteral("Molho e calabresa"));
-    QCOMPARE(text(&dlg, "lineEdit_id_2"), QStringLiteral("10"));
-    QCOMPARE(text(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("12.90"));
+    QCOMPARE(editText(&dlg, "lineEdit_nomeItem_2"), QStringLiteral("Calabresa"));
+    QCOMPARE(editText(&dlg, "lineEdit_descricaoItem_2"), QStringLiteral("Molho e calabresa"));
+    QCOMPARE(editText(&dlg, "lineEdit_id_2"), QStringLiteral("10"));
+    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("12.90"));
     for (const char *d : {"checkBox_dom_2", "checkBox_seg_2", "checkBox_ter_2", "checkBox_qua_2", "checkBox_qui_2",
                           "checkBox_sex_2", "checkBox_sab_2"})
         QVERIFY(child<QCheckBox>(&dlg, d)->isChecked());
@@ -524,17 +496,17 @@ void TestIfoodCatalogue::promotionMovesThePrice()
         IfoodEditItem dlg;
         activate(&dlg, "comboBox_itemMenu", QStringLiteral("Pizzas"));
         activate(&dlg, "comboBox_filtroItem", QStringLiteral("Atum"));
-        QCOMPARE(text(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
+        QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
         auto *promo = child<QCheckBox>(&dlg, "checkBox_promocaoPreco_2");
         promo->click();
-        QCOMPARE(text(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("20.00"));
-        QVERIFY(text(&dlg, "lineEdit_precoPreco_2").isEmpty());
+        QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("20.00"));
+        QVERIFY(editText(&dlg, "lineEdit_precoPreco_2").isEmpty());
         setText(&dlg, "lineEdit_precoPreco_2", QStringLiteral("17,90"));
         if (undo) {
             setText(&dlg, "lineEdit_precoPreco_2", QString());
             promo->click();
-            QCOMPARE(text(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
-            QVERIFY(text(&dlg, "lineEdit_precoOriginal_2").isEmpty());
+            QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
+            QVERIFY(editText(&dlg, "lineEdit_precoOriginal_2").isEmpty());
         }
         click(&dlg, "pushButton_item");
         const QJsonObject price = skuPart(m_server.requestsTo(kSkus).last().body).value("price").toObject();
@@ -573,8 +545,8 @@ void TestIfoodCatalogue::editWithoutScheduleSendsEveryDay()
     QVERIFY(!child<QComboBox>(&dlg, "comboBox_itemMenu")->isEnabled());
     QVERIFY(!child<QComboBox>(&dlg, "comboBox_filtroItem")->isEnabled());
     QCOMPARE(child<QLabel>(&dlg, "label_nomeItem")->text(), QStringLiteral("11 Atum"));
-    QCOMPARE(text(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("30.00"));
-    QCOMPARE(text(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("35.50"));
+    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("30.00"));
+    QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("35.50"));
     QVERIFY(child<QCheckBox>(&dlg, "checkBox_promocaoPreco_2")->isChecked());
     // An availability iFood has and the form does not: none current.
     QCOMPARE(child<QComboBox>(&dlg, "comboBox_disponivel_2")->currentIndex(), -1);
@@ -654,7 +626,7 @@ void TestIfoodCatalogue::clearWhileEditingLeavesNoCode()
                   QJsonObject{{"availability", "AVAILABLE"}}, QJsonObject{{"value", 44.9}}, QJsonArray(), QString());
     click(&dlg, "pushButton_limparItem");
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_item")->text(), QStringLiteral("Novo"));
-    QVERIFY(text(&dlg, "lineEdit_id_2").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_id_2").isEmpty());
     QVERIFY(!child<QComboBox>(&dlg, "comboBox_itemMenu")->isEnabled());
     click(&dlg, "pushButton_item");
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Editar item")});
@@ -708,9 +680,9 @@ void TestIfoodCatalogue::categoriesListedAndChosenThroughTheSort()
     // The click acts on the entry under the mouse, whatever the sort.
     clickRow(cats, 2, QStringLiteral("Pizzas"));
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_novaCategoria")->text(), QStringLiteral("Alterar"));
-    QCOMPARE(text(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT1"));
-    QCOMPARE(text(&dlg, "lineEdit_ordemCategoria"), QStringLiteral("2"));
-    QCOMPARE(text(&dlg, "lineEdit_categoria"), QStringLiteral("Pizzas"));
+    QCOMPARE(editText(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT1"));
+    QCOMPARE(editText(&dlg, "lineEdit_ordemCategoria"), QStringLiteral("2"));
+    QCOMPARE(editText(&dlg, "lineEdit_categoria"), QStringLiteral("Pizzas"));
     QCOMPARE(child<QComboBox>(&dlg, "comboBox_disponivelCategoria")->currentData().toString(),
              QStringLiteral("AVAILABLE"));
     auto *items = child<QTableView>(&dlg, "tableView_ifoodItens");
@@ -725,8 +697,8 @@ void TestIfoodCatalogue::categoriesListedAndChosenThroughTheSort()
     // "Limpar" empties the fields and goes back to creating.
     click(&dlg, "pushButton_limpar");
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_novaCategoria")->text(), QStringLiteral("Nova"));
-    QVERIFY(text(&dlg, "lineEdit_idCategoria").isEmpty());
-    QVERIFY(text(&dlg, "lineEdit_categoria").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_idCategoria").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_categoria").isEmpty());
     QCOMPARE(boxes.count(), 0);
 }
 
@@ -753,7 +725,7 @@ void TestIfoodCatalogue::categoryCreatedAndChanged()
              (QJsonObject{{"merchantId", "loja-1"}, {"name", "Sobremesas"}, {"order", "4"}, {"template", "PADRAO"},
                           {"externalCode", "CAT9"}, {"availability", "UNAVAILABLE"}}));
     QCOMPARE(m_server.requestsTo(kCategories).size(), reads + 1);
-    QVERIFY(text(&dlg, "lineEdit_idCategoria").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_idCategoria").isEmpty());
     QCOMPARE(tabs->currentIndex(), 0);
 
     // Changing the chosen one goes by PUT.
@@ -775,14 +747,14 @@ void TestIfoodCatalogue::categoryCreatedAndChanged()
     clickRow(child<QTableView>(&dlg, "tableView_ifoodCategorias"), 1, QStringLiteral("CAT2"));
     click(&dlg, "pushButton_novaCategoria");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de categoria!")});
-    QCOMPARE(text(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT2"));
+    QCOMPARE(editText(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT2"));
     boxes.clear();
     click(&dlg, "pushButton_limpar");
     setText(&dlg, "lineEdit_idCategoria", QStringLiteral("CAT9"));
     setText(&dlg, "lineEdit_categoria", QStringLiteral("Sobremesas"));
     click(&dlg, "pushButton_novaCategoria");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na criação de nova categoria!")});
-    QCOMPARE(text(&dlg, "lineEdit_categoria"), QStringLiteral("Sobremesas"));
+    QCOMPARE(editText(&dlg, "lineEdit_categoria"), QStringLiteral("Sobremesas"));
 }
 
 void TestIfoodCatalogue::categoryChecks_data()
@@ -876,8 +848,8 @@ void TestIfoodCatalogue::itemEditedFromTheCategory()
     bool promo = false, allDays = false;
     whenModal<IfoodEditItem>([&](IfoodEditItem *ed) {
         shown = child<QLabel>(ed, "label_nomeItem")->text();
-        price = text(ed, "lineEdit_precoPreco_2");
-        original = text(ed, "lineEdit_precoOriginal_2");
+        price = editText(ed, "lineEdit_precoPreco_2");
+        original = editText(ed, "lineEdit_precoOriginal_2");
         promo = child<QCheckBox>(ed, "checkBox_promocaoPreco_2")->isChecked();
         allDays = child<QCheckBox>(ed, "checkBox_dom_2")->isChecked() && child<QCheckBox>(ed, "checkBox_sab_2")->isChecked();
         click(ed, "pushButton_item");
@@ -891,8 +863,8 @@ void TestIfoodCatalogue::itemEditedFromTheCategory()
     QVERIFY(allDays);
     QCOMPARE(m_server.requestsTo(QStringLiteral("/p/v1.0/skus/11")).size(), 1);
     // The chosen category is shown again.
-    QCOMPARE(text(&dlg, "lineEdit_categoria"), QStringLiteral("Pizzas"));
-    QCOMPARE(text(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT1"));
+    QCOMPARE(editText(&dlg, "lineEdit_categoria"), QStringLiteral("Pizzas"));
+    QCOMPARE(editText(&dlg, "lineEdit_idCategoria"), QStringLiteral("CAT1"));
     // The schedule of the item looked at.
     clickRow(items, 2, QStringLiteral("Calabresa"));
     auto *schedule = child<QTableView>(&dlg, "tableView_disponibilicade");
@@ -919,10 +891,10 @@ void TestIfoodCatalogue::optionGroupsOfAnItem()
     clickRow(groups, 2, QStringLiteral("Bordas"));
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_Complemento")->text(), QStringLiteral("Alterar"));
     QVERIFY(!child<QLineEdit>(&dlg, "lineEdit_complementoID")->isEnabled());
-    QCOMPARE(text(&dlg, "lineEdit_complementoID"), QStringLiteral("G1"));
-    QCOMPARE(text(&dlg, "lineEdit_complementoNome"), QStringLiteral("Bordas"));
-    QCOMPARE(text(&dlg, "lineEdit_complementoMin"), QStringLiteral("0"));
-    QCOMPARE(text(&dlg, "lineEdit_complementoMax"), QStringLiteral("1"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoID"), QStringLiteral("G1"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoNome"), QStringLiteral("Bordas"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoMin"), QStringLiteral("0"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoMax"), QStringLiteral("1"));
     QCOMPARE(child<QLabel>(&dlg, "label_nomeAdicional")->text(), QStringLiteral("Bordas"));
     auto *options = child<QTableView>(&dlg, "tableView_listaAdicionais");
     QCOMPARE(TestHelpers::modelColumn(*options->model(), 2), QStringList{"Catupiry"});
@@ -931,7 +903,7 @@ void TestIfoodCatalogue::optionGroupsOfAnItem()
     clickRow(child<QTableView>(&dlg, "tableView_ifoodItens"), 2, QStringLiteral("Atum"));
     QCOMPARE(groups->model()->rowCount(), 0);
     QCOMPARE(options->model()->rowCount(), 1);
-    QCOMPARE(text(&dlg, "lineEdit_complementoNome"), QStringLiteral("Bordas"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoNome"), QStringLiteral("Bordas"));
 }
 
 void TestIfoodCatalogue::optionGroupCreatedAndAttached()
@@ -959,7 +931,7 @@ void TestIfoodCatalogue::optionGroupCreatedAndAttached()
     QCOMPARE(QJsonDocument::fromJson(m_server.requestsTo(attach).first().body).object(),
              (QJsonObject{{"merchantId", "loja-1"}, {"maxQuantity", 1}, {"minQuantity", 1}, {"externalCode", "G9"},
                           {"order", 0}}));
-    QVERIFY(text(&dlg, "lineEdit_complementoID").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_complementoID").isEmpty());
     QCOMPARE(tabs->currentIndex(), 0);
 
     // The creation fails: told, and the group is attached all the same.
@@ -1011,7 +983,7 @@ void TestIfoodCatalogue::optionGroupChanged()
     clickRow(child<QTableView>(&dlg, "tableView_adicionais"), 2, QStringLiteral("Bordas"));
     click(&dlg, "pushButton_Complemento");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao editar complemento!")});
-    QCOMPARE(text(&dlg, "lineEdit_complementoID"), QStringLiteral("G1"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoID"), QStringLiteral("G1"));
 }
 
 void TestIfoodCatalogue::optionGroupChecks()
@@ -1065,14 +1037,14 @@ void TestIfoodCatalogue::optionAddedToAGroup()
     QCOMPARE(QJsonDocument::fromJson(m_server.requestsTo(link).first().body).object(),
              (QJsonObject{{"externalCode", "20"}, {"merchantId", "loja-1"}, {"order", "2"}}));
     // The group chosen before is chosen again.
-    QCOMPARE(text(&dlg, "lineEdit_complementoNome"), QStringLiteral("Extras"));
+    QCOMPARE(editText(&dlg, "lineEdit_complementoNome"), QStringLiteral("Extras"));
     QCOMPARE(groups->currentIndex().row(), 0);
 
     // An option edited as an option of its group.
     clickRow(groups, 2, QStringLiteral("Bordas"));
     bool asOption = false;
     whenModal<IfoodEditItem>([&](IfoodEditItem *ed) {
-        asOption = text(ed, "lineEdit_id_2") == QStringLiteral("B1")
+        asOption = editText(ed, "lineEdit_id_2") == QStringLiteral("B1")
             && child<QCheckBox>(ed, "checkBox_seg_2")->isChecked() && !child<QCheckBox>(ed, "checkBox_dom_2")->isChecked();
         click(ed, "pushButton_item");
     });

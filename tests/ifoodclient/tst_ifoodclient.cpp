@@ -9,6 +9,7 @@
 #include "online/ifoodrequests.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,32 +20,14 @@
 #include <QUrl>
 #include <QtTest>
 
+using TestHelpers::formFields;
+using TestHelpers::json;
+
 namespace {
 
 const QString kMerchantToken = QStringLiteral("/m/authentication/v1.0/oauth/token");
 const QString kPosToken = QStringLiteral("/p/oauth/token");
 const QString kMerchants = QStringLiteral("/m/merchant/v1.0/merchants");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-// A form body as the server reads it: "+" is no blank here, only "%20" is.
-QMap<QString, QString> formFields(const QByteArray &body)
-{
-    QMap<QString, QString> out;
-    for (const QByteArray &pair : body.split('&')) {
-        const int eq = pair.indexOf('=');
-        if (eq < 0)
-            continue;
-        out.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
-    }
-    return out;
-}
 
 enum Action { Confirm, Ready, Dispatch, Delivery, Cancel, AcceptCancel, DenyCancel, Integration };
 

@@ -26,6 +26,7 @@
 
 using TestHelpers::child;
 using TestHelpers::column;
+using TestHelpers::json;
 using TestHelpers::RefuseWrites;
 
 namespace {
@@ -33,14 +34,6 @@ namespace {
 const QString kMerchants = QStringLiteral("/m/merchant/v1.0/merchants");
 const QString kEvents = QStringLiteral("/m/order/v1.0/events:polling");
 const QString kFalhaLeitura = QStringLiteral("Não foi possível ler as lojas do iFood.\nA lista de lojas foi mantida.");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 const QByteArray kDuasLojas = R"([{"id": "m-1", "name": "Centro", "corporateName": "Pizzas Centro Ltda"},
                                    {"id": "m-2", "name": "Praia", "corporateName": "Pizzas Praia Ltda"}])";

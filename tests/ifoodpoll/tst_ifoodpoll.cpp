@@ -13,6 +13,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -26,6 +27,8 @@
 
 #include <ctime>
 
+using TestHelpers::json;
+
 namespace {
 
 const QString kEvents = QStringLiteral("/m/order/v1.0/events:polling");
@@ -33,14 +36,6 @@ const QString kAck = QStringLiteral("/m/order/v1.0/events/acknowledgment");
 const QString kOrder = QStringLiteral("/m/order/v1.0/orders/");
 const QString kPosOrder = QStringLiteral("/p/v3.0/orders/");
 const QString kPosAck = QStringLiteral("/p/v1.0/events/acknowledgment");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 QByteArray ev(const QString &id, const QString &code, const QString &orderId)
 {
@@ -487,26 +482,17 @@ void TestIfoodPoll::scheduledTakeoutPrepaidCard()
              QStringLiteral("PAGO ONLINE"));
 }
 
-namespace {
-QStringList g_trace;
-void recordTrace(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    g_trace << text;
-}
-} // namespace
-
 void TestIfoodPoll::noCustomerDataOrTokenInTheTrace()
 {
     m_server.setReply(kEvents, json(list({ev("e1", "PLACED", "o-1"), ev("e2", "PLACED", "o-2")})));
     m_server.setReply(kOrder + "o-1", json(QJsonDocument(order("o-1")).toJson()));
     m_server.setReply(kOrder + "o-2", json(QJsonDocument(order("o-2", "XX")).toJson()));
-    g_trace.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    TestHelpers::TraceRecorder trace;
     poll();
-    qInstallMessageHandler(previous);
+    trace.stop();
     QCOMPARE(count("select count(*) from pedido"), 1);
-    QVERIFY(!g_trace.isEmpty());
-    for (const QString &line : qAsConst(g_trace))
+    QVERIFY(!trace.lines().isEmpty());
+    for (const QString &line : trace.lines())
         for (const char *secret : {"tok-secret", "Maria", "0800", "Rua A", "12345678900", "Campinas"})
             QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
 }
@@ -536,8 +522,7 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     MessageRecorder messages;
     // Built as a manager so that its own timers stay off; the tick runs here.
     user_tipo = Role::Gerente;
-    g_trace.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    TestHelpers::TraceRecorder trace;
     Principal p;
     // The settings come from the ifood row; the store counts as open.
     QVERIFY(ifood_ativo);
@@ -568,8 +553,8 @@ void TestIfoodPoll::onlineTickPollsOnTheIfoodWorkstation()
     QVERIFY(m_db.exec("update ifood_lojas set ativa=0"));
     p.LerPedidoOnline();
     QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
-    qInstallMessageHandler(previous);
-    for (const QString &line : qAsConst(g_trace))
+    trace.stop();
+    for (const QString &line : trace.lines())
         for (const QString &hidden : {QStringLiteral("s3gr3do"), QStringLiteral("senha: da"), QStringLiteral("tok-secret")})
             QVERIFY2(!line.contains(hidden), qPrintable(line));
     ifood_ativo = false;
@@ -615,7 +600,6 @@ QJsonObject posOrder(bool scheduled, const QString &mode, const QJsonArray &paym
         {"items", QJsonArray{item1}}};
     return order;
 }
-
 } // namespace
 
 void TestIfoodPoll::posOrdersStoredIntegratedAndAcknowledged()
@@ -1171,11 +1155,9 @@ void TestIfoodPoll::refusedLineAuditSurvivesTheRollback()
 {
     auditoria = true;
     // The database refuses one line.
-    QSqlQuery trigger;
-    QVERIFY2(trigger.exec("CREATE TRIGGER recusa_linha BEFORE INSERT ON pedido_detalhe FOR EACH ROW"
-                          " IF NEW.obs = 'recusar' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linha recusada';"
-                          " END IF"),
-             qPrintable(trigger.lastError().text()));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("pedido_detalhe"), TestHelpers::RefuseWrites::Insert,
+                                     QStringLiteral("NEW.obs = 'recusar'"), QStringLiteral("linha recusada"));
+    QVERIFY(refuse.ok());
     QJsonObject o = order("o-l");
     QJsonArray items = o["items"].toArray();
     QJsonObject first = items.at(0).toObject();
@@ -1183,7 +1165,7 @@ void TestIfoodPoll::refusedLineAuditSurvivesTheRollback()
     items[0] = first;
     o["items"] = items;
     const bool stored = Utility::insertOrder(nullptr, QStringLiteral("o-l"), QJsonDocument(o));
-    QVERIFY(m_db.exec("DROP TRIGGER recusa_linha"));
+    refuse.drop();
     QVERIFY(!stored);
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);

@@ -31,7 +31,12 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
+using TestHelpers::editText;
+using TestHelpers::formFields;
+using TestHelpers::json;
 using TestHelpers::RefuseWrites;
+using TestHelpers::setText;
 
 namespace {
 
@@ -40,40 +45,6 @@ const QString kUserCode = QStringLiteral("/m/authentication/v1.0/oauth/userCode"
 const QString kMerchantToken = QStringLiteral("/m/authentication/v1.0/oauth/token");
 const QString kPosToken = QStringLiteral("/p/oauth/token");
 const QString kPosStatus = QStringLiteral("/p/v1.0/merchants/loja-pos/statuses");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-QMap<QString, QString> formFields(const QByteArray &body)
-{
-    QMap<QString, QString> out;
-    for (const QByteArray &pair : body.split('&')) {
-        const int eq = pair.indexOf('=');
-        if (eq >= 0)
-            out.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
-    }
-    return out;
-}
-
-void setText(QObject *dlg, const char *name, const QString &text)
-{
-    child<QLineEdit>(dlg, name)->setText(text);
-}
-
-QString text(QObject *dlg, const char *name)
-{
-    return child<QLineEdit>(dlg, name)->text();
-}
-
-void click(QObject *dlg, const char *name)
-{
-    child<QPushButton>(dlg, name)->click();
-}
 
 void fillRequired(QObject *dlg)
 {
@@ -195,7 +166,7 @@ void TestIfoodSettings::emptyTableFirstSaveInsertsOneRow()
     iFood dlg;
     QCOMPARE(child<QLabel>(&dlg, "label_hostname")->text(), kHost);
     QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("TextLabel"));
-    QVERIFY(text(&dlg, "lineEdit_clientid").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_clientid").isEmpty());
     QVERIFY(!child<QRadioButton>(&dlg, "radioButton_10")->isChecked());
     QVERIFY(!child<QRadioButton>(&dlg, "radioButton_50")->isChecked());
     auto *hosts = child<QComboBox>(&dlg, "comboBox_hostname");
@@ -296,12 +267,12 @@ void TestIfoodSettings::savedRowShownWithSecretsRevealed()
     ifood_disponivel = QStringLiteral("UNAVAILABLE");
     MessageRecorder boxes;
     iFood dlg;
-    QCOMPARE(text(&dlg, "lineEdit_clientid"), QStringLiteral("cli"));
-    QCOMPARE(text(&dlg, "lineEdit_clientsecret"), QStringLiteral("s3gredo"));
-    QCOMPARE(text(&dlg, "lineEdit_password"), QStringLiteral("senha-antiga"));
-    QCOMPARE(text(&dlg, "lineEdit_conveniencia"), QStringLiteral("12"));
-    QCOMPARE(text(&dlg, "lineEdit_authCode"), QStringLiteral("auth-1"));
-    QCOMPARE(text(&dlg, "lineEdit_authCodeVerifier"), QStringLiteral("ver-1"));
+    QCOMPARE(editText(&dlg, "lineEdit_clientid"), QStringLiteral("cli"));
+    QCOMPARE(editText(&dlg, "lineEdit_clientsecret"), QStringLiteral("s3gredo"));
+    QCOMPARE(editText(&dlg, "lineEdit_password"), QStringLiteral("senha-antiga"));
+    QCOMPARE(editText(&dlg, "lineEdit_conveniencia"), QStringLiteral("12"));
+    QCOMPARE(editText(&dlg, "lineEdit_authCode"), QStringLiteral("auth-1"));
+    QCOMPARE(editText(&dlg, "lineEdit_authCodeVerifier"), QStringLiteral("ver-1"));
     QVERIFY(child<QCheckBox>(&dlg, "checkBox_ativo")->isChecked());
     QVERIFY(child<QRadioButton>(&dlg, "radioButton_50")->isChecked());
     QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("UNAVAILABLE"));
@@ -373,7 +344,7 @@ void TestIfoodSettings::refusedSaveKeepsTheRunningSettings()
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(ifood_clientid, QStringLiteral("cli"));
-    QCOMPARE(text(&dlg, "lineEdit_clientid"), QStringLiteral("cli-novo"));
+    QCOMPARE(editText(&dlg, "lineEdit_clientid"), QStringLiteral("cli-novo"));
     // Saved once the server takes it.
     boxes.clear();
     click(&dlg, "pushButton_salvar");
@@ -554,7 +525,7 @@ void TestIfoodSettings::authorisationFlow()
     // The user code: shown, with its verifier in the masked field.
     click(&dlg, "pushButton_userCode");
     QCOMPARE(child<QLabel>(&dlg, "label_userCode")->text(), QStringLiteral("WXYZ-1234"));
-    QCOMPARE(text(&dlg, "lineEdit_authCodeVerifier"), QStringLiteral("verif-9"));
+    QCOMPARE(editText(&dlg, "lineEdit_authCodeVerifier"), QStringLiteral("verif-9"));
     QCOMPARE(formFields(m_server.requestsTo(kUserCode).first().body).value("clientId"), QStringLiteral("cli-1"));
     // The portal.
     click(&dlg, "pushButton_userCodeLink");
@@ -619,7 +590,7 @@ void TestIfoodSettings::userCodeNeedsClientId()
     setText(&dlg, "lineEdit_clientid", QStringLiteral("cli"));
     click(&dlg, "pushButton_userCode");
     QVERIFY(child<QLabel>(&dlg, "label_userCode")->text().isEmpty());
-    QVERIFY(text(&dlg, "lineEdit_authCodeVerifier").isEmpty());
+    QVERIFY(editText(&dlg, "lineEdit_authCodeVerifier").isEmpty());
 }
 
 void TestIfoodSettings::portalOnlyOnIfoodsHost()

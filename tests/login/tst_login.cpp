@@ -13,6 +13,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/password.h"
 
 #include <QCheckBox>
@@ -446,16 +447,7 @@ void TestLogin::satSwitchNeedsSupervisor()
     QVERIFY(box->isEnabled());
     QVERIFY(box->isChecked());
 
-    whenModal<PassWord>([&](PassWord *dialog) {
-        if (who.isEmpty()) {
-            dialog->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
-            return;
-        }
-        auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
-        combo->setCurrentIndex(combo->findText(who));
-        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(pass);
-        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
-    });
+    TestHelpers::answerPassWord(who, pass);
     box->click();
     const int stored =
         m_db.scalar(QStringLiteral("select ativo from sat_config where hostname='%1'").arg(kHost)).toInt();

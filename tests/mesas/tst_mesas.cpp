@@ -11,6 +11,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
 
 #include <QCheckBox>
@@ -27,24 +28,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-namespace {
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-int exec(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << q.lastError().text() << sql;
-    return q.lastInsertId().toInt();
-}
-} // namespace
+using TestHelpers::child;
+using TestHelpers::insert;
+using TestHelpers::run;
+using Refuse = TestHelpers::RefuseWrites;
 
 class TestMesas : public QObject
 {
@@ -88,19 +75,18 @@ void TestMesas::initTestCase()
 
 void TestMesas::init()
 {
-    QSqlQuery(QStringLiteral("drop trigger if exists tst_refuse"));
     QVERIFY(m_db.clear({"cupom", "voucher", "cliente", "mesa", "pedido", "pedido_detalhe", "fila_impressao",
                         "impressoras", "lugar_prt", "config", "tipo", "tamanho", "item", "preco", "menu", "cardapio"}));
     Qtde_mesas = 5;
     Base_comanda = 100;
     Qtde_comandas = 3;
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("100:3")));
-    const int tipo = exec("insert into tipo (tipo) values ('Pizza')");
-    const int tam = exec("insert into tamanho (tamanho) values ('Grande')");
-    const int item = exec(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values (%1,'Mussarela','M','255')").arg(tipo));
-    const int preco = exec(QStringLiteral("insert into preco (id_item, id_tamanho, id, preco, ativo) values (%1,%2,'1',40,1)").arg(item).arg(tam));
-    const int menu = exec("insert into menu (itemmenu, tipomenu, opcoes, sequencia) values ('Pizzas',1,1,1)");
-    m_cardapio = exec(QStringLiteral("insert into cardapio (id_menu, id_preco, ativo) values (%1,%2,1)").arg(menu).arg(preco));
+    const int tipo = insert("insert into tipo (tipo) values ('Pizza')");
+    const int tam = insert("insert into tamanho (tamanho) values ('Grande')");
+    const int item = insert(QStringLiteral("insert into item (id_tipo, item_nome, item_descricao, cean) values (%1,'Mussarela','M','255')").arg(tipo));
+    const int preco = insert(QStringLiteral("insert into preco (id_item, id_tamanho, id, preco, ativo) values (%1,%2,'1',40,1)").arg(item).arg(tam));
+    const int menu = insert("insert into menu (itemmenu, tipomenu, opcoes, sequencia) values ('Pizzas',1,1,1)");
+    m_cardapio = insert(QStringLiteral("insert into cardapio (id_menu, id_preco, ativo) values (%1,%2,1)").arg(menu).arg(preco));
     for (int n = 1; n <= Qtde_mesas; ++n)
         QVERIFY(QueryUtility::criarMesa(nullptr, n));
     for (int n = 100; n < 103; ++n)
@@ -111,16 +97,16 @@ int TestMesas::openTable(int n, int pessoas, const QList<QPair<QString, double>>
 {
     const int idMesa = QueryUtility::checkMesa(n);
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
-    exec(QStringLiteral("update mesa set abertura_mesa=%1, num_pessoas=%2 where id_mesa=%3").arg(abertura).arg(pessoas).arg(idMesa));
+    run(QStringLiteral("update mesa set abertura_mesa=%1, num_pessoas=%2 where id_mesa=%3").arg(abertura).arg(pessoas).arg(idMesa));
     double total = 0;
     static int hora = 1000; // cart group keys are unique across orders
     for (const auto &l : linhas) {
-        exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, preco) "
+        run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, qtde, fracao, obs, hora, comanda, preco) "
                             "values (%1,%2,1,1,'%3',%4,%5,%6)")
                  .arg(pedido).arg(m_cardapio).arg(l.first).arg(hora++).arg(abertura).arg(l.second));
         total += l.second;
     }
-    exec(QStringLiteral("update pedido set status=1, total=%1 where id_pedido=%2").arg(total).arg(pedido));
+    run(QStringLiteral("update pedido set status=1, total=%1 where id_pedido=%2").arg(total).arg(pedido));
     return idMesa;
 }
 
@@ -138,11 +124,7 @@ void TestMesas::couponMessagesAndCents()
     child<QPushButton>(&dialog, "pushButton_ok")->click();
     QVERIFY(boxes.sawText("Favor escolher o valor do desconto"));
 
-    whenModal<Keypad>([](Keypad *k) {
-        for (const char *key : {"pushButtonKey1", "pushButtonKey2", "pushButtonKeyDot", "pushButtonKey4", "pushButtonKey0"})
-            child<QPushButton>(k, key)->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("12.40"));
     child<QPushButton>(&dialog, "pushButton_minValor")->click();
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("R$12.40"));
     child<QPushButton>(&dialog, "pushButton_ok")->click();
@@ -152,11 +134,7 @@ void TestMesas::couponMessagesAndCents()
     // A percentage above 100 is refused.
     dialog.findChild<QRadioButton *>("radioButton_perc")->click();
     boxes.clear();
-    whenModal<Keypad>([](Keypad *k) {
-        for (const char *key : {"pushButtonKey1", "pushButtonKey5", "pushButtonKey0"})
-            child<QPushButton>(k, key)->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("150"));
     child<QPushButton>(&dialog, "pushButton_minValor")->click();
     QVERIFY(boxes.sawText("Favor corrigir o valor do desconto"));
 }
@@ -186,16 +164,12 @@ void TestMesas::couponValidityAndFirstPurchase()
 void TestMesas::voucherIssueAndDelete()
 {
     MessageRecorder boxes;
-    exec("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
+    run("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
     Voucher dialog;
     QVERIFY(dialog.SetValues(nullptr, "souza maria"));
     auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
     QCOMPARE(clientes->model()->rowCount(), 1);
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKey2")->click();
-        child<QPushButton>(k, "pushButtonKey5")->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    TestHelpers::typeOnKeypad(QStringLiteral("25"));
     boxes.answerSim();
     QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
     QVERIFY(boxes.sawText("Confirma emissão de Voucher de R$25.00\npara Maria Souza"));
@@ -206,7 +180,7 @@ void TestMesas::voucherIssueAndDelete()
     QCOMPARE(valor, 25.0f);
 
     // Spent meanwhile on another workstation: the delete refuses.
-    exec("update voucher set uso='18/12/26 20:00'");
+    run("update voucher set uso='18/12/26 20:00'");
     auto *vouchers = child<QTableView>(&dialog, "tableView_vouchers");
     QMetaObject::invokeMethod(&dialog, "on_tableView_vouchers_doubleClicked", Q_ARG(QModelIndex, vouchers->model()->index(0, 2)));
     QVERIFY(boxes.sawText("Voucher usado não pode ser apagado!"));
@@ -227,19 +201,16 @@ void TestMesas::voucherNeedsSupervisor()
 void TestMesas::voucherRefusedIsReported()
 {
     MessageRecorder boxes;
-    exec("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
+    run("insert into cliente (id_cliente, nome, fone, celular) values (7,'Maria Souza','1133334444','')");
     Voucher dialog;
     QVERIFY(dialog.SetValues(nullptr, "souza maria"));
     auto *clientes = child<QTableView>(&dialog, "tableView_usuarios");
-    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before insert on voucher for each row"
-                                            " signal sqlstate '45000' set message_text='recusado'")));
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKey2")->click();
-        child<QPushButton>(k, "pushButtonKeyEnter")->click();
-    });
+    Refuse refuse(QStringLiteral("voucher"), Refuse::Insert);
+    QVERIFY(refuse.ok());
+    TestHelpers::typeOnKeypad(QStringLiteral("2"));
     boxes.answerSim();
     QMetaObject::invokeMethod(&dialog, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, clientes->model()->index(0, 1)));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    refuse.drop();
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(boxes.texts().value(1), QStringLiteral("Erro ao emitir o voucher!"));
     QCOMPARE(boxes.messages().value(1).icon, QMessageBox::Critical);
@@ -249,8 +220,8 @@ void TestMesas::voucherRefusedIsReported()
 void TestMesas::tableDialogStatesAndPrint()
 {
     MessageRecorder boxes;
-    exec("insert into impressoras (id_impressora, nome_sistema, path, modelo, hostname) values (1,'balcao','', 0,'caixa1')");
-    exec("insert into lugar_prt (cod_botao, id_impressora, hostname) values (14,1,'caixa1')");
+    run("insert into impressoras (id_impressora, nome_sistema, path, modelo, hostname) values (1,'balcao','', 0,'caixa1')");
+    run("insert into lugar_prt (cod_botao, id_impressora, hostname) values (14,1,'caixa1')");
     openTable(2, 3, {{"", 40}, {"", 35.5}}, Clock::now().addSecs(-45 * 60).toSecsSinceEpoch());
     Mesa dialog(nullptr, 0, QString());
     auto *mesas = child<QComboBox>(&dialog, "comboBox_mesa");
@@ -294,12 +265,12 @@ void TestMesas::tableDialogRefusedPeopleCountStaysOpen()
     auto *mesas = child<QComboBox>(&dialog, "comboBox_mesa");
     mesas->setCurrentIndex(2);
     QMetaObject::invokeMethod(&dialog, "on_comboBox_mesa_activated", Q_ARG(int, 2));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before update on mesa for each row"
-                                            " signal sqlstate '45000' set message_text='recusado'")));
+    Refuse refuse(QStringLiteral("mesa"), Refuse::Update);
+    QVERIFY(refuse.ok());
     auto *pessoas = child<QSpinBox>(&dialog, "spinBox_pessoas");
     pessoas->setValue(5);
     child<QPushButton>(&dialog, "pushButton_ok")->click();
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    refuse.drop();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar o número de pessoas!")});
     QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(m_db.scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)).toInt(), 3);
@@ -316,7 +287,7 @@ void TestMesas::moveTable()
 {
     MessageRecorder boxes;
     const int origem = openTable(1, 4, {{"", 20}}, 1700000500);
-    exec(QStringLiteral("update mesa set block=1 where id_mesa=%1").arg(origem));
+    run(QStringLiteral("update mesa set block=1 where id_mesa=%1").arg(origem));
     const int pedido = QueryUtility::checkPedidoMesa(origem);
     MudarMesa dialog;
     dialog.SetValues(nullptr, origem, 1);
@@ -403,7 +374,7 @@ void TestMesas::batchEditBehindTag48()
     Comanda dialog;
     dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(0);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(0);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     boxes.answerSim();
@@ -425,21 +396,21 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     Comanda dialog;
     dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
     // The line's new quantity goes in, the order's new total is refused.
-    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_refuse before update on pedido for each row"
-                                            " signal sqlstate '45000' set message_text='recusado'")));
+    Refuse refuse(QStringLiteral("pedido"), Refuse::Update);
+    QVERIFY(refuse.ok());
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(3);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
                               Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
-    QVERIFY(QSqlQuery().exec(QStringLiteral("drop trigger tst_refuse")));
+    refuse.drop();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar a alteração do item!")});
     QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 2);
     QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 70.0);
 
     whenModal<AlteraItem>([](AlteraItem *d) {
-        child<QSpinBox>(d, "spinBox_qtde")->setValue(3);
+        child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(3);
         child<QPushButton>(d, "pushButton_ok")->click();
     });
     QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
@@ -457,10 +428,10 @@ void TestMesas::lineEditDialogCancel()
     QueryUtility::LerDetalhes(QueryUtility::checkPedidoMesa(id), &linhas);
     AlteraItem dialog;
     dialog.SetValues(nullptr, 0, &linhas);
-    child<QSpinBox>(&dialog, "spinBox_qtde")->setValue(5);
+    child<QDoubleSpinBox>(&dialog, "spinBox_qtde")->setValue(5);
     child<QLineEdit>(&dialog, "lineEdit_obs")->setText("mal passada");
     child<QPushButton>(&dialog, "pushButton_cancelar")->click();
-    QCOMPARE(dialog.ReadQuantity(), 1);
+    QCOMPARE(dialog.ReadQuantity(), 1.0);
     QCOMPARE(dialog.ReadObs(), QStringLiteral("bem passada"));
 }
 

@@ -31,35 +31,19 @@
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
+using TestHelpers::answerPassWord;
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::garbage;
+using TestHelpers::json;
+using TestHelpers::label;
 using TestHelpers::scalar;
+using TestHelpers::silent;
+using TestHelpers::typeFresh;
 
 namespace {
 const QString kMapsKey = QStringLiteral("chave-mapas");
 const QString kCidade = QStringLiteral("São Paulo");
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
-
-FakeHttpServer::Reply garbage()
-{
-    FakeHttpServer::Reply r;
-    r.garbage = true;
-    return r;
-}
 
 QByteArray resultado(const QString &rua, const QString &bairro, const QString &cep,
                      const QString &cidade = kCidade, const QString &uf = QStringLiteral("SP"),
@@ -68,34 +52,6 @@ QByteArray resultado(const QString &rua, const QString &bairro, const QString &c
     QJsonObject o{{"cep", cep},     {"logradouro", rua}, {"complemento", complemento},
                   {"bairro", bairro}, {"localidade", cidade}, {"uf", uf}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-QString label(const QObject *d, const char *name)
-{
-    return child<QLabel>(d, name)->text();
-}
-
-void authorise(const QString &senha)
-{
-    whenModal<PassWord>([senha](PassWord *p) {
-        if (senha.isEmpty()) {
-            p->close();
-            return;
-        }
-        auto *combo = child<QComboBox>(p, "comboBox_user");
-        combo->setCurrentIndex(combo->findText(QStringLiteral("gerente")));
-        child<QLineEdit>(p, "lineEdit_pass")->setText(senha);
-        child<QPushButton>(p, "pushButton_ok")->click();
-    });
-}
-
-// Clears the keypad's preset text, then types and confirms.
-void typeFee(const QString &keys)
-{
-    whenModal<Keypad>([keys](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys);
-    });
 }
 } // namespace
 
@@ -325,8 +281,8 @@ void TestNovasRuas::cepLookupRegistersNewNeighbourhood()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Taxa obrigatória para novo bairro")});
     QCOMPARE(count(QStringLiteral("select count(*) from log_bairro")), 3);
 
-    authorise(QStringLiteral("g9"));
-    typeFee(QStringLiteral("9.5"));
+    answerPassWord(QStringLiteral("gerente"), QStringLiteral("g9"));
+    typeFresh(QStringLiteral("9.5"));
     taxa->click();
     QCOMPARE(taxa->text(), QStringLiteral("R$9.50"));
 
@@ -478,14 +434,7 @@ void TestNovasRuas::feeEntryIsAuthorisedEachTime()
     auto contar = [&senhas](const QString &senha) {
         whenModal<PassWord>([&senhas, senha](PassWord *p) {
             ++senhas;
-            if (senha.isEmpty()) {
-                p->close();
-                return;
-            }
-            auto *combo = child<QComboBox>(p, "comboBox_user");
-            combo->setCurrentIndex(combo->findText(QStringLiteral("gerente")));
-            child<QLineEdit>(p, "lineEdit_pass")->setText(senha);
-            child<QPushButton>(p, "pushButton_ok")->click();
+            answerPassWord(p, senha.isEmpty() ? QString() : QStringLiteral("gerente"), senha);
         });
     };
 
@@ -495,7 +444,7 @@ void TestNovasRuas::feeEntryIsAuthorisedEachTime()
     QCOMPARE(scalar(QStringLiteral("select valor from entrega where bai_nu_sequencial=10")).toDouble(), 7.5);
 
     contar(QStringLiteral("g9"));
-    typeFee(QStringLiteral("8"));
+    typeFresh(QStringLiteral("8"));
     taxa->click();
     QCOMPARE(scalar(QStringLiteral("select valor from entrega where bai_nu_sequencial=10")).toDouble(), 8.0);
     QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$8.00"));
@@ -510,7 +459,7 @@ void TestNovasRuas::feeEntryIsAuthorisedEachTime()
 
     // A manager needs no password.
     user_tipo = Role::Gerente;
-    typeFee(QStringLiteral("6.25"));
+    typeFresh(QStringLiteral("6.25"));
     taxa->click();
     QCOMPARE(senhas, 3);
     QCOMPARE(scalar(QStringLiteral("select valor from entrega where bai_nu_sequencial=10")).toDouble(), 6.25);
@@ -525,7 +474,7 @@ void TestNovasRuas::refusedFeeWriteKeepsTheFee()
     {
         TestHelpers::RefuseWrites refuse(QStringLiteral("entrega"), TestHelpers::RefuseWrites::Update);
         QVERIFY(refuse.ok());
-        typeFee(QStringLiteral("12"));
+        typeFresh(QStringLiteral("12"));
         child<QPushButton>(d, "pushButton_taxa")->click();
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de Taxa!")});
@@ -537,7 +486,7 @@ void TestNovasRuas::refusedFeeWriteKeepsTheFee()
     boxes.clear();
     d = open(QStringLiteral("01000100"));
     QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$-1.00"));
-    typeFee(QStringLiteral("5"));
+    typeFresh(QStringLiteral("5"));
     child<QPushButton>(d, "pushButton_taxa")->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de Taxa!")});
     QCOMPARE(count(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=10")), 0);
@@ -558,7 +507,7 @@ void TestNovasRuas::feeBelongsToTheChosenResult()
                 QMetaObject::invokeMethod(d, "on_tableView_listaRuas_clicked", Q_ARG(QModelIndex, view->model()->index(r, 1)));
     };
     escolher(QStringLiteral("Jardim  América"));
-    typeFee(QStringLiteral("4"));
+    typeFresh(QStringLiteral("4"));
     child<QPushButton>(d, "pushButton_taxa")->click();
     QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("R$4.00"));
 
@@ -570,7 +519,7 @@ void TestNovasRuas::feeBelongsToTheChosenResult()
 
     // Chosen again, the first one needs its fee again too; entered, it is written.
     escolher(QStringLiteral("Jardim  América"));
-    typeFee(QStringLiteral("4"));
+    typeFresh(QStringLiteral("4"));
     child<QPushButton>(d, "pushButton_taxa")->click();
     boxes.clear();
     child<QPushButton>(d, "pushButton_cadastrar")->click();
@@ -713,7 +662,7 @@ void TestNovasRuas::rollbackForgetsTheNewNeighbourhood()
                                          QStringLiteral("01449-000"))));
     MessageRecorder boxes;
     CadastrarNovaRua *d = open(QStringLiteral("01449000"));
-    typeFee(QStringLiteral("10"));
+    typeFresh(QStringLiteral("10"));
     child<QPushButton>(d, "pushButton_taxa")->click();
     auto *cadastrar = child<QPushButton>(d, "pushButton_cadastrar");
     {

@@ -5,6 +5,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
 
 namespace {
 
@@ -53,42 +58,9 @@ QString layoutOf(const QSqlRecord &record)
     return out.join(QLatin1Char(' '));
 }
 
-QVariant one(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        qWarning() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
 // A statement fails for as long as this guard lives: a trigger that refuses
 // the rows the condition names.
-class Refuse
-{
-public:
-    Refuse(const QString &table, const QString &event, const QString &condition)
-    {
-        run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse"));
-        m_ok = run(QStringLiteral("CREATE TRIGGER tst_refuse BEFORE %1 ON %2 FOR EACH ROW IF %3 THEN "
-                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused by test'; END IF")
-                       .arg(event, table, condition));
-    }
-    ~Refuse() { run(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse")); }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-};
+using Refuse = TestHelpers::RefuseWrites;
 
 } // namespace
 
@@ -148,7 +120,6 @@ private slots:
 private:
     void loadCatalogue();
     void loadOrders();
-    int countOf(const QString &sql) { return one(sql).toInt(); }
 
     TestDatabase m_db;
 };
@@ -736,13 +707,13 @@ void TestOrderData::atualizaPedidobyCliente()
 
     QVERIFY(QueryUtility::GravaCPFPedido(1, QStringLiteral("12345678909")));
     QVERIFY(QueryUtility::AtualizaPedidoFormaPagto(1, 4));
-    QCOMPARE(one(QStringLiteral("select concat(cpf, ':', pagamento) from pedido")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(cpf, ':', pagamento) from pedido")).toString(),
              QStringLiteral("12345678909:4"));
     QVERIFY(QueryUtility::AtualizarModoPagto(1, 8, QStringLiteral("caio"), 1));
-    QCOMPARE(one(QStringLiteral("select concat(pagamento, user_caixa, id_caixa) from pedido")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(pagamento, user_caixa, id_caixa) from pedido")).toString(),
              QStringLiteral("1caio8"));
     QVERIFY(QueryUtility::GravaStatusPedido(1, 2, 7));
-    QCOMPARE(one(QStringLiteral("select concat(status, ':', id_entrada) from pedido")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(status, ':', id_entrada) from pedido")).toString(),
              QStringLiteral("2:7"));
 }
 
@@ -771,18 +742,18 @@ void TestOrderData::atualizarStatusPedido()
     QVariantList status{4, 8};
     QVariantList ids{1, 3};
     QVERIFY(QueryUtility::AtualizarStatusPedido(&status, &ids));
-    QCOMPARE(one(QStringLiteral("select group_concat(status order by id_pedido) from pedido")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select group_concat(status order by id_pedido) from pedido")).toString(),
              QStringLiteral("4,2,8"));
 
     // Lists that do not pair up are refused before anything is written.
     QVariantList shortStatus{16};
     QVariantList two{1, 2};
     QVERIFY(!QueryUtility::AtualizarStatusPedido(&shortStatus, &two));
-    QCOMPARE(one(QStringLiteral("select group_concat(status order by id_pedido) from pedido")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select group_concat(status order by id_pedido) from pedido")).toString(),
              QStringLiteral("4,2,8"));
 
     // A batch the database refuses is reported as failed.
-    Refuse refuse(QStringLiteral("pedido"), QStringLiteral("UPDATE"), QStringLiteral("NEW.status=16"));
+    Refuse refuse(QStringLiteral("pedido"), Refuse::Update, QStringLiteral("NEW.status=16"));
     QVERIFY(refuse.ok());
     QVariantList finished{16, 16};
     QVERIFY(!QueryUtility::AtualizarStatusPedido(&finished, &two));
@@ -815,8 +786,8 @@ void TestOrderData::cancelbyCorrelation()
                     .arg(status)
                     .arg(now() - ageHours * 3600)));
     QCOMPARE(QueryUtility::CancelbyCorrelation(tag, 8192), result);
-    QCOMPARE(one(QStringLiteral("select status from pedido")).toInt(), finalStatus);
-    QCOMPARE(one(QStringLiteral("select oldstatus from pedido")).toInt(), oldStatus);
+    QCOMPARE(scalar(QStringLiteral("select status from pedido")).toInt(), finalStatus);
+    QCOMPARE(scalar(QStringLiteral("select oldstatus from pedido")).toInt(), oldStatus);
 }
 
 // ---- cart and order inserts ---------------------------------------------------------------
@@ -850,7 +821,7 @@ void TestOrderData::cartRoundTrip()
     QVERIFY(QueryUtility::DeleteIdTable(7, QStringLiteral("cart"), QStringLiteral("id_usuario")));
     QVERIFY(QueryUtility::ReadCart(QStringLiteral("CAIXA1"), &model));
     QCOMPARE(model.rowCount(), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from cart")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from cart")), 1);
 }
 
 void TestOrderData::insertOrderWithLines()
@@ -889,15 +860,15 @@ void TestOrderData::insertOrderWithLines()
     const QJsonDocument stored = QJsonDocument::fromJson(q.value(12).toString().toUtf8());
     QCOMPARE(stored.object().value(QStringLiteral("nome")).toString(), QStringLiteral("José da Conceição"));
     QCOMPARE(q.value(13).toLongLong(), now() + 2400);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(id)), 2);
-    QCOMPARE(one(QStringLiteral("select obs from pedido_detalhe where id_cardapio=2")).toString(),
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(id)), 2);
+    QCOMPARE(scalar(QStringLiteral("select obs from pedido_detalhe where id_cardapio=2")).toString(),
              QStringLiteral("gelada"));
     QCOMPARE(QueryUtility::CheckPedidoMoxaro(55001), 1);
 }
 
 void TestOrderData::insertOrderRolledBack()
 {
-    Refuse refuse(QStringLiteral("pedido_detalhe"), QStringLiteral("INSERT"), QStringLiteral("NEW.qtde=99"));
+    Refuse refuse(QStringLiteral("pedido_detalhe"), Refuse::Insert, QStringLiteral("NEW.qtde=99"));
     QVERIFY(refuse.ok());
     {
         Transaction transaction;
@@ -911,8 +882,8 @@ void TestOrderData::insertOrderRolledBack()
                  0);
         transaction.rollback();
     }
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido")), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 0);
     QCOMPARE(QueryUtility::CheckPedidoMoxaro(55002), 0);
 }
 
@@ -925,21 +896,22 @@ void TestOrderData::insertDetalhe()
     // records why.
     auditoria = true;
     {
-        Refuse refuse(QStringLiteral("pedido_detalhe"), QStringLiteral("INSERT"), QStringLiteral("NEW.qtde=99"));
+        Refuse refuse(QStringLiteral("pedido_detalhe"), Refuse::Insert, QStringLiteral("NEW.qtde=99"),
+                      QStringLiteral("refused by test"));
         QVERIFY(refuse.ok());
         QCOMPARE(QueryUtility::InsertDetalhe({1, 1, 1, 1}, {1, 2, 3, 1}, {1, 2, 3, 4}, {1, 1, 99, 1},
                                              {"", "", "", ""}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
                                              {0, 0, 0, 0}),
                  0);
     }
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe")), 2);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria where descricao like "
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from auditoria where descricao like "
                                     "'QueryUtility::InsertDetalhe:%refused by test%'")),
              1);
 
     // A list shorter than the ids would pair lines with the wrong values.
     QCOMPARE(QueryUtility::InsertDetalhe({1, 1}, {1, 2}, {1, 2}, {1}, {"", ""}, {1, 1}, {1, 1}, {1, 1}, {0, 0}), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 2);
 }
 
 void TestOrderData::insertPedidoTracesNoPersonalData()
@@ -967,19 +939,19 @@ void TestOrderData::auditTrail()
 
     // Off and not forced: nothing at all.
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from auditoria")), 0);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     // Forced (the keep-alive): a row that is gone at once, no file line.
     QueryUtility::gravaAuditoria(QStringLiteral("keepAlive"), true);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from auditoria")), 0);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     // On: the row and one line in the folder; the host name cannot lead the
     // file out of the folder.
     auditoria = true;
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Venda"), false);
-    QCOMPARE(one(QStringLiteral("select concat(hostname, '|', hora, '|', descricao) from auditoria")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(hostname, '|', hora, '|', descricao) from auditoria")).toString(),
              QStringLiteral("caixa/../01|10/03/26 12:00|Fechando Venda"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("caixa_.._01.log")});
     QFile file(QDir(dir.path()).filePath(QStringLiteral("caixa_.._01.log")));
@@ -990,7 +962,7 @@ void TestOrderData::auditTrail()
     logAuditoria = QStringLiteral("relativo");
     QueryUtility::gravaAuditoria(QStringLiteral("Start"), false);
     QVERIFY(!QFile::exists(QStringLiteral("relativo")));
-    QCOMPARE(countOf(QStringLiteral("select count(*) from auditoria")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from auditoria")), 2);
     hostname.clear();
 }
 
@@ -1057,13 +1029,13 @@ void TestOrderData::tableLifecycle()
     QVERIFY(id > 0);
     const int pedido = QueryUtility::checkPedidoMesa(id);
     QVERIFY(pedido > 0);
-    QCOMPARE(one(QStringLiteral("select concat(status, ':', total, ':', user_entrada, ':', horario) from pedido"))
+    QCOMPARE(scalar(QStringLiteral("select concat(status, ':', total, ':', user_entrada, ':', horario) from pedido"))
                  .toString(),
              QStringLiteral("0:0::0"));
     // a number with a current row gets nothing new
     QVERIFY(QueryUtility::criarMesa(nullptr, 4));
-    QCOMPARE(countOf(QStringLiteral("select count(*) from mesa")), 1);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from mesa")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 1);
     QVERIFY(QueryUtility::lerMesasLivres(nullptr, &model));
     QCOMPARE(ints(model, 1), QList<int>{4});
     QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &model, 0));
@@ -1074,7 +1046,7 @@ void TestOrderData::tableLifecycle()
     QVERIFY(QueryUtility::lerMesasLivres(nullptr, &model));
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(QueryUtility::criarMesa(nullptr, 4)); // an open row is current too
-    QCOMPARE(countOf(QStringLiteral("select count(*) from mesa")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from mesa")), 1);
     QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &model, 0));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(cell(model, 0, 1).toInt(), 4);
@@ -1093,7 +1065,7 @@ void TestOrderData::tableLifecycle()
     QVERIFY(QueryUtility::mesaBlock(id, 0, 0, 0));
     QVERIFY(!QueryUtility::mesaServico(id));
     QVERIFY(!QueryUtility::incluiServico(pedido));
-    QCOMPARE(one(QStringLiteral("select couvert from mesa")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select couvert from mesa")).toInt(), 0);
 
     // an order without a table, and ids that do not exist
     QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, id_mesa) values (900, 0)")));
@@ -1109,20 +1081,20 @@ void TestOrderData::tableLifecycle()
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(QueryUtility::criarMesa(nullptr, 4));
     QVERIFY(QueryUtility::checkMesa(4) != id);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from mesa")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from mesa")), 2);
     QVERIFY(QueryUtility::FechaMesa(nullptr, 12345)); // no such row: nothing changed, no failure
 }
 
 void TestOrderData::criarMesaIsAtomic()
 {
     {
-        Refuse refuse(QStringLiteral("pedido"), QStringLiteral("INSERT"), QStringLiteral("NEW.id_mesa>0"));
+        Refuse refuse(QStringLiteral("pedido"), Refuse::Insert, QStringLiteral("NEW.id_mesa>0"));
         QVERIFY(refuse.ok());
         QVERIFY(!QueryUtility::criarMesa(nullptr, 6));
     }
     // No free row was left behind without its order, so the next call prepares
     // the table properly.
-    QCOMPARE(countOf(QStringLiteral("select count(*) from mesa")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from mesa")), 0);
     QVERIFY(QueryUtility::criarMesa(nullptr, 6));
     QVERIFY(QueryUtility::checkPedidoMesa(QueryUtility::checkMesa(6)) > 0);
 
@@ -1133,7 +1105,7 @@ void TestOrderData::criarMesaIsAtomic()
         outer.rollback();
     }
     QCOMPARE(QueryUtility::checkMesa(7), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 1);
 }
 
 void TestOrderData::contaColumn_data()
@@ -1180,8 +1152,8 @@ void TestOrderData::mergeMesa()
     QVERIFY(QueryUtility::mergeMesaV2(20, QStringLiteral("Mesa Cinco"), 45, &idPedido, &comanda));
     QCOMPARE(idPedido, 10);
     QCOMPARE(comanda, t - 30);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido where id_pedido=20")), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=10")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=20")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=10")), 2);
     QSqlQuery q(QStringLiteral("select status, user_entrada, user_entrega, horario, limite, total from pedido"
                                " where id_pedido=10"));
     QVERIFY(q.next());
@@ -1191,20 +1163,20 @@ void TestOrderData::mergeMesa()
     QCOMPARE(q.value(3).toLongLong(), t);
     QCOMPARE(q.value(4).toLongLong(), t);
     QCOMPARE(q.value(5).toDouble(), 45.0);
-    QCOMPARE(one(QStringLiteral("select concat(abertura_mesa, ':', num_pessoas) from mesa where id_mesa=1")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(abertura_mesa, ':', num_pessoas) from mesa where id_mesa=1")).toString(),
              QStringLiteral("%1:1").arg(t));
-    QCOMPARE(one(QStringLiteral("select total from pedido where id_pedido=11")).toDouble(), 99.0); // closed one
+    QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=11")).toDouble(), 99.0); // closed one
 
     // An open table keeps its opening time and people; an order without
     // lines gives batch 0 and only its header goes.
     QVERIFY(QueryUtility::mergeMesaV2(21, QStringLiteral("Mesa Seis"), 10, &idPedido, &comanda));
     QCOMPARE(idPedido, 12);
     QCOMPARE(comanda, qint64(0));
-    QCOMPARE(one(QStringLiteral("select concat(abertura_mesa, ':', num_pessoas) from mesa where id_mesa=3")).toString(),
+    QCOMPARE(scalar(QStringLiteral("select concat(abertura_mesa, ':', num_pessoas) from mesa where id_mesa=3")).toString(),
              QStringLiteral("1000:4"));
-    QCOMPARE(one(QStringLiteral("select total from pedido where id_pedido=12")).toDouble(), 40.0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido where id_pedido=21")), 0);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=12")), 1);
+    QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=12")).toDouble(), 40.0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=21")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=12")), 1);
 }
 
 void TestOrderData::mergeMesaRefusals()
@@ -1225,9 +1197,9 @@ void TestOrderData::mergeMesaRefusals()
     QVERIFY(!QueryUtility::mergeMesaV2(20, QStringLiteral("Sem Pedido"), 45, &idPedido, &comanda));
     // The table's own order is never merged into itself (it would be deleted).
     QVERIFY(!QueryUtility::mergeMesaV2(10, QStringLiteral("Mesa Cinco"), 5, &idPedido, &comanda));
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido")), 2);
-    QCOMPARE(countOf(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=20")), 1);
-    QCOMPARE(one(QStringLiteral("select total from pedido where id_pedido=10")).toDouble(), 5.0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=20")), 1);
+    QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=10")).toDouble(), 5.0);
 }
 
 QTEST_MAIN(TestOrderData)

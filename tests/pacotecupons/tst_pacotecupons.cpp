@@ -34,6 +34,7 @@ using namespace MimeMessage;
 using TestHelpers::child;
 using TestHelpers::column;
 using TestHelpers::count;
+using TestHelpers::readFile;
 using TestHelpers::run;
 
 namespace {
@@ -46,12 +47,6 @@ const QString kSenha = QStringLiteral("senha do e-mail");
 qint64 em(int ano, int mes, int dia, int hora = 12)
 {
     return QDateTime(QDate(ano, mes, dia), QTime(hora, 0)).toSecsSinceEpoch();
-}
-
-QByteArray ler(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList nomesNoZip(const QString &zip)
@@ -231,7 +226,7 @@ void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
     QVERIFY(arquivos.at(1).startsWith(QStringLiteral("CFe352112222")));
 
     // The report lists every coupon row of the month, the missing file too.
-    QString relatorio = QString::fromUtf8(ler(envio() + QStringLiteral("/rel_12_21.csv")));
+    QString relatorio = QString::fromUtf8(readFile(envio() + QStringLiteral("/rel_12_21.csv")));
     QStringList linhas = relatorio.split(QLatin1Char('\n'));
     QCOMPARE(linhas.size(), 6);
     QCOMPARE(linhas.at(0), QStringLiteral("Relatório de cupons fiscais emitidos em 12/2021-") + kLoja);
@@ -265,9 +260,9 @@ void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
                  + QStringLiteral("\n\n\n\n"));
     QCOMPARE(lista.at(1).cabecalhos.value("content-disposition"),
              QByteArray("attachment; filename=\"12_21_Pizzaria__Sao_Joao_.zip\""));
-    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), ler(zip));
+    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), readFile(zip));
     QCOMPARE(lista.at(2).cabecalhos.value("content-disposition"), QByteArray("attachment; filename=\"rel_12_21.csv\""));
-    QCOMPARE(QByteArray::fromBase64(lista.at(2).corpo), ler(envio() + QStringLiteral("/rel_12_21.csv")));
+    QCOMPARE(QByteArray::fromBase64(lista.at(2).corpo), readFile(envio() + QStringLiteral("/rel_12_21.csv")));
 }
 
 void TestPacoteCupons::monthlyRunLeavesUnsafeNamesOut()
@@ -300,7 +295,7 @@ void TestPacoteCupons::monthWithoutCouponsStillGoes()
     SatConfig pacote(nullptr);
     QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
     QVERIFY(QDir(envio() + QStringLiteral("/10_21")).isEmpty());
-    QCOMPARE(QString::fromUtf8(ler(envio() + QStringLiteral("/rel_10_21.csv"))),
+    QCOMPARE(QString::fromUtf8(readFile(envio() + QStringLiteral("/rel_10_21.csv"))),
              QStringLiteral("Relatório de cupons fiscais emitidos em 10/2021-") + kLoja
                  + QStringLiteral("\nData;Valor(R$);Desconto(R$);Total(R$);Arquivo XML\n"));
     QVERIFY(nomesNoZip(envio() + QStringLiteral("/10_21_Pizzaria__Sao_Joao_.zip")).isEmpty());
@@ -349,7 +344,7 @@ void TestPacoteCupons::passwordTypedInTheClearIsScrambled()
     const QString guardada = InstallSettings::value(QStringLiteral("smtp/senha")).toString();
     QVERIFY(!guardada.isEmpty());
     QVERIFY(guardada != kSenha);
-    QVERIFY(!ler(InstallSettings::filePath()).contains(kSenha.toUtf8()));
+    QVERIFY(!readFile(InstallSettings::filePath()).contains(kSenha.toUtf8()));
 }
 
 void TestPacoteCupons::manualCopyOfAChosenMonth()
@@ -372,7 +367,7 @@ void TestPacoteCupons::manualCopyOfAChosenMonth()
     const QList<Parte> lista = partes(semPontos(m_smtp.mensagens().first()), &topo);
     QCOMPARE(lista.size(), 2);
     QVERIFY(texto(lista.at(0)).contains(QStringLiteral("no mês 12/2021 por ")));
-    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), ler(zip));
+    QCOMPARE(QByteArray::fromBase64(lista.at(1).corpo), readFile(zip));
 }
 
 void TestPacoteCupons::manualCopyWithoutAddressSaysSo()

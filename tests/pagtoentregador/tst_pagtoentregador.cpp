@@ -24,6 +24,7 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::run;
 using TestHelpers::scalar;
@@ -36,11 +37,6 @@ constexpr int kAna = 20;
 constexpr int kMariana = 21;
 constexpr int kZeca = 22;
 
-QString label(QWidget *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
-}
-
 QPushButton *pagar(PagtoEntregador *d)
 {
     return child<QPushButton>(d, "pushButton_pagamento");
@@ -50,13 +46,9 @@ QPushButton *pagar(PagtoEntregador *d)
 void escolhe(PagtoEntregador *d, const QString &nome)
 {
     auto *view = child<QTableView>(d, "tableView_entregador");
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 1).data().toString() == nome) {
-            emit view->clicked(m->index(r, 1));
-            return;
-        }
-    QFAIL(qPrintable(QStringLiteral("no courier %1").arg(nome)));
+    const QModelIndex cell = TestHelpers::rowWith(view, 1, nome);
+    QVERIFY2(cell.isValid(), qPrintable(QStringLiteral("no courier %1").arg(nome)));
+    emit view->clicked(cell);
 }
 
 void pedido(int id, int entregador, const QString &userEntrega, const QString &entrada, double entrega, int status,

@@ -62,19 +62,10 @@ void taxaCartao(const QString &valor)
     }
 }
 
-QString label(QWidget *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
-}
-
 // Chooses an item of the waiter box as the operator does.
 void escolher(PagtoGarcom &d, int id)
 {
-    auto *combo = child<QComboBox>(&d, "comboBox_garcom");
-    const int index = combo->findData(id);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    chooseData(child<QComboBox>(&d, "comboBox_garcom"), id);
 }
 
 struct Pagamento {

@@ -26,9 +26,12 @@
 #include <QTimer>
 #include <QtTest>
 
+using TestHelpers::activate;
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
+using TestHelpers::sorted;
 
 namespace {
 constexpr int kShop = 7;
@@ -38,42 +41,10 @@ const QString kSite = QStringLiteral("https://loja.exemplo");
 const QString kStatusPath = QStringLiteral("/prj/api/itens/statusbypdv");
 const QString kLotePath = QStringLiteral("/m/catalog/v1.0/merchants/m1/products/status");
 
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-void activate(QComboBox *combo, const QString &text)
-{
-    const int i = combo->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    combo->setCurrentIndex(i);
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
-}
-
 // Selects cells of a list: each pair is a shop code (its first row) and a column.
 void selectCells(QTableView *view, const QList<QPair<QString, int>> &cells)
 {
-    view->selectionModel()->clearSelection();
-    const QAbstractItemModel *m = view->model();
-    for (const auto &c : cells) {
-        QModelIndex cell;
-        for (int r = 0; r < m->rowCount() && !cell.isValid(); ++r)
-            if (m->index(r, 1).data().toString() == c.first)
-                cell = m->index(r, c.second);
-        QVERIFY2(cell.isValid(), qPrintable(c.first));
-        view->selectionModel()->select(cell, QItemSelectionModel::Select);
-    }
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
+    TestHelpers::selectCells(view, 1, cells);
 }
 
 QStringList codes(QTableView *view)

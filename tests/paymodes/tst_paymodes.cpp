@@ -12,6 +12,7 @@
 #include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
 
 #include <QComboBox>
@@ -30,31 +31,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::child;
+using TestHelpers::chooseData;
+using TestHelpers::typeFresh;
+
 namespace {
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning() << "no widget" << name;
-    return w;
-}
-
 QPushButton *button(QObject *parent, const char *name) { return child<QPushButton>(parent, name); }
-
-// Types text on the keypad (digits and '.') and presses Enter.
-void typeOnKeypad(const QString &text)
-{
-    whenModal<Keypad>([text](Keypad *pad) {
-        button(pad, "pushButtonKeyAC")->click();
-        for (const QChar c : text) {
-            const QString name = c == QLatin1Char('.') ? QStringLiteral("pushButtonKeyDot")
-                                                       : QStringLiteral("pushButtonKey") + c;
-            pad->findChild<QPushButton *>(name)->click();
-        }
-        button(pad, "pushButtonKeyEnter")->click();
-    });
-}
 
 void clickRow(QAbstractItemView *view, int row, int column = 1)
 {
@@ -69,13 +51,6 @@ void doubleClickRow(QAbstractItemView *view, int row, int column = 0)
     QMetaObject::invokeMethod(view, "doubleClicked", Q_ARG(QModelIndex, index));
 }
 
-void chooseData(QComboBox *combo, const QVariant &data)
-{
-    const int i = combo->findData(data);
-    QVERIFY2(i >= 0, qPrintable(data.toString()));
-    combo->setCurrentIndex(i);
-    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, i));
-}
 } // namespace
 
 class TestPayModes : public QObject
@@ -330,7 +305,7 @@ void TestPayModes::brandSaveLoadAndStatus()
     child<QLineEdit>(&d, "lineEdit_flag")->setText(QStringLiteral("Visa"));
     child<QLineEdit>(&d, "lineEdit_flag_pos")->setText(QStringLiteral("4"));
     tags->setCurrentIndex(tags->findData(QStringLiteral("VIS")));
-    typeOnKeypad(QStringLiteral("2.5"));
+    typeFresh(QStringLiteral("2.5"));
     button(&d, "pushButton_taxa")->click();
     QCOMPARE(button(&d, "pushButton_taxa")->text(), QStringLiteral("2.50"));
     button(&d, "pushButton_flagok")->click();
@@ -484,10 +459,9 @@ void TestPayModes::brandFileImportAllOrNothing()
              QStringLiteral("A1@1,A2@2"));
 
     // The second insert fails: the first one goes as well.
-    QSqlQuery trigger;
-    QVERIFY2(trigger.exec("create trigger falha_bandeira before insert on bandeira_cartaocredito for each row"
-                          " if new.nomebandeira = 'FALHA' then signal sqlstate '45000'; end if"),
-             qPrintable(trigger.lastError().text()));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("bandeira_cartaocredito"), TestHelpers::RefuseWrites::Insert,
+                                     QStringLiteral("new.nomebandeira = 'FALHA'"));
+    QVERIFY(refuse.ok());
     QStandardItemModel bad;
     bad.appendRow({new QStandardItem("B1"), new QStandardItem("Boa")});
     bad.appendRow({new QStandardItem("B2"), new QStandardItem("FALHA")});
@@ -508,7 +482,7 @@ void TestPayModes::brandFileImportAllOrNothing()
         button(&screen, "pushButton_lerCSV")->click();
     }
     button(&screen, "pushButton_importarDados")->click();
-    QVERIFY(m_db.exec("drop trigger falha_bandeira"));
+    refuse.drop();
     QCOMPARE(messages.texts(), QStringList{"erro na gravação de dados!"});
     QCOMPARE(messages.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(count("bandeira_cartaocredito"), 2);
@@ -621,7 +595,7 @@ void TestPayModes::splitThreeWays()
     chooseData(modos, 2);
     QVERIFY(bandeiras->isEnabled());
     bandeiras->setCurrentIndex(bandeiras->findData(22));
-    typeOnKeypad(QStringLiteral("33.33"));
+    typeFresh(QStringLiteral("33.33"));
     button(&d, "pushButton_valor")->click();
     QCOMPARE(button(&d, "pushButton_valor")->text(), QStringLiteral("R$33.33"));
     button(&d, "pushButton_inserir")->click();
@@ -632,9 +606,9 @@ void TestPayModes::splitThreeWays()
     QVERIFY(!bandeiras->isEnabled());
     QCOMPARE(bandeiras->currentIndex(), 0);
     for (int i = 0; i < 2; ++i) {
-        typeOnKeypad(QStringLiteral("33.33"));
+        typeFresh(QStringLiteral("33.33"));
         button(&d, "pushButton_valor")->click();
-        typeOnKeypad(QStringLiteral("50"));
+        typeFresh(QStringLiteral("50"));
         button(&d, "pushButton_troco")->click();
         QCOMPARE(button(&d, "pushButton_troco")->text(), QStringLiteral("R$50.00"));
         button(&d, "pushButton_inserir")->click();
@@ -680,7 +654,7 @@ void TestPayModes::splitRefusals()
 
     // A typed value above the remainder is refused by the value key.
     messages.clear();
-    typeOnKeypad(QStringLiteral("60"));
+    typeFresh(QStringLiteral("60"));
     button(&d, "pushButton_valor")->click();
     QCOMPARE(messages.texts(), QStringList{"Valor digitado superior ao restante!"});
     QCOMPARE(messages.titles(), QStringList{"Valor Incorreto"});
@@ -696,7 +670,7 @@ void TestPayModes::splitRemoveRow()
     DividirPagamento d;
     d.SetValues(30.0f);
     chooseData(child<QComboBox>(&d, "comboBox_modopagto"), 1);
-    typeOnKeypad(QStringLiteral("10"));
+    typeFresh(QStringLiteral("10"));
     button(&d, "pushButton_valor")->click();
     button(&d, "pushButton_inserir")->click();
     button(&d, "pushButton_inserir")->click();
@@ -721,7 +695,7 @@ void TestPayModes::splitFrameCloseHandsBackNothing()
         d.SetValues(40.0f);
         chooseData(child<QComboBox>(&d, "comboBox_modopagto"), 1);
         if (!whole) {
-            typeOnKeypad(QStringLiteral("15"));
+            typeFresh(QStringLiteral("15"));
             button(&d, "pushButton_valor")->click();
         }
         button(&d, "pushButton_inserir")->click();
@@ -804,7 +778,7 @@ void TestPayModes::instalmentTypedDownPayment()
     d.SetValue(nullptr, 100.0f, 0);
     child<QRadioButton>(&d, "radioButton_comentrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
-    typeOnKeypad(QStringLiteral("40"));
+    typeFresh(QStringLiteral("40"));
     button(&d, "pushButton_entrada")->click();
     QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("40.00+2x30.00"));
     QCOMPARE(button(&d, "pushButton_entrada")->text(), QStringLiteral("R$ 40.00"));
@@ -839,7 +813,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
     d.SetValue(nullptr, 100.0f, 0);
     child<QRadioButton>(&d, "radioButton_comentrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
-    typeOnKeypad(typed);
+    typeFresh(typed);
     button(&d, "pushButton_entrada")->click();
     if (countChangedAfter)
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(4);

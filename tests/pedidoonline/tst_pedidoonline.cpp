@@ -12,6 +12,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/password.h"
 
 #include <QCheckBox>
@@ -29,50 +30,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::child;
+using TestHelpers::column;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
 namespace {
 const QDateTime kNow(QDate(2022, 3, 5), QTime(14, 0, 0));
 const qint64 kT = kNow.toSecsSinceEpoch();
 const QString kHost = QStringLiteral("caixa1");
 
 enum User { Gerente = 2, Caixa = 3, Operador = 5 };
-
-template <typename T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
-}
-
-bool exec(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        qWarning() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q;
-    if (!q.exec(sql))
-        qWarning() << sql << q.lastError().text();
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
 
 int orderStatus(int id)
 {
@@ -102,8 +70,8 @@ void addOrder(int id, int status, const QString &origem, const QString &correlat
     q.bindValue(QStringLiteral(":dados"), dadosUser);
     q.bindValue(QStringLiteral(":old"), oldstatus);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-    QVERIFY(exec(QStringLiteral("insert into formapagto (id_pedido, valor, modopagto) values (%1, 70, 32)").arg(id)));
-    QVERIFY(exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, comanda)"
+    QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, modopagto) values (%1, 70, 32)").arg(id)));
+    QVERIFY(run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, comanda)"
                                 " values (%1, 1, 100, 1, 30, 2, 7), (%1, 2, 100, 1, 40, 2, 7)")
                      .arg(id)));
 }
@@ -246,9 +214,9 @@ void TestPedidoOnline::init()
                         QStringLiteral("transferencia"), QStringLiteral("fila_impressao"), QStringLiteral("config"),
                         QStringLiteral("impressoras"), QStringLiteral("lugar_prt"), QStringLiteral("mesa"),
                         QStringLiteral("cart")}));
-    QVERIFY(exec(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
                                 " fabricante) values (1, 'online1', 'Online', 'caixa1', '/dev/null', 0)")));
-    QVERIFY(exec(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (10, 'caixa1', 1)")));
+    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (10, 'caixa1', 1)")));
     Workstation::setHostName(kHost);
     ifood_hostname = hostname = kHost;
     config = 0;
@@ -464,9 +432,9 @@ void TestPedidoOnline::copiesByNumVias()
 void TestPedidoOnline::serviceTableOrderMerged()
 {
     NumVias = 2;
-    QVERIFY(exec(QStringLiteral("insert into mesa (id_mesa, num_mesa, abertura_mesa, fechamento_mesa) values (40, 5, %1, 0)")
+    QVERIFY(run(QStringLiteral("insert into mesa (id_mesa, num_mesa, abertura_mesa, fechamento_mesa) values (40, 5, %1, 0)")
                      .arg(kT - 3600)));
-    QVERIFY(exec(QStringLiteral("insert into pedido (id_pedido, status, id_mesa, total, horario) values (600, 1, 40, 20, %1)")
+    QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, id_mesa, total, horario) values (600, 1, 40, 20, %1)")
                      .arg(kT - 3600)));
     addOrder(601, 128, QStringLiteral("MOXARO"), QStringLiteral("888"), kT - 60, QString(),
              QStringLiteral(R"({"mesa":"5","nome_user":"Ana"})"));
@@ -495,7 +463,7 @@ void TestPedidoOnline::serviceTableOrderMerged()
     // With one copy a table order queues nothing; "0" is an ordinary order.
     NumVias = 1;
     listaMsg.clear();
-    QVERIFY(exec(QStringLiteral("delete from fila_impressao")));
+    QVERIFY(run(QStringLiteral("delete from fila_impressao")));
     addOrder(602, 128, QStringLiteral("MOXARO"), QStringLiteral("889"), kT - 60, QString(),
              QStringLiteral(R"({"mesa":"0"})"));
     {
@@ -525,8 +493,8 @@ void TestPedidoOnline::serviceTableMustExist()
     QVERIFY(listaMsg.isEmpty());
 
     // A table that exists, refused by the cashier: nothing changes either.
-    QVERIFY(exec(QStringLiteral("insert into mesa (id_mesa, num_mesa, fechamento_mesa) values (41, 5, 0)")));
-    QVERIFY(exec(QStringLiteral("update pedido set dadosUser='{\"mesa\":5}' where id_pedido=610")));
+    QVERIFY(run(QStringLiteral("insert into mesa (id_mesa, num_mesa, fechamento_mesa) values (41, 5, 0)")));
+    QVERIFY(run(QStringLiteral("update pedido set dadosUser='{\"mesa\":5}' where id_pedido=610")));
     rec.clear();
     rec.answerNao();
     {

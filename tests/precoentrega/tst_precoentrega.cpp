@@ -28,21 +28,15 @@ QString fees()
 
 QStringList listed(PrecoEntrega *d)
 {
-    QStringList out = modelColumn(*child<QTableView>(d, "tableView_entrega")->model(), 3);
-    out.sort();
-    return out;
+    return TestHelpers::sorted(modelColumn(*child<QTableView>(d, "tableView_entrega")->model(), 3));
 }
 
 void choose(PrecoEntrega *d, const QString &bairro)
 {
     auto *view = child<QTableView>(d, "tableView_entrega");
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 3).data().toString() == bairro) {
-            emit view->activated(m->index(r, 3));
-            return;
-        }
-    QFAIL(qPrintable(bairro));
+    const QModelIndex cell = TestHelpers::rowWith(view, 3, bairro);
+    QVERIFY2(cell.isValid(), qPrintable(bairro));
+    emit view->activated(cell);
 }
 } // namespace
 

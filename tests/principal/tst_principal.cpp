@@ -46,6 +46,7 @@
 #include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/password.h"
 
 #include <QCheckBox>
@@ -63,6 +64,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+
+using TestHelpers::answerPassWord;
 
 namespace {
 const QString kHost = QStringLiteral("balcao02");
@@ -224,17 +227,6 @@ private:
     int m_runs = 0;
 };
 
-void answerPassWord(PassWord *dialog, const QString &who, const QString &pass)
-{
-    if (who.isEmpty()) {
-        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
-        return;
-    }
-    auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
-    combo->setCurrentIndex(combo->findText(who));
-    dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(pass);
-    dialog->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
-}
 } // namespace
 
 class TestPrincipal : public QObject

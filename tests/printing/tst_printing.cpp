@@ -17,6 +17,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/prtnamedelegate.h"
 #include "widgets/delegates/spinboxdelegate.h"
@@ -41,16 +42,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-template <typename T>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("widget %s not found", name);
-    return w;
-}
+using TestHelpers::child;
+using TestHelpers::column;
+using Refuse = TestHelpers::RefuseWrites;
 
+namespace {
 QString configValue(int tag)
 {
     QString value;
@@ -58,16 +54,6 @@ QString configValue(int tag)
     return value;
 }
 
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery query;
-    if (!query.exec(sql))
-        qWarning() << sql << query.lastError().text();
-    while (query.next())
-        out << query.value(0).toString();
-    return out;
-}
 } // namespace
 
 class TestPrinting : public QObject
@@ -982,14 +968,13 @@ void TestPrinting::registryFailedSaveIsReported()
     MessageRecorder messages;
     Impressoras dlg;
     dlg.SetValues(nullptr);
-    m_db.exec(QStringLiteral("drop trigger if exists tst_prt_refuse"));
-    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_prt_refuse before insert on impressoras for each row"
-                                     " signal sqlstate '45000' set message_text='recusado'")));
+    Refuse refuse(QStringLiteral("impressoras"), Refuse::Insert);
+    QVERIFY(refuse.ok());
     auto *name = child<QLineEdit>(&dlg, "lineEdit_printername");
     name->setText(QStringLiteral("Cozinha"));
     child<QLineEdit>(&dlg, "lineEdit_hostname")->setText(QStringLiteral("caixa1"));
     child<QPushButton>(&dlg, "pushButton_salvar")->click();
-    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_prt_refuse")));
+    refuse.drop();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro ao gravar a impressora!")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Atualizar Impressoras")});
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from impressoras")).toInt(), 0);
@@ -1281,19 +1266,16 @@ void TestPrinting::brokerSaveIsWholeOrNothing()
     Impressoras dlg;
     dlg.SetValues(nullptr);
     QVERIFY(!child<QRadioButton>(&dlg, "radioButton_broker")->isEnabled());
-    m_db.exec(QStringLiteral("drop trigger if exists tst_cfg_refuse"));
     // The password, written last, is refused: the four tags before it must not stay.
-    QVERIFY(QSqlQuery().exec(QStringLiteral("create trigger tst_cfg_refuse before insert on config for each row"
-                                            " begin if new.tag = %1 then"
-                                            " signal sqlstate '45000' set message_text='recusado'; end if; end")
-                                 .arg(int(ConfigTag::BrokerPass))));
+    Refuse refuse(QStringLiteral("config"), Refuse::Insert, QStringLiteral("new.tag = %1").arg(int(ConfigTag::BrokerPass)));
+    QVERIFY(refuse.ok());
     child<QLineEdit>(&dlg, "lineEdit_brokerserver")->setText(QStringLiteral("10.0.0.5"));
     child<QLineEdit>(&dlg, "lineEdit_brokerport")->setText(QStringLiteral("5672"));
     child<QLineEdit>(&dlg, "lineEdit_virtualhost")->setText(QStringLiteral("/loja"));
     child<QLineEdit>(&dlg, "lineEdit_brokeruser")->setText(QStringLiteral("loja"));
     child<QLineEdit>(&dlg, "lineEdit_brokerpass")->setText(QStringLiteral("s3gredo"));
     child<QPushButton>(&dlg, "pushButton_save")->click();
-    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_cfg_refuse")));
+    refuse.drop();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Broker Config")});
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from config where tag between 35 and 39")).toInt(), 0);

@@ -30,22 +30,14 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::column;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
-QString label(QWidget *d, const char *name)
-{
-    return child<QLabel>(d, name)->text();
-}
-
-void click(QWidget *d, const char *name)
-{
-    child<QPushButton>(d, name)->click();
-}
-
 void procura(ProcurarCliente *d, const QString &texto)
 {
     child<QLineEdit>(d, "lineEdit_procurarcliente")->setText(texto);
@@ -412,12 +404,7 @@ void TestProcuraCliente::blockRefusals()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Escolha o cliente!")});
 
     // MARIANA is blocked already.
-    auto rowOf = [usuarios](const QString &nome) {
-        for (int r = 0; r < usuarios->model()->rowCount(); ++r)
-            if (usuarios->model()->index(r, 1).data().toString() == nome)
-                return usuarios->model()->index(r, 1);
-        return QModelIndex();
-    };
+    auto rowOf = [usuarios](const QString &nome) { return TestHelpers::rowWith(usuarios, 1, nome); };
     boxes.clear();
     emit usuarios->doubleClicked(rowOf(QStringLiteral("MARIANA")));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Cliente já está bloqueado!")});

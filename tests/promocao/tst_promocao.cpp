@@ -34,9 +34,12 @@
 #include <QTimer>
 #include <QtTest>
 
+using TestHelpers::activate;
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
+using TestHelpers::typeFresh;
 
 namespace {
 constexpr int kShop = 7;
@@ -50,14 +53,6 @@ const QString kErroOnline = QStringLiteral("Erro na atualização do site online
 enum Preco { Calabresa = 1, Mussarela = 2, Chocolate = 3, Refri = 4, Lagosta = 5 };
 constexpr int kCardapioRefri = 14;
 
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 // The next date dialog takes this day.
 void pickDay(const QDate &day)
 {
@@ -67,23 +62,11 @@ void pickDay(const QDate &day)
     });
 }
 
-void activate(QComboBox *combo, const QString &text)
-{
-    const int i = combo->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    combo->setCurrentIndex(i);
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
-    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
-}
-
 // The view's index of the row with this shop code in column 4.
 QModelIndex cellOf(QTableView *view, const QString &codigo, int column)
 {
-    const QAbstractItemModel *m = view->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 4).data().toString() == codigo)
-            return m->index(r, column);
-    return QModelIndex();
+    const QModelIndex key = TestHelpers::rowWith(view, 4, codigo);
+    return key.sibling(key.row(), column);
 }
 
 void clickRow(QTableView *view, const QString &codigo, int column = 5)
@@ -96,19 +79,12 @@ void clickRow(QTableView *view, const QString &codigo, int column = 5)
 
 void selectCells(QTableView *view, const QList<QPair<QString, int>> &cells)
 {
-    view->selectionModel()->clearSelection();
-    for (const auto &c : cells) {
-        const QModelIndex cell = cellOf(view, c.first, c.second);
-        QVERIFY2(cell.isValid(), qPrintable(c.first));
-        view->selectionModel()->select(cell, QItemSelectionModel::Select);
-    }
+    TestHelpers::selectCells(view, 4, cells);
 }
 
 QStringList codes(QTableView *view)
 {
-    QStringList out = TestHelpers::modelColumn(*view->model(), 4);
-    out.sort();
-    return out;
+    return TestHelpers::sorted(TestHelpers::modelColumn(*view->model(), 4));
 }
 
 qint64 secs(const QDate &d, const QTime &t)
@@ -128,20 +104,9 @@ float precoNaVenda(int idPreco, const QDateTime &quando, float normal)
 {
     Clock::set(quando);
     float valor = normal;
-    if (!QueryUtility::lerItemHappyHour(idPreco, &valor))
-        qWarning() << "lerItemHappyHour falhou";
+    // Outside a happy hour the price stays the normal one.
+    (void)QueryUtility::lerItemHappyHour(idPreco, &valor);
     return valor;
-}
-
-// Types on the next keypad, after clearing what it was preset with.
-void typeAnew(const QString &keys, bool enter = true)
-{
-    whenModal<Keypad>([keys, enter](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys, enter);
-        if (!enter)
-            pad->close();
-    });
 }
 
 void tick(QCheckBox *box, bool on)
@@ -475,7 +440,7 @@ void TestPromocao::saveQuantityPromotion()
     child<QPushButton>(&dialog, "pushButton_ini")->click();
     child<QTimeEdit>(&dialog, "timeEdit_promoIni")->setTime(QTime(11, 0));
     child<QTimeEdit>(&dialog, "timeEdit_promoFim")->setTime(QTime(15, 0));
-    typeAnew(QStringLiteral("8"));
+    typeFresh(QStringLiteral("8"));
     child<QPushButton>(&dialog, "pushButton_preco")->click();
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8.00"));
     child<QSpinBox>(&dialog, "spinBox")->setValue(3);
@@ -776,11 +741,11 @@ void TestPromocao::happyHourPriceEdit()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Clique na coluna do valor de Happy Hour para alterar!!!")});
     boxes.clear();
     // The same price again writes and sends nothing.
-    typeAnew(QStringLiteral("35"));
+    typeFresh(QStringLiteral("35"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(m_server.requests().size(), 0);
-    typeAnew(QStringLiteral("1234.5"));
+    typeFresh(QStringLiteral("1234.5"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Gravação de dados Ok!")});
     QCOMPARE(scalar(QStringLiteral("select promocao from preco where id_preco=1")).toDouble(), 1234.5);
@@ -792,7 +757,7 @@ void TestPromocao::happyHourPriceEdit()
 
     boxes.clear();
     m_server.setReply(QStringLiteral("/prj/api/itens/pricehh/7"), json("", 500));
-    typeAnew(QStringLiteral("36"));
+    typeFresh(QStringLiteral("36"));
     emit view->doubleClicked(cellOf(view, QStringLiteral("P1"), 9));
     QCOMPARE(boxes.texts(), QStringList{kErroOnline});
     QCOMPARE(scalar(QStringLiteral("select promocao from preco where id_preco=1")).toDouble(), 36.0);
@@ -964,7 +929,7 @@ void TestPromocao::freeDeliveryFirstOpening()
     QVERIFY(tagValue(ConfigTag::FreteGratisInicio).isEmpty());
     QVERIFY(tagValue(ConfigTag::FreteGratisMinimo).isEmpty());
     // Closing the keypad without Enter still stores the minimum shown.
-    typeAnew(QStringLiteral("5"), false);
+    typeFresh(QStringLiteral("5"), false);
     child<QPushButton>(&dialog, "pushButton_valEntrGratis")->click();
     QCOMPARE(tagValue(ConfigTag::FreteGratisMinimo), QStringLiteral("10000.00"));
     QCOMPARE(boxes.count(), 0);
@@ -983,7 +948,7 @@ void TestPromocao::freeDeliveryWindowAtSale()
         child<QTimeEdit>(&dialog, "timeEdit_entrIni")->setTime(QTime(18, 0));
         child<QTimeEdit>(&dialog, "timeEdit_entrFim")->setTime(QTime(23, 0));
         tick(child<QCheckBox>(&dialog, "checkBox_entrGrter"), true);
-        typeAnew(QStringLiteral("50"));
+        typeFresh(QStringLiteral("50"));
         child<QPushButton>(&dialog, "pushButton_valEntrGratis")->click();
         QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 50.00"));
         QCOMPARE(boxes.count(), 0);
@@ -1190,10 +1155,8 @@ void TestPromocao::removeHoliday()
     open(dialog, 3);
     auto *view = child<QTableView>(&dialog, "tableView_feriado");
     auto rowOf = [view](const QString &descricao) {
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            if (view->model()->index(r, 2).data().toString() == descricao)
-                return view->model()->index(r, 1);
-        return QModelIndex();
+        const QModelIndex cell = TestHelpers::rowWith(view, 2, descricao);
+        return cell.sibling(cell.row(), 1);
     };
     boxes.answerNao();
     emit view->doubleClicked(rowOf(QStringLiteral("Ano Novo")));

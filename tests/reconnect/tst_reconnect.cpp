@@ -10,6 +10,7 @@
 #include "sales/gravadorvenda.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -18,21 +19,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::scalar;
+
 namespace {
 const QString kHost = QStringLiteral("caixa01");
 const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
 const qint64 kT = kNow.toSecsSinceEpoch();
 constexpr int kUser = 7;
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return QVariant();
-    }
-    return q.value(0);
-}
 
 bool addCart(int idCardapio, float preco, qint64 hora)
 {

@@ -19,6 +19,7 @@
 #include "printing/receipts.h"
 #include "shell/printspooler.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::run;
+
 namespace {
 // Fixed moment of every test: 10 March 2026, 19:05 local time.
 const QDateTime kNow(QDate(2026, 3, 10), QTime(19, 5));
@@ -40,16 +43,6 @@ const QString kHost = QStringLiteral("caixa-teste");
 constexpr int kModelo = PrtModel::EpsonTMT20;
 
 QString sourceDir() { return QStringLiteral(GESTAO_SOURCE_DIR "/tests/renderers/"); }
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        qWarning().noquote() << sql << q.lastError().text();
-        return false;
-    }
-    return true;
-}
 
 bool runAll(const QStringList &statements)
 {

@@ -44,7 +44,9 @@
 
 #include <memory>
 
+using TestHelpers::activate;
 using TestHelpers::child;
+using TestHelpers::label;
 
 namespace {
 const QString kBotToken = QStringLiteral("123456:AAbb-cc_DD");
@@ -55,11 +57,6 @@ const QDate kHoje(2026, 3, 31);
 qint64 t(int mes, int dia, int h, int m = 0, int s = 0)
 {
     return QDateTime(QDate(2026, mes, dia), QTime(h, m, s)).toSecsSinceEpoch();
-}
-
-QString texto(QObject *dialog, const char *label)
-{
-    return child<QLabel>(dialog, label)->text();
 }
 
 // Answers the next date picker with the given day.
@@ -77,15 +74,6 @@ void periodo(AnaliseVendas &a, const QDate &de, const QDate &ate)
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     escolheData(ate);
     child<QPushButton>(&a, "pushButton_dataFinal")->click();
-}
-
-void escolhe(QComboBox *box, const QString &textoItem)
-{
-    const int i = box->findText(textoItem);
-    QVERIFY2(i >= 0, qPrintable(textoItem));
-    box->setCurrentIndex(i);
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, i));
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, textoItem));
 }
 
 void clicaAba(AnaliseVendas &a, int indice)
@@ -324,8 +312,8 @@ void TestReports::openingFillsCombosAndPeriod()
     QCOMPARE(itens("comboBox_tipo"), (QStringList{"Tipos", "BEBIDAS", "Pastéis/../Doces", "PIZZAS"}));
     QVERIFY(child<QRadioButton>(&a, "radioButton_menosVendidos")->isChecked());
     // Today: only the last order of the month.
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("   25.00"));
 
     // Without a bot token the three send buttons of the first tabs go.
     TokenTelegram.clear();
@@ -375,13 +363,13 @@ void TestReports::orderListFilters()
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     if (!combo.isEmpty())
-        escolhe(child<QComboBox>(&a, qPrintable(combo)), item);
+        activate(child<QComboBox>(&a, qPrintable(combo)), item);
     QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
-    QCOMPARE(texto(&a, "label_total_selecao"), selecao);
-    QCOMPARE(texto(&a, "label_perc_selecao"), percentual);
+    QCOMPARE(label(&a, "label_total_selecao"), selecao);
+    QCOMPARE(label(&a, "label_perc_selecao"), percentual);
     // The all-orders row does not move with the filters.
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("7"));
-    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("  337.00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  337.00"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -396,15 +384,15 @@ void TestReports::allOrderTotalsAndRevenue()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(texto(&a, "label_total_desconto"), QStringLiteral("   30.00"));
-    QCOMPARE(texto(&a, "label_total_entregas"), QStringLiteral("    5.00"));
-    QCOMPARE(texto(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
-    QCOMPARE(texto(&a, "label_totalfaturamento"), QStringLiteral("R$277.00"));
-    QCOMPARE(texto(&a, "label_ifood"), QStringLiteral("R$    15.00"));
-    QCOMPARE(texto(&a, "label_pagtoifood"), QStringLiteral("R$    60.00"));
-    QCOMPARE(texto(&a, "label_totalifood"), QStringLiteral("R$    75.00"));
+    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("   30.00"));
+    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("    5.00"));
+    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
+    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$277.00"));
+    QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$    15.00"));
+    QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$    60.00"));
+    QCOMPARE(label(&a, "label_totalifood"), QStringLiteral("R$    75.00"));
     // Before the "Faturamento" tab was refreshed: no bills or expenses yet.
-    QCOMPARE(texto(&a, "label_faturamento"), QStringLiteral("R$   292.00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   292.00"));
 
     auto *modos = child<QTableView>(&a, "tableView_faturamento")->model();
     QStringList porModo;
@@ -419,9 +407,9 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(cartoes->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Líquido (R$)"));
 
     clicaAba(a, 3);
-    QCOMPARE(texto(&a, "label_despesas"), QStringLiteral("R$ 100.00"));
-    QCOMPARE(texto(&a, "label_contaspagas"), QStringLiteral("R$ 50.00"));
-    QCOMPARE(texto(&a, "label_faturamento"), QStringLiteral("R$   142.00"));
+    QCOMPARE(label(&a, "label_despesas"), QStringLiteral("R$ 100.00"));
+    QCOMPARE(label(&a, "label_contaspagas"), QStringLiteral("R$ 50.00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   142.00"));
     QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
                                           QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
              QStringLiteral("540.00"));
@@ -440,10 +428,10 @@ void TestReports::orderListSumsEveryRow()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 5, 10), QDate(2026, 5, 10));
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("300"));
-    QCOMPARE(texto(&a, "label_total_selecao"), QStringLiteral("  330.00"));
-    QCOMPARE(texto(&a, "label_total_diario"), QStringLiteral("  330.00"));
-    QCOMPARE(texto(&a, "label_perc_selecao"), QStringLiteral("100.00%"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("300"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("  330.00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  330.00"));
+    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100.00%"));
 }
 
 void TestReports::startAfterEndWarnsAndFindsNothing()
@@ -459,7 +447,7 @@ void TestReports::startAfterEndWarnsAndFindsNothing()
     escolheData(QDate(2026, 3, 2));
     child<QPushButton>(&a, "pushButton_dataFinal")->click();
     QCOMPARE(a.periodoInicio(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 0)));
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("3"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("3"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -471,8 +459,8 @@ void TestReports::endButtonTakesTheWholeLastDay()
     periodo(a, QDate(2026, 3, 31), QDate(2026, 3, 31));
     QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
     // The order of 23:59:30 belongs to the day.
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(texto(&a, "label_total_selecao"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("   25.00"));
 }
 
 void TestReports::faturamentoTabRunsTheReportOnce()
@@ -491,14 +479,14 @@ void TestReports::faturamentoTabRunsTheReportOnce()
     escolheData(QDate(2026, 3, 3));
     child<QPushButton>(&a, "pushButton_dataInicial")->click(); // a period change while shown
     QCOMPARE(a.relatoriosExecutados(), antes + 1);
-    QCOMPARE(texto(&a, "label_qtde_diario"), QStringLiteral("4"));
-    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(4 pedidos)"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("4"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(4 pedidos)"));
     // The averages on this tab follow the period, whichever tab came before.
     clicaAba(a, 2);
     escolheData(QDate(2026, 3, 9));
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     clicaAba(a, 3);
-    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
 }
 
 // ---- daily totals ----------------------------------------------------------------------------
@@ -751,11 +739,11 @@ void TestReports::itemsTabShowsClassesAndChart()
     QVERIFY(tabela->isColumnHidden(6));
     QCOMPARE(tabela->item(0, 0)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::A).lighter(170));
     QCOMPARE(tabela->item(3, 5)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::B).lighter(170));
-    QCOMPARE(texto(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
-    QCOMPARE(texto(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
-    QCOMPARE(texto(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
-    QCOMPARE(texto(&a, "label_totalA"), QStringLiteral("  R$165.00"));
-    QCOMPARE(texto(&a, "label_totalB"), QStringLiteral("   R$22.00"));
+    QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
+    QCOMPARE(label(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
+    QCOMPARE(label(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
+    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("  R$165.00"));
+    QCOMPARE(label(&a, "label_totalB"), QStringLiteral("   R$22.00"));
     auto *grafico = a.findChild<GraficoCurvaAbc *>(QStringLiteral("widget_curvaAbc"));
     QVERIFY(grafico);
     QCOMPARE(grafico->barras(), 5);
@@ -764,7 +752,7 @@ void TestReports::itemsTabShowsClassesAndChart()
     // A period without sales empties the list and keeps the class labels.
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
     QCOMPARE(tabela->rowCount(), 0);
-    QCOMPARE(texto(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
+    QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(grafico->barras(), 0);
 }
 
@@ -774,7 +762,7 @@ void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Pastéis/../Doces"));
+    activate(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Pastéis/../Doces"));
     FileAnswer pasta(m_dir.path());
     child<QPushButton>(&a, "pushButton_csvitens")->click();
     // The type's "/" and ".." never lead the file out of the chosen folder.
@@ -789,7 +777,7 @@ void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
 
     // "Tipos", for a period without sales: two underscores, and the file
     // holds this list's heading, not the report before it.
-    escolhe(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Tipos"));
+    activate(child<QComboBox>(&a, "comboBox_tipo"), QStringLiteral("Tipos"));
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
     child<QPushButton>(&a, "pushButton_csvitens")->click();
     QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("itensvendidos__0501_0601.csv"))),
@@ -914,17 +902,17 @@ void TestReports::averagesAndWithdrawals()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(texto(&a, "label_ticketmediofone"), QStringLiteral("R$55.00"));
-    QCOMPARE(texto(&a, "label_numpedidosfone"), QStringLiteral("(2 pedidos)"));
-    QCOMPARE(texto(&a, "label_ticketmediomesa"), QStringLiteral("R$22.50"));
-    QCOMPARE(texto(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
-    QCOMPARE(texto(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$55.00"));
+    QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(2 pedidos)"));
+    QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$22.50"));
+    QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
+    QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
     // Counter orders without a table count as tabs, one person each.
-    QCOMPARE(texto(&a, "label_ticketmediocomanda"), QStringLiteral("R$26.75"));
-    QCOMPARE(texto(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
-    QCOMPARE(texto(&a, "label_media"), QStringLiteral("R$43.86"));
-    QCOMPARE(texto(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
-    QCOMPARE(texto(&a, "label_pessoas"), QStringLiteral("8"));
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$26.75"));
+    QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$43.86"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
+    QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("8"));
     auto *retiradas = child<QTableView>(&a, "tableView_retiradas")->model();
     QCOMPARE(retiradas->rowCount(), 1);
     QCOMPARE(retiradas->index(0, 1).data().toString(), QStringLiteral("Ana Caixa"));
@@ -932,9 +920,9 @@ void TestReports::averagesAndWithdrawals()
 
     // A period without orders.
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
-    QCOMPARE(texto(&a, "label_media"), QStringLiteral("R$0.00"));
-    QCOMPARE(texto(&a, "label_numpessoasmesa"), QStringLiteral("( pessoas)"));
-    QCOMPARE(texto(&a, "label_pessoas"), QStringLiteral("0"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$0.00"));
+    QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("( pessoas)"));
+    QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("0"));
 }
 
 void TestReports::tableChangesByUser()
@@ -953,7 +941,7 @@ void TestReports::tableChangesByUser()
     auto *lista = child<QTableView>(&a, "tableView_alteracoes")->model();
     QCOMPARE(lista->rowCount(), 3);
     QCOMPARE(lista->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Preço (R$)"));
-    escolhe(child<QComboBox>(&a, "comboBox_mesas"), QStringLiteral("ana"));
+    activate(child<QComboBox>(&a, "comboBox_mesas"), QStringLiteral("ana"));
     // "ana" also lists "anabela".
     QCOMPARE(lista->rowCount(), 2);
     QCOMPARE(lista->index(0, 8).data().toString(), QStringLiteral("-50.00"));
@@ -975,8 +963,8 @@ void TestReports::consumptionListsAndCsv()
     Relatorios r(nullptr);
     messages.clear();
     r.SetValues(nullptr);
-    QCOMPARE(texto(&r, "label_inicio"), QStringLiteral("31/03/26 00:00:00"));
-    QCOMPARE(texto(&r, "label_fim"), QStringLiteral("31/03/26 23:59:59"));
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("31/03/26 00:00:00"));
+    QCOMPARE(label(&r, "label_fim"), QStringLiteral("31/03/26 23:59:59"));
     auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
     QCOMPARE(itens->rowCount(), 2);
     QCOMPARE(itens->index(0, 1).data().toString(), QStringLiteral("PIZZA CALABRESA"));
@@ -1097,13 +1085,13 @@ void TestReports::dailyFlagAndStockHost()
     QCOMPARE(host->count(), 3);
     QCOMPARE(host->currentText(), QStringLiteral("cozinha02"));
     messages.answerSim();
-    escolhe(host, QStringLiteral("caixa01"));
+    activate(host, QStringLiteral("caixa01"));
     QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
     QueryUtility::LerConfig(ConfigTag::HostEstoque, &valor);
     QCOMPARE(valor, QStringLiteral("caixa01"));
     // Refused: back to the host just confirmed.
     messages.answerNao();
-    escolhe(host, QStringLiteral("Desativado"));
+    activate(host, QStringLiteral("Desativado"));
     QCOMPARE(host->currentText(), QStringLiteral("caixa01"));
     QCOMPARE(hostEstoque, QStringLiteral("caixa01"));
     QCOMPARE(messages.titles().last(), QStringLiteral("Alterar Host"));

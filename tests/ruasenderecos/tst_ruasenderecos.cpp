@@ -20,22 +20,15 @@
 
 using TestHelpers::child;
 using TestHelpers::count;
+using TestHelpers::label;
 using TestHelpers::modelColumn;
 using TestHelpers::scalar;
 
 namespace {
-QString label(const QObject *d, const char *name)
-{
-    return child<QLabel>(d, name)->text();
-}
-
 QModelIndex rowOf(QTableView *view, int col, const QString &text, int clickCol = -1)
 {
-    QAbstractItemModel *m = view->model();
-    for (int r = 0; m && r < m->rowCount(); ++r)
-        if (m->index(r, col).data().toString() == text)
-            return m->index(r, clickCol < 0 ? col : clickCol);
-    return QModelIndex();
+    const QModelIndex cell = TestHelpers::rowWith(view, col, text);
+    return clickCol < 0 ? cell : cell.sibling(cell.row(), clickCol);
 }
 
 void clickCell(QTableView *view, const QModelIndex &index)

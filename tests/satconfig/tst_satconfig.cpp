@@ -50,10 +50,7 @@ T *w(SatConfig &d, const char *nome)
 // The row of a payment mode in one of the two lists (name in that column).
 int linhaModo(QTableView *view, int coluna, const QString &modo)
 {
-    for (int r = 0; r < view->model()->rowCount(); ++r)
-        if (view->model()->index(r, coluna).data().toString() == modo)
-            return r;
-    return -1;
+    return TestHelpers::rowWith(view, coluna, modo).row();
 }
 
 void clicar(SatConfig &d, const char *nome)
@@ -64,11 +61,7 @@ void clicar(SatConfig &d, const char *nome)
 // The view row of the entry with that item name; -1 when it is not listed.
 int linhaDe(SatConfig &d, const QString &nome)
 {
-    QAbstractItemModel *m = w<QTableView>(d, "tableView")->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 2).data().toString() == nome)
-            return r;
-    return -1;
+    return TestHelpers::rowWith(w<QTableView>(d, "tableView"), 2, nome).row();
 }
 
 QStringList nomesListados(SatConfig &d)

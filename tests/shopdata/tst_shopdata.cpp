@@ -9,6 +9,7 @@
 #include "app/simplecrypt.h"
 #include "common/helpers.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QComboBox>
 #include <QSemaphore>
@@ -17,6 +18,8 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QtTest>
+
+using TestHelpers::modelColumn;
 
 namespace {
 QList<int> column(const QSqlQueryModel &model, int col)
@@ -30,14 +33,6 @@ QList<int> column(const QSqlQueryModel &model, int col)
 QSet<QString> asSet(const QStringList &l)
 {
     return QSet<QString>(l.begin(), l.end());
-}
-
-QStringList textColumn(const QSqlQueryModel &model, int col)
-{
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.index(r, col).data().toString();
-    return out;
 }
 
 QList<int> sorted(QList<int> l)
@@ -250,7 +245,7 @@ void TestShopData::customerSearchLimit()
     QueryUtility::lerCliente(QStringLiteral("cliente"), &model, 3);
     QCOMPARE(model.rowCount(), 3);
     QueryUtility::lerCliente(QStringLiteral("1000-25"), &model, 20);
-    QCOMPARE(textColumn(model, 1), QStringList{QStringLiteral("CLIENTE 25")});
+    QCOMPARE(modelColumn(model, 1), QStringList{QStringLiteral("CLIENTE 25")});
 }
 
 void TestShopData::customerDetails()
@@ -457,9 +452,9 @@ void TestShopData::condominiums()
     QCOMPARE(model.columnCount(), 14);
     QCOMPARE(column(model, 1), (QList<int>{2, 1, 1})); // newest condominium first
     QueryUtility::LerRuasCondominio(QStringLiteral("rosas"), 1, &model);
-    QCOMPARE(textColumn(model, 2), QStringList{QStringLiteral("RUA DAS ROSAS")});
+    QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("RUA DAS ROSAS")});
     QueryUtility::LerRuasCondominio(QStringLiteral("parque"), 0, &model);
-    QCOMPARE(textColumn(model, 2), QStringList{QStringLiteral("ALAMEDA DAS ROSAS")});
+    QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("ALAMEDA DAS ROSAS")});
     QCOMPARE(model.index(0, 13).data().toDouble(), 4.0);
 
     QVERIFY(m_db.exec(QStringLiteral(
@@ -550,14 +545,14 @@ void TestShopData::postcodeReaders()
 
     QSqlQueryModel model;
     QVERIFY(novo ? QueryUtility::LerEstadosV2(&model) : QueryUtility::LerEstados(&model));
-    QVERIFY(textColumn(model, 0).contains(estado));
-    QVERIFY(textColumn(model, 1).contains(QStringLiteral("SP")));
+    QVERIFY(modelColumn(model, 0).contains(estado));
+    QVERIFY(modelColumn(model, 1).contains(QStringLiteral("SP")));
 
     QVERIFY(novo ? QueryUtility::LerCidadesV2(QStringLiteral("SP"), &model)
                  : QueryUtility::LerCidades(QStringLiteral("SP"), &model));
     QCOMPARE(model.columnCount(), 3);
-    QCOMPARE(asSet(textColumn(model, 0)), asSet(cidades));
-    QCOMPARE(asSet(textColumn(model, 1)), QSet<QString>{QStringLiteral("SP")});
+    QCOMPARE(asSet(modelColumn(model, 0)), asSet(cidades));
+    QCOMPARE(asSet(modelColumn(model, 1)), QSet<QString>{QStringLiteral("SP")});
     QVERIFY(column(model, 2).contains(cidade));
 
     if (novo)
@@ -565,21 +560,21 @@ void TestShopData::postcodeReaders()
     else
         QueryUtility::leCidadesbyUf(QStringLiteral("SP"), &model);
     QCOMPARE(model.columnCount(), 2);
-    QCOMPARE(asSet(textColumn(model, 0)), asSet(cidades));
+    QCOMPARE(asSet(modelColumn(model, 0)), asSet(cidades));
 
     QVERIFY(novo ? QueryUtility::LerBairrosV2(QStringLiteral("vila"), cidade, &model, 10)
                  : QueryUtility::LerBairros(QStringLiteral("vila"), cidade, &model, 10));
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bairro"));
-    QCOMPARE(textColumn(model, 0), bairros);
+    QCOMPARE(modelColumn(model, 0), bairros);
     QVERIFY(novo ? QueryUtility::LerBairrosV2(QString(), cidade, &model, 2)
                  : QueryUtility::LerBairros(QString(), cidade, &model, 2));
     QCOMPARE(model.rowCount(), 2); // ordered by name: the first two of three
-    QCOMPARE(textColumn(model, 0).first().left(3).toUpper(), QStringLiteral("CON"));
+    QCOMPARE(modelColumn(model, 0).first().left(3).toUpper(), QStringLiteral("CON"));
 
     QVERIFY(novo ? QueryUtility::lerRuasV2(QStringLiteral("mooca"), cidade, &model)
                  : QueryUtility::lerRuas(QStringLiteral("mooca"), cidade, &model));
     QCOMPARE(model.record().fieldName(1), QStringLiteral("Logradouro"));
-    QCOMPARE(textColumn(model, 1), ruasMooca);
+    QCOMPARE(modelColumn(model, 1), ruasMooca);
     QCOMPARE(model.index(0, 4).data().toInt(), numLogMooca);
     // A street is found by its own name in both layouts.
     QVERIFY(novo ? QueryUtility::lerRuasV2(QStringLiteral("augusta"), cidade, &model)
@@ -609,9 +604,9 @@ void TestShopData::deliveredCities()
         "(1, 1, 1, 'São Paulo', 3550308), (2, 1, 1, 'São Paulo', 3550308)")));
     QSqlQueryModel model;
     QueryUtility::leCidades2(&model);
-    QCOMPARE(textColumn(model, 0), QStringList{QStringLiteral("SAO PAULO")});
+    QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("SAO PAULO")});
     QueryUtility::leCidades2V2(&model);
-    QCOMPARE(textColumn(model, 0), QStringList{QStringLiteral("Campinas")});
+    QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("Campinas")});
     QueryUtility::leCidades2V2Rua(&model);
     QCOMPARE(column(model, 1), QList<int>{3550308});
 }
@@ -633,7 +628,7 @@ void TestShopData::streetsForCustomerImport()
     QueryUtility::lerRuasBairro(QStringLiteral("mooca"), QString(), 100, &model);
     QCOMPARE(model.rowCount(), 0);
     QueryUtility::lerRuasBairro(QStringLiteral("rua"), QStringLiteral("consolacao"), 100, &model);
-    QCOMPARE(textColumn(model, 2), QStringList{QStringLiteral("RUA AUGUSTA")});
+    QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("RUA AUGUSTA")});
     // The postcode is not searched.
     QueryUtility::lerRuasBairro(QStringLiteral("01305"), QString(), 100, &model);
     QCOMPARE(model.rowCount(), 0);
@@ -661,7 +656,7 @@ void TestShopData::withdrawals()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerRetirada(1, 1000, &model, 1));
     QCOMPARE(model.columnCount(), 5);
-    QCOMPARE(textColumn(model, 3), QStringList{QStringLiteral("troco")});
+    QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
     QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), 30.0f);
     QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), 0.0f);
@@ -672,7 +667,7 @@ void TestShopData::withdrawals()
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
              Clock::epoch());
     QVERIFY(QueryUtility::LerRetirada(1, 1000, &model, 1));
-    QCOMPARE(textColumn(model, 3), (QStringList{QStringLiteral("troco"), QStringLiteral("sangria")}));
+    QCOMPARE(modelColumn(model, 3), (QStringList{QStringLiteral("troco"), QStringLiteral("sangria")}));
     const int id = m_db.scalar(QStringLiteral("select id_retirada from retirada where descricao='sangria'")).toInt();
     QVERIFY(QueryUtility::ApagarRetirada(id));
     QVERIFY(QueryUtility::ApagarRetirada(id));
@@ -1036,10 +1031,10 @@ void TestShopData::goodsReceipt()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerEntrada(QStringLiteral("leite"), &model));
     QCOMPARE(model.columnCount(), 9);
-    QCOMPARE(textColumn(model, 3), (QStringList{QStringLiteral("LEITE DESNATADO"), QStringLiteral("LEITE INTEGRAL")}));
+    QCOMPARE(modelColumn(model, 3), (QStringList{QStringLiteral("LEITE DESNATADO"), QStringLiteral("LEITE INTEGRAL")}));
     QVERIFY(QueryUtility::GravaStatusEntrada(id, QStringLiteral("LEITE INTEGRAL CX"), 10, 1));
     QVERIFY(QueryUtility::LerEntrada(QString(), &model));
-    QCOMPARE(textColumn(model, 3), QStringList{QStringLiteral("LEITE DESNATADO")});
+    QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("LEITE DESNATADO")});
     QVERIFY(QueryUtility::LerEntrada(QStringLiteral("7892"), &model));
     QCOMPARE(model.rowCount(), 1);
 
@@ -1096,14 +1091,14 @@ void TestShopData::periodReports()
     QVERIFY(QueryUtility::RelatorioIngredientes(nullptr, 1000, 2000, &model));
     QCOMPARE(model.columnCount(), 6);
     QCOMPARE(model.rowCount(), 2);
-    const int queijo = textColumn(model, 0).indexOf(QStringLiteral("QUEIJO MUSSARELA"));
+    const int queijo = modelColumn(model, 0).indexOf(QStringLiteral("QUEIJO MUSSARELA"));
     QCOMPARE(model.index(queijo, 1).data().toDouble(), 450.0);
     QCOMPARE(model.index(queijo, 4).data().toDouble(), 18.0);
     QCOMPARE(model.index(queijo, 5).data().toDouble(), 40.0);
 
     QVERIFY(QueryUtility::RelatorioRetirada(nullptr, 1000, 2000, &model));
     QCOMPARE(model.columnCount(), 4);
-    QCOMPARE(asSet(textColumn(model, 1)), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(asSet(modelColumn(model, 1)), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 void TestShopData::itemsSold()
@@ -1118,12 +1113,12 @@ void TestShopData::itemsSold()
     QueryUtility::LerItensVendidos(1000, 2000, QString(), &model);
     QCOMPARE(model.columnCount(), 6);
     // Menu groups only; a cancelled order counts too.
-    QCOMPARE(textColumn(model, 0), (QStringList{QStringLiteral("PIZZA FRANGO CATUPIRY"), QStringLiteral("REFRIGERANTE"),
+    QCOMPARE(modelColumn(model, 0), (QStringList{QStringLiteral("PIZZA FRANGO CATUPIRY"), QStringLiteral("REFRIGERANTE"),
                                                 QStringLiteral("PIZZA CATUPIRY COM FRANGO")}));
     QCOMPARE(model.index(0, 3).data().toDouble(), 2.0);
     QCOMPARE(model.index(0, 5).data().toDouble(), 100.0);
     QueryUtility::LerItensVendidos(1000, 2000, QStringLiteral("insumo"), &model);
-    QCOMPARE(textColumn(model, 0), QStringList{QStringLiteral("QUEIJO MUSSARELA")}); // from an add-on group
+    QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("QUEIJO MUSSARELA")}); // from an add-on group
 }
 
 void TestShopData::itemsSoldLimit()
@@ -1147,7 +1142,7 @@ void TestShopData::itemsSoldLimit()
         model.fetchMore();
     QCOMPARE(model.rowCount(), 400);
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("LANCHE 401"));
-    QVERIFY(!textColumn(model, 0).contains(QStringLiteral("LANCHE 1")));
+    QVERIFY(!modelColumn(model, 0).contains(QStringLiteral("LANCHE 1")));
 }
 
 // ---- SAT ----------------------------------------------------------------------------------
@@ -1324,7 +1319,7 @@ void TestShopData::satPaymentCodes()
     QCOMPARE(model.index(row, 4).data().toString(), QStringLiteral("REDE"));
     QCOMPARE(model.index(row, 7).data().toInt(), 2);
     QVERIFY(QueryUtility::LerSatCredenciadoras(nullptr, &model));
-    QCOMPARE(textColumn(model, 1), (QStringList{QStringLiteral("REDE"), QStringLiteral("CIELO")}));
+    QCOMPARE(modelColumn(model, 1), (QStringList{QStringLiteral("REDE"), QStringLiteral("CIELO")}));
     QVERIFY(QueryUtility::LerSatCodigosPagamento(nullptr, &model));
     QCOMPARE(model.rowCount(), 3);
 }

@@ -10,6 +10,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,17 +33,10 @@
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
+using TestHelpers::child;
+
 namespace {
 const QString kAbsent = QStringLiteral("<absent>");
-
-template <typename T>
-T *child(QWidget *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("widget %s not found", name);
-    return w;
-}
 
 // The tag's value, or kAbsent when there is no row.
 QString tag(int t)
@@ -157,7 +151,6 @@ void TestShopSettings::cleanupTestCase()
 void TestShopSettings::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("loja"), QStringLiteral("config"), QStringLiteral("defmesa")}));
-    QVERIFY(m_db.exec(QStringLiteral("drop trigger if exists tst_defmesa_refuse")));
     hostname = QStringLiteral("PC-CAIXA");
     user_tipo = Role::Admin;
     tipoloja = 0;
@@ -865,14 +858,14 @@ void TestShopSettings::tableRenameRefusedKeepsTheForm()
     ConfigMesas dlg;
     QTableView *view = child<QTableView>(&dlg, "tableView_mesas");
     QMetaObject::invokeMethod(view, "clicked", Q_ARG(QModelIndex, view->model()->index(1, 2)));
-    QVERIFY(m_db.exec(QStringLiteral("create trigger tst_defmesa_refuse before update on defmesa for each row"
-                                     " signal sqlstate '45000' set message_text='recusado'")));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("defmesa"), TestHelpers::RefuseWrites::Update);
+    QVERIFY(refuse.ok());
     auto *nome = child<QLineEdit>(&dlg, "lineEdit_nome");
     auto *apelido = child<QLineEdit>(&dlg, "lineEdit_apelido");
     nome->setText(QStringLiteral("Varanda"));
     apelido->setText(QStringLiteral("VR"));
     child<QPushButton>(&dlg, "pushButton_ok")->click();
-    QVERIFY(m_db.exec(QStringLiteral("drop trigger tst_defmesa_refuse")));
+    refuse.drop();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar a mesa!")});
     QCOMPARE(boxes.messages().value(0).icon, QMessageBox::Critical);
     QCOMPARE(count(QStringLiteral("select count(*) from defmesa where nummesa=numero and apelido=numero")), 3);

@@ -29,9 +29,12 @@
 
 #include <memory>
 
+using TestHelpers::activate;
 using TestHelpers::child;
+using TestHelpers::click;
 using TestHelpers::count;
 using TestHelpers::scalar;
+using TestHelpers::typeFresh;
 
 namespace {
 
@@ -50,30 +53,6 @@ void select(QTableView *view, const QList<QModelIndex> &cells)
     view->clearSelection();
     for (const QModelIndex &index : cells)
         view->selectionModel()->select(index, QItemSelectionModel::Select);
-}
-
-void click(QObject *dialog, const char *button)
-{
-    child<QPushButton>(dialog, button)->click();
-}
-
-void choose(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    // The screens take the text form too, which is deprecated to emit directly.
-    QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->itemText(index)));
-}
-
-// Clears the next keypad, types keys and presses Enter.
-void typeFresh(const QString &keys)
-{
-    whenModal<Keypad>([keys](Keypad *pad) {
-        child<QPushButton>(pad, "pushButtonKeyAC")->click();
-        TestHelpers::clickKeys(pad, keys);
-    });
 }
 
 // The pickers the main dialog hands to the goods receipt.
@@ -472,10 +451,10 @@ void TestStock::alarmSettings()
     box->click();
     QueryUtility::LerConfig(ConfigTag::RelEstoqueDiario, &valor);
     QCOMPARE(valor, QStringLiteral("2"));
-    choose(tipo, QStringLiteral("BEBIDAS"));
+    activate(tipo, QStringLiteral("BEBIDAS"));
     QueryUtility::LerConfig(ConfigTag::RelEstoqueTipo, &valor);
     QCOMPARE(valor, QStringLiteral("1"));
-    choose(tipo, QStringLiteral("Categoria"));
+    activate(tipo, QStringLiteral("Categoria"));
     QueryUtility::LerConfig(ConfigTag::RelEstoqueTipo, &valor);
     QCOMPARE(valor, QStringLiteral("0"));
 
@@ -621,9 +600,9 @@ void TestStock::receiptNewEntry()
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_venda")->text(), QStringLiteral("R$ 13,00"));
     QCOMPARE(child<QLabel>(&dialog, "label_precocusto")->text(), QStringLiteral("R$ 10,00"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_qtde")->text(), QStringLiteral("2.5"));
-    choose(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("BEBIDAS"));
-    choose(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("LATA"));
-    choose(child<QComboBox>(&dialog, "comboBox_menu"), QStringLiteral("BEBIDAS"));
+    activate(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("BEBIDAS"));
+    activate(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("LATA"));
+    activate(child<QComboBox>(&dialog, "comboBox_menu"), QStringLiteral("BEBIDAS"));
     child<QLineEdit>(&dialog, "lineEdit_cbarras")->setText(QStringLiteral("7890077"));
     click(&dialog, "pushButton_ajuste");
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('|')));
@@ -701,8 +680,8 @@ void TestStock::receiptNewEntryRollsBackWhenTheMarkFails()
     dialog.SetValues(nullptr);
     auto *view = child<QTableView>(&dialog, "tableView_entrada");
     emit view->doubleClicked(cell(view, 3, "OREGANO"));
-    choose(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("INSUMOS"));
-    choose(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
+    activate(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("INSUMOS"));
+    activate(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
     {
         TestHelpers::RefuseWrites refuse(QStringLiteral("entrada"), TestHelpers::RefuseWrites::Update);
         click(&dialog, "pushButton_ajuste");
@@ -719,8 +698,8 @@ void TestStock::receiptNewEntryRollsBackWhenTheMarkFails()
     // not taken for an existing one.
     boxes.clear();
     emit view->doubleClicked(cell(view, 3, "OREGANO"));
-    choose(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("INSUMOS"));
-    choose(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
+    activate(child<QComboBox>(&dialog, "comboBox_tipo"), QStringLiteral("INSUMOS"));
+    activate(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
     click(&dialog, "pushButton_ajuste");
     QVERIFY(boxes.texts().isEmpty());
     QCOMPARE(count("select count(*) from item inner join preco on preco.id_item=item.id_item "
@@ -744,17 +723,17 @@ void TestStock::receiptChecksBeforeWriting()
     emit view->doubleClicked(cell(view, 3, "QUEIJO KG"));
     QCOMPARE(child<QComboBox>(&dialog, "comboBox_tipo")->currentText(), QStringLiteral("INSUMOS"));
     auto *faixa = child<QComboBox>(&dialog, "comboBox_faixa");
-    choose(faixa, QStringLiteral("Faixa %"));
+    activate(faixa, QStringLiteral("Faixa %"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_venda")->text(), QStringLiteral("R$ 20,00"));
     click(&dialog, "pushButton_ajuste");
     QCOMPARE(boxes.texts(), QStringList{"Selecionar Faixa de %"});
-    choose(faixa, QStringLiteral("Bebidas%"));
+    activate(faixa, QStringLiteral("Bebidas%"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_venda")->text(), QStringLiteral("R$ 32,00"));
     boxes.clear();
     click(&dialog, "pushButton_ajuste");
     QCOMPARE(boxes.texts(), QStringList{"Selecionar tamanho"});
     // The size the product already has for this code.
-    choose(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
+    activate(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("KG"));
     boxes.clear();
     click(&dialog, "pushButton_ajuste");
     QCOMPARE(boxes.texts(), QStringList{"Sistema já possui item cadastrado"});
@@ -816,7 +795,7 @@ void TestStock::receiptRefusedStockRowEdit()
 
     // Taking the size away would drop the entry from every list.
     boxes.clear();
-    choose(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("Tamanhos"));
+    activate(child<QComboBox>(&dialog, "comboBox_tamanho"), QStringLiteral("Tamanhos"));
     click(&dialog, "pushButton_ajuste");
     QCOMPARE(boxes.texts(), QStringList{"Selecionar tamanho"});
     QCOMPARE(scalar("select id_tamanho from preco where id_preco=2").toInt(), 1);

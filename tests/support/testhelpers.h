@@ -1,20 +1,39 @@
-// Small helpers that the test programs share: finding a dialog's widgets,
-// running a statement and reading a value on the test database, typing on the
-// on-screen keypad, and making the database refuse a write.
+// Small helpers that the test programs share: finding and driving a dialog's
+// widgets, running a statement and reading a value on the test database,
+// typing on the on-screen keypad, answering the supervisor password prompt,
+// the fake HTTP server's usual replies, catching the log, and making the
+// database refuse a write.
 #pragma once
 
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fakehttpserver.h"
+#include "widgets/calendario.h"
 #include "widgets/keypad.h"
+#include "widgets/password.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDebug>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+#include <QPair>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtGlobal>
+#include <QtTest>
 
 namespace TestHelpers {
 
@@ -29,6 +48,103 @@ T *child(const QObject *parent, const char *name)
     return w;
 }
 
+inline void click(const QObject *parent, const char *button)
+{
+    child<QPushButton>(parent, button)->click();
+}
+
+inline void setText(const QObject *parent, const char *edit, const QString &text)
+{
+    child<QLineEdit>(parent, edit)->setText(text);
+}
+
+inline QString editText(const QObject *parent, const char *edit)
+{
+    return child<QLineEdit>(parent, edit)->text();
+}
+
+// What a label of the dialog shows.
+inline QString label(const QObject *parent, const char *name)
+{
+    return child<QLabel>(parent, name)->text();
+}
+
+// Chooses the entry that reads text as the operator does: both forms of the
+// activated signal go out, since the screens listen to either.
+inline void activate(QComboBox *combo, const QString &text)
+{
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, i));
+    QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+// Every entry's text, in order.
+inline QStringList comboTexts(const QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// Chooses the entry that holds data, as the operator does.
+inline void chooseData(QComboBox *combo, const QVariant &data)
+{
+    const int i = combo->findData(data);
+    QVERIFY2(i >= 0, qPrintable(data.toString()));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+// The cell in column col of the first row whose column col reads text, or an
+// invalid index.
+inline QModelIndex rowWith(const QAbstractItemView *view, int col, const QString &text)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        if (model->index(row, col).data().toString() == text)
+            return model->index(row, col);
+    return QModelIndex();
+}
+
+// Selects the cells in column col of the rows that read one of texts there,
+// and nothing else.
+inline void selectRows(QAbstractItemView *view, int col, const QStringList &texts)
+{
+    view->clearSelection();
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (texts.contains(model->index(row, col).data().toString()))
+            view->selectionModel()->select(model->index(row, col), QItemSelectionModel::Select);
+}
+
+// Selects, and nothing else, the given cells: each pair names a row by what
+// its column keyCol reads (the first such row) and a column.
+inline void selectCells(QAbstractItemView *view, int keyCol, const QList<QPair<QString, int>> &cells)
+{
+    view->selectionModel()->clearSelection();
+    for (const auto &c : cells) {
+        const QModelIndex key = rowWith(view, keyCol, c.first);
+        QVERIFY2(key.isValid(), qPrintable(c.first));
+        view->selectionModel()->select(key.sibling(key.row(), c.second), QItemSelectionModel::Select);
+    }
+}
+
+inline QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// A file's bytes, or none when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Runs a statement on the default connection; the server's text goes to the
 // test log when it fails.
 inline bool run(const QString &sql)
@@ -41,13 +157,24 @@ inline bool run(const QString &sql)
     return true;
 }
 
+// Runs an insert and gives the new row's id (0 when it fails).
+inline int insert(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql))
+        qWarning().noquote() << sql << q.lastError().text();
+    return q.lastInsertId().toInt();
+}
+
 // The first column of the first row, or an invalid value.
 inline QVariant scalar(const QString &sql)
 {
     QSqlQuery q;
-    if (!q.exec(sql) || !q.next())
+    if (!q.exec(sql)) {
+        qWarning().noquote() << sql << q.lastError().text();
         return QVariant();
-    return q.value(0);
+    }
+    return q.next() ? q.value(0) : QVariant();
 }
 
 inline int count(const QString &sql)
@@ -60,9 +187,10 @@ inline QStringList column(const QString &sql)
 {
     QStringList out;
     QSqlQuery q;
-    if (q.exec(sql))
-        while (q.next())
-            out << q.value(0).toString();
+    if (!q.exec(sql))
+        qWarning().noquote() << sql << q.lastError().text();
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 
@@ -99,31 +227,159 @@ inline void typeOnKeypad(const QString &keys, bool enter = true)
     });
 }
 
+// The same after clearing what the keypad was preset with.
+inline void typeFresh(const QString &keys, bool enter = true)
+{
+    whenModal<Keypad>([keys, enter](Keypad *pad) {
+        child<QPushButton>(pad, "pushButtonKeyAC")->click();
+        clickKeys(pad, keys, enter);
+        if (!enter)
+            pad->close();
+    });
+}
+
+// Clicks the day on the next calendar that opens modally, and confirms it
+// when a click does not close the calendar by itself.
+inline void clickDay(const QDate &day)
+{
+    whenModal<Calendario>([day](Calendario *c) {
+        auto *cal = child<QCalendarWidget>(c, "calendarWidget");
+        cal->setSelectedDate(day);
+        emit cal->clicked(day);
+        if (c->isVisible())
+            c->accept();
+    });
+}
+
+// Answers an open supervisor password prompt: chooses the user by name, types
+// the password and presses OK; with no user it presses Cancel.
+inline void answerPassWord(PassWord *prompt, const QString &user, const QString &password)
+{
+    if (user.isEmpty()) {
+        child<QPushButton>(prompt, "pushButton_cancelar")->click();
+        return;
+    }
+    auto *users = child<QComboBox>(prompt, "comboBox_user");
+    users->setCurrentIndex(users->findText(user));
+    child<QLineEdit>(prompt, "lineEdit_pass")->setText(password);
+    child<QPushButton>(prompt, "pushButton_ok")->click();
+}
+
+// The same for the next prompt that opens modally.
+inline void answerPassWord(const QString &user, const QString &password)
+{
+    whenModal<PassWord>([user, password](PassWord *prompt) { answerPassWord(prompt, user, password); });
+}
+
+// The fake HTTP server's usual replies: a JSON body, no answer at all, and
+// bytes that are not HTTP.
+inline FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
+{
+    FakeHttpServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+inline FakeHttpServer::Reply silent()
+{
+    FakeHttpServer::Reply r;
+    r.silent = true;
+    return r;
+}
+
+inline FakeHttpServer::Reply garbage()
+{
+    FakeHttpServer::Reply r;
+    r.garbage = true;
+    return r;
+}
+
+// The fields of a form body as the server reads them: "+" is no blank here,
+// only "%20" is.
+inline QMap<QString, QString> formFields(const QByteArray &body)
+{
+    QMap<QString, QString> out;
+    for (const QByteArray &pair : body.split('&')) {
+        const int eq = pair.indexOf('=');
+        if (eq >= 0)
+            out.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
+    }
+    return out;
+}
+
+// Keeps every message the program logs, in place of the test log, from its
+// construction until stop() or its end; one at a time.
+class TraceRecorder
+{
+public:
+    TraceRecorder()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&TraceRecorder::record);
+    }
+    ~TraceRecorder() { stop(); }
+    TraceRecorder(const TraceRecorder &) = delete;
+    TraceRecorder &operator=(const TraceRecorder &) = delete;
+
+    void stop()
+    {
+        if (s_lines != &m_lines)
+            return;
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_lines)
+            *s_lines << message;
+    }
+
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Makes the server refuse writes to a table while the object lives: a
 // trigger raises an error on every insert, update or delete whose condition
-// holds ("1" for every row, "NEW.valor = 666" for some). The trigger is
-// dropped when the object goes.
+// holds ("1" for every row, "NEW.valor = 666" for some), with the message
+// given (for a test that reads where the server's text went). The trigger is
+// dropped when the object goes, or earlier by drop().
 class RefuseWrites
 {
 public:
     enum Kind { Insert, Update, Delete };
-    RefuseWrites(const QString &table, Kind kind, const QString &condition = QStringLiteral("1"))
+    RefuseWrites(const QString &table, Kind kind, const QString &condition = QStringLiteral("1"),
+                 const QString &message = QStringLiteral("recusado pelo teste"))
         : m_name(QStringLiteral("recusa_%1_%2").arg(table).arg(int(kind)))
     {
         static const char *const events[] = {"INSERT", "UPDATE", "DELETE"};
         run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name));
+        QString quoted = message;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         m_ok = run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF %4 THEN "
-                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado pelo teste'; END IF; END")
-                       .arg(m_name, QLatin1String(events[kind]), table, condition));
+                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%5'; END IF; END")
+                       .arg(m_name, QLatin1String(events[kind]), table, condition, quoted));
     }
-    ~RefuseWrites() { run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name)); }
+    ~RefuseWrites() { drop(); }
     RefuseWrites(const RefuseWrites &) = delete;
     RefuseWrites &operator=(const RefuseWrites &) = delete;
     bool ok() const { return m_ok; }
+    // Lets writes through again before the object goes.
+    void drop()
+    {
+        if (!m_dropped)
+            run(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(m_name));
+        m_dropped = true;
+    }
 
 private:
     QString m_name;
     bool m_ok = false;
+    bool m_dropped = false;
 };
 
 } // namespace TestHelpers

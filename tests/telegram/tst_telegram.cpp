@@ -1,6 +1,7 @@
 #include "app/installsettings.h"
 #include "platform/telegram/telegrambot.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/testhelpers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
+#include <memory>
+
+using TestHelpers::json;
 
 namespace {
 const QString kToken = QStringLiteral("123456:AAbb-cc_DD");
@@ -17,19 +21,6 @@ const QString kUpdatesPath = QStringLiteral("/bot") + kToken + QStringLiteral("/
 
 // Every trace the program writes while a test runs, to check that the token
 // never appears in one.
-QStringList g_traces;
-void recordTrace(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_traces << msg;
-}
-
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
 
 QByteArray updatesWith(qint64 updateId, qint64 senderId, const QString &firstName, const QString &text)
 {
@@ -66,7 +57,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     FakeHttpServer *m_server = nullptr;
-    QtMessageHandler m_oldHandler = nullptr;
+    std::unique_ptr<TestHelpers::TraceRecorder> m_trace;
 };
 
 void TestTelegram::initTestCase()
@@ -81,14 +72,13 @@ void TestTelegram::init()
     m_server = new FakeHttpServer(this);
     QVERIFY(m_server->listen());
     InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), m_server->baseUrl());
-    g_traces.clear();
-    m_oldHandler = qInstallMessageHandler(recordTrace);
+    m_trace = std::make_unique<TestHelpers::TraceRecorder>();
 }
 
 void TestTelegram::cleanup()
 {
-    qInstallMessageHandler(m_oldHandler);
-    for (const QString &t : qAsConst(g_traces))
+    m_trace->stop();
+    for (const QString &t : m_trace->lines())
         QVERIFY2(!t.contains(kToken) && !t.contains(QStringLiteral("AAbb-cc_DD")), qPrintable(t));
     delete m_server;
     m_server = nullptr;

@@ -7,6 +7,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/jobfunctioncolumndelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -413,10 +414,9 @@ void TestUserinfo::badTelegramIdRefused()
 void TestUserinfo::failedSaveKeepsTheAccount()
 {
     // The server refuses any account named "falha".
-    QSqlQuery trigger;
-    QVERIFY(trigger.exec(QStringLiteral(
-        "create trigger tst_falha before update on usuario for each row begin if new.nome = 'falha' then "
-        "signal sqlstate '45000' set message_text = 'recusado pelo servidor'; end if; end")));
+    TestHelpers::RefuseWrites refuse(QStringLiteral("usuario"), TestHelpers::RefuseWrites::Update,
+                                     QStringLiteral("new.nome = 'falha'"), QStringLiteral("recusado pelo servidor"));
+    QVERIFY(refuse.ok());
     Userinfo dlg;
     open(dlg);
     pick(dlg, "tableView_ativo", Caixa);
@@ -430,7 +430,7 @@ void TestUserinfo::failedSaveKeepsTheAccount()
     // Corrected and saved again: the same account is updated, nothing is added.
     w<QLineEdit>(dlg, "lineEdit_nome")->setText(QStringLiteral("Caio Corrigido"));
     click(dlg, "pushButton_save");
-    QVERIFY(trigger.exec(QStringLiteral("drop trigger tst_falha")));
+    refuse.drop();
     QCOMPARE(m_boxes->texts(), QStringList{"Dados inseridos com sucesso!"});
     QCOMPARE(count(), 7);
     QCOMPARE(col(Caixa, "nome").toString(), QStringLiteral("Caio Corrigido"));

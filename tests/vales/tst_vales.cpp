@@ -38,11 +38,7 @@ constexpr int kAna = 20;
 
 void escolher(Vales &d, int id)
 {
-    auto *combo = child<QComboBox>(&d, "comboBox_colaborador");
-    const int index = combo->findData(id);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    chooseData(child<QComboBox>(&d, "comboBox_colaborador"), id);
 }
 
 void valeEm(qint64 data, double valor, int usuario = kAna)
@@ -65,18 +61,6 @@ QStringList linha(Vales &d, int row)
     for (int col = 0; col < t->columnCount(); ++col)
         out << (t->item(row, col) ? t->item(row, col)->text() : QString());
     return out;
-}
-
-// Picks a day on the next date picker.
-void escolherDia(const QDate &dia)
-{
-    whenModal<Calendario>([dia](Calendario *c) {
-        auto *cal = child<QCalendarWidget>(c, "calendarWidget");
-        cal->setSelectedDate(dia);
-        emit cal->clicked(dia);
-        if (c->isVisible())
-            c->accept();
-    });
 }
 } // namespace
 
@@ -183,7 +167,7 @@ void TestVales::monthOfAnEmployee()
     QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$1000.00"));
 
     // February, chosen on the date picker.
-    escolherDia(QDate(2022, 2, 20));
+    clickDay(QDate(2022, 2, 20));
     child<QPushButton>(&d, "pushButton_data")->click();
     QCOMPARE(child<QPushButton>(&d, "pushButton_data")->text(), QStringLiteral("02/2022"));
     QCOMPARE(d.totalVales().toPlain(), QStringLiteral("300.00"));
@@ -262,7 +246,7 @@ void TestVales::advanceIsMeasuredOnItsOwnMonth()
     MessageRecorder messages;
     Vales d(nullptr);
     escolher(d, kAna);
-    escolherDia(QDate(2022, 2, 10));
+    clickDay(QDate(2022, 2, 10));
     child<QPushButton>(&d, "pushButton_data")->click();
     typeOnKeypad(QStringLiteral("500"));
     child<QPushButton>(&d, "pushButton_valor")->click();
@@ -365,10 +349,7 @@ void TestVales::salaryRow()
     typeOnKeypad(QStringLiteral("1200"));
     child<QPushButton>(&d, "pushButton_salario")->click();
     // The keypad opens on the salary: cleared first.
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, QStringLiteral("1350.5"));
-    });
+    typeFresh(QStringLiteral("1350.5"));
     child<QPushButton>(&d, "pushButton_salario")->click();
     QCOMPARE(messages.count(), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from salario where id_user=20")), 1);
@@ -376,10 +357,7 @@ void TestVales::salaryRow()
     QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$ 1350.50"));
     QCOMPARE(d.salarioAtual().toPlain(), QStringLiteral("1350.50"));
     // Within the new salary at once.
-    whenModal<Keypad>([](Keypad *k) {
-        child<QPushButton>(k, "pushButtonKeyAC")->click();
-        clickKeys(k, QStringLiteral("1350.5"));
-    });
+    typeFresh(QStringLiteral("1350.5"));
     child<QPushButton>(&d, "pushButton_valor")->click();
     QCOMPARE(count(QStringLiteral("select count(*) from vale")), 1);
 }
@@ -424,18 +402,8 @@ void TestVales::deleteAdvance()
         messages.answerNao();
     Vales d(nullptr);
     escolher(d, kAna);
-    if (!senha.isNull()) {
-        whenModal<PassWord>([senha](PassWord *p) {
-            if (senha.isEmpty()) {
-                p->reject();
-                return;
-            }
-            auto *combo = child<QComboBox>(p, "comboBox_user");
-            combo->setCurrentIndex(combo->findText(QStringLiteral("gerente")));
-            child<QLineEdit>(p, "lineEdit_pass")->setText(senha);
-            child<QPushButton>(p, "pushButton_ok")->click();
-        });
-    }
+    if (!senha.isNull())
+        answerPassWord(senha.isEmpty() ? QString() : QStringLiteral("gerente"), senha);
     auto *tabela = child<QTableWidget>(&d, "tableWidget_colab");
     QMetaObject::invokeMethod(&d, "on_tableWidget_colab_doubleClicked", Q_ARG(QModelIndex, tabela->model()->index(0, 1)));
     QCOMPARE(count(QStringLiteral("select count(*) from vale where valor=80")), apagado ? 0 : 1);

@@ -310,9 +310,9 @@ void TestVenda::formFrameAndShortcuts()
                                  "Painel de Controle"};
     for (int i = 0; i < tabs->count(); ++i) {
         QCOMPARE(tabs->tabText(i), titulos.at(i));
-        // The later follow-up lists are not in this build yet; the delivery
-        // list and the control panel are.
-        QCOMPARE(tabs->widget(i)->isEnabled(), i == 0 || i == 1 || i == 9);
+        // Tables, consignment and the garment shop's instalment tabs are
+        // not this shop's.
+        QCOMPARE(tabs->widget(i)->isEnabled(), i <= 2 || i >= 8);
     }
     const QList<QPair<const char *, QString>> atalhos = {
         {"pushButton_finalizarcompra_2", "F7"}, {"pushButton_inseriritem_2", "F9"}, {"pushButton_apagar_2", "F10"},

@@ -9,6 +9,7 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "checkout/mesa.h"
 #include "online/serviceapi.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
@@ -344,8 +345,17 @@ void TestVendaInicio::startByRoleAndShop()
     for (int n = 1; n <= mesas; ++n)
         QVERIFY(m_db.exec(QStringLiteral("insert into defmesa (numero, nummesa, apelido) values (%1, '%1', '')").arg(n)));
     MessageRecorder messages;
+    // A waiter of a shop with tables starts at the table picker.
+    const bool picker = loja == 0 && papel == Role::Garcom && mesas > 0;
+    bool abriuPicker = false;
+    if (picker)
+        whenModal<Mesa>([&abriuPicker](Mesa *m) {
+            abriuPicker = true;
+            m->close();
+        });
     Venda v(nullptr);
     QCOMPARE(messages.count(), 0);
+    QCOMPARE(abriuPicker, picker);
 
     auto *combo = child<QComboBox>(&v, "comboBox_atendimento");
     QCOMPARE(comboTexts(combo), atendimento);
@@ -1085,9 +1095,11 @@ void TestVendaInicio::openAccounts()
     QCOMPARE(pedidos.columnCount(), 11);
     int linha = pedidos.data(pedidos.index(0, 0)).toInt() == a1 ? 0 : 1;
     QCOMPARE(pedidos.data(pedidos.index(linha, 5)).toString(), QStringLiteral("Caixa"));
-    QCOMPARE(pedidos.data(pedidos.index(linha, 6)).toString(), QStringLiteral("1,234.50"));
-    QCOMPARE(pedidos.data(pedidos.index(linha, 7)).toString(), QStringLiteral("2.00"));
-    QCOMPARE(pedidos.data(pedidos.index(1 - linha, 6)).toString(), QString());
+    // Plain amounts, no thousands separator: the payment dialog adds them up.
+    QCOMPARE(pedidos.data(pedidos.index(linha, 6)).toDouble(), 1234.5);
+    QVERIFY(!pedidos.data(pedidos.index(linha, 6)).toString().contains(QLatin1Char(',')));
+    QCOMPARE(pedidos.data(pedidos.index(linha, 7)).toDouble(), 2.0);
+    QCOMPARE(pedidos.data(pedidos.index(1 - linha, 6)).toDouble(), 0.0);
 }
 
 void TestVendaInicio::previousSales()

@@ -6,6 +6,7 @@
 #include "online/statusfeedback.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>
@@ -16,32 +17,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestHelpers::garbage;
+using TestHelpers::json;
+using TestHelpers::silent;
+
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 namespace {
 constexpr int kTimeoutMs = 600;
-
-FakeHttpServer::Reply json(int status, const QByteArray &body)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-FakeHttpServer::Reply garbage()
-{
-    FakeHttpServer::Reply r;
-    r.garbage = true;
-    return r;
-}
-
-FakeHttpServer::Reply silent()
-{
-    FakeHttpServer::Reply r;
-    r.silent = true;
-    return r;
-}
 
 void removeSetting(const QString &key)
 {
@@ -141,7 +124,7 @@ void TestWebApi::getSendsHeadersAndCredentials()
 {
     InstallSettings::setValue(QStringLiteral("moxaro/apiUser"), QStringLiteral("loja"));
     InstallSettings::setValue(QStringLiteral("moxaro/apiPassword"), QStringLiteral("Senha Secreta1"));
-    m_server.setReply(QStringLiteral("/prj/api/orders/checkopen/7"), json(200, R"({"neworders": true})"));
+    m_server.setReply(QStringLiteral("/prj/api/orders/checkopen/7"), json(R"({"neworders": true})"));
 
     const QJsonDocument doc = Utility::apiNetworkGet(QStringLiteral("/api/orders/checkopen/7"));
 
@@ -167,7 +150,7 @@ void TestWebApi::putAndPostSendTheBody()
 {
     QFETCH(bool, put);
     const QString path = QStringLiteral("/api/itens/feriado/12");
-    m_server.setReply(QStringLiteral("/prj") + path, json(200, R"({"status": true, "message": "ok"})"));
+    m_server.setReply(QStringLiteral("/prj") + path, json(R"({"status": true, "message": "ok"})"));
     QJsonObject body;
     body.insert(QStringLiteral("data"), QStringLiteral("25/12"));
     body.insert(QStringLiteral("descricao"), QStringLiteral("Natal ção"));
@@ -187,11 +170,11 @@ void TestWebApi::failuresGiveAnEmptyDocument_data()
     QTest::addColumn<FakeHttpServer::Reply>("reply");
     QTest::addColumn<int>("method"); // 0 GET, 1 PUT, 2 POST
     const QList<QPair<const char *, FakeHttpServer::Reply>> replies = {
-        {"401 with a JSON body", json(401, R"({"status": true})")},
-        {"500", json(500, R"({"status": true})")},
-        {"404", json(404, "{}")},
+        {"401 with a JSON body", json(R"({"status": true})", 401)},
+        {"500", json(R"({"status": true})", 500)},
+        {"404", json("{}", 404)},
         {"garbage", garbage()},
-        {"not JSON", json(200, "<html>ok</html>")},
+        {"not JSON", json("<html>ok</html>")},
     };
     const char *methods[] = {"GET", "PUT", "POST"};
     for (const auto &r : replies)
@@ -245,7 +228,7 @@ void TestWebApi::noAnswerIsAbortedAtTheTimeout()
 void TestWebApi::arrayReply()
 {
     m_server.setReply(QStringLiteral("/prj/api/itens/lertipo/3"),
-                      json(200, R"([{"id_tipocardapio": 1, "tipocardapio": "Pizza"}])"));
+                      json(R"([{"id_tipocardapio": 1, "tipocardapio": "Pizza"}])"));
     const QJsonDocument doc = Utility::apiNetworkGet(QStringLiteral("/api/itens/lertipo/3"));
     QVERIFY(doc.isArray());
     QCOMPARE(doc.array().size(), 1);
@@ -255,7 +238,7 @@ void TestWebApi::arrayReply()
 void TestWebApi::olderPutReadsErrorBodies()
 {
     const QString path = QStringLiteral("/api/itens/delitem/9");
-    m_server.setReply(QStringLiteral("/prj") + path, json(400, R"({"status": false, "message": "nao achou"})"));
+    m_server.setReply(QStringLiteral("/prj") + path, json(R"({"status": false, "message": "nao achou"})", 400));
     QJsonDocument doc = Utility::apiNetworkPut_org(QJsonObject(), path);
     QCOMPARE(doc.object().value(QStringLiteral("message")).toString(), QStringLiteral("nao achou"));
 
@@ -316,29 +299,20 @@ void TestWebApi::tracesLeaveSecretsOut()
     QCOMPARE(ServiceApi::tracePath(QStringLiteral("/api/orders/checkopen/7")), QStringLiteral("/api/orders/checkopen/7"));
 }
 
-namespace {
-QStringList g_trace;
-void recordTrace(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_trace << msg;
-}
-} // namespace
-
 void TestWebApi::debugOutputHoldsNoSecret()
 {
     const QString path = QStringLiteral("/api/itens/delitem/9");
-    m_server.setReply(QStringLiteral("/prj") + path, json(401, R"({"status": false})"));
-    m_server.setReply(QStringLiteral("/prj/api/merchants/getid/loja/abc123hash"), json(200, R"({"id_pizzaria": 4})"));
-    g_trace.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    m_server.setReply(QStringLiteral("/prj") + path, json(R"({"status": false})", 401));
+    m_server.setReply(QStringLiteral("/prj/api/merchants/getid/loja/abc123hash"), json(R"({"id_pizzaria": 4})"));
+    TestHelpers::TraceRecorder trace;
     Utility::apiNetworkPut_org(QJsonObject(), path);
     Utility::apiNetworkPut(QJsonObject(), path);
     Utility::apiNetworkGet(QStringLiteral("/api/merchants/getid/loja/abc123hash"));
-    m_server.setReply(QStringLiteral("/prj/api/merchants/getid/loja/abc123hash"), json(403, "{}"));
+    m_server.setReply(QStringLiteral("/prj/api/merchants/getid/loja/abc123hash"), json("{}", 403));
     Utility::apiNetworkPut_org(QJsonObject(), QStringLiteral("/api/merchants/getid/loja/abc123hash"));
-    qInstallMessageHandler(previous);
-    QVERIFY(!g_trace.isEmpty());
-    for (const QString &line : qAsConst(g_trace)) {
+    trace.stop();
+    QVERIFY(!trace.lines().isEmpty());
+    for (const QString &line : trace.lines()) {
         QVERIFY2(!line.contains(QLatin1String("VentanaBravo8142")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("chave-da-loja")), qPrintable(line));
         QVERIFY2(!line.contains(QLatin1String("abc123hash")), qPrintable(line));
@@ -349,11 +323,11 @@ void TestWebApi::updateMesas_data()
 {
     QTest::addColumn<FakeHttpServer::Reply>("reply");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("status true") << json(200, R"({"status":true})") << true;
-    QTest::newRow("status false") << json(200, R"({"status":false})") << false;
-    QTest::newRow("status as text") << json(200, R"({"status":"true"})") << false;
-    QTest::newRow("no status") << json(200, R"({"message":"ok"})") << false;
-    QTest::newRow("error status") << json(500, R"({"status":true})") << false;
+    QTest::newRow("status true") << json(R"({"status":true})") << true;
+    QTest::newRow("status false") << json(R"({"status":false})") << false;
+    QTest::newRow("status as text") << json(R"({"status":"true"})") << false;
+    QTest::newRow("no status") << json(R"({"message":"ok"})") << false;
+    QTest::newRow("error status") << json(R"({"status":true})", 500) << false;
     QTest::newRow("garbage") << garbage() << false;
     QTest::newRow("no answer") << silent() << false;
 }
@@ -516,7 +490,7 @@ void TestWebApi::checkInternet()
 {
     InstallSettings::setValue(QStringLiteral("network/probeUrl"), m_server.baseUrl() + QStringLiteral("/home"));
     InstallSettings::setValue(QStringLiteral("network/probeTimeoutMs"), kTimeoutMs);
-    m_server.setReply(QStringLiteral("/home"), json(200, "<html>ola</html>"));
+    m_server.setReply(QStringLiteral("/home"), json("<html>ola</html>"));
     QVERIFY(Utility::checkInternet());
     m_server.setReply(QStringLiteral("/home"), silent());
     QVERIFY(!Utility::checkInternet());

@@ -34,6 +34,7 @@
 #include <QtTest>
 
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -43,23 +44,9 @@ const QString kBotToken = QStringLiteral("123456:AAbb-cc_DD");
 const QString kSendPath = QStringLiteral("/bot") + kBotToken + QStringLiteral("/sendMessage");
 constexpr int kShop = 7;
 
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 QJsonObject bodyOf(const FakeHttpServer::Request &r)
 {
     return QJsonDocument::fromJson(r.body).object();
-}
-
-QStringList g_trace;
-void recordTrace(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    g_trace << msg;
 }
 } // namespace
 
@@ -404,16 +391,15 @@ void TestWebShop::passwordSettingIsKeptScrambled()
 {
     // A password written into the file by hand is used, and scrambled at once.
     InstallSettings::setValue(QStringLiteral("moxaro/apiPassword"), QStringLiteral("Outra Senha9"));
-    g_trace.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
+    TestHelpers::TraceRecorder trace;
     Utility::apiNetworkGet(QStringLiteral("/api/orders/teste/"));
-    qInstallMessageHandler(previous);
+    trace.stop();
     QCOMPARE(m_server.requests().first().headers.value("authorization"),
              QByteArray("Basic " + QByteArray("admin:Outra Senha9").toBase64()));
     QString stored = InstallSettings::value(QStringLiteral("moxaro/apiPassword")).toString();
     QVERIFY(!stored.contains(QLatin1String("Senha")));
     QCOMPARE(SimpleCrypt::revealStored(stored), QStringLiteral("Outra Senha9"));
-    for (const QString &line : qAsConst(g_trace))
+    for (const QString &line : trace.lines())
         QVERIFY2(!line.contains(QLatin1String("Outra Senha9")), qPrintable(line));
 
     ServiceApi::setAuthPassword(QStringLiteral("Nova Senha1"));

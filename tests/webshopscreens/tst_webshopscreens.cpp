@@ -27,7 +27,9 @@
 #include <QtTest>
 
 using TestHelpers::child;
+using TestHelpers::comboTexts;
 using TestHelpers::count;
+using TestHelpers::json;
 using TestHelpers::scalar;
 
 namespace {
@@ -36,25 +38,9 @@ const QString kHost = QStringLiteral("CAIXA1");
 const QString kBundle = QStringLiteral("mx.example:loja_db:loja_user:db-secret:3306:broker_user:broker-secret:5672:vh:"
                                        "KEY-123");
 
-FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
-{
-    FakeHttpServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 QString scrambled(const QString &plain)
 {
     return SimpleCrypt::installation().encryptToString(plain);
-}
-
-QStringList comboTexts(QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
 }
 
 // The operator picks text in a combo: the index changes and the combo tells

@@ -1,0 +1,260 @@
+// The tab "Diários": every order of one day (in a garment shop, everything
+// up to one day), filtered by who entered, cashed or delivered it, by
+// payment mode and by a search text, with the day's totals and average
+// tickets, the lines of the order clicked and the order dialog on a
+// double-click. It only reads; the order dialog writes. The "Visualizar
+// Pedido" buttons of the instalment tabs show an order as text.
+#include "ui_venda.h"
+
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "common/money.h"
+#include "printing/orderdescription.h"
+#include "sales/venda.h"
+#include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/delegates/embalagemcolumdelegate.h"
+#include "widgets/delegates/formathourcolumn.h"
+#include "widgets/delegates/modopagtodelegate.h"
+#include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/delegates/numeropedidodelegate.h"
+#include "widgets/delegates/statusformatdelegate.h"
+
+#include <QDebug>
+#include <QItemSelectionModel>
+#include <QSqlQueryModel>
+#include <QStandardItemModel>
+
+namespace {
+// Columns of the order list (QueryUtility::LerPedidos) this tab reads.
+enum ListaColuna {
+    ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColDesconto = 13, ColMesa = 23, ColPessoas = 24,
+    ColServico = 30
+};
+
+// Every status bit from ENTRADA to the last one.
+constexpr int kTodosStatus = 0x7FFF;
+// What the list shows again after the order dialog changed an order.
+constexpr int kStatusAposDialogo = 8567;
+constexpr int kTodosPagamentos = 65535;
+
+// The list's amounts come formatted by the database, with a thousands
+// separator: "1,234.50".
+Money valorLista(const QVariant &v)
+{
+    QString texto = v.toString();
+    texto.remove(QLatin1Char(','));
+    return Money::fromVariant(texto);
+}
+
+QString reais(Money valor)
+{
+    return QStringLiteral("R$") + valor.toPlain();
+}
+} // namespace
+
+void Venda::on_pushButton_atualfinalizados_clicked()
+{
+    const QString entrada = ui->comboBox_entradafinal->currentData().toString();
+    const QString caixa = ui->comboBox_caixa_final->currentData().toString();
+    const QString entregador = ui->comboBox_filtroentregador_final->currentData().toString();
+    const int pagamento = ui->comboBox_pagamento_final->currentData().toInt();
+    const QString procura = ui->lineEdit_filtrardiarios->text();
+
+    limpar_modal();
+    if (inicio == 0)
+        ui->label_inicio->clear();
+    QueryUtility::LerPedidos(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final, finalizados,
+                             false);
+
+    // Cancelled orders are listed, so the cashier sees them, but they were
+    // not sold: the day's totals leave them out, as the cash figures do.
+    Money valor, entrega, desconto, servico, somaFone, somaMesa;
+    int pedidosFone = 0, pessoasMesa = 0;
+    for (int r = 0; r < finalizados->rowCount(); ++r) {
+        auto v = [this, r](int c) { return finalizados->index(r, c).data(); };
+        if (v(ColStatus).toInt() == Status::Cancelado)
+            continue;
+        const Money valorPedido = valorLista(v(ColValor));
+        valor += valorPedido;
+        entrega += valorLista(v(ColEntrega));
+        desconto += valorLista(v(ColDesconto));
+        servico += valorLista(v(ColServico));
+        if (v(ColMesa).toInt() == 0) {
+            ++pedidosFone;
+            somaFone += valorPedido;
+        } else {
+            pessoasMesa += v(ColPessoas).toInt();
+            somaMesa += valorPedido;
+        }
+    }
+    const Money mediaFone = pedidosFone != 0 ? somaFone.dividedBy(pedidosFone) : somaFone;
+    const Money mediaMesa = pessoasMesa != 0 ? somaMesa.dividedBy(pessoasMesa) : somaMesa;
+    finalizados_valor = valor.toFloat();
+    finalizados_entrega = entrega.toFloat();
+    finalizados_desconto = desconto.toFloat();
+    finalizados_pedidos = (valor + entrega - desconto).toFloat();
+
+    ui->label_ticketMedioFone->setText(reais(mediaFone));
+    ui->label_ticketMedioMesa->setText(reais(mediaMesa));
+    ui->label_total->setText(reais(valor));
+    ui->label_finaltotaldesconto->setText(reais(desconto));
+    ui->label_finaltotalentrega->setText(reais(entrega));
+    ui->label_finaltotalvalor->setText(reais(valor));
+    ui->label_finaltotalpedidos->setText(reais(valor + entrega - desconto));
+    ui->label_finaltaxaservico->setText(reais(servico));
+
+    mostrarFinalizados();
+}
+
+void Venda::mostrarFinalizados()
+{
+    const struct {
+        int coluna;
+        const char *titulo;
+    } cabecalhos[] = {
+        {0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"}, {5, "Valor\n(R$)"},
+        {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"}, {8, "Data da\nVenda"}, {9, "Limite para\nEntrega"},
+        {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"}, {13, "Desconto\n(R$)"}, {14, "Pagamento"},
+        {15, "Embalagem"}, {24, "Pessoas/Mesa"}, {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"},
+        {28, "Loja\n(R$)"}, {30, "Taxa de\nServiços (R$)"},
+    };
+    for (const auto &c : cabecalhos)
+        finalizados->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+
+    QTableView *view = ui->tableView_finalizados;
+    if (view->model() != finalizados) {
+        view->setModel(finalizados);
+        view->setWordWrap(true);
+        view->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
+        view->setItemDelegateForColumn(1, new StatusFormatDelegate(this));
+        view->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
+        view->setItemDelegateForColumn(8, new DateFormatDelegate(this));
+        view->setItemDelegateForColumn(9, new FormatHourColumn(this));
+        view->setItemDelegateForColumn(14, new ModoPagtoDelegate(this));
+        view->setItemDelegateForColumn(15, new EmbalagemColumDelegate(this));
+    }
+    const bool roupa = tipoloja == 1;
+    for (int c = 0; c < finalizados->columnCount(); ++c) {
+        bool oculta = c == 11 || c == 12 || (c >= 16 && c <= 23) || c == 29 || c == 31;
+        if (roupa && (c == 4 || c == 6 || c == 7 || c == 9 || c == 15 || c == 24 || c == 27 || c == 30))
+            oculta = true;
+        view->setColumnHidden(c, oculta);
+    }
+    view->resizeColumnsToContents();
+}
+
+void Venda::on_comboBox_entradafinal_activated(int)
+{
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_comboBox_caixa_final_activated(int)
+{
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_comboBox_filtroentregador_final_activated(int)
+{
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_comboBox_pagamento_final_activated(int)
+{
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_pushButton_okdiarios_clicked()
+{
+    for (QComboBox *combo : {ui->comboBox_entradafinal, ui->comboBox_caixa_final, ui->comboBox_filtroentregador_final,
+                             ui->comboBox_pagamento_final})
+        combo->setCurrentIndex(0);
+    // A garment shop looks at everything up to the chosen day.
+    if (tipoloja == 1)
+        inicio = 0;
+    ui->label_inicio->clear();
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_calendarWidget_final_clicked(const QDate &date)
+{
+    ui->lineEdit_filtrardiarios->clear();
+    inicio = QDateTime(date, QTime(0, 0, 0)).toSecsSinceEpoch();
+    final = QDateTime(date, QTime(23, 59, 59)).toSecsSinceEpoch();
+    ui->label_inicio->setText(QStringLiteral("Data: ") + date.toString(QStringLiteral("dd/MM/yyyy")));
+    on_pushButton_atualfinalizados_clicked();
+}
+
+void Venda::on_tableView_finalizados_clicked(const QModelIndex &index)
+{
+    if (finalizados->rowCount() == 0 || !index.isValid())
+        return;
+    id_pedidofinal = finalizados->index(index.row(), ColPedido).data().toInt();
+    QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe);
+
+    auto *linhas = new QStandardItemModel(this);
+    linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
+                                       QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
+    for (int r = 0; r < finaldetalhe->rowCount(); ++r) {
+        auto v = [this, r](int c) { return finaldetalhe->index(r, c).data(); };
+        QString descricao = v(4).toString();
+        if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
+            descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
+        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
+                           new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
+                           new QStandardItem(v(7).toString()),
+                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+    }
+    ui->tableView_detalhefinalizados->setModel(linhas);
+    if (linhasFinalizados)
+        linhasFinalizados->deleteLater();
+    linhasFinalizados = linhas;
+}
+
+void Venda::on_tableView_finalizados_doubleClicked(const QModelIndex &index)
+{
+    const QItemSelectionModel *selecao = ui->tableView_finalizados->selectionModel();
+    if (!selecao || selecao->selectedIndexes().isEmpty()) {
+        Utility::information(this, QStringLiteral("Pedidos para Entrega"), QStringLiteral("Selecione um pedido!"));
+        return;
+    }
+    if (!abrePedido || !abrePedido(conn, index, finalizados, printer_finalizado, printer_finalizado2, telegrambot))
+        return;
+    // The order changed: the list shows the period again, unfiltered; the
+    // totals wait for the next listing.
+    QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos, inicio,
+                             final, finalizados, false);
+    finaldetalhe->clear();
+}
+
+void Venda::mostrarPedidoTexto(QSqlQueryModel *lista, QTableView *view, const QString &titulo)
+{
+    if (lista->rowCount() == 0)
+        return;
+    const QItemSelectionModel *selecao = view->selectionModel();
+    const QModelIndexList celulas = selecao ? selecao->selectedIndexes() : QModelIndexList();
+    if (celulas.size() != 1) {
+        Utility::critical(this, titulo, QStringLiteral("Favor Selecionar um Pedido!"));
+        return;
+    }
+    const int idPedido = lista->index(celulas.first().row(), 3).data().toInt();
+    QSqlQueryModel pedido;
+    if (!QueryUtility::LerPedidobyNum(idPedido, &pedido) || pedido.rowCount() == 0) {
+        Utility::critical(this, titulo, QStringLiteral("Pedido %1 não encontrado!").arg(idPedido));
+        return;
+    }
+    auto v = [&pedido](int c) { return pedido.index(0, c).data(); };
+    const QString texto = Utility::MontaStrPedido(conn, idPedido, v(4).toString(), v(18).toString(),
+                                                  v(21).toString(), v(8).toLongLong(), false);
+    Utility::information(this, QStringLiteral("Venda"), texto);
+}
+
+void Venda::on_pushButton_detalhepedido_clicked()
+{
+    mostrarPedidoTexto(carne, ui->tableView_carne, QStringLiteral("Pagamento Parcelas"));
+}
+
+void Venda::on_pushButton_pagtovisualizar_clicked()
+{
+    mostrarPedidoTexto(carnepago, ui->tableView_pagto, QStringLiteral("Pagamento"));
+}
