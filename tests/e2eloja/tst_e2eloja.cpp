@@ -18,10 +18,12 @@
 // polled, accepted in the online-order list, cooked, dispatched and
 // settled, each step reported to iFood; a web-shop order announced on the
 // broker, fetched, accepted and finished the same way, its statuses sent
-// back to the web shop and on the broker; the cash register counted,
-// signed off and approved with the manager's password; and the month's
-// coupons zipped and mailed when the next month's first main dialog
-// starts.
+// back to the web shop and on the broker; the day's sales analysis, opened
+// by the owner at the cashier's workstation, matching those sales on
+// screen, in its CSV files and in its Telegram texts; the cash register
+// counted, signed off and approved with the manager's password; and the
+// month's coupons zipped and mailed when the next month's first main
+// dialog starts.
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
@@ -30,6 +32,7 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "checkout/fechamentoconta.h"
+#include "common/money.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -40,6 +43,7 @@
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
 #include "orders/showorder.h"
+#include "reports/analisevendas.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
 #include "settings/estabelecimento.h"
@@ -50,6 +54,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/fakesmtpserver.h"
+#include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
@@ -65,17 +70,21 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <quazip/JlCompress.h>
+
+#include <algorithm>
 
 using ShopDriver::text;
 using TestHelpers::child;
@@ -125,6 +134,7 @@ private slots:
     void recipeLowersItsIngredientOnce();
     void ifoodOrderPolledAcceptedCookedAndDelivered();
     void webShopOrderAnnouncedAcceptedAndDelivered();
+    void daysReportsMatchItsSales();
     void registerClosedSignedAndApproved();
     void monthsCouponsZippedAndMailed();
 
@@ -1083,6 +1093,167 @@ void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
     m_web.setHandler(nullptr);
 }
 
+void TestE2eLoja::daysReportsMatchItsSales()
+{
+    // The day's sales, as the roads above made them: three telephone
+    // deliveries (40.00 with fees of 6.50, 5.50 and 5.00), the counter's two
+    // sodas (12.00) and mussarela (36.00), all in cash; the iFood order
+    // (52.00 and 6.00 of fee, paid online) and the web-shop order (46.00 and
+    // 5.00 of fee, by card).
+    QVERIFY(m_pedidoIfood > 0 && m_pedidoWeb > 0 && m_pedidoSat > 0);
+    m_web.setReply(kTelegram, json(R"({"ok":true,"result":{"message_id":1}})"));
+    m_web.clearRequests();
+    const QString pasta = m_dir.filePath(QStringLiteral("relatorios"));
+    QVERIFY(QDir().mkpath(pasta));
+    later(600);
+
+    // At the end of the day the owner opens the sales analysis at the
+    // cashier's workstation, from the sales screen with the owner's
+    // password: it starts on today, and sends its texts by the shop's bot to
+    // the owner's chat.
+    bool aberto = false;
+    QString pedidos, totalVendas, entregas, totalPorModo;
+    QStringList porModo, diario, itens, caixas, perguntas;
+    QVERIFY(vende([&](Venda *v) {
+        whenModal<PassWord>([](PassWord *senha) {
+            auto *quem = child<QComboBox>(senha, "comboBox_user");
+            quem->setCurrentIndex(quem->findText(QStringLiteral("admin")));
+            child<QLineEdit>(senha, "lineEdit_pass")->setText(QStringLiteral("senha-admin"));
+            child<QPushButton>(senha, "pushButton_ok")->click();
+            if (senha->isVisible())
+                senha->reject();
+        });
+        whenModal<AnaliseVendas>([&](AnaliseVendas *a) {
+            aberto = true;
+            MessageRecorder boxes;
+            auto aba = [a](int indice) {
+                auto *tabs = child<QTabWidget>(a, "tabWidget");
+                emit tabs->tabBarClicked(indice);
+                tabs->setCurrentIndex(indice);
+            };
+            auto linhas = [](const QTableWidget *w, int colunas) {
+                QStringList out;
+                for (int r = 0; r < w->rowCount(); ++r) {
+                    QStringList cel;
+                    for (int c = 0; c < colunas; ++c)
+                        cel << (w->item(r, c) ? w->item(r, c)->text().trimmed() : QString());
+                    out << cel.join(QLatin1Char('|'));
+                }
+                return out;
+            };
+            // The order list of the period and its totals.
+            pedidos = text(a, "label_qtde_diario");
+            totalVendas = text(a, "label_total_diario").trimmed();
+            entregas = text(a, "label_total_entregas").trimmed();
+            // The revenue by payment mode.
+            aba(3);
+            QAbstractItemModel *modos = child<QTableView>(a, "tableView_faturamento")->model();
+            for (int r = 0; modos && r < modos->rowCount(); ++r)
+                porModo << modos->index(r, 0).data().toString() + QLatin1Char('=')
+                               + Money::fromVariant(modos->index(r, 1).data()).toPlain();
+            totalPorModo = text(a, "label_totalvendas").trimmed();
+            child<QPushButton>(a, "pushButton_sendfaturamento")->click();
+            // The daily totals: cash and card of the day, in CSV and by
+            // Telegram.
+            aba(1);
+            diario = linhas(child<QTableWidget>(a, "tableWidget_selecao"), 5);
+            {
+                FileAnswer resposta(pasta);
+                child<QPushButton>(a, "pushButton_csvdiario")->click();
+                for (const auto &r : resposta.requests)
+                    perguntas << r.caption;
+            }
+            child<QPushButton>(a, "pushButton_diariotelegram")->click();
+            // The items sold, in CSV.
+            aba(2);
+            itens = linhas(child<QTableWidget>(a, "tableWidget_itensvendidos"), 5);
+            {
+                FileAnswer resposta(pasta);
+                child<QPushButton>(a, "pushButton_csvitens")->click();
+                for (const auto &r : resposta.requests)
+                    perguntas << r.caption;
+            }
+            caixas = boxes.texts();
+            a->close();
+        });
+        child<QPushButton>(v, "pushButton_analisevendas")->click();
+        // The bot sends while the workstation runs.
+        QVERIFY(QTest::qWaitFor([&] { return m_web.requestsTo(kTelegram).size() >= 2; }, 5000));
+    }));
+    QVERIFY(aberto);
+    const QString hoje = QLocale::system().toString(m_agora.date(), QStringLiteral("dd/MM ddd"));
+    // On screen: the seven orders, their items (266.00) and fees (28.00);
+    // by payment mode the cash of the five cash sales, the online payment
+    // and the card; the day's row has cash and card only.
+    QCOMPARE(pedidos, QStringLiteral("7"));
+    QCOMPARE(totalVendas, QStringLiteral("266.00"));
+    QCOMPARE(entregas, QStringLiteral("28.00"));
+    QCOMPARE(totalPorModo, QStringLiteral("R$   266.00"));
+    std::sort(porModo.begin(), porModo.end());
+    QCOMPARE(porModo, (QStringList{QStringLiteral("1=185.00"), QStringLiteral("2=51.00"), QStringLiteral("32=58.00")}));
+    QCOMPARE(diario, QStringList{hoje + QStringLiteral("|185.00|51.00|0.00|236.00")});
+    // Five calabresas (three by telephone, one each online), the mussarela,
+    // five sodas (two at the counter, two from iFood, one from the web shop).
+    QCOMPARE(itens, (QStringList{QStringLiteral("PIZZA CALABRESA|Pizza|Grande|5|200.00"),
+                                 QStringLiteral("PIZZA MUSSARELA|Pizza|Grande|1|36.00"),
+                                 QStringLiteral("REFRIGERANTE COLA|Bebida|Lata|5|30.00")}));
+    QCOMPARE(perguntas, (QStringList{QStringLiteral("Procurando diretório para gravar diarios.csv"),
+                                     QStringLiteral("Procurando diretório para gravar itensvendidos.csv")}));
+    QCOMPARE(caixas, (QStringList{QStringLiteral("O relatório foi enviado para o seu celular!"),
+                                  QStringLiteral("Arquivo gravado com sucesso!"),
+                                  QStringLiteral("O relatório foi enviado para o seu celular!"),
+                                  QStringLiteral("Arquivo gravado com sucesso!")}));
+
+    // In CSV: the daily file and the items file of the day.
+    auto arquivo = [&](const QString &nome) {
+        QFile f(QDir(pasta).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<sem %1>").arg(nome);
+    };
+    QCOMPARE(arquivo(QStringLiteral("diarios_1505_1505.csv")),
+             QStringLiteral("Resultado de vendas\nPeríodo: 15/05 até 15/05\n\nData;Dinheiro;Cartão;Total\n"
+                            "%1;  185.00;   51.00;  236.00\n\nTotal das vendas no período\nTotal Dinheiro: R$; 185.00\n"
+                            "Total Cartão: R$; 51.00\nTotal (Período): R$; 236.00\n")
+                 .arg(hoje));
+    const QString csvItens = arquivo(QStringLiteral("itensvendidos__1505_1505.csv"));
+    QVERIFY2(csvItens.startsWith(QStringLiteral("Relatório de itens vendidos no período\nDe 15/05/26 a 15/05/26\n"
+                                                "Faturamento: R$266.00\n\nItem;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n")),
+             qPrintable(csvItens));
+    for (const QString &linha : {QStringLiteral("  1;%1;%2;%3;  5;R$  200.00;75.19%\n")
+                                     .arg(QStringLiteral("PIZZA CALABRESA").leftJustified(50),
+                                          QStringLiteral("Pizza").leftJustified(15), QStringLiteral("Grande").leftJustified(15)),
+                                 QStringLiteral("  2;%1;%2;%3;  1;R$   36.00;13.53%\n")
+                                     .arg(QStringLiteral("PIZZA MUSSARELA").leftJustified(50),
+                                          QStringLiteral("Pizza").leftJustified(15), QStringLiteral("Grande").leftJustified(15)),
+                                 QStringLiteral("  3;%1;%2;%3;  5;R$   30.00;11.28%\n")
+                                     .arg(QStringLiteral("REFRIGERANTE COLA").leftJustified(50),
+                                          QStringLiteral("Bebida").leftJustified(15), QStringLiteral("Lata").leftJustified(15))})
+        QVERIFY2(csvItens.contains(linha), qPrintable(csvItens));
+
+    // By Telegram, to the owner's chat: the revenue by payment mode, then
+    // the daily text.
+    const auto enviados = m_web.requestsTo(kTelegram);
+    QCOMPARE(enviados.size(), 2);
+    QStringList textos;
+    for (const auto &r : enviados) {
+        const QJsonObject corpo = QJsonDocument::fromJson(r.body).object();
+        QCOMPARE(corpo.value(QStringLiteral("chat_id")).toVariant().toString(), QStringLiteral("5001"));
+        textos << corpo.value(QStringLiteral("text")).toString();
+    }
+    for (const char *trecho : {"Faturamento\nPeríodo: 15/05 até 15/05\n\nTotal Vendas: R$266.00\nTotal Desconto: R$0.00\n"
+                               "Total Entregas: R$28.00\nSub-Total: R$294.00\n",
+                               "Total Faturamento: R$294.00\n\niFood\nPagamento Online: R$58.00\n",
+                               "\nPagamentos\nDINHEIRO             R$185.00\nPAGO ONLINE          R$58.00\n"
+                               "CARTÃO               R$51.00\n",
+                               "Ticket Médio (fone): R$40.00 (3 pedidos)\n", "Média Geral: R$38.00 (7 ocorrências)\n"})
+        QVERIFY2(textos.first().contains(QString::fromUtf8(trecho)), qPrintable(textos.first()));
+    QCOMPARE(textos.last(),
+             QStringLiteral("Resultado de vendas\nPeríodo: 15/05 até 15/05\n\nData|Dinheiro|Cartão|Total\n"
+                            "%1 |   185.00 |    51.00 |   236.00\n\nTotal das vendas no período\n"
+                            "Total Dinheiro: R$ 185.00\nTotal Cartão: R$ 51.00\nTotal (Período): R$ 236.00\n")
+                 .arg(hoje));
+    m_web.setReply(kTelegram, json(R"({"status": true})"));
+}
+
 void TestE2eLoja::registerClosedSignedAndApproved()
 {
     // The night's end: the cashier counts the drawer in the register screen
@@ -1129,6 +1300,8 @@ void TestE2eLoja::registerClosedSignedAndApproved()
             quem->setCurrentIndex(quem->findText(QStringLiteral("gerente")));
             child<QLineEdit>(senha, "lineEdit_pass")->setText(QStringLiteral("senha-gerente"));
             child<QPushButton>(senha, "pushButton_ok")->click();
+            if (senha->isVisible())
+                senha->reject();
         });
         whenModal<Pedidos>([&](Pedidos *r) {
             child<QPushButton>(r, "pushButton_atualizar")->click();
