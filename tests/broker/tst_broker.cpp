@@ -20,6 +20,7 @@
 #include "shell/login.h"
 #include "shell/principal.h"
 #include "tests/broker/tcpproxy.h"
+#include "tests/support/brokerlistener.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -43,58 +44,7 @@ constexpr int kShop = 12;
 quint16 brokerPort() { return quint16(qEnvironmentVariableIntValue("GESTAO_TEST_AMQP_PORT")); }
 
 // A listener of its own on the real broker: what the program published.
-class Listener : public QObject
-{
-public:
-    bool open()
-    {
-        client = new AmqpClient(this);
-        client->setHost(QStringLiteral("127.0.0.1"));
-        client->setPort(brokerPort());
-        QSignalSpy connected(client, &AmqpClient::connected);
-        client->connectToHost();
-        if (!connected.wait(5000))
-            return false;
-        exchange = client->createExchange(QStringLiteral("logs"));
-        QSignalSpy declared(exchange, &AmqpExchange::declared);
-        exchange->declare(AmqpExchange::FanOut);
-        if (!declared.wait(3000))
-            return false;
-        queue = client->createQueue();
-        QSignalSpy qd(queue, &AmqpQueue::declared);
-        queue->declare(AmqpQueue::Exclusive);
-        if (!qd.wait(3000))
-            return false;
-        QSignalSpy bound(queue, &AmqpQueue::bound);
-        queue->bind(QStringLiteral("logs"), queue->name());
-        if (!bound.wait(3000))
-            return false;
-        connect(queue, &AmqpQueue::messageReceived, this, [this] {
-            while (!queue->isEmpty()) {
-                received << QString::fromUtf8(queue->dequeue().payload());
-                times << QDateTime::currentMSecsSinceEpoch();
-            }
-        });
-        queue->consume();
-        return queue->isConsuming();
-    }
-    bool publish(const QString &text) { return exchange->publish(text); }
-    // What arrived, leaving out the program's own pings unless asked.
-    QStringList of(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QString &m : received)
-            if (m.startsWith(prefix))
-                out << m;
-        return out;
-    }
-
-    AmqpClient *client = nullptr;
-    AmqpExchange *exchange = nullptr;
-    AmqpQueue *queue = nullptr;
-    QStringList received;
-    QList<qint64> times;
-};
+using Listener = BrokerListener;
 
 QJsonObject order(int id, const QJsonArray &itens, const QString &nota = QString(), int mesa = 0)
 {

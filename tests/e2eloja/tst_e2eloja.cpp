@@ -14,7 +14,13 @@
 // dispatched to a courier; a counter sale with SAT on, its CF-e sent
 // through the emulator, its extract printed and its coupon cancelled from
 // the order detail; a pizza whose recipe lowers its ingredient's stock
-// once, listed by the low-stock text sent by Telegram; the cash register
+// once, listed by the low-stock text sent by Telegram; an iFood order
+// polled, accepted in the online-order list, cooked, dispatched and
+// settled, each step reported to iFood; a web-shop order announced on the
+// broker, fetched, accepted and finished the same way, its statuses sent
+// back to the web shop and on the broker; the day's sales analysis, opened
+// by the owner at the cashier's workstation, matching those sales on
+// screen, in its CSV files and in its Telegram texts; the cash register
 // counted, signed off and approved with the manager's password; and the
 // month's coupons zipped and mailed when the next month's first main
 // dialog starts.
@@ -26,24 +32,29 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "checkout/fechamentoconta.h"
+#include "common/money.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "orders/pedidos.h"
 #include "online/serviceapi.h"
+#include "platform/amqp/brokermessage.h"
 #include "orders/acertopedido.h"
 #include "orders/cozinha.h"
 #include "orders/pedidoonline.h"
 #include "orders/showorder.h"
+#include "reports/analisevendas.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
 #include "settings/estabelecimento.h"
 #include "shell/login.h"
 #include "widgets/password.h"
 #include "shell/principal.h"
+#include "tests/support/brokerlistener.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/fakesmtpserver.h"
+#include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
@@ -59,17 +70,21 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <quazip/JlCompress.h>
+
+#include <algorithm>
 
 using ShopDriver::text;
 using TestHelpers::child;
@@ -83,6 +98,11 @@ const QDateTime kAbertura(QDate(2026, 5, 15), QTime(11, 0));
 const QString kMapas = QStringLiteral("chave-mapas");
 const QString kBotToken = QStringLiteral("123456:AAbb-cc_DD");
 const QString kTelegram = QStringLiteral("/bot") + kBotToken + QStringLiteral("/sendMessage");
+// The shop's store on iFood and its id at the online-ordering service.
+const QString kLojaIfood = QStringLiteral("m-pizzaria");
+const QString kPedidoIfood = QStringLiteral("5f0c3d2e-ifood-0001");
+constexpr int kLojaWeb = 12;
+const QString kPedidoWeb = QStringLiteral("9001");
 constexpr int kAdmin = 1, kGerente = 2, kCaixa = 3, kMoto = 4;
 
 FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
@@ -112,6 +132,9 @@ private slots:
     void deliverySaleByNeighbourhoodAndDispatch();
     void counterSaleWithSatAndItsCancellation();
     void recipeLowersItsIngredientOnce();
+    void ifoodOrderPolledAcceptedCookedAndDelivered();
+    void webShopOrderAnnouncedAcceptedAndDelivered();
+    void daysReportsMatchItsSales();
     void registerClosedSignedAndApproved();
     void monthsCouponsZippedAndMailed();
 
@@ -136,6 +159,16 @@ private:
     // The kitchen's run: its screen, opened from the main dialog, marks
     // every order of its queue ready. Returns the orders it marked.
     QList<int> cozinhaPronta();
+    // The main dialog behind the open sales screen, whose online tick and
+    // outgoing-message tick a road runs when it needs them.
+    static Principal *principal();
+    // In the open sales screen, the online key opens the online-order list,
+    // where the order is confirmed. Returns the boxes it showed.
+    QStringList confirmaOnline(Venda *v, int pedido);
+    // The cashier's run after the kitchen: the orders go out with the
+    // courier from the delivery list, and the courier settlement opened from
+    // it finishes them. False when either step did not run.
+    bool despachaEFinaliza(const QList<int> &pedidos);
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
@@ -144,6 +177,8 @@ private:
     QDateTime m_agora = kAbertura;
     QList<int> m_entregas;
     int m_pedidoSat = 0;
+    int m_pedidoIfood = 0;
+    int m_pedidoWeb = 0;
     QString m_cupons;
     // What the boxes of the last run said.
     QStringList m_caixas;
@@ -198,8 +233,8 @@ void TestE2eLoja::initTestCase()
     }
 
     // The shop, priced by street and distance to begin with (option bit 4
-    // clear), its maps key kept scrambled as the shop screen keeps it.
-    // A new database comes with a blank shop row: this shop replaces it.
+    // clear), its maps key kept scrambled as the shop screen keeps it. It
+    // takes the place of the blank record a new database starts with.
     QVERIFY(m_db.exec(QStringLiteral("delete from loja")));
     QSqlQuery loja;
     loja.prepare(QStringLiteral(
@@ -634,6 +669,22 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
     QVERIFY(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"));
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2.0000 X 6.00     12.00"));
     QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
+    // The cancellation's own coupon, stored beside the sale's, and its
+    // extract on the order detail's printer after the sale's: the heading of
+    // a cancellation, the cancelled total and the cancellation's key in the
+    // QR code.
+    const QString cancelamento = texto(QStringLiteral("select nomearquivo from sat_venda where pedido=%1"
+                                                      " and nomearquivo<>'%2'").arg(m_pedidoSat).arg(cupomAntes));
+    QVERIFY2(EmitirNotaFiscal::idCupomValido(cancelamento), qPrintable(cancelamento));
+    QVERIFY(QFile::exists(QDir(m_cupons).filePath(cancelamento + QStringLiteral(".xml"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.received.contains("Dados do Cupom Fiscal Eletronico Cancelado"), 5000);
+    const int venda = m_balcao.received.indexOf("REFRIGERANTE COLA 2.0000 X 6.00");
+    const int cancelado = m_balcao.received.indexOf("Cancelamento\n\rDados do Cupom Fiscal Eletronico Cancelado");
+    QVERIFY2(venda >= 0 && cancelado > venda, m_balcao.received.constData());
+    const QByteArray extrato = m_balcao.received.mid(cancelado);
+    QVERIFY(extrato.contains("Total R$ 12.00"));
+    QVERIFY(!extrato.contains("REFRIGERANTE COLA"));
+    QVERIFY(extrato.contains(cancelamento.mid(3).toLatin1() + '|'));
 }
 
 void TestE2eLoja::recipeLowersItsIngredientOnce()
@@ -715,6 +766,494 @@ void TestE2eLoja::recipeLowersItsIngredientOnce()
     QVERIFY2(chats.contains(QStringLiteral("5001")) && chats.contains(QStringLiteral("5002")), qPrintable(chats.join(' ')));
 }
 
+Principal *TestE2eLoja::principal()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<Principal *>(w))
+            return p;
+    return nullptr;
+}
+
+QStringList TestE2eLoja::confirmaOnline(Venda *v, int pedido)
+{
+    MessageRecorder boxes;
+    bool confirmado = false;
+    whenModal<PedidoOnline>([&](PedidoOnline *d) {
+        auto *fila = child<QTableView>(d, "tableView_incoming");
+        const QModelIndex linha = ShopDriver::rowWith(fila, 0, QString::number(pedido));
+        if (linha.isValid()) {
+            fila->selectionModel()->select(linha, QItemSelectionModel::ClearAndSelect);
+            QMetaObject::invokeMethod(d, "on_tableView_incoming_clicked", Q_ARG(QModelIndex, linha));
+            child<QPushButton>(d, "pushButton")->click();
+            confirmado = true;
+        }
+        // Confirming the last order of the queue closes the list.
+        if (d->isVisible())
+            d->close();
+    });
+    child<QPushButton>(v, "pushButton_atendonline")->click();
+    if (!confirmado)
+        qWarning() << "order" << pedido << "not in the online-order list";
+    return boxes.texts();
+}
+
+bool TestE2eLoja::despachaEFinaliza(const QList<int> &pedidos)
+{
+    bool despachou = false, finalizou = false;
+    const bool vendeu = vende([&](Venda *v) {
+        MessageRecorder boxes;
+        auto seleciona = [&] {
+            QMetaObject::invokeMethod(v, "on_pushButton_buscapedido_clicked");
+            auto *lista = child<QTableView>(v, "tableView_buscapedido");
+            QAbstractItemModel *m = lista->model();
+            lista->selectionModel()->clearSelection();
+            int achados = 0;
+            for (int r = 0; m && r < m->rowCount(); ++r)
+                if (pedidos.contains(m->index(r, 0).data().toInt())) {
+                    lista->selectionModel()->select(m->index(r, 0), QItemSelectionModel::Select);
+                    ++achados;
+                }
+            return achados == pedidos.size();
+        };
+        if (!seleciona())
+            return;
+        auto *entregadores = child<QComboBox>(v, "comboBox_entregador");
+        entregadores->setCurrentIndex(entregadores->findText(QStringLiteral("moto")));
+        QMetaObject::invokeMethod(v, "on_comboBox_entregador_activated", Q_ARG(QString, entregadores->currentText()));
+        despachou = true;
+        // Back from the street: the courier settlement finishes them.
+        later(30 * 60);
+        if (!seleciona())
+            return;
+        whenModal<AcertoPedido>([&](AcertoPedido *a) {
+            boxes.answerSim();
+            child<QPushButton>(a, "pushButton_finalizar")->click();
+            finalizou = true;
+            if (a->isVisible())
+                a->close();
+        });
+        child<QPushButton>(v, "pushButton_acertopedido")->click();
+        m_caixas = boxes.texts();
+    });
+    if (!despachou || !finalizou)
+        qWarning() << "dispatch" << despachou << "settlement" << finalizou << m_caixas;
+    return vendeu && despachou && finalizou;
+}
+
+void TestE2eLoja::ifoodOrderPolledAcceptedCookedAndDelivered()
+{
+    // The shop's iFood account on this workstation (merchant API, a token
+    // still valid), its one store switched on, and the online orders'
+    // tickets routed to the counter printer.
+    QSqlQuery conta;
+    conta.prepare(QStringLiteral(
+        "insert into ifood (client_id, client_secret, username, password, hostname, ativo, token, tk_expire,"
+        " rftoken, rftk_expire) values ('cliente-pizzaria', :segredo, 'pizzaria', :senha, :host, 1, 'tok-ifood',"
+        " '2026-12-31 23:00:00', 'rf-ifood', '2027-01-31 23:00:00')"));
+    conta.bindValue(QStringLiteral(":segredo"), SimpleCrypt::installation().encryptToString(QStringLiteral("segredo")));
+    conta.bindValue(QStringLiteral(":senha"), SimpleCrypt::installation().encryptToString(QStringLiteral("senha")));
+    conta.bindValue(QStringLiteral(":host"), kHost);
+    QVERIFY(conta.exec());
+    QVERIFY(m_db.exec(QStringLiteral("insert into ifood_lojas (name, id, ativa) values ('Pizzaria do Bairro', '%1', 1);\n"
+                                     "insert into lugar_prt (cod_botao, hostname, id_impressora) values (10, '%2', 1)")
+                          .arg(kLojaIfood, kHost)));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::IfoodVersao, QStringLiteral("4")));
+
+    // iFood: one new order in the store's events, a calabresa and two sodas
+    // for delivery, paid online by card, to be made from now.
+    later(600);
+    const QString eventos = QStringLiteral("/m/order/v1.0/events:polling");
+    const QString pedidoUrl = QStringLiteral("/m/order/v1.0/orders/") + kPedidoIfood;
+    const QJsonObject pedido{
+        {"id", kPedidoIfood},
+        {"displayId", "7781"},
+        {"orderType", "DELIVERY"},
+        {"createdAt", m_agora.addSecs(-60).toUTC().toString(Qt::ISODateWithMs)},
+        {"preparationStartDateTime", m_agora.toUTC().toString(Qt::ISODateWithMs)},
+        {"customer", QJsonObject{{"name", "Rita Prado"}, {"documentNumber", ""},
+                                 {"phone", QJsonObject{{"number", "0800 700 1000"}, {"localizer", "4455"}}}}},
+        {"delivery", QJsonObject{{"deliveredBy", "MERCHANT"},
+                                 {"deliveryAddress", QJsonObject{{"streetName", "Rua Augusta"}, {"streetNumber", "310"},
+                                                                 {"neighborhood", "Centro"}, {"complement", "ap 4"},
+                                                                 {"reference", ""}, {"city", "Sao Paulo"},
+                                                                 {"postalCode", "01000000"}}}}},
+        {"total", QJsonObject{{"subTotal", 52.0}, {"deliveryFee", 6.0}, {"additionalFees", 0}}},
+        {"payments", QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CREDIT"}, {"prepaid", true},
+                                                                     {"value", 58.0},
+                                                                     {"card", QJsonObject{{"brand", "VISA"}}}}}}}},
+        {"items", QJsonArray{QJsonObject{{"externalCode", "101"}, {"quantity", 1}, {"unitPrice", 40.0}},
+                             QJsonObject{{"externalCode", "201"}, {"quantity", 2}, {"unitPrice", 6.0}}}}};
+    const QByteArray evento = QJsonDocument(QJsonArray{QJsonObject{{"id", "ev-1"}, {"code", "PLC"}, {"fullCode", "PLACED"},
+                                                                  {"orderId", kPedidoIfood},
+                                                                  {"createdAt", "2026-05-15T19:40:01.000Z"}}})
+                                  .toJson(QJsonDocument::Compact);
+    m_web.setReply(QStringLiteral("/m/merchant/v1.0/merchants"),
+                   json(QStringLiteral(R"([{"id": "%1", "name": "Pizzaria do Bairro"}])").arg(kLojaIfood).toUtf8()));
+    m_web.setReply(QStringLiteral("/m/merchant/v1.0/merchants/%1/status").arg(kLojaIfood),
+                   json(R"([{"available": true, "message": {"title": "Loja aberta"}}])"));
+    m_web.setReplies(eventos, {json(evento), json("[]")});
+    m_web.setReply(pedidoUrl, json(QJsonDocument(pedido).toJson()));
+    FakeHttpServer::Reply aceito = json("", 202);
+    for (const char *acao : {"/confirm", "/dispatch", "/readyToPickup"})
+        m_web.setReply(pedidoUrl + QLatin1String(acao), aceito);
+    m_web.setReply(QStringLiteral("/m/order/v1.0/events/acknowledgment"), aceito);
+    m_web.clearRequests();
+    m_balcao.received.clear();
+
+    const qint64 preparo = m_agora.toSecsSinceEpoch();
+    QStringList confirmacao;
+    int status = 0;
+    QVERIFY(vende([&](Venda *v) {
+        // The online tick of the cashier's main dialog polls the store.
+        Principal *p = principal();
+        QVERIFY(p);
+        p->LerPedidoOnline();
+        m_pedidoIfood = scalar(QStringLiteral("select coalesce(max(id_pedido), 0) from pedido where correlationid='%1'")
+                                   .arg(kPedidoIfood));
+        QVERIFY(m_pedidoIfood > 0);
+        status = scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoIfood));
+        // The order alarm rings until the list is opened.
+        QVERIFY(ifood_alarme);
+        later(60);
+        confirmacao = confirmaOnline(v, m_pedidoIfood);
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("select count(*) from fila_impressao")) == 0, 15000);
+    }));
+    QCOMPARE(status, int(Status::Integracao));
+    // Timed from when iFood says it is to be made.
+    QCOMPARE(m_db.scalar(QStringLiteral("select horario from pedido where id_pedido=%1").arg(m_pedidoIfood)).toLongLong(),
+             preparo);
+    QVERIFY2(!ifood_alarme, qPrintable(confirmacao.join('|')));
+    // The store's events were polled with the token, the order read, the
+    // event acknowledged and the order confirmed.
+    const auto polls = m_web.requestsTo(eventos);
+    QVERIFY(!polls.isEmpty());
+    QCOMPARE(polls.first().headers.value("x-polling-merchants"), kLojaIfood.toUtf8());
+    QCOMPARE(polls.first().headers.value("authorization"), QByteArray("bearer tok-ifood"));
+    QCOMPARE(m_web.requestsTo(pedidoUrl).size(), 1);
+    const auto acks = m_web.requestsTo(QStringLiteral("/m/order/v1.0/events/acknowledgment"));
+    QCOMPARE(acks.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(acks.first().body).array().first().toObject().value("id").toString(),
+             QStringLiteral("ev-1"));
+    const auto confirmacoes = m_web.requestsTo(pedidoUrl + QStringLiteral("/confirm"));
+    QCOMPARE(confirmacoes.size(), 1);
+    QCOMPARE(confirmacoes.first().method, QByteArray("POST"));
+    QCOMPARE(confirmacoes.first().headers.value("authorization"), QByteArray("bearer tok-ifood"));
+    // Stored as sold: its lines, its total and fee, paid online; accepted by
+    // the cashier into the kitchen.
+    QCOMPARE(texto(QStringLiteral("select concat(user_entrada, ':', total, ':', entrega, ':', pagamento, ':', status,"
+                                  " ':', id_entrada) from pedido where id_pedido=%1").arg(m_pedidoIfood)),
+             QStringLiteral("IFOOD:52:6:%1:%2:%3").arg(int(Pagto::PagoOnline)).arg(int(Status::Cozinha)).arg(kCaixa));
+    QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde) order by id_cardapio)"
+                                  " from pedido_detalhe where id_pedido=%1").arg(m_pedidoIfood)),
+             QStringLiteral("1x1.000,3x2.000"));
+    QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
+                                  " where id_pedido=%1").arg(m_pedidoIfood)),
+             QStringLiteral("%1:58:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
+    // Its ticket on the online orders' printer.
+    QVERIFY2(m_balcao.received.contains("Rita Prado Pedido iFOOD 7781"), m_balcao.received.constData());
+    QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA"));
+
+    // The kitchen makes it, the cashier sends it out with the courier and
+    // settles it when he is back.
+    later(15 * 60);
+    QVERIFY(cozinhaPronta().contains(m_pedidoIfood));
+    QVERIFY(despachaEFinaliza({m_pedidoIfood}));
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoIfood)),
+             int(Status::Finalizado));
+    QCOMPARE(texto(QStringLiteral("select user_entrega from pedido where id_pedido=%1").arg(m_pedidoIfood)),
+             QStringLiteral("moto"));
+    // iFood heard it go out; the merchant API has no delivered status to
+    // send, and iFood was told nothing else.
+    const auto saidas = m_web.requestsTo(pedidoUrl + QStringLiteral("/dispatch"));
+    QCOMPARE(saidas.size(), 1);
+    QCOMPARE(saidas.first().headers.value("authorization"), QByteArray("bearer tok-ifood"));
+    QStringList acoes;
+    for (const auto &r : m_web.requests())
+        if (r.path.startsWith(pedidoUrl.toUtf8() + '/'))
+            acoes << QString::fromUtf8(r.path.mid(pedidoUrl.size() + 1));
+    QCOMPARE(acoes, (QStringList{QStringLiteral("confirm"), QStringLiteral("dispatch")}));
+}
+
+void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
+{
+    // The web shop knows the shop's account as shop 12; its open orders list
+    // holds nothing until the order below is placed.
+    const QString abertos = QStringLiteral("/prj/api/orders/openordersv7/%1").arg(kLojaWeb);
+    const QString situacao = QStringLiteral("/prj/api/orders/orderstatus");
+    const QJsonArray pedidos{QJsonObject{
+        {"pedido", QJsonObject{{"id", kPedidoWeb}, {"data", m_agora.addSecs(900).toSecsSinceEpoch()},
+                               {"data_limite", m_agora.addSecs(900 + 3600).toSecsSinceEpoch()}, {"valor", "46.00"},
+                               {"desconto", 0}, {"taxa_entrega", "5.00"}, {"troco_txt", "0"},
+                               {"info_final", "sem cebola"}, {"modo_pag", 2}, {"codcartao", ""}}},
+        {"usuario", QJsonObject{{"nome_user", "Dani Web"}, {"fone", "11955550000"}, {"rua", "Rua da Mooca"},
+                                {"numero", "77"}, {"bairro", "Mooca"}, {"complemento", ""}, {"referencia", ""},
+                                {"cidade", "Sao Paulo"}, {"cep", "03100000"}, {"cpf", ""}, {"mesa", 0}}},
+        {"itens", QJsonArray{QJsonObject{{"id", "101"}, {"qty", 1}, {"time", 1}, {"tipo", 0}, {"info", ""},
+                                         {"preco", "40.00"}, {"promohh", 0}, {"starthh", 0}, {"endhh", 0},
+                                         {"diasemanahh", 0}},
+                             QJsonObject{{"id", "201"}, {"qty", 1}, {"time", 2}, {"tipo", 0}, {"info", "gelada"},
+                                         {"preco", "6.00"}, {"promohh", 0}, {"starthh", 0}, {"endhh", 0},
+                                         {"diasemanahh", 0}}}}}};
+    // The handler outlives a failed check of this road: it owns what it reads.
+    auto anunciado = std::make_shared<bool>(false);
+    const QByteArray lista = QJsonDocument(pedidos).toJson();
+    m_web.setHandler([anunciado, lista, abertos](const FakeHttpServer::Request &r) {
+        if (r.path.startsWith("/prj/api/merchants/getid/pizzaria/"))
+            return json(QByteArray(R"({"id_pizzaria": 12})"));
+        if (r.path.startsWith(abertos.toUtf8()))
+            return json(*anunciado ? lista : QByteArray("[]"));
+        return FakeHttpServer::Reply{0, {}, {}, false, false, {}};
+    });
+    m_web.clearRequests();
+    m_balcao.received.clear();
+    BrokerListener loja;
+    QVERIFY(loja.open());
+
+    later(600);
+    QString anuncioVisto;
+    QStringList confirmacao;
+    QVERIFY(vende([&](Venda *v) {
+        Principal *p = principal();
+        QVERIFY(p);
+        // The main dialog is linked to the shop's broker; its online tick
+        // finds the shop's id at the web shop and looks at its open orders.
+        QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 10000);
+        later(15);
+        p->LerPedidoOnline();
+        QCOMPARE(Moxaro_ID, kLojaWeb);
+        const int lidos = m_web.requestsTo(abertos).size();
+        // The customer orders; the web shop announces it on the broker.
+        *anunciado = true;
+        QVERIFY(loja.publish(BrokerMessage::pedidoNovo(kLojaWeb)));
+        auto *recebido = child<QLabel>(p, "label_msgRemoteBroker");
+        QTRY_COMPARE_WITH_TIMEOUT(recebido->text(), QStringLiteral("pedido_novo:12"), 10000);
+        anuncioVisto = recebido->text();
+        QCOMPARE(m_web.requestsTo(abertos).size(), lidos);
+        later(5);
+        p->LerPedidoOnline();
+        QCOMPARE(m_web.requestsTo(abertos).size(), lidos + 1);
+        m_pedidoWeb = scalar(QStringLiteral("select coalesce(max(id_pedido), 0) from pedido where correlationid='%1'"
+                                            " and user_entrada='MOXARO'").arg(kPedidoWeb));
+        QVERIFY(m_pedidoWeb > 0);
+        QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoWeb)),
+                 int(Status::Integracao));
+        later(60);
+        confirmacao = confirmaOnline(v, m_pedidoWeb);
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(QStringLiteral("select count(*) from fila_impressao")) == 0, 15000);
+        // The outgoing-message tick publishes the acceptance on the broker.
+        QVERIFY(QTest::qWaitFor([&] {
+            p->txMessage();
+            return !loja.of(QStringLiteral("status:")).isEmpty();
+        }, 10000));
+    }));
+    QCOMPARE(anuncioVisto, QStringLiteral("pedido_novo:12"));
+    // Stored from the web shop's order, accepted into the kitchen, paid by
+    // card with the fee.
+    QCOMPARE(texto(QStringLiteral("select concat(total, ':', entrega, ':', pagamento, ':', status, ':', nickname)"
+                                  " from pedido where id_pedido=%1").arg(m_pedidoWeb)),
+             QStringLiteral("46:5:%1:%2:Moxaro").arg(int(Pagto::Cartao)).arg(int(Status::Cozinha)));
+    QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde, ':', obs) order by id_cardapio)"
+                                  " from pedido_detalhe where id_pedido=%1").arg(m_pedidoWeb)),
+             QStringLiteral("1x1.000:,3x1.000:gelada"));
+    QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
+                                  " where id_pedido=%1").arg(m_pedidoWeb)),
+             QStringLiteral("%1:51:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
+    QVERIFY2(m_balcao.received.contains("Dani Web"), m_balcao.received.constData());
+    // The acceptance went back to the web shop, with the customer's note,
+    // and on the broker.
+    auto situacoes = [&] {
+        QStringList out;
+        for (const auto &r : m_web.requestsTo(situacao)) {
+            const QJsonObject o = QJsonDocument::fromJson(r.body).object();
+            out << QStringLiteral("%1:%2:%3").arg(o.value("id_pedido").toInt()).arg(o.value("status").toInt())
+                       .arg(o.value("info_final").toString());
+        }
+        return out;
+    };
+    QCOMPARE(situacoes(), QStringList{QStringLiteral("9001:1:sem cebola")});
+    QCOMPARE(loja.of(QStringLiteral("status:")), QStringList{QStringLiteral("status:12:9001:1")});
+
+    later(15 * 60);
+    QVERIFY(cozinhaPronta().contains(m_pedidoWeb));
+    QVERIFY(despachaEFinaliza({m_pedidoWeb}));
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoWeb)),
+             int(Status::Finalizado));
+    // Out for delivery: the web shop hears it at once, the broker with the
+    // next outgoing tick of a cashier's main dialog.
+    QCOMPARE(situacoes(), (QStringList{QStringLiteral("9001:1:sem cebola"), QStringLiteral("9001:3:sem cebola")}));
+    QVERIFY(vende([&](Venda *) {
+        Principal *p = principal();
+        QVERIFY(QTest::qWaitFor([&] {
+            p->txMessage();
+            return loja.of(QStringLiteral("status:")).size() >= 2;
+        }, 10000));
+    }));
+    QCOMPARE(loja.of(QStringLiteral("status:")),
+             (QStringList{QStringLiteral("status:12:9001:1"), QStringLiteral("status:12:9001:3")}));
+    m_web.setHandler(nullptr);
+}
+
+void TestE2eLoja::daysReportsMatchItsSales()
+{
+    // The day's sales, as the roads above made them: three telephone
+    // deliveries (40.00 with fees of 6.50, 5.50 and 5.00), the counter's two
+    // sodas (12.00) and mussarela (36.00), all in cash; the iFood order
+    // (52.00 and 6.00 of fee, paid online) and the web-shop order (46.00 and
+    // 5.00 of fee, by card).
+    QVERIFY(m_pedidoIfood > 0 && m_pedidoWeb > 0 && m_pedidoSat > 0);
+    m_web.setReply(kTelegram, json(R"({"ok":true,"result":{"message_id":1}})"));
+    m_web.clearRequests();
+    const QString pasta = m_dir.filePath(QStringLiteral("relatorios"));
+    QVERIFY(QDir().mkpath(pasta));
+    later(600);
+
+    // At the end of the day the owner opens the sales analysis at the
+    // cashier's workstation, from the sales screen with the owner's
+    // password: it starts on today, and sends its texts by the shop's bot to
+    // the owner's chat.
+    bool aberto = false;
+    QString pedidos, totalVendas, entregas, totalPorModo;
+    QStringList porModo, diario, itens, caixas, perguntas;
+    QVERIFY(vende([&](Venda *v) {
+        whenModal<PassWord>([](PassWord *senha) {
+            auto *quem = child<QComboBox>(senha, "comboBox_user");
+            quem->setCurrentIndex(quem->findText(QStringLiteral("admin")));
+            child<QLineEdit>(senha, "lineEdit_pass")->setText(QStringLiteral("senha-admin"));
+            child<QPushButton>(senha, "pushButton_ok")->click();
+            if (senha->isVisible())
+                senha->reject();
+        });
+        whenModal<AnaliseVendas>([&](AnaliseVendas *a) {
+            aberto = true;
+            MessageRecorder boxes;
+            auto aba = [a](int indice) {
+                auto *tabs = child<QTabWidget>(a, "tabWidget");
+                emit tabs->tabBarClicked(indice);
+                tabs->setCurrentIndex(indice);
+            };
+            auto linhas = [](const QTableWidget *w, int colunas) {
+                QStringList out;
+                for (int r = 0; r < w->rowCount(); ++r) {
+                    QStringList cel;
+                    for (int c = 0; c < colunas; ++c)
+                        cel << (w->item(r, c) ? w->item(r, c)->text().trimmed() : QString());
+                    out << cel.join(QLatin1Char('|'));
+                }
+                return out;
+            };
+            // The order list of the period and its totals.
+            pedidos = text(a, "label_qtde_diario");
+            totalVendas = text(a, "label_total_diario").trimmed();
+            entregas = text(a, "label_total_entregas").trimmed();
+            // The revenue by payment mode.
+            aba(3);
+            QAbstractItemModel *modos = child<QTableView>(a, "tableView_faturamento")->model();
+            for (int r = 0; modos && r < modos->rowCount(); ++r)
+                porModo << modos->index(r, 0).data().toString() + QLatin1Char('=')
+                               + Money::fromVariant(modos->index(r, 1).data()).toPlain();
+            totalPorModo = text(a, "label_totalvendas").trimmed();
+            child<QPushButton>(a, "pushButton_sendfaturamento")->click();
+            // The daily totals: cash and card of the day, in CSV and by
+            // Telegram.
+            aba(1);
+            diario = linhas(child<QTableWidget>(a, "tableWidget_selecao"), 5);
+            {
+                FileAnswer resposta(pasta);
+                child<QPushButton>(a, "pushButton_csvdiario")->click();
+                for (const auto &r : resposta.requests)
+                    perguntas << r.caption;
+            }
+            child<QPushButton>(a, "pushButton_diariotelegram")->click();
+            // The items sold, in CSV.
+            aba(2);
+            itens = linhas(child<QTableWidget>(a, "tableWidget_itensvendidos"), 5);
+            {
+                FileAnswer resposta(pasta);
+                child<QPushButton>(a, "pushButton_csvitens")->click();
+                for (const auto &r : resposta.requests)
+                    perguntas << r.caption;
+            }
+            caixas = boxes.texts();
+            a->close();
+        });
+        child<QPushButton>(v, "pushButton_analisevendas")->click();
+        // The bot sends while the workstation runs.
+        QVERIFY(QTest::qWaitFor([&] { return m_web.requestsTo(kTelegram).size() >= 2; }, 5000));
+    }));
+    QVERIFY(aberto);
+    const QString hoje = QLocale::system().toString(m_agora.date(), QStringLiteral("dd/MM ddd"));
+    // On screen: the seven orders, their items (266.00) and fees (28.00);
+    // by payment mode the cash of the five cash sales, the online payment
+    // and the card; the day's row has cash and card only.
+    QCOMPARE(pedidos, QStringLiteral("7"));
+    QCOMPARE(totalVendas, QStringLiteral("266.00"));
+    QCOMPARE(entregas, QStringLiteral("28.00"));
+    QCOMPARE(totalPorModo, QStringLiteral("R$   266.00"));
+    std::sort(porModo.begin(), porModo.end());
+    QCOMPARE(porModo, (QStringList{QStringLiteral("1=185.00"), QStringLiteral("2=51.00"), QStringLiteral("32=58.00")}));
+    QCOMPARE(diario, QStringList{hoje + QStringLiteral("|185.00|51.00|0.00|236.00")});
+    // Five calabresas (three by telephone, one each online), the mussarela,
+    // five sodas (two at the counter, two from iFood, one from the web shop).
+    QCOMPARE(itens, (QStringList{QStringLiteral("PIZZA CALABRESA|Pizza|Grande|5|200.00"),
+                                 QStringLiteral("PIZZA MUSSARELA|Pizza|Grande|1|36.00"),
+                                 QStringLiteral("REFRIGERANTE COLA|Bebida|Lata|5|30.00")}));
+    QCOMPARE(perguntas, (QStringList{QStringLiteral("Procurando diretório para gravar diarios.csv"),
+                                     QStringLiteral("Procurando diretório para gravar itensvendidos.csv")}));
+    QCOMPARE(caixas, (QStringList{QStringLiteral("O relatório foi enviado para o seu celular!"),
+                                  QStringLiteral("Arquivo gravado com sucesso!"),
+                                  QStringLiteral("O relatório foi enviado para o seu celular!"),
+                                  QStringLiteral("Arquivo gravado com sucesso!")}));
+
+    // In CSV: the daily file and the items file of the day.
+    auto arquivo = [&](const QString &nome) {
+        QFile f(QDir(pasta).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<sem %1>").arg(nome);
+    };
+    QCOMPARE(arquivo(QStringLiteral("diarios_1505_1505.csv")),
+             QStringLiteral("Resultado de vendas\nPeríodo: 15/05 até 15/05\n\nData;Dinheiro;Cartão;Total\n"
+                            "%1;  185.00;   51.00;  236.00\n\nTotal das vendas no período\nTotal Dinheiro: R$; 185.00\n"
+                            "Total Cartão: R$; 51.00\nTotal (Período): R$; 236.00\n")
+                 .arg(hoje));
+    const QString csvItens = arquivo(QStringLiteral("itensvendidos__1505_1505.csv"));
+    QVERIFY2(csvItens.startsWith(QStringLiteral("Relatório de itens vendidos no período\nDe 15/05/26 a 15/05/26\n"
+                                                "Faturamento: R$266.00\n\nItem;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n")),
+             qPrintable(csvItens));
+    for (const QString &linha : {QStringLiteral("  1;%1;%2;%3;  5;R$  200.00;75.19%\n")
+                                     .arg(QStringLiteral("PIZZA CALABRESA").leftJustified(50),
+                                          QStringLiteral("Pizza").leftJustified(15), QStringLiteral("Grande").leftJustified(15)),
+                                 QStringLiteral("  2;%1;%2;%3;  1;R$   36.00;13.53%\n")
+                                     .arg(QStringLiteral("PIZZA MUSSARELA").leftJustified(50),
+                                          QStringLiteral("Pizza").leftJustified(15), QStringLiteral("Grande").leftJustified(15)),
+                                 QStringLiteral("  3;%1;%2;%3;  5;R$   30.00;11.28%\n")
+                                     .arg(QStringLiteral("REFRIGERANTE COLA").leftJustified(50),
+                                          QStringLiteral("Bebida").leftJustified(15), QStringLiteral("Lata").leftJustified(15))})
+        QVERIFY2(csvItens.contains(linha), qPrintable(csvItens));
+
+    // By Telegram, to the owner's chat: the revenue by payment mode, then
+    // the daily text.
+    const auto enviados = m_web.requestsTo(kTelegram);
+    QCOMPARE(enviados.size(), 2);
+    QStringList textos;
+    for (const auto &r : enviados) {
+        const QJsonObject corpo = QJsonDocument::fromJson(r.body).object();
+        QCOMPARE(corpo.value(QStringLiteral("chat_id")).toVariant().toString(), QStringLiteral("5001"));
+        textos << corpo.value(QStringLiteral("text")).toString();
+    }
+    for (const char *trecho : {"Faturamento\nPeríodo: 15/05 até 15/05\n\nTotal Vendas: R$266.00\nTotal Desconto: R$0.00\n"
+                               "Total Entregas: R$28.00\nSub-Total: R$294.00\n",
+                               "Total Faturamento: R$294.00\n\niFood\nPagamento Online: R$58.00\n",
+                               "\nPagamentos\nDINHEIRO             R$185.00\nPAGO ONLINE          R$58.00\n"
+                               "CARTÃO               R$51.00\n",
+                               "Ticket Médio (fone): R$40.00 (3 pedidos)\n", "Média Geral: R$38.00 (7 ocorrências)\n"})
+        QVERIFY2(textos.first().contains(QString::fromUtf8(trecho)), qPrintable(textos.first()));
+    QCOMPARE(textos.last(),
+             QStringLiteral("Resultado de vendas\nPeríodo: 15/05 até 15/05\n\nData|Dinheiro|Cartão|Total\n"
+                            "%1 |   185.00 |    51.00 |   236.00\n\nTotal das vendas no período\n"
+                            "Total Dinheiro: R$ 185.00\nTotal Cartão: R$ 51.00\nTotal (Período): R$ 236.00\n")
+                 .arg(hoje));
+    m_web.setReply(kTelegram, json(R"({"status": true})"));
+}
+
 void TestE2eLoja::registerClosedSignedAndApproved()
 {
     // The night's end: the cashier counts the drawer in the register screen
@@ -761,6 +1300,8 @@ void TestE2eLoja::registerClosedSignedAndApproved()
             quem->setCurrentIndex(quem->findText(QStringLiteral("gerente")));
             child<QLineEdit>(senha, "lineEdit_pass")->setText(QStringLiteral("senha-gerente"));
             child<QPushButton>(senha, "pushButton_ok")->click();
+            if (senha->isVisible())
+                senha->reject();
         });
         whenModal<Pedidos>([&](Pedidos *r) {
             child<QPushButton>(r, "pushButton_atualizar")->click();
