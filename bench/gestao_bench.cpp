@@ -5,7 +5,6 @@
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
 // GESTAO_TEST_DB_* variables the database support reads.
 #include "app/clock.h"
-#include "bench/benchsupport.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
@@ -13,6 +12,7 @@
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "bench/benchsupport.h"
 #include "orders/cozinha.h"
 #include "printing/jobkinds.h"
 #include "sales/gravadorvenda.h"
