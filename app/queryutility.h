@@ -491,6 +491,8 @@ public:
                                     QVariantList *listtribest, QVariantList *listtribmun);
     [[nodiscard]] static bool ApagarSatItens(Login *conn, QVariantList *lista);
     [[nodiscard]] static bool LerDadosFiscais(Login *conn, int id_preco, QSqlQueryModel *model);
+    // The rows of LerDadosFiscais for every price sold on the order, in one statement (by price, then row).
+    [[nodiscard]] static bool LerDadosFiscaisPedido(Login *conn, int pedido, QSqlQueryModel *model);
     [[nodiscard]] static bool CheckSatItens(QSqlQueryModel *model);
 
     // Payment codes and card accreditors.

@@ -12,6 +12,7 @@
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "bench/benchsupport.h"
 #include "orders/cozinha.h"
 #include "printing/jobkinds.h"
 #include "sales/gravadorvenda.h"
@@ -720,7 +721,7 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
             std::fprintf(stderr, "sem banco: %s\n", qPrintable(db.lastError()));
             return false;
         }
-        if (!seed(Clock::epoch()))
+        if (!seed(Clock::epoch()) || !BenchRoads::seed(Clock::epoch()))
             return false;
     }
     std::printf("Loja: %d pedidos, %d linhas, %d clientes, %d preços (%.1f s)\n",
@@ -763,11 +764,54 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
     hostname = kHost;
     if (wanted("spooler"))
         benchSpooler();
+    for (const BenchRoads::Measure &m : BenchRoads::measures())
+        if (wanted(m.flag))
+            m.run();
     std::printf("(tempos em ms; piso: os mesmos comandos enviados sem o programa, mediana)\n\n");
     return true;
 }
 
 } // namespace
+
+namespace Bench {
+
+Shop shop()
+{
+    return Shop{kOrders, kLines, kCustomers, kPrices};
+}
+
+bool exec(const QString &sql)
+{
+    return ::exec(sql);
+}
+
+QVariant scalar(const QString &sql)
+{
+    return ::scalar(sql);
+}
+
+void fail(const QString &what)
+{
+    ::fail(what);
+}
+
+std::vector<double> timed(int n, const std::function<void()> &fn, int warm)
+{
+    return ::timed(n, fn, warm);
+}
+
+void report(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor,
+            bool onMedian)
+{
+    ::report(name, std::move(ms), target, floor, onMedian);
+}
+
+bool raw(const QStringList &statements)
+{
+    return ::raw(statements);
+}
+
+} // namespace Bench
 
 int main(int argc, char *argv[])
 {

@@ -24,7 +24,10 @@ QString contains(const QString &text)
 void bindFiltros(QSqlQuery &query, const QString &cep, const Utility::WordFilter &nomeRua,
                  const Utility::WordFilter &nomeBairro)
 {
-    query.bindValue(QStringLiteral(":cep"), contains(cep));
+    // A whole postcode is the column's whole value (the postal tables keep
+    // eight digits): matched from its start it is found by the postcode key
+    // instead of a read of every street of the city.
+    query.bindValue(QStringLiteral(":cep"), cep.size() == 8 ? cep + QLatin1Char('%') : contains(cep));
     nomeRua.bind(query);
     nomeBairro.bind(query);
 }

@@ -93,7 +93,7 @@ private:
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
-    void gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, double quantidade,
+    void gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal, double quantidade,
                        const Money &precoLinha, bool layout007);
     QString documentoConsumidor() const;
     void pagamentoDoPedido(int *codigo, int *operadora);

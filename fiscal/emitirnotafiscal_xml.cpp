@@ -16,6 +16,7 @@
 
 #include <QDebug>
 #include <QDomDocument>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 
@@ -138,13 +139,13 @@ void EmitirNotaFiscal::pagamentoDoPedido(int *codigo, int *operadora)
     }
 }
 
-void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais,
+void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int f,
                                      double qtde, const Money &precoLinha, bool layout007)
 {
-    const QString origem = cel(&fiscais, 0, FOrigem).toString();
-    const int cst = cel(&fiscais, 0, FCstIcms).toInt();
-    const int csosn = cel(&fiscais, 0, FCsosn).toInt();
-    const double pIcms = cel(&fiscais, 0, FPercIcms).toDouble();
+    const QString origem = cel(&fiscais, f, FOrigem).toString();
+    const int cst = cel(&fiscais, f, FCstIcms).toInt();
+    const int csosn = cel(&fiscais, f, FCsosn).toInt();
+    const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
 
     QDomElement icms = tag(doc, imposto, QStringLiteral("ICMS"));
     if (cst == 0 || cst == 20 || cst == 90) {
@@ -177,10 +178,10 @@ void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QS
         double valiq;
     };
     const Contribuicao contribuicoes[] = {
-        {"PIS", cel(&fiscais, 0, FCstPis).toInt(), cel(&fiscais, 0, FPercPis).toDouble(),
-         cel(&fiscais, 0, FValiqPis).toDouble()},
-        {"COFINS", cel(&fiscais, 0, FCstCofins).toInt(), cel(&fiscais, 0, FPercCofins).toDouble(),
-         cel(&fiscais, 0, FValiqCofins).toDouble()},
+        {"PIS", cel(&fiscais, f, FCstPis).toInt(), cel(&fiscais, f, FPercPis).toDouble(),
+         cel(&fiscais, f, FValiqPis).toDouble()},
+        {"COFINS", cel(&fiscais, f, FCstCofins).toInt(), cel(&fiscais, f, FPercCofins).toDouble(),
+         cel(&fiscais, f, FValiqCofins).toDouble()},
     };
     for (const Contribuicao &c : contribuicoes) {
         const QString nome = QLatin1String(c.nome);
@@ -282,7 +283,17 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     Money somaFed, somaEst, somaMun;
     int horaAnterior = 0;
     int nItem = 0;
+    // The fiscal rows of every price on the order, read once: the first row
+    // of each price is the one its lines use.
     QSqlQueryModel fiscais;
+    if (!QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
+        qDebug() << "NCM não encontrado!!!";
+        return QString();
+    }
+    QHash<int, int> linhaFiscal;
+    for (int f = 0; f < fiscais.rowCount(); ++f)
+        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
+            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
     for (int r = 0; r < modelpedido->rowCount(); ++r) {
         const int hora = cel(modelpedido, r, LHora).toInt();
         if (cel(modelpedido, r, LTipoMenu).toInt() != 1 || hora == horaAnterior)
@@ -294,9 +305,8 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         const Money base = valormedio.times(qtde);
         totalpedido += base;
 
-        fiscais.clear();
-        if (!QueryUtility::LerDadosFiscais(conn, cel(modelpedido, r, LIdPreco).toInt(), &fiscais)
-            || fiscais.rowCount() == 0) {
+        const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt(), -1);
+        if (f < 0) {
             qDebug() << "NCM não encontrado!!!";
             return QString();
         }
@@ -308,20 +318,20 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         const QString codigo = cel(modelpedido, r, LCodigo).toString();
         tag(doc, prod, QStringLiteral("cProd"), codigo.isEmpty() ? QStringLiteral("()") : codigo);
         tag(doc, prod, QStringLiteral("xProd"), cel(modelpedido, r, LNome).toString());
-        tag(doc, prod, QStringLiteral("NCM"), cel(&fiscais, 0, FNcm).toString());
-        tag(doc, prod, QStringLiteral("CFOP"), pad(cel(&fiscais, 0, FCfop).toInt(), 4));
+        tag(doc, prod, QStringLiteral("NCM"), cel(&fiscais, f, FNcm).toString());
+        tag(doc, prod, QStringLiteral("CFOP"), pad(cel(&fiscais, f, FCfop).toInt(), 4));
         tag(doc, prod, QStringLiteral("uCom"), QStringLiteral("un"));
         tag(doc, prod, QStringLiteral("qCom"), quantidade(qtde));
         tag(doc, prod, QStringLiteral("vUnCom"), valormedio.toPlain());
         tag(doc, prod, QStringLiteral("indRegra"), QStringLiteral("A"));
 
         // Approximate taxes of the item (Lei 12.741/2012).
-        somaFed += base.percent(cel(&fiscais, 0, FFederal).toDouble());
-        somaEst += base.percent(cel(&fiscais, 0, FEstadual).toDouble());
-        somaMun += base.percent(cel(&fiscais, 0, FMunicipal).toDouble());
+        somaFed += base.percent(cel(&fiscais, f, FFederal).toDouble());
+        somaEst += base.percent(cel(&fiscais, f, FEstadual).toDouble());
+        somaMun += base.percent(cel(&fiscais, f, FMunicipal).toDouble());
 
         QDomElement imposto = tag(doc, det, QStringLiteral("imposto"));
-        gruposImposto(doc, imposto, fiscais, qtde, Money::fromVariant(cel(modelpedido, r, LPreco)), layout007);
+        gruposImposto(doc, imposto, fiscais, f, qtde, Money::fromVariant(cel(modelpedido, r, LPreco)), layout007);
     }
     const Money somaTrib = somaFed + somaEst + somaMun;
 

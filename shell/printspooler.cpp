@@ -80,6 +80,11 @@ void PrintSpooler::run()
         const QString path = value(Path).toString();
         const QString device = deviceOf(path);
         const QString name = value(NomeSistema).toString();
+        // The pass has written its one network job: the others wait for the
+        // next pass unrendered (a queue of orders piled up behind a printer
+        // would otherwise be rendered whole on every pass).
+        if (!flagNetPrt && !device.isEmpty() && PrinterDevice::portClassOf(device) == PortClass::Rede)
+            continue;
 
         QByteArray buffer;
         if (!render(row, &buffer))

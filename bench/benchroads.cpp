@@ -1,0 +1,630 @@
+// The bench's measures of the shop's other roads: the customer dialog's
+// look-ups (telephone, name, postcode) and its delivery fee in each fee mode,
+// the sales reports over a month and a year, one coupon's CF-e document, an
+// iFood poll of 100 events and a spooler pass over 100 queued jobs. Each
+// times the program's own code, as its screens call it.
+#include "bench/benchsupport.h"
+
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "app/simplecrypt.h"
+#include "customers/cliente.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "online/ifoodpolling.h"
+#include "online/serviceapi.h"
+#include "printing/jobkinds.h"
+#include "shell/printspooler.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using Bench::exec;
+using Bench::fail;
+using Bench::report;
+using Bench::scalar;
+using Bench::timed;
+
+namespace {
+
+// The national postal tables: 1,000,000 streets in 1,000 cities, the shop's
+// city (a big one) with 50,000 of them in 200 neighbourhoods.
+constexpr int kStreets = 1000000;
+constexpr int kCidades = 1000;
+constexpr int kRuasCidade = 50000;
+constexpr int kBairros = 200;
+constexpr int kCidade = 100;
+const QString kMapsKey = QStringLiteral("chave-do-bench");
+
+QString elt(const QString &index, const QStringList &words)
+{
+    QStringList quoted;
+    for (const QString &w : words)
+        quoted << QLatin1Char('\'') + w + QLatin1Char('\'');
+    return QStringLiteral("elt(1 + ((%1) mod %2), %3)").arg(index).arg(words.size()).arg(quoted.join(QLatin1Char(',')));
+}
+
+// The telephone as the customer dialog saves it (Utility::formatPhoneNumber)
+// and the tail a cashier types to find it.
+QString foneDigitado(int cliente)
+{
+    return QStringLiteral("3%1-%2").arg(cliente / 10000, 3, 10, QLatin1Char('0')).arg(cliente % 10000, 4, 10, QLatin1Char('0'));
+}
+
+QString celularDigitado(int cliente)
+{
+    return QStringLiteral("%1-%2").arg(cliente / 10000, 4, 10, QLatin1Char('0')).arg(cliente % 10000, 4, 10, QLatin1Char('0'));
+}
+
+QString cep(int rua)
+{
+    return QStringLiteral("%1").arg(rua, 8, 10, QLatin1Char('0'));
+}
+
+// A spread of keys in 1..n, the same every run.
+int espalhado(int i, int n)
+{
+    return 1 + int((qint64(i) * 7919 + 104729) % n);
+}
+
+bool gravarConfig(int tag, const QString &valor)
+{
+    if (!QueryUtility::GravarConfig(tag, valor)) {
+        fail(QStringLiteral("config %1").arg(tag));
+        return false;
+    }
+    return true;
+}
+
+void tick(Cliente *d)
+{
+    QMetaObject::invokeMethod(d, "SearchData");
+}
+
+QTableView *ruas(Cliente *d)
+{
+    return d->findChild<QTableView *>(QStringLiteral("tableView_enderecos"));
+}
+
+// Types a postcode in the street field and lets the dialog's poll search it.
+int procurarCep(Cliente *d, int rua)
+{
+    d->findChild<QLineEdit *>(QStringLiteral("lineEdit_rua"))->setText(cep(rua));
+    tick(d);
+    return ruas(d)->model() ? ruas(d)->model()->rowCount() : 0;
+}
+
+// The street row clicked, as the operator picks the address.
+void escolherRua(Cliente *d)
+{
+    QTableView *v = ruas(d);
+    const QModelIndex index = v->model()->index(0, 2);
+    v->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit v->clicked(index);
+}
+
+// ---------------------------------------------------------------- customers
+
+void benchTelefone()
+{
+    const int n = Bench::shop().customers;
+    QSqlQueryModel model;
+    int i = 0;
+    int achados = 0;
+    auto v = timed(200, [&]() {
+        const int cliente = espalhado(i, n);
+        const QString texto = i % 2 ? celularDigitado(cliente) : foneDigitado(cliente);
+        ++i;
+        QueryUtility::lerCliente(texto, &model, 20);
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, 0).data().toInt() == cliente) {
+                ++achados;
+                break;
+            }
+    });
+    if (achados < i)
+        fail(QStringLiteral("a busca por telefone achou %1 de %2 clientes").arg(achados).arg(i));
+    report(QStringLiteral("cliente pelo telefone (lerCliente)"), v, 10);
+}
+
+void benchNome()
+{
+    // What the operator types, one search per pause of the typing, as the
+    // dialog's poll sends it.
+    const QStringList digitados = {QStringLiteral("maria silva"), QStringLiteral("jose"),
+                                   QStringLiteral("ana costa lima"), QStringLiteral("pereira")};
+    QStringList textos;
+    for (const QString &t : digitados)
+        for (int k = 2; k <= t.size(); ++k)
+            textos << t.left(k);
+    QSqlQueryModel model;
+    int i = 0;
+    bool achou = false;
+    auto v = timed(textos.size() * 2, [&]() {
+        QueryUtility::lerCliente(textos.at(i++ % textos.size()), &model, 20);
+        achou = achou || model.rowCount() > 0;
+    });
+    if (!achou)
+        fail(QStringLiteral("a busca por nome não achou nada"));
+    report(QStringLiteral("cliente pelo nome (lerCliente, ao digitar)"), v, 0);
+}
+
+// ---------------------------------------------------------------- delivery fees
+
+// The customer dialog of each fee mode: the street found by its postcode,
+// then its row picked, which works the fee out.
+void benchTaxas()
+{
+    FakeHttpServer mapas;
+    if (!mapas.listen()) {
+        fail(QStringLiteral("servidor de distâncias"));
+        return;
+    }
+    int consultas = 0;
+    mapas.setHandler([&consultas](const FakeHttpServer::Request &) {
+        ++consultas;
+        FakeHttpServer::Reply r;
+        r.body = R"({"status":"OK","destination_addresses":["Rua"],"rows":[{"elements":[{"status":"OK",)"
+                 R"("distance":{"value":4300}}]}]})";
+        return r;
+    });
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentBase"), mapas.baseUrl() + QStringLiteral("/prj"));
+    ServiceApi::setTimeoutMs(3000);
+
+    struct Modo {
+        QString nome;
+        int config;
+        bool medir; // the street's distance forgotten: asked of the service
+    };
+    const QList<Modo> modos = {{QStringLiteral("taxa de entrega por bairro"), 4, false},
+                               {QStringLiteral("taxa de entrega por rua (km guardado)"), 0, false},
+                               {QStringLiteral("taxa de entrega por distância (127.0.0.1)"), 0, true}};
+    const int configAntes = config;
+    // The service's development base answers when the database server is local.
+    const QString servidorAntes = database_servername;
+    database_servername = QStringLiteral("localhost");
+    for (const Modo &m : modos) {
+        config = m.config;
+        MessageRecorder boxes;
+        Cliente d(nullptr);
+        std::vector<double> v;
+        int semTaxa = 0;
+        for (int i = 0; i < 103; ++i) {
+            const int rua = espalhado(i + 500, kRuasCidade);
+            if (m.medir)
+                exec(QStringLiteral("update entrega_ruas set valor=-1 where log_nu_sequencial=%1").arg(rua));
+            if (procurarCep(&d, rua) != 1) {
+                fail(QStringLiteral("%1: a rua %2 não foi achada").arg(m.nome).arg(rua));
+                break;
+            }
+            const int antes = consultas;
+            QElapsedTimer t;
+            t.start();
+            escolherRua(&d);
+            const double ms = t.nsecsElapsed() / 1e6;
+            if (d.taxaAtual() <= 0)
+                ++semTaxa;
+            if (m.medir && consultas != antes + 1)
+                fail(QStringLiteral("%1: a distância não foi consultada").arg(m.nome));
+            if (m.config == 4) {
+                const float esperada = 5 + ((1 + rua % kBairros) % 8);
+                if (d.taxaAtual() != esperada)
+                    fail(QStringLiteral("%1: taxa %2, esperada %3").arg(m.nome).arg(double(d.taxaAtual())).arg(double(esperada)));
+            }
+            if (i >= 3)
+                v.push_back(ms);
+        }
+        if (semTaxa)
+            fail(QStringLiteral("%1: %2 endereços sem taxa (%3)").arg(m.nome).arg(semTaxa).arg(boxes.texts().join(QLatin1String(" | "))));
+        report(m.nome, v, 5);
+    }
+    config = configAntes;
+    database_servername = servidorAntes;
+    ServiceApi::setTimeoutMs(0);
+}
+
+// The street search of the customer dialog with a whole postcode typed.
+void benchCep()
+{
+    MessageRecorder boxes;
+    const int configAntes = config;
+    config = 4;
+    Cliente d(nullptr);
+    int i = 0;
+    int erradas = 0;
+    auto v = timed(100, [&]() {
+        if (procurarCep(&d, espalhado(i++, kRuasCidade)) != 1)
+            ++erradas;
+    });
+    config = configAntes;
+    if (erradas)
+        fail(QStringLiteral("a busca por CEP errou %1 vezes").arg(erradas));
+    report(QStringLiteral("busca por CEP no cliente (1.000.000 de ruas)"), v, 0);
+}
+
+// ---------------------------------------------------------------- reports
+
+void benchRelatorios()
+{
+    const QDateTime agora = Clock::now();
+    const qint64 fim = agora.toSecsSinceEpoch();
+    const qint64 mes = QDateTime(Clock::today().addMonths(-1), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 ano = QDateTime(Clock::today().addYears(-1), QTime(0, 0)).toSecsSinceEpoch();
+    QSqlQueryModel model;
+
+    // The items-sold tab of the sales analysis: every order line of the period.
+    int linhas = 0;
+    auto itensMes = timed(20, [&]() {
+        QueryUtility::LerItensVendidos(mes, fim, QString(), &model);
+        linhas = model.rowCount();
+    }, 2);
+    if (linhas == 0)
+        fail(QStringLiteral("o relatório de vendas do mês veio vazio"));
+    report(QStringLiteral("relatório de vendas do mês (LerItensVendidos)"), itensMes, 1000);
+    auto itensAno = timed(5, [&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); }, 1);
+    report(QStringLiteral("relatório de vendas do ano (LerItensVendidos)"), itensAno, 0);
+
+    // The revenue by payment mode and by card of the daily report.
+    for (const auto &p : {qMakePair(QStringLiteral("mês"), mes), qMakePair(QStringLiteral("ano"), ano)}) {
+        const int n = p.first == QLatin1String("mês") ? 20 : 5;
+        auto v = timed(n, [&]() {
+            QueryUtility::LerFaturamento(p.second, fim, &model);
+            if (model.rowCount() == 0)
+                fail(QStringLiteral("faturamento vazio"));
+            QueryUtility::LerFaturamentoByCartao(p.second, fim, &model);
+        }, 1);
+        report(QStringLiteral("faturamento por modo e cartão, %1").arg(p.first), v, 0);
+        // The report of items and ingredients consumed, from the consumption history.
+        auto w = timed(n, [&]() {
+            if (!QueryUtility::RelatorioItens(nullptr, int(p.second), int(fim), &model) || model.rowCount() == 0)
+                fail(QStringLiteral("RelatorioItens"));
+            if (!QueryUtility::RelatorioIngredientes(nullptr, int(p.second), int(fim), &model))
+                fail(QStringLiteral("RelatorioIngredientes"));
+        }, 1);
+        report(QStringLiteral("itens e ingredientes consumidos, %1").arg(p.first), w, 0);
+    }
+}
+
+// ---------------------------------------------------------------- fiscal coupon
+
+void benchCfe()
+{
+    // A counter sale of 20 lines, each its own item.
+    const qint64 agora = Clock::epoch();
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into pedido (user_caixa, user_entrega, user_cozinha, user_entrada, id_endereco,"
+                             " id_cliente, desconto, entrega, total, horario, limite, pagamento, troco, status, id_caixa,"
+                             " obsfinal, nickname, cpf, correlationid, dadosUser) values ('bench', 'Balcão', '', 'bench',"
+                             " 0, 0, 0, 0, 250, :h, :h, 1, 0, 16, 1, '', '', '', '', '{}')"));
+    q.bindValue(QStringLiteral(":h"), agora);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return;
+    }
+    const int pedido = q.lastInsertId().toInt();
+    QStringList linhas;
+    for (int k = 0; k < 20; ++k)
+        linhas << QStringLiteral("(%1, %2, %3, 1, '', 12.5, 1, 0, 1)").arg(pedido).arg(1 + k * 37).arg(agora + k);
+    exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda,"
+                        " id_usuario) values ") + linhas.join(QLatin1Char(',')));
+    exec(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
+                        " values (%1, 250, 0, 1, 0, 1, %2)").arg(pedido).arg(agora));
+
+    MessageRecorder boxes;
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(pedido, 250, QStringLiteral("balcao:%1").arg(hostname), false, QString(), false, false);
+    QString xml;
+    auto v = timed(200, [&]() { xml = cupom.MontarXML_008(1, pedido); });
+    if (xml.count(QLatin1String("<det ")) != 20)
+        fail(QStringLiteral("o CF-e tem %1 itens: %2").arg(xml.count(QLatin1String("<det "))).arg(xml.left(300)));
+    report(QStringLiteral("CF-e de um cupom (20 linhas, MontarXML_008)"), v, 20);
+    exec(QStringLiteral("delete from pedido where id_pedido=%1").arg(pedido));
+    exec(QStringLiteral("delete from pedido_detalhe where id_pedido=%1").arg(pedido));
+    exec(QStringLiteral("delete from formapagto where id_pedido=%1").arg(pedido));
+}
+
+// ---------------------------------------------------------------- iFood
+
+QJsonObject pedidoIfood(const QString &id, int n)
+{
+    const QString inicio = Clock::now().toUTC().toString(Qt::ISODateWithMs);
+    QJsonArray itens;
+    for (int k = 0; k < 3; ++k)
+        itens << QJsonObject{{"externalCode", QStringLiteral("%1").arg(1 + (n * 3 + k) % Bench::shop().prices, 6, 10,
+                                                                         QLatin1Char('0'))},
+                             {"quantity", 1 + k % 2},
+                             {"unitPrice", 30.0 + k},
+                             {"observations", ""},
+                             {"options", QJsonArray{}}};
+    return QJsonObject{
+        {"id", id},
+        {"displayId", QString::number(1000 + n)},
+        {"orderType", "DELIVERY"},
+        {"preparationStartDateTime", inicio},
+        {"customer", QJsonObject{{"name", QStringLiteral("Cliente iFood %1").arg(n)},
+                                 {"documentNumber", ""},
+                                 {"phone", QJsonObject{{"number", "0800"}, {"localizer", QString::number(n)}}}}},
+        {"delivery",
+         QJsonObject{{"deliveredBy", "MERCHANT"},
+                     {"deliveryAddress",
+                      QJsonObject{{"streetName", "Rua A"}, {"streetNumber", QString::number(n)},
+                                  {"neighborhood", "Centro"}, {"complement", ""}, {"reference", ""},
+                                  {"city", "São Paulo"}, {"postalCode", "01000000"},
+                                  {"coordinates", QJsonObject{{"latitude", -23.5}, {"longitude", -46.6}}}}}}},
+        {"benefits", QJsonArray{}},
+        {"total", QJsonObject{{"subTotal", 94.0}, {"deliveryFee", 5.0}, {"additionalFees", 0}}},
+        {"payments", QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CREDIT"}, {"prepaid", true}}}}}},
+        {"items", itens}};
+}
+
+void benchIfood()
+{
+    FakeHttpServer ifood;
+    if (!ifood.listen()) {
+        fail(QStringLiteral("servidor iFood"));
+        return;
+    }
+    QTemporaryDir auditoriaDir;
+    int rodada = 0;
+    const QByteArray eventos = "/m/order/v1.0/events:polling";
+    const QByteArray pedidos = "/m/order/v1.0/orders/";
+    ifood.setHandler([&](const FakeHttpServer::Request &req) {
+        FakeHttpServer::Reply r;
+        const QByteArray path = req.path.left(req.path.indexOf('?') < 0 ? req.path.size() : req.path.indexOf('?'));
+        if (path == eventos) {
+            QJsonArray lista;
+            for (int i = 0; i < 100; ++i)
+                lista << QJsonObject{{"id", QStringLiteral("e%1-%2").arg(rodada).arg(i)},
+                                     {"code", "PLC"},
+                                     {"fullCode", "PLACED"},
+                                     {"orderId", QStringLiteral("o%1-%2").arg(rodada).arg(i)},
+                                     {"createdAt", Clock::now().toUTC().toString(Qt::ISODateWithMs)}};
+            r.body = QJsonDocument(lista).toJson(QJsonDocument::Compact);
+        } else if (path.startsWith(pedidos)) {
+            const QString id = QString::fromUtf8(path.mid(pedidos.size()));
+            r.body = QJsonDocument(pedidoIfood(id, id.section(QLatin1Char('-'), 1).toInt())).toJson(QJsonDocument::Compact);
+        } else if (path.endsWith("acknowledgment")) {
+            r.status = 202;
+        } else {
+            r.status = 404;
+            r.body = "{}";
+        }
+        return r;
+    });
+    InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), ifood.baseUrl() + QStringLiteral("/m"));
+    InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 3000);
+    exec(QStringLiteral("delete from config where tag=42"));
+    exec(QStringLiteral("insert into config (tag, valor) values (42, '%1')").arg(auditoriaDir.path()));
+    ifoodVersao = QStringLiteral("4");
+    ifood_disponivel = QStringLiteral("AVAILABLE");
+    ifoodID = QStringLiteral("m-bench");
+    auditoria = false;
+    ifood_error = 0;
+    limite_entrega = 50;
+    limite_balcao = 20;
+
+    MessageRecorder boxes;
+    std::vector<double> v;
+    for (rodada = 0; rodada < 11; ++rodada) {
+        QElapsedTimer t;
+        t.start();
+        Utility::poolingOnline(nullptr, QStringLiteral("token-do-bench"));
+        const double ms = t.nsecsElapsed() / 1e6;
+        const int gravados =
+            scalar(QStringLiteral("select count(*) from pedido where correlationid like 'o%1-%%'").arg(rodada)).toInt();
+        if (gravados != 100) {
+            fail(QStringLiteral("a rodada %1 do iFood gravou %2 de 100 pedidos").arg(rodada).arg(gravados));
+            break;
+        }
+        if (rodada > 0)
+            v.push_back(ms);
+    }
+    report(QStringLiteral("iFood: uma consulta com 100 eventos (127.0.0.1)"), v, 0);
+    exec(QStringLiteral("delete pedido_detalhe from pedido_detalhe inner join pedido on"
+                        " pedido_detalhe.id_pedido=pedido.id_pedido where pedido.correlationid like 'o%-%'"));
+    exec(QStringLiteral("delete from formapagto where id_pedido in (select id_pedido from pedido where"
+                        " correlationid like 'o%-%')"));
+    exec(QStringLiteral("delete from pedido where correlationid like 'o%-%'"));
+    exec(QStringLiteral("delete from config where tag=42"));
+}
+
+// ---------------------------------------------------------------- spooler
+
+void benchFila()
+{
+    QTcpServer printer;
+    if (!printer.listen(QHostAddress::LocalHost)) {
+        fail(QStringLiteral("listener"));
+        return;
+    }
+    qint64 received = 0;
+    QObject::connect(&printer, &QTcpServer::newConnection, [&]() {
+        while (QTcpSocket *s = printer.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, [s, &received]() { received += s->readAll().size(); });
+    });
+    exec(QStringLiteral("delete from impressoras"));
+    exec(QStringLiteral("delete from fila_impressao"));
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
+                             " fabricante) values (1, 'termica', 'Termica', :host, :path, 6)"));
+    q.bindValue(QStringLiteral(":host"), hostname);
+    q.bindValue(QStringLiteral(":path"), QStringLiteral("127.0.0.1/%1:15").arg(printer.serverPort()));
+    if (!q.exec())
+        fail(q.lastError().text());
+
+    // A pass writes one job to a network printer; the queue is kept at 100
+    // jobs, as when the printer was away and the orders piled up.
+    PrintSpooler spooler(nullptr, nullptr);
+    const int pedido = Bench::shop().orders - 1;
+    auto enfileirar = [&](int n, int desde) {
+        QStringList jobs;
+        for (int k = 0; k < n; ++k)
+            jobs << QStringLiteral("(1, %1, '', %2, 0, 0)").arg(pedido - (desde + k) % 500).arg(JobKind::Pedido);
+        exec(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values ")
+             + jobs.join(QLatin1Char(',')));
+    };
+    enfileirar(100, 0);
+    std::vector<double> v;
+    for (int i = 0; i < 43; ++i) {
+        const qint64 before = received;
+        QElapsedTimer t;
+        t.start();
+        spooler.run();
+        const double ms = t.nsecsElapsed() / 1e6;
+        QElapsedTimer wait;
+        wait.start();
+        while (received == before && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const int restantes = scalar(QStringLiteral("select count(*) from fila_impressao")).toInt();
+        if (received == before || restantes != 99) {
+            fail(QStringLiteral("o spooler não imprimiu um trabalho da fila de 100 (fila: %1, erro %2)")
+                     .arg(restantes).arg(errorcode));
+            break;
+        }
+        enfileirar(1, 100 + i);
+        if (i >= 3)
+            v.push_back(ms);
+    }
+    exec(QStringLiteral("delete from fila_impressao"));
+    report(QStringLiteral("spooler: uma passagem com 100 na fila"), v, 0);
+}
+
+} // namespace
+
+namespace BenchRoads {
+
+bool seed(qint64 now)
+{
+    Q_UNUSED(now)
+    const Bench::Shop s = Bench::shop();
+    const QStringList sobrenomes = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES",
+                                    "PEREIRA", "LIMA", "GOMES", "COSTA", "RIBEIRO", "MARTINS", "CARVALHO"};
+    const QStringList tipos = {"RUA", "AVENIDA", "ALAMEDA", "TRAVESSA", "PRAÇA"};
+    const QStringList bairros = {"CENTRO", "VILA NOVA", "JARDIM AMERICA", "BOA VISTA", "SANTA CRUZ",
+                                 "SAO JOSE", "BELA VISTA", "PARQUE INDUSTRIAL", "VILA RICA", "CIDADE ALTA"};
+    const QStringList statements = {
+        QStringLiteral("SET FOREIGN_KEY_CHECKS=0"),
+        QStringLiteral("SET UNIQUE_CHECKS=0"),
+        // Telephones as the customer dialog saves them.
+        QStringLiteral("update cliente set fone=concat('(11)3', lpad(id_cliente div 10000, 3, '0'), '-',"
+                       " lpad(id_cliente mod 10000, 4, '0')), celular=concat('(11)9.', lpad(id_cliente div 10000, 4,"
+                       " '0'), '-', lpad(id_cliente mod 10000, 4, '0'))"),
+        // One city of the postal tables, its neighbourhoods and streets.
+        QStringLiteral("insert into log_faixa_uf (ufe_sg, ufe_no) values ('SP', 'São Paulo')"),
+        QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values"
+                       " (%1, 'SAO PAULO', 'São Paulo', 'SP')").arg(kCidade),
+        QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) select %1 + seq,"
+                       " concat('CIDADE ', seq), concat('Cidade ', seq), 'SP' from seq_1_to_%2")
+            .arg(kCidade).arg(kCidades - 1),
+        QStringLiteral("insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no) select %1 + seq,"
+                       " 'SP', %2 + seq, 'CENTRO' from seq_1_to_%3")
+            .arg(kBairros).arg(kCidade).arg(kCidades - 1),
+        QStringLiteral("insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no) select seq, 'SP',"
+                       " %1, concat(%2, ' ', seq) from seq_1_to_%3")
+            .arg(kCidade).arg(elt(QStringLiteral("seq"), bairros)).arg(kBairros),
+        QStringLiteral("insert into log_logradouro (log_nu_sequencial, ufe_sg, loc_nu_sequencial, log_no, log_nome,"
+                       " bai_nu_sequencial_ini, cep, log_tipo_logradouro) select seq, 'SP', %1, concat(%2, ' ', seq),"
+                       " concat(%3, ' ', %2, ' ', seq), %4, lpad(seq, 8, '0'), %3 from seq_1_to_%5")
+            .arg(QStringLiteral("if(seq <= %1, %2, %2 + 1 + seq mod %3)").arg(kRuasCidade).arg(kCidade).arg(kCidades - 1))
+            .arg(elt(QStringLiteral("seq div 7"), sobrenomes), elt(QStringLiteral("seq"), tipos))
+            .arg(QStringLiteral("if(seq <= %1, 1 + seq mod %2, %2 + 1 + seq mod %3)").arg(kRuasCidade).arg(kBairros).arg(kCidades - 1))
+            .arg(kStreets),
+        // The fees: every neighbourhood delivered at its price, every street
+        // at its distance from the shop, a band and some surcharges.
+        QStringLiteral("insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) select seq, %1,"
+                       " 5 + seq mod 8, 1 from seq_1_to_%2")
+            .arg(kCidade).arg(kBairros),
+        QStringLiteral("insert into entrega_ruas (log_nu_sequencial, valor, ativo) select seq, 0.5 + (seq mod 150) / 10,"
+                       " 1 from seq_1_to_%1")
+            .arg(kRuasCidade),
+        QStringLiteral("insert into faixakm (km, preco) values (1, 4)"),
+        QStringLiteral("insert into extracondo (bai_nu_sequencial, extra) select seq, 1 from seq_1_to_%1"
+                       " where seq mod 10 = 0")
+            .arg(kBairros),
+        // The customers' addresses on those streets.
+        QStringLiteral("update endereco set log_nu_sequencial = 1 + (id_endereco * 7919) mod %1,"
+                       " bai_nu_sequencial = 1 + (1 + (id_endereco * 7919) mod %1) mod %2, cidade='SAO PAULO'")
+            .arg(kRuasCidade).arg(kBairros),
+        // A payment for every order, by the order's time; cards with their flag.
+        QStringLiteral("insert into bandeira_cartaocredito (id_bandeira, nomebandeira, ativo, posicao) values"
+                       " (1, 'VISA', 1, 1), (2, 'MASTERCARD', 1, 2)"),
+        QStringLiteral("insert ignore into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values"
+                       " (1, 'DINHEIRO', 1, 1, 1), (2, 'CARTÃO', 2, 2, 1), (3, 'DÉBITO', 3, 4, 1)"),
+        QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
+                       " select id_pedido, total, 0, 1 + id_pedido mod 3, if(id_pedido mod 3 = 0, 0, 1 + id_pedido mod 2),"
+                       " 1, horario from pedido"),
+        // The consumption history the batch keeps of every line sold.
+        QStringLiteral("insert into relatorio_itens (horaitem, id_preco, preco, qtde) select d.hora, c.id_preco,"
+                       " d.preco * d.qtde, d.qtde from pedido_detalhe d inner join cardapio c on"
+                       " c.id_cardapio=d.id_cardapio"),
+        // The fiscal data of every price.
+        QStringLiteral("insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values"
+                       " ('21069090', 10, 5, 0)"),
+        QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis,"
+                       " valiq_pis, cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) select seq, 0, 0, 18, -9999, 1,"
+                       " 1.65, 0.1, 1, 7.6, 0.2, '21069090', '5102' from seq_1_to_%1")
+            .arg(s.prices),
+        QStringLiteral("insert ignore into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1), (2, 3), (3, 4)"),
+        QStringLiteral("SET UNIQUE_CHECKS=1"),
+        QStringLiteral("SET FOREIGN_KEY_CHECKS=1"),
+    };
+    for (const QString &sql : statements) {
+        QElapsedTimer t;
+        t.start();
+        if (!exec(sql))
+            return false;
+        std::printf("  %-60s %7.1f s\n", qPrintable(sql.simplified().left(60)), t.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+    // The shop: its city, documents and maps key (kept scrambled, as the
+    // shop screen keeps it).
+    exec(QStringLiteral("delete from loja"));
+    QSqlQuery loja;
+    loja.prepare(QStringLiteral(
+        "insert into loja (nome, endereco, numero, bairro, cidade, estado, fone, cnpj, inscrest, facebook, config,"
+        " qte_mesas, imprimecupom, numvias, coord) values ('Pizzaria do Bench', 'RUA DA LOJA', '10', 'CENTRO',"
+        " 'SAO PAULO', 'SP', '1130303030', '61099008000141', '111111111111', :chave, 0, 0, 1, 1, ' ')"));
+    loja.bindValue(QStringLiteral(":chave"), SimpleCrypt::installation().encryptToString(kMapsKey));
+    if (!loja.exec()) {
+        fail(loja.lastError().text());
+        return false;
+    }
+    if (!gravarConfig(ConfigTag::PrecoKm, QStringLiteral("1.50")) || !gravarConfig(ConfigTag::TaxaKmMinima, QStringLiteral("5"))
+        || !gravarConfig(ConfigTag::ArredondaTaxaKm, QStringLiteral("0")))
+        return false;
+    if (!QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                       QStringLiteral("ASSINATURA-DO-AC"), QStringLiteral("87654321"), hostname)) {
+        fail(QStringLiteral("GravarConfigSat"));
+        return false;
+    }
+    for (const char *table : {"cliente", "endereco", "log_bairro", "log_logradouro", "entrega", "entrega_ruas",
+                              "formapagto", "relatorio_itens", "sat_item"})
+        exec(QStringLiteral("analyze table %1").arg(QLatin1String(table)));
+    return true;
+}
+
+QList<Measure> measures()
+{
+    return {{"phone", benchTelefone}, {"name", benchNome},      {"fee", benchTaxas},   {"postcode", benchCep},
+            {"reports", benchRelatorios}, {"cfe", benchCfe}, {"ifood", benchIfood}, {"queue", benchFila}};
+}
+
+} // namespace BenchRoads

@@ -1,0 +1,55 @@
+// What the measures of the bench share: the shop's size, statements run on
+// the seeded database, and the timing and printing of the figures.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace Bench {
+
+struct Shop {
+    int orders = 0;
+    int lines = 0;
+    int customers = 0;
+    int prices = 0;
+};
+
+// The size of the shop being measured.
+Shop shop();
+
+// A statement of the bench itself (seed or fixture); a refused one fails the run.
+bool exec(const QString &sql);
+QVariant scalar(const QString &sql);
+void fail(const QString &what);
+
+// Runs fn n times (after a few warm-up runs) and returns the times in ms.
+std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3);
+// Prints and keeps a figure: median and p95 of ms, against a target in ms
+// (0: printed only); floor: the same statements sent without the program.
+void report(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor = {},
+            bool onMedian = false);
+// Statements sent as text, one round trip each: the floor of a measure.
+bool raw(const QStringList &statements);
+
+} // namespace Bench
+
+// The measures of the other roads of the shop (bench/benchroads.cpp).
+namespace BenchRoads {
+
+// Adds what these measures need to a freshly seeded shop: telephones in the
+// program's format, streets of the postal tables with their fees, payments,
+// the consumption history and the fiscal rows of every price.
+bool seed(qint64 now);
+
+// Each measure; flag: the --only name that runs it alone.
+struct Measure {
+    const char *flag;
+    std::function<void()> run;
+};
+QList<Measure> measures();
+
+} // namespace BenchRoads
