@@ -666,7 +666,9 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
     // counter's printer.
     QCOMPARE(scalar(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(m_pedidoSat)), 2);
     QCOMPARE(scalar(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(m_pedidoSat)), 0);
-    QVERIFY(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"));
+    // The listener reads what the spooler wrote from the event loop: the
+    // bytes may still be on their way when the queue is already empty.
+    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.received.contains("Cupom Fiscal Eletronico-SAT"), 5000);
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2.0000 X 6.00     12.00"));
     QVERIFY(m_balcao.received.contains("CNPJ:61099008000141 IE:111111111111"));
     // The cancellation's own coupon, stored beside the sale's, and its
@@ -950,7 +952,8 @@ void TestE2eLoja::ifoodOrderPolledAcceptedCookedAndDelivered()
                                   " where id_pedido=%1").arg(m_pedidoIfood)),
              QStringLiteral("%1:58:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
     // Its ticket on the online orders' printer.
-    QVERIFY2(m_balcao.received.contains("Rita Prado Pedido iFOOD 7781"), m_balcao.received.constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Rita Prado Pedido iFOOD 7781"), m_balcao.received.constData(),
+                              5000);
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA"));
 
     // The kitchen makes it, the cashier sends it out with the courier and
@@ -1058,7 +1061,7 @@ void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
     QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
                                   " where id_pedido=%1").arg(m_pedidoWeb)),
              QStringLiteral("%1:51:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
-    QVERIFY2(m_balcao.received.contains("Dani Web"), m_balcao.received.constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Dani Web"), m_balcao.received.constData(), 5000);
     // The acceptance went back to the web shop, with the customer's note,
     // and on the broker.
     auto situacoes = [&] {
