@@ -42,18 +42,67 @@ int countRows(QSqlQuery &query)
     return n;
 }
 
+// The schema changes that build the customer search's fragments; the search
+// uses them only when every one is in place.
+constexpr int kFirstCustomerSearchMigration = 590;
+constexpr int kLastCustomerSearchMigration = 596;
+// Characters kept of each fragment (busca_cliente.fragmento).
+constexpr int kCustomerFragmentLength = 20;
+// A word found in fewer fragments than this narrows the search by itself; a
+// more common one is met at once by the plain search, which stops at its
+// limit.
+constexpr int kRareCustomerFragments = 500;
+
+// The start of the fragments a text typed as one word must have: the word
+// lies inside a word of the name or anywhere in a telephone, so it starts
+// one of their endings. Empty when the text is no such word (blanks split
+// it, wildcards keep their meaning, a longer text is cut in the fragments),
+// when the fragments are not built yet or when the word is common.
+QString rareWordStart(const QString &procura)
+{
+    if (procura.isEmpty() || procura.size() > kCustomerFragmentLength)
+        return QString();
+    for (const QChar c : procura)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\'') || c == QLatin1Char('%') || c == QLatin1Char('_')
+            || c == QLatin1Char('\\'))
+            return QString();
+    const QString start = procura + QLatin1Char('%');
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select (select count(distinct numero) from atualizacao where numero between %1 and %2),"
+                                 " (select count(*) from (select 1 from busca_cliente where fragmento like :inicio"
+                                 " limit %3) f)")
+                      .arg(kFirstCustomerSearchMigration)
+                      .arg(kLastCustomerSearchMigration)
+                      .arg(kRareCustomerFragments));
+    query.bindValue(QStringLiteral(":inicio"), start);
+    if (!query.exec() || !query.next()
+        || query.value(0).toInt() != kLastCustomerSearchMigration - kFirstCustomerSearchMigration + 1
+        || query.value(1).toInt() >= kRareCustomerFragments)
+        return QString();
+    return start;
+}
+
 // The customer search: every word of the text in the name, or the whole text
-// in one of the two telephones.
+// in one of the two telephones; the first customers by number. A rare word
+// reads only the customers its fragments name, checked with the same
+// patterns.
 void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLimit)
 {
     const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
-    query.prepare(QStringLiteral("SELECT id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, "
-                                 "cliente.obscliente, cliente.rg, cliente.cpf, cliente.nasc FROM cliente "
-                                 "WHERE %1 or (cliente.fone like :procura ) or (cliente.celular like :procura ) "
-                                 "limit %2")
-                      .arg(nome.condition, bindLimit ? QStringLiteral(":limite") : QStringLiteral("20")));
+    const QString start = rareWordStart(procura);
+    const QString from = start.isEmpty()
+        ? QStringLiteral("FROM cliente ")
+        : QStringLiteral("FROM (SELECT DISTINCT id_cliente AS candidato FROM busca_cliente WHERE fragmento like :inicio)"
+                         " candidatos STRAIGHT_JOIN cliente ON cliente.id_cliente=candidatos.candidato ");
+    query.prepare(QStringLiteral("SELECT cliente.id_cliente, cliente.nome, cliente.fone, cliente.celular, cliente.email, "
+                                 "cliente.obscliente, cliente.rg, cliente.cpf, cliente.nasc %1"
+                                 "WHERE %2 or (cliente.fone like :procura ) or (cliente.celular like :procura ) "
+                                 "ORDER BY cliente.id_cliente limit %3")
+                      .arg(from, nome.condition, bindLimit ? QStringLiteral(":limite") : QStringLiteral("20")));
     nome.bind(query);
     query.bindValue(QStringLiteral(":procura"), contains(procura));
+    if (!start.isEmpty())
+        query.bindValue(QStringLiteral(":inicio"), start);
 }
 } // namespace
 

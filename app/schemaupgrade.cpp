@@ -1,9 +1,12 @@
 #include "app/schemaupgrade.h"
 
+#include "app/advancedfilter.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -461,6 +464,80 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         // keeps the quantities as they were typed.
         {550, QStringLiteral("ALTER TABLE alteracao MODIFY quantOrg decimal(10,3) NOT NULL,"
                              " MODIFY quantFinal decimal(10,3) NOT NULL, MODIFY saldo decimal(10,3) NOT NULL")},
+        // The customer search runs at each pause of the typing over every
+        // customer. As for the menu, a table of fragments finds the few
+        // candidates of a text typed as one word: every word ending of the
+        // name (compared as the search compares names) and every ending of
+        // the two telephones, whose text is searched whole. Only the first 20
+        // characters are kept; the search checks each candidate with its own
+        // patterns.
+        {590, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_cliente ( id_cliente int(11) NOT NULL,"
+                             " fragmento varchar(20) CHARACTER SET utf8mb4 COLLATE " GESTAO_TEXT_SEARCH_COLLATION " NOT NULL,"
+                             " PRIMARY KEY (fragmento, id_cliente), KEY id_cliente (id_cliente) )"
+                             " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        {591, QStringLiteral("CREATE PROCEDURE busca_cliente_indexar(IN p_id int, IN p_nome text, IN p_fone text,"
+                             " IN p_celular text)"
+                             " BEGIN"
+                             " DECLARE i int DEFAULT 1;"
+                             " DECLARE n int DEFAULT coalesce(char_length(p_nome), 0);"
+                             " DELETE FROM busca_cliente WHERE id_cliente = p_id;"
+                             " WHILE i <= n DO"
+                             " IF substring(p_nome, i, 1) <> ' ' THEN"
+                             " INSERT IGNORE INTO busca_cliente (id_cliente, fragmento)"
+                             " VALUES (p_id, left(substring_index(substring(p_nome, i), ' ', 1), 20));"
+                             " END IF;"
+                             " SET i = i + 1;"
+                             " END WHILE;"
+                             " SET i = 1;"
+                             " SET n = coalesce(char_length(p_fone), 0);"
+                             " WHILE i <= n DO"
+                             " INSERT IGNORE INTO busca_cliente (id_cliente, fragmento) VALUES (p_id, left(substring(p_fone, i), 20));"
+                             " SET i = i + 1;"
+                             " END WHILE;"
+                             " SET i = 1;"
+                             " SET n = coalesce(char_length(p_celular), 0);"
+                             " WHILE i <= n DO"
+                             " INSERT IGNORE INTO busca_cliente (id_cliente, fragmento)"
+                             " VALUES (p_id, left(substring(p_celular, i), 20));"
+                             " SET i = i + 1;"
+                             " END WHILE;"
+                             " END")},
+        // Every writer of customers (screens, the import, other programs on
+        // the same database) keeps the fragments right.
+        {592, QStringLiteral("CREATE TRIGGER busca_cliente_ai AFTER INSERT ON cliente FOR EACH ROW"
+                             " CALL busca_cliente_indexar(NEW.id_cliente, NEW.nome, NEW.fone, NEW.celular)")},
+        {593, QStringLiteral("CREATE TRIGGER busca_cliente_au AFTER UPDATE ON cliente FOR EACH ROW"
+                             " BEGIN"
+                             " IF NOT (OLD.id_cliente <=> NEW.id_cliente AND binary OLD.nome <=> binary NEW.nome"
+                             " AND binary OLD.fone <=> binary NEW.fone AND binary OLD.celular <=> binary NEW.celular) THEN"
+                             " DELETE FROM busca_cliente WHERE id_cliente = OLD.id_cliente;"
+                             " CALL busca_cliente_indexar(NEW.id_cliente, NEW.nome, NEW.fone, NEW.celular);"
+                             " END IF;"
+                             " END")},
+        {594, QStringLiteral("CREATE TRIGGER busca_cliente_ad AFTER DELETE ON cliente FOR EACH ROW"
+                             " DELETE FROM busca_cliente WHERE id_cliente = OLD.id_cliente")},
+        // The customers already there, in one statement over every position
+        // of the texts (the same fragments the procedure above makes);
+        // refused, and tried again at the next start, until every trigger is
+        // in place.
+        {595, QStringLiteral("CREATE PROCEDURE busca_cliente_reindexar()"
+                             " BEGIN"
+                             " IF (SELECT count(*) FROM information_schema.triggers WHERE trigger_schema = database()"
+                             " AND trigger_name IN ('busca_cliente_ai', 'busca_cliente_au', 'busca_cliente_ad')) < 3 THEN"
+                             " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Faltam os gatilhos da busca de clientes';"
+                             " END IF;"
+                             " DELETE FROM busca_cliente;"
+                             " INSERT IGNORE INTO busca_cliente (id_cliente, fragmento)"
+                             " WITH RECURSIVE pos (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM pos WHERE i < 255)"
+                             " SELECT c.id_cliente, left(substring_index(substring(c.nome, pos.i), ' ', 1), 20)"
+                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.nome)"
+                             " WHERE substring(c.nome, pos.i, 1) <> ' '"
+                             " UNION ALL SELECT c.id_cliente, left(substring(c.fone, pos.i), 20)"
+                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.fone)"
+                             " UNION ALL SELECT c.id_cliente, left(substring(c.celular, pos.i), 20)"
+                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.celular);"
+                             " END")},
+        {596, QStringLiteral("CALL busca_cliente_reindexar()")},
     };
 
     for (SchemaUpgrade::Migration &m : list) {
@@ -483,6 +560,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             // Only the payouts that were there when the mark arrived are
             // taken by their payee's role; later ones carry their own mark.
             m.skip = [](const QSet<int> &appliedNow) { return !appliedNow.contains(443); };
+            break;
+        case 262:
+        case 596:
+            m.longRunning = true;
             break;
         case 522:
             // Only when the mark arrived now: run later, it would give back
@@ -578,6 +659,37 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString &sql, QString *error)
     return isAlreadyThere(query.lastError()) ? Outcome::AlreadyThere : Outcome::Failed;
 }
 
+SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error)
+{
+    const QString name = QStringLiteral("gestao-atualizacao-longa");
+    Outcome outcome = Outcome::Failed;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(shopDb(), name);
+        QString options = db.connectOptions();
+        options.remove(QRegularExpression(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=\\d+;?")));
+        if (!options.isEmpty() && !options.endsWith(QLatin1Char(';')))
+            options += QLatin1Char(';');
+        db.setConnectOptions(options + QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(kLongReadTimeoutSeconds));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text().trimmed();
+        } else {
+            prepareShopSession(db);
+            QSqlQuery query(db);
+            if (query.exec(sql)) {
+                outcome = Outcome::Applied;
+            } else {
+                if (error)
+                    *error = query.lastError().text().trimmed();
+                outcome = isAlreadyThere(query.lastError()) ? Outcome::AlreadyThere : Outcome::Failed;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return outcome;
+}
+
 bool SchemaUpgrade::record(int numero, QString *error)
 {
     QSqlQuery query;
@@ -611,7 +723,7 @@ void SchemaUpgrade::applyMigrations(const QVector<Migration> &list, QSet<int> &a
         QString error;
         Outcome outcome = Outcome::AlreadyThere;
         if (!m.skip || !m.skip(report.appliedNow))
-            outcome = run(m.sql, &error);
+            outcome = m.longRunning ? runLong(m.sql, &error) : run(m.sql, &error);
         if (outcome == Outcome::Failed) {
             qDebug() << "AtualizarBD" << m.numero << error;
             report.failures << QStringLiteral("Atualização %1: %2\n%3").arg(m.numero).arg(m.sql, error);

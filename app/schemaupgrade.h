@@ -30,6 +30,10 @@ struct Migration {
     // then recorded without running the statement. Gets the numbers applied
     // in this run.
     std::function<bool(const QSet<int> &appliedNow)> skip;
+    // Rebuilds a search table over every row: it may take longer than the
+    // time a sale's statement is given, and runs on a connection that waits
+    // for it.
+    bool longRunning = false;
 };
 
 enum class Outcome { Applied, AlreadyThere, Failed };
@@ -58,6 +62,10 @@ void applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report 
 // change is already there (duplicate column, key or table; column already
 // dropped) counts as AlreadyThere.
 Outcome run(const QString &sql, QString *error = nullptr);
+// The same on a connection of its own that waits up to
+// kLongReadTimeoutSeconds for the answer.
+constexpr int kLongReadTimeoutSeconds = 900;
+Outcome runLong(const QString &sql, QString *error = nullptr);
 bool isAlreadyThere(const QSqlError &error);
 // Records numero in `atualizacao`.
 [[nodiscard]] bool record(int numero, QString *error = nullptr);

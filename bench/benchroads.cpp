@@ -3,14 +3,13 @@
 // the sales reports over a month and a year, one coupon's CF-e document, an
 // iFood poll of 100 events and a spooler pass over 100 queued jobs. Each
 // times the program's own code, as its screens call it.
-#include "bench/benchsupport.h"
-
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "bench/benchsupport.h"
 #include "customers/cliente.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "online/ifoodpolling.h"

@@ -818,6 +818,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("GESTAO_INI", QDir(dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
+    // The seed writes the shop in bulk statements (100,000 customers with
+    // their search fragments in one) that take longer than a sale's
+    // statement is given.
+    InstallSettings::setValue(QStringLiteral("database/readTimeout"), 900);
     // Debug output of the statements would be timed too.
     if (qEnvironmentVariableIsEmpty("GESTAO_BENCH_DEBUG"))
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));

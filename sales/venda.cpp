@@ -11,11 +11,10 @@
 #include "catalogue/ligarcardapio.h"
 #include "common/money.h"
 #include "sales/cartcolumns.h"
+#include "sales/inserirextras.h"
 #include "sales/precovariavel.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
-
-#include "sales/inserirextras.h"
 
 #include <QDebug>
 #include <QHeaderView>
