@@ -214,15 +214,20 @@ bool QueryUtility::ApagarSatItens(Login *, QVariantList *lista)
     return ok;
 }
 
+namespace {
+// A price's fiscal row with its tax rates, as the coupon and the settings read it.
+const char kDadosFiscais[] =
+    "select sat_item.id_satitem, sat_item.id_preco, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
+    "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
+    "sat_item.perc_cofins, sat_item.valiq_cofins, sat_item.cean, sat_item.ncm, sat_item.cfop, "
+    "sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal from sat_item "
+    "left join sat_ncm on sat_item.ncm=sat_ncm.codigo where ";
+} // namespace
+
 bool QueryUtility::LerDadosFiscais(Login *, int id_preco, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select sat_item.id_satitem, sat_item.id_preco, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
-        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
-        "sat_item.perc_cofins, sat_item.valiq_cofins, sat_item.cean, sat_item.ncm, sat_item.cfop, "
-        "sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal from sat_item "
-        "left join sat_ncm on sat_item.ncm=sat_ncm.codigo where sat_item.id_preco=:id_preco"));
+    query.prepare(QLatin1String(kDadosFiscais) + QStringLiteral("sat_item.id_preco=:id_preco"));
     query.bindValue(QStringLiteral(":id_preco"), id_preco);
     return readInto(query, model, "LerDadosFiscais");
 }
@@ -230,13 +235,8 @@ bool QueryUtility::LerDadosFiscais(Login *, int id_preco, QSqlQueryModel *model)
 bool QueryUtility::LerDadosFiscaisPedido(Login *, int pedido, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select sat_item.id_satitem, sat_item.id_preco, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
-        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
-        "sat_item.perc_cofins, sat_item.valiq_cofins, sat_item.cean, sat_item.ncm, sat_item.cfop, "
-        "sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal from sat_item "
-        "left join sat_ncm on sat_item.ncm=sat_ncm.codigo where sat_item.id_preco in "
-        "(select cardapio.id_preco from pedido_detalhe inner join cardapio on "
+    query.prepare(QLatin1String(kDadosFiscais) + QStringLiteral(
+        "sat_item.id_preco in (select cardapio.id_preco from pedido_detalhe inner join cardapio on "
         "pedido_detalhe.id_cardapio=cardapio.id_cardapio where pedido_detalhe.id_pedido=:pedido) "
         "order by sat_item.id_preco, sat_item.id_satitem"));
     query.bindValue(QStringLiteral(":pedido"), pedido);

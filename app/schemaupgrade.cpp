@@ -6,7 +6,6 @@
 #include "app/shopconnection.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -665,11 +664,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error
     Outcome outcome = Outcome::Failed;
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(shopDb(), name);
-        QString options = db.connectOptions();
-        options.remove(QRegularExpression(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=\\d+;?")));
-        if (!options.isEmpty() && !options.endsWith(QLatin1Char(';')))
-            options += QLatin1Char(';');
-        db.setConnectOptions(options + QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(kLongReadTimeoutSeconds));
+        db.setConnectOptions(shopConnectOptions(kLongReadTimeoutSeconds));
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text().trimmed();

@@ -33,9 +33,14 @@ void prepareShopSession(QSqlDatabase &db)
 
 QString shopConnectOptions()
 {
+    return shopConnectOptions(seconds("database/readTimeout", 30));
+}
+
+QString shopConnectOptions(int readTimeoutSeconds)
+{
     return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
         .arg(seconds("database/connectTimeout", 5))
-        .arg(seconds("database/readTimeout", 30))
+        .arg(readTimeoutSeconds)
         .arg(seconds("database/writeTimeout", 30));
 }
 

@@ -40,3 +40,6 @@ bool ensureShopDb(QSqlDatabase db = shopDb());
 // "database/writeTimeout" (30): a frozen or vanished server fails the sale
 // with the usual message instead of freezing the screen.
 QString shopConnectOptions();
+// The same with a read time-out of its own, for a statement known to take
+// longer than a sale's (a search table rebuilt at the upgrade).
+QString shopConnectOptions(int readTimeoutSeconds);

@@ -32,7 +32,6 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -450,24 +449,9 @@ void benchIfood()
 void benchFila()
 {
     QTcpServer printer;
-    if (!printer.listen(QHostAddress::LocalHost)) {
-        fail(QStringLiteral("listener"));
-        return;
-    }
     qint64 received = 0;
-    QObject::connect(&printer, &QTcpServer::newConnection, [&]() {
-        while (QTcpSocket *s = printer.nextPendingConnection())
-            QObject::connect(s, &QTcpSocket::readyRead, [s, &received]() { received += s->readAll().size(); });
-    });
-    exec(QStringLiteral("delete from impressoras"));
-    exec(QStringLiteral("delete from fila_impressao"));
-    QSqlQuery q;
-    q.prepare(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
-                             " fabricante) values (1, 'termica', 'Termica', :host, :path, 6)"));
-    q.bindValue(QStringLiteral(":host"), hostname);
-    q.bindValue(QStringLiteral(":path"), QStringLiteral("127.0.0.1/%1:15").arg(printer.serverPort()));
-    if (!q.exec())
-        fail(q.lastError().text());
+    if (!Bench::networkPrinter(printer, [&received](const QByteArray &bytes) { received += bytes.size(); }))
+        return;
 
     // A pass writes one job to a network printer; the queue is kept at 100
     // jobs, as when the printer was away and the orders piled up.

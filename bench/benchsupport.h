@@ -2,12 +2,15 @@
 // the seeded database, and the timing and printing of the figures.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
+
+class QTcpServer;
 
 namespace Bench {
 
@@ -34,6 +37,10 @@ void report(const QString &name, std::vector<double> ms, double target, const st
             bool onMedian = false);
 // Statements sent as text, one round trip each: the floor of a measure.
 bool raw(const QStringList &statements);
+// The workstation's one printer, a network printer listening on 127.0.0.1,
+// with an empty queue; what it receives goes to onBytes. False (and the run
+// failed) when it cannot listen.
+bool networkPrinter(QTcpServer &printer, const std::function<void(const QByteArray &)> &onBytes);
 
 } // namespace Bench
 

@@ -641,19 +641,20 @@ void benchLogin(const QString &dir)
     report(QStringLiteral("caixa: Enter no login até a tela de venda"), v, 1000);
 }
 
-void benchSpooler()
+// The workstation's one printer, a network printer listening on 127.0.0.1,
+// with an empty queue; what it receives goes to onBytes.
+bool networkPrinter(QTcpServer &printer, const std::function<void(const QByteArray &)> &onBytes,
+                    const std::function<void()> &onConnection)
 {
-    QTcpServer printer;
     if (!printer.listen(QHostAddress::LocalHost)) {
         fail(QStringLiteral("listener"));
-        return;
+        return false;
     }
-    QByteArray received;
-    int connections = 0;
-    QObject::connect(&printer, &QTcpServer::newConnection, [&]() {
-        ++connections;
+    QObject::connect(&printer, &QTcpServer::newConnection, [&printer, onBytes, onConnection]() {
+        if (onConnection)
+            onConnection();
         while (QTcpSocket *s = printer.nextPendingConnection())
-            QObject::connect(s, &QTcpSocket::readyRead, [s, &received]() { received += s->readAll(); });
+            QObject::connect(s, &QTcpSocket::readyRead, [s, onBytes]() { onBytes(s->readAll()); });
     });
     exec(QStringLiteral("delete from impressoras"));
     exec(QStringLiteral("delete from fila_impressao"));
@@ -664,6 +665,17 @@ void benchSpooler()
     q.bindValue(QStringLiteral(":path"), QStringLiteral("127.0.0.1/%1:15").arg(printer.serverPort()));
     if (!q.exec())
         fail(q.lastError().text());
+    return true;
+}
+
+void benchSpooler()
+{
+    QTcpServer printer;
+    QByteArray received;
+    int connections = 0;
+    if (!networkPrinter(
+            printer, [&received](const QByteArray &bytes) { received += bytes; }, [&connections]() { ++connections; }))
+        return;
 
     PrintSpooler spooler(nullptr, nullptr);
     const int pedido = kOrders - 1;
@@ -809,6 +821,11 @@ void report(const QString &name, std::vector<double> ms, double target, const st
 bool raw(const QStringList &statements)
 {
     return ::raw(statements);
+}
+
+bool networkPrinter(QTcpServer &printer, const std::function<void(const QByteArray &)> &onBytes)
+{
+    return ::networkPrinter(printer, onBytes, {});
 }
 
 } // namespace Bench
