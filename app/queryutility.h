@@ -259,6 +259,10 @@ public:
     [[nodiscard]] static bool LerSubitens(Login *conn, int id, int idmenu);
     // The menu search: every word of filtro in the name, or the whole text in
     // the description, code or barcode; only entries on sale today.
+    // The menu search reads a group of up to this many entries whole, in the
+    // order shown (8000 unless changed); a larger one, or no group, is
+    // narrowed by the typed words first.
+    static void setMenuGroupWalkLimit(int entries);
     [[nodiscard]] static bool LeCardapio(int idmenu, const QString &filtro, const QString &filtrotam, const QString &filtrotipo,
                            QSqlQueryModel *model, int ativo, int max);
     [[nodiscard]] static bool LeItemCardapio(int idcardapio, QSqlQueryModel *model);

@@ -18,6 +18,9 @@ QString contains(const QString &text)
 // right; the search uses them only when every one is in place.
 constexpr int kFirstSearchMigration = 250;
 constexpr int kLastSearchMigration = 262;
+// ...and the search's copy of the menu entries (busca_cardapio).
+constexpr int kFirstMenuRowMigration = 600;
+constexpr int kLastMenuRowMigration = 620;
 // Characters kept of each fragment (busca_item.fragmento, busca_preco.fragmento).
 constexpr int kFragmentLength = 20;
 
@@ -34,6 +37,13 @@ const char kMenuJoins[] =
     " inner join tipo on item.id_tipo=tipo.id_tipo"
     " inner join menu on cardapio.id_menu=menu.id_menu"
     " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
+// Groups of up to this many entries are read whole in the order shown.
+int menuGroupWalkLimit = 8000;
+int groupWalkLimit()
+{
+    return menuGroupWalkLimit;
+}
+
 // How many entries a menu group has, up to cap + 1; kept a minute, since it
 // only chooses the road of the search, never what it shows.
 int groupEntries(int idmenu, int cap)
@@ -54,6 +64,27 @@ int groupEntries(int idmenu, int cap)
     const int entries = query.exec() && query.next() ? query.value(0).toInt() : cap + 1;
     known.insert(idmenu, Known{entries, now});
     return entries;
+}
+
+// How many items and prices the catalogue has; kept a minute, as the
+// group's size above.
+struct CatalogueSize {
+    int items = 0;
+    int prices = 0;
+};
+CatalogueSize catalogueSize()
+{
+    static CatalogueSize known;
+    static QDateTime read;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (read.isValid() && read.secsTo(now) < 60)
+        return known;
+    QSqlQuery query;
+    if (query.exec(QStringLiteral("select (select count(*) from item), (select count(*) from preco)")) && query.next()) {
+        known = CatalogueSize{query.value(0).toInt(), query.value(1).toInt()};
+        read = now;
+    }
+    return known;
 }
 
 } // namespace
@@ -100,6 +131,11 @@ bool QueryUtility::LerSubitens(Login *, int id, int idmenu)
     return query.exec() && query.next();
 }
 
+void QueryUtility::setMenuGroupWalkLimit(int entries)
+{
+    menuGroupWalkLimit = qMax(0, entries);
+}
+
 bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &filtrotam,
                               const QString &filtrotipo, QSqlQueryModel *model, int ativo, int max)
 {
@@ -111,73 +147,92 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
     QString nomeFiltro = filtro;
     nomeFiltro.replace(QLatin1Char('\''), QLatin1Char(' '));
     const QStringList words = nomeFiltro.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList nameConditions;
-    for (int i = 0; i < words.size(); ++i)
-        nameConditions << QStringLiteral("item.item_nome like :palavra%1").arg(i);
-    const QString nameGroup = nameConditions.isEmpty() ? QStringLiteral("1=1") : nameConditions.join(QStringLiteral(" and "));
 
-    QString where = QStringLiteral(" where preco.ativo=:ativo");
-    if (idmenu != 0)
-        where += QStringLiteral(" and cardapio.id_menu=:idmenu");
-    where += QStringLiteral(" and tamanho.tamanho like :tamanho and (preco.diasemana & :semana) and tipo.tipo like :tipo"
-                            " and ((%1) or item.item_descricao like :descricao or preco.id like :codigo"
-                            " or preco.cbarraspreco like :barras)")
-                 .arg(nameGroup);
-    auto bindFilters = [&](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":ativo"), ativo);
-        if (idmenu != 0)
-            query.bindValue(QStringLiteral(":idmenu"), idmenu);
-        query.bindValue(QStringLiteral(":tamanho"), contains(filtrotam));
-        query.bindValue(QStringLiteral(":semana"), todayBit());
-        query.bindValue(QStringLiteral(":tipo"), contains(filtrotipo));
+    // The filters, written over the joined tables or over the search's own
+    // copy of the entries (busca_cardapio, one row per entry); `tag` keeps the
+    // placeholders of each use apart.
+    struct Columns {
+        const char *ativo, *menu, *tamanho, *semana, *tipo, *nome, *descricao, *codigo, *barras;
+    };
+    const Columns tables{"preco.ativo", "cardapio.id_menu", "tamanho.tamanho", "preco.diasemana", "tipo.tipo",
+                         "item.item_nome", "item.item_descricao", "preco.id", "preco.cbarraspreco"};
+    const Columns copy{"b.ativo", "b.id_menu", "b.tamanho", "b.diasemana", "b.categoria",
+                       "b.nome", "b.descricao", "b.codigo", "b.barras"};
+    auto where = [&](const Columns &c, const QString &tag) {
+        QStringList name;
         for (int i = 0; i < words.size(); ++i)
-            query.bindValue(QStringLiteral(":palavra%1").arg(i), contains(words.at(i)));
-        query.bindValue(QStringLiteral(":descricao"), contains(filtro));
-        query.bindValue(QStringLiteral(":codigo"), contains(filtro));
-        query.bindValue(QStringLiteral(":barras"), contains(filtro));
+            name << QStringLiteral("%1 like :%2palavra%3").arg(QLatin1String(c.nome), tag).arg(i);
+        QString sql = QStringLiteral(" where %1=:%2ativo").arg(QLatin1String(c.ativo), tag);
+        if (idmenu != 0)
+            sql += QStringLiteral(" and %1=:%2idmenu").arg(QLatin1String(c.menu), tag);
+        sql += QStringLiteral(" and %1 like :%2tamanho and (%3 & :%2semana) and %4 like :%2tipo")
+                   .arg(QLatin1String(c.tamanho), tag, QLatin1String(c.semana), QLatin1String(c.tipo));
+        sql += QStringLiteral(" and ((%1) or %2 like :%3descricao or %4 like :%3codigo or %5 like :%3barras)")
+                   .arg(name.isEmpty() ? QStringLiteral("1=1") : name.join(QStringLiteral(" and ")),
+                        QLatin1String(c.descricao), tag, QLatin1String(c.codigo), QLatin1String(c.barras));
+        return sql;
+    };
+    auto bindFilters = [&](QSqlQuery &query, const QString &tag) {
+        auto bind = [&](const char *name, const QVariant &value) {
+            query.bindValue(QLatin1Char(':') + tag + QLatin1String(name), value);
+        };
+        bind("ativo", ativo);
+        if (idmenu != 0)
+            bind("idmenu", idmenu);
+        bind("tamanho", contains(filtrotam));
+        bind("semana", todayBit());
+        bind("tipo", contains(filtrotipo));
+        for (int i = 0; i < words.size(); ++i)
+            query.bindValue(QStringLiteral(":%1palavra%2").arg(tag).arg(i), contains(words.at(i)));
+        bind("descricao", contains(filtro));
+        bind("codigo", contains(filtro));
+        bind("barras", contains(filtro));
     };
 
     // This runs at each pause of the typing and every pattern starts with a
     // wildcard: read as it stands, every price row would be read and sorted.
-    // Two roads keep it short; both end in the same statement with the same
-    // patterns, so what is shown does not depend on the road:
-    // - fragments (busca_item, busca_preco: every word ending of the names,
-    //   descriptions, codes and barcodes): a row shown has each typed word
-    //   inside one of its words, so the prices that have, for every word, a
-    //   fragment starting with it are all the candidates there are;
-    // - when every word is common, the prices are walked in code order (the
-    //   first key of the order shown) until max rows are found; only those
-    //   prices and the others sharing the last code found are read again.
-    enum class Road { Everything, Fragments, UpToCode, Entries } road = Road::Everything;
+    // The entries shown are found on the copy, on one of two roads, and then
+    // read whole from the tables with the same patterns and order, so what
+    // is shown does not depend on the road:
+    // - in the order shown, through an index that holds it, until max
+    //   entries match: at once when the text is common, and a group's
+    //   entries are few enough to be read whole;
+    // - by fragments (busca_item, busca_preco: every word ending of the
+    //   names, descriptions, codes and barcodes): an entry shown has each
+    //   typed word inside one of its words, so the entries whose item or
+    //   price has, for every rare word, a fragment starting with it are all
+    //   the candidates there are.
+    // Before the copy and the fragments are in place, or when more rows are
+    // asked for than a statement should name, the plain statement answers.
+    enum class Road { Everything, Walk, Fragments } road = Road::Everything;
     QStringList starts; // of the words the fragments road looks up
-    QVariant lastCode;
-    QVariantList entries;
 
     // Wildcards and the escape character typed in the text keep their
     // meaning in the patterns; a fragment cannot stand for them.
     const bool plainText = !filtro.contains(QLatin1Char('%')) && !filtro.contains(QLatin1Char('_'))
         && !filtro.contains(QLatin1Char('\\'));
-    if (max > 0) {
-        // A word found in fewer prices than rare narrows the search by
-        // itself; a common word matches about as often as it is found, so
-        // for one word alone the walk stops soon. Several words together
-        // rarely match, so each word found in fewer than common prices takes
-        // part. Counting stops at the cap, which keeps it short.
-        const int rare = 600;
-        const int common = 2500;
-        const int cap = words.size() > 1 ? common : rare;
+    constexpr int kMostNamed = 5000;
+    if (max > 0 && max <= kMostNamed) {
+        const bool wholeGroup = idmenu != 0 && groupEntries(idmenu, groupWalkLimit()) <= groupWalkLimit();
+        const int looked = plainText && !wholeGroup ? words.size() : 0;
+        // Counting stops at the caps, which keeps it short: items and
+        // prices with a fragment of each word.
+        constexpr int kItemCap = 2000;
+        constexpr int kPriceCap = 1500;
         QString sql = QStringLiteral(
-            "select (select count(distinct numero) from atualizacao where numero between %1 and %2)")
+                          "select (select count(distinct numero) from atualizacao where numero between %1 and %2)"
+                          " + (select count(distinct numero) from atualizacao where numero between %3 and %4)")
                           .arg(kFirstSearchMigration)
-                          .arg(kLastSearchMigration);
-        const int looked = plainText ? words.size() : 0;
+                          .arg(kLastSearchMigration)
+                          .arg(kFirstMenuRowMigration)
+                          .arg(kLastMenuRowMigration);
         for (int i = 0; i < looked; ++i)
-            sql += QStringLiteral(", (select count(*) from (select 1 from busca_item f inner join preco p"
-                                  " on p.id_item=f.id_item where f.fragmento like :f%1a limit %2) a)"
-                                  " + (select count(*) from (select 1 from busca_preco where fragmento like :f%1b"
-                                  " limit %2) b)")
+            sql += QStringLiteral(", (select count(*) from (select distinct id_item from busca_item where fragmento like :f%1a"
+                                  " limit %2) a), (select count(*) from (select distinct id_preco from busca_preco"
+                                  " where fragmento like :f%1b limit %3) b)")
                        .arg(i)
-                       .arg(cap);
+                       .arg(kItemCap)
+                       .arg(kPriceCap);
         QSqlQuery query;
         query.prepare(sql);
         for (int i = 0; i < looked; ++i) {
@@ -185,145 +240,116 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
             query.bindValue(QStringLiteral(":f%1a").arg(i), start);
             query.bindValue(QStringLiteral(":f%1b").arg(i), start);
         }
-        if (query.exec() && query.next()
-            && query.value(0).toInt() == kLastSearchMigration - kFirstSearchMigration + 1) {
-            for (int i = 0; i < looked; ++i) {
-                const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
-                if (query.value(i + 1).toInt() < cap && !starts.contains(start))
+        const int expected = (kLastSearchMigration - kFirstSearchMigration + 1)
+            + (kLastMenuRowMigration - kFirstMenuRowMigration + 1);
+        if (query.exec() && query.next() && query.value(0).toInt() == expected) {
+            road = Road::Walk;
+            if (looked > 0) {
+                // Rare words narrow the search: the candidates are about the
+                // items having every one of them (taken as independent) in
+                // their sizes, and the prices having every one of them. A
+                // common word matches about as often as it is found, so the
+                // walk stops soon.
+                const CatalogueSize size = catalogueSize();
+                const double items = qMax(1, size.items);
+                const double pricesPerItem = qMax(1.0, size.prices / items);
+                double itemShare = 1;
+                int fewestPrices = kPriceCap;
+                for (int i = 0; i < looked; ++i) {
+                    const int itemsFound = query.value(1 + 2 * i).toInt();
+                    const int pricesFound = query.value(2 + 2 * i).toInt();
+                    const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
+                    if (itemsFound >= kItemCap || pricesFound >= kPriceCap || starts.contains(start))
+                        continue;
                     starts << start;
+                    itemShare *= itemsFound / items;
+                    fewestPrices = qMin(fewestPrices, pricesFound);
+                }
+                // A walk reads about max entries for each share of them
+                // that match; each candidate costs a few entries' reading.
+                const double candidates = itemShare * items * pricesPerItem + fewestPrices;
+                const double walked = max * qMax(1, size.prices) / qMax(1.0, candidates);
+                if (!starts.isEmpty() && candidates * 4 < walked)
+                    road = Road::Fragments;
+                else
+                    starts.clear();
             }
-            road = starts.isEmpty() ? Road::UpToCode : Road::Fragments;
-        }
-    }
-    if (road == Road::UpToCode) {
-        // The size joined by its key: a join buffer would make the walk read
-        // every price before the limit applies.
-        const QString joins = QStringLiteral(
-            " inner join item on preco.id_item=item.id_item"
-            " inner join tipo on item.id_tipo=tipo.id_tipo"
-            " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
-            " inner join cardapio on cardapio.id_preco=preco.id_preco"
-            " inner join menu on cardapio.id_menu=menu.id_menu");
-        // With a group selected, a small group's entries are read and sorted
-        // at once. A large group's walk may still find few of its entries:
-        // it goes over the first prices in code order only, and when they
-        // hold fewer than max rows the group's own entries are read and
-        // sorted instead. max rows among the first prices are the first max rows
-        // there are (the others sharing the last code are read again below).
-        constexpr int kPassos = 2000;
-        QStringList roads;
-        if (idmenu != 0 && groupEntries(idmenu, kPassos) > kPassos) {
-            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from (select id_preco from preco"
-                                    " force index (idx_preco_codigo) order by id asc limit %1) primeiros"
-                                    " inner join preco on preco.id_preco=primeiros.id_preco")
-                         .arg(kPassos)
-                    + joins;
-        }
-        if (idmenu != 0) {
-            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from cardapio force index (id_menu)"
-                                    " inner join preco on cardapio.id_preco=preco.id_preco"
-                                    " inner join item on preco.id_item=item.id_item"
-                                    " inner join tipo on item.id_tipo=tipo.id_tipo"
-                                    " inner join tamanho force index (PRIMARY) on preco.id_tamanho=tamanho.id_tamanho"
-                                    " inner join menu on cardapio.id_menu=menu.id_menu");
-        } else {
-            roads << QStringLiteral("select straight_join preco.id, preco.id_preco from preco force index (idx_preco_codigo)")
-                    + joins;
-        }
-        int found = 0;
-        for (const QString &walk : qAsConst(roads)) {
-            QSqlQuery query;
-            query.prepare(walk + where + QStringLiteral(" order by preco.id asc limit :max"));
-            bindFilters(query);
-            query.bindValue(QStringLiteral(":max"), max);
-            if (!query.exec()) {
-                qDebug() << "LeCardapio" << query.lastError().text();
-                return false;
-            }
-            found = 0;
-            entries.clear();
-            while (query.next()) {
-                ++found;
-                lastCode = query.value(0);
-                if (!entries.contains(query.value(1)))
-                    entries << query.value(1);
-            }
-            if (found >= max)
-                break;
-        }
-        // Fewer than max: the prices of every row there is.
-        if (found < max)
-            road = Road::Entries;
-    }
-
-    QString from = QStringLiteral(" from preco");
-    if (road == Road::Fragments) {
-        QStringList marks;
-        for (int i = 0; i < starts.size(); ++i)
-            marks << QStringLiteral("select p.id_preco as candidato, %1 as palavra from busca_item f"
-                                    " inner join preco p on p.id_item=f.id_item where f.fragmento like :g%1a"
-                                    " union select id_preco, %1 from busca_preco where fragmento like :g%1b")
-                         .arg(i);
-        from = QStringLiteral(" from (select candidato from (%1) marcas group by candidato having count(*)=%2) candidatos"
-                              " inner join preco on preco.id_preco=candidatos.candidato")
-                   .arg(marks.join(QStringLiteral(" union ")))
-                   .arg(starts.size());
-    }
-    QString restriction;
-    if (road == Road::UpToCode || road == Road::Entries) {
-        QStringList marks;
-        for (int i = 0; i < entries.size(); ++i)
-            marks << QStringLiteral(":achado%1").arg(i);
-        if (marks.isEmpty()) {
-            restriction = QStringLiteral(" and 1=0");
-        } else {
-            // Rows sharing the last code found may still come before the
-            // last one found by name: all of them are read again.
-            from = QStringLiteral(" from (select id_preco as candidato from preco where id_preco in (%1)%2) candidatos"
-                                  " inner join preco on preco.id_preco=candidatos.candidato")
-                       .arg(marks.join(QLatin1Char(',')),
-                            road == Road::UpToCode ? QStringLiteral(" union select id_preco from preco where id <=> :ultimo")
-                                                   : QString());
         }
     }
 
-    // Only the entries shown are widened to the full row after sorting.
+    QVariantList found; // entries, in the order shown
+    if (road != Road::Everything) {
+        QString sql;
+        if (road == Road::Walk) {
+            sql = QStringLiteral("select b.id_cardapio from busca_cardapio b force index (%1)")
+                      .arg(idmenu != 0 ? QStringLiteral("busca_cardapio_grupo") : QStringLiteral("busca_cardapio_codigo"))
+                + where(copy, QStringLiteral("w"))
+                + QStringLiteral(" order by %1b.codigo, b.nome, b.categoria limit :max")
+                      .arg(idmenu != 0 ? QStringLiteral("b.id_menu, ") : QString());
+        } else {
+            // Items having a fragment of every rare word, and prices alike.
+            auto having = [&](const char *table, const char *key, const char *tag) {
+                QStringList marks;
+                for (int i = 0; i < starts.size(); ++i)
+                    marks << QStringLiteral("select distinct %1 as chave, %2 as palavra from %3 where fragmento like %4")
+                                 .arg(QLatin1String(key), QString::number(i), QLatin1String(table),
+                                      QLatin1Char(':') + QLatin1String(tag) + QString::number(i));
+                if (marks.size() == 1)
+                    return QStringLiteral("select chave from (%1) marcas").arg(marks.first());
+                return QStringLiteral("select chave from (%1) marcas group by chave having count(*)=%2")
+                    .arg(marks.join(QStringLiteral(" union all ")))
+                    .arg(marks.size());
+            };
+            sql = QStringLiteral("select id_cardapio from (select b.id_cardapio, b.codigo, b.nome, b.categoria"
+                                 " from busca_cardapio b")
+                + where(copy, QStringLiteral("i"))
+                + QStringLiteral(" and b.id_item in (%1) union select b.id_cardapio, b.codigo, b.nome, b.categoria"
+                                 " from busca_cardapio b")
+                      .arg(having("busca_item", "id_item", "gi"))
+                + where(copy, QStringLiteral("p"))
+                + QStringLiteral(" and b.id_preco in (%1)) achados order by codigo, nome, categoria limit :max")
+                      .arg(having("busca_preco", "id_preco", "gp"));
+        }
+        QSqlQuery query;
+        query.prepare(sql);
+        if (road == Road::Walk) {
+            bindFilters(query, QStringLiteral("w"));
+        } else {
+            bindFilters(query, QStringLiteral("i"));
+            bindFilters(query, QStringLiteral("p"));
+            for (int i = 0; i < starts.size(); ++i) {
+                query.bindValue(QStringLiteral(":gi%1").arg(i), starts.at(i));
+                query.bindValue(QStringLiteral(":gp%1").arg(i), starts.at(i));
+            }
+        }
+        query.bindValue(QStringLiteral(":max"), max);
+        if (!query.exec()) {
+            qDebug() << "LeCardapio" << query.lastError().text();
+            return false;
+        }
+        while (query.next())
+            found << query.value(0);
+    }
+
+    // The entries shown, read whole from the tables.
     QString sql = QStringLiteral(
-        "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
-        " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
-        " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid"
-        " from (select straight_join cardapio.id_cardapio as achado, preco.id as codigo,"
-        " item.item_nome as nome, tipo.tipo as categoria")
-        + from
-        + QStringLiteral(" inner join item on preco.id_item=item.id_item"
-                         " inner join tipo on item.id_tipo=tipo.id_tipo"
-                         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-                         " inner join cardapio on cardapio.id_preco=preco.id_preco"
-                         " inner join menu on cardapio.id_menu=menu.id_menu")
-        + where + restriction
-        + QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max) achados"
-                         " inner join cardapio on cardapio.id_cardapio=achados.achado"
-                         " inner join preco on cardapio.id_preco=preco.id_preco"
-                         " inner join item on preco.id_item=item.id_item"
-                         " inner join tipo on item.id_tipo=tipo.id_tipo"
-                         " inner join menu on cardapio.id_menu=menu.id_menu"
-                         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-                         " order by achados.codigo asc, achados.nome asc, achados.categoria asc");
-
+                      "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
+                      " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
+                      " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid")
+        + QLatin1String(kMenuJoins) + where(tables, QString());
+    if (road != Road::Everything) {
+        QStringList marks;
+        for (int i = 0; i < found.size(); ++i)
+            marks << QStringLiteral(":achado%1").arg(i);
+        sql += marks.isEmpty() ? QStringLiteral(" and 1=0")
+                               : QStringLiteral(" and cardapio.id_cardapio in (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    sql += QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max");
     QSqlQuery query;
     query.prepare(sql);
-    bindFilters(query);
-    if (road == Road::Fragments) {
-        for (int i = 0; i < starts.size(); ++i) {
-            query.bindValue(QStringLiteral(":g%1a").arg(i), starts.at(i));
-            query.bindValue(QStringLiteral(":g%1b").arg(i), starts.at(i));
-        }
-    } else if (!entries.isEmpty()) {
-        for (int i = 0; i < entries.size(); ++i)
-            query.bindValue(QStringLiteral(":achado%1").arg(i), entries.at(i));
-        if (road == Road::UpToCode)
-            query.bindValue(QStringLiteral(":ultimo"), lastCode);
-    }
+    bindFilters(query, QString());
+    for (int i = 0; i < found.size(); ++i)
+        query.bindValue(QStringLiteral(":achado%1").arg(i), found.at(i));
     query.bindValue(QStringLiteral(":max"), max);
     if (!query.exec()) {
         qDebug() << "LeCardapio" << query.lastError().text();

@@ -48,6 +48,110 @@ bool isAutoIncrement(const QString &table, const QString &column)
     return q.exec() && q.next() && q.value(0).toString().contains(QLatin1String("auto_increment"));
 }
 
+// The menu search reads one row per menu entry holding every column its
+// filters and its order need (busca_cardapio), instead of joining the menu,
+// price, item, category, size and group rows of each entry it passes. A row
+// is there exactly when the joins of the entry succeed, and holds their
+// values: the columns are made by the same select, so they keep their types
+// and collations, and a pattern or an order gives the same answer on the
+// copy as on the tables.
+const char kMenuRowColumns[] = "id_cardapio, id_menu, id_preco, id_item, id_tipo, id_tamanho, codigo, nome, descricao,"
+                               " categoria, tamanho, barras, ativo, diasemana";
+
+constexpr int kLastMenuRowMigration = 620;
+
+QString menuRowSelect(const QString &where)
+{
+    return QStringLiteral(
+               "SELECT cardapio.id_cardapio, cardapio.id_menu, cardapio.id_preco, preco.id_item, item.id_tipo,"
+               " preco.id_tamanho, preco.id AS codigo, item.item_nome AS nome, item.item_descricao AS descricao,"
+               " tipo.tipo AS categoria, tamanho.tamanho AS tamanho, preco.cbarraspreco AS barras,"
+               " preco.ativo AS ativo, preco.diasemana AS diasemana"
+               " FROM cardapio INNER JOIN preco ON cardapio.id_preco = preco.id_preco"
+               " INNER JOIN item ON preco.id_item = item.id_item"
+               " INNER JOIN tipo ON item.id_tipo = tipo.id_tipo"
+               " INNER JOIN tamanho ON preco.id_tamanho = tamanho.id_tamanho"
+               " INNER JOIN menu ON cardapio.id_menu = menu.id_menu")
+        + where;
+}
+
+// One table whose rows take part in the entries, its key and the columns the
+// entries take from it.
+struct MenuRowSource {
+    const char *table;
+    const char *key;
+    QStringList numbers; // compared as they are
+    QStringList texts;   // compared byte for byte: a change of case counts
+};
+
+QVector<SchemaUpgrade::Migration> menuRowMigrations()
+{
+    const QVector<MenuRowSource> sources = {
+        {"cardapio", "id_cardapio", {"id_menu", "id_preco"}, {}},
+        {"preco", "id_preco", {"id_item", "id_tamanho", "ativo", "diasemana"}, {"id", "cbarraspreco"}},
+        {"item", "id_item", {"id_tipo"}, {"item_nome", "item_descricao"}},
+        {"tipo", "id_tipo", {}, {"tipo"}},
+        {"tamanho", "id_tamanho", {}, {"tamanho"}},
+        {"menu", "id_menu", {}, {}},
+    };
+    QVector<SchemaUpgrade::Migration> out;
+    int numero = 600;
+    out << SchemaUpgrade::Migration(
+        numero++, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_cardapio ( PRIMARY KEY (id_cardapio),"
+                                 " KEY busca_cardapio_codigo (codigo, nome, categoria, descricao, tamanho, barras, ativo,"
+                                 " diasemana),"
+                                 " KEY busca_cardapio_grupo (id_menu, codigo, nome, categoria, descricao, tamanho, barras,"
+                                 " ativo, diasemana),"
+                                 " KEY id_preco (id_preco), KEY id_item (id_item), KEY id_tipo (id_tipo),"
+                                 " KEY id_tamanho (id_tamanho) ) ENGINE=InnoDB ")
+                      + menuRowSelect(QStringLiteral(" WHERE 1 = 0")));
+    QStringList triggers;
+    for (const MenuRowSource &s : sources) {
+        const QString table = QLatin1String(s.table);
+        const QString key = QLatin1String(s.key);
+        const QString rebuild = QStringLiteral(" REPLACE INTO busca_cardapio (%1) %2;")
+                                    .arg(QLatin1String(kMenuRowColumns),
+                                         menuRowSelect(QStringLiteral(" WHERE %1.%2 = NEW.%2").arg(table, key)));
+        const QString drop = QStringLiteral(" DELETE FROM busca_cardapio WHERE %1 = OLD.%1;").arg(key);
+        QStringList same{QStringLiteral("OLD.%1 <=> NEW.%1").arg(key)};
+        for (const QString &c : s.numbers)
+            same << QStringLiteral("OLD.%1 <=> NEW.%1").arg(c);
+        for (const QString &c : s.texts)
+            same << QStringLiteral("binary OLD.%1 <=> binary NEW.%1").arg(c);
+        const QString name = QStringLiteral("busca_cardapio_%1_").arg(table);
+        triggers << name + QLatin1String("ai") << name + QLatin1String("au") << name + QLatin1String("ad");
+        out << SchemaUpgrade::Migration(numero++, QStringLiteral("CREATE TRIGGER %1ai AFTER INSERT ON %2 FOR EACH ROW BEGIN%3 END")
+                                                      .arg(name, table, rebuild));
+        out << SchemaUpgrade::Migration(numero++, QStringLiteral("CREATE TRIGGER %1au AFTER UPDATE ON %2 FOR EACH ROW BEGIN"
+                                                                 " IF NOT (%3) THEN%4%5 END IF; END")
+                                                      .arg(name, table, same.join(QStringLiteral(" AND ")), drop, rebuild));
+        out << SchemaUpgrade::Migration(numero++, QStringLiteral("CREATE TRIGGER %1ad AFTER DELETE ON %2 FOR EACH ROW BEGIN%3 END")
+                                                      .arg(name, table, drop));
+    }
+    // The entries already there. It refuses to run (and so is tried again at
+    // the next start) until every trigger is in place: rows made without them
+    // would go stale unseen.
+    QStringList quoted;
+    for (const QString &t : qAsConst(triggers))
+        quoted << QLatin1Char('\'') + t + QLatin1Char('\'');
+    out << SchemaUpgrade::Migration(
+        numero++, QStringLiteral("CREATE PROCEDURE busca_cardapio_reindexar()"
+                                 " BEGIN"
+                                 " IF (SELECT count(*) FROM information_schema.triggers WHERE trigger_schema = database()"
+                                 " AND trigger_name IN (%1)) < %2 THEN"
+                                 " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Faltam os gatilhos da busca do cardápio';"
+                                 " END IF;"
+                                 " DELETE FROM busca_cardapio;"
+                                 " INSERT INTO busca_cardapio (%3) %4;"
+                                 " END")
+                      .arg(quoted.join(QStringLiteral(", ")))
+                      .arg(triggers.size())
+                      .arg(QLatin1String(kMenuRowColumns), menuRowSelect(QString())));
+    Q_ASSERT(numero == kLastMenuRowMigration);
+    out << SchemaUpgrade::Migration(numero, QStringLiteral("CALL busca_cardapio_reindexar()"));
+    return out;
+}
+
 QVector<SchemaUpgrade::Migration> buildMigrations()
 {
     QVector<SchemaUpgrade::Migration> list = {
@@ -538,6 +642,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " END")},
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
     };
+    list << menuRowMigrations();
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -562,6 +667,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
+        case kLastMenuRowMigration:
             m.longRunning = true;
             break;
         case 522:
