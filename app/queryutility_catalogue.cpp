@@ -284,7 +284,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
             sql = QStringLiteral("select b.id_cardapio from busca_cardapio b force index (%1)")
                       .arg(idmenu != 0 ? QStringLiteral("busca_cardapio_grupo") : QStringLiteral("busca_cardapio_codigo"))
                 + where(copy, QStringLiteral("w"))
-                + QStringLiteral(" order by %1b.codigo, b.nome, b.categoria limit :max")
+                + QStringLiteral(" order by %1b.codigo, b.nome, b.categoria, b.id_cardapio limit :max")
                       .arg(idmenu != 0 ? QStringLiteral("b.id_menu, ") : QString());
         } else {
             // Items having a fragment of every rare word, and prices alike.
@@ -307,7 +307,8 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
                                  " from busca_cardapio b")
                       .arg(having("busca_item", "id_item", "gi"))
                 + where(copy, QStringLiteral("p"))
-                + QStringLiteral(" and b.id_preco in (%1)) achados order by codigo, nome, categoria limit :max")
+                + QStringLiteral(" and b.id_preco in (%1)) achados order by codigo, nome, categoria, id_cardapio"
+                                 " limit :max")
                       .arg(having("busca_preco", "id_preco", "gp"));
         }
         QSqlQuery query;
@@ -344,7 +345,10 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
         sql += marks.isEmpty() ? QStringLiteral(" and 1=0")
                                : QStringLiteral(" and cardapio.id_cardapio in (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max");
+    // Entries alike in code, name and category (one price in two groups) in
+    // the order they were made, on every road.
+    sql += QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc, cardapio.id_cardapio asc"
+                          " limit :max");
     QSqlQuery query;
     query.prepare(sql);
     bindFilters(query, QString());

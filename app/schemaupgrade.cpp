@@ -98,10 +98,10 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
     int numero = 600;
     out << SchemaUpgrade::Migration(
         numero++, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_cardapio ( PRIMARY KEY (id_cardapio),"
-                                 " KEY busca_cardapio_codigo (codigo, nome, categoria, descricao, tamanho, barras, ativo,"
-                                 " diasemana),"
-                                 " KEY busca_cardapio_grupo (id_menu, codigo, nome, categoria, descricao, tamanho, barras,"
-                                 " ativo, diasemana),"
+                                 " KEY busca_cardapio_codigo (codigo, nome, categoria, id_cardapio, descricao, tamanho,"
+                                 " barras, ativo, diasemana),"
+                                 " KEY busca_cardapio_grupo (id_menu, codigo, nome, categoria, id_cardapio, descricao,"
+                                 " tamanho, barras, ativo, diasemana),"
                                  " KEY id_preco (id_preco), KEY id_item (id_item), KEY id_tipo (id_tipo),"
                                  " KEY id_tamanho (id_tamanho) ) ENGINE=InnoDB ")
                       + menuRowSelect(QStringLiteral(" WHERE 1 = 0")));

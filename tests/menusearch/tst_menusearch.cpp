@@ -24,7 +24,8 @@ QString contains(const QString &text)
 }
 
 // The search as one statement over every price row: what staff were shown
-// before the fragments existed.
+// before the fragments existed. Entries alike in code, name and category
+// (one price in two groups) come in the order they were made.
 bool plainSearch(int idmenu, const QString &filtro, const QString &tam, const QString &tipo, int ativo, int max,
                  QSqlQueryModel *model)
 {
@@ -47,7 +48,8 @@ bool plainSearch(int idmenu, const QString &filtro, const QString &tam, const QS
     sql += QStringLiteral(" and tamanho.tamanho like :tamanho and (preco.diasemana & :semana) and tipo.tipo like :tipo"
                           " and ((%1) or item.item_descricao like :descricao or preco.id like :codigo"
                           " or preco.cbarraspreco like :barras)"
-                          " order by preco.id asc, item.item_nome asc, tipo.tipo asc limit :max")
+                          " order by preco.id asc, item.item_nome asc, tipo.tipo asc, cardapio.id_cardapio asc"
+                          " limit :max")
                .arg(name.isEmpty() ? QStringLiteral("1=1") : name.join(QStringLiteral(" and ")));
     QSqlQuery q;
     q.prepare(sql);
@@ -83,6 +85,36 @@ QStringList rows(const QSqlQueryModel &model)
     return out;
 }
 
+// Rows of a statement, each its columns joined, in the statement's order.
+QStringList readRows(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning() << q.lastError().text();
+        return {QStringLiteral("<erro>")};
+    }
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < q.record().count(); ++c)
+            cells << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The search's copy of the menu entries must hold, byte for byte, what the
+// joins of the entries give.
+const char kCopyRows[] = "select id_cardapio, id_menu, id_preco, id_item, id_tipo, id_tamanho, codigo, nome, descricao,"
+                         " categoria, tamanho, barras, ativo, diasemana from busca_cardapio order by id_cardapio";
+const char kJoinedRows[] =
+    "select cardapio.id_cardapio, cardapio.id_menu, cardapio.id_preco, preco.id_item, item.id_tipo, preco.id_tamanho,"
+    " preco.id, item.item_nome, item.item_descricao, tipo.tipo, tamanho.tamanho, preco.cbarraspreco, preco.ativo,"
+    " preco.diasemana from cardapio inner join preco on cardapio.id_preco=preco.id_preco"
+    " inner join item on preco.id_item=item.id_item inner join tipo on item.id_tipo=tipo.id_tipo"
+    " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho inner join menu on cardapio.id_menu=menu.id_menu"
+    " order by cardapio.id_cardapio";
+
 QStringList codes(const QSqlQueryModel &model)
 {
     QStringList out;
@@ -113,9 +145,14 @@ private slots:
     void csvImportOfCodesIsFollowed();
     void deletedRowsLeaveNoFragments();
     void priceOnlyChangesKeepTheFragments();
+    void theEntriesCopyFollowsEveryWriter_data();
+    void theEntriesCopyFollowsEveryWriter();
+    void largeGroupsAreNarrowedByTheWordsFirst();
 
     void upgradeBuildsTheFragmentsOfRowsAlreadyThere();
+    void withoutTheIndexTheSearchStillAnswers_data();
     void withoutTheIndexTheSearchStillAnswers();
+    void aMissingTriggerIsPutBackBeforeTheFragmentsAreBuilt_data();
     void aMissingTriggerIsPutBackBeforeTheFragmentsAreBuilt();
 
 private:
@@ -150,6 +187,7 @@ void TestMenuSearch::clearCatalogue()
     QVERIFY(m_db.clear({"tipo", "tamanho", "item", "preco", "cardapio", "menu"}));
     QCOMPARE(m_db.scalar("select count(*) from busca_item").toInt(), 0);
     QCOMPARE(m_db.scalar("select count(*) from busca_preco").toInt(), 0);
+    QCOMPARE(m_db.scalar("select count(*) from busca_cardapio").toInt(), 0);
 }
 
 // Items in three sizes: half are pizzas (with 700 items, a word common
@@ -433,6 +471,79 @@ void TestMenuSearch::priceOnlyChangesKeepTheFragments()
     compare(0, "pizza", QString(), "Bebi", 1, 50);
 }
 
+// Every write to the six tables of an entry, one at a time on a fresh
+// catalogue: the copy holds what the joins give, and the search still shows
+// what the plain statement shows.
+void TestMenuSearch::theEntriesCopyFollowsEveryWriter_data()
+{
+    QTest::addColumn<QString>("writes");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new entry of a price") << "insert into cardapio (id_cardapio, id_menu, id_preco) values (900, 3, 5)"
+                                          << "00005";
+    QTest::newRow("entry moved to another group") << "update cardapio set id_menu=3 where id_cardapio=5" << "00005";
+    QTest::newRow("entry of another price") << "update cardapio set id_preco=8 where id_cardapio=5" << "00008";
+    QTest::newRow("entry in a group that does not exist") << "update cardapio set id_menu=77 where id_cardapio=5"
+                                                           << "00005";
+    QTest::newRow("entry removed") << "delete from cardapio where id_cardapio=5" << "00005";
+    QTest::newRow("code, barcode, switch, weekdays and size")
+        << "update preco set id='Z1', cbarraspreco='42', ativo=0, diasemana=1, id_tamanho=2 where id_preco=10" << "Z1";
+    QTest::newRow("price alone") << "update preco set preco=99, custo=3 where id_preco=10" << "00010";
+    QTest::newRow("price of another item") << "update preco set id_item=30 where id_preco=10" << "00010";
+    QTest::newRow("price of a size that does not exist") << "update preco set id_tamanho=99 where id_preco=10"
+                                                         << "00010";
+    QTest::newRow("price removed") << "delete from preco where id_preco=10" << "00010";
+    QTest::newRow("price made again") << "delete from preco where id_preco=10;\n"
+                                         "insert into preco (id_preco, id_item, id_tamanho, id, ativo, diasemana)"
+                                         " values (10, 2, 1, 'DE-NOVO', 1, 127)"
+                                      << "novo";
+    QTest::newRow("item renamed, described and moved")
+        << "update item set item_nome='Torta Alemã', item_descricao='de bolacha', id_tipo=2 where id_item=4" << "alem";
+    QTest::newRow("a change of case alone") << "update item set item_nome=upper(item_nome) where id_item=4" << "pizza";
+    QTest::newRow("item removed") << "delete from item where id_item=4" << "00010";
+    QTest::newRow("item made again") << "delete from item where id_item=4;\n"
+                                        "insert into item (id_item, id_tipo, item_nome) values (4, 3, 'Pastel de Vento')"
+                                     << "vento";
+    QTest::newRow("category renamed") << "update tipo set tipo='Massas' where id_tipo=1" << "pizza";
+    QTest::newRow("category removed and made again") << "delete from tipo where id_tipo=2;\n"
+                                                        "insert into tipo (id_tipo, tipo) values (2, 'Drinques')"
+                                                     << "esfiha";
+    QTest::newRow("size renamed") << "update tamanho set tamanho='Gigante' where id_tamanho=3" << "pizza";
+    QTest::newRow("size removed") << "delete from tamanho where id_tamanho=3" << "pizza";
+    QTest::newRow("group removed and made again")
+        << "delete from menu where id_menu=2;\n"
+           "insert into menu (id_menu, itemmenu, tipomenu) values (2, 'Doces', 1)"
+        << "esfiha";
+    QTest::newRow("group's key changed") << "update menu set id_menu=20 where id_menu=2" << "esfiha";
+    QTest::newRow("many at once") << "update preco set id=concat('M', id_preco) where id_preco between 30 and 90" << "M4";
+}
+
+void TestMenuSearch::theEntriesCopyFollowsEveryWriter()
+{
+    QFETCH(QString, writes);
+    QFETCH(QString, typed);
+    loadCatalogue(70, true);
+    const QStringList before = readRows(QLatin1String(kCopyRows));
+    QCOMPARE(before, readRows(QLatin1String(kJoinedRows)));
+    QVERIFY(!before.isEmpty());
+    QVERIFY(m_db.exec(writes));
+    QCOMPARE(readRows(QLatin1String(kCopyRows)), readRows(QLatin1String(kJoinedRows)));
+    for (int group : {0, 1, 3})
+        compare(group, typed, QString(), QString(), 1, 50);
+}
+
+// A group larger than the ones read whole takes the roads of the whole menu,
+// with the group as one more filter.
+void TestMenuSearch::largeGroupsAreNarrowedByTheWordsFirst()
+{
+    loadCatalogue(700, false);
+    QueryUtility::setMenuGroupWalkLimit(10);
+    auto restore = qScopeGuard([] { QueryUtility::setMenuGroupWalkLimit(8000); });
+    for (int group : {1, 2, 3})
+        for (const char *typed : {"", "p", "pizza", "palmito", "pizza calab", "esfiha q", "00123", "C1", "zzz",
+                                  "receita da casa", "100%"})
+            compare(group, QString::fromUtf8(typed), QString(), QString(), 1, 50);
+}
+
 // ---- the upgrade ----------------------------------------------------------
 
 void TestMenuSearch::upgradeBuildsTheFragmentsOfRowsAlreadyThere()
@@ -441,47 +552,86 @@ void TestMenuSearch::upgradeBuildsTheFragmentsOfRowsAlreadyThere()
     const int items = m_db.scalar("select count(*) from busca_item").toInt();
     const int prices = m_db.scalar("select count(*) from busca_preco").toInt();
     QVERIFY(items > 0 && prices > 0);
-    // A shop upgraded from before the fragments: rows there, fragments not.
-    QVERIFY(m_db.exec("delete from busca_item;\ndelete from busca_preco;\n"
-                      "delete from atualizacao where numero=262"));
+    const QStringList entries = readRows(QLatin1String(kCopyRows));
+    QVERIFY(!entries.isEmpty());
+    // A shop upgraded from before the fragments and the copy of the
+    // entries: rows there, fragments and copy not.
+    QVERIFY(m_db.exec("delete from busca_item;\ndelete from busca_preco;\ndelete from busca_cardapio;\n"
+                      "delete from atualizacao where numero in (262, 620)"));
     MessageRecorder boxes;
     SchemaUpgrade::apply(nullptr);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(m_db.scalar("select count(*) from busca_item").toInt(), items);
     QCOMPARE(m_db.scalar("select count(*) from busca_preco").toInt(), prices);
+    QCOMPARE(readRows(QLatin1String(kCopyRows)), entries);
     compare(0, "palmito", QString(), QString(), 1, 50);
+}
+
+void TestMenuSearch::withoutTheIndexTheSearchStillAnswers_data()
+{
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<int>("lastStep");
+    QTest::newRow("fragments") << "delete from busca_item;\ndelete from busca_preco" << 262;
+    QTest::newRow("copy of the entries") << "delete from busca_cardapio" << 620;
 }
 
 void TestMenuSearch::withoutTheIndexTheSearchStillAnswers()
 {
+    QFETCH(QString, emptied);
+    QFETCH(int, lastStep);
     loadCatalogue(70, true);
-    // The fragments not built yet (their last step failed): the search must
-    // not trust the empty tables.
-    QVERIFY(m_db.exec("delete from busca_item;\ndelete from busca_preco;\n"
-                      "delete from atualizacao where numero=262"));
+    // Not built yet (their last step failed): the search must not trust the
+    // empty tables.
+    QVERIFY(m_db.exec(emptied + QStringLiteral(";\ndelete from atualizacao where numero=%1").arg(lastStep)));
     auto restore = qScopeGuard([] {
         MessageRecorder boxes;
         SchemaUpgrade::apply(nullptr);
     });
-    for (const char *typed : {"palmito", "pizza calab", "p", "", "00123"})
-        compare(0, QString::fromUtf8(typed), QString(), QString(), 1, 50);
+    for (int group : {0, 2})
+        for (const char *typed : {"palmito", "pizza calab", "p", "", "00123"})
+            compare(group, QString::fromUtf8(typed), QString(), QString(), 1, 50);
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LeCardapio(0, "palmito", QString(), QString(), &model, 1, 50));
     QVERIFY(model.rowCount() > 0);
 }
 
+void TestMenuSearch::aMissingTriggerIsPutBackBeforeTheFragmentsAreBuilt_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("created");
+    QTest::addColumn<int>("built");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("fragments") << "busca_item_au" << 256 << 262 << "busca_reindexar"
+                               << "update item set item_nome='Nome Trocado' where id_item=3" << "trocado";
+    QTest::newRow("copy of the entries") << "busca_cardapio_tipo_au" << 611 << 620 << "busca_cardapio_reindexar"
+                                         << "update tipo set tipo='Trocado' where id_tipo=1" << "pizza";
+}
+
 void TestMenuSearch::aMissingTriggerIsPutBackBeforeTheFragmentsAreBuilt()
 {
+    QFETCH(QString, trigger);
+    QFETCH(int, created);
+    QFETCH(int, built);
+    QFETCH(QString, procedure);
+    QFETCH(QString, write);
+    QFETCH(QString, typed);
     loadCatalogue(70, true);
-    QVERIFY(m_db.exec("drop trigger busca_item_au;\ndelete from atualizacao where numero in (256, 262)"));
-    QVERIFY(m_db.exec("call busca_reindexar()") == false);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database()"
+                                        " and trigger_name='%1'").arg(trigger)).toInt(), 1);
+    QVERIFY(m_db.exec(QStringLiteral("drop trigger %1;\ndelete from atualizacao where numero in (%2, %3)")
+                          .arg(trigger).arg(created).arg(built)));
+    QVERIFY(m_db.exec(QStringLiteral("call %1()").arg(procedure)) == false);
     MessageRecorder boxes;
     SchemaUpgrade::apply(nullptr);
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QCOMPARE(m_db.scalar("select count(*) from atualizacao where numero in (256, 262)").toInt(), 2);
-    QVERIFY(m_db.exec("update item set item_nome='Nome Trocado' where id_item=3"));
-    compare(0, "trocado", QString(), QString(), 1, 50);
-    QCOMPARE(m_db.scalar("select count(*) from busca_item where id_item=3 and fragmento='trocado'").toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero in (%1, %2)")
+                             .arg(created).arg(built)).toInt(), 2);
+    QVERIFY(m_db.exec(write));
+    compare(0, typed, QString(), QString(), 1, 50);
+    compare(0, typed, QString(), QStringLiteral("Trocado"), 1, 50);
+    QCOMPARE(readRows(QLatin1String(kCopyRows)), readRows(QLatin1String(kJoinedRows)));
 }
 
 QTEST_MAIN(TestMenuSearch)
