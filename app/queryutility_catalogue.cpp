@@ -31,12 +31,15 @@ int todayBit()
 }
 
 // Rows of a menu entry with its price row, product, category, group and size.
-const char kMenuJoins[] =
-    " from cardapio inner join preco on cardapio.id_preco=preco.id_preco"
-    " inner join item on preco.id_item=item.id_item"
-    " inner join tipo on item.id_tipo=tipo.id_tipo"
-    " inner join menu on cardapio.id_menu=menu.id_menu"
-    " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
+const char kEntryJoins[] = " inner join preco on cardapio.id_preco=preco.id_preco"
+                          " inner join item on preco.id_item=item.id_item"
+                          " inner join tipo on item.id_tipo=tipo.id_tipo"
+                          " inner join menu on cardapio.id_menu=menu.id_menu"
+                          " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho";
+QString menuJoins()
+{
+    return QStringLiteral(" from cardapio") + QLatin1String(kEntryJoins);
+}
 // Groups of up to this many entries are read whole in the order shown.
 int menuGroupWalkLimit = 8000;
 int groupWalkLimit()
@@ -202,8 +205,8 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
     //   typed word inside one of its words, so the entries whose item or
     //   price has, for every rare word, a fragment starting with it are all
     //   the candidates there are.
-    // Before the copy and the fragments are in place, or when more rows are
-    // asked for than a statement should name, the plain statement answers.
+    // Before the copy and the fragments are in place the plain statement
+    // answers.
     enum class Road { Everything, Walk, Fragments } road = Road::Everything;
     QStringList starts; // of the words the fragments road looks up
 
@@ -211,8 +214,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
     // meaning in the patterns; a fragment cannot stand for them.
     const bool plainText = !filtro.contains(QLatin1Char('%')) && !filtro.contains(QLatin1Char('_'))
         && !filtro.contains(QLatin1Char('\\'));
-    constexpr int kMostNamed = 5000;
-    if (max > 0 && max <= kMostNamed) {
+    if (max > 0) {
         const bool wholeGroup = idmenu != 0 && groupEntries(idmenu, groupWalkLimit()) <= groupWalkLimit();
         const int looked = plainText && !wholeGroup ? words.size() : 0;
         // Counting stops at the caps, which keeps it short: items and
@@ -277,83 +279,68 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
         }
     }
 
-    QVariantList found; // entries, in the order shown
-    if (road != Road::Everything) {
-        QString sql;
-        if (road == Road::Walk) {
-            sql = QStringLiteral("select b.id_cardapio from busca_cardapio b force index (%1)")
-                      .arg(idmenu != 0 ? QStringLiteral("busca_cardapio_grupo") : QStringLiteral("busca_cardapio_codigo"))
-                + where(copy, QStringLiteral("w"))
-                + QStringLiteral(" order by %1b.codigo, b.nome, b.categoria, b.id_cardapio limit :max")
-                      .arg(idmenu != 0 ? QStringLiteral("b.id_menu, ") : QString());
-        } else {
-            // Items having a fragment of every rare word, and prices alike.
-            auto having = [&](const char *table, const char *key, const char *tag) {
-                QStringList marks;
-                for (int i = 0; i < starts.size(); ++i)
-                    marks << QStringLiteral("select distinct %1 as chave, %2 as palavra from %3 where fragmento like %4")
-                                 .arg(QLatin1String(key), QString::number(i), QLatin1String(table),
-                                      QLatin1Char(':') + QLatin1String(tag) + QString::number(i));
-                if (marks.size() == 1)
-                    return QStringLiteral("select chave from (%1) marcas").arg(marks.first());
-                return QStringLiteral("select chave from (%1) marcas group by chave having count(*)=%2")
-                    .arg(marks.join(QStringLiteral(" union all ")))
-                    .arg(marks.size());
-            };
-            sql = QStringLiteral("select id_cardapio from (select b.id_cardapio, b.codigo, b.nome, b.categoria"
-                                 " from busca_cardapio b")
-                + where(copy, QStringLiteral("i"))
-                + QStringLiteral(" and b.id_item in (%1) union select b.id_cardapio, b.codigo, b.nome, b.categoria"
-                                 " from busca_cardapio b")
-                      .arg(having("busca_item", "id_item", "gi"))
-                + where(copy, QStringLiteral("p"))
-                + QStringLiteral(" and b.id_preco in (%1)) achados order by codigo, nome, categoria, id_cardapio"
-                                 " limit :max")
-                      .arg(having("busca_preco", "id_preco", "gp"));
-        }
-        QSqlQuery query;
-        query.prepare(sql);
-        if (road == Road::Walk) {
-            bindFilters(query, QStringLiteral("w"));
-        } else {
-            bindFilters(query, QStringLiteral("i"));
-            bindFilters(query, QStringLiteral("p"));
-            for (int i = 0; i < starts.size(); ++i) {
-                query.bindValue(QStringLiteral(":gi%1").arg(i), starts.at(i));
-                query.bindValue(QStringLiteral(":gp%1").arg(i), starts.at(i));
-            }
-        }
-        query.bindValue(QStringLiteral(":max"), max);
-        if (!query.exec()) {
-            qDebug() << "LeCardapio" << query.lastError().text();
-            return false;
-        }
-        while (query.next())
-            found << query.value(0);
-    }
-
-    // The entries shown, read whole from the tables.
+    // The road finds the entries shown, in order; they are read whole from
+    // the tables in the same statement.
     QString sql = QStringLiteral(
-                      "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
-                      " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
-                      " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid")
-        + QLatin1String(kMenuJoins) + where(tables, QString());
-    if (road != Road::Everything) {
-        QStringList marks;
-        for (int i = 0; i < found.size(); ++i)
-            marks << QStringLiteral(":achado%1").arg(i);
-        sql += marks.isEmpty() ? QStringLiteral(" and 1=0")
-                               : QStringLiteral(" and cardapio.id_cardapio in (%1)").arg(marks.join(QLatin1Char(',')));
+        "select straight_join cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo,"
+        " preco.preco, cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, menu.minsel, preco.vendafrac,"
+        " preco.variavel, preco.id_preco, menu.itemmenu, preco.diasemana, preco.uuid");
+    if (road == Road::Walk) {
+        sql += QStringLiteral(" from (select b.id_cardapio from busca_cardapio b force index (%1)")
+                   .arg(idmenu != 0 ? QStringLiteral("busca_cardapio_grupo") : QStringLiteral("busca_cardapio_codigo"))
+            + where(copy, QStringLiteral("w"))
+            + QStringLiteral(" order by %1b.codigo, b.nome, b.categoria, b.id_cardapio limit :limite) mostradas")
+                  .arg(idmenu != 0 ? QStringLiteral("b.id_menu, ") : QString());
+    } else if (road == Road::Fragments) {
+        // Items having a fragment of every rare word, and prices alike.
+        auto having = [&](const char *table, const char *key, const char *tag) {
+            QStringList marks;
+            for (int i = 0; i < starts.size(); ++i)
+                marks << QStringLiteral("select distinct %1 as chave, %2 as palavra from %3 where fragmento like %4")
+                             .arg(QLatin1String(key), QString::number(i), QLatin1String(table),
+                                  QLatin1Char(':') + QLatin1String(tag) + QString::number(i));
+            if (marks.size() == 1)
+                return QStringLiteral("select chave from (%1) marcas").arg(marks.first());
+            return QStringLiteral("select chave from (%1) marcas group by chave having count(*)=%2")
+                .arg(marks.join(QStringLiteral(" union all ")))
+                .arg(marks.size());
+        };
+        sql += QStringLiteral(" from (select id_cardapio from (select b.id_cardapio, b.codigo, b.nome, b.categoria"
+                              " from busca_cardapio b")
+            + where(copy, QStringLiteral("i"))
+            + QStringLiteral(" and b.id_item in (%1) union select b.id_cardapio, b.codigo, b.nome, b.categoria"
+                             " from busca_cardapio b")
+                  .arg(having("busca_item", "id_item", "gi"))
+            + where(copy, QStringLiteral("p"))
+            + QStringLiteral(" and b.id_preco in (%1)) achados order by codigo, nome, categoria, id_cardapio"
+                             " limit :limite) mostradas")
+                  .arg(having("busca_preco", "id_preco", "gp"));
     }
+    if (road == Road::Everything)
+        sql += menuJoins();
+    else
+        sql += QStringLiteral(" inner join cardapio on cardapio.id_cardapio=mostradas.id_cardapio")
+            + QLatin1String(kEntryJoins);
     // Entries alike in code, name and category (one price in two groups) in
     // the order they were made, on every road.
-    sql += QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc, cardapio.id_cardapio asc"
-                          " limit :max");
+    sql += where(tables, QString())
+        + QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc, cardapio.id_cardapio asc"
+                         " limit :max");
     QSqlQuery query;
     query.prepare(sql);
     bindFilters(query, QString());
-    for (int i = 0; i < found.size(); ++i)
-        query.bindValue(QStringLiteral(":achado%1").arg(i), found.at(i));
+    if (road == Road::Walk) {
+        bindFilters(query, QStringLiteral("w"));
+    } else if (road == Road::Fragments) {
+        bindFilters(query, QStringLiteral("i"));
+        bindFilters(query, QStringLiteral("p"));
+        for (int i = 0; i < starts.size(); ++i) {
+            query.bindValue(QStringLiteral(":gi%1").arg(i), starts.at(i));
+            query.bindValue(QStringLiteral(":gp%1").arg(i), starts.at(i));
+        }
+    }
+    if (road != Road::Everything)
+        query.bindValue(QStringLiteral(":limite"), max);
     query.bindValue(QStringLiteral(":max"), max);
     if (!query.exec()) {
         qDebug() << "LeCardapio" << query.lastError().text();
@@ -369,7 +356,7 @@ bool QueryUtility::LeItemCardapio(int idcardapio, QSqlQueryModel *model)
     QString sql = QStringLiteral(
         "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo, preco.preco,"
         " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, preco.id_preco");
-    sql += QLatin1String(kMenuJoins);
+    sql += menuJoins();
     sql += QStringLiteral(" where cardapio.id_cardapio=:id");
     QSqlQuery query;
     query.prepare(sql);
