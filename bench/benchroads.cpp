@@ -373,8 +373,21 @@ QJsonObject pedidoIfood(const QString &id, int n)
         {"items", itens}};
 }
 
+// The orders of the rounds below, with the record of their iFood ids: a
+// database reused by the next run must not know them already.
+void apagaPedidosIfood()
+{
+    exec(QStringLiteral("delete pedido_detalhe from pedido_detalhe inner join pedido on"
+                        " pedido_detalhe.id_pedido=pedido.id_pedido where pedido.correlationid like 'o%-%'"));
+    exec(QStringLiteral("delete from formapagto where id_pedido in (select id_pedido from pedido where"
+                        " correlationid like 'o%-%')"));
+    exec(QStringLiteral("delete from pedido where correlationid like 'o%-%'"));
+    exec(QStringLiteral("delete from ifood_pedido where correlationid like 'o%-%'"));
+}
+
 void benchIfood()
 {
+    apagaPedidosIfood();
     FakeHttpServer ifood;
     if (!ifood.listen()) {
         fail(QStringLiteral("servidor iFood"));
@@ -436,11 +449,7 @@ void benchIfood()
             v.push_back(ms);
     }
     report(QStringLiteral("iFood: uma consulta com 100 eventos (127.0.0.1)"), v, 0);
-    exec(QStringLiteral("delete pedido_detalhe from pedido_detalhe inner join pedido on"
-                        " pedido_detalhe.id_pedido=pedido.id_pedido where pedido.correlationid like 'o%-%'"));
-    exec(QStringLiteral("delete from formapagto where id_pedido in (select id_pedido from pedido where"
-                        " correlationid like 'o%-%')"));
-    exec(QStringLiteral("delete from pedido where correlationid like 'o%-%'"));
+    apagaPedidosIfood();
     exec(QStringLiteral("delete from config where tag=42"));
 }
 
