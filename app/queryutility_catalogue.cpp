@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/schemaupgrade.h"
 #include "app/sqlamount.h"
 
 #include <QDateTime>
@@ -14,13 +15,6 @@ QString contains(const QString &text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
-// The schema changes that build the menu search's fragments and keep them
-// right; the search uses them only when every one is in place.
-constexpr int kFirstSearchMigration = 250;
-constexpr int kLastSearchMigration = 262;
-// ...and the search's copy of the menu entries (busca_cardapio).
-constexpr int kFirstMenuRowMigration = 600;
-constexpr int kLastMenuRowMigration = 620;
 // Characters kept of each fragment (busca_item.fragmento, busca_preco.fragmento).
 constexpr int kFragmentLength = 20;
 
@@ -224,10 +218,10 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
         QString sql = QStringLiteral(
                           "select (select count(distinct numero) from atualizacao where numero between %1 and %2)"
                           " + (select count(distinct numero) from atualizacao where numero between %3 and %4)")
-                          .arg(kFirstSearchMigration)
-                          .arg(kLastSearchMigration)
-                          .arg(kFirstMenuRowMigration)
-                          .arg(kLastMenuRowMigration);
+                          .arg(SchemaUpgrade::kMenuFragmentsFirst)
+                          .arg(SchemaUpgrade::kMenuFragmentsLast)
+                          .arg(SchemaUpgrade::kMenuEntriesFirst)
+                          .arg(SchemaUpgrade::kMenuEntriesLast);
         for (int i = 0; i < looked; ++i)
             sql += QStringLiteral(", (select count(*) from (select distinct id_item from busca_item where fragmento like :f%1a"
                                   " limit %2) a), (select count(*) from (select distinct id_preco from busca_preco"
@@ -242,8 +236,8 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &
             query.bindValue(QStringLiteral(":f%1a").arg(i), start);
             query.bindValue(QStringLiteral(":f%1b").arg(i), start);
         }
-        const int expected = (kLastSearchMigration - kFirstSearchMigration + 1)
-            + (kLastMenuRowMigration - kFirstMenuRowMigration + 1);
+        const int expected = (SchemaUpgrade::kMenuFragmentsLast - SchemaUpgrade::kMenuFragmentsFirst + 1)
+            + (SchemaUpgrade::kMenuEntriesLast - SchemaUpgrade::kMenuEntriesFirst + 1);
         if (query.exec() && query.next() && query.value(0).toInt() == expected) {
             road = Road::Walk;
             if (looked > 0) {

@@ -58,8 +58,6 @@ bool isAutoIncrement(const QString &table, const QString &column)
 const char kMenuRowColumns[] = "id_cardapio, id_menu, id_preco, id_item, id_tipo, id_tamanho, codigo, nome, descricao,"
                                " categoria, tamanho, barras, ativo, diasemana";
 
-constexpr int kLastMenuRowMigration = 620;
-
 QString menuRowSelect(const QString &where)
 {
     return QStringLiteral(
@@ -95,7 +93,7 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
         {"menu", "id_menu", {}, {}},
     };
     QVector<SchemaUpgrade::Migration> out;
-    int numero = 600;
+    int numero = SchemaUpgrade::kMenuEntriesFirst;
     out << SchemaUpgrade::Migration(
         numero++, QStringLiteral("CREATE TABLE IF NOT EXISTS busca_cardapio ( PRIMARY KEY (id_cardapio),"
                                  " KEY busca_cardapio_codigo (codigo, nome, categoria, id_cardapio, descricao, tamanho,"
@@ -147,7 +145,7 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
                       .arg(quoted.join(QStringLiteral(", ")))
                       .arg(triggers.size())
                       .arg(QLatin1String(kMenuRowColumns), menuRowSelect(QString())));
-    Q_ASSERT(numero == kLastMenuRowMigration);
+    Q_ASSERT(numero == SchemaUpgrade::kMenuEntriesLast);
     out << SchemaUpgrade::Migration(numero, QStringLiteral("CALL busca_cardapio_reindexar()"));
     return out;
 }
@@ -667,7 +665,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
-        case kLastMenuRowMigration:
+        case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;
         case 522:

@@ -13,6 +13,14 @@ class QWidget;
 
 namespace SchemaUpgrade {
 
+// The migrations that build the menu search's fragments and its copy of the
+// menu entries; the search takes those roads only when every one of them is
+// recorded.
+constexpr int kMenuFragmentsFirst = 250;
+constexpr int kMenuFragmentsLast = 262;
+constexpr int kMenuEntriesFirst = 600;
+constexpr int kMenuEntriesLast = 620;
+
 // One numbered schema change, applied once per database and recorded in
 // `atualizacao`.
 struct Migration {

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using Bench::elt;
 using Bench::exec;
 using Bench::fail;
 using Bench::report;
@@ -51,14 +52,6 @@ constexpr int kRuasCidade = 50000;
 constexpr int kBairros = 200;
 constexpr int kCidade = 100;
 const QString kMapsKey = QStringLiteral("chave-do-bench");
-
-QString elt(const QString &index, const QStringList &words)
-{
-    QStringList quoted;
-    for (const QString &w : words)
-        quoted << QLatin1Char('\'') + w + QLatin1Char('\'');
-    return QStringLiteral("elt(1 + ((%1) mod %2), %3)").arg(index).arg(words.size()).arg(quoted.join(QLatin1Char(',')));
-}
 
 // The telephone as the customer dialog saves it (Utility::formatPhoneNumber)
 // and the tail a cashier types to find it.

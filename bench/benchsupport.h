@@ -28,6 +28,8 @@ Shop shop();
 bool exec(const QString &sql);
 QVariant scalar(const QString &sql);
 void fail(const QString &what);
+// A word of a fixed list picked by a number, as SQL: ELT over the list.
+QString elt(const QString &index, const QStringList &words);
 
 // Runs fn n times (after a few warm-up runs) and returns the times in ms.
 std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3);

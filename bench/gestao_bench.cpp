@@ -807,6 +807,11 @@ void fail(const QString &what)
     ::fail(what);
 }
 
+QString elt(const QString &index, const QStringList &words)
+{
+    return ::elt(index, words);
+}
+
 std::vector<double> timed(int n, const std::function<void()> &fn, int warm)
 {
     return ::timed(n, fn, warm);

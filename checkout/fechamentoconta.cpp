@@ -168,6 +168,13 @@ FechamentoConta::~FechamentoConta()
     delete ui;
 }
 
+bool FechamentoConta::executar()
+{
+    if (!fechar)
+        exec();
+    return fechar;
+}
+
 void FechamentoConta::setEscolheCliente(EscolheCliente escolhe)
 {
     escolheCliente = std::move(escolhe);

@@ -2,7 +2,7 @@
 // consignment being settled, one or several instalments, a customer's open
 // accounts, and the order, consignment order or credit sale the sales screen
 // is finishing. The caller builds it on the stack, calls exactly one setter,
-// runs it with exec() and reads the getters.
+// runs it with executar() and reads the getters.
 #pragma once
 
 #include "common/money.h"
@@ -56,6 +56,9 @@ public:
 
     float calcParcela();
 
+    // Runs the dialog unless the setter has already settled the account;
+    // true when it is settled.
+    bool executar();
     bool LeStatusConta() const { return fechar; }
     int LerNumParcelas() const { return numparcelas; }
     int LerModoPagto() const { return modopagto; }

@@ -752,3 +752,9 @@ bool Venda::gravaDescontoPromo(int idPedido, float desconto)
     }
     return true;
 }
+
+void Venda::rotular(QAbstractItemModel *model, std::initializer_list<Cabecalho> cabecalhos)
+{
+    for (const Cabecalho &c : cabecalhos)
+        model->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+}

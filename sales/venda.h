@@ -19,9 +19,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CupomDaVenda;
+class FechamentoConta;
 class Login;
 class QAbstractItemModel;
 class QComboBox;
@@ -418,6 +420,15 @@ private slots:
     void on_pushButton_moxaroonoff_clicked();
 
 private:
+    // Names the columns of a list's model; titles in UTF-8.
+    struct Cabecalho {
+        int coluna;
+        const char *titulo;
+    };
+    static void rotular(QAbstractItemModel *model, std::initializer_list<Cabecalho> cabecalhos);
+    // The payment dialog of a sale or a table bill, with this screen's fiscal
+    // coupon and its chooser of the customer of an account sale.
+    void ligaFechamento(FechamentoConta &fechamento);
     // The tick's part for the buttons that wait for the online-ordering
     // service: once the shop's id there is known (or the shop works without
     // it), "Ativar Itens" follows the workstations of the online channels.

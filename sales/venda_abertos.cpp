@@ -69,10 +69,7 @@ void Venda::on_tableView_cliente_clicked(const QModelIndex &index)
     idClienteFiado = ContasAberto->index(row, 2).data().toInt();
     if (!lerPedidosAberto(idClienteFiado, PedidosAbertos))
         qWarning() << "Venda: pedidos em aberto não lidos";
-    const QStringList cabecalhos = {QStringLiteral("Pedido"), QStringLiteral("Total (R$)"), QStringLiteral("Data"),
-                                    QStringLiteral("Fone"), QStringLiteral("Celular"), QStringLiteral("Caixa")};
-    for (int c = 0; c < cabecalhos.size(); ++c)
-        PedidosAbertos->setHeaderData(c, Qt::Horizontal, cabecalhos.at(c));
+    rotular(PedidosAbertos, {{0, "Pedido"}, {1, "Total (R$)"}, {2, "Data"}, {3, "Fone"}, {4, "Celular"}, {5, "Caixa"}});
     QTableView *view = ui->tableView_pedabertos;
     if (view->model() != PedidosAbertos) {
         view->setModel(PedidosAbertos);
@@ -175,10 +172,7 @@ void Venda::on_pushButton_selPagamento_clicked()
     {
         FechamentoConta fechamento(conn);
         fechamento.setContasAbertos(pedidos, PedidosAbertos);
-        fechamento.setModal(true);
-        if (!fechamento.LeStatusConta())
-            fechamento.exec();
-        pago = fechamento.LeStatusConta();
+        pago = fechamento.executar();
     }
     if (!pago)
         return;

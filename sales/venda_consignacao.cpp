@@ -91,12 +91,7 @@ void Venda::MostrarConsignador(int idCliente, int idEndereco, QSqlQueryModel *cl
 void Venda::AtualizaConsignados(int idCliente)
 {
     QueryUtility::LerConsignados(idCliente, consignados);
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {{0, "Venda"}, {1, "Data"}, {2, "Cliente"}, {3, "Total (R$)"}, {4, "Desconto (R$)"}};
-    for (const auto &c : cabecalhos)
-        consignados->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(consignados, {{0, "Venda"}, {1, "Data"}, {2, "Cliente"}, {3, "Total (R$)"}, {4, "Desconto (R$)"}});
     QTableView *view = ui->tableView_consignados;
     if (view->model() != consignados) {
         view->setModel(consignados);
@@ -114,13 +109,8 @@ void Venda::AtualizaConsignados(int idCliente)
 void Venda::mostrarLinhasConsignado(int idPedido)
 {
     QueryUtility::LerDetalhes(idPedido, detalheconsignado);
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {{3, "Qtde"}, {4, "Item"}, {5, "Categoria"}, {6, "Tamanho"}, {7, "Obs."}, {11, "Preço"},
-                      {17, "Usuário"}};
-    for (const auto &c : cabecalhos)
-        detalheconsignado->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(detalheconsignado, {{3, "Qtde"}, {4, "Item"}, {5, "Categoria"}, {6, "Tamanho"}, {7, "Obs."}, {11, "Preço"},
+                                {17, "Usuário"}});
     QTableView *view = ui->tableView_detalheconsig;
     if (view->model() != detalheconsignado) {
         view->setModel(detalheconsignado);
@@ -149,9 +139,7 @@ void Venda::on_tableView_consignados_doubleClicked(const QModelIndex &index)
     {
         FechamentoConta fechamento(conn);
         fechamento.SetValues(index.row(), consignados, 1, 0, 0, QString(), false);
-        fechamento.setModal(true);
-        if (!fechamento.LeStatusConta())
-            fechamento.exec();
+        fechamento.executar();
     }
     AtualizaConsignados(id_cliente);
 }

@@ -95,13 +95,8 @@ void Venda::on_calendarWidget_crediario_clicked(const QDate &date)
 
 void Venda::AtualizaCarne()
 {
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {{0, "Vencimento"}, {1, "Parcela"}, {2, "Nome"}, {3, "Venda"}, {4, "Data da Venda"},
-                      {5, "Valor (R$)"}, {7, "Fone"}, {8, "Celular"}};
-    for (const auto &c : cabecalhos)
-        carne->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(carne, {{0, "Vencimento"}, {1, "Parcela"}, {2, "Nome"}, {3, "Venda"}, {4, "Data da Venda"},
+                    {5, "Valor (R$)"}, {7, "Fone"}, {8, "Celular"}});
     QTableView *view = ui->tableView_carne;
     if (view->model() != carne) {
         view->setModel(carne);
@@ -157,9 +152,7 @@ void Venda::on_tableView_carne_doubleClicked(const QModelIndex &index)
     {
         FechamentoConta fechamento(conn);
         fechamento.SetValues(index.row(), carne, 2, 0, 0, QString(), false);
-        fechamento.setModal(true);
-        if (!fechamento.LeStatusConta())
-            fechamento.exec();
+        fechamento.executar();
     }
     on_pushButton_carneprocura_clicked();
 }
@@ -183,9 +176,7 @@ void Venda::on_pushButton_parcelas_clicked()
             fechamento.SetValues(celulas.first().row(), carne, 2, 0, 0, QString(), false);
         else
             fechamento.SetParcelas(celulas, carne, 6);
-        fechamento.setModal(true);
-        if (!fechamento.LeStatusConta())
-            fechamento.exec();
+        fechamento.executar();
     }
     on_pushButton_carneprocura_clicked();
     mostraParcelas();
@@ -220,10 +211,7 @@ void Venda::AtualizarCliente()
 {
     if (!QueryUtility::ListarClientesParcelamento(cliente_parcelas))
         qWarning() << "Venda: clientes com parcelas não lidos";
-    const QStringList cabecalhos = {QStringLiteral("Data"), QStringLiteral("Valor (R$)"), QStringLiteral("Nome"),
-                                    QStringLiteral("Celular"), QStringLiteral("Fone")};
-    for (int c = 0; c < cabecalhos.size(); ++c)
-        cliente_parcelas->setHeaderData(c, Qt::Horizontal, cabecalhos.at(c));
+    rotular(cliente_parcelas, {{0, "Data"}, {1, "Valor (R$)"}, {2, "Nome"}, {3, "Celular"}, {4, "Fone"}});
     QTableView *view = ui->tableView_clientes;
     if (view->model() != cliente_parcelas) {
         view->setModel(cliente_parcelas);
@@ -264,13 +252,8 @@ void Venda::on_pushButton_pagto_clicked()
 
 void Venda::AtualizaPagto()
 {
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {{0, "Data do\nPagamento"}, {1, "Parcela"}, {2, "Cliente"}, {3, "Pedido"}, {4, "Data da Venda"},
-                      {5, "Valor (R$)"}, {7, "Fone"}, {8, "Celular"}, {9, "Pagto"}, {11, "Caixa"}};
-    for (const auto &c : cabecalhos)
-        carnepago->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(carnepago, {{0, "Data do\nPagamento"}, {1, "Parcela"}, {2, "Cliente"}, {3, "Pedido"}, {4, "Data da Venda"},
+                        {5, "Valor (R$)"}, {7, "Fone"}, {8, "Celular"}, {9, "Pagto"}, {11, "Caixa"}});
     QTableView *view = ui->tableView_pagto;
     if (view->model() != carnepago) {
         view->setModel(carnepago);

@@ -60,17 +60,11 @@ void Venda::on_pushButton_buscapedido_clicked()
     const qint64 ate = deliv_final.toSecsSinceEpoch();
     QueryUtility::LerPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, modal_diario, true);
 
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {
-        {0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"}, {5, "Valor\n(R$)"},
-        {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"}, {8, "Horário do\nPedido"}, {9, "Limite para\nEntrega"},
-        {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"}, {13, "Desconto\n(R$)"}, {14, "Pagamento"},
-        {15, "Embalagem"}, {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"},
-    };
-    for (const auto &c : cabecalhos)
-        modal_diario->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(modal_diario, {{0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"},
+                           {5, "Valor\n(R$)"}, {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"},
+                           {8, "Horário do\nPedido"}, {9, "Limite para\nEntrega"}, {10, "Cliente"}, {11, "Bairro"},
+                           {12, "Pagamento\ncom (R$)"}, {13, "Desconto\n(R$)"}, {14, "Pagamento"}, {15, "Embalagem"},
+                           {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"}});
 
     QTableView *view = ui->tableView_buscapedido;
     if (view->model() != modal_diario) {

@@ -109,18 +109,12 @@ void Venda::on_pushButton_atualfinalizados_clicked()
 
 void Venda::mostrarFinalizados()
 {
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {
-        {0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"}, {5, "Valor\n(R$)"},
-        {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"}, {8, "Data da\nVenda"}, {9, "Limite para\nEntrega"},
-        {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"}, {13, "Desconto\n(R$)"}, {14, "Pagamento"},
-        {15, "Embalagem"}, {24, "Pessoas/Mesa"}, {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"},
-        {28, "Loja\n(R$)"}, {30, "Taxa de\nServiços (R$)"},
-    };
-    for (const auto &c : cabecalhos)
-        finalizados->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(finalizados, {{0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"},
+                          {5, "Valor\n(R$)"}, {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"}, {8, "Data da\nVenda"},
+                          {9, "Limite para\nEntrega"}, {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"},
+                          {13, "Desconto\n(R$)"}, {14, "Pagamento"}, {15, "Embalagem"}, {24, "Pessoas/Mesa"},
+                          {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"},
+                          {30, "Taxa de\nServiços (R$)"}});
 
     QTableView *view = ui->tableView_finalizados;
     if (view->model() != finalizados) {

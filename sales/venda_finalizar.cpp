@@ -79,21 +79,24 @@ void Venda::on_checkBox_imprimircupom_clicked()
     imprimircupom = !imprimircupom;
 }
 
-bool Venda::cobrar(int modoDialogo, float *voucher)
+void Venda::ligaFechamento(FechamentoConta &fechamento)
 {
-    FechamentoConta fechamento(conn);
     fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
                                             const QString &cpf) {
         return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
     });
-    fechamento.setEscolheCliente([this](int *cliente, int *endereco, QString *resumo) {
-        return Cliente::escolherConta(conn, cliente, endereco, resumo);
+    fechamento.setEscolheCliente([this](int *idCliente, int *idEndereco, QString *resumo) {
+        return Cliente::escolherConta(conn, idCliente, idEndereco, resumo);
     });
+}
+
+bool Venda::cobrar(int modoDialogo, float *voucher)
+{
+    FechamentoConta fechamento(conn);
+    ligaFechamento(fechamento);
     QSqlQueryModel linhas;
     fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
-    if (!fechamento.LeStatusConta())
-        fechamento.exec();
-    if (!fechamento.LeStatusConta()) {
+    if (!fechamento.executar()) {
         numcpf = fechamento.LerCPF();
         return false;
     }

@@ -158,11 +158,8 @@ void Venda::iniciar()
     // 21. Garment shops keep instalment booklets.
     if (tipoloja == 1) {
         ui->tableView_carne->setModel(carne);
-        const QStringList cabecalhos = {QStringLiteral("Vencimento"), QStringLiteral("Parcela"), QStringLiteral("Nome"),
-                                        QStringLiteral("Venda"), QStringLiteral("Data da Venda"),
-                                        QStringLiteral("Valor (R$)")};
-        for (int c = 0; c < cabecalhos.size(); ++c)
-            carne->setHeaderData(c, Qt::Horizontal, cabecalhos.at(c));
+        rotular(carne, {{0, "Vencimento"}, {1, "Parcela"}, {2, "Nome"}, {3, "Venda"}, {4, "Data da Venda"},
+                        {5, "Valor (R$)"}});
         ui->tableView_carne->setItemDelegateForColumn(0, new DateFormatDelegate(this));
         ui->tableView_carne->setItemDelegateForColumn(4, new DateFormatDelegate(this));
         ui->tableView_carne->setItemDelegateForColumn(5, new NumberFormatDelegate(this));

@@ -13,8 +13,6 @@
 #include "checkout/comanda.h"
 #include "checkout/fechamentoconta.h"
 #include "checkout/mudarmesa.h"
-#include "customers/cliente.h"
-#include "fiscal/emitirnotafiscal.h"
 #include "printing/orderlines.h"
 #include "sales/moveitem.h"
 #include "sales/venda.h"
@@ -70,13 +68,8 @@ void Venda::on_pushButton_lermesas_clicked()
     ui->tableWidget_mesadetalhe->setColumnCount(0);
     if (!QueryUtility::LerMesasAbertas(conn, mesas, 0))
         qWarning() << "Venda: mesas abertas não lidas";
-    const struct {
-        int coluna;
-        const char *titulo;
-    } cabecalhos[] = {{1, "Mesa"},          {2, "Abertura"}, {3, "Pessoas"}, {5, "Total\n(R$)"},
-                      {6, "Desconto\n(R$)"}, {8, "Nome"},     {9, "Voucher"}};
-    for (const auto &c : cabecalhos)
-        mesas->setHeaderData(c.coluna, Qt::Horizontal, QString::fromUtf8(c.titulo));
+    rotular(mesas, {{1, "Mesa"}, {2, "Abertura"}, {3, "Pessoas"}, {5, "Total\n(R$)"}, {6, "Desconto\n(R$)"},
+                    {8, "Nome"}, {9, "Voucher"}});
 
     QTableView *view = ui->tableView_mesas;
     if (view->model() != mesas) {
@@ -185,18 +178,9 @@ void Venda::on_tableView_mesas_doubleClicked(const QModelIndex &)
         return;
     {
         FechamentoConta fechamento(conn);
-        fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
-                                                const QString &cpf) {
-            return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
-        });
-        fechamento.setEscolheCliente([this](int *idCliente, int *idEndereco, QString *resumo) {
-            return Cliente::escolherConta(conn, idCliente, idEndereco, resumo);
-        });
+        ligaFechamento(fechamento);
         fechamento.SetValues(row, mesas, 0, 0, 0, QString(), false);
-        fechamento.setModal(true);
-        if (!fechamento.LeStatusConta())
-            fechamento.exec();
-        if (fechamento.LeStatusConta())
+        if (fechamento.executar())
             on_pushButton_lermesas_clicked();
     }
     if (!QueryUtility::LerMesasAbertas(conn, mesas, 0))

@@ -16,6 +16,7 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
@@ -84,21 +85,10 @@ void answerKeypad(const QString &keys)
     });
 }
 
-// Answers the supervisor dialog: the manager's password, or a cancel.
+// The supervisor prompt answered with the manager's password, or cancelled.
 void answerSupervisor(bool autoriza)
 {
-    whenModal<PassWord>([autoriza](PassWord *p) {
-        if (!autoriza) {
-            p->findChild<QPushButton *>(QStringLiteral("pushButton_cancelar"))->click();
-            return;
-        }
-        auto *combo = p->findChild<QComboBox *>(QStringLiteral("comboBox_user"));
-        const int row = combo->findText(QStringLiteral("ger"));
-        combo->setCurrentIndex(row < 0 ? 0 : row);
-        QMetaObject::invokeMethod(p, "on_comboBox_user_activated", Q_ARG(int, combo->currentIndex()));
-        p->findChild<QLineEdit *>()->setText(QStringLiteral("g9"));
-        p->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
-    });
+    TestHelpers::answerPassWord(autoriza ? QStringLiteral("ger") : QString(), QStringLiteral("g9"));
 }
 
 QVariant scalar(const QString &sql)

@@ -47,19 +47,10 @@ constexpr int kGerente = 8;
 // and a salad sold by the kilo (60 per kg).
 constexpr int Calabresa = 1, Mussarela = 2, Borda = 4, Refri = 3, Salada = 5;
 
+// The supervisor prompt answered with the manager's password, or cancelled.
 void answerSupervisor(bool autoriza)
 {
-    whenModal<PassWord>([autoriza](PassWord *p) {
-        if (!autoriza) {
-            child<QPushButton>(p, "pushButton_cancelar")->click();
-            return;
-        }
-        auto *combo = child<QComboBox>(p, "comboBox_user");
-        combo->setCurrentIndex(qMax(0, combo->findText(QStringLiteral("ger"))));
-        QMetaObject::invokeMethod(p, "on_comboBox_user_activated", Q_ARG(int, combo->currentIndex()));
-        p->findChild<QLineEdit *>()->setText(QStringLiteral("g9"));
-        child<QPushButton>(p, "pushButton_ok")->click();
-    });
+    TestHelpers::answerPassWord(autoriza ? QStringLiteral("ger") : QString(), QStringLiteral("g9"));
 }
 
 // The next line editor takes this quantity and note and is confirmed.

@@ -99,19 +99,10 @@ int addOrder(const Pedido &p)
     return q.lastInsertId().toInt();
 }
 
+// The supervisor prompt answered with the manager's password, or cancelled.
 void answerSupervisor(bool autoriza)
 {
-    whenModal<PassWord>([autoriza](PassWord *p) {
-        if (!autoriza) {
-            child<QPushButton>(p, "pushButton_cancelar")->click();
-            return;
-        }
-        auto *combo = child<QComboBox>(p, "comboBox_user");
-        combo->setCurrentIndex(qMax(0, combo->findText(QStringLiteral("ger"))));
-        QMetaObject::invokeMethod(p, "on_comboBox_user_activated", Q_ARG(int, combo->currentIndex()));
-        p->findChild<QLineEdit *>()->setText(QStringLiteral("g9"));
-        child<QPushButton>(p, "pushButton_ok")->click();
-    });
+    TestHelpers::answerPassWord(autoriza ? QStringLiteral("ger") : QString(), QStringLiteral("g9"));
 }
 
 FakeHttpServer::Reply json(const QByteArray &body, int status = 200)
