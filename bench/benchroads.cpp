@@ -40,6 +40,7 @@ using Bench::exec;
 using Bench::fail;
 using Bench::report;
 using Bench::scalar;
+using Bench::seedStatements;
 using Bench::timed;
 
 namespace {
@@ -571,14 +572,8 @@ bool seed(qint64 now)
         QStringLiteral("SET UNIQUE_CHECKS=1"),
         QStringLiteral("SET FOREIGN_KEY_CHECKS=1"),
     };
-    for (const QString &sql : statements) {
-        QElapsedTimer t;
-        t.start();
-        if (!exec(sql))
-            return false;
-        std::printf("  %-60s %7.1f s\n", qPrintable(sql.simplified().left(60)), t.elapsed() / 1000.0);
-        std::fflush(stdout);
-    }
+    if (!seedStatements(statements))
+        return false;
     // The shop: its city, documents and maps key (kept scrambled, as the
     // shop screen keeps it).
     exec(QStringLiteral("delete from loja"));

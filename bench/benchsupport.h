@@ -30,6 +30,9 @@ QVariant scalar(const QString &sql);
 void fail(const QString &what);
 // A word of a fixed list picked by a number, as SQL: ELT over the list.
 QString elt(const QString &index, const QStringList &words);
+// Runs the statements of a seed in order, printing the time of each; false at
+// the first refused one.
+bool seedStatements(const QStringList &statements);
 
 // Runs fn n times (after a few warm-up runs) and returns the times in ms.
 std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3);

@@ -113,6 +113,21 @@ QString elt(const QString &index, const QStringList &words)
     return QStringLiteral("elt(1 + ((%1) mod %2), %3)").arg(index).arg(words.size()).arg(quoted.join(QLatin1Char(',')));
 }
 
+// Runs the statements of a seed in order, printing the time of each; stops
+// at the first refused one.
+bool seedStatements(const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        QElapsedTimer t;
+        t.start();
+        if (!exec(sql))
+            return false;
+        std::printf("  %-60s %7.1f s\n", qPrintable(sql.simplified().left(60)), t.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 bool seed(qint64 now)
 {
     const qint64 dayStart = QDateTime(Clock::today(), QTime(0, 0)).toSecsSinceEpoch();
@@ -203,14 +218,8 @@ bool seed(qint64 now)
         QStringLiteral("SET UNIQUE_CHECKS=1"),
         QStringLiteral("SET FOREIGN_KEY_CHECKS=1"),
     };
-    for (const QString &sql : statements) {
-        QElapsedTimer t;
-        t.start();
-        if (!exec(sql))
-            return false;
-        std::printf("  %-60s %7.1f s\n", qPrintable(sql.simplified().left(60)), t.elapsed() / 1000.0);
-        std::fflush(stdout);
-    }
+    if (!seedStatements(statements))
+        return false;
     for (const char *table : {"tipo", "tamanho", "menu", "item", "preco", "cardapio", "cliente", "endereco",
                               "pedido", "pedido_detalhe"})
         exec(QStringLiteral("analyze table %1").arg(QLatin1String(table)));
@@ -810,6 +819,11 @@ void fail(const QString &what)
 QString elt(const QString &index, const QStringList &words)
 {
     return ::elt(index, words);
+}
+
+bool seedStatements(const QStringList &statements)
+{
+    return ::seedStatements(statements);
 }
 
 std::vector<double> timed(int n, const std::function<void()> &fn, int warm)

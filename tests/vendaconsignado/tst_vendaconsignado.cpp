@@ -79,6 +79,16 @@ void selecionaCelulas(QTableView *view, const QList<QPair<int, int>> &celulas)
     for (const auto &c : celulas)
         view->selectionModel()->select(view->model()->index(c.first, c.second), QItemSelectionModel::Select);
 }
+// Lists the customer's consignments in the screen and clicks the first one;
+// its lines are in the table returned.
+QTableView *abreConsignado(Venda &v, int cliente)
+{
+    v.AtualizaConsignados(cliente);
+    auto *view = child<QTableView>(&v, "tableView_consignados");
+    QMetaObject::invokeMethod(&v, "on_tableView_consignados_clicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
+    return child<QTableView>(&v, "tableView_detalheconsig");
+}
+
 } // namespace
 
 class TestVendaConsignado : public QObject
@@ -302,10 +312,7 @@ void TestVendaConsignado::zeroQuantityAsksFirst()
     const int pedido = consignedOrder(1, {{Camisa, 3, 50, 100}, {Calca, 1, 100, 200}});
     MessageRecorder messages;
     Venda v(nullptr);
-    v.AtualizaConsignados(1);
-    auto *view = child<QTableView>(&v, "tableView_consignados");
-    QMetaObject::invokeMethod(&v, "on_tableView_consignados_clicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
-    auto *linhas = child<QTableView>(&v, "tableView_detalheconsig");
+    auto *linhas = abreConsignado(v, 1);
     auto zero = []() {
         whenModal<AlteraItem>([](AlteraItem *d) {
             child<QDoubleSpinBox>(d, "spinBox_qtde")->setValue(0);
@@ -376,10 +383,7 @@ void TestVendaConsignado::deletingACartItemReturnsEveryLine()
     consignedOrder(1, {{Camisa, 2, 50, 100}, {Cinto, 2, 30, 100}, {Calca, 1, 100, 200}});
     MessageRecorder messages;
     Venda v(nullptr);
-    v.AtualizaConsignados(1);
-    auto *view = child<QTableView>(&v, "tableView_consignados");
-    QMetaObject::invokeMethod(&v, "on_tableView_consignados_clicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
-    auto *linhas = child<QTableView>(&v, "tableView_detalheconsig");
+    auto *linhas = abreConsignado(v, 1);
     selecionaCelulas(linhas, {{0, 3}, {1, 3}});
     messages.answerSim();
     invoke(v, "on_pushButton_delitemconsig_clicked");
@@ -393,10 +397,7 @@ void TestVendaConsignado::refusedStockRollsBackTheReturn()
     const int pedido = consignedOrder(1, {{Camisa, 3, 50, 100}, {Calca, 1, 100, 200}});
     MessageRecorder messages;
     Venda v(nullptr);
-    v.AtualizaConsignados(1);
-    auto *view = child<QTableView>(&v, "tableView_consignados");
-    QMetaObject::invokeMethod(&v, "on_tableView_consignados_clicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
-    auto *linhas = child<QTableView>(&v, "tableView_detalheconsig");
+    auto *linhas = abreConsignado(v, 1);
     TestHelpers::RefuseWrites recusa(QStringLiteral("estoque"), TestHelpers::RefuseWrites::Update,
                                      QStringLiteral("OLD.id_preco = 2"));
     QVERIFY(recusa.ok());
