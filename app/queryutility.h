@@ -514,9 +514,33 @@ public:
     // The number of coupon rows of the order (odd: emitted, even: none or
     // cancelled); -1 when the statement fails.
     [[nodiscard]] static int ContarVendaSAT(int pedido);
+    // 1 when the order is recorded, 0 when it is not, -1 when the statement fails.
+    [[nodiscard]] static int PedidoExisteSAT(int pedido);
     // The workstation's next SAT session number, 1 to 65535 and then 1 again,
     // counted in the database; -1 when it cannot be counted.
     [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname);
+    // A call to the device for an order's coupon: its session number is
+    // taken and the attempt written as pending, in one commit of its own,
+    // before the device is called, so that neither rolls back with anything
+    // else. The session number, with the attempt's key in *idTentativa; -1
+    // (and the device must not be called) when it could not be written or a
+    // transaction is open.
+    [[nodiscard]] static int ReservarSessaoSAT(const QString &hostname, int pedido, int *idTentativa);
+    // The order's attempts that the device never answered for certain:
+    // key, workstation and session number of each, oldest first.
+    struct TentativaSat {
+        int id = 0;
+        QString hostname;
+        int sessao = 0;
+    };
+    [[nodiscard]] static bool LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas);
+    // The attempt is settled: 1 accepted (its coupon recorded), 2 the device
+    // refused it or never processed it.
+    [[nodiscard]] static bool ResolverTentativaSAT(int idTentativa, int estado);
+    // The coupon the device accepted for an attempt: its sat_venda row and
+    // the attempt settled as accepted, in one transaction.
+    [[nodiscard]] static bool GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
+                                                      const QString &datahora);
 
     // The accountant's monthly coupon package, by month ("yyyy-MM"): the
     // months whose e-mail the server accepted; false when the statement failed.

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "app/transaction.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -385,6 +386,18 @@ int QueryUtility::ContarVendaSAT(int pedido)
     return query.value(0).toInt();
 }
 
+int QueryUtility::PedidoExisteSAT(int pedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from pedido where id_pedido=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "PedidoExisteSAT" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt() > 0 ? 1 : 0;
+}
+
 int QueryUtility::ProximaSessaoSAT(const QString &hostname)
 {
     QSqlQuery query;
@@ -408,6 +421,88 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname)
         return -1;
     }
     return query.value(0).toInt();
+}
+
+int QueryUtility::ReservarSessaoSAT(const QString &hostname, int pedido, int *idTentativa)
+{
+    *idTentativa = 0;
+    // Inside another transaction the number would roll back with it, and the
+    // next call would hand the device a number it has already seen.
+    if (Transaction::active()) {
+        qWarning() << "ReservarSessaoSAT: chamada dentro de uma transação; o SAT não será chamado";
+        return -1;
+    }
+    Transaction transaction;
+    if (!transaction.ok())
+        return -1;
+    const int sessao = ProximaSessaoSAT(hostname);
+    if (sessao <= 0)
+        return -1;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio) "
+                                 "values (:pedido, :hostname, :sessao, 0, :inicio)"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    query.bindValue(QStringLiteral(":sessao"), sessao);
+    query.bindValue(QStringLiteral(":inicio"), Clock::epoch());
+    if (!query.exec()) {
+        qDebug() << "ReservarSessaoSAT" << query.lastError().text();
+        return -1;
+    }
+    const int id = query.lastInsertId().toInt();
+    if (id <= 0 || !transaction.commit())
+        return -1;
+    *idTentativa = id;
+    return sessao;
+}
+
+bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
+{
+    tentativas->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select id_tentativa, hostname, sessao from sat_tentativa "
+                                 "where pedido=:pedido and estado=0 order by id_tentativa"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec()) {
+        qDebug() << "LerTentativasSAT" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        tentativas->append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt()});
+    return true;
+}
+
+bool QueryUtility::ResolverTentativaSAT(int idTentativa, int estado)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=:estado where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":estado"), estado);
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (query.exec())
+        return true;
+    qDebug() << "ResolverTentativaSAT" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
+                                           const QString &datahora)
+{
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    // A settled attempt already has its row: the same coupon is not written twice.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
+                                 "where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!query.exec()) {
+        qDebug() << "GravarCupomTentativaSAT" << query.lastError().text();
+        return false;
+    }
+    if (query.numRowsAffected() == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
+        return false;
+    return transaction.commit();
 }
 
 // ---- the accountant's monthly package ---------------------------------------------

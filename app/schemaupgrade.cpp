@@ -639,6 +639,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.celular);"
                              " END")},
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
+        // Every call to the SAT for an order's coupon, pending until the device's answer is known.
+        {700, QStringLiteral("CREATE TABLE IF NOT EXISTS sat_tentativa (id_tentativa int(11) NOT NULL AUTO_INCREMENT, "
+                             "pedido int(11) NOT NULL, hostname varchar(64) NOT NULL, sessao int(11) NOT NULL, "
+                             "estado int(11) NOT NULL DEFAULT 0, inicio int(11) NOT NULL DEFAULT 0, "
+                             "nomearquivo varchar(100) DEFAULT '', PRIMARY KEY (id_tentativa), "
+                             "KEY pedido_estado (pedido, estado)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
     };
     list << menuRowMigrations();
 

@@ -12,6 +12,7 @@
 #include "checkout/parcelas.h"
 #include "checkout/printnotice.h"
 #include "common/docnumbers.h"
+#include "fiscal/emitirnotafiscal.h"
 #include "printing/buttoncodes.h"
 #include "printing/impressao.h"
 #include "printing/jobkinds.h"
@@ -1268,6 +1269,12 @@ void FechamentoConta::on_pushButton_fecharconta_clicked()
 void FechamentoConta::fecharMesa()
 {
     const int modo = pagtoAntecipado.isPositive() ? int(Pagto::Varios) : comboData();
+    // What would refuse the coupon keeps the bill open; the coupon itself is
+    // asked for once the closing is committed, so that a refused commit never
+    // leaves a coupon at the device for a bill that is still open.
+    const bool cupom = libsat && total.isPositive() && emissorCupom;
+    if (cupom && !EmitirNotaFiscal::podeEmitir(this, numcpf))
+        return;
     bool ok;
     {
         Transaction t;
@@ -1278,14 +1285,16 @@ void FechamentoConta::fecharMesa()
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
             && writePayments(id_pedido);
-        if (ok && libsat && total.isPositive() && emissorCupom)
-            ok = emissorCupom(id_pedido, total.toFloat(), printer_fecharconta, imprimircupom, numcpf);
         ok = ok && t.commit();
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }
+    // The bill is closed whatever the device answers; the emitter tells the
+    // operator what became of the coupon.
+    if (cupom && !emissorCupom(id_pedido, total.toFloat(), printer_fecharconta, imprimircupom, numcpf))
+        qWarning() << "fecharMesa: conta fechada sem cupom fiscal, pedido" << id_pedido;
     fechar = true;
     ui->pushButton_fecharconta->setEnabled(false);
     closeTask.start();

@@ -30,10 +30,10 @@ class FechamentoConta : public QDialog
     Q_OBJECT
 
 public:
-    // The fiscal coupon of a table bill: given the order, the amount, the
-    // printer string, whether to print the extract and the CPF/CNPJ, answers
-    // whether the emission was attempted. Emission stays off until the
-    // fiscal-coupon screen is set here.
+    // The fiscal coupon of a table bill, asked for once the closing is
+    // committed: given the order, the amount, the printer string, whether to
+    // print the extract and the CPF/CNPJ, answers whether the emission was
+    // attempted. Emission stays off until the fiscal-coupon screen is set here.
     using EmissorCupomFiscal =
         std::function<bool(int idPedido, float valor, const QString &printer, bool imprimir, const QString &cpf)>;
     // The customer of an account sale (F1): fills the customer, the address

@@ -7,10 +7,13 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
+#include "app/transaction.h"
 #include "common/docnumbers.h"
 #include "common/tagutils.h"
 #include "fiscal/darumalibrary.h"
+#include "fiscal/satchamada.h"
 #include "fiscal/satkit.h"
 #include "fiscal/satlibrary.h"
 #include "fiscal/satocupado.h"
@@ -20,11 +23,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +62,61 @@ QString guardarRecuperacao(const QString &nome, const QByteArray &conteudo)
     const QString caminho = QDir(pasta.filePath(QStringLiteral("cupons-pendentes"))).filePath(nome);
     return gravarArquivo(caminho, conteudo) ? caminho : QString();
 }
+
+// How a device answer leaves a call: accepted, refused for certain, or
+// unknown (no answer, an empty or unreadable text, "06098").
+enum class Fase { Aceita, Recusada, Pendente };
+
+Fase faseVenda(const SatChamada::Resultado &r)
+{
+    if (r.fim != SatChamada::Fim::Respondeu)
+        return Fase::Pendente;
+    // The library lacks the function: nothing reached the device.
+    if (r.resposta == satSemBiblioteca())
+        return Fase::Recusada;
+    const int codigo = codigoRespostaSat(r.resposta);
+    if (codigo == 6000)
+        return Fase::Aceita;
+    if (codigo < 0 || codigo == 6098)
+        return Fase::Pendente;
+    return Fase::Recusada;
+}
+
+// The answer to ConsultarNumeroSessao: the queried session's own answer,
+// or 11003 when the device never processed it. Anything else (no answer,
+// the device busy, a refused query) leaves the session unknown.
+Fase faseConsulta(const SatChamada::Resultado &r)
+{
+    if (r.fim != SatChamada::Fim::Respondeu || r.resposta == satSemBiblioteca())
+        return Fase::Pendente;
+    const int codigo = codigoRespostaSat(r.resposta);
+    if (codigo == 6000)
+        return Fase::Aceita;
+    if (codigo == 11003 || (codigo > 6000 && codigo < 7000 && codigo != 6098))
+        return Fase::Recusada;
+    return Fase::Pendente;
+}
+
+QString motivoPendente(const SatChamada::Resultado &r)
+{
+    if (r.fim == SatChamada::Fim::Esgotou)
+        return QStringLiteral("o SAT não respondeu em %1 segundos").arg(SatChamada::esperaMs() / 1000);
+    if (r.fim == SatChamada::Fim::Ocupado)
+        return QStringLiteral("o SAT ainda está ocupado com a operação anterior");
+    if (r.resposta.trimmed().isEmpty())
+        return QStringLiteral("o SAT não devolveu resposta");
+    if (codigoRespostaSat(r.resposta) == 6098)
+        return QStringLiteral("o SAT respondeu 06098 (em processamento)");
+    return QStringLiteral("a resposta do SAT não pôde ser lida");
+}
+
+// A short pause before the device that answered "06098" is asked again.
+int pausaProcessamentoMs()
+{
+    return qBound(200, SatChamada::esperaMs() / 10, 3000);
+}
+
+constexpr int kTentativasRegistro = 3;
 
 } // namespace
 
@@ -99,7 +159,16 @@ void EmitirNotaFiscal::SetValues(int pedido, float valor, QString botao, bool im
 
     mdpedido->clear();
     contagem = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
-    if (contagem == 0) {
+    QList<QueryUtility::TentativaSat> pendentes;
+    if (!QueryUtility::LerTentativasSAT(pedido, &pendentes))
+        qWarning() << "SetValues: tentativas do pedido não lidas" << pedido;
+    if (contagem % 2 == 0 && !pendentes.isEmpty()) {
+        // Emitting again first asks the device about the pending call.
+        ui->label_status->setText(QStringLiteral("Status do Cupom: PENDENTE!"));
+        ui->lineEdit_cpf->setEnabled(true);
+        ui->pushButton->setEnabled(true);
+        ui->pushButton_imprimir->setEnabled(contagem > 0);
+    } else if (contagem == 0) {
         ui->label_status->setText(QStringLiteral("Status do Cupom: NÃO EMITIDO!"));
         ui->lineEdit_cpf->setEnabled(true);
         ui->pushButton->setEnabled(true);
@@ -157,8 +226,27 @@ void EmitirNotaFiscal::on_pushButton_clicked()
         SatOcupado ocupado;
         ok = EmitirCupomFiscal(numpedido, botaoprt, imprimircupom);
     }
-    if (!ok)
-        Utility::information(this, kTituloCupom, QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    // A pending coupon was explained on its own; anything else that left the
+    // order without its coupon says so, and what to do.
+    if (!ok && !pendente)
+        Utility::information(this, kTituloCupom,
+                             QStringLiteral("Erro na emissão de Cupom Fiscal!!!\nVenda gravada sem cupom fiscal "
+                                            "(pedido %1). Resolva o problema indicado e emita o cupom pelo "
+                                            "detalhe do pedido.")
+                                 .arg(numpedido));
+}
+
+bool EmitirNotaFiscal::podeEmitir(QWidget *janela, const QString &cpf)
+{
+    if (satBusy) {
+        Utility::critical(janela, QStringLiteral("SAT"), QStringLiteral("SAT Ocupado!"));
+        return false;
+    }
+    if (!Utility::ChecarCPF(cpf) && !Utility::ChecarCNPJ(cpf)) {
+        Utility::critical(janela, QStringLiteral("CPF"), QStringLiteral("Erro na digitação!"));
+        return false;
+    }
+    return true;
 }
 
 bool EmitirNotaFiscal::EmitirCupomFiscal(int pedido, QString botao, bool imprimir)
@@ -183,34 +271,205 @@ QString EmitirNotaFiscal::codigoAtivacao() const
 bool EmitirNotaFiscal::EmitirSat(int pedido)
 {
     arquivoGravado = false;
+    pendente = false;
+    // The device is never called inside a transaction: the sale is committed
+    // first, so that a refused commit cannot leave a coupon without its sale.
+    if (Transaction::active()) {
+        qWarning() << "EmitirSat: chamada dentro de uma transação, pedido" << pedido;
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: a venda ainda não estava "
+                                         "gravada.")
+                              .arg(pedido));
+        return false;
+    }
+    switch (resolverPendentes(pedido)) {
+    case Desfecho::Registrado:
+        return true;
+    case Desfecho::Pendente:
+        pendente = true;
+        return false;
+    case Desfecho::Recusado:
+        break;
+    }
+
     const QString xml = satXML == QLatin1String("0.07") ? MontarXML(1, pedido) : MontarXML_008(1, pedido);
     if (xml.isEmpty())
         return false;
+    const Desfecho d = enviarVenda(pedido, xml, 1);
+    pendente = d == Desfecho::Pendente;
+    return d == Desfecho::Registrado;
+}
 
-    const QString resposta = EnviarDadosVenda_libsat(novaSessaoSat(), codigoAtivacao(), xml);
-    const int codigo = codigoRespostaSat(resposta);
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido)
+{
+    QList<QueryUtility::TentativaSat> tentativas;
+    if (!QueryUtility::LerTentativasSAT(pedido, &tentativas)) {
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("Não foi possível ler as emissões anteriores do pedido %1: o cupom fiscal "
+                                         "não foi emitido, para não emitir dois. Tente de novo.")
+                              .arg(pedido));
+        return Desfecho::Pendente;
+    }
+    for (const QueryUtility::TentativaSat &t : qAsConst(tentativas)) {
+        // Only the device that took the call knows what became of it.
+        if (t.hostname != hostname) {
+            Utility::critical(this, kTituloCupom,
+                              QStringLiteral("Cupom pendente: o cupom fiscal do pedido %1 foi pedido ao SAT da "
+                                             "estação %2, que não confirmou se o emitiu.\nEmita o cupom por aquela "
+                                             "estação: ela consulta o seu SAT antes de emitir outro.")
+                                  .arg(pedido)
+                                  .arg(t.hostname));
+            return Desfecho::Pendente;
+        }
+        const Desfecho d = consultar(pedido, t.id, t.sessao);
+        if (d != Desfecho::Recusado) {
+            if (d == Desfecho::Registrado)
+                Utility::information(this, kTituloCupom,
+                                     QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1 (sessão %2). "
+                                                    "O cupom foi registrado agora, sem emitir outro.")
+                                         .arg(pedido)
+                                         .arg(t.sessao));
+            return d;
+        }
+    }
+    return Desfecho::Recusado;
+}
+
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::consultar(int pedido, int idTentativa, int sessao)
+{
+    const int consulta = novaSessaoSatContada();
+    SatChamada::Resultado r;
+    if (consulta > 0) {
+        const QString codigo = codigoAtivacao();
+        r = SatChamada::executar([consulta, codigo, sessao] { return ConsultarNumeroSessao(consulta, codigo, sessao); },
+                                 QStringLiteral("Cupom pendente: consultando o SAT…"), this);
+        qDebug() << "ConsultarNumeroSessao" << sessao << campoRespostaSat(r.resposta, 1);
+    }
+    switch (consulta > 0 ? faseConsulta(r) : Fase::Pendente) {
+    case Fase::Aceita: {
+        const Desfecho d = aceitar(pedido, idTentativa, r.resposta);
+        if (d == Desfecho::Pendente)
+            avisarPendente(pedido, QStringLiteral("a resposta da consulta ao SAT não pôde ser lida"));
+        return d;
+    }
+    case Fase::Recusada:
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2)) {
+            avisarPendente(pedido, QStringLiteral("a consulta não pôde ser gravada no banco de dados"));
+            return Desfecho::Pendente;
+        }
+        return Desfecho::Recusado;
+    case Fase::Pendente:
+        break;
+    }
+    avisarPendente(pedido, consulta > 0 ? QStringLiteral("a consulta ao SAT não teve resposta: %1").arg(motivoPendente(r))
+                                        : QStringLiteral("o número de sessão da consulta não pôde ser gravado"));
+    return Desfecho::Pendente;
+}
+
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QString &xml, int reenvios)
+{
+    int idTentativa = 0;
+    const int sessao = QueryUtility::ReservarSessaoSAT(hostname, pedido, &idTentativa);
+    if (sessao <= 0) {
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("O número de sessão do SAT não pôde ser gravado no banco de dados: o SAT "
+                                         "não foi chamado."));
+        return Desfecho::Recusado;
+    }
+    const QString codigo = codigoAtivacao();
+    const SatChamada::Resultado r = SatChamada::executar(
+        [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); },
+        QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(Utility::NumeroPedido(pedido)), this);
     // Only the result code is traced: the answer holds the whole coupon.
-    qDebug() << "EnviarDadosVenda" << campoRespostaSat(resposta, 1);
-    if (codigo != 6000) {
+    qDebug() << "EnviarDadosVenda" << sessao << campoRespostaSat(r.resposta, 1);
+
+    if (r.fim == SatChamada::Fim::Ocupado) {
+        // Nothing reached the device.
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2))
+            qWarning() << "enviarVenda: tentativa não resolvida" << idTentativa;
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("O SAT ainda está ocupado com a operação anterior: o cupom fiscal do pedido "
+                                         "%1 não foi pedido.")
+                              .arg(pedido));
+        return Desfecho::Recusado;
+    }
+    switch (faseVenda(r)) {
+    case Fase::Aceita: {
+        const Desfecho d = aceitar(pedido, idTentativa, r.resposta);
+        if (d != Desfecho::Pendente)
+            return d;
+        break;
+    }
+    case Fase::Recusada:
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2))
+            qWarning() << "enviarVenda: tentativa não resolvida" << idTentativa;
         Utility::information(this, QStringLiteral("Erro em EnviarDadosVenda"),
-                             SatErrorMsg(campoRespostaSat(resposta, 1)) + QLatin1Char('\n')
-                                 + campoRespostaSat(resposta, 3));
-        return false;
+                             SatErrorMsg(campoRespostaSat(r.resposta, 1)) + QLatin1Char('\n')
+                                 + campoRespostaSat(r.resposta, 3));
+        return Desfecho::Recusado;
+    case Fase::Pendente:
+        break;
     }
 
+    // No certain answer. While the call may still be inside the device,
+    // asking about it only queues behind it: it stays pending.
+    if (r.fim == SatChamada::Fim::Esgotou || SatChamada::emCurso()) {
+        avisarPendente(pedido, motivoPendente(r));
+        return Desfecho::Pendente;
+    }
+    // "06098": the device was busy; give it a moment before asking.
+    if (codigoRespostaSat(r.resposta) == 6098) {
+        QEventLoop pausa;
+        QTimer::singleShot(pausaProcessamentoMs(), &pausa, &QEventLoop::quit);
+        pausa.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const Desfecho d = consultar(pedido, idTentativa, sessao);
+    // A session the device never processed is safe to send again, once.
+    if (d == Desfecho::Recusado && reenvios > 0)
+        return enviarVenda(pedido, xml, reenvios - 1);
+    if (d == Desfecho::Recusado)
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("O SAT não processou o cupom fiscal do pedido %1 (%2).").arg(pedido)
+                              .arg(motivoPendente(r)));
+    return d;
+}
+
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::aceitar(int pedido, int idTentativa, const QString &resposta)
+{
     const QByteArray cfe = QByteArray::fromBase64(campoRespostaSat(resposta, 6).toLatin1());
+    QDomDocument doc;
+    if (cfe.isEmpty() || !doc.setContent(cfe))
+        return Desfecho::Pendente;
     QString id;
     QString caminho;
-    const Resultado r = registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho);
-    if (r != Resultado::IdInvalido)
-        chaveAceita = id;
+    const Resultado r =
+        registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho, idTentativa);
+    if (r == Resultado::SemPedido)
+        return Desfecho::Recusado;
+    chaveAceita = id;
     arquivoGravado = r == Resultado::Gravado;
-    return r == Resultado::Gravado || r == Resultado::SemArquivo;
+    if (r == Resultado::SemRegistro)
+        return Desfecho::Pendente;
+    return Desfecho::Registrado;
+}
+
+void EmitirNotaFiscal::avisarPendente(int pedido, const QString &motivo)
+{
+    qWarning() << "cupom pendente, pedido" << pedido << motivo;
+    Utility::critical(this, kTituloCupom,
+                      QStringLiteral("Cupom pendente: %1.\nA venda do pedido %2 está gravada, mas não se sabe se o SAT "
+                                     "emitiu o seu cupom fiscal. Não emita o cupom de outra forma: na próxima "
+                                     "emissão deste pedido (detalhe do pedido, botão do cupom fiscal) o SAT será "
+                                     "consultado primeiro e, se já tiver emitido o cupom, ele será registrado e "
+                                     "impresso sem emitir outro.\nConfira se o SAT está ligado e conectado e tente "
+                                     "de novo.")
+                          .arg(motivo)
+                          .arg(pedido));
 }
 
 EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const QByteArray &cfe,
                                                              const QString &timestamp, const QString &titulo,
-                                                             QString *id, QString *caminho)
+                                                             QString *id, QString *caminho, int idTentativa)
 {
     QDomDocument doc;
     id->clear();
@@ -219,55 +478,101 @@ EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const Q
         QDomElement raiz = doc.documentElement();
         *id = Utility::ReadTagAtribXML(&doc, &raiz, QStringLiteral("infCFe"), QStringLiteral("Id"));
     }
-    if (!idCupomValido(*id)) {
+
+    // A sale that is no longer there cannot keep a coupon: the device takes
+    // it back, as it is still its last one.
+    if (idTentativa != 0 && QueryUtility::PedidoExisteSAT(pedido) == 0) {
+        QString erro;
+        const bool cancelado = idCupomValido(*id) && CancelarSemPedido(*id, &erro);
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 1))
+            qWarning() << "registrarCupom: tentativa não resolvida" << idTentativa;
+        const QString copia = guardarRecuperacao(
+            (idCupomValido(*id) ? *id : QStringLiteral("pedido%1-%2").arg(pedido).arg(Clock::epoch()))
+                + QStringLiteral(".xml"),
+            cfe);
+        QueryUtility::gravaAuditoria(QStringLiteral("Cupom sem pedido %1 %2: ").arg(pedido).arg(*id)
+                                         + (cancelado ? QStringLiteral("cancelado no SAT")
+                                                      : QStringLiteral("NÃO cancelado no SAT")),
+                                     false);
+        Utility::critical(this, titulo,
+                          cancelado
+                              ? QStringLiteral("O pedido %1 não existe mais: o cupom fiscal %2 que o SAT emitiu para "
+                                               "ele foi cancelado no SAT.")
+                                    .arg(pedido)
+                                    .arg(*id)
+                              : QStringLiteral("O pedido %1 não existe mais, e o cupom fiscal %2 que o SAT emitiu para "
+                                               "ele não pôde ser cancelado:\n%3\nCancele este cupom no SAT. %4")
+                                    .arg(pedido)
+                                    .arg(*id, erro,
+                                         copia.isEmpty() ? QString()
+                                                         : QStringLiteral("Uma cópia foi guardada em %1.").arg(copia)));
+        return Resultado::SemPedido;
+    }
+
+    const bool idValido = idCupomValido(*id);
+    bool arquivo = false;
+    if (!idValido) {
         qWarning() << "registrarCupom: chave do cupom inválida, pedido" << pedido;
         const QString copia =
             guardarRecuperacao(QStringLiteral("pedido%1-%2.xml").arg(pedido).arg(Clock::epoch()), cfe);
         Utility::critical(this, titulo,
                           QStringLiteral("O SAT aceitou o cupom do pedido %1, mas a chave que devolveu não é "
-                                         "válida; o cupom não foi registrado.\n%2")
+                                         "válida; o cupom foi registrado no pedido, sem extrato.\n%2")
                               .arg(pedido)
                               .arg(copia.isEmpty() ? QStringLiteral("Não foi possível guardar uma cópia.")
                                                    : QStringLiteral("Uma cópia foi guardada em %1.").arg(copia)));
-        return Resultado::IdInvalido;
-    }
-
-    const QString destino = caminhoCupom(*id);
-    const bool arquivo = !destino.isEmpty() && gravarArquivo(destino, cfe);
-    if (arquivo) {
-        *caminho = destino;
     } else {
-        const QString copia = guardarRecuperacao(*id + QStringLiteral(".xml"), cfe);
-        const QString motivo = dir_cupom.trimmed().isEmpty()
-            ? QStringLiteral("a pasta dos cupons fiscais não está configurada")
-            : QStringLiteral("não foi possível gravar na pasta %1").arg(dir_cupom);
-        Utility::critical(this, titulo,
-                          QStringLiteral("O cupom fiscal %1 foi emitido, mas %2.\n%3")
-                              .arg(*id, motivo,
-                                   copia.isEmpty() ? QStringLiteral("Não foi possível guardar uma cópia.")
-                                                   : QStringLiteral("Uma cópia foi guardada em %1.").arg(copia)));
+        // The document reaches its file before its record is written.
+        const QString destino = caminhoCupom(*id);
+        arquivo = !destino.isEmpty() && gravarArquivo(destino, cfe);
+        if (arquivo) {
+            *caminho = destino;
+        } else {
+            const QString copia = guardarRecuperacao(*id + QStringLiteral(".xml"), cfe);
+            const QString motivo = dir_cupom.trimmed().isEmpty()
+                ? QStringLiteral("a pasta dos cupons fiscais não está configurada")
+                : QStringLiteral("não foi possível gravar na pasta %1").arg(dir_cupom);
+            Utility::critical(this, titulo,
+                              QStringLiteral("O cupom fiscal %1 foi emitido, mas %2.\n%3")
+                                  .arg(*id, motivo,
+                                       copia.isEmpty() ? QStringLiteral("Não foi possível guardar uma cópia.")
+                                                       : QStringLiteral("Uma cópia foi guardada em %1.").arg(copia)));
+        }
     }
 
-    if (QueryUtility::GravarVendaSAT(conn, pedido, *id, timestamp, 1) == 0) {
+    // The record is retried, and a connection lost meanwhile opened again:
+    // an accepted coupon is never dropped.
+    bool gravado = false;
+    for (int vez = 0; vez < kTentativasRegistro && !gravado; ++vez) {
+        if (vez > 0 && !ensureShopDb())
+            continue;
+        gravado = idTentativa != 0 ? QueryUtility::GravarCupomTentativaSAT(idTentativa, pedido, *id, timestamp)
+                                   : QueryUtility::GravarVendaSAT(conn, pedido, *id, timestamp, 1) != 0;
+    }
+    if (!gravado) {
         qWarning() << "registrarCupom: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, titulo,
-                          QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
-                                         "Erro na gravação de dados!")
-                              .arg(*id)
-                              .arg(pedido));
+                          idTentativa != 0
+                              ? QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
+                                               "Erro na gravação de dados!\nNão emita outro cupom: na próxima emissão "
+                                               "deste pedido o SAT será consultado e este cupom registrado.")
+                                    .arg(*id)
+                                    .arg(pedido)
+                              : QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
+                                               "Erro na gravação de dados!")
+                                    .arg(*id)
+                                    .arg(pedido));
         return Resultado::SemRegistro;
     }
+    if (!idValido)
+        return Resultado::IdInvalido;
     return arquivo ? Resultado::Gravado : Resultado::SemArquivo;
 }
 
 bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
 {
     erro->clear();
-    if (satBusy) {
-        *erro = QStringLiteral("SAT Ocupado!");
-        return false;
-    }
-    SatOcupado ocupado;
+    // Reached from the emission that holds the device (satBusy).
     if (libsat == 1) {
         const int codigo = tCFeCancelarParametrizado_SAT_Daruma(documentoConsumidor(), chave);
         if (codigo == 1)
@@ -279,7 +584,21 @@ bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
         *erro = QStringLiteral("SAT não Ativado nesta máquina");
         return false;
     }
-    const QString resposta = CancelarUltimaVenda(novaSessaoSat(), codigoAtivacao(), chave, MontarXMLCanc(1, chave));
+    const int sessao = novaSessaoSatContada();
+    if (sessao <= 0) {
+        *erro = QStringLiteral("O número de sessão do SAT não pôde ser gravado no banco de dados.");
+        return false;
+    }
+    const QString codigo = codigoAtivacao();
+    const QString xml = MontarXMLCanc(1, chave);
+    const SatChamada::Resultado r = SatChamada::executar(
+        [sessao, codigo, chave, xml] { return CancelarUltimaVenda(sessao, codigo, chave, xml); },
+        QStringLiteral("Cancelando o cupom fiscal…"), this);
+    if (r.fim != SatChamada::Fim::Respondeu) {
+        *erro = motivoPendente(r);
+        return false;
+    }
+    const QString resposta = r.resposta;
     qDebug() << "CancelarUltimaVenda" << campoRespostaSat(resposta, 1);
     if (codigoRespostaSat(resposta) != 7000) {
         *erro = SatErrorMsg(campoRespostaSat(resposta, 1)) + QLatin1Char('\n') + campoRespostaSat(resposta, 3);

@@ -6,6 +6,14 @@
 // Every coupon the device accepts is recorded in sat_venda (the number of
 // rows of an order is its coupon state: 0 none, odd emitted, even cancelled)
 // and stored as "<Id>.xml" in the coupon folder.
+//
+// One coupon per sale, whatever the device does: each call for an order's
+// coupon is written to sat_tentativa with its session number before the
+// device is called, and outside any transaction. A call the device did not
+// answer for certain (no answer, an empty or unreadable one, the wait run
+// out, "06098 em processamento") stays pending, and before anything new is
+// sent for that order the device is asked what became of that session: a
+// coupon it did accept is recorded and printed instead of a second one.
 #pragma once
 
 #include "common/money.h"
@@ -37,6 +45,9 @@ public:
     // (also when the device then refused), or when the order already had its
     // coupon; false when nothing was asked.
     bool LerStatus() const { return emissao; }
+    // The last emission was left pending: the device may hold a coupon for
+    // the order that is not recorded yet.
+    bool LerPendente() const { return pendente; }
     int LerTipo() const { return cnpj_cpf; }
     QString LerCpfCnpj() const { return str_cpfcnpj; }
 
@@ -53,9 +64,10 @@ public:
     // empty when it accepted none.
     QString LerChaveAceita() const { return chaveAceita; }
     // Cancels at the device the coupon it accepted last, for a sale whose
-    // order was never recorded (the server refused it): the cancellation's
-    // file is kept in the coupon folder, and no order row is written. False
-    // with the device's reason in erro when the device refuses.
+    // order is not recorded (it was removed while the device worked): the
+    // cancellation's file is kept in the coupon folder, and no order row is
+    // written. False with the device's reason in erro when the device
+    // refuses. Called by the emission, which holds the device.
     bool CancelarSemPedido(const QString &chave, QString *erro);
 
     // The sale documents of layouts 0.08 and 0.07 (modo 0 adds the XML
@@ -73,6 +85,12 @@ public:
     // not a coupon Id.
     static QString caminhoCupom(const QString &id);
 
+    // What a screen checks before it writes a sale that will get its coupon
+    // once committed: the device is not busy and the consumer document is an
+    // empty text, a CPF or a CNPJ. False (the operator told) when the sale
+    // must not be written.
+    static bool podeEmitir(QWidget *janela, const QString &cpf);
+
     // The seams of the screens that finish sales and show orders.
     // Emits at once without showing anything; LerStatus afterwards.
     static bool emitirDireto(Login *conexao, int pedido, float valor, const QString &printer, bool imprimir,
@@ -89,7 +107,9 @@ private slots:
     void on_pushButton_cancelar_clicked();
 
 private:
-    enum class Resultado { Gravado, SemArquivo, SemRegistro, IdInvalido };
+    enum class Resultado { Gravado, SemArquivo, SemRegistro, IdInvalido, SemPedido };
+    // What became of one call for the order's coupon.
+    enum class Desfecho { Registrado, Recusado, Pendente };
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
@@ -101,8 +121,23 @@ private:
     // Stores an accepted coupon: its file, then its row. What could not be
     // stored is told to the operator, and the document is kept in the
     // recovery folder when the coupon folder refuses it.
+    // idTentativa is the call's row in sat_tentativa, settled with the
+    // record (0 for a cancellation, which has none).
     Resultado registrarCupom(int pedido, const QByteArray &cfe, const QString &timestamp, const QString &titulo,
-                             QString *id, QString *caminho);
+                             QString *id, QString *caminho, int idTentativa = 0);
+    // The pending calls of the order, asked of the device one by one.
+    Desfecho resolverPendentes(int pedido);
+    // One call with the sale's document; reenvios is how often a session the
+    // device says it never processed is sent again.
+    Desfecho enviarVenda(int pedido, const QString &xml, int reenvios);
+    // An answer that carries the device's acceptance: the coupon stored and
+    // recorded; Pendente when its document cannot be read.
+    Desfecho aceitar(int pedido, int idTentativa, const QString &resposta);
+    // Asks the device about a session; Registrado when it had accepted it
+    // (and its coupon is recorded now), Recusado when it refused it or never
+    // processed it.
+    Desfecho consultar(int pedido, int idTentativa, int sessao);
+    void avisarPendente(int pedido, const QString &motivo);
     void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
     bool cancelarDaruma(int pedido, const QString &documento, const QString &chave);
     void cancelarPadrao(int pedido, const QString &chave, const QString &botao, bool *aceito);
@@ -123,6 +158,7 @@ private:
     QString str_cpfcnpj;
     QString botaoprt;
     bool emissao = false;
+    bool pendente = false;
     bool imprimircupom = false;
     bool cmdPrt = true;
     QString chaveAceita;

@@ -4,6 +4,7 @@
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "fiscal/satocupado.h"
 
@@ -21,6 +22,20 @@ int EmitirNotaFiscal::Cancelar(int pedido, QString botao)
     if (satBusy) {
         Utility::information(this, QStringLiteral("SAT"), QStringLiteral("SAT Ocupado!"));
         return -1;
+    }
+    // A coupon the device may hold for the order is settled first: the one
+    // to cancel may be that one.
+    QList<QueryUtility::TentativaSat> pendentes;
+    if (libsat == 2 && QueryUtility::LerTentativasSAT(pedido, &pendentes) && !pendentes.isEmpty()) {
+        Desfecho d = Desfecho::Recusado;
+        {
+            SatOcupado ocupado;
+            d = resolverPendentes(pedido);
+        }
+        if (d == Desfecho::Pendente)
+            return 0;
+        mdpedido->clear();
+        contagem = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
     }
     if (contagem % 2 == 0)
         return 0;
@@ -104,7 +119,28 @@ bool EmitirNotaFiscal::cancelarDaruma(int pedido, const QString &documento, cons
 void EmitirNotaFiscal::cancelarPadrao(int pedido, const QString &chave, const QString &botao, bool *aceito)
 {
     const QString xml = MontarXMLCanc(1, chave);
-    const QString resposta = CancelarUltimaVenda(novaSessaoSat(), codigoAtivacao(), chave, xml);
+    const int sessao = novaSessaoSatContada();
+    if (sessao <= 0) {
+        Utility::critical(this, QStringLiteral("Erro no Cancelamento do Cupom"),
+                          QStringLiteral("O número de sessão do SAT não pôde ser gravado no banco de dados: o SAT "
+                                         "não foi chamado."));
+        return;
+    }
+    const QString codigo = codigoAtivacao();
+    const SatChamada::Resultado r = SatChamada::executar(
+        [sessao, codigo, chave, xml] { return CancelarUltimaVenda(sessao, codigo, chave, xml); },
+        QStringLiteral("Cancelando o cupom fiscal do pedido %1…").arg(pedido), this);
+    if (r.fim != SatChamada::Fim::Respondeu || r.resposta.trimmed().isEmpty()) {
+        // Whether the device cancelled it is unknown: nothing is recorded,
+        // and the operator checks before trying again.
+        Utility::critical(this, QStringLiteral("Erro no Cancelamento do Cupom"),
+                          QStringLiteral("O SAT não respondeu ao cancelamento do cupom fiscal %1 do pedido %2.\n"
+                                         "Confira no SAT se o cupom foi cancelado antes de tentar de novo.")
+                              .arg(chave)
+                              .arg(pedido));
+        return;
+    }
+    const QString resposta = r.resposta;
     // The code only: the answer carries the whole coupon.
     qDebug() << "CancelarUltimaVenda" << campoRespostaSat(resposta, 1);
     if (codigoRespostaSat(resposta) != 7000) {
@@ -117,9 +153,9 @@ void EmitirNotaFiscal::cancelarPadrao(int pedido, const QString &chave, const QS
     const QByteArray cfe = QByteArray::fromBase64(campoRespostaSat(resposta, 6).toLatin1());
     QString id;
     QString caminho;
-    const Resultado r =
+    const Resultado gravado =
         registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), QStringLiteral("Erro no Cancelamento do Cupom"),
                        &id, &caminho);
-    if (r == Resultado::Gravado)
+    if (gravado == Resultado::Gravado)
         filaExtrato(pedido, caminho, 2, botao, true);
 }

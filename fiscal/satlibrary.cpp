@@ -24,6 +24,7 @@ namespace {
 using FnSessao = const char *(SAT_CALL *)(int);
 using FnSessaoCodigo = const char *(SAT_CALL *)(int, const char *);
 using FnVenda = const char *(SAT_CALL *)(int, const char *, const char *);
+using FnConsultaSessao = const char *(SAT_CALL *)(int, const char *, int);
 using FnCancelar = const char *(SAT_CALL *)(int, const char *, const char *, const char *);
 
 QString copiarResposta(const char *resposta)
@@ -166,6 +167,15 @@ QString ConsultarSAT(int sessao)
     return copiarResposta(fn(sessao16(sessao)));
 }
 
+QString ConsultarNumeroSessao(int sessao, const QString &codigoAtivacao, int sessaoConsultada)
+{
+    auto fn = reinterpret_cast<FnConsultaSessao>(biblioteca().resolve("ConsultarNumeroSessao"));
+    if (!fn)
+        return satSemBiblioteca();
+    const QByteArray codigo = codigoAtivacao.toUtf8();
+    return copiarResposta(fn(sessao16(sessao), codigo.constData(), sessao16(sessaoConsultada)));
+}
+
 namespace {
 QString chamarComCodigo(const char *nome, int sessao, const QString &codigoAtivacao)
 {
@@ -225,6 +235,12 @@ int codigoRespostaSat(const QString &resposta)
     bool ok = false;
     const int codigo = campoRespostaSat(resposta, 1).trimmed().toInt(&ok, 10);
     return ok ? codigo : -1;
+}
+
+int novaSessaoSatContada()
+{
+    const int numero = QueryUtility::ProximaSessaoSAT(hostname);
+    return numero > 0 ? numero : -1;
 }
 
 int novaSessaoSat()

@@ -50,6 +50,10 @@ QString EnviarDadosVenda_libsat(int sessao, const QString &codigoAtivacao, const
 QString CancelarUltimaVenda(int sessao, const QString &codigoAtivacao, const QString &chave,
                             const QString &dadosCancelamento);
 QString ConsultarSAT(int sessao);
+// The device's answer to an earlier session (sessaoConsultada), as it gave
+// it then: a sale's acceptance with its CF-e, its refusal, or "11003" for a
+// session it never processed.
+QString ConsultarNumeroSessao(int sessao, const QString &codigoAtivacao, int sessaoConsultada);
 QString ConsultarStatusOperacional(int sessao, const QString &codigoAtivacao);
 QString AtualizarSoftwareSAT(int sessao, const QString &codigoAtivacao);
 QString ExtrairLogs(int sessao, const QString &codigoAtivacao);
@@ -63,7 +67,11 @@ QString campoRespostaSat(const QString &resposta, int n);
 // The answer's result code (field 1) as a number; -1 when it is none.
 int codigoRespostaSat(const QString &resposta);
 
-// The session number of the next call to the device. The device refuses a
-// number used in its recent sessions, so the numbers count up per
-// workstation in the database.
+// The session number of a call to the device that changes nothing (the
+// settings dialog's queries). The device refuses a number used in its recent
+// sessions, so the numbers count up per workstation in the database; a sale
+// or a cancellation takes its number with QueryUtility::ReservarSessaoSAT
+// or novaSessaoSatContada instead, which never fall back on chance.
 int novaSessaoSat();
+// The counted number only; -1 when it cannot be counted.
+int novaSessaoSatContada();

@@ -433,9 +433,6 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modo == 2 && d.promocaoMesa)
         d.promocaoMesa(m_idPedido);
 
-    if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
-        return falha(CupomRecusado, QStringLiteral("cupom fiscal recusado"));
-
     // Tickets: the customer copy on pass 0 and the kitchen copies on every
     // later pass. A table round always reaches the kitchen, also with a
     // single copy per sale.
@@ -470,6 +467,12 @@ int GravadorVenda::gravar(DadosVenda &d)
     Utility::spoolerPedido(d.printer1);
     if (Utility::sameHost(d.printer1, d.printer2))
         Utility::spoolerPedido(d.printer2);
+
+    // The coupon of a sale that is recorded: a commit refused after the
+    // device accepted it would leave a coupon without its sale. The sale
+    // stays whatever the device answers; the emitter tells the operator.
+    if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
+        qWarning() << "FinalizarVenda: pedido" << m_idPedido << "gravado sem cupom fiscal";
     return Gravado;
 }
 

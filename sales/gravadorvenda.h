@@ -52,8 +52,8 @@ struct DadosVenda {
     // Prices a table order with the quantity promotions (the sales window's
     // checaPromocao), inside the sale's transaction.
     std::function<void(int idPedido)> promocaoMesa;
-    // The fiscal coupon of the order, inside the sale's transaction: false
-    // (the coupon was refused before the device was asked) undoes the sale.
+    // The fiscal coupon of the order, once the sale is committed (the caller
+    // checks beforehand what would refuse it); false when it was not emitted.
     std::function<bool(int idPedido)> cupomFiscal;
 };
 

@@ -22,7 +22,6 @@
 #include <initializer_list>
 #include <memory>
 
-class CupomDaVenda;
 class FechamentoConta;
 class Login;
 class QAbstractItemModel;
@@ -493,9 +492,6 @@ private:
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;
-    // The fiscal coupon of the sale being written, until the sale is
-    // recorded or refused.
-    std::shared_ptr<CupomDaVenda> cupomVenda;
     int *moxaro_idpizzaria = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     QTimer spooler;

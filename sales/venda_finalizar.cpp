@@ -9,7 +9,6 @@
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
-#include "fiscal/cupomdavenda.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
 #include "printing/utilities.h"
@@ -68,10 +67,8 @@ void Venda::on_pushButton_analisevendas_clicked()
 
 bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf)
 {
-    // Inside the sale's transaction: false means the coupon was refused
-    // before the device was asked (document typed wrong, device busy).
-    cupomVenda = std::make_shared<CupomDaVenda>(conn);
-    return cupomVenda->emitir(idPedido, valor, printer, imprimircupom, cpf);
+    // After the sale's commit: the sale is kept whatever the device answers.
+    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
 }
 
 void Venda::on_checkBox_imprimircupom_clicked()
@@ -206,16 +203,13 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     }
 
     // 6. Three attempts at most; none while the server cannot be reached
-    // (each would wait out the connection time-out again), and none after
-    // the device accepted the coupon of a sale the server then refused,
-    // since it would emit a second one: that coupon is cancelled at the
-    // device instead.
+    // (each would wait out the connection time-out again). The coupon is
+    // asked for only once a sale is committed, so a refused attempt never
+    // left one at the device.
     int resultado = GravadorVenda::FalhaGravacao;
-    bool cupomSemVenda = false;
-    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao && !cupomSemVenda
+    for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao
          && (tentativa == 0 || shopDb().isOpen());
          ++tentativa) {
-        cupomVenda.reset();
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
             ui->label_valorentrega_2, valor_pagamento, ui->label_valor_2, modaladicionais, id_mesa, nummesa,
@@ -223,14 +217,7 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
             ui->checkBox_viagem->isChecked(), ui->lineEdit_obsfinal, numcpf, formapagto_idcaixa, formapagto_data,
             valor_entrada, voucher, flagContaAberto, totalPromocao, printer_finalizar2, desconto_compra,
             ui->checkBox_retirarBalcao->isChecked(), &dataParcela);
-        cupomSemVenda = resultado == GravadorVenda::FalhaGravacao && cupomVenda && !cupomVenda->chaveAceita().isEmpty();
     }
-    if (cupomSemVenda) {
-        cupomVenda->vendaRecusada(this);
-        cupomVenda.reset();
-        return;
-    }
-    cupomVenda.reset();
 
     switch (resultado) {
     case GravadorVenda::Gravado:
@@ -351,10 +338,15 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
     d.pagtoData = data;
     d.gaveta = gaveta;
     d.promocaoMesa = [this](int idPedido) { checaPromocao(idPedido); };
-    if (libsat != 0 && modo != 2 && !contaAberto)
+    if (libsat != 0 && modo != 2 && !contaAberto) {
+        // What would refuse the coupon refuses the sale before anything is
+        // written; the coupon itself follows the commit.
+        if (!EmitirNotaFiscal::podeEmitir(this, cpf))
+            return GravadorVenda::CupomRecusado;
         d.cupomFiscal = [this, printer, cpf, valor = d.total](int idPedido) {
             return emissaoCupom(idPedido, valor, printer, cpf);
         };
+    }
 
     GravadorVenda gravador(conn);
     const int resultado = gravador.gravar(d);

@@ -1,17 +1,31 @@
 // A SAT device behind the standard SAT API, for development and the tests.
 //
-// It exports the six functions the program calls, takes the same arguments
+// It exports the seven functions the program calls, takes the same arguments
 // and answers with the same '|'-separated texts a device gives: a sale it
 // accepts comes back completed (key, numbers, totals, change) as a CF-e in
 // Base64, and a cancellation of the last sale as its CFeCanc. It keeps the
 // last accepted sale in memory, as the device keeps it, so that only that one
-// can be cancelled.
+// can be cancelled, and the answer of every session it processed, so that
+// ConsultarNumeroSessao hands it out again.
 //
 // What it answers is chosen through the environment, read at every call:
 //   SAT_EMULADOR_RESPOSTA  empty: answer as the device would; a number (6004,
-//                          07002 ...): refuse with that code; "nulo": return
+//                          07002 ...): refuse with that code (06098, busy,
+//                          leaves the session unprocessed); "nulo": return
 //                          no answer at all; "curta": accept, but leave the
-//                          answer's time stamp and later fields out
+//                          answer's time stamp and later fields out;
+//                          "perdida": accept the sale, then return no
+//                          answer; "vazia": accept, then answer an empty
+//                          text; "ilegivel": accept, then answer garbage;
+//                          "processando": accept, then answer 06098
+//   SAT_EMULADOR_ESPERA_MS sleep that long before answering a sale or a
+//                          cancellation (after processing it)
+//   SAT_EMULADOR_CONSULTA  how ConsultarNumeroSessao answers: empty, from
+//                          the sessions processed; a number: that code;
+//                          "nulo": no answer
+//   SAT_EMULADOR_EMITIDOS  a file that gets one line per coupon the device
+//                          accepted: "venda|<Id>|<session>" or
+//                          "cancelamento|<Id>|<session>"
 //   SAT_EMULADOR_CANCELAMENTO  a number: refuse cancellations with that code
 //                          (the sales themselves are answered as above)
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
@@ -25,8 +39,11 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <QThread>
 
+#include <mutex>
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define SAT_CALL __stdcall
@@ -50,7 +67,15 @@ struct Estado {
     QString ultimaChave;    // Id of the last accepted sale, empty when none
     QDomDocument ultimaVenda;
     QByteArray resposta; // the answer handed out last; the caller copies it
+    QHash<int, QString> sessoes; // the answer of every session processed
 };
+
+// One command at a time, as the device takes them.
+std::mutex &porta()
+{
+    static std::mutex m;
+    return m;
+}
 
 Estado &estado()
 {
@@ -74,6 +99,24 @@ void registrar(const char *funcao, int sessao, const char *codigo, const char *d
     QByteArray linha = QByteArray(funcao) + '|' + QByteArray::number(sessao) + '|' + QByteArray(codigo ? codigo : "")
         + '|' + QByteArray(dados ? dados : "").toBase64() + '|' + QByteArray(chave ? chave : "") + '\n';
     log.write(linha);
+}
+
+void emitido(const char *tipo, const QString &id, int sessao)
+{
+    const QString caminho = ambiente("SAT_EMULADOR_EMITIDOS");
+    if (caminho.isEmpty())
+        return;
+    QFile f(caminho);
+    if (f.open(QIODevice::Append))
+        f.write(QByteArray(tipo) + '|' + id.toUtf8() + '|' + QByteArray::number(sessao) + '\n');
+}
+
+void esperar()
+{
+    bool ok = false;
+    const int ms = ambiente("SAT_EMULADOR_ESPERA_MS").toInt(&ok);
+    if (ok && ms > 0)
+        QThread::msleep(ulong(ms));
 }
 
 const char *responder(const QString &texto)
@@ -265,6 +308,7 @@ QString emitirVenda(int sessao, const QByteArray &xml)
 
     estado().ultimaChave = id;
     estado().ultimaVenda = doc;
+    emitido("venda", id, sessao);
     const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
     const QString consumidor = textoDe(filho(inf, "dest"), "CPF") + textoDe(filho(inf, "dest"), "CNPJ");
     QStringList campos = {QString::number(sessao), QStringLiteral("06000"), QStringLiteral("0000"),
@@ -318,6 +362,7 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     }
     estado().ultimaChave.clear();
     estado().ultimaVenda = QDomDocument();
+    emitido("cancelamento", id, sessao);
     const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
     QStringList campos = {QString::number(sessao), QStringLiteral("07000"), QStringLiteral("0000"),
                           QStringLiteral("Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado."), QString(),
@@ -329,7 +374,8 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
 }
 
 // The scripted outcome common to every call: nullptr for "no answer", an
-// answer text for a scripted code, or an empty text to go on.
+// answer text for a scripted code, or an empty text to go on. A refusal
+// other than "busy" is a session the device processed.
 bool roteirizado(int sessao, const char **saida)
 {
     const QString r = roteiro();
@@ -340,10 +386,31 @@ bool roteirizado(int sessao, const char **saida)
     bool numero = false;
     const int codigo = r.toInt(&numero);
     if (numero) {
-        *saida = responder(recusa(sessao, codigo));
+        const QString texto = recusa(sessao, codigo);
+        if (codigo != 6098 && codigo != 7098)
+            estado().sessoes.insert(sessao, texto);
+        *saida = responder(texto);
         return true;
     }
     return false;
+}
+
+// What reaches the caller of a command the device processed, after the
+// scripted wait: the answer, or the scripted loss of it.
+const char *entregar(int sessao, const QString &texto)
+{
+    estado().sessoes.insert(sessao, texto);
+    esperar();
+    const QString r = roteiro();
+    if (r == QLatin1String("perdida"))
+        return nullptr;
+    if (r == QLatin1String("vazia"))
+        return responder(QString());
+    if (r == QLatin1String("ilegivel"))
+        return responder(QStringLiteral("\x01\x02 resposta truncada"));
+    if (r == QLatin1String("processando"))
+        return responder(recusa(sessao, 6098));
+    return responder(texto);
 }
 
 } // namespace
@@ -351,18 +418,20 @@ bool roteirizado(int sessao, const char **saida)
 SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                  const char *dadosVenda)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
-        return responder(recusa(numeroSessao, 6001));
-    return responder(emitirVenda(numeroSessao, QByteArray(dadosVenda)));
+        return entregar(numeroSessao, recusa(numeroSessao, 6001));
+    return entregar(numeroSessao, emitirVenda(numeroSessao, QByteArray(dadosVenda)));
 }
 
 SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                     const char *chave, const char *dadosCancelamento)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
@@ -370,14 +439,39 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
     bool numero = false;
     const int recusada = ambiente("SAT_EMULADOR_CANCELAMENTO").toInt(&numero);
     if (numero)
-        return responder(recusa(numeroSessao, recusada));
+        return entregar(numeroSessao, recusa(numeroSessao, recusada));
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
-        return responder(recusa(numeroSessao, 7001));
-    return responder(cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)));
+        return entregar(numeroSessao, recusa(numeroSessao, 7001));
+    return entregar(numeroSessao,
+                    cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)));
+}
+
+// The answer of an earlier session, as the device kept it; "11003" for a
+// session it never processed.
+SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao,
+                                                      int cNumeroDeSessao)
+{
+    std::lock_guard<std::mutex> umPorVez(porta());
+    registrar("ConsultarNumeroSessao", numeroSessao, codigoDeAtivacao, nullptr,
+              QByteArray::number(cNumeroDeSessao).constData());
+    const QString r = ambiente("SAT_EMULADOR_CONSULTA").trimmed();
+    if (r == QLatin1String("nulo"))
+        return nullptr;
+    bool numero = false;
+    const int codigo = r.toInt(&numero);
+    if (numero)
+        return responder(QStringLiteral("%1|%2|Consulta recusada||").arg(numeroSessao).arg(codigo, 5, 10, QLatin1Char('0')));
+    if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
+        return responder(QStringLiteral("%1|11001|Código de ativação inválido||").arg(numeroSessao));
+    const auto achada = estado().sessoes.constFind(cNumeroDeSessao);
+    if (achada == estado().sessoes.constEnd())
+        return responder(QStringLiteral("%1|11003|Sessão não existe||").arg(numeroSessao));
+    return responder(achada.value());
 }
 
 SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
@@ -387,6 +481,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 
 SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
@@ -403,6 +498,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
 
 SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
@@ -414,6 +510,7 @@ SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const cha
 
 SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
 {
+    std::lock_guard<std::mutex> umPorVez(porta());
     registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
