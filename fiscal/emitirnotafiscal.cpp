@@ -100,7 +100,7 @@ Fase faseConsulta(const SatChamada::Resultado &r)
 QString motivoPendente(const SatChamada::Resultado &r)
 {
     if (r.fim == SatChamada::Fim::Esgotou)
-        return QStringLiteral("o SAT não respondeu em %1 segundos").arg(SatChamada::esperaMs() / 1000);
+        return QStringLiteral("o SAT não respondeu em %1 s").arg(SatChamada::esperaMs() / 1000);
     if (r.fim == SatChamada::Fim::Ocupado)
         return QStringLiteral("o SAT ainda está ocupado com a operação anterior");
     if (r.resposta.trimmed().isEmpty())
@@ -228,7 +228,7 @@ void EmitirNotaFiscal::on_pushButton_clicked()
     }
     // A pending coupon was explained on its own; anything else that left the
     // order without its coupon says so, and what to do.
-    if (!ok && !pendente)
+    if (!ok && !pendente && !pedidoAusente)
         Utility::information(this, kTituloCupom,
                              QStringLiteral("Erro na emissão de Cupom Fiscal!!!\nVenda gravada sem cupom fiscal "
                                             "(pedido %1). Resolva o problema indicado e emita o cupom pelo "
@@ -272,6 +272,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
 {
     arquivoGravado = false;
     pendente = false;
+    pedidoAusente = false;
     // The device is never called inside a transaction: the sale is committed
     // first, so that a refused commit cannot leave a coupon without its sale.
     if (Transaction::active()) {
@@ -286,6 +287,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     case Desfecho::Registrado:
         return true;
     case Desfecho::Pendente:
+    case Desfecho::SemRegistro:
         pendente = true;
         return false;
     case Desfecho::Recusado:
@@ -296,7 +298,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     if (xml.isEmpty())
         return false;
     const Desfecho d = enviarVenda(pedido, xml, 1);
-    pendente = d == Desfecho::Pendente;
+    pendente = d == Desfecho::Pendente || d == Desfecho::SemRegistro;
     return d == Desfecho::Registrado;
 }
 
@@ -350,7 +352,8 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::consultar(int pedido, int idTentati
         const Desfecho d = aceitar(pedido, idTentativa, r.resposta);
         if (d == Desfecho::Pendente)
             avisarPendente(pedido, QStringLiteral("a resposta da consulta ao SAT não pôde ser lida"));
-        return d;
+        // Not recorded: told by the record itself, and still pending.
+        return d == Desfecho::SemRegistro ? Desfecho::Pendente : d;
     }
     case Fase::Recusada:
         if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2)) {
@@ -444,13 +447,13 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::aceitar(int pedido, int idTentativa
     QString caminho;
     const Resultado r =
         registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho, idTentativa);
-    if (r == Resultado::SemPedido)
+    if (r == Resultado::SemPedido) {
+        pedidoAusente = true;
         return Desfecho::Recusado;
+    }
     chaveAceita = id;
     arquivoGravado = r == Resultado::Gravado;
-    if (r == Resultado::SemRegistro)
-        return Desfecho::Pendente;
-    return Desfecho::Registrado;
+    return r == Resultado::SemRegistro ? Desfecho::SemRegistro : Desfecho::Registrado;
 }
 
 void EmitirNotaFiscal::avisarPendente(int pedido, const QString &motivo)

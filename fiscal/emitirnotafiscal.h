@@ -109,7 +109,9 @@ private slots:
 private:
     enum class Resultado { Gravado, SemArquivo, SemRegistro, IdInvalido, SemPedido };
     // What became of one call for the order's coupon.
-    enum class Desfecho { Registrado, Recusado, Pendente };
+    // SemRegistro: the device accepted it, but its record could not be
+    // written; the call stays pending, so the next emission records it.
+    enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro };
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
@@ -159,6 +161,7 @@ private:
     QString botaoprt;
     bool emissao = false;
     bool pendente = false;
+    bool pedidoAusente = false; // the order vanished while the device worked
     bool imprimircupom = false;
     bool cmdPrt = true;
     QString chaveAceita;

@@ -165,6 +165,14 @@ void setSatItem(int idPreco, int cstIcms, int csosn, int cstPis, int cstCofins, 
             .arg(ncm));
 }
 
+// The box that ends an emission which left the order without its coupon.
+QString semCupom(int pedido)
+{
+    return QStringLiteral("Erro na emissão de Cupom Fiscal!!!\nVenda gravada sem cupom fiscal (pedido %1). Resolva o "
+                          "problema indicado e emita o cupom pelo detalhe do pedido.")
+        .arg(pedido);
+}
+
 QDomDocument parse(const QString &xml)
 {
     QDomDocument doc;
@@ -293,7 +301,7 @@ void TestCupomFiscal::initTestCase()
 void TestCupomFiscal::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
-                        QStringLiteral("fila_impressao"), QStringLiteral("config")}));
+                        QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"), QStringLiteral("config")}));
     for (int p : {1, 2, 3, 5})
         setSatItem(p, 0, -9999, 1, 1);
     QFile::remove(m_satLog);
@@ -761,7 +769,7 @@ void TestCupomFiscal::missingFiscalDataBuildsNothing()
     QCOMPARE(cupom.MontarXML(1, id), QString());
     MessageRecorder rec;
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+    QCOMPARE(rec.texts(), QStringList{semCupom(id)});
     QVERIFY(chamadas(m_satLog).isEmpty());
 }
 
@@ -889,11 +897,8 @@ void TestCupomFiscal::emissionAnswers_data()
     QTest::addColumn<QByteArray>("roteiro");
     QTest::addColumn<QString>("texto");
     QTest::newRow("6004") << QByteArray("6004") << "06004-Vinculação do AC não confere\nVinculação do AC não confere";
-    QTest::newRow("6098") << QByteArray("6098") << "06098-SAT em processamento. Tente novamente\n"
-                                                  "SAT em processamento. Tente novamente.";
     QTest::newRow("conteúdo") << QByteArray() << "06010-Erro de validação do conteúdo\n"
                                                  "Erro de validação do conteúdo. Rejeição: grupo de imposto do item 1";
-    QTest::newRow("sem resposta") << QByteArray("nulo") << "-SAT-Informe Admin\n";
     QTest::newRow("sem biblioteca") << QByteArray("-") << "-SAT-Informe Admin\n";
 }
 
@@ -913,7 +918,7 @@ void TestCupomFiscal::emissionAnswers()
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(rec.titles(), (QStringList{QStringLiteral("Erro em EnviarDadosVenda"), QStringLiteral("Cupom Fiscal")}));
     QCOMPARE(rec.texts().value(0), texto);
-    QCOMPARE(rec.texts().value(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    QCOMPARE(rec.texts().value(1), semCupom(id));
     QCOMPARE(count("select count(*) from sat_venda"), 0);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
     QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
@@ -1007,14 +1012,19 @@ void TestCupomFiscal::deviceIdReducedToCouponForm()
     qputenv("SAT_EMULADOR_ID", "../../fora");
     MessageRecorder rec;
     emitir(id);
-    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    // The coupon is the order's all the same (a second one would be a second
+    // sale), but its key never becomes a path.
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+    QCOMPARE(scalar("select nomearquivo from sat_venda").toString(), QStringLiteral("../../fora"));
     QVERIFY(!QFile::exists(QDir(dir_cupom).filePath(QStringLiteral("../../fora.xml"))));
     QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
-    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.count(), 1);
     QVERIFY(rec.texts().at(0).contains(QStringLiteral("a chave que devolveu não é válida")));
     QVERIFY(rec.texts().at(0).contains(QStringLiteral("Uma cópia foi guardada em")));
+    QCOMPARE(count("select count(*) from fila_impressao"), 0);
 
     // A stored name that is not a coupon key never becomes a path either.
+    run(QStringLiteral("delete from sat_venda"));
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("../../etc/passwd"), QString(), 1), 1);
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
@@ -1049,12 +1059,21 @@ void TestCupomFiscal::recordRefusedIsReported()
         TestHelpers::RefuseWrites recusa(QStringLiteral("sat_venda"), TestHelpers::RefuseWrites::Insert);
         QCOMPARE(emitir(id), QStringLiteral("tentado"));
     }
-    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.count(), 1);
     QVERIFY(rec.texts().at(0).contains(QStringLiteral("não foi registrado no pedido")));
-    QCOMPARE(rec.texts().at(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    QVERIFY(rec.texts().at(0).contains(QStringLiteral("Não emita outro cupom")));
     // The coupon itself is kept in the coupon folder; nothing is printed.
     QCOMPARE(QDir(dir_cupom).entryList(QDir::Files).size(), 1);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
+    // The call stays pending, so the next emission asks the device and
+    // records that coupon instead of a second one.
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=0").arg(id)), 1);
+    rec.clear();
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+    QCOMPARE(nomes(chamadas(m_satLog)),
+             (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao")}));
+    QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 1);
 }
 
 void TestCupomFiscal::wakeUpOnlyWhenAsked()
@@ -1230,7 +1249,7 @@ void TestCupomFiscal::darumaCloseFails()
     QCOMPARE(rec.titles(), (QStringList{QStringLiteral("encerrar"), QStringLiteral("Cupom Fiscal")}));
     QCOMPARE(rec.texts().at(0), QStringLiteral("Comando de emissão CFe executado com sucesso, falha no envio do "
                                                "xml para backup"));
-    QCOMPARE(rec.texts().at(1), QStringLiteral("Erro na emissão de Cupom Fiscal!!!"));
+    QCOMPARE(rec.texts().at(1), semCupom(id));
     QCOMPARE(count("select count(*) from sat_venda"), 0);
 }
 
@@ -1242,16 +1261,17 @@ void TestCupomFiscal::darumaWithoutLibrary()
     const int id = pedidoPadrao();
     MessageRecorder rec;
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+    QCOMPARE(rec.texts(), QStringList{semCupom(id)});
     QCOMPARE(count("select count(*) from sat_venda"), 0);
 
     // A missing classification opens no coupon at all.
     usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
     run(QStringLiteral("delete from sat_item where id_preco=2"));
     rec.clear();
-    emitir(pedidoPadrao());
+    const int semClassificacao = pedidoPadrao();
+    emitir(semClassificacao);
     QVERIFY(chamadas(m_darumaLog).isEmpty());
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na emissão de Cupom Fiscal!!!")});
+    QCOMPARE(rec.texts(), QStringList{semCupom(semClassificacao)});
 }
 
 void TestCupomFiscal::darumaCancelRecorded()

@@ -1,10 +1,11 @@
 // The coupon where the program's screens meet it, against the SAT emulator:
 // the main dialog loads the library at start and installs the coupon screens,
-// a counter sale finished on the payment dialog gets its coupon inside the
-// sale (a coupon refused before the device is asked undoes the sale, a
-// device refusal leaves the sale recorded, a sale the server refuses after
-// the device accepted its coupon gets that coupon cancelled and no second
-// one), the order detail's F3 opens the coupon dialog that cancels it, and
+// a counter sale finished on the payment dialog gets its coupon once it is
+// committed (a coupon refused before the device is asked undoes the sale, a
+// device refusal leaves the sale recorded, a commit the server refuses never
+// reaches the device), a lost answer on the counter sale and on the table
+// closing leaves one coupon after any number of tries, session numbers never
+// repeat, the order detail's F3 opens the coupon dialog that cancels it, and
 // the fiscal buttons of the main dialog and of the sales screen's panel.
 #include "app/clock.h"
 #include "app/configtags.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -138,8 +140,11 @@ private slots:
     void deviceRefusalKeepsTheSale();
     void printBoxFollowsTheLibrary();
     void orderDetailF3CancelsTheCoupon();
-    void refusedCommitCancelsTheAcceptedCoupon();
-    void refusedCommitAndRefusedCancellationSaySo();
+    void refusedCommitLeavesNoCoupon();
+    void lostAnswerOnTheCounterSaleGivesOneCoupon();
+    void tableClosing_data();
+    void tableClosing();
+    void sessionsNeverRepeatAcrossARefusedSale();
 
     void mainDialogOpensTheSatSettings();
     void panelSatButtonAsksCashierForASupervisor();
@@ -149,6 +154,9 @@ private slots:
 
 private:
     QStringList chamadasSat() const;
+    // The coupons the device accepted: "venda|<Id>|<session>" and
+    // "cancelamento|<Id>|<session>".
+    QStringList emitidos() const;
 
     void venda(Venda &v);
 
@@ -156,11 +164,20 @@ private:
     QTemporaryDir m_dir;
     QString m_sat;
     QString m_log;
+    QString m_emitidos;
 };
 
 QStringList TestCupomVenda::chamadasSat() const
 {
     QFile f(m_log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList TestCupomVenda::emitidos() const
+{
+    QFile f(m_emitidos);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -174,6 +191,8 @@ void TestCupomVenda::initTestCase()
     qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
     m_log = QDir(m_dir.path()).filePath(QStringLiteral("sat.log"));
     qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
+    m_emitidos = QDir(m_dir.path()).filePath(QStringLiteral("emitidos.log"));
+    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
@@ -210,7 +229,8 @@ void TestCupomVenda::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"),
                         QStringLiteral("formapagto"), QStringLiteral("fila_impressao"), QStringLiteral("sat_venda"),
-                        QStringLiteral("fechamentocaixa"), QStringLiteral("config")}));
+                        QStringLiteral("sat_tentativa"), QStringLiteral("mesa"), QStringLiteral("fechamentocaixa"),
+                        QStringLiteral("config")}));
     run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
             .arg(kUser)
             .arg(kT));
@@ -225,7 +245,9 @@ void TestCupomVenda::init()
     QCOMPARE(libsat, 2);
     qunsetenv("SAT_EMULADOR_RESPOSTA");
     qunsetenv("SAT_EMULADOR_CANCELAMENTO");
+    qunsetenv("SAT_EMULADOR_CONSULTA");
     QFile::remove(m_log);
+    QFile::remove(m_emitidos);
     Clock::set(kNow);
     user_id = kUser;
     user_tipo = Role::Caixa;
@@ -404,7 +426,7 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
     QCOMPARE(count("select count(*) from fila_impressao where pedido=801 and tipo=2"), 1);
 }
 
-void TestCupomVenda::refusedCommitCancelsTheAcceptedCoupon()
+void TestCupomVenda::refusedCommitLeavesNoCoupon()
 {
     MessageRecorder messages;
     PrinterForTheSale printer;
@@ -415,54 +437,180 @@ void TestCupomVenda::refusedCommitCancelsTheAcceptedCoupon()
         payByCheque();
         press(v);
     }
-    // One coupon asked for, and that one cancelled: no second attempt.
-    QStringList chamadas = chamadasSat();
-    QCOMPARE(chamadas.filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    const QStringList cancelamentos = chamadas.filter(QStringLiteral("CancelarUltimaVenda|"));
-    QCOMPARE(cancelamentos.size(), 1);
-    const QString chave = cancelamentos.first().section(QLatin1Char('|'), 4);
-    QVERIFY(EmitirNotaFiscal::idCupomValido(chave));
-    QVERIFY(messages.sawText(QStringLiteral("O cupom fiscal %1 emitido para esta venda foi cancelado no SAT.").arg(chave)));
-    QVERIFY(!messages.texts().contains(QStringLiteral("Falha ao gravar pedido!!!")));
-    // Nothing of the sale is kept; the cart waits for another try.
+    // The coupon follows the commit: a refused commit never reached the
+    // device, so no coupon is left without its sale.
+    QVERIFY(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).isEmpty());
+    // (Every try was refused; the last found the cart unreadable on the
+    // connection opened again.)
+    QVERIFY(messages.sawText(QStringLiteral("Nada foi gravado; o carrinho foi recarregado.")));
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count("select count(*) from sat_tentativa"), 0);
     QCOMPARE(count("select count(*) from cart"), 2);
-    // The coupon and its cancellation stay in the coupon folder.
-    QCOMPARE(QDir(dir_cupom).entryList(QDir::Files).size(), 2);
-    QVERIFY(QFile::exists(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"))));
+    QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
 
     // The next try (on a new connection: the screen reads its cart again)
-    // emits a new coupon for the order it writes.
-    QFile::remove(m_log);
+    // emits the one coupon of the order it writes.
     messages.clear();
     showCart(v);
     payByCheque();
     press(v);
     QCOMPARE(count("select count(*) from pedido"), 1);
     QCOMPARE(count("select count(*) from sat_venda"), 1);
-    QVERIFY(scalar("select nomearquivo from sat_venda").toString() != chave);
+    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(emitidos().size(), 1);
 }
 
-void TestCupomVenda::refusedCommitAndRefusedCancellationSaySo()
+void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
+{
+    // The device accepts the sale and the answer is lost; nor does it answer
+    // the query about that session for a while.
+    MessageRecorder messages;
+    qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    Venda v(nullptr);
+    venda(v);
+    payByCheque();
+    press(v);
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    // The sale is kept, the coupon pending, and the operator told so.
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    const int pedido = scalar("select id_pedido from pedido").toInt();
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=0").arg(pedido)), 1);
+    QVERIFY(messages.sawText(QStringLiteral("Cupom pendente: a consulta ao SAT não teve resposta")));
+    QVERIFY(!messages.sawText(QStringLiteral("Erro na emissão de Cupom Fiscal!!!")));
+
+    // Any number of tries while the device still gives no answer: no
+    // second sale is sent.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, 110, QStringLiteral("balcao1:caixa01"), true,
+                                               QString(), false));
+    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(chamadasSat().filter(QStringLiteral("ConsultarNumeroSessao|")).size(), 4);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+
+    // The device answers again: the coupon it accepted is recorded and its
+    // extract printed, without a second one.
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    messages.clear();
+    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, 110, QStringLiteral("balcao1:caixa01"), true, QString(),
+                                           false));
+    QVERIFY(messages.sawText(QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1").arg(pedido)));
+    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(pedido)), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(pedido)), 1);
+    QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
+    const QStringList aceitos = emitidos();
+    QCOMPARE(aceitos.size(), 1);
+    QCOMPARE(aceitos.first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+}
+
+void TestCupomVenda::tableClosing_data()
+{
+    QTest::addColumn<bool>("commitRecusado");
+    QTest::newRow("resposta perdida") << false;
+    QTest::newRow("commit recusado") << true;
+}
+
+void TestCupomVenda::tableClosing()
+{
+    // The table's bill is closed on the payment dialog with the program's own
+    // emitter, as the sales screen sets it.
+    QFETCH(bool, commitRecusado);
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::criarMesa(nullptr, 31));
+    const int idMesa = QueryUtility::checkMesa(31);
+    QVERIFY(QueryUtility::updateMesa(idMesa, 2));
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    run(QStringLiteral("update pedido set total=30, status=1 where id_pedido=%1").arg(pedido));
+    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
+                       "values (%1, 1, 100, 1, 30, 1)")
+            .arg(pedido));
+    QSqlQueryModel mesas;
+    auto fechar = [&mesas] {
+        if (!QueryUtility::LerMesasAbertas(nullptr, &mesas, 0))
+            QFAIL("mesas abertas não lidas");
+        FechamentoConta f(nullptr);
+        f.SetValues(0, &mesas, 0, 0, 0, QString(), true);
+        f.setEmissorCupomFiscal([](int idPedido, float valor, const QString &printer, bool imprimir,
+                                   const QString &cpf) {
+            return EmitirNotaFiscal::emitirDireto(nullptr, idPedido, valor, printer, imprimir, cpf, true);
+        });
+        auto *combo = f.findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        combo->setCurrentIndex(combo->findData(Pagto::Cheque));
+        QMetaObject::invokeMethod(&f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+        TestHelpers::click(&f, "pushButton_fecharconta");
+    };
+
+    if (commitRecusado) {
+        {
+            TestHelpers::RefuseWrites recusa(QStringLiteral("formapagto"), TestHelpers::RefuseWrites::Insert);
+            fechar();
+        }
+        // Nothing reached the device: the bill is still open, with no coupon.
+        QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
+        QVERIFY(chamadasSat().isEmpty());
+        QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 0);
+        fechar();
+    } else {
+        qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+        fechar();
+        qunsetenv("SAT_EMULADOR_RESPOSTA");
+        // The bill is closed; its coupon pending.
+        QVERIFY(messages.sawText(QStringLiteral("Cupom pendente")));
+        QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 1);
+        QCOMPARE(count("select count(*) from sat_venda"), 0);
+        for (int i = 0; i < 2; ++i)
+            EmitirNotaFiscal::emitirDireto(nullptr, pedido, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
+                                           false);
+        QCOMPARE(count("select count(*) from sat_venda"), 0);
+        qunsetenv("SAT_EMULADOR_CONSULTA");
+        EmitirNotaFiscal::emitirDireto(nullptr, pedido, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
+                                       false);
+    }
+    // One coupon at the device, and it is the order's.
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 1);
+    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(emitidos().size(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(pedido)), 1);
+    QCOMPARE(emitidos().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+}
+
+void TestCupomVenda::sessionsNeverRepeatAcrossARefusedSale()
 {
     MessageRecorder messages;
-    qputenv("SAT_EMULADOR_CANCELAMENTO", "7006");
     PrinterForTheSale printer;
     Venda v(nullptr);
+    // A sale the device refuses, a sale whose commit is refused, then two
+    // sales the device accepts.
+    qputenv("SAT_EMULADOR_RESPOSTA", "6004");
+    venda(v);
+    payByCheque();
+    press(v);
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
     venda(v);
     {
         KillOnPrintJob kill;
         payByCheque();
         press(v);
     }
-    const QStringList chamadas = chamadasSat();
-    QCOMPARE(chamadas.filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    QCOMPARE(chamadas.filter(QStringLiteral("CancelarUltimaVenda|")).size(), 1);
-    QVERIFY(messages.sawText(QStringLiteral("mas o SAT não aceitou o cancelamento")));
-    QVERIFY(messages.sawText(QStringLiteral("Cancele este cupom no SAT antes de finalizar a venda de novo.")));
-    QCOMPARE(count("select count(*) from pedido"), 0);
-    QCOMPARE(count("select count(*) from cart"), 2);
+    showCart(v);
+    payByCheque();
+    press(v);
+    venda(v);
+    payByCheque();
+    press(v);
+    QStringList sessoes;
+    for (const QString &c : chamadasSat())
+        sessoes << c.section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(sessoes.size(), 3);
+    QCOMPARE(QSet<QString>(sessoes.begin(), sessoes.end()).size(), sessoes.size());
+    // The counter kept every number it handed out.
+    QCOMPARE(scalar(QStringLiteral("select numero from sat_sessao where hostname='%1'").arg(kHost)).toString(),
+             sessoes.last());
+    QCOMPARE(emitidos().size(), 2);
 }
 
 void TestCupomVenda::mainDialogOpensTheSatSettings()

@@ -574,25 +574,47 @@ void TestFechamento::tableFiscalCoupon()
     MessageRecorder rec;
     libsat = 1;
     addTable(21, 1, 30);
-    addTable(22, 1, 0);
+    addTable(22, 1, 25);
+    addTable(23, 1, 0);
     QList<int> asked;
-    auto emissor = [&asked](bool attempted) {
-        return [&asked, attempted](int pedido, float, const QString &printer, bool, const QString &) {
+    // The coupon is asked for once the closing is committed: the order is
+    // finished and no transaction is open when the emitter runs.
+    bool afterCommit = true;
+    auto emissor = [&asked, &afterCommit](bool attempted) {
+        return [&asked, &afterCommit, attempted](int pedido, float, const QString &printer, bool, const QString &) {
             asked << pedido;
+            afterCommit = afterCommit && !Transaction::active()
+                && count(QString("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)) == 1;
             return attempted && printer.startsWith(QLatin1String("caixa1:"));
         };
     };
     {
-        // The emission refused by its own checks: nothing is kept.
+        // The device busy with another coupon refuses this one before
+        // anything is written: the bill stays open and the device is not asked.
+        satBusy = true;
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.setEmissorCupomFiscal(emissor(true));
+        chooseMode(d, Pagto::Cheque);
+        click(&d, "pushButton_fecharconta");
+        satBusy = false;
+        QVERIFY(rec.sawText("SAT Ocupado!"));
+        QCOMPARE(asked.size(), 0);
+        QVERIFY(!d.LeStatusConta());
+        QCOMPARE(count("select count(*) from formapagto"), 0);
+        QCOMPARE(count("select count(*) from pedido where status=16"), 0);
+    }
+    {
+        // The device refused or did not answer: the bill is closed all the
+        // same (the emitter tells the operator about the coupon).
         FechamentoConta d(nullptr);
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(false));
         chooseMode(d, Pagto::Cheque);
         click(&d, "pushButton_fecharconta");
         QCOMPARE(asked.size(), 1);
-        QVERIFY(!d.LeStatusConta());
-        QCOMPARE(count("select count(*) from formapagto"), 0);
-        QCOMPARE(count("select count(*) from pedido where status=16"), 0);
+        QVERIFY(d.LeStatusConta());
+        QCOMPARE(count("select count(*) from pedido where status=16"), 1);
     }
     {
         FechamentoConta d(nullptr);
@@ -603,6 +625,7 @@ void TestFechamento::tableFiscalCoupon()
         QCOMPARE(asked.size(), 2);
         QVERIFY(d.LeStatusConta());
     }
+    QVERIFY(afterCommit);
     {
         // A bill of 0 asks for no coupon.
         FechamentoConta d(nullptr);

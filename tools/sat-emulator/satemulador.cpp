@@ -420,6 +420,8 @@ SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *c
 {
     std::lock_guard<std::mutex> umPorVez(porta());
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
+    // A number used again stands for this command only.
+    estado().sessoes.remove(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
@@ -433,6 +435,7 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
 {
     std::lock_guard<std::mutex> umPorVez(porta());
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
+    estado().sessoes.remove(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;

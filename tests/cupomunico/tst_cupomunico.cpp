@@ -1,0 +1,434 @@
+// One coupon per sale whatever the SAT does, against the device emulator:
+// every answer that leaves the sale's fate unknown (lost, empty, unreadable,
+// "06098", a wait run out) keeps the call pending and asks the device about
+// its session before anything new is sent; the device call runs off the
+// screen's thread; session numbers are counted in a commit of their own;
+// and a coupon whose order is gone is cancelled.
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satchamada.h"
+#include "fiscal/satlibrary.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
+namespace {
+const QString kHost = QStringLiteral("pdv1");
+const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
+const QString kPrt = QStringLiteral("caixa1:pdv1");
+const QString kCodigo = QStringLiteral("87654321");
+
+QStringList linhas(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A pizza of 40 and two drinks of 8.
+int novoPedido()
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, obsfinal) "
+                             "values (56, 0, 0, 1, 16, :h, '', '')"));
+    q.bindValue(QStringLiteral(":h"), kNow.toSecsSinceEpoch() - 600);
+    if (!q.exec())
+        return 0;
+    const int id = q.lastInsertId().toInt();
+    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
+                       "(%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
+            .arg(id));
+    return id;
+}
+} // namespace
+
+class TestCupomUnico : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void uncertainAnswers_data();
+    void uncertainAnswers();
+    void retriesWhilePendingSendNothing();
+    void waitRunOutIsPending();
+    void screenKeepsPaintingWhileTheDeviceWorks();
+    void sessionsTakenInTheirOwnCommit();
+    void pendingOnAnotherWorkstation();
+    void orderGoneCancelsTheCoupon_data();
+    void orderGoneCancelsTheCoupon();
+    void cancellationSettlesThePendingCoupon();
+
+private:
+    QString emitir(int id);
+    QStringList funcoes() const;
+
+    TestDatabase m_db;
+    QTemporaryDir m_tmp;
+    QString m_log, m_emitidos;
+};
+
+void TestCupomUnico::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tmp.isValid());
+    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    Clock::set(kNow);
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    m_log = m_tmp.filePath(QStringLiteral("sat.log"));
+    m_emitidos = m_tmp.filePath(QStringLiteral("emitidos.log"));
+    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
+    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    const QString pasta = m_tmp.filePath(QStringLiteral("sat"));
+    QDir().mkpath(pasta);
+    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), pasta + QStringLiteral("/libsat.so")));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "delete from loja;\n"
+        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '61099008000141', "
+        "'111222333444', '', 0);\n"
+        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
+        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA', '1'), (2, 1, 'REFRI', '1');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), (2, 2, 1, '102', 8);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2);\n"
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
+        "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
+        "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
+        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
+        "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+}
+
+void TestCupomUnico::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+                        QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
+    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS",
+                          "SAT_EMULADOR_CANCELAMENTO"})
+        qunsetenv(v);
+    QFile::remove(m_log);
+    QFile::remove(m_emitidos);
+    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
+    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
+    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
+    biblioteca().setFileName(QString());
+    QVERIFY(Utility::LoadLibSat());
+    QCOMPARE(libsat, 2);
+    satXML = QStringLiteral("0.08");
+    satModo = QStringLiteral("PRODUCAO");
+    satBusy = false;
+    modoSpooler = 0;
+    hostname = kHost;
+}
+
+void TestCupomUnico::cleanup()
+{
+    // A call left inside the emulator finishes before the next test.
+    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 10000);
+    satBusy = false;
+}
+
+QString TestCupomUnico::emitir(int id)
+{
+    EmitirNotaFiscal cupom(nullptr);
+    cupom.SetValues(id, 56, kPrt, true, QString(), true, false);
+    if (cupom.LerPendente())
+        return QStringLiteral("pendente");
+    return count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)) % 2 == 1
+        ? QStringLiteral("emitido")
+        : QStringLiteral("sem cupom");
+}
+
+QStringList TestCupomUnico::funcoes() const
+{
+    QStringList out;
+    for (const QString &l : linhas(m_log))
+        out << l.section(QLatin1Char('|'), 0, 0);
+    return out;
+}
+
+void TestCupomUnico::uncertainAnswers_data()
+{
+    QTest::addColumn<QByteArray>("resposta");
+    QTest::addColumn<QByteArray>("consulta");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<QStringList>("chamadas");
+    QTest::addColumn<int>("cuponsNoSat");
+    QTest::addColumn<QString>("aviso");
+    const QString venda = QStringLiteral("EnviarDadosVenda");
+    const QString consulta = QStringLiteral("ConsultarNumeroSessao");
+    // Accepted, then the answer is lost: the query finds the coupon.
+    QTest::newRow("sem resposta") << QByteArray("perdida") << QByteArray() << "emitido"
+                                  << QStringList{venda, consulta} << 1 << QString();
+    QTest::newRow("resposta vazia") << QByteArray("vazia") << QByteArray() << "emitido"
+                                    << QStringList{venda, consulta} << 1 << QString();
+    QTest::newRow("resposta ilegível") << QByteArray("ilegivel") << QByteArray() << "emitido"
+                                       << QStringList{venda, consulta} << 1 << QString();
+    // "06098" after the device took the sale all the same.
+    QTest::newRow("06098 processada") << QByteArray("processando") << QByteArray() << "emitido"
+                                      << QStringList{venda, consulta} << 1 << QString();
+    // "06098" for a sale never processed: asked again once, never more.
+    QTest::newRow("06098 nunca processada")
+        << QByteArray("06098") << QByteArray() << "sem cupom" << QStringList{venda, consulta, venda, consulta} << 0
+        << "O SAT não processou o cupom fiscal do pedido";
+    // The query gets no answer either: the call stays pending.
+    QTest::newRow("consulta sem resposta") << QByteArray("perdida") << QByteArray("nulo") << "pendente"
+                                           << QStringList{venda, consulta} << 1
+                                           << "Cupom pendente: a consulta ao SAT não teve resposta";
+    QTest::newRow("consulta em processamento") << QByteArray("perdida") << QByteArray("11098") << "pendente"
+                                               << QStringList{venda, consulta} << 1 << "Cupom pendente";
+}
+
+void TestCupomUnico::uncertainAnswers()
+{
+    QFETCH(QByteArray, resposta);
+    QFETCH(QByteArray, consulta);
+    QFETCH(QString, fim);
+    QFETCH(QStringList, chamadas);
+    QFETCH(int, cuponsNoSat);
+    QFETCH(QString, aviso);
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 2); // a short pause after "06098"
+    qputenv("SAT_EMULADOR_RESPOSTA", resposta);
+    if (!consulta.isEmpty())
+        qputenv("SAT_EMULADOR_CONSULTA", consulta);
+    const int id = novoPedido();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), fim);
+    QCOMPARE(funcoes(), chamadas);
+    QCOMPARE(linhas(m_emitidos).size(), cuponsNoSat);
+    if (aviso.isEmpty())
+        QCOMPARE(rec.count(), 0);
+    else
+        QVERIFY2(rec.sawText(aviso), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    if (fim == QLatin1String("emitido")) {
+        // The coupon the device accepted, stored, recorded and queued.
+        const QString chave = scalar("select nomearquivo from sat_venda").toString();
+        QCOMPARE(linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1), chave);
+        QVERIFY(QFile::exists(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"))));
+        QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 1);
+        QCOMPARE(count("select count(*) from sat_tentativa where estado=1"), 1);
+    }
+    QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), fim == QLatin1String("pendente") ? 1 : 0);
+    // Every call had a number of its own.
+    QStringList sessoes;
+    for (const QString &l : linhas(m_log))
+        sessoes << l.section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(QSet<QString>(sessoes.begin(), sessoes.end()).size(), sessoes.size());
+}
+
+void TestCupomUnico::retriesWhilePendingSendNothing()
+{
+    qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    const int id = novoPedido();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    // The order says so.
+    {
+        EmitirNotaFiscal cupom(nullptr);
+        cupom.SetValues(id, 56, kPrt, true, QString(), false, false);
+        QCOMPARE(cupom.findChild<QLabel *>(QStringLiteral("label_status"))->text(),
+                 QStringLiteral("Status do Cupom: PENDENTE!"));
+        QVERIFY(cupom.findChild<QPushButton *>(QStringLiteral("pushButton"))->isEnabled());
+    }
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    QCOMPARE(funcoes().count(QStringLiteral("EnviarDadosVenda")), 1);
+    QCOMPARE(funcoes().count(QStringLiteral("ConsultarNumeroSessao")), 6);
+
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    rec.clear();
+    QCOMPARE(emitir(id), QStringLiteral("emitido"));
+    QVERIFY(rec.sawText(QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1").arg(id)));
+    // Settled: a further press finds the coupon and asks nothing.
+    QCOMPARE(emitir(id), QStringLiteral("emitido"));
+    QCOMPARE(funcoes().count(QStringLiteral("EnviarDadosVenda")), 1);
+    QCOMPARE(linhas(m_emitidos).size(), 1);
+    QCOMPARE(count("select count(*) from sat_venda"), 1);
+}
+
+void TestCupomUnico::waitRunOutIsPending()
+{
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
+    qputenv("SAT_EMULADOR_ESPERA_MS", "2500");
+    const int id = novoPedido();
+    MessageRecorder rec;
+    QElapsedTimer relogio;
+    relogio.start();
+    QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    // The wait, not the device, ended the call.
+    QVERIFY2(relogio.elapsed() < 2200, qPrintable(QString::number(relogio.elapsed())));
+    QVERIFY(rec.sawText(QStringLiteral("Cupom pendente: o SAT não respondeu em 1 s")));
+    QVERIFY(SatChamada::emCurso());
+
+    // A press while the call is still inside the device sends nothing.
+    rec.clear();
+    QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
+
+    // Once the device is done, the next press records the coupon it accepted.
+    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 5000);
+    qunsetenv("SAT_EMULADOR_ESPERA_MS");
+    QCOMPARE(emitir(id), QStringLiteral("emitido"));
+    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao")}));
+    QCOMPARE(linhas(m_emitidos).size(), 1);
+}
+
+void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
+{
+    qputenv("SAT_EMULADOR_ESPERA_MS", "1500");
+    const int id = novoPedido();
+    MessageRecorder rec;
+    // The screen's event loop: the longest gap between two ticks.
+    QElapsedTimer entreTiques;
+    qint64 maiorIntervalo = 0;
+    QTimer tique;
+    tique.setInterval(10);
+    connect(&tique, &QTimer::timeout, this, [&] {
+        maiorIntervalo = qMax(maiorIntervalo, entreTiques.restart());
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    entreTiques.start();
+    tique.start();
+    const QString fim = emitir(id);
+    tique.stop();
+    QCOMPARE(fim, QStringLiteral("emitido"));
+    QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
+    QVERIFY2(maiorIntervalo < 250, qPrintable(QString::number(maiorIntervalo)));
+}
+
+void TestCupomUnico::sessionsTakenInTheirOwnCommit()
+{
+    const int id = novoPedido();
+    // Inside a transaction no number is taken and the device is not called:
+    // the number would roll back with it.
+    {
+        Transaction t;
+        QVERIFY(t.ok());
+        int tentativa = 0;
+        QCOMPARE(QueryUtility::ReservarSessaoSAT(kHost, id, &tentativa), -1);
+        MessageRecorder rec;
+        QCOMPARE(emitir(id), QStringLiteral("sem cupom"));
+        QVERIFY(rec.sawText(QStringLiteral("a venda ainda não estava gravada")));
+        t.rollback();
+    }
+    QVERIFY(funcoes().isEmpty());
+
+    // Numbers count on from the last one taken.
+    int tentativa = 0;
+    const int antes = QueryUtility::ReservarSessaoSAT(kHost, id, &tentativa);
+    QVERIFY(antes > 0);
+    QVERIFY(QueryUtility::ResolverTentativaSAT(tentativa, 2));
+    // Refused sales and an accepted one: numbers never repeat.
+    MessageRecorder rec;
+    qputenv("SAT_EMULADOR_RESPOSTA", "6004");
+    QCOMPARE(emitir(id), QStringLiteral("sem cupom"));
+    QCOMPARE(emitir(id), QStringLiteral("sem cupom"));
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    QCOMPARE(emitir(id), QStringLiteral("emitido"));
+    QStringList sessoes;
+    for (const QString &l : linhas(m_log))
+        sessoes << l.section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(sessoes, (QStringList{QString::number(antes + 1), QString::number(antes + 2),
+                                    QString::number(antes + 3)}));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=2").arg(id)), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=1").arg(id)), 1);
+}
+
+void TestCupomUnico::pendingOnAnotherWorkstation()
+{
+    const int id = novoPedido();
+    int tentativa = 0;
+    QVERIFY(QueryUtility::ReservarSessaoSAT(QStringLiteral("pdv2"), id, &tentativa) > 0);
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    QVERIFY(rec.sawText(QStringLiteral("foi pedido ao SAT da estação pdv2")));
+    QVERIFY(funcoes().isEmpty());
+}
+
+void TestCupomUnico::orderGoneCancelsTheCoupon_data()
+{
+    QTest::addColumn<QByteArray>("cancelamento");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("cancelado") << QByteArray() << "foi cancelado no SAT";
+    QTest::newRow("cancelamento recusado") << QByteArray("7006") << "não pôde ser cancelado";
+}
+
+void TestCupomUnico::orderGoneCancelsTheCoupon()
+{
+    // The order is removed elsewhere while the device works on its coupon.
+    QFETCH(QByteArray, cancelamento);
+    QFETCH(QString, aviso);
+    if (!cancelamento.isEmpty())
+        qputenv("SAT_EMULADOR_CANCELAMENTO", cancelamento);
+    qputenv("SAT_EMULADOR_ESPERA_MS", "800");
+    const int id = novoPedido();
+    QTimer::singleShot(200, this, [id] { run(QStringLiteral("delete from pedido where id_pedido=%1").arg(id)); });
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("sem cupom"));
+    QVERIFY2(rec.sawText(aviso), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+    const QStringList cupons = linhas(m_emitidos);
+    const QString chave = cupons.value(0).section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("CancelarUltimaVenda")}));
+    QCOMPARE(linhas(m_log).last().section(QLatin1Char('|'), 4, 4), chave);
+    QCOMPARE(cupons.size(), cancelamento.isEmpty() ? 2 : 1);
+    QVERIFY(rec.sawText(chave));
+}
+
+void TestCupomUnico::cancellationSettlesThePendingCoupon()
+{
+    // The coupon of an order is pending when the operator cancels it: the
+    // device is asked first, and the coupon it had accepted is the one cancelled.
+    qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    const int id = novoPedido();
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("pendente"));
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 56, kPrt, QString()), 0);
+    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao"),
+                                     QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("CancelarUltimaVenda")}));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 0);
+    QCOMPARE(linhas(m_emitidos).size(), 2);
+}
+
+QTEST_MAIN(TestCupomUnico)
+#include "tst_cupomunico.moc"
