@@ -62,7 +62,10 @@ bool esperar(const std::function<bool()> &pronto, int esperaMs, const QString &a
         }
     });
     verificar.start();
-    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    // The screens keep painting and their timers run; what the operator
+    // types or clicks meanwhile waits for the answer, so that nothing is
+    // started twice from under the call.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     verificar.stop();
     return pronto();
 }

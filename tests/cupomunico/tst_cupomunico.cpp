@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlQuery>
@@ -321,6 +323,20 @@ void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
     connect(&tique, &QTimer::timeout, this, [&] {
         maiorIntervalo = qMax(maiorIntervalo, entreTiques.restart());
     });
+    // Meanwhile the progress window says what the program waits for. (With
+    // GESTAO_SCREENSHOTS set to a folder it is saved there.)
+    QString aviso;
+    QTimer::singleShot(800, this, [&aviso] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *p = qobject_cast<QProgressDialog *>(w);
+            if (!p || !p->isVisible())
+                continue;
+            aviso = p->labelText();
+            const QString pasta = qEnvironmentVariable("GESTAO_SCREENSHOTS");
+            if (!pasta.isEmpty())
+                p->grab().save(QDir(pasta).filePath(QStringLiteral("sat-progresso.png")));
+        }
+    });
     QElapsedTimer relogio;
     relogio.start();
     entreTiques.start();
@@ -328,6 +344,10 @@ void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
     const QString fim = emitir(id);
     tique.stop();
     QCOMPARE(fim, QStringLiteral("emitido"));
+    QVERIFY2(aviso.startsWith(QStringLiteral("Emitindo o cupom fiscal do pedido")), qPrintable(aviso));
+    // Gone with the answer.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(w) || !w->isVisible());
     QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
     QVERIFY2(maiorIntervalo < 250, qPrintable(QString::number(maiorIntervalo)));
 }
