@@ -293,6 +293,8 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     case Desfecho::Recusado:
         break;
     }
+    if (pedidoAusente)
+        return false;
 
     const QString xml = satXML == QLatin1String("0.07") ? MontarXML(1, pedido) : MontarXML_008(1, pedido);
     if (xml.isEmpty())
@@ -324,6 +326,8 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido)
             return Desfecho::Pendente;
         }
         const Desfecho d = consultar(pedido, t.id, t.sessao);
+        if (pedidoAusente)
+            return Desfecho::Recusado;
         if (d != Desfecho::Recusado) {
             if (d == Desfecho::Registrado)
                 Utility::information(this, kTituloCupom,
@@ -428,6 +432,8 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
     }
     const Desfecho d = consultar(pedido, idTentativa, sessao);
     // A session the device never processed is safe to send again, once.
+    if (d == Desfecho::Recusado && pedidoAusente)
+        return d;
     if (d == Desfecho::Recusado && reenvios > 0)
         return enviarVenda(pedido, xml, reenvios - 1);
     if (d == Desfecho::Recusado)
