@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/transaction.h"
 #include "online/ifoodrequests.h"
 #include "orders/confeccao.h"
 #include "orders/pedidoonline.h"
@@ -142,6 +143,7 @@ private slots:
     void serviceTableOrderMerged();
     void serviceTableMustExist();
     void serviceRefusalKeepsAcceptance();
+    void couponAfterTheAcceptanceIsCommitted();
     void integrationErrors_data();
     void integrationErrors();
     void otherRoleCannotAccept();
@@ -505,6 +507,51 @@ void TestPedidoOnline::serviceTableMustExist()
     }
     QCOMPARE(orderStatus(610), 128);
     QVERIFY(m_servico.requests().isEmpty());
+}
+
+void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()
+{
+    // The coupon is asked for once the acceptance is committed: the device
+    // is never called inside its transaction, and a refused acceptance never
+    // reaches it.
+    libsat = 2;
+    NumVias = 1;
+    addOrder(630, 128, QStringLiteral("MOXARO"), QStringLiteral("893"));
+    QList<int> pedidos;
+    bool foraDaTransacao = true;
+    int statusNaEmissao = 0;
+    PedidoOnline::setEmissorCupom([&](Login *, int pedido, float, const QString &, const QString &) {
+        pedidos << pedido;
+        foraDaTransacao = foraDaTransacao && !Transaction::active();
+        statusNaEmissao = orderStatus(pedido);
+        return true;
+    });
+    MessageRecorder rec;
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 630));
+        child<QPushButton>(&d, "pushButton")->click();
+    }
+    QCOMPARE(pedidos, QList<int>{630});
+    QVERIFY(foraDaTransacao);
+    QCOMPARE(statusNaEmissao, orderStatus(630));
+    QVERIFY(statusNaEmissao != 128);
+    // The ticket follows the coupon.
+    QVERIFY(scalar("select count(*) from fila_impressao where pedido=630").toInt() > 0);
+
+    addOrder(631, 128, QStringLiteral("MOXARO"), QStringLiteral("894"));
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("pedido"), TestHelpers::RefuseWrites::Update);
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 631));
+        child<QPushButton>(&d, "pushButton")->click();
+    }
+    QCOMPARE(orderStatus(631), 128);
+    QCOMPARE(pedidos, QList<int>{630});
+    PedidoOnline::setEmissorCupom({});
+    libsat = 0;
 }
 
 void TestPedidoOnline::serviceRefusalKeepsAcceptance()
