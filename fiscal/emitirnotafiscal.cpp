@@ -228,7 +228,7 @@ void EmitirNotaFiscal::on_pushButton_clicked()
     }
     // A pending coupon was explained on its own; anything else that left the
     // order without its coupon says so, and what to do.
-    if (!ok && !pendente && !pedidoAusente)
+    if (!ok && !pendente && !avisado)
         Utility::information(this, kTituloCupom,
                              QStringLiteral("Erro na emissão de Cupom Fiscal!!!\nVenda gravada sem cupom fiscal "
                                             "(pedido %1). Resolva o problema indicado e emita o cupom pelo "
@@ -273,6 +273,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     arquivoGravado = false;
     pendente = false;
     pedidoAusente = false;
+    avisado = false;
     // The device is never called inside a transaction: the sale is committed
     // first, so that a refused commit cannot leave a coupon without its sale.
     if (Transaction::active()) {
@@ -281,6 +282,7 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
                           QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: a venda ainda não estava "
                                          "gravada.")
                               .arg(pedido));
+        avisado = true;
         return false;
     }
     switch (resolverPendentes(pedido)) {
@@ -455,6 +457,7 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::aceitar(int pedido, int idTentativa
         registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho, idTentativa);
     if (r == Resultado::SemPedido) {
         pedidoAusente = true;
+        avisado = true;
         return Desfecho::Recusado;
     }
     chaveAceita = id;

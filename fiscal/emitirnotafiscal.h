@@ -162,6 +162,7 @@ private:
     bool emissao = false;
     bool pendente = false;
     bool pedidoAusente = false; // the order vanished while the device worked
+    bool avisado = false;       // the operator was told all there is to tell
     bool imprimircupom = false;
     bool cmdPrt = true;
     QString chaveAceita;
