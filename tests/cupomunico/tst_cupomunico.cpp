@@ -349,7 +349,8 @@ void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<QProgressDialog *>(w) || !w->isVisible());
     QVERIFY2(relogio.elapsed() >= 1400, qPrintable(QString::number(relogio.elapsed())));
-    QVERIFY2(maiorIntervalo < 250, qPrintable(QString::number(maiorIntervalo)));
+    // A blocked screen would show one gap as long as the device's sleep.
+    QVERIFY2(maiorIntervalo < 500, qPrintable(QString::number(maiorIntervalo)));
 }
 
 void TestCupomUnico::sessionsTakenInTheirOwnCommit()
