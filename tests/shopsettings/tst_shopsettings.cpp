@@ -175,7 +175,7 @@ void TestShopSettings::insertLoja(int cfg, int mesas, const QString &site, const
         "insert into loja (nome, endereco, numero, bairro, cidade, estado, cep, fone, inscrest, cnpj, site, facebook, "
         "config, hora_abertura, inscrmunicipal, qte_mesas, imprimecupom, numvias, taxaextra_condo, taxa_servico, "
         "coord, valcouvert, ligacouvert) values ('Pizzaria Bella', 'Rua das Flores', '100', 'Centro', 'Campinas', "
-        "'SP', '13010000', '3232-0000', '111', '222', :site, :facebook, :config, '18:30', '333', :mesas, 0, 2, "
+        "'SP', '13010000', '3232-0000', '111', '11222333000181', :site, :facebook, :config, '18:30', '333', :mesas, 0, 2, "
         "1.5, 10, '-22.9,-47.06', '5.00', 1)"));
     q.bindValue(QStringLiteral(":site"), site);
     q.bindValue(QStringLiteral(":facebook"), facebook);
@@ -236,7 +236,7 @@ void TestShopSettings::recordSavedAndReadBack()
 
         child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Pizzaria Bella Napoli"));
         child<QTextEdit>(&dlg, "textEdit_fone")->setPlainText(QStringLiteral("3232-0000\n99999-0000"));
-        child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(QStringLiteral("  12.345.678/0001-90 "));
+        child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(QStringLiteral("  12.345.678/0001-95 "));
         child<QLineEdit>(&dlg, "lineEdit_coord")->setText(QStringLiteral("  -22.90, -47.06 "));
         child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("2.50"));
         child<QSpinBox>(&dlg, "spinBox_mesas")->setValue(20);
@@ -252,7 +252,7 @@ void TestShopSettings::recordSavedAndReadBack()
     }
     QCOMPARE(count(QStringLiteral("select count(*) from loja")), 1);
     QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella Napoli"));
-    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-90"));
+    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-95"));
     QCOMPARE(lojaColumn(QStringLiteral("coord")).toString(), QStringLiteral("-22.90,-47.06"));
     QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), QStringLiteral("2.50"));
     QCOMPARE(lojaColumn(QStringLiteral("qte_mesas")).toInt(), 20);
