@@ -924,10 +924,10 @@ void TestCupomFiscal::emissionAnswers()
 {
     QFETCH(QByteArray, roteiro);
     QFETCH(QString, texto);
-    // Two ICMS groups and no PIS group: the device refuses the content.
+    // Two ICMS groups (a CST and a CSOSN): the device refuses the content.
     const int id = roteiro.isEmpty() ? pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}}) : pedidoPadrao();
     if (roteiro.isEmpty())
-        setSatItem(1, 50, 400, -9999, 1);
+        setSatItem(1, 0, 102, 1, 1);
     else if (roteiro == "-")
         biblioteca().setFileName(m_tmp.filePath(QStringLiteral("daruma/libDarumaFramework.so")));
     else

@@ -207,8 +207,10 @@ void TestPacoteCupons::init()
 void TestPacoteCupons::cleanup()
 {
     Utility::setMessageAnswerer(nullptr);
-    // A client still talking must not reach the next test's server state.
-    QTest::qWait(50);
+    // A client still talking must not reach the next test's server state,
+    // nor its "sent" box the next test's boxes.
+    MessageRecorder tarde;
+    QTest::qWait(300);
 }
 
 bool TestPacoteCupons::esperarMensagens(int n)
@@ -414,8 +416,8 @@ void TestPacoteCupons::couponsWithoutOrderReachThePackage()
     QVERIFY(!zip.contains(chave(74) + QStringLiteral(".xml")));
 
     // The manual copy of the month takes them too.
-    libsat = 2;
     SatConfig d(nullptr);
+    libsat = 2;
     auto *cal = child<QCalendarWidget>(&d, "calendarWidget_datacupons");
     cal->setSelectedDate(QDate(2021, 12, 9));
     emit cal->clicked(QDate(2021, 12, 9));
