@@ -205,7 +205,9 @@ QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &
             if (saida->isEmpty())
                 return QStringLiteral("o modo de pagamento do pedido não tem código fiscal.\nClassifique-o na "
                                       "Configuração do SAT, aba \"Modo de Pagamento\"");
-            return QStringLiteral("os pagamentos do pedido (R$ %1) não cobrem o total do cupom (R$ %2)")
+            return QStringLiteral("os pagamentos do pedido (R$ %1) não cobrem o total do cupom (R$ %2), e o modo "
+                                  "de pagamento do pedido não tem código fiscal.\nClassifique-o na Configuração do "
+                                  "SAT, aba \"Modo de Pagamento\"")
                 .arg(pago.toBr(), total.toBr());
         }
         saida->append(resto);

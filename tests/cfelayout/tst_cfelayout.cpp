@@ -589,6 +589,9 @@ void TestCfeLayout::rules_data()
                return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 6.4, 0}});
            })
         << false << "pgto" << "01|20.00;03|4.00|005";
+    QTest::newRow("o que os pagamentos não cobrem vai pelo modo do pedido")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, 128, {{Pagto::Dinheiro, 3, 3}}); })
+        << false << "pgto" << "01|3.00;04|5.00|005";
     auto arredonda = [](TestCfeLayout *t) {
         return t->pedido({{Bolo, 100, 1, 1.04}, {Bolo, 200, 1, 1.04}, {Bolo, 300, 1, 1.04}});
     };
@@ -664,6 +667,11 @@ void TestCfeLayout::refusals_data()
     QTest::newRow("vários modos sem os pagamentos")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios); })
         << "o modo de pagamento do pedido não tem código fiscal";
+    QTest::newRow("pagamentos que não cobrem o cupom")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 3, 3}});
+           })
+        << "os pagamentos do pedido (R$ 3,00) não cobrem o total do cupom (R$ 8,00)";
     QTest::newRow("loja sem Inscrição Estadual") << Preparo([](TestCfeLayout *t) {
         run(QStringLiteral("update loja set inscrest=''"));
         return t->pedido({{Suco, 100, 1, 8}});

@@ -84,6 +84,8 @@ private slots:
     void recordSavedAndReadBack();
     void refusedSaves_data();
     void refusedSaves();
+    void fiscalRegistrationsChecked_data();
+    void fiscalRegistrationsChecked();
     void mapsWarningDoesNotStopTheSave();
     void defaultsSaveWithoutAnError_data();
     void defaultsSaveWithoutAnError();
@@ -319,6 +321,50 @@ void TestShopSettings::refusedSaves()
     QCOMPARE(tag(ConfigTag::Comandas), kAbsent);
     QCOMPARE(tag(ConfigTag::TextosModoVenda), kAbsent);
     QCOMPARE(Qtde_mesas, 0);
+}
+
+void TestShopSettings::fiscalRegistrationsChecked_data()
+{
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("CNPJ with a wrong check digit") << "12.345.678/0001-90" << "111.222.333.444" << "CNPJ";
+    QTest::newRow("CNPJ too long") << "123456780001950" << "111222333444" << "CNPJ";
+    QTest::newRow("CNPJ of one digit repeated") << "11.111.111/1111-11" << "111222333444" << "CNPJ";
+    QTest::newRow("IE with letters") << "12.345.678/0001-95" << "ISENTO" << "Inscrição Estadual";
+    QTest::newRow("IE too long") << "12.345.678/0001-95" << "123456789012345" << "Inscrição Estadual";
+    QTest::newRow("IE of one digit") << "12.345.678/0001-95" << "1" << "Inscrição Estadual";
+    QTest::newRow("both punctuated and right") << "12.345.678/0001-95" << "111.222.333.444" << "";
+    QTest::newRow("alphanumeric CNPJ") << "12.ABC.345/01DE-35" << "111222333444" << "";
+    QTest::newRow("none") << "" << "" << "";
+}
+
+void TestShopSettings::fiscalRegistrationsChecked()
+{
+    QFETCH(QString, cnpj);
+    QFETCH(QString, ie);
+    QFETCH(QString, title);
+    insertLoja(4, 10);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Outro nome"));
+    child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(cnpj);
+    child<QLineEdit>(&dlg, "lineEdit_inscrest")->setText(ie);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    if (title.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
+        QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), cnpj);
+        QCOMPARE(lojaColumn(QStringLiteral("inscrest")).toString(), ie);
+        return;
+    }
+    // Refused with what to correct; nothing of the record is stored.
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.titles().first(), title);
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Critical);
+    QVERIFY(boxes.texts().first().contains(title == QLatin1String("CNPJ") ? cnpj : ie));
+    QVERIFY(boxes.texts().first().endsWith(QStringLiteral("Os dados da loja não foram gravados.")));
+    QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella"));
+    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("11222333000181"));
 }
 
 void TestShopSettings::mapsWarningDoesNotStopTheSave()
