@@ -1119,6 +1119,9 @@ void TestCupomFiscal::cancelLastCoupon()
     const QString canc = QString::fromUtf8(QByteArray::fromBase64(log.at(1).value(3).toLatin1()));
     QVERIFY(canc.startsWith(QLatin1String("<CFeCanc>")));
     QCOMPARE(texto(parse(canc), "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
+    // The cancellation names the sale's consumer and carries no additional text.
+    QCOMPARE(texto(parse(canc), "infCFe/dest/CPF"), QStringLiteral("52998224725"));
+    QVERIFY(caminho(parse(canc), "infCFe/infAdic").isNull());
 
     QCOMPARE(TestHelpers::column("select status from sat_venda order by id_satvenda"),
              (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
