@@ -645,6 +645,19 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              "estado int(11) NOT NULL DEFAULT 0, inicio int(11) NOT NULL DEFAULT 0, "
                              "nomearquivo varchar(100) DEFAULT '', PRIMARY KEY (id_tentativa), "
                              "KEY pedido_estado (pedido, estado)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The CF-e payment-method codes the layout added after the first table.
+        {720, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Boleto Bancário', 15 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=15)")},
+        {721, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Depósito Bancário', 16 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=16)")},
+        {722, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Pagamento Instantâneo (PIX)', 17 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=17)")},
+        {723, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Transferência bancária, Carteira Digital', 18 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=18)")},
+        {724, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Programa de fidelidade, Cashback, Crédito Virtual', 19 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=19)")},
+        {725, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Sem pagamento', 90 FROM DUAL"
+                             " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=90)")},
     };
     list << menuRowMigrations();
 

@@ -87,3 +87,16 @@ bool Utility::ChecarCNPJ(QString cnpj)
     static const QVector<int> w2 = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
     return checkNumber(cnpj, 14, 12, w1, w2);
 }
+
+bool Utility::ChecarInscricaoEstadual(const QString &ie)
+{
+    const QString numero = withoutPunctuation(ie);
+    if (numero.isEmpty())
+        return true;
+    if (numero.size() < 2 || numero.size() > 14)
+        return false;
+    for (const QChar c : numero)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}

@@ -12,4 +12,7 @@ namespace Utility {
 bool ChecarCPF(QString cpf);
 // As ChecarCPF; the first twelve characters may also be capital letters.
 bool ChecarCNPJ(QString cnpj);
+// A state registration as the fiscal coupon takes it: 2 to 14 digits, the
+// same punctuation ignored; an empty text counts as valid.
+bool ChecarInscricaoEstadual(const QString &ie);
 }

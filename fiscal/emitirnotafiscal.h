@@ -115,9 +115,12 @@ private:
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
-    void gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal, double quantidade,
-                       const Money &precoLinha, bool layout007);
+    // The item's tax groups; empty, or why the item has none in the layout.
+    QString gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal,
+                          double quantidade, const Money &valorItem, bool layout007);
     QString documentoConsumidor() const;
+    // The consumer (CPF or CNPJ) of the sale whose coupon has that key.
+    void consumidorDoCupom(const QString &chave, QString *tipo, QString *numero) const;
     void pagamentoDoPedido(int *codigo, int *operadora);
     QString codigoAtivacao() const;
     // Stores an accepted coupon: its file, then its row. What could not be

@@ -2,7 +2,10 @@
 // order, and the cancellation document.
 //
 // Amounts are counted in whole centavos; rates and quantities are written as
-// the layout asks (fixed point, a point as separator).
+// the layout asks (fixed point, a point as separator). A document the device
+// would refuse for its form (an item without a tax group, a payment without
+// its fiscal code, an element without a value) is not built: the operator is
+// told what to correct, and nothing goes to the device.
 #include "ui_emitirnotafiscal.h"
 
 #include "app/configtags.h"
@@ -16,9 +19,13 @@
 
 #include <QDebug>
 #include <QDomDocument>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QVector>
 
 namespace {
 
@@ -30,6 +37,11 @@ enum Fiscal {
     FCstCofins = 9, FPercCofins = 10, FValiqCofins = 11, FNcm = 13, FCfop = 14, FFederal = 15, FEstadual = 16,
     FMunicipal = 17
 };
+
+// The layout's limit for the product's description.
+constexpr int kMaxXProd = 120;
+// The settings' code for "PIS/COFINS Substituição Tributária".
+constexpr int kCstSubstituicao = 9999;
 
 QVariant cel(QSqlQueryModel *m, int row, int col)
 {
@@ -61,12 +73,206 @@ QDomElement tag(QDomDocument &doc, QDomElement &pai, const QString &nome, const 
     return Utility::InsertTagXML(&doc, &pai, nome, texto, QString(), QString());
 }
 
-// The share of one level in the order's approximate tax, in percent.
-QString parcela(const Money &parte, const Money &total)
+// A rate as stored (a percentage with up to four decimals) is zero.
+bool taxaZero(double taxa)
 {
-    if (total.isZero())
-        return Utility::NumberFormat(0, 2);
-    return fixo(double(parte.cents()) * 100.0 / double(total.cents()), 2);
+    return qRound64(taxa * 10000.0) == 0;
+}
+
+// a / b to the nearest unit, halves away from zero; b is positive.
+qint64 dividir(qint64 a, qint64 b)
+{
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
+
+// Hundredths of a percent as the text "10.00".
+QString percentual(qint64 centesimos)
+{
+    const qint64 a = centesimos < 0 ? -centesimos : centesimos;
+    return QStringLiteral("%1%2.%3")
+        .arg(centesimos < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString soDigitos(const QString &texto)
+{
+    QString saida;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            saida += c;
+    return saida;
+}
+
+// The shop's CNPJ as the layout takes it: its digits (and the capital letters
+// of the alphanumeric form) without the punctuation people type, fourteen
+// long; empty when there is none.
+QString cnpjLimpo(const QString &texto)
+{
+    QString saida;
+    for (const QChar c : texto.toUpper())
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            saida += c;
+    return saida.isEmpty() ? saida : pad(saida, 14);
+}
+
+// One level (federal, state, municipal) of the approximate tax of Lei
+// 12.741/2012: the exact sum of item value x rate over the sale, rounded once.
+struct NivelTributo {
+    qint64 produto = 0; // centavos x hundredths of a percent
+
+    void somar(const Money &base, double taxa) { produto += base.cents() * qRound64(taxa * 100.0); }
+    Money total() const { return Money::fromCents(dividir(produto, 10000)); }
+    // The level's rate over the sale's value, in hundredths of a percent: the
+    // rate itself when every item has the same.
+    qint64 taxa(const Money &valor) const { return valor.isPositive() ? dividir(produto, valor.cents()) : 0; }
+};
+
+// One MP group: a payment of the order with its fiscal code.
+struct Pagamento {
+    int codigo = 0;
+    int operadora = 0;
+    Money devido;   // what it pays of the order
+    Money entregue; // what the customer handed over (at least what it pays)
+    QString nome;
+};
+
+// The order's payments, in the order they were made, each with the fiscal
+// code and card operator of its payment mode (0 when it has none).
+bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select f.valor, f.troco, f.modopagto, "
+        "(select m.modo_pagamento from modo_pag m where m.mask=f.modopagto order by m.id_modopag limit 1), "
+        "(select c.codigo from modo_pag m inner join sat_modpag s on s.id_modopag=m.id_modopag "
+        " inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
+        " where m.mask=f.modopagto order by m.id_modopag limit 1), "
+        "(select o.codcred from modo_pag m inner join sat_cartoes s on s.id_modopag=m.id_modopag "
+        " inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
+        " where m.mask=f.modopagto order by m.id_modopag, s.id_satcartoes limit 1) "
+        "from formapagto f where f.id_pedido=:pedido order by f.id_formapagto"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec()) {
+        qWarning() << "lerPagamentos" << query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        Pagamento p;
+        p.devido = Money::fromVariant(query.value(0));
+        const Money troco = Money::fromVariant(query.value(1));
+        p.entregue = troco > p.devido ? troco : p.devido;
+        p.nome = query.value(3).toString();
+        if (p.nome.isEmpty())
+            p.nome = QStringLiteral("modo %1").arg(query.value(2).toInt());
+        p.codigo = query.value(4).toInt();
+        p.operadora = query.value(5).toInt();
+        saida->append(p);
+    }
+    return true;
+}
+
+// The coupon's MP groups for a coupon of total: one per payment made, with
+// its own code and what was handed over, so that the device computes the
+// change. Empty with the reason when the coupon cannot be paid as the layout
+// asks.
+QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &total, QVector<Pagamento> *saida)
+{
+    saida->clear();
+    QVector<Pagamento> feitos;
+    if (!lerPagamentos(pedido, &feitos))
+        return QStringLiteral("os pagamentos do pedido não puderam ser lidos");
+    Money pago;
+    for (const Pagamento &p : qAsConst(feitos)) {
+        if (!p.devido.isPositive() && !p.entregue.isPositive())
+            continue;
+        if (p.codigo <= 0)
+            return QStringLiteral("o modo de pagamento \"%1\" não tem código fiscal.\nClassifique-o na "
+                                  "Configuração do SAT, aba \"Modo de Pagamento\"")
+                .arg(p.nome);
+        saida->append(p);
+        pago += p.devido;
+    }
+    if (pago < total) {
+        // What no payment covers (a sale on instalments or on account, an
+        // order of the old builds without its payment rows) is paid by the
+        // order's own payment mode.
+        Pagamento resto;
+        resto.codigo = cel(dadospedido, 0, 3).toInt();
+        resto.operadora = cel(dadospedido, 0, 4).toInt();
+        resto.devido = resto.entregue = total - pago;
+        if (resto.codigo <= 0) {
+            if (saida->isEmpty())
+                return QStringLiteral("o modo de pagamento do pedido não tem código fiscal.\nClassifique-o na "
+                                      "Configuração do SAT, aba \"Modo de Pagamento\"");
+            return QStringLiteral("os pagamentos do pedido (R$ %1) não cobrem o total do cupom (R$ %2), e o modo "
+                                  "de pagamento do pedido não tem código fiscal.\nClassifique-o na Configuração do "
+                                  "SAT, aba \"Modo de Pagamento\"")
+                .arg(pago.toBr(), total.toBr());
+        }
+        saida->append(resto);
+    } else if (total < pago) {
+        // What the order charged beside the coupon (the service fee, a
+        // delivery fee left out of it) comes off the last payments, so that
+        // the change the device computes is the change the customer got.
+        Money excesso = pago - total;
+        for (int i = saida->size() - 1; i >= 0 && excesso.isPositive(); --i) {
+            Pagamento &p = (*saida)[i];
+            const Money corte = excesso < p.devido ? excesso : p.devido;
+            p.devido -= corte;
+            p.entregue -= corte;
+            excesso -= corte;
+            if (!p.entregue.isPositive())
+                saida->remove(i);
+        }
+    }
+    if (saida->isEmpty())
+        return QStringLiteral("o cupom não tem pagamento");
+    return QString();
+}
+
+// What an element without a value is, for the operator.
+QString nomeElemento(const QDomElement &e)
+{
+    const QString pai = e.parentNode().toElement().tagName();
+    const QString nome = e.tagName();
+    if (pai == QLatin1String("ide") && nome == QLatin1String("CNPJ"))
+        return QStringLiteral("o CNPJ da software house (Configuração do SAT)");
+    if (nome == QLatin1String("signAC"))
+        return QStringLiteral("a assinatura do AC (Configuração do SAT)");
+    if (pai == QLatin1String("emit") && nome == QLatin1String("CNPJ"))
+        return QStringLiteral("o CNPJ da loja (Loja, Dados Contábeis)");
+    if (pai == QLatin1String("emit") && nome == QLatin1String("IE"))
+        return QStringLiteral("a Inscrição Estadual da loja (Loja, Dados Contábeis)");
+    if (nome == QLatin1String("indRatISSQN"))
+        return QStringLiteral("o rateio do ISSQN (Configuração do SAT desta máquina)");
+    if (nome == QLatin1String("xProd"))
+        return QStringLiteral("o nome de um item");
+    if (nome == QLatin1String("Orig"))
+        return QStringLiteral("a origem de um item (classificação fiscal)");
+    return QStringLiteral("o elemento %1 do grupo %2").arg(nome, pai);
+}
+
+// The first element that would go to the device without a value; a null
+// element when there is none. A container may be empty only where the layout
+// lets it (the consumer, when the sale has none).
+QDomElement elementoVazio(const QDomElement &e)
+{
+    if (e.firstChildElement().isNull())
+        return e.text().trimmed().isEmpty() && e.tagName() != QLatin1String("dest") ? e : QDomElement();
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QDomElement vazio = elementoVazio(c);
+        if (!vazio.isNull())
+            return vazio;
+    }
+    return QDomElement();
+}
+
+// The layout's form of a stored text: no blanks at either end, at most
+// limite characters.
+QString textoLeiaute(const QString &texto, int limite)
+{
+    return texto.trimmed().left(limite).trimmed();
 }
 
 } // namespace
@@ -139,22 +345,24 @@ void EmitirNotaFiscal::pagamentoDoPedido(int *codigo, int *operadora)
     }
 }
 
-void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int f,
-                                     double qtde, const Money &precoLinha, bool layout007)
+QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int f,
+                                        double qtde, const Money &valorItem, bool layout007)
 {
+    Q_UNUSED(layout007)
     const QString origem = cel(&fiscais, f, FOrigem).toString();
     const int cst = cel(&fiscais, f, FCstIcms).toInt();
     const int csosn = cel(&fiscais, f, FCsosn).toInt();
     const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
 
+    // ICMS00 takes CST 00, 20 and 90, ICMS40 takes 40, 41 and 60 (in both
+    // layouts); CST 50 has no group of its own in the CF-e.
     QDomElement icms = tag(doc, imposto, QStringLiteral("ICMS"));
     if (cst == 0 || cst == 20 || cst == 90) {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMS00"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, layout007 ? 4 : 2));
-    } else if (cst == 40 || cst == 41 || cst == 50 || cst == 60) {
-        // The layout puts suspension (50) with exemption and non-incidence.
+        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
+    } else if (cst == 40 || cst == 41 || cst == 60) {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMS40"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
@@ -168,8 +376,12 @@ void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QS
         QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN900"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 4));
+        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
     }
+    if (icms.firstChildElement().isNull())
+        return QStringLiteral("a classificação do ICMS (CST %1, CSOSN %2) não tem grupo no CF-e")
+            .arg(cst == -9999 ? QStringLiteral("nenhum") : QString::number(cst),
+                 csosn == -9999 ? QStringLiteral("nenhum") : QString::number(csosn));
 
     struct Contribuicao {
         const char *nome;
@@ -190,11 +402,22 @@ void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QS
         QDomElement container = tag(doc, imposto, nome);
         auto grupo = [&](const char *sufixo) { return tag(doc, container, nome + QLatin1String(sufixo)); };
         const QString pNome = QStringLiteral("p") + nome;
+        // The value base (the item's value and the rate) or, for a rate per
+        // unit alone, the quantity base: never both.
+        auto base = [&](QDomElement &g) {
+            if (taxaZero(c.perc) && !taxaZero(c.valiq)) {
+                tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
+                tag(doc, g, QStringLiteral("vAliqProd"), fixo(c.valiq, 4));
+            } else {
+                tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
+                tag(doc, g, pNome, fixo(c.perc, 4));
+            }
+        };
         switch (c.cst) {
         case 1: case 2: case 5: {
             QDomElement g = grupo("Aliq");
             tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            tag(doc, g, QStringLiteral("vBC"), precoLinha.toPlain());
+            tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
             tag(doc, g, pNome, fixo(c.perc, 4));
             break;
         }
@@ -215,21 +438,28 @@ void EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QS
             tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
             break;
         }
-        case 99:
-        case 9999: {
-            QDomElement g = grupo(c.cst == 99 ? "Outr" : "ST");
-            if (c.cst == 99)
-                tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            tag(doc, g, QStringLiteral("vBC"), precoLinha.toPlain());
+        case 99: {
+            QDomElement g = grupo("Outr");
+            tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
+            base(g);
+            break;
+        }
+        case kCstSubstituicao: {
+            // The contribution still has its own group (CST 05, taxed by
+            // substitution); the substitution's group stands beside it.
+            QDomElement g = grupo("Aliq");
+            tag(doc, g, QStringLiteral("CST"), QStringLiteral("05"));
+            tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
             tag(doc, g, pNome, fixo(c.perc, 4));
-            tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
-            tag(doc, g, QStringLiteral("vAliqProd"), fixo(c.valiq, 4));
+            QDomElement st = tag(doc, imposto, nome + QStringLiteral("ST"));
+            base(st);
             break;
         }
         default:
-            break;
+            return QStringLiteral("o CST do %1 (%2) não tem grupo no CF-e").arg(nome).arg(c.cst);
         }
     }
+    return QString();
 }
 
 QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
@@ -240,6 +470,12 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
                              QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
         return QString();
     }
+    auto recusar = [this, pedido](const QString &motivo) {
+        qWarning() << "montarVenda: pedido" << pedido << motivo;
+        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
+        return QString();
+    };
 
     QDomDocument doc;
     if (modo == 0)
@@ -253,22 +489,28 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
 
     QDomElement ide = tag(doc, inf, QStringLiteral("ide"));
     tag(doc, ide, QStringLiteral("CNPJ"),
-        SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse()));
+        soDigitos(SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse())));
     tag(doc, ide, QStringLiteral("signAC"),
-        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()));
+        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()).trimmed());
     tag(doc, ide, QStringLiteral("numeroCaixa"), QStringLiteral("001"));
 
-    // Shop columns of QueryUtility::LerLoja: 8 inscrest, 9 cnpj, 15 inscrmunicipal.
-    const QString cnpjLoja = pad(cel(loja, 0, 9).toString(), 14);
-    const QString ieLoja = cel(loja, 0, 8).toString();
-    const QString imLoja = cel(loja, 0, 15).toString();
+    // Shop columns of QueryUtility::LerLoja: 8 inscrest, 9 cnpj, 15
+    // inscrmunicipal. The registrations go as their digits alone: people
+    // type them with dots, dashes and slashes.
+    const QString cnpjLoja = cnpjLimpo(cel(loja, 0, 9).toString());
+    const QString ieLoja = soDigitos(cel(loja, 0, 8).toString());
+    const QString imLoja = cel(loja, 0, 15).toString().trimmed();
     QDomElement emitente = tag(doc, inf, QStringLiteral("emit"));
-    tag(doc, emitente, QStringLiteral("CNPJ"), layout007 ? SatKit::escolher(cnpjLoja, SatKit::cnpjEmitente()) : cnpjLoja);
-    tag(doc, emitente, QStringLiteral("IE"), layout007 ? SatKit::escolher(ieLoja, SatKit::ieEmitente()) : ieLoja);
+    tag(doc, emitente, QStringLiteral("CNPJ"),
+        layout007 ? cnpjLimpo(SatKit::escolher(cnpjLoja, SatKit::cnpjEmitente())) : cnpjLoja);
+    tag(doc, emitente, QStringLiteral("IE"), layout007 ? soDigitos(SatKit::escolher(ieLoja, SatKit::ieEmitente())) : ieLoja);
     if (!imLoja.isEmpty())
         tag(doc, emitente, QStringLiteral("IM"), imLoja);
-    tag(doc, emitente, QStringLiteral("cRegTribISSQN"), ConfigSat->index(0, 1).data().toString());
-    tag(doc, emitente, QStringLiteral("indRatISSQN"), ConfigSat->index(0, 2).data().toString());
+    // No special ISSQN regime (0 or nothing saved) leaves the optional code out.
+    const QString regime = ConfigSat->index(0, 1).data().toString().trimmed();
+    if (!regime.isEmpty() && regime != QLatin1String("0"))
+        tag(doc, emitente, QStringLiteral("cRegTribISSQN"), regime);
+    tag(doc, emitente, QStringLiteral("indRatISSQN"), ConfigSat->index(0, 2).data().toString().trimmed());
 
     QDomElement dest = tag(doc, inf, QStringLiteral("dest"));
     const QString consumidor = documentoConsumidor();
@@ -280,7 +522,7 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     }
 
     Money totalpedido;
-    Money somaFed, somaEst, somaMun;
+    NivelTributo federal, estadual, municipal;
     int horaAnterior = 0;
     int nItem = 0;
     // The fiscal rows of every price on the order, read once: the first row
@@ -302,6 +544,8 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(hora, modelpedido);
         const Money valormedio = qtde > 0 ? Money::fromDouble(item.toDouble() / qtde) : item;
+        // The item's value: what the coupon charges for it, and the base of
+        // its contributions and approximate taxes.
         const Money base = valormedio.times(qtde);
         totalpedido += base;
 
@@ -315,10 +559,14 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         QDomElement det = Utility::InsertTagXML(&doc, &inf, QStringLiteral("det"), QString(), QStringLiteral("nItem"),
                                                 QString::number(nItem));
         QDomElement prod = tag(doc, det, QStringLiteral("prod"));
-        const QString codigo = cel(modelpedido, r, LCodigo).toString();
+        const QString codigo = cel(modelpedido, r, LCodigo).toString().trimmed();
         tag(doc, prod, QStringLiteral("cProd"), codigo.isEmpty() ? QStringLiteral("()") : codigo);
-        tag(doc, prod, QStringLiteral("xProd"), cel(modelpedido, r, LNome).toString());
-        tag(doc, prod, QStringLiteral("NCM"), cel(&fiscais, f, FNcm).toString());
+        const QString nome = textoLeiaute(cel(modelpedido, r, LNome).toString(), kMaxXProd);
+        tag(doc, prod, QStringLiteral("xProd"), nome);
+        // The NCM is optional in the layout: an item without one goes without.
+        const QString ncm = cel(&fiscais, f, FNcm).toString().trimmed();
+        if (!ncm.isEmpty())
+            tag(doc, prod, QStringLiteral("NCM"), ncm);
         tag(doc, prod, QStringLiteral("CFOP"), pad(cel(&fiscais, f, FCfop).toInt(), 4));
         tag(doc, prod, QStringLiteral("uCom"), QStringLiteral("un"));
         tag(doc, prod, QStringLiteral("qCom"), quantidade(qtde));
@@ -326,13 +574,19 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         tag(doc, prod, QStringLiteral("indRegra"), QStringLiteral("A"));
 
         // Approximate taxes of the item (Lei 12.741/2012).
-        somaFed += base.percent(cel(&fiscais, f, FFederal).toDouble());
-        somaEst += base.percent(cel(&fiscais, f, FEstadual).toDouble());
-        somaMun += base.percent(cel(&fiscais, f, FMunicipal).toDouble());
+        federal.somar(base, cel(&fiscais, f, FFederal).toDouble());
+        estadual.somar(base, cel(&fiscais, f, FEstadual).toDouble());
+        municipal.somar(base, cel(&fiscais, f, FMunicipal).toDouble());
 
         QDomElement imposto = tag(doc, det, QStringLiteral("imposto"));
-        gruposImposto(doc, imposto, fiscais, f, qtde, Money::fromVariant(cel(modelpedido, r, LPreco)), layout007);
+        const QString erro = gruposImposto(doc, imposto, fiscais, f, qtde, base, layout007);
+        if (!erro.isEmpty())
+            return recusar(QStringLiteral("no item %1 (%2), %3").arg(nItem).arg(nome, erro));
     }
+    const Money valorItens = totalpedido;
+    const Money somaFed = federal.total();
+    const Money somaEst = estadual.total();
+    const Money somaMun = municipal.total();
     const Money somaTrib = somaFed + somaEst + somaMun;
 
     const Money desconto = Money::fromVariant(cel(dadospedido, 0, 1));
@@ -358,21 +612,29 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     }
     tag(doc, total, QStringLiteral("vCFeLei12741"), somaTrib.toPlain());
 
-    int codigoPagto = 0;
-    int operadora = 0;
-    pagamentoDoPedido(&codigoPagto, &operadora);
+    QVector<Pagamento> pagamentos;
+    const QString erroPagamento = pagamentosDoCupom(dadospedido, pedido, totalpedido, &pagamentos);
+    if (!erroPagamento.isEmpty())
+        return recusar(erroPagamento);
     QDomElement pgto = tag(doc, inf, QStringLiteral("pgto"));
-    QDomElement mp = tag(doc, pgto, QStringLiteral("MP"));
-    tag(doc, mp, QStringLiteral("cMP"), pad(codigoPagto, 2));
-    tag(doc, mp, QStringLiteral("vMP"), totalpedido.toPlain());
-    if (operadora != 0)
-        tag(doc, mp, QStringLiteral("cAdmC"), pad(operadora, 3));
+    for (const Pagamento &p : qAsConst(pagamentos)) {
+        QDomElement mp = tag(doc, pgto, QStringLiteral("MP"));
+        tag(doc, mp, QStringLiteral("cMP"), pad(p.codigo, 2));
+        tag(doc, mp, QStringLiteral("vMP"), p.entregue.toPlain());
+        if (p.operadora != 0)
+            tag(doc, mp, QStringLiteral("cAdmC"), pad(p.operadora, 3));
+    }
 
+    // Each level with its approximate rate over the items' value.
     QDomElement adic = tag(doc, inf, QStringLiteral("infAdic"));
     tag(doc, adic, QStringLiteral("infCpl"),
         QStringLiteral("Trib. aprox. R$: %1 Federal (%2 %),R$ %3 Estadual (%4 %), R$ %5 Municipal (%6 %)")
-            .arg(somaFed.toPlain(), parcela(somaFed, somaTrib), somaEst.toPlain(), parcela(somaEst, somaTrib),
-                 somaMun.toPlain(), parcela(somaMun, somaTrib)));
+            .arg(somaFed.toPlain(), percentual(federal.taxa(valorItens)), somaEst.toPlain(),
+                 percentual(estadual.taxa(valorItens)), somaMun.toPlain(), percentual(municipal.taxa(valorItens))));
+
+    const QDomElement vazio = elementoVazio(inf);
+    if (!vazio.isNull())
+        return recusar(QStringLiteral("falta %1").arg(nomeElemento(vazio)));
     return doc.toString(1);
 }
 
@@ -388,11 +650,48 @@ QString EmitirNotaFiscal::MontarXMLCanc(int modo, QString chave)
         Utility::InsertTagXML(&doc, &raiz, QStringLiteral("infCFe"), QString(), QStringLiteral("chCanc"), chave);
     QDomElement ide = tag(doc, inf, QStringLiteral("ide"));
     tag(doc, ide, QStringLiteral("CNPJ"),
-        SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse()));
+        soDigitos(SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse())));
     tag(doc, ide, QStringLiteral("signAC"),
-        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()));
+        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()).trimmed());
     tag(doc, ide, QStringLiteral("numeroCaixa"), QStringLiteral("001"));
-    for (const char *vazio : {"emit", "dest", "total", "infAdic"})
-        tag(doc, inf, QLatin1String(vazio));
+    tag(doc, inf, QStringLiteral("emit"));
+    // The cancellation names the consumer the sale named; it has no
+    // additional information of its own.
+    QDomElement dest = tag(doc, inf, QStringLiteral("dest"));
+    QString tipo;
+    QString numero;
+    consumidorDoCupom(chave, &tipo, &numero);
+    if (!numero.isEmpty())
+        tag(doc, dest, tipo, numero);
+    tag(doc, inf, QStringLiteral("total"));
     return doc.toString(1);
+}
+
+void EmitirNotaFiscal::consumidorDoCupom(const QString &chave, QString *tipo, QString *numero) const
+{
+    tipo->clear();
+    numero->clear();
+    // The coupon the device signed says whom the sale was for.
+    QFile arquivo(caminhoCupom(chave));
+    QDomDocument cupom;
+    if (!arquivo.fileName().isEmpty() && arquivo.open(QIODevice::ReadOnly) && cupom.setContent(&arquivo)) {
+        const QDomElement dest = cupom.documentElement().firstChildElement(QStringLiteral("infCFe"))
+                                     .firstChildElement(QStringLiteral("dest"));
+        for (const char *nome : {"CPF", "CNPJ"}) {
+            const QString valor = dest.firstChildElement(QLatin1String(nome)).text().trimmed();
+            if (!valor.isEmpty()) {
+                *tipo = QLatin1String(nome);
+                *numero = valor;
+            }
+        }
+        return;
+    }
+    // Without its file (a coupon kept only in the recovery folder) the
+    // document the dialog was given stands for it.
+    const QString doc = documentoConsumidor();
+    if (doc.isEmpty())
+        return;
+    const bool cnpj = cnpj_cpf == 1 || doc.size() > 11;
+    *tipo = cnpj ? QStringLiteral("CNPJ") : QStringLiteral("CPF");
+    *numero = pad(doc, cnpj ? 14 : 11);
 }

@@ -1,9 +1,13 @@
 #include "fiscal/enviomensalcupons.h"
 
 #include "app/clock.h"
+#include "app/configtags.h"
 #include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "fiscal/satconfig.h"
+#include "fiscal/smtp/smtpconta.h"
 
 #include <QDebug>
 
@@ -27,6 +31,38 @@ void aoFim(const QString &mes, const QString &host, bool reservado, bool enviado
     } else if (reservado && !QueryUtility::LiberarEnvioMensal(mes, host)) {
         qWarning() << "EnvioMensalCupons: reserva de" << mes << "não liberada";
     }
+}
+// What this workstation lacks to send the package; empty when nothing.
+QString faltaParaEnviar()
+{
+    QString pasta;
+    QString email;
+    QueryUtility::LerConfig(ConfigTag::DirContador, &pasta);
+    QueryUtility::LerConfig(ConfigTag::EmailContador, &email);
+    QStringList falta;
+    if (pasta.trimmed().isEmpty())
+        falta << QStringLiteral("a pasta de envio");
+    if (email.trimmed().isEmpty())
+        falta << QStringLiteral("o e-mail do contador");
+    if (!SmtpConta::configurada())
+        falta << QStringLiteral("a conta de e-mail para envio (configuração da instalação)");
+    return falta.join(QStringLiteral(", "));
+}
+
+// Told once a month on this workstation, and never as an error at every
+// start: the shop may simply not send its coupons this way.
+void avisarSemConfiguracao(const QDate &mes, const QString &falta)
+{
+    const QString chaveAviso = QStringLiteral("contador/avisoSemConfiguracao");
+    const QString esteMes = chave(primeiroDia(Clock::today()));
+    if (InstallSettings::value(chaveAviso).toString() == esteMes)
+        return;
+    InstallSettings::setValue(chaveAviso, esteMes);
+    Utility::information(nullptr, QStringLiteral("Envio de Cupons"),
+                         QStringLiteral("Os cupons fiscais de %1 não foram enviados ao contador: falta %2.\n"
+                                        "Informe na Configuração do SAT, aba \"Envio de Cupons Fiscais\".\n"
+                                        "Este aviso aparece uma vez por mês.")
+                             .arg(mes.toString(QStringLiteral("MM/yyyy")), falta));
 }
 } // namespace
 
@@ -57,6 +93,11 @@ void EnvioMensalCupons::executar(Login *conn)
     const QDate mes = mesDevido(Clock::today(), enviados);
     if (!mes.isValid())
         return;
+    const QString falta = faltaParaEnviar();
+    if (!falta.isEmpty()) {
+        avisarSemConfiguracao(mes, falta);
+        return;
+    }
     const QString m = chave(mes);
     const QString host = hostname;
     const qint64 agora = Clock::epoch();

@@ -5,7 +5,9 @@
 // to the previous month, so that a month is sent also when no workstation
 // ran on its first days, and again at the next start when its e-mail failed.
 // A month counts as sent only once the mail server accepted its e-mail; while
-// one workstation sends it, the others leave it alone.
+// one workstation sends it, the others leave it alone. A workstation without
+// what the e-mail needs (send folder, accountant's address, mail account) is
+// told so once a month, and sends nothing.
 //
 // The sales screen's button sends the previous month on request (enviarAgora),
 // and a month it sends counts as sent as well.

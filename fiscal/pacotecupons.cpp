@@ -2,11 +2,19 @@
 
 #include "common/textutils.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 #include <quazip/JlCompress.h>
 #include <quazip/quazip.h>
@@ -85,4 +93,227 @@ QString PacoteCupons::corpo(const QString &mes, const QString &loja)
     return QStringLiteral("Olá, esta é uma mensagem automática enviada pelo Sistema Moxaro.\n")
         + QStringLiteral("Segue o arquivo contendo os cupons fiscais emitidos no mês %1 por %2\n").arg(mes, loja)
         + QStringLiteral("Favor não responder esse email.\n") + QStringLiteral("Att. %1\n\n").arg(loja);
+}
+
+namespace {
+
+const QString kEmitido = QStringLiteral("EMITIDO");
+const QString kCancelado = QStringLiteral("CANCELADO");
+const QString kCancelamento = QStringLiteral("CANCELAMENTO");
+const QString kSemPedido = QStringLiteral(" SEM PEDIDO");
+
+// A coupon file as the package reads it.
+struct Arquivo {
+    bool lido = false;
+    bool cancelamento = false; // a CFeCanc
+    QString chave;             // its Id
+    QString chaveCancelada;    // a cancellation's chCanc
+    qint64 quando = 0;
+    bool temTotais = false;
+    Money valor, desconto, total;
+};
+
+bool chaveDeCupom(const QString &nome)
+{
+    static const QRegularExpression forma(QStringLiteral("^CFe[0-9]{44}$"));
+    return forma.match(nome).hasMatch();
+}
+
+Money valorXml(const QDomElement &pai, const char *nome)
+{
+    return Money::fromVariant(pai.firstChildElement(QLatin1String(nome)).text().trimmed());
+}
+
+Arquivo lerArquivo(const QString &caminho)
+{
+    Arquivo a;
+    QFile f(caminho);
+    QDomDocument doc;
+    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+        return a;
+    a.lido = true;
+    const QDomElement raiz = doc.documentElement();
+    a.cancelamento = raiz.tagName() == QLatin1String("CFeCanc");
+    const QDomElement inf = raiz.firstChildElement(QStringLiteral("infCFe"));
+    a.chave = inf.attribute(QStringLiteral("Id"));
+    a.chaveCancelada = inf.attribute(QStringLiteral("chCanc"));
+    const QDomElement ide = inf.firstChildElement(QStringLiteral("ide"));
+    const QDateTime emissao = QDateTime::fromString(ide.firstChildElement(QStringLiteral("dEmi")).text().trimmed()
+                                                        + ide.firstChildElement(QStringLiteral("hEmi")).text().trimmed(),
+                                                    QStringLiteral("yyyyMMddHHmmss"));
+    a.quando = emissao.isValid() ? emissao.toSecsSinceEpoch() : QFileInfo(caminho).lastModified().toSecsSinceEpoch();
+    const QDomElement total = inf.firstChildElement(QStringLiteral("total"));
+    const QDomElement vCFe = total.firstChildElement(QStringLiteral("vCFe"));
+    if (!vCFe.isNull() && !vCFe.text().trimmed().isEmpty()) {
+        a.temTotais = true;
+        a.total = valorXml(total, "vCFe");
+        a.desconto = valorXml(total.firstChildElement(QStringLiteral("DescAcrEntr")), "vDescSubtot");
+        const QDomElement icms = total.firstChildElement(QStringLiteral("ICMSTot"));
+        a.valor = icms.firstChildElement(QStringLiteral("vProd")).isNull() ? a.total + a.desconto
+                                                                            : valorXml(icms, "vProd");
+    }
+    return a;
+}
+
+// The line of one sale coupon and, when there is one, its cancellation.
+void acrescentar(QVector<PacoteCupons::CupomMes> *cupons, qint64 inicio, qint64 fim, const QString &venda,
+                 qint64 quandoVenda, const QString &cancelamento, qint64 quandoCancelamento, const Money &valor,
+                 const Money &desconto, const Money &total, const QString &sufixo)
+{
+    auto noMes = [inicio, fim](qint64 t) { return t >= inicio && t < fim; };
+    const bool cancelada = !cancelamento.isEmpty();
+    PacoteCupons::CupomMes c;
+    c.valor = valor;
+    c.desconto = desconto;
+    c.total = total;
+    if (noMes(quandoVenda)) {
+        c.quando = quandoVenda;
+        c.arquivo = venda;
+        c.arquivos << venda;
+        if (cancelada && noMes(quandoCancelamento))
+            c.arquivos << cancelamento;
+        c.situacao = (cancelada ? kCancelado : kEmitido) + sufixo;
+        c.valido = !cancelada;
+    } else if (cancelada && noMes(quandoCancelamento)) {
+        // A coupon of an earlier month cancelled in this one.
+        c.quando = quandoCancelamento;
+        c.arquivo = cancelamento;
+        c.arquivos << cancelamento;
+        c.situacao = kCancelamento + sufixo;
+    } else {
+        return;
+    }
+    cupons->append(c);
+}
+
+} // namespace
+
+bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fim, QVector<CupomMes> *cupons,
+                               QString *erro)
+{
+    cupons->clear();
+    erro->clear();
+    // Coupons in the folder that no order records.
+    QSqlQuery todos;
+    if (!todos.exec(QStringLiteral("select nomearquivo from sat_venda"))) {
+        *erro = todos.lastError().text();
+        qWarning() << "cuponsDoMes" << *erro;
+        return false;
+    }
+    QSet<QString> registrados;
+    while (todos.next())
+        registrados.insert(todos.value(0).toString());
+    QHash<QString, Arquivo> vendas;
+    QHash<QString, Arquivo> cancelamentos; // by the key they cancel
+    const QStringList nomes = QDir(dirCupom).entryList({QStringLiteral("CFe*.xml")}, QDir::Files, QDir::Name);
+    for (const QString &nomeArquivo : nomes) {
+        const QString nome = nomeArquivo.left(nomeArquivo.size() - 4);
+        if (!chaveDeCupom(nome) || registrados.contains(nome))
+            continue;
+        Arquivo a = lerArquivo(QDir(dirCupom).filePath(nomeArquivo));
+        if (!a.lido) {
+            qWarning() << "cuponsDoMes: arquivo de cupom ilegível" << nomeArquivo;
+            continue;
+        }
+        a.chave = nome;
+        if (a.cancelamento)
+            cancelamentos.insert(a.chaveCancelada, a);
+        else
+            vendas.insert(nome, a);
+    }
+    // Every record of each order that has one in the window, in the order the
+    // device gave them: a sale, then its cancellation, then a sale again.
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char) "
+        "from sat_venda v left join pedido p on p.id_pedido=v.pedido "
+        "where v.pedido in (select s.pedido from sat_venda s where s.timestamp >= :inicio and s.timestamp < :fim) "
+        "order by v.pedido, v.id_satvenda"));
+    query.bindValue(QStringLiteral(":inicio"), inicio);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    if (!query.exec()) {
+        *erro = query.lastError().text();
+        qWarning() << "cuponsDoMes" << *erro;
+        return false;
+    }
+    struct Registro {
+        int pedido;
+        QString nome;
+        qint64 quando;
+        Money total;
+        Money desconto;
+    };
+    QVector<Registro> registros;
+    while (query.next())
+        registros.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toLongLong(),
+                          Money::fromVariant(query.value(3)), Money::fromVariant(query.value(4))});
+    for (int i = 0; i < registros.size();) {
+        const Registro &venda = registros.at(i);
+        const bool temCancelamento = i + 1 < registros.size() && registros.at(i + 1).pedido == venda.pedido;
+        const Registro *canc = temCancelamento ? &registros.at(i + 1) : nullptr;
+        // What the coupon itself says it charged; the order's figures when
+        // its file cannot tell.
+        Money valor = venda.total;
+        Money desconto = venda.desconto;
+        Money total = venda.total - venda.desconto;
+        if (nomeCupomValido(venda.nome)) {
+            const Arquivo a = lerArquivo(QDir(dirCupom).filePath(venda.nome + QStringLiteral(".xml")));
+            if (a.temTotais) {
+                valor = a.valor;
+                desconto = a.desconto;
+                total = a.total;
+            }
+        }
+        QString nomeCanc = canc ? canc->nome : QString();
+        qint64 quandoCanc = canc ? canc->quando : 0;
+        if (!canc && cancelamentos.contains(venda.nome)) {
+            // Cancelled at the device, the cancellation never recorded.
+            const Arquivo a = cancelamentos.take(venda.nome);
+            nomeCanc = a.chave;
+            quandoCanc = a.quando;
+        }
+        acrescentar(cupons, inicio, fim, venda.nome, venda.quando, nomeCanc, quandoCanc, valor, desconto, total,
+                    QString());
+        i += temCancelamento ? 2 : 1;
+    }
+
+    for (auto v = vendas.cbegin(); v != vendas.cend(); ++v) {
+        const Arquivo canc = cancelamentos.take(v.key());
+        acrescentar(cupons, inicio, fim, v.key(), v->quando, canc.chave, canc.quando, v->valor, v->desconto,
+                    v->total, kSemPedido);
+    }
+    // A cancellation whose sale's file is gone, or whose sale is of a month
+    // not read here.
+    for (auto c = cancelamentos.cbegin(); c != cancelamentos.cend(); ++c)
+        acrescentar(cupons, inicio, fim, c.key(), 0, c->chave, c->quando, c->valor, c->desconto, c->total,
+                    kSemPedido);
+
+    std::stable_sort(cupons->begin(), cupons->end(),
+                     [](const CupomMes &a, const CupomMes &b) { return a.quando < b.quando; });
+    return true;
+}
+
+QString PacoteCupons::relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons)
+{
+    QString texto = QStringLiteral("Relatório de cupons fiscais emitidos em %1-%2\n").arg(mes, loja);
+    texto += QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML;Situação\n");
+    Money valor, desconto, total;
+    int validos = 0;
+    for (const CupomMes &c : cupons) {
+        texto += QStringLiteral("%1;%2;%3;%4;%5;%6\n")
+                     .arg(QDateTime::fromSecsSinceEpoch(c.quando).toString(QStringLiteral("dd/MM/yyyy")),
+                          c.valor.toPlain(), c.desconto.toPlain(), c.total.toPlain(), c.arquivo, c.situacao);
+        if (c.valido) {
+            ++validos;
+            valor += c.valor;
+            desconto += c.desconto;
+            total += c.total;
+        }
+    }
+    // The month's total is that of its valid coupons: a cancelled sale is
+    // listed, and counts for nothing.
+    texto += QStringLiteral("Total dos cupons válidos (%1);%2;%3;%4;;\n")
+                 .arg(validos)
+                 .arg(valor.toPlain(), desconto.toPlain(), total.toPlain());
+    return texto;
 }

@@ -1,10 +1,14 @@
-// The pieces of the accountant's coupon package that depend on nothing but
-// their arguments: the safe names of its files, the ZIP itself, and the
-// subject and text of its e-mail.
+// The pieces of the accountant's coupon package: the coupons of a month as
+// the report lists them, the report itself, the safe names of its files, the
+// ZIP, and the subject and text of its e-mail.
 #pragma once
+
+#include "common/money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace PacoteCupons {
 // Only letters and digits without accents, "_" and "-": a shop name or a
@@ -29,4 +33,27 @@ bool compactar(const QString &pasta, const QString &arquivo);
 QString assunto(const QDate &hoje, const QString &loja);
 // The e-mail text for the month text mes ("MM/yyyy").
 QString corpo(const QString &mes, const QString &loja);
+
+// One line of the month's report: a sale coupon of the month (valid, or
+// cancelled), or the cancellation in this month of a coupon of an earlier
+// one. Each sale is one line, whatever became of it.
+struct CupomMes {
+    qint64 quando = 0;     // emission (or cancellation) time, seconds since the epoch
+    QString arquivo;       // the file the line names, without ".xml"
+    QStringList arquivos;  // the files of the month it brings to the package
+    Money valor;           // the items
+    Money desconto;
+    Money total;           // what the coupon charged
+    QString situacao;      // "EMITIDO", "CANCELADO", "CANCELAMENTO" (+ " SEM PEDIDO")
+    bool valido = false;   // counts in the month's total
+};
+
+// The coupons of the window [inicio, fim): those recorded on orders and
+// those in the coupon folder dirCupom that no order records (a coupon the
+// device accepted for a sale that could not be kept, and its cancellation).
+// Ordered by time; false with the reason when the records cannot be read.
+bool cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fim, QVector<CupomMes> *cupons, QString *erro);
+// The report text of the month mes ("MM/yyyy"): the two heading lines, one
+// line per coupon, and the total of the valid coupons.
+QString relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons);
 }

@@ -66,7 +66,8 @@ public:
     // discount; false when the statement failed (the model is left empty).
     bool LerArquivos(qint64 inicio, qint64 fim, QSqlQueryModel *arqs);
     // The package of the month before the month of data; true when the ZIP
-    // was built and its e-mail started.
+    // was built and its e-mail started (the operator is told it was sent once
+    // the mail server took it).
     bool GravarCupomFiscal(const QDateTime &data);
     // Zips diretorio into arquivo and, when email is set, mails it (and the
     // report, when one is given) for the month text data. False when the ZIP
@@ -151,4 +152,6 @@ private:
     qint64 timestamp_fim = 0;
     Telegram::Bot *telegrambot = nullptr; // borrowed; nothing here uses it
     std::function<void(bool)> aoConcluirEnvio;
+    // What the operator is told once the mail server took the package.
+    QString avisoEnviado;
 };

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 const QString kPermissao = QStringLiteral("Permissão para gravação");
@@ -232,16 +233,19 @@ void SatConfig::on_pushButton_copiarcupons_clicked()
     const QString pasta = QStringLiteral("%1/%2").arg(dir_enviocupom, mes_envio);
     if (!prepararPastaMes(pasta, true))
         return;
-    QSqlQueryModel cupons;
-    if (!LerArquivos(timestamp_ini, timestamp_fim, &cupons)) {
-        Utility::critical(this, kPastaEnvio, QStringLiteral("Erro na leitura dos cupons do mês!"));
+    QVector<PacoteCupons::CupomMes> cupons;
+    QString erro;
+    if (!PacoteCupons::cuponsDoMes(dir_cupom, timestamp_ini, timestamp_fim, &cupons, &erro)) {
+        Utility::critical(this, kPastaEnvio, QStringLiteral("Erro na leitura dos cupons do mês!\n%1").arg(erro));
         return;
     }
-    for (int r = 0; r < cupons.rowCount(); ++r)
-        PacoteCupons::copiarCupom(dir_cupom, pasta, cupons.index(r, 0).data().toString());
+    for (const PacoteCupons::CupomMes &c : qAsConst(cupons))
+        for (const QString &nome : c.arquivos)
+            PacoteCupons::copiarCupom(dir_cupom, pasta, nome);
 
     const QString absoluta = QFileInfo(pasta).absoluteFilePath();
     const QString zip = QStringLiteral("%1_%2.zip").arg(absoluta, PacoteCupons::parteNomeManual(NomeRestaurante));
+    avisoEnviado = QStringLiteral("Os arquivos foram copiados e enviados com sucesso!");
     if (!Empacota(mes_sat, zip, absoluta, emailContador, QString())) {
         Utility::critical(this, kPastaEnvio, QStringLiteral("Falha na criação do arquivo ZIP!"));
         return;
@@ -251,8 +255,6 @@ void SatConfig::on_pushButton_copiarcupons_clicked()
                              QStringLiteral("Os arquivos foram copiados e compactados em %1.\n"
                                             "Nenhum e-mail foi enviado: o e-mail do contador não está cadastrado.")
                                  .arg(zip));
-    else
-        Utility::information(this, kPastaEnvio, QStringLiteral("Os arquivos foram copiados e enviados com sucesso!"));
 }
 
 bool SatConfig::GravarCupomFiscal(const QDateTime &data)
@@ -283,13 +285,17 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
         return false;
 
     // 4.
-    QSqlQueryModel cupons;
-    if (!LerArquivos(timestamp_ini, timestamp_fim, &cupons)) {
-        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura dos cupons do mês!\nOs cupons NÃO foram enviados!"));
+    QVector<PacoteCupons::CupomMes> cupons;
+    QString erro;
+    if (!PacoteCupons::cuponsDoMes(dir_cupom, timestamp_ini, timestamp_fim, &cupons, &erro)) {
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Erro na leitura dos cupons do mês!\nOs cupons NÃO foram enviados!\n%1")
+                              .arg(erro));
         return false;
     }
 
-    // 5.-7. The report beside the month folder.
+    // 5.-7. The report beside the month folder: each sale once, a cancelled
+    // one as cancelled, and the total of the month's valid coupons.
     const QString caminhoRelatorio = QStringLiteral("%1/rel_%2.csv").arg(dir_enviocupom, mes_envio);
     QFile relatorio(caminhoRelatorio);
     if (!relatorio.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -298,20 +304,11 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
                               .arg(caminhoRelatorio));
         return false;
     }
-    QString texto = QStringLiteral("Relatório de cupons fiscais emitidos em %1-%2\n").arg(mes, NomeRestaurante);
-    texto += QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML\n");
-    for (int r = 0; r < cupons.rowCount(); ++r) {
-        auto cel = [&cupons, r](int c) { return cupons.index(r, c).data(); };
-        const QString nome = cel(0).toString();
-        PacoteCupons::copiarCupom(dir_cupom, pasta, nome);
-        const Money total = Money::fromVariant(cel(2));
-        const Money desconto = Money::fromVariant(cel(3));
-        texto += QStringLiteral("%1;%2;%3;%4;%5\n")
-                     .arg(QDateTime::fromSecsSinceEpoch(cel(1).toLongLong()).toString(QStringLiteral("dd/MM/yyyy")),
-                          cel(2).toString(), cel(3).toString(), (total - desconto).toPlain(), nome);
-    }
+    for (const PacoteCupons::CupomMes &c : qAsConst(cupons))
+        for (const QString &nome : c.arquivos)
+            PacoteCupons::copiarCupom(dir_cupom, pasta, nome);
     QTextStream saida(&relatorio);
-    saida << texto;
+    saida << PacoteCupons::relatorio(mes, NomeRestaurante, cupons);
     saida.flush();
     relatorio.close();
     if (saida.status() != QTextStream::Ok || relatorio.error() != QFile::NoError) {
@@ -324,13 +321,12 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
     // 8.-10.
     const QString absoluta = QFileInfo(pasta).absoluteFilePath();
     const QString zip = QStringLiteral("%1_%2.zip").arg(absoluta, PacoteCupons::parteNomeMensal(NomeRestaurante));
+    avisoEnviado = QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(emailContador);
     if (!Empacota(mes, zip, absoluta, emailContador, caminhoRelatorio)) {
         Utility::critical(this, QStringLiteral("Pasta de Envio"),
                           QStringLiteral("Falha na criação do arquivo ZIP!\nOs cupons NÃO foram enviados!"));
         return false;
     }
-    Utility::information(this, kPastaEnvio,
-                         QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(emailContador));
     return true;
 }
 
@@ -355,6 +351,16 @@ bool SatConfig::Empacota(const QString &data, const QString &arquivo, const QStr
     // The client ends its own life when the dialogue is over.
     auto *cliente = new Smtp(SmtpConta::conta(), SmtpConta::senha(), SmtpConta::servidor(), SmtpConta::porta(),
                              SmtpConta::timeoutMs());
+    // "Sent" only once the server took the message; a refusal is told by the
+    // client with the server's reply. This object may be gone by then.
+    const QString aviso = avisoEnviado.isEmpty()
+        ? QStringLiteral("Os cupons fiscais foram enviados para o email: %1").arg(email)
+        : avisoEnviado;
+    QObject::connect(cliente, &Smtp::concluido, [aviso](bool enviado) {
+        // Told from the event loop, not from inside the client's dialogue.
+        if (enviado)
+            QTimer::singleShot(0, [aviso] { Utility::information(nullptr, QStringLiteral("Pasta de Envio"), aviso); });
+    });
     if (aoConcluirEnvio)
         QObject::connect(cliente, &Smtp::concluido, aoConcluirEnvio);
     cliente->sendMail(SmtpConta::conta(), email, assunto, corpo, anexos);

@@ -7,6 +7,7 @@
 #include "app/shopconnection.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
+#include "common/docnumbers.h"
 #include "common/helpers.h"
 
 #include <QDebug>
@@ -397,6 +398,25 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         couvert = 0;
     // Switched off and left empty, the cover charge stays empty.
     const QString valcouvert = couvertOk ? QString::number(couvert, 'f', 2) : QString(QLatin1String(""));
+
+    // The fiscal coupon carries both registrations as the treasury has them:
+    // a mistyped number is caught here, not by the SAT device at a sale.
+    const QString cnpj = ui->lineEdit_cnpj->text().trimmed();
+    if (!Utility::ChecarCNPJ(cnpj)) {
+        Utility::critical(this, QStringLiteral("CNPJ"),
+                          QStringLiteral("O CNPJ \"%1\" não é válido: confira os dígitos.\n"
+                                         "Os dados da loja não foram gravados.")
+                              .arg(cnpj));
+        return;
+    }
+    if (!Utility::ChecarInscricaoEstadual(ui->lineEdit_inscrest->text())) {
+        Utility::critical(this, QStringLiteral("Inscrição Estadual"),
+                          QStringLiteral("A Inscrição Estadual \"%1\" não é válida: ela tem só números, de 2 a 14 "
+                                         "dígitos (pontos, traços e barras podem ficar).\n"
+                                         "Os dados da loja não foram gravados.")
+                              .arg(ui->lineEdit_inscrest->text().trimmed()));
+        return;
+    }
 
     const QString site = segredo(ui->lineEdit_site->text().trimmed(), siteGuardado);
     const QString facebook = segredo(ui->lineEdit_facebook->text().trimmed(), facebookGuardado);

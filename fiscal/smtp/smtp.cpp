@@ -12,7 +12,7 @@
 #include <QUuid>
 
 namespace {
-const QString kTitulo = QStringLiteral("Qt Simple SMTP client");
+const QString kTitulo = QStringLiteral("Envio de E-mail");
 constexpr int kLinhaBase64 = 76;
 
 bool temQuebra(const QString &valor)
@@ -194,7 +194,7 @@ QByteArray Smtp::montarMensagem(const QString &from, const QString &to, const QS
         }
         if (!arquivo.open(QIODevice::ReadOnly)) {
             qDebug() << "Couldn't open the file";
-            *erro = QStringLiteral("Couldn't open the file\n\n") + caminho;
+            *erro = QStringLiteral("O e-mail não foi enviado: não foi possível ler o anexo\n\n") + caminho;
             return QByteArray();
         }
         m += "--frontier\r\n";
@@ -286,7 +286,9 @@ void Smtp::responder(const QString &codigo)
         if (p.estado == state && codigo == QLatin1String(p.codigo))
             esperado = true;
     if (!esperado) {
-        falhar(QStringLiteral("Unexpected reply from SMTP server:\n\n") + response);
+        falhar(QStringLiteral("O e-mail não foi enviado: o servidor de e-mail %1 recusou %2.\n\n"
+                              "Resposta do servidor:\n%3")
+                   .arg(host, passoRecusado(), response.trimmed()));
         return;
     }
 
@@ -341,6 +343,23 @@ void Smtp::responder(const QString &codigo)
         break;
     default:
         break;
+    }
+}
+
+QString Smtp::passoRecusado() const
+{
+    // Each state waits for the reply to the command sent before it.
+    switch (state) {
+    case Init: return QStringLiteral("a conexão");
+    case HandShake: case Auth: return QStringLiteral("a apresentação (EHLO)");
+    case User: return QStringLiteral("a autenticação (AUTH LOGIN)");
+    case Pass: return QStringLiteral("o usuário da conta de envio");
+    case Mail: return QStringLiteral("o usuário ou a senha da conta de envio");
+    case Rcpt: return QStringLiteral("o remetente %1").arg(from);
+    case Data: return QStringLiteral("o destinatário %1").arg(rcpt);
+    case Body: return QStringLiteral("o início da mensagem (DATA)");
+    case Quit: return QStringLiteral("a mensagem");
+    default: return QStringLiteral("o comando enviado");
     }
 }
 

@@ -5,8 +5,9 @@
 // dialogue runs from the event loop, one server reply at a time, and the
 // client deletes itself when it ends, whatever the outcome. The outcome is
 // the signal concluido (and status, with "Message sent" or "Failed to send
-// message"); a refusal, a failed or dropped connection and a server that
-// stops answering are also told in a warning box.
+// message"); a refusal (in Portuguese, with the server's reply), a failed or
+// dropped connection and a server that stops answering are also told in a
+// warning box.
 //
 // The message is UTF-8 throughout: the subject as an RFC 2047 word when it is
 // not plain ASCII, the text part quoted-printable, attachments in Base64 lines
@@ -61,6 +62,8 @@ private:
     void enviar(const QByteArray &comando);
     void responder(const QString &codigo);
     void falhar(const QString &texto);
+    // What the server refused, by the reply the client was waiting for.
+    QString passoRecusado() const;
     void terminar(bool enviado);
 
     QSslSocket *socket = nullptr;

@@ -555,7 +555,8 @@ void TestCupomFiscal::saleDocument008()
     QCOMPARE(pis.tagName(), QStringLiteral("PISAliq"));
     QCOMPARE(filhos(pis), QStringLiteral("CST,vBC,pPIS"));
     QCOMPARE(pis.firstChildElement("CST").text(), QStringLiteral("01"));
-    QCOMPARE(pis.firstChildElement("vBC").text(), QStringLiteral("10.00"));
+    // The base is the item's value, 3 x 10.33, not its unit price.
+    QCOMPARE(pis.firstChildElement("vBC").text(), QStringLiteral("30.99"));
     QCOMPARE(pis.firstChildElement("pPIS").text(), QStringLiteral("1.6500"));
 
     // 55.00 + 30.99; federal 10 %, state 5 %, no municipal tax.
@@ -565,7 +566,7 @@ void TestCupomFiscal::saleDocument008()
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("01"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
     QCOMPARE(texto(doc, "infCFe/infAdic/infCpl"),
-             QStringLiteral("Trib. aprox. R$: 8.60 Federal (66.67 %),R$ 4.30 Estadual (33.33 %), R$ 0.00 Municipal "
+             QStringLiteral("Trib. aprox. R$: 8.60 Federal (10.00 %),R$ 4.30 Estadual (5.00 %), R$ 0.00 Municipal "
                             "(0.00 %)"));
     // Markup in stored names is escaped by the writer.
     const int so = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}});
@@ -621,7 +622,7 @@ void TestCupomFiscal::layout007()
     QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/vDescSubtot"), QStringLiteral("2.00"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("83.99"));
     const QDomElement icms = caminho(doc, "infCFe/det/imposto/ICMS").firstChildElement();
-    QCOMPARE(icms.firstChildElement("pICMS").text(), QStringLiteral("18.0000"));
+    QCOMPARE(icms.firstChildElement("pICMS").text(), QStringLiteral("18.00"));
 
     // The device accepts it: vMP covers the total, so no change is shown.
     satXML = QStringLiteral("0.07");
@@ -676,13 +677,17 @@ void TestCupomFiscal::taxGroups_data()
     QTest::newRow("00") << 0 << -9999 << 1 << "ICMS00" << "PISAliq:CST,vBC,pPIS" << "COFINSAliq:CST,vBC,pCOFINS";
     QTest::newRow("40") << 40 << -9999 << 3 << "ICMS40" << "PISQtde:CST,qBCProd,vAliqProd"
                         << "COFINSQtde:CST,qBCProd,vAliqProd";
-    QTest::newRow("50 suspenso") << 50 << -9999 << 7 << "ICMS40" << "PISNT:CST" << "COFINSNT:CST";
+    // CST 50 has no group in the CF-e: alone it builds no document.
+    QTest::newRow("50 suspenso") << 50 << -9999 << 7 << "" << "" << "";
+    QTest::newRow("50 e 102") << 50 << 102 << 7 << "ICMSSN102" << "PISNT:CST" << "COFINSNT:CST";
     QTest::newRow("102") << -9999 << 102 << 49 << "ICMSSN102" << "PISSN:CST" << "COFINSSN:CST";
-    QTest::newRow("400") << -9999 << 400 << 99 << "ICMSSN102" << "PISOutr:CST,vBC,pPIS,qBCProd,vAliqProd"
-                         << "COFINSOutr:CST,vBC,pCOFINS,qBCProd,vAliqProd";
-    QTest::newRow("900") << -9999 << 900 << 9999 << "ICMSSN900" << "PISST:vBC,pPIS,qBCProd,vAliqProd"
-                         << "COFINSST:vBC,pCOFINS,qBCProd,vAliqProd";
-    QTest::newRow("00 e 102") << 0 << 102 << -9999 << "ICMS00,ICMSSN102" << "" << "";
+    QTest::newRow("400") << -9999 << 400 << 99 << "ICMSSN102" << "PISOutr:CST,vBC,pPIS"
+                         << "COFINSOutr:CST,vBC,pCOFINS";
+    // Substitution: the contribution's own group, the ST group beside it.
+    QTest::newRow("900") << -9999 << 900 << 9999 << "ICMSSN900" << "PISAliq:CST,vBC,pPIS"
+                         << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("00 e 102") << 0 << 102 << 1 << "ICMS00,ICMSSN102" << "PISAliq:CST,vBC,pPIS"
+                              << "COFINSAliq:CST,vBC,pCOFINS";
     QTest::newRow("nenhum") << -9999 << -9999 << 10 << "" << "" << "";
 }
 
@@ -698,8 +703,21 @@ void TestCupomFiscal::taxGroups()
     const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 2, 40, 1}});
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
-    const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    MessageRecorder rec;
+    const QString xml = cupom.MontarXML_008(1, id);
+    if (icms.isEmpty()) {
+        // A document the device would refuse is not built, and the operator
+        // is told why.
+        QCOMPARE(xml, QString());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.texts().first().contains(QStringLiteral("não tem grupo no CF-e")));
+        return;
+    }
+    QCOMPARE(rec.count(), 0);
+    const QDomDocument doc = parse(xml);
     const QDomElement imposto = caminho(doc, "infCFe/det/imposto");
+    QCOMPARE(filhos(imposto),
+             pisCofins == 9999 ? QStringLiteral("ICMS,PIS,PISST,COFINS,COFINSST") : QStringLiteral("ICMS,PIS,COFINS"));
     QCOMPARE(filhos(imposto.firstChildElement("ICMS")), icms);
     auto grupo = [](const QDomElement &container) {
         const QDomElement g = container.firstChildElement();
@@ -709,12 +727,13 @@ void TestCupomFiscal::taxGroups()
     QCOMPARE(grupo(imposto.firstChildElement("COFINS")), cofins);
     const QDomElement g = imposto.firstChildElement("PIS").firstChildElement();
     if (!g.firstChildElement("CST").isNull())
-        QCOMPARE(g.firstChildElement("CST").text(), QString::number(pisCofins).rightJustified(2, QLatin1Char('0')));
+        QCOMPARE(g.firstChildElement("CST").text(), pisCofins == 9999
+                     ? QStringLiteral("05") : QString::number(pisCofins).rightJustified(2, QLatin1Char('0')));
     if (!g.firstChildElement("qBCProd").isNull())
         QCOMPARE(g.firstChildElement("qBCProd").text(), QStringLiteral("2.0000"));
     if (icms == QLatin1String("ICMSSN900"))
         QCOMPARE(imposto.firstChildElement("ICMS").firstChildElement().firstChildElement("pICMS").text(),
-                 QStringLiteral("18.0000"));
+                 QStringLiteral("18.00"));
 }
 
 void TestCupomFiscal::consumerDocument_data()
@@ -744,18 +763,22 @@ void TestCupomFiscal::consumerDocument()
 
 void TestCupomFiscal::cardFallbackPayment()
 {
-    // Several modes (16) have no SAT code: the card mode's code and operator.
+    // Several modes (16) recorded without their payments: no mode of the
+    // order has a fiscal code, and none is made up (no card code by default).
     const int id = pedidoPadrao(0, 0, Pagto::Varios);
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
-    QDomDocument doc = parse(cupom.MontarXML_008(1, id));
+    MessageRecorder rec;
+    QCOMPARE(cupom.MontarXML_008(1, id), QString());
+    QCOMPARE(rec.count(), 1);
+    QVERIFY(rec.texts().first().contains(QStringLiteral("não tem código fiscal")));
+    // The card mode's own code and operator.
+    const int cartao = pedidoPadrao(0, 0, Pagto::Cartao);
+    const QDomDocument doc = parse(cupom.MontarXML_008(1, cartao));
     QCOMPARE(filhos(caminho(doc, "infCFe/pgto/MP")), QStringLiteral("cMP,vMP,cAdmC"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("03"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cAdmC"), QStringLiteral("005"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
-    const int cartao = pedidoPadrao(0, 0, Pagto::Cartao);
-    doc = parse(cupom.MontarXML_008(1, cartao));
-    QCOMPARE(texto(doc, "infCFe/pgto/MP/cAdmC"), QStringLiteral("005"));
 }
 
 void TestCupomFiscal::missingFiscalDataBuildsNothing()
@@ -795,7 +818,7 @@ void TestCupomFiscal::cancellationDocument()
     QVERIFY(cupom.MontarXMLCanc(0, chave).startsWith(QLatin1String("<?xml")));
     const QDomDocument doc = parse(xml);
     QCOMPARE(caminho(doc, "infCFe").attribute("chCanc"), chave);
-    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,total,infAdic"));
+    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,total"));
     QCOMPARE(texto(doc, "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
     QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("11111111000191"));
     QVERIFY(xml.contains(QStringLiteral("<emit></emit>")));
@@ -906,10 +929,10 @@ void TestCupomFiscal::emissionAnswers()
 {
     QFETCH(QByteArray, roteiro);
     QFETCH(QString, texto);
-    // Two ICMS groups and no PIS group: the device refuses the content.
+    // Two ICMS groups (a CST and a CSOSN): the device refuses the content.
     const int id = roteiro.isEmpty() ? pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}}) : pedidoPadrao();
     if (roteiro.isEmpty())
-        setSatItem(1, 50, 400, -9999, 1);
+        setSatItem(1, 0, 102, 1, 1);
     else if (roteiro == "-")
         biblioteca().setFileName(m_tmp.filePath(QStringLiteral("daruma/libDarumaFramework.so")));
     else
@@ -1115,6 +1138,9 @@ void TestCupomFiscal::cancelLastCoupon()
     const QString canc = QString::fromUtf8(QByteArray::fromBase64(log.at(1).value(3).toLatin1()));
     QVERIFY(canc.startsWith(QLatin1String("<CFeCanc>")));
     QCOMPARE(texto(parse(canc), "infCFe/ide/numeroCaixa"), QStringLiteral("001"));
+    // The cancellation names the sale's consumer and carries no additional text.
+    QCOMPARE(texto(parse(canc), "infCFe/dest/CPF"), QStringLiteral("52998224725"));
+    QVERIFY(caminho(parse(canc), "infCFe/infAdic").isNull());
 
     QCOMPARE(TestHelpers::column("select status from sat_venda order by id_satvenda"),
              (QStringList{QStringLiteral("0"), QStringLiteral("0")}));

@@ -49,6 +49,37 @@ qint64 em(int ano, int mes, int dia, int hora = 12)
     return QDateTime(QDate(ano, mes, dia), QTime(hora, 0)).toSecsSinceEpoch();
 }
 
+// A CF-e as the device returns it, with what the package reads of it.
+void gravarCupom(const QString &pasta, const QString &id, const QDateTime &quando, const QString &vCFe,
+                 const QString &cancela = QString())
+{
+    QFile f(QDir(pasta).filePath(id + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QString ide = QStringLiteral("<ide><dEmi>%1</dEmi><hEmi>%2</hEmi></ide>")
+                            .arg(quando.toString(QStringLiteral("yyyyMMdd")), quando.toString(QStringLiteral("HHmmss")));
+    if (cancela.isEmpty())
+        f.write(QStringLiteral("<CFe><infCFe Id=\"%1\">%2<total><ICMSTot><vProd>%3</vProd></ICMSTot><vCFe>%3</vCFe>"
+                               "</total></infCFe></CFe>")
+                    .arg(id, ide, vCFe)
+                    .toUtf8());
+    else
+        f.write(QStringLiteral("<CFeCanc><infCFe Id=\"%1\" chCanc=\"%2\">%3<total><vCFe>%4</vCFe></total>"
+                               "</infCFe></CFeCanc>")
+                    .arg(id, cancela, ide, vCFe)
+                    .toUtf8());
+}
+
+QString chave(int n)
+{
+    return QStringLiteral("CFe%1").arg(n, 44, 10, QLatin1Char('0'));
+}
+
+QStringList linhasDoRelatorio(const QString &caminho)
+{
+    QStringList linhas = QString::fromUtf8(TestHelpers::readFile(caminho)).split(QLatin1Char('\n'));
+    return linhas.mid(2, linhas.size() - 3);
+}
+
 QStringList nomesNoZip(const QString &zip)
 {
     QStringList nomes = JlCompress::getFileList(zip);
@@ -71,6 +102,8 @@ private slots:
     void monthlyRunSendsTheMonthBefore();
     void monthlyRunLeavesUnsafeNamesOut();
     void monthWithoutCouponsStillGoes();
+    void cancelledSaleListedOnceAsCancelled();
+    void couponsWithoutOrderReachThePackage();
     void monthlyRunNeedsFolderAndAddress_data();
     void monthlyRunNeedsFolderAndAddress();
     void monthlyRunNeedsTheMailAccount();
@@ -86,6 +119,7 @@ private slots:
     void startUpNeverSkipsAMonth();
     void startUpLeavesAMonthAnotherStationHolds();
     void startUpWithoutSatSettingsDoesNothing();
+    void startUpWithoutAccountantSettingsToldOnceAMonth();
     void mainDialogRunsTheJobWithoutWaitingForIt();
 
 private:
@@ -173,8 +207,10 @@ void TestPacoteCupons::init()
 void TestPacoteCupons::cleanup()
 {
     Utility::setMessageAnswerer(nullptr);
-    // A client still talking must not reach the next test's server state.
-    QTest::qWait(50);
+    // A client still talking must not reach the next test's server state,
+    // nor its "sent" box the next test's boxes.
+    MessageRecorder tarde;
+    QTest::qWait(300);
 }
 
 bool TestPacoteCupons::esperarMensagens(int n)
@@ -214,8 +250,8 @@ void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
     pacote.setAoConcluirEnvio([&enviado](bool ok) { enviado = ok; });
     caixas.clear();
     QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
-    QCOMPARE(caixas.texts(),
-             QStringList{QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(kContador)});
+    // Nothing is said to be sent before the mail server took it.
+    QCOMPARE(caixas.count(), 0);
 
     // The month folder with December's files (the missing one left out).
     const QString pasta = envio() + QStringLiteral("/12_21");
@@ -228,14 +264,17 @@ void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
     // The report lists every coupon row of the month, the missing file too.
     QString relatorio = QString::fromUtf8(readFile(envio() + QStringLiteral("/rel_12_21.csv")));
     QStringList linhas = relatorio.split(QLatin1Char('\n'));
-    QCOMPARE(linhas.size(), 6);
+    QCOMPARE(linhas.size(), 7);
     QCOMPARE(linhas.at(0), QStringLiteral("Relatório de cupons fiscais emitidos em 12/2021-") + kLoja);
-    QCOMPARE(linhas.at(1), QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML"));
-    linhas = linhas.mid(2, 3);
-    linhas.sort();
-    QCOMPARE(linhas.at(0), QStringLiteral("01/12/2021;30;0.1;29.90;CFe352112") + QStringLiteral("1").repeated(35));
-    QCOMPARE(linhas.at(1), QStringLiteral("20/12/2021;45.5;0;45.50;CFe352112") + QStringLiteral("2").repeated(35));
-    QCOMPARE(linhas.at(2), QStringLiteral("31/12/2021;20;0;20.00;CFe352112") + QStringLiteral("3").repeated(35));
+    QCOMPARE(linhas.at(1), QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML;Situação"));
+    // Files without totals: the orders' figures.
+    QCOMPARE(linhas.at(2),
+             QStringLiteral("01/12/2021;30.00;0.10;29.90;CFe352112") + QStringLiteral("1").repeated(35) + ";EMITIDO");
+    QCOMPARE(linhas.at(3),
+             QStringLiteral("20/12/2021;45.50;0.00;45.50;CFe352112") + QStringLiteral("2").repeated(35) + ";EMITIDO");
+    QCOMPARE(linhas.at(4),
+             QStringLiteral("31/12/2021;20.00;0.00;20.00;CFe352112") + QStringLiteral("3").repeated(35) + ";EMITIDO");
+    QCOMPARE(linhas.at(5), QStringLiteral("Total dos cupons válidos (3);95.50;0.10;95.40;;"));
 
     // The ZIP beside the folder, with the folder's files.
     const QString zip = envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip");
@@ -245,6 +284,9 @@ void TestPacoteCupons::monthlyRunSendsTheMonthBefore()
     // name as it is, the ZIP and then the report.
     QVERIFY(esperarMensagens(1));
     QVERIFY(QTest::qWaitFor([&enviado] { return enviado; }, 5000));
+    QVERIFY(QTest::qWaitFor([&caixas] { return caixas.count() == 1; }, 5000));
+    QCOMPARE(caixas.texts(),
+             QStringList{QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(kContador)});
     QCOMPARE(m_smtp.usuario(), kConta);
     QCOMPARE(m_smtp.senha(), kSenha);
     QVERIFY(m_smtp.comandos().contains("RCPT TO:<" + kContador.toUtf8() + ">"));
@@ -297,9 +339,93 @@ void TestPacoteCupons::monthWithoutCouponsStillGoes()
     QVERIFY(QDir(envio() + QStringLiteral("/10_21")).isEmpty());
     QCOMPARE(QString::fromUtf8(readFile(envio() + QStringLiteral("/rel_10_21.csv"))),
              QStringLiteral("Relatório de cupons fiscais emitidos em 10/2021-") + kLoja
-                 + QStringLiteral("\nData;Valor(R$);Desconto(R$);Total(R$);Arquivo XML\n"));
+                 + QStringLiteral("\nData;Valor(R$);Desconto(R$);Total(R$);Arquivo XML;Situação\n"
+                                  "Total dos cupons válidos (0);0.00;0.00;0.00;;\n"));
     QVERIFY(nomesNoZip(envio() + QStringLiteral("/10_21_Pizzaria__Sao_Joao_.zip")).isEmpty());
     QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::cancelledSaleListedOnceAsCancelled()
+{
+    MessageRecorder caixas;
+    // Order 505: sold and cancelled in December, with the device's totals in
+    // its file; order 506: sold on 30 November, cancelled just after midnight.
+    QVERIFY(run(QStringLiteral("replace into pedido (id_pedido, status, total, desconto, pagamento, horario, limite,"
+                               " obsfinal, dadosUser, cpf) values (505, 32, 99, 0, 1, 0, 0, '', '', ''),"
+                               " (506, 32, 7, 0, 1, 0, 0, '', '', '')")));
+    const QDateTime venda(QDate(2021, 12, 10), QTime(12, 0));
+    const QDateTime antes(QDate(2021, 11, 30), QTime(23, 55));
+    const QDateTime depois(QDate(2021, 12, 1), QTime(0, 5));
+    gravarCupom(dir_cupom, chave(51), venda, QStringLiteral("50.00"));
+    gravarCupom(dir_cupom, chave(52), venda.addSecs(300), QStringLiteral("50.00"), chave(51));
+    gravarCupom(dir_cupom, chave(61), antes, QStringLiteral("7.00"));
+    gravarCupom(dir_cupom, chave(62), depois, QStringLiteral("7.00"), chave(61));
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(505, '%1', '', 0, %2), (505, '%3', '', 0, %4), (506, '%5', '', 0, %6), "
+                               "(506, '%7', '', 0, %8)")
+                    .arg(chave(51))
+                    .arg(venda.toSecsSinceEpoch())
+                    .arg(chave(52))
+                    .arg(venda.toSecsSinceEpoch() + 300)
+                    .arg(chave(61))
+                    .arg(antes.toSecsSinceEpoch())
+                    .arg(chave(62))
+                    .arg(depois.toSecsSinceEpoch())));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    // One line per sale: 505 once, as cancelled, with the coupon's own
+    // figures; 506 by its cancellation; the total is the valid coupons'.
+    QCOMPARE(linhas.size(), 6);
+    QCOMPARE(linhas.filter(chave(51)), QStringList{"10/12/2021;50.00;0.00;50.00;" + chave(51) + ";CANCELADO"});
+    QVERIFY(linhas.filter(chave(52)).isEmpty());
+    QCOMPARE(linhas.filter(chave(62)), QStringList{"01/12/2021;7.00;0.00;7.00;" + chave(62) + ";CANCELAMENTO"});
+    QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (3);95.50;0.10;95.40;;"));
+    // Both documents of December are in the package; November's sale is not.
+    const QStringList zip = nomesNoZip(envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip"));
+    QVERIFY(zip.contains(chave(51) + QStringLiteral(".xml")));
+    QVERIFY(zip.contains(chave(52) + QStringLiteral(".xml")));
+    QVERIFY(zip.contains(chave(62) + QStringLiteral(".xml")));
+    QVERIFY(!zip.contains(chave(61) + QStringLiteral(".xml")));
+    QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::couponsWithoutOrderReachThePackage()
+{
+    MessageRecorder caixas;
+    // Accepted by the device for sales that could not be kept: one cancelled
+    // (its cancellation beside it), one never cancelled; a third of November.
+    const QDateTime quando(QDate(2021, 12, 15), QTime(20, 0));
+    gravarCupom(dir_cupom, chave(71), quando, QStringLiteral("12.50"));
+    gravarCupom(dir_cupom, chave(72), quando.addSecs(60), QStringLiteral("12.50"), chave(71));
+    gravarCupom(dir_cupom, chave(73), quando.addSecs(600), QStringLiteral("8.00"));
+    gravarCupom(dir_cupom, chave(74), QDateTime(QDate(2021, 11, 15), QTime(20, 0)), QStringLiteral("3.00"));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    QCOMPARE(linhas.filter(chave(71)),
+             QStringList{"15/12/2021;12.50;0.00;12.50;" + chave(71) + ";CANCELADO SEM PEDIDO"});
+    QCOMPARE(linhas.filter(chave(73)), QStringList{"15/12/2021;8.00;0.00;8.00;" + chave(73) + ";EMITIDO SEM PEDIDO"});
+    QVERIFY(linhas.filter(chave(72)).isEmpty());
+    QVERIFY(linhas.filter(chave(74)).isEmpty());
+    // A valid coupon counts, whether an order records it or not.
+    QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (4);103.50;0.10;103.40;;"));
+    const QStringList zip = nomesNoZip(envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip"));
+    for (int n : {71, 72, 73})
+        QVERIFY2(zip.contains(chave(n) + QStringLiteral(".xml")), qPrintable(chave(n)));
+    QVERIFY(!zip.contains(chave(74) + QStringLiteral(".xml")));
+
+    // The manual copy of the month takes them too.
+    SatConfig d(nullptr);
+    libsat = 2;
+    auto *cal = child<QCalendarWidget>(&d, "calendarWidget_datacupons");
+    cal->setSelectedDate(QDate(2021, 12, 9));
+    emit cal->clicked(QDate(2021, 12, 9));
+    child<QPushButton>(&d, "pushButton_copiarcupons")->click();
+    const QStringList manual = nomesNoZip(envio() + QStringLiteral("/12_2021_PizzariaSaoJoao.zip"));
+    for (int n : {71, 72, 73})
+        QVERIFY(manual.contains(chave(n) + QStringLiteral(".xml")));
+    QVERIFY(esperarMensagens(2));
 }
 
 void TestPacoteCupons::monthlyRunNeedsFolderAndAddress_data()
@@ -357,12 +483,14 @@ void TestPacoteCupons::manualCopyOfAChosenMonth()
     emit cal->clicked(QDate(2021, 12, 9));
     caixas.clear();
     child<QPushButton>(&d, "pushButton_copiarcupons")->click();
-    QCOMPARE(caixas.texts(), (QStringList{QStringLiteral("Criada pasta do mês corrente"),
-                                          QStringLiteral("Os arquivos foram copiados e enviados com sucesso!")}));
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Criada pasta do mês corrente")});
     const QString zip = envio() + QStringLiteral("/12_2021_PizzariaSaoJoao.zip");
     QCOMPARE(nomesNoZip(zip).size(), 2);
     QVERIFY(!QFile::exists(envio() + QStringLiteral("/rel_12_2021.csv")));
     QVERIFY(esperarMensagens(1));
+    // "Sent" once the server took it.
+    QVERIFY(QTest::qWaitFor([&caixas] { return caixas.count() == 2; }, 5000));
+    QCOMPARE(caixas.texts().at(1), QStringLiteral("Os arquivos foram copiados e enviados com sucesso!"));
     Parte topo;
     const QList<Parte> lista = partes(semPontos(m_smtp.mensagens().first()), &topo);
     QCOMPARE(lista.size(), 2);
@@ -456,8 +584,9 @@ void TestPacoteCupons::startUpSendsAgainAfterAFailedRun()
     MessageRecorder caixas;
     m_smtp.responder(FakeSmtpServer::Senha, "535 5.7.8 Error: authentication failed\r\n");
     EnvioMensalCupons::executar(nullptr);
-    QVERIFY(QTest::qWaitFor([&caixas] { return caixas.sawText(QStringLiteral("Unexpected reply from SMTP server")); },
-                            10000));
+    QVERIFY(QTest::qWaitFor(
+        [&caixas] { return caixas.sawText(QStringLiteral("recusou o usuário ou a senha da conta de envio")); }, 10000));
+    QVERIFY(!caixas.sawText(QStringLiteral("enviado para o email")));
     QVERIFY(QTest::qWaitFor([] { return count("select count(*) from sat_envio_mensal") == 0; }, 5000));
 
     // The next start tries the same month again.
@@ -516,6 +645,32 @@ void TestPacoteCupons::startUpWithoutSatSettingsDoesNothing()
     QString dia;
     QueryUtility::LerConfig(ConfigTag::DiaCuponsMes, &dia);
     QVERIFY(dia.isEmpty());
+}
+
+void TestPacoteCupons::startUpWithoutAccountantSettingsToldOnceAMonth()
+{
+    MessageRecorder caixas;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::EmailContador, QString()));
+    InstallSettings::setValue(QStringLiteral("contador/avisoSemConfiguracao"), QString());
+    EnvioMensalCupons::executar(nullptr);
+    // Told, as information, what is missing.
+    QCOMPARE(caixas.count(), 1);
+    QCOMPARE(caixas.messages().first().icon, QMessageBox::Information);
+    QVERIFY(caixas.sawText(QStringLiteral("Os cupons fiscais de 12/2021 não foram enviados ao contador: falta o e-mail "
+                                          "do contador.")));
+    // Not again at the next starts of the month.
+    Clock::set(QDateTime(QDate(2022, 1, 20), QTime(8, 0)));
+    EnvioMensalCupons::executar(nullptr);
+    EnvioMensalCupons::executar(nullptr);
+    QCOMPARE(caixas.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(m_smtp.conexoes(), 0);
+    QCOMPARE(count("select count(*) from sat_envio_mensal"), 0);
+    // Next month, once more.
+    Clock::set(QDateTime(QDate(2022, 2, 2), QTime(8, 0)));
+    EnvioMensalCupons::executar(nullptr);
+    QCOMPARE(caixas.count(), 2);
+    InstallSettings::setValue(QStringLiteral("contador/avisoSemConfiguracao"), QString());
 }
 
 void TestPacoteCupons::mainDialogRunsTheJobWithoutWaitingForIt()

@@ -84,6 +84,8 @@ private slots:
     void recordSavedAndReadBack();
     void refusedSaves_data();
     void refusedSaves();
+    void fiscalRegistrationsChecked_data();
+    void fiscalRegistrationsChecked();
     void mapsWarningDoesNotStopTheSave();
     void defaultsSaveWithoutAnError_data();
     void defaultsSaveWithoutAnError();
@@ -175,7 +177,7 @@ void TestShopSettings::insertLoja(int cfg, int mesas, const QString &site, const
         "insert into loja (nome, endereco, numero, bairro, cidade, estado, cep, fone, inscrest, cnpj, site, facebook, "
         "config, hora_abertura, inscrmunicipal, qte_mesas, imprimecupom, numvias, taxaextra_condo, taxa_servico, "
         "coord, valcouvert, ligacouvert) values ('Pizzaria Bella', 'Rua das Flores', '100', 'Centro', 'Campinas', "
-        "'SP', '13010000', '3232-0000', '111', '222', :site, :facebook, :config, '18:30', '333', :mesas, 0, 2, "
+        "'SP', '13010000', '3232-0000', '111', '11222333000181', :site, :facebook, :config, '18:30', '333', :mesas, 0, 2, "
         "1.5, 10, '-22.9,-47.06', '5.00', 1)"));
     q.bindValue(QStringLiteral(":site"), site);
     q.bindValue(QStringLiteral(":facebook"), facebook);
@@ -236,7 +238,7 @@ void TestShopSettings::recordSavedAndReadBack()
 
         child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Pizzaria Bella Napoli"));
         child<QTextEdit>(&dlg, "textEdit_fone")->setPlainText(QStringLiteral("3232-0000\n99999-0000"));
-        child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(QStringLiteral("  12.345.678/0001-90 "));
+        child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(QStringLiteral("  12.345.678/0001-95 "));
         child<QLineEdit>(&dlg, "lineEdit_coord")->setText(QStringLiteral("  -22.90, -47.06 "));
         child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("2.50"));
         child<QSpinBox>(&dlg, "spinBox_mesas")->setValue(20);
@@ -252,7 +254,7 @@ void TestShopSettings::recordSavedAndReadBack()
     }
     QCOMPARE(count(QStringLiteral("select count(*) from loja")), 1);
     QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella Napoli"));
-    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-90"));
+    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-95"));
     QCOMPARE(lojaColumn(QStringLiteral("coord")).toString(), QStringLiteral("-22.90,-47.06"));
     QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), QStringLiteral("2.50"));
     QCOMPARE(lojaColumn(QStringLiteral("qte_mesas")).toInt(), 20);
@@ -319,6 +321,50 @@ void TestShopSettings::refusedSaves()
     QCOMPARE(tag(ConfigTag::Comandas), kAbsent);
     QCOMPARE(tag(ConfigTag::TextosModoVenda), kAbsent);
     QCOMPARE(Qtde_mesas, 0);
+}
+
+void TestShopSettings::fiscalRegistrationsChecked_data()
+{
+    QTest::addColumn<QString>("cnpj");
+    QTest::addColumn<QString>("ie");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("CNPJ with a wrong check digit") << "12.345.678/0001-90" << "111.222.333.444" << "CNPJ";
+    QTest::newRow("CNPJ too long") << "123456780001950" << "111222333444" << "CNPJ";
+    QTest::newRow("CNPJ of one digit repeated") << "11.111.111/1111-11" << "111222333444" << "CNPJ";
+    QTest::newRow("IE with letters") << "12.345.678/0001-95" << "ISENTO" << "Inscrição Estadual";
+    QTest::newRow("IE too long") << "12.345.678/0001-95" << "123456789012345" << "Inscrição Estadual";
+    QTest::newRow("IE of one digit") << "12.345.678/0001-95" << "1" << "Inscrição Estadual";
+    QTest::newRow("both punctuated and right") << "12.345.678/0001-95" << "111.222.333.444" << "";
+    QTest::newRow("alphanumeric CNPJ") << "12.ABC.345/01DE-35" << "111222333444" << "";
+    QTest::newRow("none") << "" << "" << "";
+}
+
+void TestShopSettings::fiscalRegistrationsChecked()
+{
+    QFETCH(QString, cnpj);
+    QFETCH(QString, ie);
+    QFETCH(QString, title);
+    insertLoja(4, 10);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Outro nome"));
+    child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(cnpj);
+    child<QLineEdit>(&dlg, "lineEdit_inscrest")->setText(ie);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    if (title.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
+        QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), cnpj);
+        QCOMPARE(lojaColumn(QStringLiteral("inscrest")).toString(), ie);
+        return;
+    }
+    // Refused with what to correct; nothing of the record is stored.
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.titles().first(), title);
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Critical);
+    QVERIFY(boxes.texts().first().contains(title == QLatin1String("CNPJ") ? cnpj : ie));
+    QVERIFY(boxes.texts().first().endsWith(QStringLiteral("Os dados da loja não foram gravados.")));
+    QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella"));
+    QCOMPARE(lojaColumn(QStringLiteral("cnpj")).toString(), QStringLiteral("11222333000181"));
 }
 
 void TestShopSettings::mapsWarningDoesNotStopTheSave()

@@ -34,7 +34,8 @@ private slots:
     void deliversTheMessage();
     void dotsAtLineStartAreDoubled();
     void withoutAttachmentsEndsAfterTheText();
-    void refusedPasswordIsReported();
+    void refusalIsReportedInPortuguese_data();
+    void refusalIsReportedInPortuguese();
     void droppedConnectionIsReported_data();
     void droppedConnectionIsReported();
     void silentServerTimesOut();
@@ -168,19 +169,44 @@ void TestSmtp::withoutAttachmentsEndsAfterTheText()
                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nlinha\r\n\r\n--frontier--\r\n\r\n"));
 }
 
-void TestSmtp::refusedPasswordIsReported()
+void TestSmtp::refusalIsReportedInPortuguese_data()
 {
+    QTest::addColumn<int>("passo");
+    QTest::addColumn<QByteArray>("resposta");
+    QTest::addColumn<QString>("recusado");
+    QTest::newRow("password") << int(FakeSmtpServer::Senha) << QByteArray("535 5.7.8 Error: authentication failed\r\n")
+                              << "recusou o usuário ou a senha da conta de envio";
+    QTest::newRow("sender") << int(FakeSmtpServer::Mail) << QByteArray("553 5.7.1 Sender address rejected\r\n")
+                            << "recusou o remetente loja@exemplo.com.br";
+    QTest::newRow("recipient") << int(FakeSmtpServer::Rcpt) << QByteArray("550 5.1.1 User unknown\r\n")
+                               << "recusou o destinatário " + kContador;
+    QTest::newRow("message") << int(FakeSmtpServer::Mensagem) << QByteArray("554 5.6.0 Message rejected\r\n")
+                             << "recusou a mensagem";
+}
+
+void TestSmtp::refusalIsReportedInPortuguese()
+{
+    QFETCH(int, passo);
+    QFETCH(QByteArray, resposta);
+    QFETCH(QString, recusado);
     MessageRecorder caixas;
-    m_server.responder(FakeSmtpServer::Senha, "535 5.7.8 Error: authentication failed\r\n");
+    m_server.responder(FakeSmtpServer::Passo(passo), resposta);
     QVERIFY(!enviar(QStringLiteral("x"), QStringLiteral("y"), {}));
     QVERIFY(m_liberado);
     QCOMPARE(m_status.first().first().toString(), QStringLiteral("Failed to send message"));
     QCOMPARE(caixas.count(), 1);
-    QCOMPARE(caixas.messages().first().title, QStringLiteral("Qt Simple SMTP client"));
-    QVERIFY(caixas.sawText(QStringLiteral("Unexpected reply from SMTP server:\n\n535 5.7.8 Error: authentication failed")));
-    for (const QByteArray &c : m_server.comandos())
-        QVERIFY(!c.startsWith("MAIL"));
-    QVERIFY(m_server.mensagens().isEmpty());
+    QCOMPARE(caixas.messages().first().title, QStringLiteral("Envio de E-mail"));
+    // What was refused, and the server's own words.
+    const QString texto = caixas.texts().first();
+    QVERIFY2(texto.startsWith(QStringLiteral("O e-mail não foi enviado: o servidor de e-mail 127.0.0.1 ") + recusado),
+             qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral("Resposta do servidor:\n") + QString::fromLatin1(resposta.trimmed())),
+             qPrintable(texto));
+    if (passo == FakeSmtpServer::Senha) {
+        for (const QByteArray &c : m_server.comandos())
+            QVERIFY(!c.startsWith("MAIL"));
+    }
+    QVERIFY(m_server.mensagens().isEmpty() || passo == FakeSmtpServer::Mensagem);
 }
 
 void TestSmtp::droppedConnectionIsReported_data()
@@ -250,7 +276,7 @@ void TestSmtp::unreadableAttachmentSendsNothing()
     MessageRecorder caixas;
     // A folder where a file is expected cannot be read as one.
     QVERIFY(!enviar(QStringLiteral("x"), QStringLiteral("y"), {m_dir.path()}));
-    QVERIFY(caixas.sawText(QStringLiteral("Couldn't open the file\n\n")));
+    QVERIFY(caixas.sawText(QStringLiteral("O e-mail não foi enviado: não foi possível ler o anexo\n\n") + m_dir.path()));
     QCOMPARE(m_server.conexoes(), 0);
 }
 
