@@ -639,6 +639,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.celular);"
                              " END")},
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
+        // Statuses for the web shop wait here until the broker has handed them to a queue.
+        {760, QStringLiteral("CREATE TABLE IF NOT EXISTS mensagem_broker ( id bigint NOT NULL AUTO_INCREMENT,"
+                             " mensagem varchar(255) CHARACTER SET utf8mb4 NOT NULL,"
+                             " criado datetime NOT NULL DEFAULT current_timestamp(),"
+                             " tentativas int NOT NULL DEFAULT 0, ultimo_erro varchar(255) DEFAULT '',"
+                             " PRIMARY KEY (id) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
     };
     list << menuRowMigrations();
 

@@ -17,6 +17,7 @@
 #include "platform/amqp/amqpqueue.h"
 #include "platform/amqp/brokermessage.h"
 #include "shell/brokerreceiver.h"
+#include "shell/brokersender.h"
 #include "shell/login.h"
 #include "shell/principal.h"
 #include "tests/broker/tcpproxy.h"
@@ -100,6 +101,14 @@ private:
     QString bundle(int fields = 10) const;
     // Runs the outgoing tick until the queue is empty (or the time is up).
     bool drain(Principal &p, int ms = 10000);
+    // Statuses waiting in the shop database, as the screens leave them.
+    bool queue(const QStringList &texts)
+    {
+        for (const QString &t : texts)
+            if (!QueryUtility::GravarMensagemBroker(t))
+                return false;
+        return true;
+    }
     int count(const QString &sql) { return m_db.scalar(sql).toInt(); }
 
     TestDatabase m_db;
@@ -176,7 +185,7 @@ void TestBroker::init()
     Moxaro_Status = 0;
     localOnly = false;
     tipoloja = 0;
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     listaEntrega.clear();
     database_servername.clear();
     brokerserver.clear();
@@ -230,11 +239,11 @@ bool TestBroker::drain(Principal &p, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!listaMsg.isEmpty() && clock.elapsed() < ms) {
+    while (!TestHelpers::brokerOutbox().isEmpty() && clock.elapsed() < ms) {
         p.txMessage();
         QTest::qWait(100);
     }
-    return listaMsg.isEmpty();
+    return TestHelpers::brokerOutbox().isEmpty();
 }
 
 void TestBroker::messageForms_data()
@@ -406,12 +415,12 @@ void TestBroker::statusMessagesGoInOrderAtTheirPace()
     auto p = makePrincipal();
     Listener shop;
     QVERIFY(shop.open());
-    listaMsg = QStringList{"status:12:1:1", "status:12:2:2", "status:12:3:3"};
+    QVERIFY(queue({"status:12:1:1", "status:12:2:2", "status:12:3:3"}));
 
     // Without a shop id nothing leaves and the tick keeps its slow pace.
     p->txMessage();
     QTest::qWait(500);
-    QCOMPARE(listaMsg.size(), 3);
+    QCOMPARE(TestHelpers::brokerOutbox().size(), 3);
     QCOMPARE(p->sendMessageTimer().interval(), 60000);
 
     Moxaro_ID = kShop;
@@ -423,7 +432,7 @@ void TestBroker::statusMessagesGoInOrderAtTheirPace()
     // Left to its own timer, one message goes per 5 s tick.
     shop.received.clear();
     shop.times.clear();
-    listaMsg = QStringList{"status:12:4:3", "status:12:5:3"};
+    QVERIFY(queue({"status:12:4:3", "status:12:5:3"}));
     QTRY_COMPARE_WITH_TIMEOUT(shop.received.size(), 2, 12000);
     QCOMPARE(shop.received, (QStringList{"status:12:4:3", "status:12:5:3"}));
     QVERIFY2(shop.times.at(1) - shop.times.at(0) >= 4500, qPrintable(QString::number(shop.times.at(1) - shop.times.at(0))));
@@ -435,16 +444,16 @@ void TestBroker::queuedMessagesSurviveTheBrokerGoingAway()
     Listener shop;
     QVERIFY(shop.open());
     Moxaro_ID = kShop;
-    listaMsg = QStringList{"status:12:10:1"};
+    QVERIFY(queue({"status:12:10:1"}));
     QVERIFY(drain(*p)); // the link is up
 
     m_proxy->stop();
-    listaMsg = QStringList{"status:12:11:1", "status:12:12:3"};
+    QVERIFY(queue({"status:12:11:1", "status:12:12:3"}));
     for (int i = 0; i < 5; ++i) {
         p->txMessage();
         QTest::qWait(200);
     }
-    QCOMPARE(listaMsg.size(), 2);
+    QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:11:1", "status:12:12:3"}));
 
     QVERIFY(m_proxy->start());
     QVERIFY(drain(*p, 15000));
@@ -459,7 +468,10 @@ void TestBroker::pingIsAnswered()
     Moxaro_ID = kShop;
     MoxaroOnline = true;
     p->LerPedidoOnline();
-    QVERIFY(listaMsg.contains(QStringLiteral("ping:12")));
+    QVERIFY(p->findChild<BrokerSender *>());
+    QCOMPARE(p->findChild<BrokerSender *>()->pendingPing(), QStringLiteral("ping:12"));
+    // A ping is not kept for later: it tests the link now.
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
     QCOMPARE(p->pingsPending(), 1);
 
     // Another shop's ping is not ours.
@@ -469,7 +481,7 @@ void TestBroker::pingIsAnswered()
     QTRY_COMPARE_WITH_TIMEOUT(p->findChild<QLabel *>("label_msgRemoteBroker")->text(), QStringLiteral("ping:7"), 5000);
     QCOMPARE(p->pingsPending(), 1);
 
-    QVERIFY(drain(*p));
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), p->findChild<BrokerSender *>()->pendingPing().isEmpty()), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(p->pingsPending(), 0, 5000);
     QCOMPARE(p->findChild<QLabel *>("label_msgRemoteBroker")->text(), m_t0.toString(QStringLiteral("dd/MM/yy hh:mm")));
 }
@@ -588,7 +600,7 @@ void TestBroker::deliveryIsReportedForServiceOrdersOnly()
     QCOMPARE(body.value("id_pedido").toInt(), 777);
     QCOMPARE(body.value("status").toInt(), 3);
     QCOMPARE(body.value("info_final").toString(), QStringLiteral("tocar campainha"));
-    QCOMPARE(listaMsg.filter(QStringLiteral("status:")), QStringList{QStringLiteral("status:12:777:3")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:12:777:3")});
 }
 
 void TestBroker::closeRequestWaitsForTheIdAndIsRetried()
