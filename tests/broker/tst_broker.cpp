@@ -84,6 +84,8 @@ private slots:
     void batchWithAnUnknownCodeKeepsTheOthers();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
+    void statusesWaitForTheWebShopAcrossARestart();
+    void statusNoQueueTookIsRetriedWithAGrowingPause();
     void pingIsAnswered();
     void shiftStateIsSentAndRetried();
     void overnightShiftAndNextDay();
@@ -97,6 +99,7 @@ private slots:
 
 private:
     std::unique_ptr<Principal> makePrincipal();
+    std::unique_ptr<Principal> makeSender();
     void setBundle(const QString &bundle, const QString &host = kHost);
     QString bundle(int fields = 10) const;
     // Runs the outgoing tick until the queue is empty (or the time is up).
@@ -222,6 +225,48 @@ void TestBroker::setBundle(const QString &text, const QString &host)
     q.bindValue(QStringLiteral(":t"), SimpleCrypt::installation().encryptToString(text));
     q.bindValue(QStringLiteral(":h"), host);
     QVERIFY(q.exec());
+}
+
+// True once no queue is bound to "logs" any more: the queues of the cases
+// before go with their connections, which the broker closes a moment later.
+bool noQueueOnLogs()
+{
+    AmqpClient probe;
+    probe.setHost(QStringLiteral("127.0.0.1"));
+    probe.setPort(brokerPort());
+    QSignalSpy connected(&probe, &AmqpClient::connected);
+    probe.connectToHost();
+    if (!connected.wait(5000))
+        return false;
+    AmqpExchange *logs = probe.createExchange(QStringLiteral("logs"));
+    QSignalSpy declared(logs, &AmqpExchange::declared);
+    logs->declare(AmqpExchange::FanOut);
+    if (!declared.wait(3000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (!logs->publish(QStringLiteral("sonda"), QString(), true))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The workstation with the service link but no receiver of its own on the
+// broker, so that the web shop's consumer is the only queue there can be.
+std::unique_ptr<Principal> TestBroker::makeSender()
+{
+    user_tipo = Role::Gerente;
+    std::unique_ptr<Principal> p(new Principal);
+    user_tipo = Role::Caixa;
+    database_servername = QStringLiteral("127.0.0.1");
+    portbroker = QString::number(m_proxy->port());
+    virtualhost = QStringLiteral("/");
+    userbroker = QStringLiteral("guest");
+    passbroker = QStringLiteral("guest");
+    Moxaro_ID = kShop;
+    return p;
 }
 
 std::unique_ptr<Principal> TestBroker::makePrincipal()
@@ -459,6 +504,84 @@ void TestBroker::queuedMessagesSurviveTheBrokerGoingAway()
     QVERIFY(drain(*p, 15000));
     QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:").size(), 3, 5000);
     QCOMPARE(shop.of("status:"), (QStringList{"status:12:10:1", "status:12:11:1", "status:12:12:3"}));
+}
+
+void TestBroker::statusesWaitForTheWebShopAcrossARestart()
+{
+    // The web shop's consumer is away: the broker confirms a status that no
+    // queue took, and it must not count as sent.
+    QVERIFY(noQueueOnLogs());
+    auto first = makeSender();
+    QVERIFY(queue({"status:12:901:1"}));
+    first->txMessage();
+    auto *tx = first->findChild<BrokerSender *>();
+    QVERIFY(tx);
+    tx->setPauses(300, 2000);
+    QSignalSpy failed(tx, &BrokerSender::failed);
+    QTRY_VERIFY_WITH_TIMEOUT((first->txMessage(), failed.count() >= 1), 10000);
+    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("status:12:901:1"));
+    QVERIFY2(failed.first().at(1).toString().contains(QLatin1String("nenhuma fila")),
+             qPrintable(failed.first().at(1).toString()));
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:12:901:1")});
+    QCOMPARE(count("select tentativas from mensagem_broker"), 1);
+    QVERIFY(m_db.scalar("select ultimo_erro from mensagem_broker").toString().contains(QLatin1String("nenhuma fila")));
+
+    // Another status comes while the first waits, and the program closes.
+    QVERIFY(queue({"status:12:902:3"}));
+    first->txMessage();
+    first.reset();
+    QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:901:1", "status:12:902:3"}));
+
+    // The web shop is back; the next run sends both, in their order.
+    Listener shop;
+    QVERIFY(shop.open());
+    auto next = makeSender();
+    QVERIFY(drain(*next, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:").size(), 2, 5000);
+    QCOMPARE(shop.of("status:"), (QStringList{"status:12:901:1", "status:12:902:3"}));
+    QTest::qWait(300);
+    QCOMPARE(shop.of("status:").size(), 2);
+}
+
+void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
+{
+    QVERIFY(noQueueOnLogs());
+    auto p = makeSender();
+    QVERIFY(queue({"status:12:950:2"}));
+    p->txMessage();
+    auto *tx = p->findChild<BrokerSender *>();
+    QVERIFY(tx);
+    tx->setPauses(200, 700);
+    QSignalSpy failed(tx, &BrokerSender::failed);
+    QSignalSpy delivered(tx, &BrokerSender::delivered);
+    QList<int> pauses;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    while (failed.count() < 4 && clock.elapsed() < 15000) {
+        const int before = failed.count();
+        p->txMessage();
+        QTest::qWait(20);
+        if (failed.count() > before) {
+            pauses << tx->pauseMs();
+            at << clock.elapsed();
+        }
+    }
+    // The pause doubles at each failure, up to its bound, and no try comes
+    // before the pause is over.
+    QCOMPARE(pauses, (QList<int>{200, 400, 700, 700}));
+    QVERIFY2(at.at(1) - at.at(0) >= 200, qPrintable(QString::number(at.at(1) - at.at(0))));
+    QVERIFY2(at.at(2) - at.at(1) >= 400, qPrintable(QString::number(at.at(2) - at.at(1))));
+    QCOMPARE(count("select tentativas from mensagem_broker"), 4);
+    QCOMPARE(delivered.count(), 0);
+
+    // Once a queue takes it, it goes and the pause is over.
+    Listener shop;
+    QVERIFY(shop.open());
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), delivered.count() == 1), 5000);
+    QCOMPARE(tx->pauseMs(), 0);
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:"), QStringList{QStringLiteral("status:12:950:2")}, 5000);
 }
 
 void TestBroker::pingIsAnswered()
