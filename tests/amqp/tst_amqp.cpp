@@ -2,6 +2,8 @@
 #include "platform/amqp/amqpexchange.h"
 #include "platform/amqp/amqpqueue.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -60,6 +62,7 @@ private slots:
     void mandatoryMessageNoQueueTookComesBack();
     void confirmsComeWithoutBlocking();
     void returnedMessageIsToldApartFromTheOthers();
+    void noBrokerFileIsOpenToOthers();
 };
 
 void TestAmqp::fanoutReachesEveryReceiver()
@@ -262,6 +265,29 @@ void TestAmqp::returnedMessageIsToldApartFromTheOthers()
     QCOMPARE(outcome.value(b), false);
     QCOMPARE(outcome.value(c), true);
     QCOMPARE(outcome.value(d), true);
+}
+
+void TestAmqp::noBrokerFileIsOpenToOthers()
+{
+    const QString dir = qEnvironmentVariable("GESTAO_TEST_AMQP_DIR");
+    if (dir.isEmpty())
+        QSKIP("needs the test command's broker folder");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList open;
+    if (QFileInfo(dir).permissions() & others)
+        open << dir;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    int entries = 0;
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        ++entries;
+        if (!info.isSymLink() && (info.permissions() & others))
+            open << info.filePath();
+    }
+    QVERIFY(entries > 5);
+    QCOMPARE(open, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestAmqp)
