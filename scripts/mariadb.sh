@@ -15,7 +15,9 @@
 # Without "test" the server is the one a shop may keep using: durable
 # settings (every commit flushed, doublewrite on), a buffer pool of a quarter
 # of the machine's memory (128 MB to 8 GB), and the user "gestao" granted the
-# shop database only (GESTAO_DB_NAME, default "gestao"). The test command's
+# shop database only (GESTAO_DB_NAME, default "gestao"); GESTAO_DB_BUFFER_POOL_MB
+# sets another buffer pool (the tests' own servers of this kind stay small).
+# The test command's
 # servers ("test") trade durability for speed, keep a small buffer pool, and
 # their user may create the test programs' databases.
 set -euo pipefail
