@@ -17,9 +17,8 @@
 # of the machine's memory (128 MB to 8 GB), and the user "gestao" granted the
 # shop database only (GESTAO_DB_NAME, default "gestao"); GESTAO_DB_BUFFER_POOL_MB
 # sets another buffer pool (the tests' own servers of this kind stay small).
-# The test command's
-# servers ("test") trade durability for speed, keep a small buffer pool, and
-# their user may create the test programs' databases.
+# The test command's servers ("test") trade durability for speed, keep a small
+# buffer pool, and their user may create the test programs' databases.
 set -euo pipefail
 cmd=$1
 dir=$(realpath -m "$2")
@@ -80,6 +79,7 @@ lock_root() {
   mariadb --no-defaults --socket="$sock" -uroot <<SQL
 $sql
 DELETE FROM mysql.global_priv WHERE User='' OR (User='root' AND Host NOT IN ('localhost','127.0.0.1','::1'));
+DELETE FROM mysql.proxies_priv WHERE User='' OR (User='root' AND Host NOT IN ('localhost','127.0.0.1','::1'));
 FLUSH PRIVILEGES;
 SQL
 }
