@@ -119,11 +119,25 @@ start)
   fi
   # Its own folder for temporary tables: a shared /tmp may be swept under it.
   mkdir -p "$dir/tmp"
+  # A root without a password yet (a new server, or one of an earlier
+  # version) gets it as the server starts, before it takes any connection.
+  initfile=()
+  if [ ! -f "$rootcnf" ]; then
+    pw=$(new_password)
+    printf '[client]\nuser=root\npassword=%s\n' "$pw" >"$rootcnf"
+    {
+      for h in localhost 127.0.0.1 ::1; do echo "ALTER USER IF EXISTS 'root'@'$h' IDENTIFIED BY '$pw';"; done
+      echo "DELETE FROM mysql.global_priv WHERE User='' OR (User='root' AND Host NOT IN ('localhost','127.0.0.1','::1'));"
+      echo "DELETE FROM mysql.proxies_priv WHERE User='' OR (User='root' AND Host NOT IN ('localhost','127.0.0.1','::1'));"
+      echo "FLUSH PRIVILEGES;"
+    } >"$dir/lock-root.sql"
+    initfile=(--init-file="$dir/lock-root.sql")
+  fi
   # The server's own files (tables, logs) for its owner only.
   UMASK=0600 UMASK_DIR=0700 "$mysqld_bin" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" \
     --port="$port" --bind-address=127.0.0.1 "${owner[@]}" --pid-file="$dir/pid" --log-error="$dir/error.log" \
     --innodb-buffer-pool-size="${pool}M" --innodb-log-file-size=16M "${speed[@]}" --skip-name-resolve \
-    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci "${initfile[@]}" >/dev/null 2>&1 &
   # The server answers a ping (even one it refuses) once it is up.
   up=false
   for _ in $(seq 1 120); do
@@ -134,8 +148,10 @@ start)
     echo "mariadb.sh: the server in $dir did not start; see $dir/error.log" >&2
     exit 1
   fi
+  rm -f "$dir/lock-root.sql"
   # The server makes its socket open to all; only its owner may use it.
   chmod 600 "$sock"
+  # Checks the password took (and sets it on a server that refused the file).
   lock_root
   [ -f "$dir/password" ] || new_password >"$dir/password"
   chmod 600 "$dir/password"
