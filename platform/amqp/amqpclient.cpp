@@ -3,6 +3,7 @@
 #include "platform/amqp/amqpexchange.h"
 #include "platform/amqp/amqpqueue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
 #include <sys/time.h>
+#include <thread>
 
 namespace {
 constexpr amqp_channel_t kChannel = 1;
@@ -95,6 +97,8 @@ void AmqpClient::connectToHost(const QString &)
 void AmqpClient::disconnectFromHost()
 {
     m_reconnect->stop();
+    // A link still being opened is closed when it comes.
+    m_connecting = false;
     const bool wasAuto = m_autoReconnect;
     m_autoReconnect = false;
     if (m_conn) {
@@ -105,47 +109,103 @@ void AmqpClient::disconnectFromHost()
     m_autoReconnect = wasAuto;
 }
 
-void AmqpClient::doConnect()
+namespace {
+struct LinkSettings {
+    QByteArray host, vhost, user, password, caFile;
+    quint16 port = 0;
+    bool ssl = false;
+    int timeoutSecs = 5;
+};
+
+// Opens the socket, logs in and opens the channel in confirm mode. Runs on a
+// thread of its own: a broker that does not answer costs that thread the
+// timeout, never the screen's.
+amqp_connection_state_t openLink(const LinkSettings &s, QString *failure)
 {
-    if (m_conn)
-        return;
     amqp_connection_state_t conn = amqp_new_connection();
-    amqp_socket_t *socket = m_ssl ? amqp_ssl_socket_new(conn) : amqp_tcp_socket_new(conn);
-    struct timeval tv {m_timeoutSecs, 0};
-    const QByteArray host = m_host.toUtf8();
-    QString failure;
-    if (socket && m_ssl) {
+    amqp_socket_t *socket = s.ssl ? amqp_ssl_socket_new(conn) : amqp_tcp_socket_new(conn);
+    struct timeval tv {s.timeoutSecs, 0};
+    if (socket && s.ssl) {
         amqp_ssl_socket_set_verify_peer(socket, 1);
         amqp_ssl_socket_set_verify_hostname(socket, 1);
-        const QByteArray ca =
-            (m_caFile.isEmpty() ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt") : m_caFile).toLocal8Bit();
-        if (amqp_ssl_socket_set_cacert(socket, ca.constData()) != AMQP_STATUS_OK)
-            failure = QStringLiteral("certificados de autoridade ilegíveis");
+        if (amqp_ssl_socket_set_cacert(socket, s.caFile.constData()) != AMQP_STATUS_OK)
+            *failure = QStringLiteral("certificados de autoridade ilegíveis");
     }
-    if (!failure.isEmpty()) {
+    if (!failure->isEmpty()) {
         // reported below
     } else if (!socket) {
-        failure = QStringLiteral("não foi possível criar o socket");
-    } else if (int status = amqp_socket_open_noblock(socket, host.constData(), m_port, &tv)) {
-        failure = QString::fromLatin1(amqp_error_string2(status));
+        *failure = QStringLiteral("não foi possível criar o socket");
+    } else if (int status = amqp_socket_open_noblock(socket, s.host.constData(), s.port, &tv)) {
+        *failure = QString::fromLatin1(amqp_error_string2(status));
     } else {
-        const QByteArray vhost = m_vhost.toUtf8(), user = m_user.toUtf8(), pass = m_password.toUtf8();
         amqp_set_handshake_timeout(conn, &tv);
         amqp_set_rpc_timeout(conn, &tv);
-        const amqp_rpc_reply_t login = amqp_login(conn, vhost.constData(), 0, 131072, 0, AMQP_SASL_METHOD_PLAIN,
-                                                  user.constData(), pass.constData());
-        failure = replyText(login);
-        if (failure.isEmpty()) {
+        const amqp_rpc_reply_t login = amqp_login(conn, s.vhost.constData(), 0, 131072, 0, AMQP_SASL_METHOD_PLAIN,
+                                                  s.user.constData(), s.password.constData());
+        *failure = replyText(login);
+        if (failure->isEmpty()) {
             amqp_channel_open(conn, kChannel);
-            failure = replyText(amqp_get_rpc_reply(conn));
+            *failure = replyText(amqp_get_rpc_reply(conn));
         }
-        if (failure.isEmpty()) {
+        if (failure->isEmpty()) {
             amqp_confirm_select(conn, kChannel);
-            failure = replyText(amqp_get_rpc_reply(conn));
+            *failure = replyText(amqp_get_rpc_reply(conn));
         }
     }
-    if (!failure.isEmpty()) {
+    if (!failure->isEmpty()) {
         amqp_destroy_connection(conn);
+        return nullptr;
+    }
+    return conn;
+}
+} // namespace
+
+void AmqpClient::doConnect()
+{
+    if (m_conn || m_connecting)
+        return;
+    m_connecting = true;
+    const quint64 attempt = ++m_attempt;
+    LinkSettings s;
+    s.host = m_host.toUtf8();
+    s.vhost = m_vhost.toUtf8();
+    s.user = m_user.toUtf8();
+    s.password = m_password.toUtf8();
+    s.caFile = (m_caFile.isEmpty() ? QStringLiteral("/etc/ssl/certs/ca-certificates.crt") : m_caFile).toLocal8Bit();
+    s.port = m_port;
+    s.ssl = m_ssl;
+    s.timeoutSecs = m_timeoutSecs;
+    QPointer<AmqpClient> self(this);
+    std::thread([s, self, attempt]() {
+        QString failure;
+        amqp_connection_state_t conn = openLink(s, &failure);
+        // Handed back on the application's thread, where the client lives; a
+        // client gone (or no longer waiting for this try) leaves the link
+        // closed.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            if (conn)
+                amqp_destroy_connection(conn);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [self, conn, failure, attempt]() {
+                if (!self || !self->m_connecting || self->m_attempt != attempt) {
+                    if (conn)
+                        amqp_destroy_connection(conn);
+                    return;
+                }
+                self->linkOpened(conn, failure);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void AmqpClient::linkOpened(amqp_connection_state_t_ *conn, const QString &failure)
+{
+    m_connecting = false;
+    if (!conn) {
         m_lastError = failure;
         emit error(failure);
         if (m_autoReconnect)

@@ -82,6 +82,7 @@ private:
     friend class AmqpQueue;
 
     void doConnect();
+    void linkOpened(amqp_connection_state_t_ *conn, const QString &failure);
     void drop(const QString &why);
     void onReadable();
     void scheduleDrain();
@@ -130,6 +131,9 @@ private:
     QString m_lastError;
 
     amqp_connection_state_t_ *m_conn = nullptr;
+    // A link being opened on its own thread, and which try it is.
+    bool m_connecting = false;
+    quint64 m_attempt = 0;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_reconnect = nullptr;
     quint64 m_deliveryTag = 0; // publish confirms counted by the channel

@@ -4,7 +4,10 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -63,6 +66,7 @@ private slots:
     void confirmsComeWithoutBlocking();
     void returnedMessageIsToldApartFromTheOthers();
     void noBrokerFileIsOpenToOthers();
+    void silentBrokerNeverBlocksTheEventLoop();
 };
 
 void TestAmqp::fanoutReachesEveryReceiver()
@@ -288,6 +292,44 @@ void TestAmqp::noBrokerFileIsOpenToOthers()
     }
     QVERIFY(entries > 5);
     QCOMPARE(open, QStringList());
+}
+
+void TestAmqp::silentBrokerNeverBlocksTheEventLoop()
+{
+    // Takes the connection and never says a word, as a broker host behind a
+    // stalled link does.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QObject owner;
+    auto *client = new AmqpClient(&owner);
+    client->setHost(QStringLiteral("127.0.0.1"));
+    client->setPort(silent.serverPort());
+    client->setTimeout(2);
+    QSignalSpy failed(client, &AmqpClient::error);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(20);
+    client->connectToHost();
+    QVERIFY(failed.wait(8000));
+    QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(longest < 500, qPrintable(QStringLiteral("event loop held %1 ms").arg(longest)));
+    QVERIFY(!client->isConnected());
+
+    // A client that goes while its link is being opened takes nothing with it.
+    auto *gone = new AmqpClient;
+    gone->setHost(QStringLiteral("127.0.0.1"));
+    gone->setPort(silent.serverPort());
+    gone->setTimeout(1);
+    gone->connectToHost();
+    QTest::qWait(100);
+    delete gone;
+    QTest::qWait(1500);
 }
 
 QTEST_GUILESS_MAIN(TestAmqp)
