@@ -82,7 +82,6 @@ bool flagtoPrint = true;
 bool flagentrada = true;
 QDateTime printRelatorio;
 QList<int> listaEntrega;
-QStringList listaMsg;
 QTcpSocket *gSocket = nullptr;
 bool errorClient = false;
 int errorcode = 0;

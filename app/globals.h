@@ -110,7 +110,8 @@ extern bool flagtoPrint;
 extern bool flagentrada;
 extern QDateTime printRelatorio;
 extern QList<int> listaEntrega;
-extern QStringList listaMsg;
+// The statuses for the service's broker wait in the shop database
+// (QueryUtility::GravarMensagemBroker), so that a restart loses none.
 extern QTcpSocket *gSocket;
 extern bool errorClient;
 extern int errorcode;

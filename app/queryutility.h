@@ -231,6 +231,23 @@ public:
     static int CheckPedidoMoxaro(int idpedido);
 
 
+    // ===== messages for the service's broker (queryutility_broker.cpp) ====
+    // A message the broker has not yet handed to a queue, oldest first.
+    struct MensagemBroker {
+        qint64 id = 0;
+        QString mensagem;
+        int tentativas = 0;
+    };
+    // Keeps the message until it is delivered; it survives a restart.
+    [[nodiscard]] static bool GravarMensagemBroker(const QString &mensagem);
+    // Up to limite pending messages, oldest first (empty when there is none).
+    [[nodiscard]] static bool LerMensagensBroker(int limite, QList<MensagemBroker> *mensagens);
+    // Delivered: the message leaves the queue.
+    [[nodiscard]] static bool ApagarMensagemBroker(qint64 id);
+    // One more try that failed, and why.
+    [[nodiscard]] static bool FalhaMensagemBroker(qint64 id, const QString &erro);
+
+
     // ===== tables and tabs (queryutility_tables.cpp) ======================
     [[nodiscard]] static bool lerMesasLivres(Login *conn, QSqlQueryModel *abertas);
     [[nodiscard]] static bool LerMesasAbertas(Login *conn, QSqlQueryModel *abertas, int Status);

@@ -658,6 +658,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=19)")},
         {725, QStringLiteral("INSERT INTO sat_codmodopag (descricao, codigo) SELECT 'Sem pagamento', 90 FROM DUAL"
                              " WHERE NOT EXISTS (SELECT 1 FROM sat_codmodopag WHERE codigo=90)")},
+        // Statuses for the web shop wait here until the broker has handed them to a queue.
+        {760, QStringLiteral("CREATE TABLE IF NOT EXISTS mensagem_broker ( id bigint NOT NULL AUTO_INCREMENT,"
+                             " mensagem varchar(255) CHARACTER SET utf8mb4 NOT NULL,"
+                             " criado datetime NOT NULL DEFAULT current_timestamp(),"
+                             " tentativas int NOT NULL DEFAULT 0, ultimo_erro varchar(255) DEFAULT '',"
+                             " PRIMARY KEY (id) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
     };
     list << menuRowMigrations();
 

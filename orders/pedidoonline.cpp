@@ -486,8 +486,9 @@ bool PedidoOnline::aceitaServico()
     const int id = id_incoming;
     ShowData(Online);
     id_incoming = id;
-    if (cupomEImpressao(pedidoMesa, idPedidoMesa, mesa.toInt(), comanda))
-        listaMsg.append(BrokerMessage::status(Moxaro_ID, CorrelationID, 1));
+    if (cupomEImpressao(pedidoMesa, idPedidoMesa, mesa.toInt(), comanda) && Moxaro_ID != 0
+        && !QueryUtility::GravarMensagemBroker(BrokerMessage::status(Moxaro_ID, CorrelationID, 1)))
+        Utility::critical(this, kConfirmar, QStringLiteral("O aviso da confirmação ao site não foi guardado."));
     if (!avisado)
         Utility::critical(this, kConfirmar, QStringLiteral("Erro na atualização de Moxaro!!!"));
     return true;
@@ -616,7 +617,9 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             if (!Utility::orderStatusApi(CorrelationID.toInt(), 4, notaFinal() + QLatin1Char('|') + motivo))
                 Utility::critical(this, QStringLiteral("Confirmar/Cancelar"),
                                   QStringLiteral("Erro no cancelamento no Moxaro!!!"));
-            listaMsg.append(BrokerMessage::status(Moxaro_ID, CorrelationID, 2));
+            if (Moxaro_ID != 0 && !QueryUtility::GravarMensagemBroker(BrokerMessage::status(Moxaro_ID, CorrelationID, 2)))
+                Utility::critical(this, QStringLiteral("Confirmar/Cancelar"),
+                                  QStringLiteral("O aviso do cancelamento ao site não foi guardado."));
         }
     }
 

@@ -361,7 +361,11 @@ void ShowOrder::avisarCanal(const QString &correlationid, const QString &origem)
     if (origem == kOrigemServico) {
         // Orders of the online-ordering service are cancelled there, not at iFood.
         Utility::orderStatusApi(correlationid.toInt(), 4, QStringLiteral("Dificuldades do restaurante"));
-        listaMsg.append(QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(correlationid).arg(2));
+        if (Moxaro_ID != 0
+            && !QueryUtility::GravarMensagemBroker(
+                QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(correlationid).arg(2)))
+            Utility::critical(this, QStringLiteral("Cancelar Pedido"),
+                              QStringLiteral("O aviso do cancelamento ao site não foi guardado."));
         return;
     }
     iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,

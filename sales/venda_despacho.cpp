@@ -227,7 +227,10 @@ void Venda::on_pushButton_entrega_2_clicked()
                 Utility::readyToDeliver(aviso.destino, iFood_token);
             break;
         case Aviso::Moxaro:
-            listaMsg << QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(aviso.destino, QStringLiteral("3"));
+            if (Moxaro_ID != 0
+                && !QueryUtility::GravarMensagemBroker(
+                    QStringLiteral("status:%1:%2:%3").arg(Moxaro_ID).arg(aviso.destino, QStringLiteral("3"))))
+                erroMoxaro = true;
             if (!Utility::orderStatusApi(aviso.destino.toInt(), 3, aviso.texto))
                 erroMoxaro = true;
             break;

@@ -4,11 +4,15 @@
 # The node runs as the invoking user (Debian's wrapper in /usr/sbin would run
 # it as the rabbitmq user, who cannot enter a private home folder) with its
 # own epmd port, so that stopping it stops only its own epmd.
+# DIR and everything in it belong to the invoking user alone, and the node's
+# distribution port (which its Erlang cookie guards) listens on loopback only.
 set -euo pipefail
 bin=/usr/lib/rabbitmq/bin
 cmd=$1
 dir=$(realpath -m "$2")
+umask 077
 mkdir -p "$dir"
+chmod 700 "$dir"
 pick_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
@@ -23,11 +27,14 @@ node_env() {
   export RABBITMQ_PID_FILE=$dir/pid
   export RABBITMQ_CONFIG_FILE=$dir/rabbitmq
   export HOME=$dir
+  export RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}"
   [ -f "$dir/epmd_port" ] && export ERL_EPMD_PORT=$(cat "$dir/epmd_port")
   return 0
 }
 case "$cmd" in
 start)
+  # A folder of an earlier version was readable by every local user.
+  chmod -R go-rwx "$dir"
   node_env
   echo "$RABBITMQ_NODENAME" >"$dir/nodename"
   port=$(pick_port)

@@ -15,10 +15,11 @@ work=$data/work
 mkdir -p "$work"
 if [ ! -f "$work/config.conf" ]; then
   bash scripts/mariadb.sh start "$data/mariadb"
-  sock=$data/mariadb/mysqld.sock
-  if ! mariadb --no-defaults --socket="$sock" -uroot -e 'use gestao' 2>/dev/null; then
-    mariadb --no-defaults --socket="$sock" -uroot -e 'CREATE DATABASE gestao CHARACTER SET utf8mb4'
-    for f in "$root"/db/*.sql; do mariadb --no-defaults --socket="$sock" -uroot gestao <"$f"; done
+  # As the server's root, with the password the server keeps beside its data.
+  as_root() { bash scripts/mariadb.sh client "$data/mariadb" "$@"; }
+  if ! as_root -e 'use gestao' 2>/dev/null; then
+    as_root -e 'CREATE DATABASE gestao CHARACTER SET utf8mb4'
+    for f in "$root"/db/*.sql; do as_root gestao <"$f"; done
   fi
   "$build/tools/gestao-config/gestao-config" --file "$work/config.conf" --host 127.0.0.1 \
     --port "$(cat "$data/mariadb/port")" --user gestao --password-file "$data/mariadb/password" --database gestao

@@ -1,5 +1,6 @@
 #include "shell/brokersender.h"
 
+#include "app/queryutility.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/amqp/amqpexchange.h"
 #include "shell/brokerreceiver.h"
@@ -15,6 +16,7 @@ BrokerSender::BrokerSender(QObject *parent)
     , m_client(new AmqpClient(this))
 {
     connect(m_client, &AmqpClient::connected, this, &BrokerSender::clientTxConnected);
+    connect(m_client, &AmqpClient::published, this, &BrokerSender::onPublished);
 }
 
 void BrokerSender::configure(const QString &host, quint16 port, const QString &virtualHost, const QString &user,
@@ -28,7 +30,7 @@ bool BrokerSender::isReady() const
     return m_client->isConnected() && m_exchange && m_exchange->isDeclared();
 }
 
-bool BrokerSender::send(const QString &text)
+void BrokerSender::pump()
 {
     if (!isReady()) {
         // Once started, the client's own reconnection keeps trying.
@@ -36,9 +38,64 @@ bool BrokerSender::send(const QString &text)
             m_started = true;
             m_client->connectToHost();
         }
-        return false;
+        return;
     }
-    return m_exchange->publish(text);
+    if (!m_ping.isEmpty()) {
+        // Not kept: a ping that did not go is worth nothing later.
+        if (m_exchange->publishAsync(m_ping) == 0)
+            qDebug() << "txMessage: ping não enviado";
+        m_ping.clear();
+        if (!isReady())
+            return;
+    }
+    if (m_tag != 0)
+        return;
+    if (m_pauseMs > 0 && m_sinceFailure.isValid() && m_sinceFailure.elapsed() < m_pauseMs)
+        return;
+    QList<QueryUtility::MensagemBroker> next;
+    if (!QueryUtility::LerMensagensBroker(1, &next) || next.isEmpty())
+        return;
+    const QueryUtility::MensagemBroker &m = next.first();
+    qDebug() << "txMessage" << m.mensagem.section(QLatin1Char(':'), 0, 0) << "tentativa" << m.tentativas + 1;
+    m_id = m.id;
+    m_text = m.mensagem;
+    m_tag = m_exchange->publishAsync(m_text, QString(), true);
+    if (m_tag == 0)
+        fail(m_client->lastError().isEmpty() ? QStringLiteral("conexão perdida") : m_client->lastError());
+}
+
+void BrokerSender::onPublished(quint64 tag, bool ok, const QString &why)
+{
+    if (tag == 0 || tag != m_tag)
+        return;
+    if (!ok) {
+        fail(why);
+        return;
+    }
+    m_tag = 0;
+    m_pauseMs = 0;
+    // Should the delete fail, the status goes again later: the web shop sees
+    // it twice rather than never.
+    if (!QueryUtility::ApagarMensagemBroker(m_id))
+        qWarning() << "txMessage: entregue, mas não retirado da fila:" << m_id;
+    const QString text = m_text;
+    m_id = 0;
+    m_text.clear();
+    emit delivered(text);
+}
+
+void BrokerSender::fail(const QString &why)
+{
+    m_tag = 0;
+    m_pauseMs = m_pauseMs == 0 ? m_firstPauseMs : qMin(m_pauseMs * 2, m_maxPauseMs);
+    m_sinceFailure.start();
+    qWarning() << "txMessage: mensagem não entregue:" << why << "- nova tentativa em" << m_pauseMs / 1000 << "s";
+    if (m_id != 0 && !QueryUtility::FalhaMensagemBroker(m_id, why))
+        qWarning() << "txMessage: falha não registrada:" << m_id;
+    const QString text = m_text;
+    m_id = 0;
+    m_text.clear();
+    emit failed(text, why);
 }
 
 void BrokerSender::clientTxConnected()

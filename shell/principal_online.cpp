@@ -171,8 +171,9 @@ void Principal::SetAmqpTx()
 {
     if (tx_client)
         return;
-    // One connection for the whole run: a message leaves the queue only once
-    // the broker confirmed it, so nothing is lost while the broker is away.
+    // One connection for the whole run: a status leaves the shop database
+    // only once the broker handed it to a queue, so nothing is lost while the
+    // broker or the web shop is away, nor when the program closes.
     tx_client = new BrokerSender(this);
     tx_client->configure(database_servername, quint16(portbroker.toUInt()), virtualhost, userbroker, passbroker);
 }
@@ -181,17 +182,10 @@ void Principal::txMessage()
 {
     if (Moxaro_ID == 0)
         return;
-    if (!listaMsg.isEmpty()) {
-        const QString message = listaMsg.first();
-        qDebug() << "txMessage" << message.section(QLatin1Char(':'), 0, 0);
-        if (database_servername.isEmpty()) {
-            // No broker host in the service settings: nowhere to send it.
-            listaMsg.removeFirst();
-        } else {
-            SetAmqpTx();
-            if (tx_client->send(message) && !listaMsg.isEmpty() && listaMsg.first() == message)
-                listaMsg.removeFirst();
-        }
+    // No broker host in the service settings: the statuses wait for one.
+    if (!database_servername.isEmpty()) {
+        SetAmqpTx();
+        tx_client->pump();
     }
     sendMessage.start(kSendMs);
 }
@@ -340,8 +334,10 @@ void Principal::reportDelivery()
         return;
     const QString nota = Utility::getfromList(13, obsfinal.split(QLatin1Char(':')));
     Utility::orderStatusApi(correlationid.toInt(), 3, nota);
-    if (Moxaro_ID != 0)
-        listaMsg << BrokerMessage::status(Moxaro_ID, correlationid, 3);
+    if (Moxaro_ID != 0 && !QueryUtility::GravarMensagemBroker(BrokerMessage::status(Moxaro_ID, correlationid, 3))) {
+        qWarning() << "entrega: status do pedido não guardado para o site" << id;
+        QueryUtility::gravaAuditoria(QStringLiteral("Site: status de saída não guardado, pedido %1").arg(id), false);
+    }
 }
 
 void Principal::LerPedidoOnline()
@@ -427,7 +423,10 @@ void Principal::LerPedidoOnline()
         }
         if (newMinute) {
             if (Moxaro_ID != 0) {
-                listaMsg << BrokerMessage::ping(Moxaro_ID);
+                if (!database_servername.isEmpty()) {
+                    SetAmqpTx();
+                    tx_client->queuePing(BrokerMessage::ping(Moxaro_ID));
+                }
                 ++numPing;
             }
             if (hostname == ifood_hostname && ifood_ativo) {

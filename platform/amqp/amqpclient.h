@@ -1,8 +1,13 @@
 // A small AMQP 0-9-1 client over librabbitmq, driven by the Qt event loop: one
 // connection, one channel, exchanges and queues created on it. Broker replies
 // arrive as signals, so callers chain their steps on declared()/bound().
+// The channel runs in publisher-confirm mode: every publish is answered by the
+// broker, and a mandatory one that no queue took comes back (basic.return)
+// before its confirmation.
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +19,7 @@ class AmqpQueue;
 
 struct amqp_connection_state_t_;
 struct amqp_envelope_t_;
+struct amqp_frame_t_;
 
 class AmqpClient : public QObject
 {
@@ -55,16 +61,28 @@ public:
     AmqpExchange *createExchange(const QString &name);
     AmqpQueue *createQueue(const QString &name = QString());
 
+    // Publishes without waiting and returns the message's delivery tag (0 when
+    // nothing was sent: no link, or the write failed). The outcome comes
+    // later, once, as published() with that tag.
+    quint64 publishAsync(const QString &exchange, const QString &routingKey, const QByteArray &body,
+                         bool mandatory);
+    int unconfirmedCount() const { return m_unconfirmed.size(); }
+
 signals:
     void connected();
     void disconnected();
     void error(const QString &message);
+    // delivered: the broker confirmed the message and, for a mandatory one,
+    // some queue took it. Otherwise why says what happened (no queue, refused,
+    // no confirmation within the timeout, link lost).
+    void published(quint64 tag, bool delivered, const QString &why);
 
 private:
     friend class AmqpExchange;
     friend class AmqpQueue;
 
     void doConnect();
+    void linkOpened(amqp_connection_state_t_ *conn, const QString &failure);
     void drop(const QString &why);
     void onReadable();
     void scheduleDrain();
@@ -72,8 +90,34 @@ private:
     bool checkReply(const char *what);
     // Hands a received message to the queue that consumes it.
     void deliver(amqp_envelope_t_ *envelope, bool queued);
-    bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body);
-    bool waitConfirm();
+    // Publishes and waits (up to the timeout) for the outcome.
+    bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body, bool mandatory);
+    // A frame that is no delivery: confirmations, returns and their content,
+    // the broker closing the link. False when the link was dropped.
+    bool handleFrame(const amqp_frame_t_ &frame);
+    void settle(quint64 tag, bool multiple, bool ack);
+    void finishReturn();
+    void expireUnconfirmed();
+    void failUnconfirmed(const QString &why);
+    void report(quint64 tag, bool delivered, const QString &why);
+
+    struct Unconfirmed {
+        QByteArray exchange;
+        QByteArray body;
+        bool mandatory = false;
+        bool returned = false;
+        QString why;
+        qint64 deadline = 0;
+    };
+    // A basic.return being read: its method, then a header and body frames.
+    struct Returning {
+        bool active = false;
+        bool haveHeader = false;
+        QByteArray exchange;
+        QString replyText;
+        quint64 size = 0;
+        QByteArray body;
+    };
 
     QString m_host = QStringLiteral("localhost");
     quint16 m_port = 5672;
@@ -87,8 +131,18 @@ private:
     QString m_lastError;
 
     amqp_connection_state_t_ *m_conn = nullptr;
+    // A link being opened on its own thread, and which try it is.
+    bool m_connecting = false;
+    quint64 m_attempt = 0;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_reconnect = nullptr;
     quint64 m_deliveryTag = 0; // publish confirms counted by the channel
+    QMap<quint64, Unconfirmed> m_unconfirmed;
+    Returning m_returning;
+    QTimer *m_confirmTimer = nullptr;
+    // The tag a blocking publish waits for, and its outcome once known.
+    quint64 m_waitTag = 0;
+    bool m_waitDone = false;
+    bool m_waitDelivered = false;
     bool m_draining = false;
 };

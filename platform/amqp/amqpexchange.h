@@ -17,8 +17,11 @@ public:
     // The result comes as declared() or as the client's error().
     void declare(ExchangeType type = FanOut);
     // Publishes and waits for the broker's confirmation: true only when the
-    // broker took the message.
-    bool publish(const QString &message, const QString &routingKey = QString());
+    // broker took the message (and, when mandatory, some queue took it).
+    bool publish(const QString &message, const QString &routingKey = QString(), bool mandatory = false);
+    // Publishes without waiting; the outcome comes as the client's published()
+    // with the tag returned (0: not sent).
+    quint64 publishAsync(const QString &message, const QString &routingKey = QString(), bool mandatory = false);
 
 signals:
     void declared();

@@ -17,6 +17,7 @@
 #include "platform/amqp/amqpqueue.h"
 #include "platform/amqp/brokermessage.h"
 #include "shell/brokerreceiver.h"
+#include "shell/brokersender.h"
 #include "shell/login.h"
 #include "shell/principal.h"
 #include "tests/broker/tcpproxy.h"
@@ -83,6 +84,8 @@ private slots:
     void batchWithAnUnknownCodeKeepsTheOthers();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
+    void statusesWaitForTheWebShopAcrossARestart();
+    void statusNoQueueTookIsRetriedWithAGrowingPause();
     void pingIsAnswered();
     void shiftStateIsSentAndRetried();
     void overnightShiftAndNextDay();
@@ -96,10 +99,19 @@ private slots:
 
 private:
     std::unique_ptr<Principal> makePrincipal();
+    std::unique_ptr<Principal> makeSender();
     void setBundle(const QString &bundle, const QString &host = kHost);
     QString bundle(int fields = 10) const;
     // Runs the outgoing tick until the queue is empty (or the time is up).
     bool drain(Principal &p, int ms = 10000);
+    // Statuses waiting in the shop database, as the screens leave them.
+    bool queue(const QStringList &texts)
+    {
+        for (const QString &t : texts)
+            if (!QueryUtility::GravarMensagemBroker(t))
+                return false;
+        return true;
+    }
     int count(const QString &sql) { return m_db.scalar(sql).toInt(); }
 
     TestDatabase m_db;
@@ -176,7 +188,7 @@ void TestBroker::init()
     Moxaro_Status = 0;
     localOnly = false;
     tipoloja = 0;
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     listaEntrega.clear();
     database_servername.clear();
     brokerserver.clear();
@@ -215,6 +227,48 @@ void TestBroker::setBundle(const QString &text, const QString &host)
     QVERIFY(q.exec());
 }
 
+// True once no queue is bound to "logs" any more: the queues of the cases
+// before go with their connections, which the broker closes a moment later.
+bool noQueueOnLogs()
+{
+    AmqpClient probe;
+    probe.setHost(QStringLiteral("127.0.0.1"));
+    probe.setPort(brokerPort());
+    QSignalSpy connected(&probe, &AmqpClient::connected);
+    probe.connectToHost();
+    if (!connected.wait(5000))
+        return false;
+    AmqpExchange *logs = probe.createExchange(QStringLiteral("logs"));
+    QSignalSpy declared(logs, &AmqpExchange::declared);
+    logs->declare(AmqpExchange::FanOut);
+    if (!declared.wait(3000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (!logs->publish(QStringLiteral("sonda"), QString(), true))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// The workstation with the service link but no receiver of its own on the
+// broker, so that the web shop's consumer is the only queue there can be.
+std::unique_ptr<Principal> TestBroker::makeSender()
+{
+    user_tipo = Role::Gerente;
+    std::unique_ptr<Principal> p(new Principal);
+    user_tipo = Role::Caixa;
+    database_servername = QStringLiteral("127.0.0.1");
+    portbroker = QString::number(m_proxy->port());
+    virtualhost = QStringLiteral("/");
+    userbroker = QStringLiteral("guest");
+    passbroker = QStringLiteral("guest");
+    Moxaro_ID = kShop;
+    return p;
+}
+
 std::unique_ptr<Principal> TestBroker::makePrincipal()
 {
     // Built as a manager, so that its own online timer stays off: the tests
@@ -230,11 +284,11 @@ bool TestBroker::drain(Principal &p, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!listaMsg.isEmpty() && clock.elapsed() < ms) {
+    while (!TestHelpers::brokerOutbox().isEmpty() && clock.elapsed() < ms) {
         p.txMessage();
         QTest::qWait(100);
     }
-    return listaMsg.isEmpty();
+    return TestHelpers::brokerOutbox().isEmpty();
 }
 
 void TestBroker::messageForms_data()
@@ -406,12 +460,12 @@ void TestBroker::statusMessagesGoInOrderAtTheirPace()
     auto p = makePrincipal();
     Listener shop;
     QVERIFY(shop.open());
-    listaMsg = QStringList{"status:12:1:1", "status:12:2:2", "status:12:3:3"};
+    QVERIFY(queue({"status:12:1:1", "status:12:2:2", "status:12:3:3"}));
 
     // Without a shop id nothing leaves and the tick keeps its slow pace.
     p->txMessage();
     QTest::qWait(500);
-    QCOMPARE(listaMsg.size(), 3);
+    QCOMPARE(TestHelpers::brokerOutbox().size(), 3);
     QCOMPARE(p->sendMessageTimer().interval(), 60000);
 
     Moxaro_ID = kShop;
@@ -423,7 +477,7 @@ void TestBroker::statusMessagesGoInOrderAtTheirPace()
     // Left to its own timer, one message goes per 5 s tick.
     shop.received.clear();
     shop.times.clear();
-    listaMsg = QStringList{"status:12:4:3", "status:12:5:3"};
+    QVERIFY(queue({"status:12:4:3", "status:12:5:3"}));
     QTRY_COMPARE_WITH_TIMEOUT(shop.received.size(), 2, 12000);
     QCOMPARE(shop.received, (QStringList{"status:12:4:3", "status:12:5:3"}));
     QVERIFY2(shop.times.at(1) - shop.times.at(0) >= 4500, qPrintable(QString::number(shop.times.at(1) - shop.times.at(0))));
@@ -435,21 +489,99 @@ void TestBroker::queuedMessagesSurviveTheBrokerGoingAway()
     Listener shop;
     QVERIFY(shop.open());
     Moxaro_ID = kShop;
-    listaMsg = QStringList{"status:12:10:1"};
+    QVERIFY(queue({"status:12:10:1"}));
     QVERIFY(drain(*p)); // the link is up
 
     m_proxy->stop();
-    listaMsg = QStringList{"status:12:11:1", "status:12:12:3"};
+    QVERIFY(queue({"status:12:11:1", "status:12:12:3"}));
     for (int i = 0; i < 5; ++i) {
         p->txMessage();
         QTest::qWait(200);
     }
-    QCOMPARE(listaMsg.size(), 2);
+    QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:11:1", "status:12:12:3"}));
 
     QVERIFY(m_proxy->start());
     QVERIFY(drain(*p, 15000));
     QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:").size(), 3, 5000);
     QCOMPARE(shop.of("status:"), (QStringList{"status:12:10:1", "status:12:11:1", "status:12:12:3"}));
+}
+
+void TestBroker::statusesWaitForTheWebShopAcrossARestart()
+{
+    // The web shop's consumer is away: the broker confirms a status that no
+    // queue took, and it must not count as sent.
+    QVERIFY(noQueueOnLogs());
+    auto first = makeSender();
+    QVERIFY(queue({"status:12:901:1"}));
+    first->txMessage();
+    auto *tx = first->findChild<BrokerSender *>();
+    QVERIFY(tx);
+    tx->setPauses(300, 2000);
+    QSignalSpy failed(tx, &BrokerSender::failed);
+    QTRY_VERIFY_WITH_TIMEOUT((first->txMessage(), failed.count() >= 1), 10000);
+    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("status:12:901:1"));
+    QVERIFY2(failed.first().at(1).toString().contains(QLatin1String("nenhuma fila")),
+             qPrintable(failed.first().at(1).toString()));
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:12:901:1")});
+    QCOMPARE(count("select tentativas from mensagem_broker"), 1);
+    QVERIFY(m_db.scalar("select ultimo_erro from mensagem_broker").toString().contains(QLatin1String("nenhuma fila")));
+
+    // Another status comes while the first waits, and the program closes.
+    QVERIFY(queue({"status:12:902:3"}));
+    first->txMessage();
+    first.reset();
+    QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:901:1", "status:12:902:3"}));
+
+    // The web shop is back; the next run sends both, in their order.
+    Listener shop;
+    QVERIFY(shop.open());
+    auto next = makeSender();
+    QVERIFY(drain(*next, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:").size(), 2, 5000);
+    QCOMPARE(shop.of("status:"), (QStringList{"status:12:901:1", "status:12:902:3"}));
+    QTest::qWait(300);
+    QCOMPARE(shop.of("status:").size(), 2);
+}
+
+void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
+{
+    QVERIFY(noQueueOnLogs());
+    auto p = makeSender();
+    QVERIFY(queue({"status:12:950:2"}));
+    p->txMessage();
+    auto *tx = p->findChild<BrokerSender *>();
+    QVERIFY(tx);
+    tx->setPauses(200, 700);
+    QSignalSpy failed(tx, &BrokerSender::failed);
+    QSignalSpy delivered(tx, &BrokerSender::delivered);
+    QList<int> pauses;
+    QList<qint64> at;
+    QElapsedTimer clock;
+    clock.start();
+    while (failed.count() < 4 && clock.elapsed() < 15000) {
+        const int before = failed.count();
+        p->txMessage();
+        QTest::qWait(20);
+        if (failed.count() > before) {
+            pauses << tx->pauseMs();
+            at << clock.elapsed();
+        }
+    }
+    // The pause doubles at each failure, up to its bound, and no try comes
+    // before the pause is over.
+    QCOMPARE(pauses, (QList<int>{200, 400, 700, 700}));
+    QVERIFY2(at.at(1) - at.at(0) >= 200, qPrintable(QString::number(at.at(1) - at.at(0))));
+    QVERIFY2(at.at(2) - at.at(1) >= 400, qPrintable(QString::number(at.at(2) - at.at(1))));
+    QCOMPARE(count("select tentativas from mensagem_broker"), 4);
+    QCOMPARE(delivered.count(), 0);
+
+    // Once a queue takes it, it goes and the pause is over.
+    Listener shop;
+    QVERIFY(shop.open());
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), delivered.count() == 1), 5000);
+    QCOMPARE(tx->pauseMs(), 0);
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:"), QStringList{QStringLiteral("status:12:950:2")}, 5000);
 }
 
 void TestBroker::pingIsAnswered()
@@ -459,7 +591,10 @@ void TestBroker::pingIsAnswered()
     Moxaro_ID = kShop;
     MoxaroOnline = true;
     p->LerPedidoOnline();
-    QVERIFY(listaMsg.contains(QStringLiteral("ping:12")));
+    QVERIFY(p->findChild<BrokerSender *>());
+    QCOMPARE(p->findChild<BrokerSender *>()->pendingPing(), QStringLiteral("ping:12"));
+    // A ping is not kept for later: it tests the link now.
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
     QCOMPARE(p->pingsPending(), 1);
 
     // Another shop's ping is not ours.
@@ -469,7 +604,7 @@ void TestBroker::pingIsAnswered()
     QTRY_COMPARE_WITH_TIMEOUT(p->findChild<QLabel *>("label_msgRemoteBroker")->text(), QStringLiteral("ping:7"), 5000);
     QCOMPARE(p->pingsPending(), 1);
 
-    QVERIFY(drain(*p));
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), p->findChild<BrokerSender *>()->pendingPing().isEmpty()), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(p->pingsPending(), 0, 5000);
     QCOMPARE(p->findChild<QLabel *>("label_msgRemoteBroker")->text(), m_t0.toString(QStringLiteral("dd/MM/yy hh:mm")));
 }
@@ -588,7 +723,7 @@ void TestBroker::deliveryIsReportedForServiceOrdersOnly()
     QCOMPARE(body.value("id_pedido").toInt(), 777);
     QCOMPARE(body.value("status").toInt(), 3);
     QCOMPARE(body.value("info_final").toString(), QStringLiteral("tocar campainha"));
-    QCOMPARE(listaMsg.filter(QStringLiteral("status:")), QStringList{QStringLiteral("status:12:777:3")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:12:777:3")});
 }
 
 void TestBroker::closeRequestWaitsForTheIdAndIsRetried()

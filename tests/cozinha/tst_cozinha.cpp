@@ -16,6 +16,7 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/testhelpers.h"
 #include "tests/support/testdatabase.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -315,7 +316,7 @@ void TestCozinha::init()
     ifood_ativo = true;
     ifood_expira = 10000;
     modoSpooler = 0;
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     logIn(Caixa);
 }
 
@@ -1039,7 +1040,7 @@ void TestCozinha::cancellationOfServiceOrder()
     const QJsonObject body = QJsonDocument::fromJson(servico.requests().first().body).object();
     QCOMPARE(body.value(QStringLiteral("status")).toInt(), 4);
     QCOMPARE(body.value(QStringLiteral("id_pedido")).toInt(), 555);
-    QCOMPARE(listaMsg, QStringList{QStringLiteral("status:77:555:2")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:77:555:2")});
     database_servername.clear();
 }
 

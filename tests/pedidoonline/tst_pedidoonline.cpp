@@ -237,7 +237,7 @@ void TestPedidoOnline::init()
     ifood_clientid = QStringLiteral("cliente-teste");
     database_servername = QStringLiteral("localhost");
     Moxaro_ID = 77;
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     m_ifood.clearRequests();
     m_servico.clearRequests();
     m_ifood.setDefaultReply(ok());
@@ -358,7 +358,7 @@ void TestPedidoOnline::statusTransitions()
             QCOMPARE(body.value(QStringLiteral("info_final")).toString(), QStringLiteral("sem cebola"));
         }
     }
-    QCOMPARE(listaMsg, mensagens);
+    QCOMPARE(TestHelpers::brokerOutbox(), mensagens);
     // A cancellation request of the customer, cancel answered: no confirmation
     // of its own, only the iFood question.
     if (status == 8192 && !servico)
@@ -456,7 +456,7 @@ void TestPedidoOnline::serviceTableOrderMerged()
     // The kitchen copies of the moved lines, for the table's order; no coupon.
     QCOMPARE(column(QStringLiteral("select concat(pedido,'/',tipo,'/',nummesa,'/',comanda) from fila_impressao")),
              QStringList{QStringLiteral("600/32772/5/7")});
-    QCOMPARE(listaMsg, QStringList{QStringLiteral("status:77:888:1")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:77:888:1")});
     QCOMPARE(m_servico.requests().size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(m_servico.requests().first().body).object();
     QCOMPARE(body.value(QStringLiteral("status")).toInt(), 1);
@@ -464,7 +464,7 @@ void TestPedidoOnline::serviceTableOrderMerged()
 
     // With one copy a table order queues nothing; "0" is an ordinary order.
     NumVias = 1;
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     QVERIFY(run(QStringLiteral("delete from fila_impressao")));
     addOrder(602, 128, QStringLiteral("MOXARO"), QStringLiteral("889"), kT - 60, QString(),
              QStringLiteral(R"({"mesa":"0"})"));
@@ -492,7 +492,7 @@ void TestPedidoOnline::serviceTableMustExist()
     QVERIFY(rec.sawText(QStringLiteral("A mesa \"12\" informada no pedido não existe.")));
     QCOMPARE(orderStatus(610), 128);
     QVERIFY(m_servico.requests().isEmpty());
-    QVERIFY(listaMsg.isEmpty());
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
 
     // A table that exists, refused by the cashier: nothing changes either.
     QVERIFY(run(QStringLiteral("insert into mesa (id_mesa, num_mesa, fechamento_mesa) values (41, 5, 0)")));
@@ -568,11 +568,11 @@ void TestPedidoOnline::serviceRefusalKeepsAcceptance()
     }
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na atualização de Moxaro!!!")});
     QCOMPARE(orderStatus(620), 1);
-    QCOMPARE(listaMsg, QStringList{QStringLiteral("status:77:891:1")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:77:891:1")});
     QCOMPARE(column(QStringLiteral("select tipo from fila_impressao")), QStringList{"0"});
 
     // The same refusal on a cancel: the order is cancelled here all the same.
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     rec.clear();
     addOrder(621, 128, QStringLiteral("MOXARO"), QStringLiteral("892"));
     {
@@ -584,7 +584,7 @@ void TestPedidoOnline::serviceRefusalKeepsAcceptance()
     }
     QCOMPARE(orderStatus(621), 32);
     QCOMPARE(rec.texts(), (QStringList{"Confirma cancelar Pedido", "Erro no cancelamento no Moxaro!!!"}));
-    QCOMPARE(listaMsg, QStringList{QStringLiteral("status:77:892:2")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:77:892:2")});
 }
 
 // ---- integration errors and roles ---------------------------------------------------------

@@ -34,6 +34,8 @@ bool PrivateServer::script(const QString &command)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GESTAO_DB_NAME"), m_dbName);
+    // A shop's server takes a quarter of the machine's memory; the test's stays small.
+    env.insert(QStringLiteral("GESTAO_DB_BUFFER_POOL_MB"), QStringLiteral("128"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral(GESTAO_SOURCE_DIR "/scripts/mariadb.sh"), command,

@@ -5,6 +5,7 @@
 // database refuse a write.
 #pragma once
 
+#include "app/queryutility.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "widgets/calendario.h"
@@ -381,5 +382,24 @@ private:
     bool m_ok = false;
     bool m_dropped = false;
 };
+
+// The messages waiting in the shop database for the service's broker, oldest
+// first, and emptying that queue between cases.
+inline QStringList brokerOutbox()
+{
+    QList<QueryUtility::MensagemBroker> pending;
+    QStringList out;
+    if (!QueryUtility::LerMensagensBroker(1000, &pending))
+        out << QStringLiteral("(a fila não pôde ser lida)");
+    for (const auto &m : qAsConst(pending))
+        out << m.mensagem;
+    return out;
+}
+
+inline bool clearBrokerOutbox()
+{
+    QSqlQuery q;
+    return q.exec(QStringLiteral("DELETE FROM mensagem_broker"));
+}
 
 } // namespace TestHelpers

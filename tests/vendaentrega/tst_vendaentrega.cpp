@@ -276,7 +276,7 @@ void TestVendaEntrega::init()
     Moxaro_ID = 0;
     MoxaroOnline = false;
     TokenTelegram.clear();
-    listaMsg.clear();
+    QVERIFY(TestHelpers::clearBrokerOutbox());
     modoSpooler = 0;
     errorcode = 0;
     errorClient = false;
@@ -668,7 +668,7 @@ void TestVendaEntrega::dispatchToACourier()
     QCOMPARE(servico.value(QStringLiteral("id_pedido")).toInt(), 9001);
     QCOMPARE(servico.value(QStringLiteral("status")).toInt(), 3);
     QCOMPARE(servico.value(QStringLiteral("info_final")).toString(), QStringLiteral("tocar a campainha"));
-    QCOMPARE(listaMsg, QStringList{QStringLiteral("status:42:9001:3")});
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:42:9001:3")});
 
     // One message to the courier per order, even for the whole row.
     QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kTelegram).size(), 3, 5000);
@@ -720,7 +720,7 @@ void TestVendaEntrega::dispatchRolledBackTellsNobody()
     for (const auto &r : m_server.requests())
         pedidos << QString::fromLatin1(r.path);
     QVERIFY2(pedidos.isEmpty(), qPrintable(pedidos.join(QLatin1Char(','))));
-    QVERIFY(listaMsg.isEmpty());
+    QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
 }
 
 void TestVendaEntrega::dispatchRefusals_data()
