@@ -829,6 +829,12 @@ void Principal::spoolerTimeout()
             if (due) {
                 qDebug() << "imprimindo servidor";
                 mgrPrinters();
+                // Jobs the pass had no time for are not left for the next
+                // sale's wake-up.
+                if (printSpooler->leftJobsUntried()) {
+                    QMutexLocker lock(&sharedStateMutex);
+                    flagtoPrint = true;
+                }
             }
             break;
         }
