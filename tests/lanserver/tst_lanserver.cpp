@@ -74,6 +74,7 @@ private slots:
     void burstOfWorkstationsAllAnswered();
     void listInTwoWritesTakenAsOne_data();
     void listInTwoWritesTakenAsOne();
+    void peerClosingBeforeTheAnswerStillCounts_data();
     void peerClosingBeforeTheAnswerStillCounts();
     void oneAddressCannotHoldEveryConnection();
     void overlongMessageRefused();
@@ -230,14 +231,26 @@ void TestLanServer::listInTwoWritesTakenAsOne()
     QCOMPARE(listaEntrega, expected);
 }
 
+void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::newRow("closed") << false;
+    // As a workstation's next wake-up does to one still unanswered.
+    QTest::newRow("aborted") << true;
+}
+
 void TestLanServer::peerClosingBeforeTheAnswerStillCounts()
 {
+    QFETCH(bool, abort);
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
     QVERIFY(client.waitForConnected(2000));
     client.write("pdv1:entrega:41:42");
     QVERIFY(client.waitForBytesWritten(1000));
-    client.disconnectFromHost();
+    if (abort)
+        client.abort();
+    else
+        client.disconnectFromHost();
     const auto queued = [] {
         QMutexLocker lock(&sharedStateMutex);
         return listaEntrega;
