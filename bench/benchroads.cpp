@@ -1,7 +1,7 @@
 // The bench's measures of the shop's other roads: the customer dialog's
 // look-ups (telephone, name, postcode) and its delivery fee in each fee mode,
 // the sales reports over a month and a year, one coupon's CF-e document, an
-// iFood poll of 100 events and a spooler pass over 100 queued jobs. Each
+// iFood poll of 100 events and a spooler pass that prints 100 queued jobs. Each
 // times the program's own code, as its screens call it.
 #include "app/clock.h"
 #include "app/configtags.h"

@@ -66,25 +66,27 @@ QString MyThread::handleMessage(const QString &message)
             return fields.at(0) + QStringLiteral(":entrega:recusado");
         }
         QList<int> ids;
-        int skipped = 0;
+        QStringList skipped;
         for (int i = 2; i < fields.size(); ++i) {
             bool ok = false;
             const int id = fields.at(i).trimmed().toInt(&ok);
             // Order 0 does not exist: queuing it would report nothing and
             // hide that the sender's list was damaged.
-            if (ok && id > 0) {
+            if (ok && id > 0)
                 ids.append(id);
-                continue;
-            }
-            ++skipped;
-            qWarning().noquote() << QStringLiteral("Servidor de impressão: id de pedido inválido na lista de entrega de %1: \"%2\"")
-                                        .arg(fields.at(0).left(40), fields.at(i).left(20));
+            else
+                skipped << fields.at(i).left(20);
         }
+        if (!skipped.isEmpty())
+            qWarning().noquote() << QStringLiteral("Servidor de impressão: %1 id(s) de pedido inválido(s) na lista de "
+                                                   "entrega de %2, ignorado(s): \"%3\"")
+                                        .arg(skipped.size())
+                                        .arg(fields.at(0).left(40), skipped.mid(0, 5).join(QStringLiteral("\", \"")));
         {
             QMutexLocker lock(&sharedStateMutex);
             listaEntrega.append(ids);
         }
-        qDebug() << "chegou lista de saida para entrega:" << ids.size() << "pedidos," << skipped << "ignorados";
+        qDebug() << "chegou lista de saida para entrega:" << ids.size() << "pedidos," << skipped.size() << "ignorados";
         return message + QStringLiteral(":ok");
     }
     return message;
