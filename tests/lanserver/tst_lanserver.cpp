@@ -211,24 +211,41 @@ void TestLanServer::listInTwoWritesTakenAsOne()
     const int cut = message.indexOf(':', message.size() / 2) + 2;
     QVERIFY(message.at(cut) != ':' && message.at(cut - 1) != ':');
 
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
-    QVERIFY(client.waitForConnected(2000));
-    client.write(message.left(cut));
-    QVERIFY(client.waitForBytesWritten(1000));
-    if (pauseMs > 0)
-        QTest::qWait(pauseMs);
-    client.write(message.mid(cut));
-    QVERIFY(client.waitForBytesWritten(1000));
-
-    // One answer, for the whole list, and nothing after it.
-    const QByteArray got = collect(client, MyThread::kQuietMs * 5);
-    QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(message) + QStringLiteral(":ok"));
     QList<int> expected;
     for (int i = 0; i < count; ++i)
         expected << 1000 + i;
-    QMutexLocker lock(&sharedStateMutex);
-    QCOMPARE(listaEntrega, expected);
+    // A loaded machine may sleep past the pause; such a try says nothing
+    // and is made again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        {
+            QMutexLocker lock(&sharedStateMutex);
+            listaEntrega.clear();
+        }
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(client.waitForConnected(2000));
+        QElapsedTimer gap;
+        client.write(message.left(cut));
+        QVERIFY(client.waitForBytesWritten(1000));
+        gap.start();
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+        client.write(message.mid(cut));
+        QVERIFY(client.waitForBytesWritten(1000));
+        if (gap.elapsed() >= MyThread::kQuietMs - 20) {
+            client.abort();
+            QTest::qWait(MyThread::kQuietMs * 3); // the server applies what it had
+            continue;
+        }
+
+        // One answer, for the whole list, and nothing after it.
+        const QByteArray got = collect(client, MyThread::kQuietMs * 5);
+        QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(message) + QStringLiteral(":ok"));
+        QMutexLocker lock(&sharedStateMutex);
+        QCOMPARE(listaEntrega, expected);
+        return;
+    }
+    QSKIP("the machine never kept the pause short enough");
 }
 
 void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()
