@@ -574,7 +574,8 @@ public:
 
 
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
-    // Printers; a printer string is "name:host".
+    // Printers; a printer string is "name:host", host being the workstation
+    // the printer is attached to (a bare name stands for this workstation's).
     static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model);
     static int LeImpressoraV2(const QString &printer);
     static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
@@ -589,6 +590,9 @@ public:
 
     // Button routing per workstation; printer 0 means none.
     static QString ProcuraImpressora(int codigo, const QString &host);
+    // The same route as a printer string of the printer's own workstation
+    // ("nome_sistema:hostname"), with its id in *id; empty and 0 when none.
+    static QString RotaImpressora(int codigo, const QString &host, int *id = nullptr);
     [[nodiscard]] static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
     static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
 

@@ -8,16 +8,20 @@
 #include <QSqlQuery>
 
 namespace {
-// A printer string is "name:host"; the look-ups go by the name.
-QString printerName(const QString &printer)
-{
-    return printer.section(QLatin1Char(':'), 0, 0);
-}
-
+// A printer string is "name:host", the host being the workstation the printer
+// is attached to: two workstations may each have a printer of one name, and
+// the host part tells them apart. A bare name, or a string whose host has no
+// printer of that name (as strings made on another workstation once were),
+// takes this workstation's printer of that name, else the first registered.
 int findPrinter(const QString &printer, QSqlQuery &query)
 {
-    query.prepare(QStringLiteral("select * from impressoras where nome_sistema=:printer"));
-    query.bindValue(QStringLiteral(":printer"), printerName(printer));
+    const QString name = printer.section(QLatin1Char(':'), 0, 0);
+    const QString host = printer.contains(QLatin1Char(':')) ? printer.section(QLatin1Char(':'), 1) : QString();
+    query.prepare(QStringLiteral("select * from impressoras where nome_sistema=:printer "
+                                 "order by hostname=:host desc, hostname=:local desc, id_impressora"));
+    query.bindValue(QStringLiteral(":printer"), name);
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":local"), hostname);
     if (!query.exec() || !query.first())
         return 0;
     if (query.value(QStringLiteral("nome_sistema")).toString().isEmpty())
@@ -124,6 +128,24 @@ QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
     if (query.exec() && query.next())
         return query.value(0).toString();
     return QString();
+}
+
+QString QueryUtility::RotaImpressora(int codigo, const QString &host, int *id)
+{
+    if (id)
+        *id = 0;
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select impressoras.id_impressora, nome_sistema, impressoras.hostname from lugar_prt inner join impressoras "
+        "on lugar_prt.id_impressora=impressoras.id_impressora "
+        "where lugar_prt.cod_botao=:codigo and lugar_prt.hostname=:host"));
+    query.bindValue(QStringLiteral(":codigo"), codigo);
+    query.bindValue(QStringLiteral(":host"), host);
+    if (!query.exec() || !query.next() || query.value(1).toString().isEmpty())
+        return QString();
+    if (id)
+        *id = query.value(0).toInt();
+    return QStringLiteral("%1:%2").arg(query.value(1).toString(), query.value(2).toString());
 }
 
 int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QString &host)

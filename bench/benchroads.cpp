@@ -1,7 +1,7 @@
 // The bench's measures of the shop's other roads: the customer dialog's
 // look-ups (telephone, name, postcode) and its delivery fee in each fee mode,
 // the sales reports over a month and a year, one coupon's CF-e document, an
-// iFood poll of 100 events and a spooler pass over 100 queued jobs. Each
+// iFood poll of 100 events and a spooler pass that prints 100 queued jobs. Each
 // times the program's own code, as its screens call it.
 #include "app/clock.h"
 #include "app/configtags.h"
@@ -456,8 +456,8 @@ void benchFila()
     if (!Bench::networkPrinter(printer, [&received](const QByteArray &bytes) { received += bytes.size(); }))
         return;
 
-    // A pass writes one job to a network printer; the queue is kept at 100
-    // jobs, as when the printer was away and the orders piled up.
+    // A pass prints the whole queue: 100 orders piled up while the printer
+    // was away go out in one pass, over one connection.
     PrintSpooler spooler(nullptr, nullptr);
     const int pedido = Bench::shop().orders - 1;
     auto enfileirar = [&](int n, int desde) {
@@ -467,9 +467,9 @@ void benchFila()
         exec(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values ")
              + jobs.join(QLatin1Char(',')));
     };
-    enfileirar(100, 0);
     std::vector<double> v;
-    for (int i = 0; i < 43; ++i) {
+    for (int i = 0; i < 23; ++i) {
+        enfileirar(100, 100 * i);
         const qint64 before = received;
         QElapsedTimer t;
         t.start();
@@ -480,17 +480,16 @@ void benchFila()
         while (received == before && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const int restantes = scalar(QStringLiteral("select count(*) from fila_impressao")).toInt();
-        if (received == before || restantes != 99) {
-            fail(QStringLiteral("o spooler não imprimiu um trabalho da fila de 100 (fila: %1, erro %2)")
+        if (received == before || restantes != 0) {
+            fail(QStringLiteral("o spooler não imprimiu a fila de 100 numa passagem (fila: %1, erro %2)")
                      .arg(restantes).arg(errorcode));
             break;
         }
-        enfileirar(1, 100 + i);
         if (i >= 3)
             v.push_back(ms);
     }
     exec(QStringLiteral("delete from fila_impressao"));
-    report(QStringLiteral("spooler: uma passagem com 100 na fila"), v, 0);
+    report(QStringLiteral("spooler: uma passagem imprime 100 da fila"), v, 0);
 }
 
 } // namespace

@@ -28,8 +28,8 @@ Comanda::Comanda(QWidget *parent)
     , ui(new Ui::Comanda)
 {
     ui->setupUi(this);
-    printer_comanda = QueryUtility::ProcuraImpressora(kBotaoComanda, hostname);
-    printer_comanda2 = QueryUtility::ProcuraImpressora(kBotaoComanda2, hostname);
+    printer_comanda = QueryUtility::RotaImpressora(kBotaoComanda, hostname);
+    printer_comanda2 = QueryUtility::RotaImpressora(kBotaoComanda2, hostname);
     setWindowFlags(Qt::WindowFlags());
 }
 

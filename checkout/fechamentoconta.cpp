@@ -1566,10 +1566,12 @@ void FechamentoConta::enviaPrintAmqp(QString prt)
     if (modoSpooler != 2)
         return;
     QSqlQueryModel impressora;
-    const QString nome = prt.section(QLatin1Char(':'), 0, 0);
-    if (QueryUtility::LeImpressora(conn, nome, &impressora) == 0)
+    // The whole printer string: its host part picks between printers of one
+    // name on two workstations.
+    if (QueryUtility::LeImpressora(conn, prt, &impressora) == 0)
         return;
     // The owner of the printer prints, whichever workstation sent the job.
+    const QString nome = impressora.index(0, 1).data().toString();
     const QString dono = impressora.index(0, 3).data().toString();
     sendMessage(QStringLiteral("print:%1").arg(nome + QLatin1Char(':') + dono));
 }

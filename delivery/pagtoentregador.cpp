@@ -49,6 +49,12 @@ void bindPedidos(QSqlQuery &query, int id, qint64 inicio)
     query.bindValue(QStringLiteral(":status"), kContadas);
     query.bindValue(QStringLiteral(":pagto"), kPagamentos);
 }
+// The printer string of a row of the printer list: name and workstation.
+QString printerString(const QSqlQueryModel *printers, int row)
+{
+    return QStringLiteral("%1:%2").arg(printers->index(row, 1).data().toString(),
+                                       printers->index(row, 3).data().toString());
+}
 } // namespace
 
 PagtoEntregador::PagtoEntregador(QWidget *parent)
@@ -85,17 +91,18 @@ void PagtoEntregador::SetValue(Login *conexao, qint64 horarioabertura)
     impressora = new QSqlQueryModel(this);
     QueryUtility::ImpressorasCadastradas(conn, impressora);
     horaabertura = horarioabertura;
-    printer_entregador = QueryUtility::ProcuraImpressora(9, hostname);
+    printer_entregador = QueryUtility::RotaImpressora(9, hostname);
 
     QComboBox *combo = ui->comboBox_impressoras;
     combo->clear();
     combo->addItem(QStringLiteral("Não Imprimir"), QString());
     int atual = 0;
     // Columns of the printer list: 0 id_impressora, 1 nome_sistema,
-    // 2 printer_name.
+    // 2 printer_name, 3 hostname. A printer is named with its workstation:
+    // two workstations may each have a printer of one name.
     for (int r = 0; r < impressora->rowCount(); ++r) {
         combo->addItem(impressora->index(r, 2).data().toString(), impressora->index(r, 0).data().toString());
-        if (!printer_entregador.isEmpty() && impressora->index(r, 1).data().toString() == printer_entregador)
+        if (!printer_entregador.isEmpty() && printerString(impressora, r) == printer_entregador)
             atual = r + 1;
     }
     combo->setCurrentIndex(atual);
@@ -403,7 +410,7 @@ void PagtoEntregador::on_comboBox_impressoras_activated(const QString &)
     const QString id = combo->currentData().toString();
     for (int r = 0; r < impressora->rowCount(); ++r)
         if (!id.isEmpty() && impressora->index(r, 0).data().toString() == id)
-            printer_entregador = impressora->index(r, 1).data().toString();
+            printer_entregador = printerString(impressora, r);
 }
 
 void PagtoEntregador::on_tableView_pagamento_doubleClicked(const QModelIndex &index)

@@ -70,7 +70,7 @@ void PagtoGarcom::setValues(Login *conexao, int horario)
     conn = conexao;
     horaAbertura = QDateTime::fromSecsSinceEpoch(horario);
     ui->label_abertura->setText(tr("Abertura de caixa: %1").arg(horaAbertura.toString(QStringLiteral("dd/MM/yy hh:mm"))));
-    printer_entregador = QueryUtility::ProcuraImpressora(BotaoPrt::Entregador, hostname);
+    printer_entregador = QueryUtility::RotaImpressora(BotaoPrt::Entregador, hostname);
     if (!lerTaxaServico(horario, pagtoTaxa))
         qWarning() << "PagtoGarcom: taxas de serviço não lidas";
     calculaTotal();

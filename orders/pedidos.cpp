@@ -176,10 +176,10 @@ Pedidos::Pedidos(Login *conexao, QWidget *parent)
 
     // Printers routed to the board's buttons on this workstation.
     ImpressorasCadastradas();
-    printer_entrada = QueryUtility::ProcuraImpressora(2, hostname);
-    printer_preparo = QueryUtility::ProcuraImpressora(3, hostname);
-    printer_entrega = QueryUtility::ProcuraImpressora(4, hostname);
-    printer_final = QueryUtility::ProcuraImpressora(5, hostname);
+    printer_entrada = QueryUtility::RotaImpressora(2, hostname);
+    printer_preparo = QueryUtility::RotaImpressora(3, hostname);
+    printer_entrega = QueryUtility::RotaImpressora(4, hostname);
+    printer_final = QueryUtility::RotaImpressora(5, hostname);
     preencheImpressoras(ui->comboBox_imprimir_entrada, printer_entrada);
     preencheImpressoras(ui->comboBox_imprimir_preparo, printer_preparo);
     preencheImpressoras(ui->comboBox_imprimir_entrega, printer_entrega);
@@ -269,8 +269,12 @@ void Pedidos::preencheImpressoras(QComboBox *combo, const QString &nome)
     for (int row = 0; row < modalimpressora->rowCount(); ++row) {
         combo->addItem(modalimpressora->index(row, 2).data().toString(),
                        modalimpressora->index(row, 0).data().toString());
-        // Two printers under one system name: the later one is taken.
-        if (!nome.isEmpty() && modalimpressora->index(row, 1).data().toString() == nome)
+        // The printer by name and workstation: two workstations may each
+        // have a printer of one name.
+        if (!nome.isEmpty()
+            && QStringLiteral("%1:%2").arg(modalimpressora->index(row, 1).data().toString(),
+                                           modalimpressora->index(row, 3).data().toString())
+                   == nome)
             escolhida = row + 1;
     }
     combo->setCurrentIndex(escolhida);

@@ -502,7 +502,7 @@ void Pedidos::rotearImpressora(QComboBox *combo, int codigo, QString *impressora
     const int id = combo->currentData().toString().toInt();
     if (QueryUtility::GravarImpressora(conn, codigo, id, hostname) == 0)
         Utility::critical(this, tr("Impressora"), tr("Erro na gravação de dados!"));
-    *impressora = QueryUtility::ProcuraImpressora(codigo, hostname);
+    *impressora = QueryUtility::RotaImpressora(codigo, hostname);
 }
 
 void Pedidos::on_comboBox_imprimir_entrada_activated(int)

@@ -178,6 +178,22 @@ bool Impressoras::ApagaImpressora(int id)
     return true;
 }
 
+std::optional<bool> Impressoras::nomeEmUso(int id, const QString &nome, const QString &host)
+{
+    QSqlQuery query(shopDb());
+    query.prepare(QStringLiteral("select count(*) from impressoras where hostname=:host "
+                                 "and (nome_sistema=:nome or printer_name=:exibido) and id_impressora<>:id"));
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":nome"), nome);
+    query.bindValue(QStringLiteral(":exibido"), nome);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "nomeEmUso" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.value(0).toInt() > 0;
+}
+
 void Impressoras::MostrarImpressorasCadastradas()
 {
     QTableWidget *table = ui->tableWidget_impressoras;
@@ -256,6 +272,29 @@ void Impressoras::on_pushButton_salvar_clicked()
     const int mask = (ui->checkBox_principal->isChecked() ? 1 : 0) + (ui->checkBox_chapa->isChecked() ? 2 : 0)
                      + (ui->checkBox_cozinha->isChecked() ? 4 : 0) + (ui->checkBox_bebidas->isChecked() ? 8 : 0);
     const QString path = PrinterPath::compose(device, mask);
+    // Printers are found by workstation and name: a second printer of one
+    // name on one workstation would take the first one's jobs.
+    const QString nome = ui->lineEdit_printername->text();
+    const QString host = ui->lineEdit_hostname->text();
+    const int id = linha < 0 ? 0 : id_prt;
+    std::optional<bool> emUso = nomeEmUso(id, nome, host);
+    // An update keeps the row's system name, by which its jobs find it.
+    if (emUso && !*emUso && linha >= 0 && mdl_impressoras) {
+        const QString sistema = mdl_impressoras->record(linha).value(0).toString();
+        if (sistema != nome)
+            emUso = nomeEmUso(id, sistema, host);
+    }
+    if (!emUso) {
+        Utility::critical(this, QStringLiteral("Atualizar Impressoras"), QStringLiteral("Erro ao gravar a impressora!"));
+        return;
+    }
+    if (*emUso) {
+        Utility::critical(this, QStringLiteral("Atualizar Impressoras"),
+                          QStringLiteral("Já existe uma impressora \"%1\" na estação \"%2\".\n"
+                                         "Dê outro nome a esta impressora ou escolha outra estação; nada foi gravado.")
+                              .arg(nome, host));
+        return;
+    }
     const bool gravou = linha < 0
         ? InsereImpressora(ui->lineEdit_printername->text(), ui->lineEdit_hostname->text(), path,
                            ui->comboBox_modelo->currentIndex(), ui->comboBox_modelo->currentText(),
@@ -275,13 +314,19 @@ void Impressoras::on_pushButton_salvar_clicked()
 
 void Impressoras::on_pushButton_detectar_clicked()
 {
+    // This workstation's printers: another workstation's printer of the
+    // same name is another printer.
     QStringList registered;
-    for (int row = 0; row < mdl_impressoras->rowCount(); ++row)
-        registered << mdl_impressoras->record(row).value(0).toString();
+    for (int row = 0; row < mdl_impressoras->rowCount(); ++row) {
+        const QSqlRecord record = mdl_impressoras->record(row);
+        if (record.value(3).toString().compare(hostname, Qt::CaseInsensitive) == 0) {
+            registered << record.value(0).toString() << record.value(1).toString();
+        }
+    }
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     QStringList recusadas;
     for (const QPrinterInfo &printer : printers) {
-        if (registered.contains(printer.printerName()))
+        if (registered.contains(printer.printerName(), Qt::CaseInsensitive))
             continue;
         if (!InsereImpressora(printer.printerName(), hostname, QString(), 0, QString(), false))
             recusadas << printer.printerName();

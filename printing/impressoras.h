@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Login;
 class QComboBox;
@@ -66,6 +67,9 @@ private:
     [[nodiscard]] bool AtualizaImpressora(int id, const QString &prtname, const QString &prthost, const QString &prtpath,
                             int indice, const QString &modelo, bool gaveta);
     [[nodiscard]] bool ApagaImpressora(int id);
+    // Whether another printer than id (0: none) on host already carries
+    // nome (as system or shown name); nullopt when the check failed.
+    std::optional<bool> nomeEmUso(int id, const QString &nome, const QString &host);
     void MostrarImpressorasCadastradas();
     void limparMascara();
 

@@ -9,7 +9,10 @@
 
 QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox)
 {
-    const QString routed = QueryUtility::ProcuraImpressora(botao, hostname);
+    // The routed printer by its id: printers of one name on two workstations
+    // are two choices.
+    int routedId = 0;
+    const QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
     if (combobox) {
         combobox->clear();
         combobox->addItem(QStringLiteral("Não Imprimir"), QString());
@@ -20,10 +23,11 @@ QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *comb
             // Read by position: id, nome_sistema, printer_name, hostname.
             combobox->addItem(QStringLiteral("%1:%2").arg(record.value(2).toString(), record.value(3).toString()),
                               record.value(0).toString());
-            if (!routed.isEmpty() && record.value(1).toString() == routed)
+            if (routedId != 0 && record.value(0).toInt() == routedId)
                 current = row + 1;
         }
         combobox->setCurrentIndex(current);
     }
-    return QStringLiteral("%1:%2").arg(routed, hostname);
+    // Nothing routed: no name before the colon, so nothing is printed.
+    return routed.isEmpty() ? QStringLiteral(":%1").arg(hostname) : routed;
 }

@@ -11,6 +11,7 @@ namespace Utility {
 // Fills combobox with "Não Imprimir" (empty data) and every printer of model
 // (as QueryUtility::ImpressorasCadastradas lays it out) as "name:host" with
 // its id as data; selects the printer routed to botao here. Returns the
-// printer string "nome_sistema:hostname" of that route.
+// printer string "nome_sistema:hostname" of that route, hostname being the
+// printer's workstation (":" and this workstation's when nothing is routed).
 QString PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox);
 }

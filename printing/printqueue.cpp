@@ -11,11 +11,6 @@
 namespace {
 constexpr int kPreviousWakeUpMs = 500;
 
-QString printerName(const QString &prt)
-{
-    return prt.section(QLatin1Char(':'), 0, 0);
-}
-
 // A wake-up still on its way to another server gets a moment to leave
 // before the socket is reused for the next one.
 void finishPrevious(QTcpSocket *socket)
@@ -33,7 +28,8 @@ void finishPrevious(QTcpSocket *socket)
 void Utility::ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda)
 {
     QSqlQueryModel printer;
-    const int id = QueryUtility::LeImpressora(conn, printerName(prt), &printer);
+    // The whole string: its host part picks between printers of one name.
+    const int id = QueryUtility::LeImpressora(conn, prt, &printer);
     if (id == 0)
         return;
     // The table keeps seconds since the epoch in 32 bits.
@@ -45,7 +41,7 @@ bool Utility::spoolerPedido(QString prt)
 {
     if (modoSpooler != 3)
         return false;
-    const int id = QueryUtility::LeImpressoraV2(printerName(prt));
+    const int id = QueryUtility::LeImpressoraV2(prt);
     if (id == 0)
         return false;
     const QString message = QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print"));

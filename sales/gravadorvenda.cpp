@@ -487,13 +487,20 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
         if (!nome.isEmpty() && !nomes.contains(nome))
             nomes << nome;
     }
-    // Of printers sharing a name the first one registered prints; with it,
+    // A printer string names the printer's workstation after the colon:
+    // printers of one name on two workstations are two printers. A string
+    // whose host has no printer of that name takes this workstation's, else
+    // the first registered (as QueryUtility::LeImpressora does); with it,
     // whether a cash drawer hangs on it.
-    QHash<QString, int> ids;
-    QSet<QString> comGaveta;
+    struct Registrada {
+        QString nome, host;
+        int id = 0;
+        bool gaveta = false;
+    };
+    QList<Registrada> registradas;
     if (!nomes.isEmpty()) {
         QSqlQuery impressoras;
-        impressoras.prepare(QStringLiteral("select nome_sistema, id_impressora, gaveta from impressoras "
+        impressoras.prepare(QStringLiteral("select nome_sistema, hostname, id_impressora, gaveta from impressoras "
                                            "where nome_sistema in (%1) order by id_impressora")
                                 .arg(lista(nomes.size())));
         for (const QString &nome : qAsConst(nomes))
@@ -502,32 +509,46 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
             *erro = impressoras.lastError().text();
             return false;
         }
-        while (impressoras.next()) {
-            const QString nome = impressoras.value(0).toString();
-            if (ids.contains(nome))
-                continue;
-            ids.insert(nome, impressoras.value(1).toInt());
-            if (impressoras.value(2).toInt() != 0)
-                comGaveta.insert(nome);
-        }
+        while (impressoras.next())
+            registradas.append({impressoras.value(0).toString(), impressoras.value(1).toString(),
+                                impressoras.value(2).toInt(), impressoras.value(3).toInt() != 0});
     }
-    QList<const Job *> validos;
+    auto escolhida = [&registradas](const QString &printer) -> const Registrada * {
+        const QString nome = printerName(printer);
+        const QString host = Utility::returnHost(printer);
+        const Registrada *melhor = nullptr;
+        int pontos = -1;
+        for (const Registrada &r : registradas) {
+            if (nome.isEmpty() || r.nome.compare(nome, Qt::CaseInsensitive) != 0)
+                continue;
+            const int p = (!host.isEmpty() && r.host.compare(host, Qt::CaseInsensitive) == 0) ? 2
+                          : (r.host.compare(hostname, Qt::CaseInsensitive) == 0)              ? 1
+                                                                                             : 0;
+            if (p > pontos) {
+                pontos = p;
+                melhor = &r;
+            }
+        }
+        return melhor;
+    };
+    QList<QPair<const Job *, int>> validos;
     for (const Job &job : jobs) {
-        const QString nome = printerName(job.printer);
-        if (ids.value(nome) == 0)
+        const Registrada *impressora = escolhida(job.printer);
+        if (!impressora)
             continue;
         // A drawer pulse goes only to a printer set with a drawer.
-        if (job.tipo == JobKind::Gaveta && !comGaveta.contains(nome))
+        if (job.tipo == JobKind::Gaveta && !impressora->gaveta)
             continue;
-        validos << &job;
+        validos.append({&job, impressora->id});
     }
     if (validos.isEmpty())
         return true;
     QSqlQuery fila;
     fila.prepare(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values ")
                  + placeholders(validos.size(), 6));
-    for (const Job *job : qAsConst(validos)) {
-        fila.addBindValue(ids.value(printerName(job->printer)));
+    for (const auto &valido : qAsConst(validos)) {
+        const Job *job = valido.first;
+        fila.addBindValue(valido.second);
         fila.addBindValue(idPedido);
         fila.addBindValue(QString(QLatin1String("")));
         fila.addBindValue(job->tipo);

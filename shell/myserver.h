@@ -35,9 +35,11 @@ public:
     static void refreshAllowedPeers();
 
     // At most this many connections are served at once, and at most
-    // kMaxPerPeer of them from one address.
+    // kMaxPerPeer of them from one address: a few misbehaving hosts can
+    // hold no more than a part of them, and the other workstations still
+    // get in.
     static constexpr int kMaxConnections = 256;
-    static constexpr int kMaxPerPeer = 64;
+    static constexpr int kMaxPerPeer = 32;
     static constexpr int kRefreshMs = 60 * 1000;
 
 protected:

@@ -32,10 +32,16 @@ void MyThread::run()
     const int idleMs = InstallSettings::value(QStringLiteral("lanserver/idleTimeoutMs"), kIdleTimeoutMs).toInt();
     idle->setInterval(idleMs > 0 ? idleMs : kIdleTimeoutMs);
     connect(idle, &QTimer::timeout, this, [this] { drop("sem atividade"); }, Qt::DirectConnection);
+    quiet = new QTimer();
+    quiet->setSingleShot(true);
+    quiet->setInterval(kQuietMs);
+    connect(quiet, &QTimer::timeout, this, &MyThread::answer, Qt::DirectConnection);
     connect(socket, &QTcpSocket::readyRead, this, &MyThread::readyRead, Qt::DirectConnection);
     connect(socket, &QTcpSocket::disconnected, this, &MyThread::disconnected, Qt::DirectConnection);
     idle->start();
     exec();
+    delete quiet;
+    quiet = nullptr;
     delete idle;
     idle = nullptr;
     delete socket;
@@ -60,13 +66,27 @@ QString MyThread::handleMessage(const QString &message)
             return fields.at(0) + QStringLiteral(":entrega:recusado");
         }
         QList<int> ids;
-        for (int i = 2; i < fields.size(); ++i)
-            ids.append(fields.at(i).trimmed().toInt());
+        QStringList skipped;
+        for (int i = 2; i < fields.size(); ++i) {
+            bool ok = false;
+            const int id = fields.at(i).trimmed().toInt(&ok);
+            // Order 0 does not exist: queuing it would report nothing and
+            // hide that the sender's list was damaged.
+            if (ok && id > 0)
+                ids.append(id);
+            else
+                skipped << fields.at(i).left(20);
+        }
+        if (!skipped.isEmpty())
+            qWarning().noquote() << QStringLiteral("Servidor de impressão: %1 id(s) de pedido inválido(s) na lista de "
+                                                   "entrega de %2, ignorado(s): \"%3\"")
+                                        .arg(skipped.size())
+                                        .arg(fields.at(0).left(40), skipped.mid(0, 5).join(QStringLiteral("\", \"")));
         {
             QMutexLocker lock(&sharedStateMutex);
             listaEntrega.append(ids);
         }
-        qDebug() << "chegou lista de saida para entrega:" << ids.size() << "pedidos";
+        qDebug() << "chegou lista de saida para entrega:" << ids.size() << "pedidos," << skipped.size() << "ignorados";
         return message + QStringLiteral(":ok");
     }
     return message;
@@ -77,6 +97,9 @@ void MyThread::drop(const char *why)
     if (!socket)
         return;
     qDebug() << "Servidor de impressão: conexão" << socketDescriptor << "encerrada:" << why;
+    // What was collected of a refused message is never applied.
+    quiet->stop();
+    pending.clear();
     socket->abort();
     exit(0);
 }
@@ -85,11 +108,22 @@ void MyThread::readyRead()
 {
     if (!socket)
         return;
-    if (socket->bytesAvailable() > kMaxMessage) {
+    if (pending.size() + socket->bytesAvailable() > kMaxMessage) {
         drop("mensagem longa demais");
         return;
     }
-    const QByteArray data = socket->readAll();
+    pending += socket->readAll();
+    // The message is complete once the peer pauses.
+    quiet->start();
+    idle->start();
+}
+
+void MyThread::answer()
+{
+    if (!socket || pending.isEmpty())
+        return;
+    const QByteArray data = pending;
+    pending.clear();
     const QString message = QString::fromUtf8(data);
     // A summary: who, how long and what command, never the whole text.
     qDebug() << socketDescriptor << "mensagem de" << data.size() << "bytes:" << message.section(QLatin1Char(':'), 1, 1).left(20);
@@ -103,5 +137,15 @@ void MyThread::readyRead()
 
 void MyThread::disconnected()
 {
+    // A peer that wrote its message and closed without waiting for the
+    // answer still had it delivered.
+    if (quiet && quiet->isActive()) {
+        quiet->stop();
+        if (!pending.isEmpty()) {
+            const QString message = QString::fromUtf8(pending);
+            pending.clear();
+            handleMessage(message);
+        }
+    }
     exit(0);
 }

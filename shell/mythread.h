@@ -1,11 +1,14 @@
-// One connection of the LAN text server, served on a thread of its own. A
-// connection that stays silent for the idle time-out ("lanserver/idleTimeoutMs",
-// 10 s) is dropped; a message longer than kMaxMessage bytes, or a peer that
-// lets more than kMaxUnsent bytes of answers pile up unread, ends the
-// connection.
+// One connection of the LAN text server, served on a thread of its own. The
+// protocol has no delimiter, and the network may split a message over several
+// reads: what arrives is joined until the connection has been quiet for
+// kQuietMs, and then handled as one message. A connection that stays silent
+// for the idle time-out ("lanserver/idleTimeoutMs", 10 s) is dropped; a
+// message longer than kMaxMessage bytes, or a peer that lets more than
+// kMaxUnsent bytes of answers pile up unread, ends the connection.
 #pragma once
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QThread>
 
 class QTcpSocket;
@@ -24,13 +27,18 @@ public:
     // message plus ":ok" for "print" and "entrega", the message unchanged
     // otherwise. A message can do nothing but set the print flag or queue
     // order ids; a list of more than kMaxIds ids queues none and is answered
-    // "sender:entrega:recusado".
+    // "sender:entrega:recusado". An id that is empty, not a number or not
+    // above 0 names no order: it is skipped and traced.
     static QString handleMessage(const QString &message);
 
     static constexpr int kMaxMessage = 8192;
     static constexpr int kMaxIds = 500;
     static constexpr qint64 kMaxUnsent = 64 * 1024;
     static constexpr int kIdleTimeoutMs = 10 * 1000;
+    // Senders write a message at once and wait for the answer; a pause this
+    // long means the message is complete. Long enough for a list written in
+    // two parts some tens of milliseconds apart.
+    static constexpr int kQuietMs = 100;
 
 signals:
     void error(QAbstractSocket::SocketError socketerror);
@@ -41,8 +49,11 @@ public slots:
 
 private:
     void drop(const char *why);
+    void answer();
 
     QTcpSocket *socket = nullptr;
     QTimer *idle = nullptr;
+    QTimer *quiet = nullptr;
+    QByteArray pending;
     qintptr socketDescriptor;
 };

@@ -813,7 +813,8 @@ void Principal::spoolerTimeout()
         case 2:
             if (now >= printRelatorio || (modoSpooler == 1 && lastPass.secsTo(now) >= kEventFallbackSecs)) {
                 mgrPrinters();
-                if (!(errorcode & 1))
+                // Jobs the pass had no time for print on the next tick.
+                if (!(errorcode & 1) && !printSpooler->leftJobsUntried())
                     printRelatorio = now.addDays(1);
             }
             break;
@@ -829,6 +830,12 @@ void Principal::spoolerTimeout()
             if (due) {
                 qDebug() << "imprimindo servidor";
                 mgrPrinters();
+                // Jobs the pass had no time for are not left for the next
+                // sale's wake-up.
+                if (printSpooler->leftJobsUntried()) {
+                    QMutexLocker lock(&sharedStateMutex);
+                    flagtoPrint = true;
+                }
             }
             break;
         }

@@ -1,6 +1,5 @@
 #include "shell/printspooler.h"
 
-#include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "printing/impressao.h"
@@ -38,13 +37,13 @@ PrintSpooler::PrintSpooler(Login *conn, QWidget *dialog, QObject *parent)
     : QObject(parent)
     , m_conn(conn)
     , m_dialog(dialog)
-    , prtTimer(Clock::now())
 {
 }
 
 PrintSpooler::~PrintSpooler()
 {
     closeSerialPorts();
+    closeNetworkPrinters();
 }
 
 void PrintSpooler::closeSerialPorts()
@@ -54,6 +53,17 @@ void PrintSpooler::closeSerialPorts()
     for (QSerialPort *port : qAsConst(m_serialPorts))
         if (port->isOpen())
             port->close();
+}
+
+void PrintSpooler::closeNetworkPrinters()
+{
+    // Every byte was handed to the system before its job was deleted: a
+    // graceful close still delivers them.
+    for (QTcpSocket *socket : qAsConst(m_network)) {
+        socket->disconnectFromHost();
+        socket->deleteLater();
+    }
+    m_network.clear();
 }
 
 void PrintSpooler::failed()
@@ -67,6 +77,9 @@ void PrintSpooler::run()
     if (m_running)
         return;
     m_running = true;
+    m_untried = false;
+    m_unreachable.clear();
+    m_networkWaitLeft = kNetworkWaitMs;
 
     if (!QueryUtility::LeFilaImpressao(m_conn, hostname, &filaimpressao))
         filaimpressao.clear();
@@ -80,32 +93,40 @@ void PrintSpooler::run()
         const QString path = value(Path).toString();
         const QString device = deviceOf(path);
         const QString name = value(NomeSistema).toString();
-        // The pass has written its one network job: the others wait for the
-        // next pass unrendered (a queue of orders piled up behind a printer
-        // would otherwise be rendered whole on every pass).
-        if (!flagNetPrt && !device.isEmpty() && PrinterDevice::portClassOf(device) == PortClass::Rede)
+        const bool network = !device.isEmpty() && PrinterDevice::portClassOf(device) == PortClass::Rede;
+        // A network printer that did not answer in this pass is not waited
+        // for again: its other jobs wait for a later pass unrendered (a
+        // queue piled up behind a printer would otherwise be rendered whole
+        // on every pass).
+        if (network && m_unreachable.contains(device))
             continue;
+        if (network && !m_network.contains(device) && m_networkWaitLeft <= 0) {
+            m_untried = true;
+            continue;
+        }
 
         QByteArray buffer;
         if (!render(row, &buffer))
             continue; // no renderer for this kind yet: the job waits for one
 
-        const Outcome outcome = output(device, name, buffer);
+        // Nothing to print: the job leaves the queue and the printer is not
+        // even opened (an empty connection makes some printers feed paper).
+        const Outcome outcome = buffer.isEmpty() ? Outcome::Written : output(device, name, buffer);
+        if (outcome == Outcome::Skipped && network)
+            m_untried = true;
         // A printed job that stays in the queue would print again on the next
         // pass: stop here until the queue takes writes again.
         if (outcome == Outcome::Written && !QueryUtility::ApagaFilaImpressao(m_conn, value(IdFila).toInt())) {
             qWarning() << "PrintSpooler: trabalho impresso não saiu da fila" << value(IdFila).toInt();
             break;
         }
+        if (buffer.isEmpty())
+            continue;
         if (!device.isEmpty() || outcome == Outcome::Failed)
             printerNameError = Utility::prtNameError(errorcode, name);
     }
 
-    // The connection used by this pass is closed gracefully: the bytes
-    // already confirmed still reach the printer.
-    if (socket && socket->state() != QAbstractSocket::UnconnectedState && prtTimer > Clock::now())
-        socket->disconnectFromHost();
-    flagNetPrt = true;
+    closeNetworkPrinters();
     if (!(errorcode & 1) && cntprintererror > 0)
         --cntprintererror;
     m_running = false;
@@ -208,10 +229,6 @@ PrintSpooler::Outcome PrintSpooler::toSerial(const QString &device, const QByteA
         port->setBaudRate(QSerialPort::Baud115200, QSerialPort::AllDirections);
         port->open(QIODevice::WriteOnly);
     }
-    if (buffer.isEmpty() && port->isOpen()) {
-        errorcode &= ~1;
-        return Outcome::Written;
-    }
     SerialPortWriter writer(port);
     writer.write(buffer);
     // The job is kept until its bytes left for the device, so a port that
@@ -255,26 +272,36 @@ PrintSpooler::Outcome PrintSpooler::toDeviceFile(const QString &device, const QB
     return Outcome::Written;
 }
 
-PrintSpooler::Outcome PrintSpooler::toNetwork(const QString &device, const QByteArray &buffer)
+QTcpSocket *PrintSpooler::networkPrinter(const QString &device)
 {
-    // One network job per pass bounds the time the screen can wait.
-    if (!flagNetPrt)
-        return Outcome::Skipped;
-    flagNetPrt = false;
+    if (QTcpSocket *socket = m_network.value(device))
+        return socket;
     QHostAddress address;
     quint16 port = 0;
     PrinterDevice::parseNetwork(device, &address, &port);
-    if (!socket)
-        socket = new QTcpSocket(this);
-    // A connection left open by an earlier pass is reused only for the same
-    // printer.
-    if (socket->state() != QAbstractSocket::UnconnectedState
-        && (socket->peerAddress() != address || socket->peerPort() != port))
+    auto *socket = new QTcpSocket(this);
+    socket->connectToHost(address, port, QIODevice::ReadWrite);
+    // The pass waits for its network printers once in all, not once each.
+    QElapsedTimer waited;
+    waited.start();
+    const bool connected = socket->waitForConnected(int(qMax<qint64>(m_networkWaitLeft, 1)));
+    m_networkWaitLeft -= qMax<qint64>(waited.elapsed(), 1);
+    if (!connected) {
         socket->abort();
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->connectToHost(address, port, QIODevice::ReadWrite);
-    if (!socket->waitForConnected(kNetworkWaitMs)) {
-        socket->abort();
+        socket->deleteLater();
+        m_unreachable.insert(device);
+        return nullptr;
+    }
+    m_network.insert(device, socket);
+    return socket;
+}
+
+PrintSpooler::Outcome PrintSpooler::toNetwork(const QString &device, const QByteArray &buffer)
+{
+    if (!m_network.contains(device) && m_networkWaitLeft <= 0)
+        return Outcome::Skipped;
+    QTcpSocket *socket = networkPrinter(device);
+    if (!socket) {
         failed();
         return Outcome::Failed;
     }
@@ -287,10 +314,14 @@ PrintSpooler::Outcome PrintSpooler::toNetwork(const QString &device, const QByte
         if (!socket->waitForBytesWritten(int(kNetworkWaitMs - waited.elapsed())))
             break;
     if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) {
+        // The printer took part of the job or went away: the job is sent
+        // again whole on a new connection by a later pass.
         socket->abort();
+        m_network.remove(device);
+        socket->deleteLater();
+        m_unreachable.insert(device);
         failed();
         return Outcome::Failed;
     }
-    prtTimer = Clock::now().addSecs(1);
     return Outcome::Written;
 }

@@ -148,6 +148,8 @@ private slots:
     void jobKindsByCopies();
     void drawerPulseOnlyToAPrinterWithADrawer_data();
     void drawerPulseOnlyToAPrinterWithADrawer();
+    void printersOfOneNameByWorkstation_data();
+    void printersOfOneNameByWorkstation();
     void tableRoundJoinsTheOpenOrder();
     void tableWithoutOccupationIsRefused();
     void twentyLinesInOneTransaction();
@@ -594,6 +596,40 @@ void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer()
     QVERIFY(run(QStringLiteral("update impressoras set gaveta=1 where nome_sistema='balcao1'")));
     QCOMPARE(gravou, 0);
     QCOMPARE(rowsOf(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")), tipos);
+}
+
+void TestGravaVenda::printersOfOneNameByWorkstation_data()
+{
+    QTest::addColumn<QString>("printer2");
+    QTest::addColumn<QString>("kitchenHost");
+    // The sales screen's printer string names the printer's workstation.
+    QTest::newRow("this cashier's") << "cozinha1:caixa01" << "caixa01";
+    QTest::newRow("the other cashier's") << "cozinha1:caixa02" << "caixa02";
+    // A bare name, or a host without a printer of that name: this
+    // workstation's.
+    QTest::newRow("bare name") << "cozinha1" << "caixa01";
+    QTest::newRow("station without one") << "cozinha1:caixa03" << "caixa01";
+}
+
+// Two cashiers, each with a kitchen printer of one name: the kitchen copies
+// go to the printer the string names, not to the first registered.
+void TestGravaVenda::printersOfOneNameByWorkstation()
+{
+    QFETCH(QString, printer2);
+    QFETCH(QString, kitchenHost);
+    QVERIFY(run(QStringLiteral("delete from impressoras where hostname='caixa02'")));
+    QVERIFY(run(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante, gaveta)"
+                               " values ('cozinha1','Cozinha','caixa02','/dev/null',0,0)")));
+    NumVias = 2;
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.printer2 = printer2;
+    QCOMPARE(gravar(d), 0);
+    const QStringList hosts = rowsOf(QStringLiteral("select distinct impressoras.hostname from fila_impressao"
+                                                    " join impressoras on impressoras.id_impressora=fila_impressao.id_prt"
+                                                    " where impressoras.nome_sistema='cozinha1'"));
+    QVERIFY(run(QStringLiteral("delete from impressoras where hostname='caixa02'")));
+    QCOMPARE(hosts, QStringList{kitchenHost});
 }
 
 // ---------------------------------------------------------------- tables

@@ -1,8 +1,9 @@
 // The LAN text server under load and abuse: idle connections dropped after
-// the time-out, a burst of workstations all answered, over-long messages and
-// id lists refused with the server still answering, a client that never
-// reads kept from growing the program, and a peer check that never waits on
-// the database.
+// the time-out, a burst of workstations all answered, a message split over
+// several writes taken as one, over-long messages and id lists refused with
+// the server still answering, one address kept from holding every
+// connection, a client that never reads kept from growing the program, and
+// a peer check that never waits on the database.
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "shell/myserver.h"
@@ -10,11 +11,13 @@
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,26 @@ qint64 residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// 127.0.0.2, 127.0.0.3 ...: loopback addresses that stand for distinct hosts.
+QHostAddress loopback(int n)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(n + 2));
+}
+
+// Reads what a client receives for waitMs.
+QByteArray collect(QTcpSocket &client, int waitMs)
+{
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < waitMs) {
+        QCoreApplication::processEvents();
+        if (client.waitForReadyRead(10))
+            got += client.readAll();
+    }
+    return got + client.readAll();
 }
 
 int statements()
@@ -49,6 +72,11 @@ private slots:
 
     void idleConnectionsAreDropped();
     void burstOfWorkstationsAllAnswered();
+    void listInTwoWritesTakenAsOne_data();
+    void listInTwoWritesTakenAsOne();
+    void peerClosingBeforeTheAnswerStillCounts_data();
+    void peerClosingBeforeTheAnswerStillCounts();
+    void oneAddressCannotHoldEveryConnection();
     void overlongMessageRefused();
     void overlongIdListRefused();
     void clientThatNeverReadsStaysBounded();
@@ -132,6 +160,9 @@ void TestLanServer::burstOfWorkstationsAllAnswered()
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     for (int i = 0; i < n; ++i) {
         clients.push_back(std::make_unique<QTcpSocket>());
+        // Workstations have addresses of their own: four of them here, each
+        // within the per-address limit.
+        QVERIFY(clients.back()->bind(loopback(i % 4)));
         clients.back()->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
     }
     // All at once: the server accepts while the clients wait.
@@ -158,6 +189,117 @@ void TestLanServer::burstOfWorkstationsAllAnswered()
     QCOMPARE(answered, n);
     for (int i = 0; i < n; ++i)
         QCOMPARE(QString::fromUtf8(got[size_t(i)]), QStringLiteral("pdv%1:print:ok").arg(i));
+}
+
+void TestLanServer::listInTwoWritesTakenAsOne_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("400 ids, 50 ms apart") << 400 << 50;
+    QTest::newRow("20 ids, back to back") << 20 << 0;
+}
+
+void TestLanServer::listInTwoWritesTakenAsOne()
+{
+    QFETCH(int, count);
+    QFETCH(int, pauseMs);
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QString::number(1000 + i);
+    const QByteArray message = (QStringLiteral("pdv1:entrega:") + ids.join(QLatin1Char(':'))).toUtf8();
+    // Cut inside an id, as the network may.
+    const int cut = message.indexOf(':', message.size() / 2) + 2;
+    QVERIFY(message.at(cut) != ':' && message.at(cut - 1) != ':');
+
+    QList<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected << 1000 + i;
+    // A loaded machine may sleep past the pause; such a try says nothing
+    // and is made again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        {
+            QMutexLocker lock(&sharedStateMutex);
+            listaEntrega.clear();
+        }
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(client.waitForConnected(2000));
+        QElapsedTimer gap;
+        client.write(message.left(cut));
+        QVERIFY(client.waitForBytesWritten(1000));
+        gap.start();
+        if (pauseMs > 0)
+            QTest::qWait(pauseMs);
+        client.write(message.mid(cut));
+        QVERIFY(client.waitForBytesWritten(1000));
+        if (gap.elapsed() >= MyThread::kQuietMs - 20) {
+            client.abort();
+            QTest::qWait(MyThread::kQuietMs * 3); // the server applies what it had
+            continue;
+        }
+
+        // One answer, for the whole list, and nothing after it.
+        const QByteArray got = collect(client, MyThread::kQuietMs * 5);
+        QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(message) + QStringLiteral(":ok"));
+        QMutexLocker lock(&sharedStateMutex);
+        QCOMPARE(listaEntrega, expected);
+        return;
+    }
+    QSKIP("the machine never kept the pause short enough");
+}
+
+void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::newRow("closed") << false;
+    // As a workstation's next wake-up does to one still unanswered.
+    QTest::newRow("aborted") << true;
+}
+
+void TestLanServer::peerClosingBeforeTheAnswerStillCounts()
+{
+    QFETCH(bool, abort);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(client.waitForConnected(2000));
+    client.write("pdv1:entrega:41:42");
+    QVERIFY(client.waitForBytesWritten(1000));
+    if (abort)
+        client.abort();
+    else
+        client.disconnectFromHost();
+    const auto queued = [] {
+        QMutexLocker lock(&sharedStateMutex);
+        return listaEntrega;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(queued(), (QList<int>{41, 42}), 3000);
+}
+
+void TestLanServer::oneAddressCannotHoldEveryConnection()
+{
+    QVERIFY(MyServer::kMaxPerPeer * 4 < MyServer::kMaxConnections);
+    // One host opens more connections than it may and holds them open.
+    std::vector<std::unique_ptr<QTcpSocket>> greedy;
+    for (int i = 0; i < MyServer::kMaxPerPeer + 8; ++i) {
+        greedy.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(greedy.back()->bind(loopback(0)));
+        greedy.back()->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(greedy.back()->waitForConnected(2000));
+    }
+    // The ones past the limit are closed by the server.
+    QTRY_COMPARE_WITH_TIMEOUT(int(std::count_if(greedy.begin(), greedy.end(),
+                                                [](const std::unique_ptr<QTcpSocket> &s) {
+                                                    return s->state() == QAbstractSocket::ConnectedState;
+                                                })),
+                              MyServer::kMaxPerPeer, 5000);
+    // Another host still gets in and is answered.
+    QTcpSocket other;
+    QVERIFY(other.bind(loopback(1)));
+    other.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(other.waitForConnected(2000));
+    other.write("balcao:print");
+    QByteArray got;
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(got += collect(other, 20)), QStringLiteral("balcao:print:ok"), 3000);
 }
 
 void TestLanServer::overlongMessageRefused()

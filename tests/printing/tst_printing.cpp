@@ -142,6 +142,8 @@ private slots:
     void registryDeletes();
     void registryClothingShopKeepsCupom();
     void registryDetectsNothingTwice();
+    void registryRefusesDuplicateNameOnOneWorkstation_data();
+    void registryRefusesDuplicateNameOnOneWorkstation();
 
     // Spooler, broker, columns, routes, servers.
     void settingsOpeningRewritesTags();
@@ -897,7 +899,8 @@ void TestPrinting::printerButtonAndRoutes()
     QCOMPARE(QueryUtility::SetarImpressora(nullptr, 15, &combo, hostname), model.record(0).value(0).toString());
     QCOMPARE(QueryUtility::ProcuraImpressora(15, hostname), QStringLiteral("Cozinha"));
     QCOMPARE(QueryUtility::ProcuraImpressora(15, QStringLiteral("outro")), QString());
-    QCOMPARE(Utility::PrinterButton(15, &model, &combo), QStringLiteral("Cozinha:caixa1"));
+    // The string names the printer's own workstation, not the one routing it.
+    QCOMPARE(Utility::PrinterButton(15, &model, &combo), QStringLiteral("Cozinha:cozinha1"));
     QCOMPARE(combo.currentIndex(), 1);
 
     // "Não Imprimir" deletes the route...
@@ -1195,6 +1198,69 @@ void TestPrinting::registryDetectsNothingTwice()
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from impressoras where path<>'' or fabricante<>0 or hostname<>'caixa1'"))
                  .toInt(),
              0);
+}
+
+void TestPrinting::registryRefusesDuplicateNameOnOneWorkstation_data()
+{
+    QTest::addColumn<QString>("editing"); // system name of the row opened first, empty for a new printer
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same name, same station") << QString() << "Cozinha" << "caixa1" << true;
+    QTest::newRow("differing case") << QString() << "COZINHA" << "caixa1" << true;
+    QTest::newRow("another's shown name") << QString() << "Cozinha Quente" << "caixa1" << true;
+    QTest::newRow("same name, other station") << QString() << "Cozinha" << "caixa2" << false;
+    QTest::newRow("new name") << QString() << "Bar" << "caixa1" << false;
+    QTest::newRow("moved onto a station that has its name") << "Balcao" << "Balcao" << "caixa3" << true;
+    QTest::newRow("renamed to a name used elsewhere") << "Balcao" << "Cozinha" << "caixa2" << false;
+    QTest::newRow("moved and named as a printer there") << "Balcao" << "Cozinha" << "caixa1" << true;
+    QTest::newRow("saved unchanged") << "Balcao" << "Balcao" << "caixa2" << false;
+}
+
+void TestPrinting::registryRefusesDuplicateNameOnOneWorkstation()
+{
+    QFETCH(QString, editing);
+    QFETCH(QString, name);
+    QFETCH(QString, host);
+    QFETCH(bool, refused);
+    QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
+        "('Cozinha', 'Cozinha Quente', 'caixa1', '', 0), ('Balcao', 'Balcao', 'caixa2', '', 0), "
+        "('Balcao', 'Balcao', 'caixa3', '', 0)")));
+    const QString before = column(QStringLiteral(
+        "select concat_ws('|', nome_sistema, printer_name, hostname) from impressoras order by id_impressora")).join(';');
+    MessageRecorder messages;
+    Impressoras dlg;
+    dlg.SetValues(nullptr);
+    if (!editing.isEmpty()) {
+        auto *table = child<QTableWidget>(&dlg, "tableWidget_impressoras");
+        int row = 0;
+        while (row < table->rowCount()
+               && !(table->item(row, 0)->text() == editing && table->item(row, 3)->text() == QLatin1String("caixa2")))
+            ++row;
+        QVERIFY(row < table->rowCount());
+        table->selectRow(row);
+        QVERIFY(QMetaObject::invokeMethod(&dlg, "on_tableWidget_impressoras_clicked",
+                                          Q_ARG(QModelIndex, table->model()->index(row, 1))));
+    }
+    child<QLineEdit>(&dlg, "lineEdit_printername")->setText(name);
+    child<QLineEdit>(&dlg, "lineEdit_hostname")->setText(host);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    const QString after = column(QStringLiteral(
+        "select concat_ws('|', nome_sistema, printer_name, hostname) from impressoras order by id_impressora")).join(';');
+    if (refused) {
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.sawText(QStringLiteral("Já existe uma impressora \"%1\" na estação \"%2\"").arg(name, host)),
+                 qPrintable(messages.texts().join('|')));
+        QVERIFY(messages.sawText(QStringLiteral("nada foi gravado")));
+        QCOMPARE(after, before);
+        // The form keeps what was typed, for another go.
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_printername")->text(), name);
+    } else {
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(after != before || editing == name);
+    }
 }
 
 // ---- spooler, broker, routes, servers -------------------------------------------------

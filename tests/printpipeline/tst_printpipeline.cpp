@@ -9,6 +9,7 @@
 #include "app/queryutility.h"
 #include "printing/jobkinds.h"
 #include "printing/jobrenderers.h"
+#include "printing/printerbutton.h"
 #include "printing/printerports.h"
 #include "printing/printerrouting.h"
 #include "printing/printqueue.h"
@@ -21,6 +22,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QMutexLocker>
 #include <QSerialPort>
@@ -170,18 +172,22 @@ private slots:
     void passRefusesOrdinaryFiles();
     void passToNetworkPrinter();
     void offlineThenBackPrintsOnce();
-    void oneNetworkJobPerPass();
+    void wholeQueueInOnePass();
+    void emptyJobsOpenNoConnection();
+    void unreachablePrinterHoldsOnlyItsJobs();
     void orderTicketsBySector();
     void voucherAndNothingKindsLeaveQueue();
     void systemPrinterMissingKeepsJob();
     void deviceFilesHeldAfterFailure();
     void otherWorkstationsJobsNotRead();
+    void printersOfOneNameByWorkstation();
 
     // LAN server and the server-mode tick.
     void protocol_data();
     void protocol();
     void peers();
     void serverModeTick();
+    void serverModeWakeUpPrintsWholeQueue();
     void tickByMode_data();
     void tickByMode();
     void twoSerialPrinters();
@@ -699,17 +705,96 @@ void TestPrintPipeline::offlineThenBackPrintsOnce()
     QCOMPARE(got.toHex(), hex("1b70308c8c1b70318c8c").toHex());
 }
 
-void TestPrintPipeline::oneNetworkJobPerPass()
+void TestPrintPipeline::wholeQueueInOnePass()
+{
+    // A sale queues several jobs at once; one pass prints them all, each
+    // once, over one connection per printer.
+    QTcpServer balcao, cozinha;
+    QVERIFY(balcao.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(cozinha.listen(QHostAddress::LocalHost, 0));
+    addPrinter(QStringLiteral("balcao"), kHost, QStringLiteral("127.0.0.1/%1").arg(balcao.serverPort()), 6);
+    addPrinter(QStringLiteral("cozinha"), kHost, QStringLiteral("127.0.0.1/%1").arg(cozinha.serverPort()), 4);
+    for (int pedido = 1; pedido <= 3; ++pedido)
+        Utility::ImprimePedido(nullptr, pedido, QStringLiteral("balcao:caixa01"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 4, QStringLiteral("cozinha:caixa01"), JobKind::Gaveta, 0, 0);
+    spooler()->run();
+    QCOMPARE(queued(), 0);
+    QCOMPARE(errorcode & 1, 0);
+    QVERIFY(!spooler()->leftJobsUntried());
+
+    auto received = [](QTcpServer &printer, int expected) {
+        QByteArray got;
+        QList<QTcpSocket *> peers;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000 && got.size() < expected) {
+            QCoreApplication::processEvents();
+            while (printer.hasPendingConnections())
+                peers << printer.nextPendingConnection();
+            for (QTcpSocket *peer : qAsConst(peers))
+                got += peer->readAll();
+            printer.waitForNewConnection(5);
+        }
+        QTest::qWait(100);
+        for (QTcpSocket *peer : qAsConst(peers))
+            got += peer->readAll();
+        return qMakePair(got, int(peers.size()));
+    };
+    const auto first = received(balcao, 30);
+    QCOMPARE(first.first.toHex(), hex("1b70308c8c1b70318c8c").repeated(3).toHex());
+    QCOMPARE(first.second, 1);
+    const auto second = received(cozinha, 3);
+    QCOMPARE(second.first.toHex(), hex("100401").toHex());
+
+    // Nothing is left to print twice.
+    spooler()->run();
+    QTest::qWait(100);
+    QVERIFY(!balcao.hasPendingConnections());
+}
+
+void TestPrintPipeline::emptyJobsOpenNoConnection()
 {
     QTcpServer printer;
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
-    addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 6);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 2, QStringLiteral("rede"), JobKind::Gaveta, 0, 0);
-    spooler()->run();
-    QCOMPARE(queued(), 1);
+    // A customer-ticket printer: kitchen copies render nothing on it.
+    addPrinter(QStringLiteral("balcao"), kHost, QStringLiteral("127.0.0.1/%1:1").arg(printer.serverPort()), 6);
+    JobRenderers::setForTests(JobKind::Pedido, ticketStandIn);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::PedidoCozinha, 0, 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Nada, 0, 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), 11, 0, 0);
     spooler()->run();
     QCOMPARE(queued(), 0);
+    QCOMPARE(errorcode & 1, 0);
+    QVERIFY(!printer.waitForNewConnection(300));
+
+    // A job with something to print still reaches it.
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Pedido, 0, 0);
+    spooler()->run();
+    QCOMPARE(queued(), 0);
+    QVERIFY(printer.waitForNewConnection(3000));
+    QTcpSocket *peer = printer.nextPendingConnection();
+    QByteArray got;
+    QTRY_COMPARE((got += peer->readAll()), QByteArray("S1;"));
+}
+
+void TestPrintPipeline::unreachablePrinterHoldsOnlyItsJobs()
+{
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
+    addPrinter(QStringLiteral("desligada"), kHost, QStringLiteral("127.0.0.1/%1").arg(freePort()), 6);
+    addPrinter(QStringLiteral("ligada"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 4);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 2, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 3, QStringLiteral("ligada"), JobKind::Gaveta, 0, 0);
+    QElapsedTimer clock;
+    clock.start();
+    spooler()->run();
+    QVERIFY(clock.elapsed() < PrintSpooler::kNetworkWaitMs + 1000);
+    QCOMPARE(queued(), 2);
+    QVERIFY(printer.waitForNewConnection(3000));
+    QTcpSocket *peer = printer.nextPendingConnection();
+    QByteArray got;
+    QTRY_COMPARE((got += peer->readAll()).toHex(), hex("100401").toHex());
 }
 
 void TestPrintPipeline::orderTicketsBySector()
@@ -787,7 +872,9 @@ void TestPrintPipeline::voucherAndNothingKindsLeaveQueue()
 void TestPrintPipeline::systemPrinterMissingKeepsJob()
 {
     addPrinter(QStringLiteral("nao_instalada_xyz"), kHost, QStringLiteral(":1"), 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("nao_instalada_xyz"), JobKind::Gaveta, 0, 0);
+    // A job with something to print: one with nothing would leave the queue.
+    JobRenderers::setForTests(JobKind::Comprovante, receiptStandIn);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("nao_instalada_xyz"), JobKind::Comprovante, 0, 0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nao_instalada_xyz")));
     spooler()->run();
     QCOMPARE(queued(), 1);
@@ -835,6 +922,59 @@ void TestPrintPipeline::otherWorkstationsJobsNotRead()
     QCOMPARE(QFileInfo(file).size(), 10);
 }
 
+void TestPrintPipeline::printersOfOneNameByWorkstation()
+{
+    // Two cashiers, each with a kitchen printer called "cozinha" and its
+    // sales screen's kitchen button routed to it.
+    const QString lp0 = QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp0"));
+    const QString lp1 = QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp1"));
+    for (const QString &file : {lp0, lp1}) {
+        QFile device(file);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+    }
+    const int nossa = addPrinter(QStringLiteral("cozinha"), kHost, QStringLiteral("/dev/usb/lp0"), 6);
+    const int deles = addPrinter(QStringLiteral("cozinha"), kOther, QStringLiteral("/dev/usb/lp1"), 4);
+    QVERIFY(m_db.clear({QStringLiteral("lugar_prt")}));
+    QVERIFY(QueryUtility::GravarImpressora(nullptr, 7, nossa, kHost));
+    QVERIFY(QueryUtility::GravarImpressora(nullptr, 7, deles, kOther));
+    QSqlQueryModel printers;
+    QueryUtility::ImpressorasCadastradas(nullptr, &printers);
+
+    const struct {
+        QString host;
+        int id;
+        QString file;
+        QByteArray bytes;
+    } stations[] = {{kHost, nossa, lp0, hex("1b70308c8c1b70318c8c")}, {kOther, deles, lp1, hex("100401")}};
+    for (const auto &station : stations) {
+        hostname = station.host;
+        QComboBox combo;
+        const QString printer = Utility::PrinterButton(7, &printers, &combo);
+        QCOMPARE(printer, QStringLiteral("cozinha:%1").arg(station.host));
+        QCOMPARE(combo.currentData().toInt(), station.id);
+        QCOMPARE(combo.currentText(), QStringLiteral("COZINHA:%1").arg(station.host));
+        Utility::ImprimePedido(nullptr, 1, printer, JobKind::Gaveta, 0, 0);
+        QCOMPARE(m_db.scalar(QStringLiteral("select id_prt from fila_impressao order by id_filaimpressao desc limit 1"))
+                     .toInt(),
+                 station.id);
+        // A bare name means this workstation's printer.
+        QCOMPARE(QueryUtility::LeImpressoraV2(QStringLiteral("cozinha")), station.id);
+        // A string naming the other workstation finds the other's.
+        const auto &other = station.id == nossa ? stations[1] : stations[0];
+        QCOMPARE(QueryUtility::LeImpressoraV2(QStringLiteral("cozinha:%1").arg(other.host)), other.id);
+    }
+    // Each workstation's pass prints its own job on its own printer.
+    for (const auto &station : stations) {
+        hostname = station.host;
+        PrintSpooler pass(nullptr, nullptr);
+        pass.run();
+        QFile device(station.file);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(device.readAll().toHex(), station.bytes.toHex());
+    }
+    QCOMPARE(queued(), 0);
+}
+
 // ---- LAN server -------------------------------------------------------------------
 
 void TestPrintPipeline::protocol_data()
@@ -846,7 +986,14 @@ void TestPrintPipeline::protocol_data()
     QTest::newRow("print") << "balcao:print" << "balcao:print:ok" << true << QList<int>();
     QTest::newRow("entrega") << "host:entrega:12:13" << "host:entrega:12:13:ok" << false << QList<int>{12, 13};
     QTest::newRow("entrega without ids") << "host:entrega" << "host:entrega:ok" << false << QList<int>();
-    QTest::newRow("entrega not a number") << "host:entrega:x:7" << "host:entrega:x:7:ok" << false << QList<int>{0, 7};
+    // An id that names no order is skipped, never queued as order 0.
+    QTest::newRow("entrega not a number") << "host:entrega:x:7" << "host:entrega:x:7:ok" << false << QList<int>{7};
+    QTest::newRow("entrega empty id") << "host:entrega:12::13:" << "host:entrega:12::13::ok" << false
+                                      << QList<int>{12, 13};
+    QTest::newRow("entrega zero and negative") << "host:entrega:0:-4:9" << "host:entrega:0:-4:9:ok" << false
+                                               << QList<int>{9};
+    QTest::newRow("entrega spaces and newline") << "host:entrega: 21 :22\n" << "host:entrega: 21 :22\n:ok" << false
+                                                << QList<int>{21, 22};
     QTest::newRow("no colon") << "hello" << "hello" << false << QList<int>();
     QTest::newRow("other command") << "host:delete:all" << "host:delete:all" << false << QList<int>();
     QTest::newRow("two in one read") << "a:print b:entrega:5" << "a:print b:entrega:5" << false << QList<int>();
@@ -943,6 +1090,56 @@ void TestPrintPipeline::serverModeTick()
     QCOMPARE(queued(), 0);
     QCOMPARE(QFileInfo(file).size(), 20);
     QVERIFY(m_db.scalar(QStringLiteral("select count(*) from auditoria where descricao='keepAlive'")).toInt() == 0);
+}
+
+void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
+{
+    MessageRecorder messages;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::ModoSpooler, QStringLiteral("3")));
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
+    addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 6);
+
+    portaServer = 0;
+    MyServer server;
+    server.startServer1();
+    QVERIFY(serverActive);
+    addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
+    flagentrada = false; // the first tick would open the sales screen
+    Principal p;
+    QVERIFY(gSocket);
+
+    // A sale on another workstation: three jobs, then one wake-up.
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
+    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
+    QCOMPARE(queued(), 3);
+    QVERIFY(Utility::spoolerPedido(QStringLiteral("rede:caixa01")));
+    QTRY_VERIFY([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }());
+    p.spoolerTimeout();
+    QCOMPARE(queued(), 0);
+
+    QByteArray got;
+    QList<QTcpSocket *> peers;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && got.size() < 30) {
+        QCoreApplication::processEvents();
+        while (printer.hasPendingConnections())
+            peers << printer.nextPendingConnection();
+        for (QTcpSocket *peer : qAsConst(peers))
+            got += peer->readAll();
+        printer.waitForNewConnection(5);
+    }
+    // The ticks after it print nothing again.
+    p.spoolerTimeout();
+    p.spoolerTimeout();
+    QTest::qWait(100);
+    while (printer.hasPendingConnections())
+        peers << printer.nextPendingConnection();
+    for (QTcpSocket *peer : qAsConst(peers))
+        got += peer->readAll();
+    QCOMPARE(got.toHex(), hex("1b70308c8c1b70318c8c").repeated(3).toHex());
 }
 
 void TestPrintPipeline::tickByMode_data()
