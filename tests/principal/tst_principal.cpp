@@ -130,64 +130,16 @@ const QList<QPair<QString, QString>> kTable = {
     {"pushButton_percvenda", "AG"},
     {"pushButton_configprt", "AG"},
     {"pushButton_importaclientes", "AG"},
-    {"pushButton_defMesas", "AG"},
-    {"pushButton_logAuditoria", "AG"},
-    {"lineEdit_msgTicket", "AG"},
-    {"pushButton_msgTicket", "AG"},
-    {"pushButton_teste", "AG"},
+    {"pushButton_defMesas", "AGCOEKW"},
+    {"pushButton_logAuditoria", "AGCOEKW"},
+    {"lineEdit_msgTicket", "AGCOEKW"},
+    {"pushButton_msgTicket", "AGCOEKW"},
+    {"pushButton_teste", "AGCOEKW"},
     {"pushButton_vales", "AGCOEKW"},
     {"checkBox_auditoria", "AGCOEKW"},
     {"pushButton_ifoodplay", "AGCOEKW"},
     {"pushButton_ifoodstop", "AGCOEKW"},
     {"pushButton_cadastrocontacliente", "AG"},
-};
-// What this build can open or do; every other control stays disabled.
-const QStringList kAvailable = {
-    "pushButton_apelidos",
-    "checkBox_auditoria",
-    "pushButton_logAuditoria",
-    "lineEdit_msgTicket",
-    "pushButton_msgTicket",
-    "pushButton_teste",
-    "pushButton_ifoodplay",
-    "pushButton_ifoodstop",
-    "pushButton_configloja",
-    "pushButton_defMesas",
-    "pushButton",
-    "pushButton_impressoras",
-    "pushButton_configprt",
-    "pushButton_produto",
-    "pushButton_precoitem",
-    "pushButton_percvenda",
-    "pushButton_qtdeinsumos",
-    "pushButton_modopag",
-    "pushButton_configsat",
-    "pushButton_venda",
-    "pushButton_cadastrarmenu",
-    "pushButton_montarcardapio",
-    "pushButton_submenu",
-    "pushButton_cupons",
-    "pushButton_moxaro",
-    "pushButton_aberturacaixa",
-    "pushButton_entrega",
-    "pushButton_novasruas",
-    "pushButton_condominio",
-    "pushButton_definirestoque",
-    "pushButton_mostrarcontrolados",
-    "pushButton_entrada",
-    "pushButton_consumiveis",
-    "pushButton_relacionaritens",
-    "pushButton_ifood",
-    "pushButton_promocao",
-    "pushButton_ligar",
-    "pushButton_analisevendas",
-    "pushButton_relatorios",
-    "pushButton_bandeiras",
-    "pushButton_vales",
-    "pushButton_contasapagar",
-    "pushButton_cadastroendereco_2",
-    "pushButton_importaclientes",
-    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -340,10 +292,11 @@ void TestPrincipal::checkGating(Principal &p, int tipo)
         const QVariant permitted = w->property(Principal::permittedProperty());
         QVERIFY2(permitted.isValid(), qPrintable(row.first));
         QVERIFY2(permitted.toBool() == expected, qPrintable(QStringLiteral("%1 for %2").arg(row.first).arg(tipo)));
-        QVERIFY2(w->isEnabled() == (expected && kAvailable.contains(row.first)),
+        QVERIFY2(w->isEnabled() == expected,
                  qPrintable(QStringLiteral("%1 enabled for %2").arg(row.first).arg(tipo)));
     }
-    // Never gated: the user switch and the kitchen screen are always there.
+    // Never gated: the user switch, and the kitchen screen, which is the
+    // kitchen's only way to its orders.
     QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->isEnabled());
     QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_cozinha"))->isEnabled());
 }

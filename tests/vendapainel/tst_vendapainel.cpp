@@ -152,6 +152,8 @@ private slots:
     void onlineServiceTest();
     void menuButtonWaitsForTheShop();
     void userSwitchGatesThePrinterChoices();
+    void userSwitchKeepsOutWhoMayNotSell_data();
+    void userSwitchKeepsOutWhoMayNotSell();
     void builtButtonsAreEnabled();
 
 private:
@@ -780,6 +782,46 @@ void TestVendaPainel::userSwitchGatesThePrinterChoices()
     QVERIFY(child<QComboBox>(&v, "comboBox_impressoras_2")->isEnabled());
     QCOMPARE(label(v, "label_userid"), QStringLiteral("ger"));
     QCOMPARE(label(v, "label_funcao"), QStringLiteral("GERENTE"));
+}
+
+void TestVendaPainel::userSwitchKeepsOutWhoMayNotSell_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("kitchen") << int(Role::Cozinha) << false;
+    QTest::newRow("courier") << int(Role::Entregador) << false;
+    QTest::newRow("waiter") << int(Role::Garcom) << true;
+    QTest::newRow("operator") << int(Role::Operador) << true;
+}
+
+void TestVendaPainel::userSwitchKeepsOutWhoMayNotSell()
+{
+    QFETCH(int, tipo);
+    QFETCH(bool, aceito);
+    MessageRecorder messages;
+    const int antes = user_id;
+    const QString loginAntes = user_logado;
+    const int tipoAntes = user_tipo;
+    Venda v(nullptr);
+    whenModal<SenhaUsuario>([tipo](SenhaUsuario *s) {
+        user_id = 77;
+        user_tipo = tipo;
+        user_logado = QStringLiteral("outro");
+        s->close();
+    });
+    child<QPushButton>(&v, "pushButton_trocarusuario")->click();
+    if (aceito) {
+        QCOMPARE(user_id, 77);
+        QCOMPARE(label(v, "label_userid"), QStringLiteral("outro"));
+        QVERIFY(messages.texts().isEmpty());
+    } else {
+        QCOMPARE(user_id, antes);
+        QCOMPARE(user_tipo, tipoAntes);
+        QCOMPARE(label(v, "label_userid"), loginAntes);
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("O usuário outro não tem acesso à tela de vendas!\nO usuário %1 continua nela.")
+                                 .arg(loginAntes)});
+    }
 }
 
 void TestVendaPainel::builtButtonsAreEnabled()
