@@ -25,6 +25,7 @@
 #include "checkout/voucher.h"
 #include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "delivery/endereco.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/condominio.h"
@@ -250,6 +251,13 @@ Principal::Principal(QWidget *parent)
         voucher.exec();
     });
     Cliente::setAbreOnline([](Login *c) { PedidoOnline::abrirLista(c, 0); });
+    // The address editor's "Novo Cliente": the customer dialog, modal, with
+    // nothing read back.
+    Endereco::setAbreClientePadrao([](Login *c) {
+        Cliente cliente(c);
+        cliente.setModal(true);
+        cliente.exec();
+    });
     Confeccao::setEscolheCliente(&Cliente::escolher);
 
     keepAlive = Clock::now();

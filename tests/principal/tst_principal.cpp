@@ -11,9 +11,11 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "customers/cadastrocliente.h"
+#include "customers/cliente.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/condominio.h"
+#include "delivery/endereco.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -208,6 +210,7 @@ private slots:
     void financeButtonsOpenTheirDialogs_data();
     void financeButtonsOpenTheirDialogs();
     void customerImportAndOldAccountButtonsOpenTheirDialogs();
+    void addressEditorOpensTheCustomerDialog();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -675,6 +678,25 @@ void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
         d->close();
     });
     conta->click();
+    QVERIFY(opened);
+}
+
+// Once the main dialog is up, an address editor built anywhere opens the
+// customer dialog from its "Novo Cliente".
+void TestPrincipal::addressEditorOpensTheCustomerDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    Endereco editor(nullptr);
+    auto *novo = editor.findChild<QPushButton *>(QStringLiteral("pushButton_novocliente"));
+    QVERIFY(novo->isEnabled());
+    bool opened = false;
+    whenModal<Cliente>([&](Cliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    novo->click();
     QVERIFY(opened);
 }
 
