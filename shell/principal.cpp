@@ -940,6 +940,12 @@ void Principal::on_pushButton_venda_clicked()
         pedirLogin();
     if (user_id == 0 || vendaAberta)
         return;
+    // The user asked for just now may be a courier or the kitchen.
+    if ((user_tipo & Role::Vendas) == 0) {
+        Utility::critical(this, QStringLiteral("F1 - Venda"),
+                          QStringLiteral("O usuário %1 não tem acesso à tela de vendas!").arg(user_logado));
+        return;
+    }
     // Hiding ends the main dialog's own run: when the sales window closes,
     // the program ends as if the main dialog had been closed.
     hide();

@@ -211,6 +211,7 @@ private slots:
     void financeButtonsOpenTheirDialogs();
     void customerImportAndOldAccountButtonsOpenTheirDialogs();
     void addressEditorOpensTheCustomerDialog();
+    void kitchenUserGetsNoSalesScreen();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -698,6 +699,31 @@ void TestPrincipal::addressEditorOpensTheCustomerDialog()
     });
     novo->click();
     QVERIFY(opened);
+}
+
+// The sales key asks for a user when nobody is logged in; the kitchen
+// logging in there does not get the sales screen.
+void TestPrincipal::kitchenUserGetsNoSalesScreen()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("chef"), QStringLiteral("Chef"), Role::Cozinha, QStringLiteral("k"));
+    Principal p;
+    tipo_funcao = 5; // "Cozinha"
+    bool venda = false;
+    {
+        ModalDriver<SenhaUsuario> login([](SenhaUsuario *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("k"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        ModalDriver<Venda> vendas([&venda](Venda *v) {
+            venda = true;
+            v->close();
+        });
+        QMetaObject::invokeMethod(&p, "on_pushButton_venda_clicked");
+    }
+    QCOMPARE(user_tipo, int(Role::Cozinha));
+    QVERIFY(!venda);
+    QVERIFY(messages.sawText(QStringLiteral("O usuário chef não tem acesso à tela de vendas!")));
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()

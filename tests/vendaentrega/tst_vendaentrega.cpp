@@ -908,6 +908,7 @@ void TestVendaEntrega::cancelRemovesPaymentsAndMarksTheOrder()
     MessageRecorder messages;
     Venda v(nullptr);
     busca(v);
+    messages.clear();
     seleciona(v, {qMakePair(cancelar, 3)});
     bool perguntou = false;
     if (!senha.isEmpty())
@@ -940,6 +941,7 @@ void TestVendaEntrega::cancelRefusals()
     MessageRecorder messages;
     Venda v(nullptr);
     busca(v);
+    messages.clear();
     const auto intacto = [&]() {
         return count(QStringLiteral("select count(*) from formapagto where id_pedido=%1").arg(primeiro)) == 1
             && count(QStringLiteral("select count(*) from pedido where status=32")) == 0;

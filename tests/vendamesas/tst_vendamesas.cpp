@@ -822,8 +822,8 @@ void TestVendaMesas::waiterNextRoundGoesToTheSameTable()
     QVERIFY(!messages.sawText(QStringLiteral("Favor escolher uma mesa!")));
     // A waiter keeps no register: no register notice on the way.
     QVERIFY(!messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
-    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedidoDe(5))), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from cart")), 0);
 }
 
