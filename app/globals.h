@@ -15,6 +15,8 @@ class AmqpClient;
 // Role bits of a user (entry i of funcao names bit 1<<i).
 namespace Role {
 enum : int { Admin = 1, Gerente = 2, Caixa = 4, Operador = 8, Entregador = 16, Cozinha = 32, Garcom = 64 };
+// The roles that may work the sales screen (couriers and the kitchen may not).
+constexpr int Vendas = Admin | Gerente | Caixa | Operador | Garcom;
 }
 
 // Order status values.

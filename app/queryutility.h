@@ -197,6 +197,18 @@ public:
                                           const QString &entrega, const QString &procura, int pagto,
                                           qint64 timestamp, qint64 time_final, bool delivery, QString *valor,
                                           QString *taxas, QString *descontos);
+    // The day book's totals over every order LerPedidos would list with the
+    // same filters (no 500-row cap), cancelled orders left out; amounts as
+    // exact decimal text. Telephone and counter orders are those without a
+    // table; the table guests are summed over the table orders.
+    struct TotaisDiario {
+        QString valor, entrega, desconto, servico, valorSemMesa, valorMesa;
+        int pedidosSemMesa = 0;
+        int pessoasMesa = 0;
+    };
+    [[nodiscard]] static bool SomaDiarios(int status, const QString &entrada, const QString &caixa,
+                                          const QString &entrega, const QString &procura, int pagto,
+                                          qint64 timestamp, qint64 time_final, TotaisDiario *totais);
     [[nodiscard]] static bool lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model);
     [[nodiscard]] static bool LerFilaPedidos(int status, QSqlQueryModel *model);
     // The working cart of the logged-in user on one workstation.

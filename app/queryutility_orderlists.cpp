@@ -189,6 +189,48 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
     return true;
 }
 
+bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString &caixa, const QString &entrega,
+                               const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
+                               TotaisDiario *totais)
+{
+    // LerPedidos' filter and search, word for word, so that the totals are
+    // those of the list the day book shows; each amount is taken to the
+    // centavo before it is added, as the list shows it.
+    const Neighbourhood n = neighbourhood();
+    const QString centavos = QStringLiteral("cast(pedido.%1 as decimal(14,2))");
+    const QString semMesa = QStringLiteral("coalesce(pedido.id_mesa,0)=0");
+    QString sql = QStringLiteral("select coalesce(sum(%1),0), coalesce(sum(%2),0), coalesce(sum(%3),0),"
+                                 " coalesce(sum(%4),0),"
+                                 " coalesce(sum(case when %5 then %1 end),0), coalesce(sum(case when %5 then 1 end),0),"
+                                 " coalesce(sum(case when not %5 then %1 end),0),"
+                                 " coalesce(sum(case when not %5 then coalesce(mesa.num_pessoas,0) end),0)")
+                      .arg(centavos.arg(QStringLiteral("total")), centavos.arg(QStringLiteral("entrega")),
+                           centavos.arg(QStringLiteral("desconto")), centavos.arg(QStringLiteral("servico")), semMesa)
+        + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(false);
+    sql += QStringLiteral(" and pedido.status<>%4 and (cast(pedido.id_pedido as char) like :procura or %1"
+                          " or %2 or %3)")
+               .arg(Utility::textLike(n.column, QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("cliente.nome"), QStringLiteral(":procura")),
+                    Utility::textLike(QStringLiteral("pedido.obsfinal"), QStringLiteral(":procura")))
+               .arg(int(Status::Cancelado));
+    QSqlQuery query;
+    query.prepare(sql);
+    bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
+    if (!query.exec() || !query.next()) {
+        qWarning() << "SomaDiarios" << query.lastError().text();
+        return false;
+    }
+    totais->valor = query.value(0).toString();
+    totais->entrega = query.value(1).toString();
+    totais->desconto = query.value(2).toString();
+    totais->servico = query.value(3).toString();
+    totais->valorSemMesa = query.value(4).toString();
+    totais->pedidosSemMesa = query.value(5).toInt();
+    totais->valorMesa = query.value(6).toString();
+    totais->pessoasMesa = query.value(7).toInt();
+    return true;
+}
+
 bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
 {
     const Neighbourhood n = neighbourhood();

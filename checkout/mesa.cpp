@@ -258,14 +258,22 @@ void Mesa::on_pushButton_imprimir_clicked()
     }
     const int antes = jobsNaFila(id_pedido);
     Utility::ImprimePedido(conn, id_pedido, printer_prtmesa, kJobContaMesa, num_mesa, 0);
-    // The table is blocked only when its bill really went to a printer.
-    if (jobsNaFila(id_pedido) > antes) {
+    const bool impressa = jobsNaFila(id_pedido) > antes;
+    if (impressa)
         Utility::spoolerPedido(printer_prtmesa);
-        if (!QueryUtility::mesaBlock(id_mesa, 1, 0, 0))
-            Utility::critical(this, titulo, QStringLiteral("Conta impressa, mas a mesa não foi bloqueada:\nErro na gravação de dados!"));
-    } else {
-        Utility::warning(this, titulo, QStringLiteral("Nenhuma impressora escolhida: a conta não foi impressa."));
-    }
+    // The bill was asked for: the table takes no more rounds until it is
+    // paid or reopened, printed or not (a shop without a bill printer
+    // reads the bill from the payment screen).
+    const bool bloqueada = QueryUtility::mesaBlock(id_mesa, 1, 0, 0);
+    if (!bloqueada)
+        Utility::critical(this, titulo,
+                          impressa ? QStringLiteral("Conta impressa, mas a mesa não foi bloqueada:\nErro na gravação de dados!")
+                                   : QStringLiteral("Nenhuma impressora escolhida: a conta não foi impressa.\n"
+                                                    "A mesa não foi bloqueada: erro na gravação de dados!"));
+    else if (!impressa)
+        Utility::warning(this, titulo,
+                         QStringLiteral("Nenhuma impressora escolhida: a conta não foi impressa.\n"
+                                        "A mesa foi bloqueada para o fechamento."));
     on_pushButton_atualizar_clicked();
 }
 

@@ -17,6 +17,12 @@ enum { CidNome = 0, CidUf = 1, CidChave = 2 };
 
 const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
 
+Endereco::AbreCliente &abreClientePadrao()
+{
+    static Endereco::AbreCliente abre;
+    return abre;
+}
+
 // Loads a prepared statement into a model; the server's text goes to the log.
 bool carregar(QSqlQueryModel *model, QSqlQuery &query, const char *oque)
 {
@@ -53,8 +59,15 @@ Endereco::Endereco(Login *conexao, QWidget *parent)
     ui->comboBox_estados->setModelColumn(0);
     ui->comboBox_cidade->setModel(modalcidades);
 
-    ui->pushButton_novocliente->setEnabled(false);
-    ui->pushButton_novocliente->setToolTip(QStringLiteral("Ainda não disponível"));
+    if (const AbreCliente &abre = abreClientePadrao())
+        setAbreNovoCliente([abre, this]() { abre(conn); });
+    else
+        setAbreNovoCliente({});
+}
+
+void Endereco::setAbreClientePadrao(AbreCliente abre)
+{
+    abreClientePadrao() = std::move(abre);
 }
 
 Endereco::~Endereco()
@@ -66,7 +79,6 @@ void Endereco::setAbreNovoCliente(std::function<void()> abre)
 {
     abreNovoCliente = std::move(abre);
     ui->pushButton_novocliente->setEnabled(bool(abreNovoCliente));
-    ui->pushButton_novocliente->setToolTip(abreNovoCliente ? QString() : QStringLiteral("Ainda não disponível"));
 }
 
 // ---- state, city and street ----------------------------------------------------------

@@ -26,8 +26,13 @@ public:
     explicit Endereco(Login *conexao, QWidget *parent = nullptr);
     ~Endereco() override;
 
-    // The customer dialog lives above this one: its owner hands in how to
-    // open it. Without it the new-customer button stays disabled.
+    // The customer dialog lives above this one. The main dialog installs,
+    // once, how to open it on a connection, so that every editor built
+    // afterwards, wherever it opens, has "Novo Cliente"; an owner may hand
+    // in its own way for one editor. Without either the button stays
+    // disabled.
+    using AbreCliente = std::function<void(Login *)>;
+    static void setAbreClientePadrao(AbreCliente abre);
     void setAbreNovoCliente(std::function<void()> abre);
 
 private slots:

@@ -215,6 +215,14 @@ private slots:
     void on_pushButton_importarcsvruas_clicked();
 
 private:
+    // Sends each fee to the web shop when the shop has one, as a single
+    // save does; true when every fee reached it (or there is none). The
+    // names of the neighbourhoods it did not take go to naoEnviados.
+    bool enviarTaxasOnline(const QList<QPair<QString, Money>> &taxas, QStringList *naoEnviados);
+    // enviarTaxasOnline after an import, saying which fees the web shop
+    // did not take.
+    void avisarTaxasOnline(const QList<QPair<QString, Money>> &taxas);
+
     bool modoBairro() const;
     void carregarBairros();
     void carregarRuas();

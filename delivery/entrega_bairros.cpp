@@ -332,10 +332,23 @@ void Entrega::on_pushButton_gravar_clicked()
     MostraAtendido();
     MostraPrecoEntrega();
 
+    // A shop without a web shop has nobody to tell.
+    if (!Utility::lojaOnlineConfigurada())
+        return;
     if (Utility::updateTaxaApi(Moxaro_ID, bairro, *valor))
         Utility::information(this, QStringLiteral("Atualizar Dados"), QStringLiteral("Taxa online atualizada!"));
     else
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na atualização do site online!"));
+}
+
+bool Entrega::enviarTaxasOnline(const QList<QPair<QString, Money>> &taxas, QStringList *naoEnviados)
+{
+    if (taxas.isEmpty() || !Utility::lojaOnlineConfigurada())
+        return true;
+    for (const auto &taxa : taxas)
+        if (!Utility::updateTaxaApi(Moxaro_ID, taxa.first, taxa.second))
+            *naoEnviados << taxa.first;
+    return naoEnviados->isEmpty();
 }
 
 void Entrega::trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int novoStatus)
@@ -360,8 +373,9 @@ void Entrega::trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int 
 
     const QString online = novoStatus == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
     bool enviado = true;
-    for (const QString &nome : qAsConst(nomes))
-        enviado = Utility::statusBairroApi(Moxaro_ID, nome, online) && enviado;
+    if (Utility::lojaOnlineConfigurada())
+        for (const QString &nome : qAsConst(nomes))
+            enviado = Utility::statusBairroApi(Moxaro_ID, nome, online) && enviado;
     if (enviado)
         Utility::information(this, QStringLiteral("Bairros"), QStringLiteral("Status Atualizado!"));
     else

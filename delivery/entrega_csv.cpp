@@ -13,6 +13,7 @@
 #include "common/money.h"
 #include "common/textutils.h"
 #include "delivery/entrega.h"
+#include "online/taxasonline.h"
 
 #include <QDebug>
 #include <QDir>
@@ -438,6 +439,7 @@ void Entrega::on_pushButton_importar_clicked()
 
     QVector<bool> usada(arquivo.size(), false);
     QVariantList ids, valores, percentuais, extras;
+    QList<QPair<QString, Money>> taxas;
     int iguais = 0;
     for (int r = 0; r < modalentrega->rowCount(); ++r) {
         const QString bairro = modalentrega->index(r, BaiNome).data().toString();
@@ -459,6 +461,8 @@ void Entrega::on_pushButton_importar_clicked()
         valores << linha.valor.toSql();
         percentuais << linha.percentual;
         extras << linha.extra.toSql();
+        if (Money::fromVariant(modalentrega->index(r, BaiValor).data()) != linha.valor)
+            taxas << qMakePair(bairro, linha.valor);
     }
     QList<int> ignoradas;
     for (int k = 0; k < arquivo.size(); ++k)
@@ -495,6 +499,17 @@ void Entrega::on_pushButton_importar_clicked()
     Utility::information(this, QStringLiteral("Atualização de Dados"),
                          QStringLiteral("Dados atualizados com sucesso!\n\n")
                              + relatorio(ids.size(), iguais, ignoradas));
+    avisarTaxasOnline(taxas);
+}
+
+void Entrega::avisarTaxasOnline(const QList<QPair<QString, Money>> &taxas)
+{
+    QStringList naoEnviados;
+    if (!enviarTaxasOnline(taxas, &naoEnviados))
+        Utility::critical(this, QStringLiteral("Erro"),
+                          QStringLiteral("Erro na atualização do site online!\nTaxas gravadas aqui, mas não enviadas "
+                                         "à loja online: %1")
+                              .arg(naoEnviados.join(QStringLiteral(", "))));
 }
 
 // ---- tab "Alterar Preços de Ruas": the street list ---------------------------------------------------
@@ -710,6 +725,7 @@ void Entrega::importarExportado(bool bairros)
     for (int r = lista->rowCount() - 1; r >= 0; --r)
         linhaDoId.insert(lista->index(r, 0).data().toInt(), r);
     QVariantList ids, valores, percentuais, extras, reduzidos;
+    QList<QPair<QString, Money>> taxas;
     QList<int> ignoradas;
     int iguais = 0;
     for (const LinhaExportada &linha : qAsConst(linhas)) {
@@ -737,6 +753,8 @@ void Entrega::importarExportado(bool bairros)
             valores << linha.valor.toSql();
             percentuais << linha.percentual;
             extras << linha.extra.toSql();
+            if (Money::fromVariant(valor(BaiValor)) != linha.valor)
+                taxas << qMakePair(valor(BaiNome).toString(), linha.valor);
         } else {
             valores << linha.km;
         }
@@ -763,4 +781,5 @@ void Entrega::importarExportado(bool bairros)
     }
     Utility::information(this, titulo,
                          QStringLiteral("Valores de Entrega Atualizados!\n\n") + relatorio(ids.size(), iguais, ignoradas));
+    avisarTaxasOnline(taxas);
 }

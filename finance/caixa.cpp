@@ -30,6 +30,15 @@ namespace {
 constexpr int kPedidosAbertos = Status::Entrada | Status::Cozinha | Status::Pronto | Status::SaiuEntrega
                                 | Status::Agendamento;
 
+// The name of a role as the user table shows it ("GARÇOM", "GERENTE").
+QString nomeFuncao(int tipo)
+{
+    for (int i = 0; i < funcao.size(); ++i)
+        if (tipo == (1 << i))
+            return funcao.at(i);
+    return QStringLiteral("usuário sem função");
+}
+
 // A counted amount as its button shows it; empty counts as 0.
 Money contado(const QString &texto)
 {
@@ -51,8 +60,10 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
 
     const bool caixa = user_tipo == Role::Caixa;
     if (!caixa) {
+        // Every role but CAIXA lands here (a waiter, an operator, a
+        // courier too), so the notice names the role actually logged in.
         Utility::information(this, tr("Aviso"),
-                             tr("você está logado como ADMIN/GERENTE e não poderá abrir/fechar caixa!"));
+                             tr("você está logado como %1 e não poderá abrir/fechar caixa!").arg(nomeFuncao(user_tipo)));
         for (QWidget *w : {static_cast<QWidget *>(ui->pushButton_totalcartao),
                            static_cast<QWidget *>(ui->pushButton_totaldinheiro),
                            static_cast<QWidget *>(ui->pushButton_troco),

@@ -108,10 +108,24 @@ void ifood_lojas::on_pushButton_lerlojas_clicked()
 
 bool ifood_lojas::gravarLojas(QJsonDocument lojas)
 {
-    const auto falha = [this]() {
-        Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
-        return false;
-    };
+    if (gravarLista(lojas))
+        return true;
+    Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
+    return false;
+}
+
+int ifood_lojas::lojasGuardadas()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from ifood_lojas"));
+    if (!executa(query, "lojasGuardadas") || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+bool ifood_lojas::gravarLista(const QJsonDocument &lojas)
+{
+    const auto falha = []() { return false; };
     Transaction transaction;
     if (!transaction.ok())
         return falha();

@@ -25,13 +25,19 @@ public:
     // A merchant reply that may replace the list: an array of merchant
     // objects, each with its id.
     static bool listaValida(const QJsonDocument &lojas);
+    // Makes the table the document's merchants, in one transaction: a
+    // stored store keeps its row and its switch, a new one comes switched
+    // on, one no longer listed goes. False when nothing was changed. Shows
+    // nothing: the polling stores the list too.
+    [[nodiscard]] static bool gravarLista(const QJsonDocument &lojas);
+    // How many stores the table holds, switched on or off; -1 when it
+    // could not be read.
+    static int lojasGuardadas();
 
 private slots:
     void on_pushButton_lerlojas_clicked();
     void lerLojas(QSqlQueryModel *lojas);
-    // Makes the table the document's merchants, in one transaction: a
-    // stored store keeps its row and its switch, a new one comes switched
-    // on, one no longer listed goes. False when nothing was changed.
+    // gravarLista, saying so when it fails.
     bool gravarLojas(QJsonDocument lojas);
     // Switches the row over, given what its "Loja" column shows.
     bool alteraLoja(int id, QString ativa);

@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "online/ifood_lojas.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodorder.h"
 #include "online/ifoodrequests.h"
@@ -42,24 +43,72 @@ QJsonObject ackEntry(const QJsonObject &event)
 }
 
 bool g_polling = false;
+bool g_semLoja = false;
+
+// The stores to poll when none is known yet. A shop that never read its
+// store list gets it read and stored here (its stores come switched on);
+// one that switched every store off keeps them off. Sets g_semLoja when
+// the answer is that no store can be polled, not when iFood was out of
+// reach.
+QString lojasParaPolling(const QString &token)
+{
+    g_semLoja = false;
+    const int guardadas = ifood_lojas::lojasGuardadas();
+    if (guardadas < 0)
+        return QString();
+    if (guardadas > 0) {
+        g_semLoja = QueryUtility::lerLojasAtivas().isEmpty();
+        return QString();
+    }
+    if (token.isEmpty())
+        return QString();
+    int erro = 0;
+    const QJsonDocument lojas = Utility::getMerchants(token, &erro);
+    if (erro != 0 || !ifood_lojas::listaValida(lojas))
+        return QString();
+    if (!ifood_lojas::gravarLista(QJsonDocument(lojas.array()))) {
+        qWarning() << "poolingOnline: lista de lojas iFood não gravada";
+        return QString();
+    }
+    const QStringList ativas = QueryUtility::lerLojasAtivas();
+    QStringList ids;
+    for (const QJsonValue &loja : lojas.array()) {
+        const QString id = loja.toObject().value(QStringLiteral("id")).toString();
+        if (ativas.contains(id) && !ids.contains(id))
+            ids << id;
+    }
+    g_semLoja = ids.isEmpty();
+    return ids.join(QLatin1Char(','));
+}
 
 } // namespace
+
+bool Utility::ifoodSemLojaAtiva()
+{
+    return g_semLoja;
+}
 
 bool Utility::poolingOnline(Login *conn, const QString &token)
 {
     const bool merchant = IfoodApi::merchantApi();
     if (merchant && ifood_disponivel != QLatin1String("AVAILABLE"))
         return false;
-    // No store of the account switched on: an empty merchants header would
-    // bring the events of every store.
-    if (merchant && ifoodID.trimmed().isEmpty()) {
-        qDebug() << "poolingOnline: nenhuma loja iFood ativa";
-        return false;
-    }
     // The waits process events: a cycle started meanwhile would see the same
     // unacknowledged events and could handle them twice.
     if (g_polling)
         return false;
+    // No store of the account switched on: an empty merchants header would
+    // bring the events of every store.
+    if (merchant && ifoodID.trimmed().isEmpty()) {
+        g_polling = true;
+        ifoodID = lojasParaPolling(token);
+        g_polling = false;
+        if (ifoodID.isEmpty()) {
+            qDebug() << "poolingOnline: nenhuma loja iFood ativa";
+            return false;
+        }
+    }
+    g_semLoja = false;
     g_polling = true;
     bool result = false;
     if (!merchant) {

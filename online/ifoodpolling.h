@@ -13,8 +13,13 @@ namespace Utility {
 
 // One polling cycle; the result carries nothing (callers ignore it). On the
 // merchant API nothing is polled while no store is switched on (ifoodID
-// empty).
+// empty); a shop whose store list was never read has it read and stored
+// here, its stores switched on, as "Ler Lojas" would.
 bool poolingOnline(Login *conn, const QString &token);
+// True when the last cycle polled nothing because the account lists no
+// store, or every stored store is switched off: no order can come until a
+// store is switched on in "Ler Lojas".
+bool ifoodSemLojaAtiva();
 // The pending events of the merchants in id (a comma-separated list); no
 // request and an empty document when the list is empty.
 QJsonDocument iFood_Pooling4(const QString &token, const QString &id);

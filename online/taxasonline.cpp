@@ -2,8 +2,11 @@
 
 #include "online/serviceapi.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 // Only a boolean true counts: a missing status or a failed request does not.
@@ -13,6 +16,17 @@ bool statusOf(const QJsonDocument &doc)
     return status.isBool() && status.toBool();
 }
 } // namespace
+
+bool Utility::lojaOnlineConfigurada()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("select count(*) from moxaro where ativo<>0")) || !query.next()) {
+        // Unknown: try the web shop, whose failure is then reported.
+        qWarning() << "lojaOnlineConfigurada" << query.lastError().text();
+        return true;
+    }
+    return query.value(0).toInt() > 0;
+}
 
 bool Utility::updateTaxaApi(int idPizzaria, const QString &bairro, const Money &valor)
 {

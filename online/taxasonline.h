@@ -9,6 +9,10 @@
 
 namespace Utility {
 
+// True when the shop has a web shop switched on (the service settings'
+// "ativo"): only then do fee changes go to it.
+bool lojaOnlineConfigurada();
+
 // PUT "/api/apps/updatetaxa" {"valor": "12.50", "idPizzaria": id, "bairro": name};
 // true only when the service answers {"status": true}.
 bool updateTaxaApi(int idPizzaria, const QString &bairro, const Money &valor);

@@ -417,9 +417,9 @@ bool PedidoOnline::aceitaIfood()
 {
     iFood_token = Utility::getToken(iFood_token, &ifood_expira, ifood_clientid, ifood_clientsecret, ifood_username,
                                     ifood_password, ifood_hostname);
-    Transaction tr(shopDb());
+    // iFood is asked before the transaction opens: no database work waits
+    // on the network, and nothing is written unless iFood confirmed.
     if (!Utility::getConfirmation(CorrelationID, iFood_token)) {
-        tr.rollback();
         // The order stays pending here, so the cashier can try again.
         Utility::critical(this, kConfirmar,
                           QStringLiteral("O iFood não confirmou o pedido %1.\nO pedido continua pendente: "
@@ -428,6 +428,7 @@ bool PedidoOnline::aceitaIfood()
         return false;
     }
     const int status = statusAceito();
+    Transaction tr(shopDb());
     if (QueryUtility::GravaStatusPedido(id_incoming, status, user_id)
         && QueryUtility::gravaUserPagto(id_incoming, user_id) && tr.commit()) {
         const int id = id_incoming;
@@ -478,11 +479,13 @@ bool PedidoOnline::aceitaServico()
         Utility::critical(this, kConfirmar, kErroGravacao);
         return false;
     }
-    const bool avisado = Utility::orderStatusApi(CorrelationID.toInt(), 1, notaFinal());
+    // The service hears "accepted" only once the acceptance is stored here:
+    // a failed save must not leave it believing in an order we do not have.
     if (!tr.commit()) {
         Utility::critical(this, kConfirmar, kErroGravacao);
         return false;
     }
+    const bool avisado = Utility::orderStatusApi(CorrelationID.toInt(), 1, notaFinal());
     const int id = id_incoming;
     ShowData(Online);
     id_incoming = id;

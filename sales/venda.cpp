@@ -366,7 +366,7 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
     }
 }
 
-bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs)
+void Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs)
 {
     int maxExtras = 0;
     InserirExtras dialog(conn, this);
@@ -374,7 +374,6 @@ bool Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &
     dialog.SetModo(tela, id_cliente, id_endereco);
     dialog.SetValues(&maxExtras, ids, qtde, obs, modalsubmenu, modaladicionais, 0);
     dialog.exec();
-    return true;
 }
 
 void Venda::refreshCart()

@@ -211,6 +211,11 @@ public:
     [[nodiscard]] bool FinalizarPedido(int status, const QVariantList &l_entrega, const QVariantList &l_status,
                          const QVariantList &l_admin, const QVariantList &l_idadmin);
     [[nodiscard]] bool ApagaTransf(int id);
+    // Cancels the one order selected in the delivery list (a supervisor's
+    // password unless an ADMIN or GERENTE is logged in); true when it was
+    // cancelled. An order whose fiscal coupon stands is left to the order
+    // dialog, which cancels the coupon too.
+    bool CancelarPedido();
     [[nodiscard]] bool LeFormaPagto(int id, QSqlQueryModel *model);
     [[nodiscard]] bool GravaTransf(const QVariantList &list_formapagto, const QVariantList &listentrega,
                      const QVariantList &list_id_caixa, const QVariantList &list_id_pedido,
@@ -483,9 +488,9 @@ private:
     bool emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf);
     void imprimirCarne(int idPedido);
     void prontoParaProximo();
-    // The flavours and add-ons dialog for the chosen flavours; false when it
-    // is not part of this build.
-    bool runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
+    // Runs the flavours and add-ons dialog for the chosen flavours; the
+    // dialog writes the cart itself.
+    void runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
     // Cart rows of one item share hora and the item key (column 16 of the
     // cart model).
 

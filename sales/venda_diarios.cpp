@@ -88,6 +88,23 @@ void Venda::on_pushButton_atualfinalizados_clicked()
             somaMesa += valorPedido;
         }
     }
+    // The list stops at its newest 500 orders; a week or a month holds
+    // more, and the totals are those of the whole period all the same. The
+    // rows above only stand in when the sums cannot be read.
+    QueryUtility::TotaisDiario totais;
+    if (QueryUtility::SomaDiarios(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
+                                  &totais)) {
+        valor = Money::fromVariant(totais.valor);
+        entrega = Money::fromVariant(totais.entrega);
+        desconto = Money::fromVariant(totais.desconto);
+        servico = Money::fromVariant(totais.servico);
+        somaFone = Money::fromVariant(totais.valorSemMesa);
+        pedidosFone = totais.pedidosSemMesa;
+        somaMesa = Money::fromVariant(totais.valorMesa);
+        pessoasMesa = totais.pessoasMesa;
+    } else {
+        qWarning() << "Diários: totais só dos pedidos listados";
+    }
     const Money mediaFone = pedidosFone != 0 ? somaFone.dividedBy(pedidosFone) : somaFone;
     const Money mediaMesa = pessoasMesa != 0 ? somaMesa.dividedBy(pessoasMesa) : somaMesa;
     finalizados_valor = valor.toFloat();

@@ -140,13 +140,15 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
-    // 1. The operator's cash register. A cashier whose register is still
-    // closed after the dialog would record sales outside any register, so
-    // the sale waits; other roles keep no register and go on.
-    if (!QueryUtility::checkCaixaAberto(user_id)) {
+    // 1. The cashier's register. Only a cashier keeps one: a waiter or an
+    // operator is not sent to a register dialog that would only tell them
+    // they cannot open it. A cashier whose register is still closed after
+    // the dialog would record payments outside any register, which no
+    // closing of the day ever counts, so the sale waits.
+    if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)) {
         Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
         on_pushButton_caixa_clicked(true);
-        if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)) {
+        if (!QueryUtility::checkCaixaAberto(user_id)) {
             Utility::critical(this, tr("Abertura de Caixa"), tr("Caixa fechado! Abra o caixa para enviar pedidos."));
             return;
         }
@@ -258,19 +260,26 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
 
 void Venda::prontoParaProximo()
 {
+    const int mesaServida = nummesa;
+    const QString comandaServida = NomeComanda;
     id_cliente = id_endereco = id_mesa = nummesa = 0;
     NomeComanda.clear();
     ui->lineEdit_filtrar_2->clear();
     ui->checkBox_retirarBalcao->setChecked(false);
-    // A waiter goes back to the tables, everyone else to the counter.
-    const int modo = user_tipo == Role::Garcom ? 2 : 1;
-    const int indice = ui->comboBox_atendimento->findData(modo, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (indice >= 0) {
-        ui->comboBox_atendimento->setCurrentIndex(indice);
-        modo_atendimento = modo;
+    // A waiter goes back to the tables: the chooser opens again, on the
+    // table just served, so the next round there is one "Ok" away and
+    // another table is one choice away. Everyone else goes to the counter.
+    if (user_tipo == Role::Garcom) {
+        const int indice =
+            ui->comboBox_atendimento->findData(2, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (indice >= 0) {
+            nummesa = mesaServida;
+            NomeComanda = comandaServida;
+            on_comboBox_atendimento_activated(indice);
+        }
+    } else {
+        SetarTabDefault(-1);
     }
-    if (modo == 1)
-        tabdefault = 1;
     ui->checkBox_viagem->setChecked(false);
     if (libsat != 0) {
         imprimircupom = ImprimirCupom;

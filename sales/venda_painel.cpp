@@ -20,10 +20,25 @@
 
 void Venda::on_pushButton_trocarusuario_clicked()
 {
+    const int idAnterior = user_id, tipoAnterior = user_tipo;
+    const QString loginAnterior = user_logado, nomeAnterior = user_nome, telegramAnterior = TelegramID;
     {
         SenhaUsuario dialog;
         dialog.setModal(true);
         dialog.exec();
+    }
+    // A courier or the kitchen may not work this screen: the switch is
+    // undone and whoever was selling stays on it.
+    if (user_id != 0 && (user_tipo & Role::Vendas) == 0) {
+        const QString recusado = user_logado;
+        user_id = idAnterior;
+        user_tipo = tipoAnterior;
+        user_logado = loginAnterior;
+        user_nome = nomeAnterior;
+        TelegramID = telegramAnterior;
+        Utility::critical(this, tr("Trocar Usuário"),
+                          tr("O usuário %1 não tem acesso à tela de vendas!\nO usuário %2 continua nela.")
+                              .arg(recusado, loginAnterior));
     }
     // The printer choices and the user labels follow the new user.
     habilitaImpressoras();

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "online/statusfeedback.h"
+#include "online/ifoodpolling.h"
 #include "sales/venda.h"
 #include "widgets/screenhelpers.h"
 
@@ -104,7 +105,18 @@ void Venda::atualizaStatus()
                 ui->label_ifoodpooling->setText(QStringLiteral("iFood: %1").arg(ifoodStatusMsg));
             }
         }
-        if (ifood_ativo && aberto) {
+        if (ifood_ativo && aberto && Utility::ifoodSemLojaAtiva()) {
+            // Nothing is polled, and no internet trouble is the reason.
+            ui->label_ifoodpooling->setText(QStringLiteral("iFood: nenhuma loja ativa"));
+            if (ifoodPoolingOld.secsTo(agora) > 70) {
+                ifoodPoolingOld = agora;
+                Utility::sysTrayIcon(mSystemTrayIcon, QStringLiteral("IFOOD"),
+                                     QStringLiteral("Nenhuma loja iFood está ativa: nenhum pedido do iFood será "
+                                                    "recebido.\nAbra iFood > Ler Lojas e ative a loja com um "
+                                                    "duplo clique."),
+                                     20);
+            }
+        } else if (ifood_ativo && aberto) {
             if (ifoodPooling.isValid() && ifoodPooling > ifoodPoolingOld)
                 ifoodPoolingOld = ifoodPooling;
             // No poll at all since the screen opened counts from its opening.

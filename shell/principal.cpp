@@ -25,6 +25,7 @@
 #include "checkout/voucher.h"
 #include "customers/cadastrocliente.h"
 #include "customers/cliente.h"
+#include "delivery/endereco.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/condominio.h"
@@ -90,10 +91,13 @@ namespace {
 constexpr int A = Role::Admin, G = Role::Gerente, C = Role::Caixa, O = Role::Operador, E = Role::Entregador,
               K = Role::Cozinha, W = Role::Garcom;
 constexpr int kAllRoles = A | G | C | O | E | K | W;
-constexpr int kSales = A | G | C | O | W;
 
-// Which roles may use each control of the menu. Anything not listed for a
-// role is denied to it, and everything is denied while nobody is logged in.
+// Which roles may use each control of the menu: the role table of the main
+// dialog, read as "this role may" rather than "this role changes the
+// button", so that a role sees the same buttons whoever was logged in
+// before it (a manager after a cashier keeps the manager's buttons).
+// Anything not listed for a role is denied to it, and everything is denied
+// while nobody is logged in.
 struct Gate {
     const char *control;
     int roles;
@@ -125,21 +129,26 @@ const Gate kGates[] = {
     {"pushButton_relacionaritens", A | G},
     {"pushButton_definirestoque", A | G},
     {"pushButton_mostrarcontrolados", A | G},
-    {"pushButton_venda", kSales},
-    {"pushButton_ligar", kSales},
-    // Shop settings that no role row named: managers only.
-    {"pushButton_moxaro", A | G},
-    {"pushButton_promocao", A | G},
+    {"pushButton_venda", Role::Vendas},
+    {"pushButton_ligar", Role::Vendas},
+    // Screens that change prices, promotions, printers, customer data or
+    // the online service's credentials stay with the managers: goods
+    // receipt prices new lines from their cost, "Percentual Venda" holds
+    // the markup bands it prices with.
     {"pushButton_entrada", A | G},
     {"pushButton_percvenda", A | G},
+    {"pushButton_promocao", A | G},
     {"pushButton_configprt", A | G},
     {"pushButton_importaclientes", A | G},
-    {"pushButton_defMesas", A | G},
-    {"pushButton_logAuditoria", A | G},
-    {"lineEdit_msgTicket", A | G},
-    {"pushButton_msgTicket", A | G},
-    {"pushButton_teste", A | G},
-    // These ask for a supervisor themselves, or only test the alarm.
+    {"pushButton_moxaro", A | G},
+    // Open to every role: table names, the panel's log folder, ticket
+    // message and service test; the vouchers and the audit switch ask for
+    // a supervisor themselves, the alarm buttons only test the sound.
+    {"pushButton_defMesas", kAllRoles},
+    {"pushButton_logAuditoria", kAllRoles},
+    {"lineEdit_msgTicket", kAllRoles},
+    {"pushButton_msgTicket", kAllRoles},
+    {"pushButton_teste", kAllRoles},
     {"pushButton_vales", kAllRoles},
     {"checkBox_auditoria", kAllRoles},
     {"pushButton_ifoodplay", kAllRoles},
@@ -147,64 +156,6 @@ const Gate kGates[] = {
     // Clothing shops only (hidden in food shops).
     {"pushButton_cadastrocontacliente", A | G},
 };
-
-// Controls whose screen or action is part of this build; the others stay
-// disabled whatever the role.
-const char *const kAvailable[] = {
-    "pushButton_apelidos",
-    "checkBox_auditoria",
-    "pushButton_logAuditoria",
-    "lineEdit_msgTicket",
-    "pushButton_msgTicket",
-    "pushButton_teste",
-    "pushButton_ifoodplay",
-    "pushButton_ifoodstop",
-    "pushButton_configloja",
-    "pushButton_defMesas",
-    "pushButton",
-    "pushButton_impressoras",
-    "pushButton_configprt",
-    "pushButton_produto",
-    "pushButton_precoitem",
-    "pushButton_percvenda",
-    "pushButton_qtdeinsumos",
-    "pushButton_modopag",
-    "pushButton_configsat",
-    "pushButton_venda",
-    "pushButton_cadastrarmenu",
-    "pushButton_montarcardapio",
-    "pushButton_submenu",
-    "pushButton_cupons",
-    "pushButton_moxaro",
-    "pushButton_aberturacaixa",
-    "pushButton_entrega",
-    "pushButton_novasruas",
-    "pushButton_condominio",
-    "pushButton_definirestoque",
-    "pushButton_mostrarcontrolados",
-    "pushButton_entrada",
-    "pushButton_consumiveis",
-    "pushButton_relacionaritens",
-    "pushButton_ifood",
-    "pushButton_promocao",
-    "pushButton_ligar",
-    "pushButton_analisevendas",
-    "pushButton_relatorios",
-    "pushButton_bandeiras",
-    "pushButton_vales",
-    "pushButton_contasapagar",
-    "pushButton_cadastroendereco_2",
-    "pushButton_importaclientes",
-    "pushButton_cadastrocontacliente",
-};
-
-bool isAvailable(const QString &name)
-{
-    for (const char *available : kAvailable)
-        if (name == QLatin1String(available))
-            return true;
-    return false;
-}
 
 bool isRoleBit(int tipo)
 {
@@ -300,6 +251,13 @@ Principal::Principal(QWidget *parent)
         voucher.exec();
     });
     Cliente::setAbreOnline([](Login *c) { PedidoOnline::abrirLista(c, 0); });
+    // The address editor's "Novo Cliente": the customer dialog, modal, with
+    // nothing read back.
+    Endereco::setAbreClientePadrao([](Login *c) {
+        Cliente cliente(c);
+        cliente.setModal(true);
+        cliente.exec();
+    });
     Confeccao::setEscolheCliente(&Cliente::escolher);
 
     keepAlive = Clock::now();
@@ -429,12 +387,6 @@ Principal::Principal(QWidget *parent)
 
     ui->pushButton_qtdeinsumos->hide();
 
-    for (const Gate &gate : kGates) {
-        if (!isAvailable(QLatin1String(gate.control)))
-            if (QWidget *w = findChild<QWidget *>(QLatin1String(gate.control)))
-                w->setToolTip(QStringLiteral("Ainda não disponível"));
-    }
-
     Utility::closeNotice(notice);
 
     Acesso();
@@ -492,7 +444,7 @@ void Principal::Acesso()
         if (name == QLatin1String("pushButton_venda") && users)
             permitted = false;
         w->setProperty(permittedProperty(), permitted);
-        w->setEnabled(permitted && isAvailable(name));
+        w->setEnabled(permitted);
     }
     ui->pushButton_cadastrocontacliente->setVisible(tipoloja == 1);
     showUser();
@@ -995,6 +947,12 @@ void Principal::on_pushButton_venda_clicked()
         pedirLogin();
     if (user_id == 0 || vendaAberta)
         return;
+    // The user asked for just now may be a courier or the kitchen.
+    if ((user_tipo & Role::Vendas) == 0) {
+        Utility::critical(this, QStringLiteral("F1 - Venda"),
+                          QStringLiteral("O usuário %1 não tem acesso à tela de vendas!").arg(user_logado));
+        return;
+    }
     // Hiding ends the main dialog's own run: when the sales window closes,
     // the program ends as if the main dialog had been closed.
     hide();

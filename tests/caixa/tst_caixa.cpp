@@ -212,6 +212,7 @@ private slots:
     void couriersFigures();
     void openOrdersWarn_data();
     void openOrdersWarn();
+    void adminGetsNoShift_data();
     void adminGetsNoShift();
     void signOff();
     void signOffAnsweredNo();
@@ -513,15 +514,28 @@ void TestCaixa::openOrdersWarn()
     QVERIFY(child<QPushButton>(&c, "pushButton_totaldinheiro")->isEnabled());
 }
 
+void TestCaixa::adminGetsNoShift_data()
+{
+    // Every role but CAIXA gets the notice, under its own name.
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("admin") << int(Role::Admin) << QStringLiteral("ADMIN");
+    QTest::newRow("manager") << int(Role::Gerente) << QStringLiteral("GERENTE");
+    QTest::newRow("waiter") << int(Role::Garcom) << QStringLiteral("GARÇOM");
+    QTest::newRow("operator") << int(Role::Operador) << QStringLiteral("OPERADOR");
+}
+
 void TestCaixa::adminGetsNoShift()
 {
+    QFETCH(int, tipo);
+    QFETCH(QString, nome);
     MessageRecorder messages;
     user_id = kAdmin;
-    user_tipo = Role::Admin;
+    user_tipo = tipo;
     Caixa c(nullptr);
     QCOMPARE(messages.titles().value(0), QStringLiteral("Aviso"));
     QCOMPARE(messages.texts().value(0),
-             QStringLiteral("você está logado como ADMIN/GERENTE e não poderá abrir/fechar caixa!"));
+             QStringLiteral("você está logado como %1 e não poderá abrir/fechar caixa!").arg(nome));
     QCOMPARE(scalar(QStringLiteral("select count(*) from fechamentocaixa")).toInt(), 0);
     QCOMPARE(c.idFechaCaixa(), 0);
     for (const char *name : {"pushButton_totalcartao", "pushButton_totaldinheiro", "pushButton_troco",

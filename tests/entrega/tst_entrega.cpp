@@ -14,6 +14,7 @@
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
@@ -104,6 +105,9 @@ private slots:
     void refusedFeeKeepsTheForm();
     void neighbourhoodsSwitched_data();
     void neighbourhoodsSwitched();
+    void withoutWebShopNothingIsSent();
+    void importedFeesGoToTheWebShop_data();
+    void importedFeesGoToTheWebShop();
     void searchesByNameAndFee();
 
     void extrasPerNeighbourhood();
@@ -158,6 +162,10 @@ void TestEntrega::init()
     database_servername = QStringLiteral("localhost");
     apikey = QStringLiteral("chave-api");
     Moxaro_ID = kShop;
+    // The shop has a web shop: fee changes go to it.
+    QVERIFY(m_db.clear({QStringLiteral("moxaro")}));
+    QVERIFY(m_db.exec(QStringLiteral("insert into moxaro (mx_user, mx_pass, token, ativo, hostname) values"
+                                     " ('loja', '', '', 1, 'caixa01')")));
     config = 4;
     user_tipo = Role::Admin;
     m_server.clearRequests();
@@ -518,6 +526,84 @@ void TestEntrega::refusedFeeKeepsTheForm()
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QStringLiteral("9,90"));
     QCOMPARE(child<QLabel>(&d, "label_bairro")->text(), QStringLiteral("CENTRO"));
     QCOMPARE(m_server.requests().size(), 0);
+}
+
+// A shop without a web shop saves fees and switches neighbourhoods without
+// a word about a site it does not have.
+void TestEntrega::withoutWebShopNothingIsSent()
+{
+    QVERIFY(m_db.clear({QStringLiteral("moxaro")}));
+    QVERIFY(m_db.exec(QStringLiteral("insert into entrega (id_entrega, bai_nu_sequencial, loc_nu_sequencial, valor, "
+                                     "percentual, extra, ativo) values (1, 10, 100, 5, 0, 0, 1), (2, 11, 100, 6, 0, 0, 1)")));
+    MessageRecorder boxes;
+    Entrega d;
+    d.SetValues(nullptr);
+    auto *view = child<QTableView>(&d, "tableView_precoentrega");
+    emit view->clicked(rowWith(view, 3, QStringLiteral("CENTRO")));
+    child<QLineEdit>(&d, "lineEdit_valor")->setText(QStringLiteral("7,50"));
+    child<QPushButton>(&d, "pushButton_gravar")->click();
+    QCOMPARE(scalar(QStringLiteral("select valor from entrega where id_entrega=1")).toDouble(), 7.5);
+    QVERIFY(boxes.texts().isEmpty());
+
+    selectRows(view, 3, {"MOOCA"});
+    child<QPushButton>(&d, "pushButton_desligar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Status Atualizado!")});
+    QCOMPARE(scalar(QStringLiteral("select ativo from entrega where id_entrega=2")).toInt(), 0);
+    QCOMPARE(m_server.requests().size(), 0);
+}
+
+void TestEntrega::importedFeesGoToTheWebShop_data()
+{
+    QTest::addColumn<FakeHttpServer::Reply>("site");
+    QTest::addColumn<bool>("aviso"); // the web shop's failure is reported
+    QTest::newRow("web shop takes them") << json(R"({"status":true})") << false;
+    QTest::newRow("web shop refuses") << json(R"({"status":false})") << true;
+}
+
+// A fee changed by a file is sent as a single save sends it; a line whose
+// fee did not change (only its percentage) sends nothing.
+void TestEntrega::importedFeesGoToTheWebShop()
+{
+    QFETCH(FakeHttpServer::Reply, site);
+    QFETCH(bool, aviso);
+    QVERIFY(m_db.exec(QStringLiteral("insert into entrega (id_entrega, bai_nu_sequencial, loc_nu_sequencial, valor, "
+                                     "percentual, extra, ativo) values (1, 10, 100, 5, 0, 0, 1), (2, 11, 100, 6, 0, 0, 1)")));
+    m_server.setDefaultReply(site);
+    MessageRecorder boxes;
+    Entrega d;
+    d.SetValues(nullptr);
+    {
+        FileAnswer pasta(m_dir.path());
+        child<QPushButton>(&d, "pushButton_exportacsv")->click();
+    }
+    const QString caminho = QDir(m_dir.path()).filePath(QStringLiteral("precoentrega.csv"));
+    QFile arquivo(caminho);
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(arquivo.readAll());
+    arquivo.close();
+    QVERIFY(texto.contains(QStringLiteral("\"CENTRO\";\"SAO PAULO\";5.00;0")));
+    texto.replace(QStringLiteral("\"CENTRO\";\"SAO PAULO\";5.00;0"), QStringLiteral("\"CENTRO\";\"SAO PAULO\";8.25;0"));
+    texto.replace(QStringLiteral("\"MOOCA\";\"SAO PAULO\";6.00;0"), QStringLiteral("\"MOOCA\";\"SAO PAULO\";6.00;15"));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(texto.toUtf8());
+    arquivo.close();
+    boxes.clear();
+    boxes.answerSim();
+    {
+        FileAnswer escolhido(caminho);
+        child<QPushButton>(&d, "pushButton_importacsv")->click();
+    }
+    QCOMPARE(scalar(QStringLiteral("select valor from entrega where id_entrega=1")).toDouble(), 8.25);
+    QCOMPARE(scalar(QStringLiteral("select percentual from entrega where id_entrega=2")).toDouble(), 15.0);
+    const auto pushes = m_server.requestsTo(QStringLiteral("/prj/api/apps/updatetaxa"));
+    QCOMPARE(pushes.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(pushes.first().body).object();
+    QCOMPARE(body.value(QStringLiteral("bairro")).toString(), QStringLiteral("CENTRO"));
+    QCOMPARE(body.value(QStringLiteral("valor")).toString(), QStringLiteral("8.25"));
+    QCOMPARE(body.value(QStringLiteral("idPizzaria")).toInt(), kShop);
+    QCOMPARE(boxes.sawText(QStringLiteral("Erro na atualização do site online!\nTaxas gravadas aqui, mas não "
+                                          "enviadas à loja online: CENTRO")),
+             aviso);
 }
 
 void TestEntrega::neighbourhoodsSwitched_data()

@@ -148,6 +148,7 @@ private slots:
     void orderStoredMeanwhileIsNotStoredAgain_data();
     void orderStoredMeanwhileIsNotStoredAgain();
     void noActiveStoreNoPoll();
+    void storeListNeverReadIsReadByThePoll();
     void colonsKeepTheSummaryInPlace();
     void refusedLineAuditSurvivesTheRollback();
     void failuresCountedPerOrder();
@@ -1105,6 +1106,40 @@ void TestIfoodPoll::noActiveStoreNoPoll()
     QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
     QCOMPARE(m_server.requestsTo(kEvents).first().headers.value("x-polling-merchants"), QByteArray("m-2"));
     ifoodMerchantID.clear();
+}
+
+// A shop that set iFood up and never pressed "Ler Lojas": the poll reads
+// the account's stores itself, stores them switched on and polls them; an
+// account without stores is said to have none rather than to be offline.
+void TestIfoodPoll::storeListNeverReadIsReadByThePoll()
+{
+    QVERIFY(m_db.clear({"ifood_lojas"}));
+    ifoodID.clear();
+    m_server.setReply("/m/merchant/v1.0/merchants", json(R"([{"id": "m-7", "name": "Centro"}])"));
+    m_server.setReply(kEvents, json("[]"));
+    poll();
+    QCOMPARE(count("select count(*) from ifood_lojas where id='m-7' and ativa=1"), 1);
+    QCOMPARE(ifoodID, QStringLiteral("m-7"));
+    QCOMPARE(m_server.requestsTo(kEvents).size(), 1);
+    QCOMPARE(m_server.requestsTo(kEvents).first().headers.value("x-polling-merchants"), QByteArray("m-7"));
+    QVERIFY(!Utility::ifoodSemLojaAtiva());
+
+    // iFood out of reach: nothing stored, and no claim that there is no store.
+    QVERIFY(m_db.clear({"ifood_lojas"}));
+    ifoodID.clear();
+    m_server.clearRequests();
+    m_server.setReply("/m/merchant/v1.0/merchants", json("{}", 503));
+    poll();
+    QCOMPARE(count("select count(*) from ifood_lojas"), 0);
+    QVERIFY(m_server.requestsTo(kEvents).isEmpty());
+    QVERIFY(!Utility::ifoodSemLojaAtiva());
+
+    // An account without stores: nothing to poll, and the screen can say why.
+    m_server.setReply("/m/merchant/v1.0/merchants", json("[]"));
+    poll();
+    QVERIFY(m_server.requestsTo(kEvents).isEmpty());
+    QVERIFY(Utility::ifoodSemLojaAtiva());
+    ifoodID = QStringLiteral("m-1");
 }
 
 void TestIfoodPoll::colonsKeepTheSummaryInPlace()

@@ -47,7 +47,7 @@ private slots:
     void voucherNeedsSupervisor();
     void voucherRefusedIsReported();
     void tableDialogStatesAndPrint();
-    void tableDialogPrintWithoutPrinterDoesNotBlock();
+    void tableDialogPrintWithoutPrinterBlocksAndSaysSo();
     void tableDialogRefusedPeopleCountStaysOpen();
     void moveTable();
     void moveToTableTakenMeanwhileIsRefused();
@@ -245,15 +245,19 @@ void TestMesas::tableDialogStatesAndPrint()
     QCOMPARE(dialog.LerIdMesa(), 0);
 }
 
-void TestMesas::tableDialogPrintWithoutPrinterDoesNotBlock()
+void TestMesas::tableDialogPrintWithoutPrinterBlocksAndSaysSo()
 {
     MessageRecorder boxes;
     openTable(3, 2, {{"", 10}});
     Mesa dialog(nullptr, 3, QString());
     QCOMPARE(dialog.LerIdMesa(), QueryUtility::checkMesa(3));
     child<QPushButton>(&dialog, "pushButton_imprimir")->click();
+    // Nothing is queued, yet the bill was asked for: the table is blocked
+    // and the waiter is told that no bill came out.
     QCOMPARE(m_db.scalar("select count(*) from fila_impressao").toInt(), 0);
-    QCOMPARE(m_db.scalar("select block from mesa where num_mesa=3 and fechamento_mesa=0").toInt(), 0);
+    QCOMPARE(m_db.scalar("select block from mesa where num_mesa=3 and fechamento_mesa=0").toInt(), 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Nenhuma impressora escolhida: a conta não foi impressa.\n"
+                                                       "A mesa foi bloqueada para o fechamento.")});
 }
 
 void TestMesas::tableDialogRefusedPeopleCountStaysOpen()

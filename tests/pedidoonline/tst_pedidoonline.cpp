@@ -144,6 +144,7 @@ private slots:
     void serviceTableMustExist();
     void serviceRefusalKeepsAcceptance();
     void couponAfterTheAcceptanceIsCommitted();
+    void serviceHearsOfTheAcceptanceOnlyOnceStored();
     void integrationErrors_data();
     void integrationErrors();
     void otherRoleCannotAccept();
@@ -552,6 +553,35 @@ void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()
     QCOMPARE(pedidos, QList<int>{630});
     PedidoOnline::setEmissorCupom({});
     libsat = 0;
+}
+
+void TestPedidoOnline::serviceHearsOfTheAcceptanceOnlyOnceStored()
+{
+    // Another workstation looks at the order while the service is being
+    // told: the acceptance must already be there for everyone to see.
+    NumVias = 1;
+    addOrder(625, 128, QStringLiteral("MOXARO"), QStringLiteral("895"));
+    QSqlDatabase outra = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("outra-estacao"));
+    QVERIFY(outra.open());
+    int vistoPelaOutra = -1;
+    m_servico.setHandler([&outra, &vistoPelaOutra](const FakeHttpServer::Request &) {
+        QSqlQuery q(outra);
+        if (q.exec(QStringLiteral("select status from pedido where id_pedido=625")) && q.next())
+            vistoPelaOutra = q.value(0).toInt();
+        return ok(R"({"status":true})");
+    });
+    MessageRecorder rec;
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 625));
+        child<QPushButton>(&d, "pushButton")->click();
+    }
+    m_servico.setHandler(nullptr);
+    outra.close();
+    QCOMPARE(vistoPelaOutra, 1);
+    QCOMPARE(orderStatus(625), 1);
+    QVERIFY(rec.texts().isEmpty());
 }
 
 void TestPedidoOnline::serviceRefusalKeepsAcceptance()

@@ -11,9 +11,11 @@
 #include "checkout/modopag.h"
 #include "checkout/retirartamref.h"
 #include "customers/cadastrocliente.h"
+#include "customers/cliente.h"
 #include "customers/importarclientes.h"
 #include "delivery/cadastrarnovarua.h"
 #include "delivery/condominio.h"
+#include "delivery/endereco.h"
 #include "delivery/entrega.h"
 #include "finance/aberturacaixa.h"
 #include "finance/contasapagar.h"
@@ -130,64 +132,16 @@ const QList<QPair<QString, QString>> kTable = {
     {"pushButton_percvenda", "AG"},
     {"pushButton_configprt", "AG"},
     {"pushButton_importaclientes", "AG"},
-    {"pushButton_defMesas", "AG"},
-    {"pushButton_logAuditoria", "AG"},
-    {"lineEdit_msgTicket", "AG"},
-    {"pushButton_msgTicket", "AG"},
-    {"pushButton_teste", "AG"},
+    {"pushButton_defMesas", "AGCOEKW"},
+    {"pushButton_logAuditoria", "AGCOEKW"},
+    {"lineEdit_msgTicket", "AGCOEKW"},
+    {"pushButton_msgTicket", "AGCOEKW"},
+    {"pushButton_teste", "AGCOEKW"},
     {"pushButton_vales", "AGCOEKW"},
     {"checkBox_auditoria", "AGCOEKW"},
     {"pushButton_ifoodplay", "AGCOEKW"},
     {"pushButton_ifoodstop", "AGCOEKW"},
     {"pushButton_cadastrocontacliente", "AG"},
-};
-// What this build can open or do; every other control stays disabled.
-const QStringList kAvailable = {
-    "pushButton_apelidos",
-    "checkBox_auditoria",
-    "pushButton_logAuditoria",
-    "lineEdit_msgTicket",
-    "pushButton_msgTicket",
-    "pushButton_teste",
-    "pushButton_ifoodplay",
-    "pushButton_ifoodstop",
-    "pushButton_configloja",
-    "pushButton_defMesas",
-    "pushButton",
-    "pushButton_impressoras",
-    "pushButton_configprt",
-    "pushButton_produto",
-    "pushButton_precoitem",
-    "pushButton_percvenda",
-    "pushButton_qtdeinsumos",
-    "pushButton_modopag",
-    "pushButton_configsat",
-    "pushButton_venda",
-    "pushButton_cadastrarmenu",
-    "pushButton_montarcardapio",
-    "pushButton_submenu",
-    "pushButton_cupons",
-    "pushButton_moxaro",
-    "pushButton_aberturacaixa",
-    "pushButton_entrega",
-    "pushButton_novasruas",
-    "pushButton_condominio",
-    "pushButton_definirestoque",
-    "pushButton_mostrarcontrolados",
-    "pushButton_entrada",
-    "pushButton_consumiveis",
-    "pushButton_relacionaritens",
-    "pushButton_ifood",
-    "pushButton_promocao",
-    "pushButton_ligar",
-    "pushButton_analisevendas",
-    "pushButton_relatorios",
-    "pushButton_bandeiras",
-    "pushButton_vales",
-    "pushButton_contasapagar",
-    "pushButton_cadastroendereco_2",
-    "pushButton_importaclientes",
-    "pushButton_cadastrocontacliente",
 };
 
 QChar roleLetter(int tipo)
@@ -256,6 +210,8 @@ private slots:
     void financeButtonsOpenTheirDialogs_data();
     void financeButtonsOpenTheirDialogs();
     void customerImportAndOldAccountButtonsOpenTheirDialogs();
+    void addressEditorOpensTheCustomerDialog();
+    void kitchenUserGetsNoSalesScreen();
     void cashierStartsOnTheSalesScreen();
     void reducedCartScreenOpens();
     void nonAdminStartsMinimised();
@@ -340,10 +296,11 @@ void TestPrincipal::checkGating(Principal &p, int tipo)
         const QVariant permitted = w->property(Principal::permittedProperty());
         QVERIFY2(permitted.isValid(), qPrintable(row.first));
         QVERIFY2(permitted.toBool() == expected, qPrintable(QStringLiteral("%1 for %2").arg(row.first).arg(tipo)));
-        QVERIFY2(w->isEnabled() == (expected && kAvailable.contains(row.first)),
+        QVERIFY2(w->isEnabled() == expected,
                  qPrintable(QStringLiteral("%1 enabled for %2").arg(row.first).arg(tipo)));
     }
-    // Never gated: the user switch and the kitchen screen are always there.
+    // Never gated: the user switch, and the kitchen screen, which is the
+    // kitchen's only way to its orders.
     QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->isEnabled());
     QVERIFY(p.findChild<QPushButton *>(QStringLiteral("pushButton_cozinha"))->isEnabled());
 }
@@ -723,6 +680,50 @@ void TestPrincipal::customerImportAndOldAccountButtonsOpenTheirDialogs()
     });
     conta->click();
     QVERIFY(opened);
+}
+
+// Once the main dialog is up, an address editor built anywhere opens the
+// customer dialog from its "Novo Cliente".
+void TestPrincipal::addressEditorOpensTheCustomerDialog()
+{
+    MessageRecorder messages;
+    setUser(2, Role::Admin);
+    Principal p;
+    Endereco editor(nullptr);
+    auto *novo = editor.findChild<QPushButton *>(QStringLiteral("pushButton_novocliente"));
+    QVERIFY(novo->isEnabled());
+    bool opened = false;
+    whenModal<Cliente>([&](Cliente *d) {
+        opened = d->parentWidget() == nullptr && d->isModal();
+        d->close();
+    });
+    novo->click();
+    QVERIFY(opened);
+}
+
+// The sales key asks for a user when nobody is logged in; the kitchen
+// logging in there does not get the sales screen.
+void TestPrincipal::kitchenUserGetsNoSalesScreen()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("chef"), QStringLiteral("Chef"), Role::Cozinha, QStringLiteral("k"));
+    Principal p;
+    tipo_funcao = 5; // "Cozinha"
+    bool venda = false;
+    {
+        ModalDriver<SenhaUsuario> login([](SenhaUsuario *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("k"));
+            d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+        });
+        ModalDriver<Venda> vendas([&venda](Venda *v) {
+            venda = true;
+            v->close();
+        });
+        QMetaObject::invokeMethod(&p, "on_pushButton_venda_clicked");
+    }
+    QCOMPARE(user_tipo, int(Role::Cozinha));
+    QVERIFY(!venda);
+    QVERIFY(messages.sawText(QStringLiteral("O usuário chef não tem acesso à tela de vendas!")));
 }
 
 void TestPrincipal::cashierStartsOnTheSalesScreen()

@@ -782,15 +782,31 @@ void TestRuasEnderecos::addressDeleted()
 
 void TestRuasEnderecos::newCustomerButton()
 {
-    Endereco d(nullptr);
-    auto *botao = child<QPushButton>(&d, "pushButton_novocliente");
-    QVERIFY(!botao->isEnabled());
-    QCOMPARE(botao->toolTip(), QStringLiteral("Ainda não disponível"));
-    int aberturas = 0;
-    d.setAbreNovoCliente([&aberturas]() { ++aberturas; });
-    QVERIFY(botao->isEnabled());
-    botao->click();
-    QCOMPARE(aberturas, 1);
+    {
+        // Nobody said how to open the customer dialog: the button is off.
+        Endereco d(nullptr);
+        auto *botao = child<QPushButton>(&d, "pushButton_novocliente");
+        QVERIFY(!botao->isEnabled());
+        QVERIFY(botao->toolTip().isEmpty());
+        int aberturas = 0;
+        d.setAbreNovoCliente([&aberturas]() { ++aberturas; });
+        QVERIFY(botao->isEnabled());
+        botao->click();
+        QCOMPARE(aberturas, 1);
+    }
+    // Installed once for the program: every editor built afterwards opens
+    // it, on its own connection.
+    QList<Login *> conexoes;
+    Endereco::setAbreClientePadrao([&conexoes](Login *c) { conexoes << c; });
+    auto *conexao = reinterpret_cast<Login *>(quintptr(0x10));
+    {
+        Endereco d(conexao);
+        auto *botao = child<QPushButton>(&d, "pushButton_novocliente");
+        QVERIFY(botao->isEnabled());
+        botao->click();
+    }
+    Endereco::setAbreClientePadrao({});
+    QCOMPARE(conexoes, QList<Login *>{conexao});
 }
 
 QTEST_MAIN(TestRuasEnderecos)

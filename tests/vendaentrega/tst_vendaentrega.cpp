@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "online/serviceapi.h"
 #include "platform/telegram/telegrambot.h"
@@ -17,6 +18,7 @@
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "widgets/calendario.h"
+#include "widgets/password.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -201,6 +203,9 @@ private slots:
     void dispatchBackToTheCounter();
     void dispatchWebShopErrorAfterTheStore();
 
+    void cancelRemovesPaymentsAndMarksTheOrder_data();
+    void cancelRemovesPaymentsAndMarksTheOrder();
+    void cancelRefusals();
     void ticketsOfTheSelectedOrders();
     void ticketsNeedASelectionAndARegisteredPrinter();
 
@@ -863,6 +868,130 @@ void TestVendaEntrega::dispatchWebShopErrorAfterTheStore()
 }
 
 // ---------------------------------------------------------------- tickets
+
+void TestVendaEntrega::cancelRemovesPaymentsAndMarksTheOrder_data()
+{
+    QTest::addColumn<int>("papel");
+    QTest::addColumn<QString>("senha"); // the supervisor's answer; empty: no prompt expected
+    QTest::addColumn<QString>("admin"); // user_admin after the cancellation
+    QTest::addColumn<int>("idAdmin");
+    QTest::newRow("manager, no prompt") << int(Role::Gerente) << QString() << QString() << 0;
+    QTest::newRow("cashier, a manager's password") << int(Role::Caixa) << QStringLiteral("g9")
+                                                   << QStringLiteral("Gerente Geral") << 20;
+}
+
+// One transaction: the payments, the courier's change and the instalments
+// go, the order becomes CANCELADO under the authorising name; the order
+// beside it keeps everything.
+void TestVendaEntrega::cancelRemovesPaymentsAndMarksTheOrder()
+{
+    QFETCH(int, papel);
+    QFETCH(QString, senha);
+    QFETCH(QString, admin);
+    QFETCH(int, idAdmin);
+    QSqlQuery q;
+    q.prepare(QStringLiteral("replace into usuario (id_usuario, username, nome, tipo, password, ativo) values"
+                             " (20, 'ger', 'Gerente Geral', 2, :p, 1)"));
+    q.bindValue(QStringLiteral(":p"), PasswordHash::hash(QStringLiteral("g9")));
+    QVERIFY(q.exec());
+    QVERIFY(m_db.clear({QStringLiteral("parcelamento")}));
+    Pedido p;
+    const int cancelar = addOrder(p);
+    const int outro = addOrder(p);
+    for (int id : {cancelar, outro}) {
+        QVERIFY(addPayment(id, QStringLiteral("35"), QStringLiteral("50"), Pagto::Dinheiro));
+        QVERIFY(TestHelpers::run(QStringLiteral("insert into transferencia (id_pedido, valor, total) values (%1, 15, 35)").arg(id)));
+        QVERIFY(TestHelpers::run(QStringLiteral("insert into parcelamento (id_cliente, id_pedido, numparcela, parcela, data, pago)"
+                                                 " values (1, %1, 1, 35, 0, 0)").arg(id)));
+    }
+    user_tipo = papel;
+    MessageRecorder messages;
+    Venda v(nullptr);
+    busca(v);
+    messages.clear();
+    seleciona(v, {qMakePair(cancelar, 3)});
+    bool perguntou = false;
+    if (!senha.isEmpty())
+        whenModal<PassWord>([&perguntou, senha](PassWord *prompt) {
+            perguntou = true;
+            TestHelpers::answerPassWord(prompt, QStringLiteral("ger"), senha);
+        });
+    QVERIFY(v.CancelarPedido());
+    QCOMPARE(perguntou, !senha.isEmpty());
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(TestHelpers::column(QStringLiteral("select concat(status, '/', coalesce(user_admin,''), '/',"
+                                                " coalesce(id_admin,0)) from pedido where id_pedido=%1")
+                                     .arg(cancelar)),
+             QStringList{QStringLiteral("32/%1/%2").arg(admin).arg(idAdmin)});
+    for (const char *tabela : {"formapagto", "transferencia", "parcelamento"}) {
+        QCOMPARE(count(QStringLiteral("select count(*) from %1 where id_pedido=%2").arg(QLatin1String(tabela)).arg(cancelar)), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from %1 where id_pedido=%2").arg(QLatin1String(tabela)).arg(outro)), 1);
+    }
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(outro)).toInt(), int(Status::Pronto));
+}
+
+void TestVendaEntrega::cancelRefusals()
+{
+    QVERIFY(m_db.clear({QStringLiteral("sat_venda")}));
+    Pedido p;
+    const int primeiro = addOrder(p);
+    const int segundo = addOrder(p);
+    QVERIFY(addPayment(primeiro, QStringLiteral("35"), QStringLiteral("35"), Pagto::Dinheiro));
+    user_tipo = Role::Admin;
+    MessageRecorder messages;
+    Venda v(nullptr);
+    busca(v);
+    messages.clear();
+    const auto intacto = [&]() {
+        return count(QStringLiteral("select count(*) from formapagto where id_pedido=%1").arg(primeiro)) == 1
+            && count(QStringLiteral("select count(*) from pedido where status=32")) == 0;
+    };
+
+    // Nothing or two orders selected.
+    seleciona(v, {});
+    QVERIFY(!v.CancelarPedido());
+    seleciona(v, {qMakePair(primeiro, 0), qMakePair(segundo, 0)});
+    QVERIFY(!v.CancelarPedido());
+    QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Selecione um pedido, e somente um, para cancelar!"),
+                                            QStringLiteral("Selecione um pedido, e somente um, para cancelar!")}));
+    QVERIFY(intacto());
+
+    // A cashier without a supervisor's password.
+    messages.clear();
+    user_tipo = Role::Caixa;
+    seleciona(v, {qMakePair(primeiro, 0)});
+    TestHelpers::answerPassWord(QString(), QString());
+    QVERIFY(!v.CancelarPedido());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Senha Incorreta")});
+    QVERIFY(intacto());
+
+    // A fiscal coupon that stands: left to the order dialog.
+    messages.clear();
+    user_tipo = Role::Admin;
+    QVERIFY(TestHelpers::run(QStringLiteral("insert into sat_venda (pedido, status) values (%1, 1)").arg(primeiro)));
+    QVERIFY(!v.CancelarPedido());
+    QVERIFY(messages.sawText(QStringLiteral("tem cupom fiscal")));
+    QVERIFY(intacto());
+    QVERIFY(m_db.clear({QStringLiteral("sat_venda")}));
+
+    // The status cannot be written: the payments come back too.
+    messages.clear();
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("pedido"), TestHelpers::RefuseWrites::Update);
+        QVERIFY(recusa.ok());
+        QVERIFY(!v.CancelarPedido());
+    }
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Cancelar")});
+    QVERIFY(intacto());
+
+    // Once the status can be written, the same order is cancelled.
+    messages.clear();
+    QVERIFY(v.CancelarPedido());
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(primeiro)).toInt(),
+             int(Status::Cancelado));
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1").arg(primeiro)), 0);
+}
 
 void TestVendaEntrega::ticketsOfTheSelectedOrders()
 {

@@ -146,6 +146,7 @@ private slots:
     void moveFailureRollsBack();
 
     void waiterStartsAtTheTablePicker();
+    void waiterNextRoundGoesToTheSameTable();
 
 private:
     int openTable(int num, int pessoas, const QList<Linha> &linhas, double total = -1);
@@ -774,6 +775,56 @@ void TestVendaMesas::waiterStartsAtTheTablePicker()
     QVERIFY(abriu);
     QCOMPARE(v.modoAtendimento(), 2);
     QCOMPARE(child<QLabel>(&v, "label_nomecliente_3")->text(), QStringLiteral("Mesa 5"));
+}
+
+// After each round the picker opens again on the table just served: the
+// waiter confirms it and the next round joins the same order, with no
+// "Favor escolher uma mesa!" in between.
+void TestVendaMesas::waiterNextRoundGoesToTheSameTable()
+{
+    openTable(5, 2, {{Refri, 1, 6, 100, QString()}});
+    user_tipo = Role::Garcom;
+    user_logado = QStringLiteral("garcom");
+    MessageRecorder messages;
+    whenModal<Mesa>([](Mesa *m) {
+        auto *mesas = child<QComboBox>(m, "comboBox_mesa");
+        const int item = mesas->findData(5);
+        mesas->setCurrentIndex(item);
+        QMetaObject::invokeMethod(m, "on_comboBox_mesa_activated", Q_ARG(int, item));
+        child<QPushButton>(m, "pushButton_ok")->click();
+    });
+    Venda v(nullptr);
+    QCOMPARE(child<QLabel>(&v, "label_nomecliente_3")->text(), QStringLiteral("Mesa 5"));
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        QVERIFY(run(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs,"
+                                   " hora, preco, hostname, vendafrac, chave_item) values (%1, 0, 0, %2, 1, '', %3,"
+                                   " 6, '%4', 1, %5)")
+                        .arg(kCaixa)
+                        .arg(Refri)
+                        .arg(kNow.toSecsSinceEpoch() + rodada)
+                        .arg(kHost)
+                        .arg(rodada + 1)));
+        QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
+        v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
+        int inicio = -1;
+        bool abriu = false;
+        whenModal<Mesa>([&inicio, &abriu](Mesa *m) {
+            abriu = true;
+            inicio = child<QComboBox>(m, "comboBox_mesa")->currentData().toInt();
+            child<QPushButton>(m, "pushButton_ok")->click();
+        });
+        invoke(v, "on_pushButton_finalizarcompra_2_clicked");
+        QVERIFY2(abriu, qPrintable(QStringLiteral("rodada %1").arg(rodada)));
+        QCOMPARE(inicio, 5);
+        QCOMPARE(v.modoAtendimento(), 2);
+        QCOMPARE(child<QLabel>(&v, "label_nomecliente_3")->text(), QStringLiteral("Mesa 5"));
+    }
+    QVERIFY(!messages.sawText(QStringLiteral("Favor escolher uma mesa!")));
+    // A waiter keeps no register: no register notice on the way.
+    QVERIFY(!messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedidoDe(5))), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from cart")), 0);
 }
 
 QTEST_MAIN(TestVendaMesas)

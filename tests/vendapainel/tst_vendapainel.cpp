@@ -126,6 +126,7 @@ private slots:
 
     void dayBookTotalsAndAverages();
     void dayBookLeavesCancelledOrdersOut();
+    void dayBookTotalsCoverEveryOrderOfThePeriod();
     void dayBookFilters();
     void dayBookOfAnEmptyDay();
     void garmentShopOkListsUpToTheDay();
@@ -152,6 +153,8 @@ private slots:
     void onlineServiceTest();
     void menuButtonWaitsForTheShop();
     void userSwitchGatesThePrinterChoices();
+    void userSwitchKeepsOutWhoMayNotSell_data();
+    void userSwitchKeepsOutWhoMayNotSell();
     void builtButtonsAreEnabled();
 
 private:
@@ -298,6 +301,63 @@ void TestVendaPainel::dayBookLeavesCancelledOrdersOut()
     QCOMPARE(view->model()->index(0, 0).data().toInt(), cancelado);
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$30.00"));
     QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$30.00"));
+}
+
+// 600 orders in the day: the list shows the newest 500, the totals and the
+// average tickets are those of all 600 (the cancelled ones left out).
+void TestVendaPainel::dayBookTotalsCoverEveryOrderOfThePeriod()
+{
+    QVERIFY(run(QStringLiteral("insert into mesa (id_mesa, num_mesa, num_pessoas, abertura_mesa, fechamento_mesa)"
+                               " values (91, 5, 4, 1, 1)")));
+    const qint64 base = kNow.addSecs(-5 * 3600).toSecsSinceEpoch();
+    QStringList linhas;
+    qint64 valor = 0, entrega = 0, desconto = 0, servico = 0, fone = 0, mesa = 0;
+    int pedidosFone = 0, pessoasMesa = 0;
+    for (int i = 0; i < 600; ++i) {
+        // Cents that add up to a different figure from the first 500 or
+        // the last 100 alone.
+        const qint64 t = 1000 + 37 * i, e = (i % 3) * 150, d = (i % 7) * 25, sv = (i % 5 == 0) ? 110 : 0;
+        const bool cancelado = i % 50 == 0;
+        const bool naMesa = i % 100 == 1;
+        linhas << QStringLiteral("(%1.%2, %3.%4, %5.%6, %7.%8, 0, %9, 1, 0, 0, %10, 'caixa', 'caixa', %11)")
+                      .arg(t / 100).arg(t % 100, 2, 10, QLatin1Char('0'))
+                      .arg(e / 100).arg(e % 100, 2, 10, QLatin1Char('0'))
+                      .arg(d / 100).arg(d % 100, 2, 10, QLatin1Char('0'))
+                      .arg(sv / 100).arg(sv % 100, 2, 10, QLatin1Char('0'))
+                      .arg(cancelado ? int(Status::Cancelado) : int(Status::Finalizado))
+                      .arg(naMesa ? 91 : 0)
+                      .arg(base + i);
+        if (cancelado)
+            continue;
+        valor += t;
+        entrega += e;
+        desconto += d;
+        servico += sv;
+        if (naMesa) {
+            mesa += t;
+            pessoasMesa += 4;
+        } else {
+            fone += t;
+            ++pedidosFone;
+        }
+    }
+    QVERIFY(run(QStringLiteral("insert into pedido (total, entrega, desconto, servico, voucher, status, pagamento,"
+                               " id_cliente, id_endereco, id_mesa, user_caixa, user_entrada, horario) values ")
+                + linhas.join(QLatin1Char(','))));
+    const auto reais = [](qint64 centavos) { return QStringLiteral("R$") + Money::fromCents(centavos).toPlain(); };
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.on_pushButton_atualfinalizados_clicked();
+    QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 500);
+    QCOMPARE(label(v, "label_finaltotalvalor"), reais(valor));
+    QCOMPARE(label(v, "label_total"), reais(valor));
+    QCOMPARE(label(v, "label_finaltotalentrega"), reais(entrega));
+    QCOMPARE(label(v, "label_finaltotaldesconto"), reais(desconto));
+    QCOMPARE(label(v, "label_finaltaxaservico"), reais(servico));
+    QCOMPARE(label(v, "label_finaltotalpedidos"), reais(valor + entrega - desconto));
+    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$") + Money::fromCents(fone).dividedBy(pedidosFone).toPlain());
+    QCOMPARE(label(v, "label_ticketMedioMesa"), QStringLiteral("R$") + Money::fromCents(mesa).dividedBy(pessoasMesa).toPlain());
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestVendaPainel::dayBookFilters()
@@ -780,6 +840,46 @@ void TestVendaPainel::userSwitchGatesThePrinterChoices()
     QVERIFY(child<QComboBox>(&v, "comboBox_impressoras_2")->isEnabled());
     QCOMPARE(label(v, "label_userid"), QStringLiteral("ger"));
     QCOMPARE(label(v, "label_funcao"), QStringLiteral("GERENTE"));
+}
+
+void TestVendaPainel::userSwitchKeepsOutWhoMayNotSell_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("kitchen") << int(Role::Cozinha) << false;
+    QTest::newRow("courier") << int(Role::Entregador) << false;
+    QTest::newRow("waiter") << int(Role::Garcom) << true;
+    QTest::newRow("operator") << int(Role::Operador) << true;
+}
+
+void TestVendaPainel::userSwitchKeepsOutWhoMayNotSell()
+{
+    QFETCH(int, tipo);
+    QFETCH(bool, aceito);
+    MessageRecorder messages;
+    const int antes = user_id;
+    const QString loginAntes = user_logado;
+    const int tipoAntes = user_tipo;
+    Venda v(nullptr);
+    whenModal<SenhaUsuario>([tipo](SenhaUsuario *s) {
+        user_id = 77;
+        user_tipo = tipo;
+        user_logado = QStringLiteral("outro");
+        s->close();
+    });
+    child<QPushButton>(&v, "pushButton_trocarusuario")->click();
+    if (aceito) {
+        QCOMPARE(user_id, 77);
+        QCOMPARE(label(v, "label_userid"), QStringLiteral("outro"));
+        QVERIFY(messages.texts().isEmpty());
+    } else {
+        QCOMPARE(user_id, antes);
+        QCOMPARE(user_tipo, tipoAntes);
+        QCOMPARE(label(v, "label_userid"), loginAntes);
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("O usuário outro não tem acesso à tela de vendas!\nO usuário %1 continua nela.")
+                                 .arg(loginAntes)});
+    }
 }
 
 void TestVendaPainel::builtButtonsAreEnabled()
