@@ -19,6 +19,7 @@
 class Login;
 class QComboBox;
 class QJsonDocument;
+class QSqlDatabase;
 class QSqlQuery;
 
 class QueryUtility
@@ -238,6 +239,10 @@ public:
 
     // ===== online-ordering service records (queryutility_moxaro.cpp) ======
     static void LerMoxaro(QSqlQueryModel *model);
+    // The service's own database is not reached from the shop (its web API
+    // is): the handle is left closed and the service error flag starts clean.
+    static void OpenMoxaro(const QString &host, const QString &database, const QString &port, const QString &user,
+                           const QString &password, QSqlDatabase *handle);
     // How many service orders with this id are stored (any age); -1 when the
     // statement failed, which the import must not take as "stored".
     static int CheckPedidoMoxaro(int idpedido);

@@ -1,5 +1,7 @@
 #include "app/queryutility.h"
 
+#include "app/globals.h"
+
 #include <QSqlQuery>
 
 void QueryUtility::LerMoxaro(QSqlQueryModel *model)
@@ -25,4 +27,10 @@ int QueryUtility::CheckPedidoMoxaro(int idpedido)
     if (!query.exec() || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+void QueryUtility::OpenMoxaro(const QString &, const QString &, const QString &, const QString &, const QString &,
+                              QSqlDatabase *)
+{
+    MX_error = 0;
 }

@@ -2,6 +2,8 @@
 #include "ui_importarpreco.h"
 
 #include "app/filechooser.h"
+#include "app/globals.h"
+#include "app/queryutility.h"
 #include "app/messagebox.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
@@ -142,4 +144,11 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
 void ImportarPreco::on_pushButton_cancelar_clicked()
 {
     close();
+}
+
+void ImportarPreco::SetMoxaro(int idpizzaria)
+{
+    QueryUtility::OpenMoxaro(database_servername, database_name, database_port, database_username, database_password,
+                             &MoxaroDB);
+    moxaro_idpizzaria = idpizzaria;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QVariantList>
 
 class Login;
@@ -22,7 +23,10 @@ public:
     ~ImportarPreco() override;
 
     void SetValues(Login *conn, QSqlQueryModel *precos);
-    void SetMoxaro(int idpizzaria) { moxaro_idpizzaria = idpizzaria; }
+    // Keeps the shop id at the online-ordering service and prepares the
+    // handle of its database (left closed: the service is reached through
+    // its web API).
+    void SetMoxaro(int idpizzaria);
     // The rows actually changed (0 when nothing was written).
     int NumAlteracoes() const { return flag; }
 
@@ -42,5 +46,6 @@ private:
     QStandardItemModel *import = nullptr;
     QString fileName;
     int flag = 0;
+    QSqlDatabase MoxaroDB;
     int moxaro_idpizzaria = 0;
 };

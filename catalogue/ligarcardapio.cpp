@@ -98,9 +98,13 @@ void LigarCardapio::SetValues(Login *conexao)
 
 void LigarCardapio::SetMoxaro(int idPizzaria)
 {
-    // The service is reached only through its authenticated web API.
-    if (idPizzaria != 0)
-        moxaro_idpizzaria = idPizzaria;
+    // The service is reached only through its authenticated web API; the
+    // handle of its own database stays closed.
+    if (idPizzaria == 0)
+        return;
+    moxaro_idpizzaria = idPizzaria;
+    QueryUtility::OpenMoxaro(database_servername, database_name, database_port, database_username, database_password,
+                             &moxaro_db);
 }
 
 void LigarCardapio::lerListas()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QModelIndex>
 #include <QString>
 #include <QTimer>
@@ -68,6 +69,7 @@ private:
     QString filtrar;
     QTimer spooler;
     int id_menu = 0;
+    QSqlDatabase moxaro_db;
     int moxaro_idpizzaria = 0;
     bool waitApi = false;
 };

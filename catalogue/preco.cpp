@@ -3,6 +3,7 @@
 
 #include "app/advancedfilter.h"
 #include "app/filechooser.h"
+#include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
@@ -658,4 +659,11 @@ void Preco::on_pushButton_importarpreco_clicked()
         AtualizarPrecos();
     Utility::information(this, QStringLiteral("Atualizar Preços"),
                          QStringLiteral("%1 itens foram atualizados").arg(dialog.NumAlteracoes()));
+}
+
+void Preco::SetMoxaro(int idpizzaria)
+{
+    QueryUtility::OpenMoxaro(database_servername, database_name, database_port, database_username, database_password,
+                             &MoxaroDB);
+    moxaro_idpizzaria = idpizzaria;
 }

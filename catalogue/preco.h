@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QTimer>
 
 class Login;
@@ -29,7 +30,10 @@ public:
     ~Preco() override;
 
     void SetValues(Login *conn);
-    void SetMoxaro(int idpizzaria) { moxaro_idpizzaria = idpizzaria; }
+    // Keeps the shop id at the online-ordering service and prepares the
+    // handle of its database (left closed: the service is reached through
+    // its web API).
+    void SetMoxaro(int idpizzaria);
 
     // What the export buttons write, for a folder chosen elsewhere.
     bool exportarPrecoCsv(const QString &pasta);
@@ -90,5 +94,6 @@ private:
     QString filtrartipo;
     QString sku;
     QTimer spooler;
+    QSqlDatabase MoxaroDB;
     int moxaro_idpizzaria = 0;
 };

@@ -99,6 +99,48 @@ void markFailed(int idService)
     errorMXPedido = idService;
     qDebug() << "inserirMoxaroOrderApiV2: pedido nao importado" << idService;
 }
+
+// One order of a batch: its header, its customer and its lines.
+struct WebElement {
+    QJsonObject pedido;
+    QJsonObject usuario;
+    QJsonArray itens;
+};
+
+enum class AddressForm { V2, Flat };
+
+// The thirteen fields of the newer form, and the customer's note as a
+// fourteenth when there is one.
+QString addressV2(const QJsonObject &pedido, const QJsonObject &usuario)
+{
+    QString endereco = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:::::%9")
+                           .arg(campo(usuario, QStringLiteral("nome_user")), campo(usuario, QStringLiteral("fone")),
+                                campo(usuario, QStringLiteral("rua")), campo(usuario, QStringLiteral("numero")),
+                                campo(usuario, QStringLiteral("bairro")), campo(usuario, QStringLiteral("complemento")),
+                                campo(usuario, QStringLiteral("referencia")), campo(usuario, QStringLiteral("cidade")),
+                                campo(usuario, QStringLiteral("cep")));
+    const QString nota = campo(pedido, QStringLiteral("info_final"));
+    if (!nota.isEmpty())
+        endereco = QStringLiteral("%1:%2").arg(endereco, nota);
+    return endereco;
+}
+
+// The address text of the older form ("%1:...:%8:::"): the apartment number goes before the
+// reference, and "0" means no apartment and no complement.
+QString flatAddress(const QJsonObject &row)
+{
+    QString complemento = campo(row, QStringLiteral("complemento"));
+    if (complemento.trimmed() == QLatin1String("0"))
+        complemento.clear();
+    const QString apto = campo(row, QStringLiteral("apto_num"));
+    QString referencia = campo(row, QStringLiteral("referencia"));
+    if (apto.trimmed() != QLatin1String("0") && !apto.trimmed().isEmpty())
+        referencia = apto + QLatin1Char(' ') + referencia;
+    return QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:::")
+        .arg(campo(row, QStringLiteral("nome_user")), campo(row, QStringLiteral("fone")), campo(row, QStringLiteral("rua")),
+             campo(row, QStringLiteral("numero")), campo(row, QStringLiteral("bairro")), complemento, referencia,
+             campo(row, QStringLiteral("cidade")));
+}
 } // namespace
 
 QJsonDocument Utility::checkOpenOrder(int idMoxaro)
@@ -139,9 +181,12 @@ float Utility::checaPrecoHH(float preco, float promohh, qint64 start, qint64 end
     return promohh;
 }
 
-int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
+namespace {
+// Stores a batch of web orders, element by element, as the service sent them.
+// Both insert forms come here: they differ only in how an element is laid out
+// and in the address text they build.
+int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm form)
 {
-    const QJsonArray list = doc ? doc->array() : QJsonArray();
     if (list.isEmpty())
         return 1;
 
@@ -183,11 +228,10 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
         }
     };
 
-    for (const QJsonValue &element : list) {
-        const QJsonObject obj = element.toObject();
-        const QJsonObject pedido = obj.value(QStringLiteral("pedido")).toObject();
-        const QJsonObject usuario = obj.value(QStringLiteral("usuario")).toObject();
-        const QJsonArray itens = obj.value(QStringLiteral("itens")).toArray();
+    for (const WebElement &element : list) {
+        const QJsonObject &pedido = element.pedido;
+        const QJsonObject &usuario = element.usuario;
+        const QJsonArray &itens = element.itens;
         // The customer record holds names and addresses: traced by size only.
         qDebug() << "0" << usuario.size() << "3" << itens.size() << "dadosUserDoc";
 
@@ -239,15 +283,7 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
         const float desconto = number(pedido, QStringLiteral("desconto"));
         const float taxa = number(pedido, QStringLiteral("taxa_entrega"));
         const float troco = text(pedido, QStringLiteral("troco_txt")).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat();
-        QString endereco = QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:::::%9")
-                               .arg(campo(usuario, QStringLiteral("nome_user")), campo(usuario, QStringLiteral("fone")),
-                                    campo(usuario, QStringLiteral("rua")), campo(usuario, QStringLiteral("numero")),
-                                    campo(usuario, QStringLiteral("bairro")), campo(usuario, QStringLiteral("complemento")),
-                                    campo(usuario, QStringLiteral("referencia")), campo(usuario, QStringLiteral("cidade")),
-                                    campo(usuario, QStringLiteral("cep")));
-        const QString nota = campo(pedido, QStringLiteral("info_final"));
-        if (!nota.isEmpty())
-            endereco = QStringLiteral("%1:%2").arg(endereco, nota);
+        const QString endereco = form == AddressForm::Flat ? flatAddress(usuario) : addressV2(pedido, usuario);
 
         const int idPedido = QueryUtility::InsertPedido(
             QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto, taxa, valor,
@@ -276,3 +312,72 @@ int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
     return QueryUtility::InsertDetalhe(lines.pedido, lines.cardapio, lines.hora, lines.qtde, lines.obs, lines.preco,
                                        lines.fracao, lines.comanda, lines.usuario);
 }
+} // namespace
+
+int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
+{
+    QVector<WebElement> list;
+    const QJsonArray array = doc ? doc->array() : QJsonArray();
+    for (const QJsonValue &element : array) {
+        const QJsonObject obj = element.toObject();
+        list.append({obj.value(QStringLiteral("pedido")).toObject(), obj.value(QStringLiteral("usuario")).toObject(),
+                     obj.value(QStringLiteral("itens")).toArray()});
+    }
+    return storeWebOrders(conn, list, AddressForm::V2);
+}
+
+int Utility::inserirMoxaroOrderApi(Login *conn, int, QJsonDocument *doc)
+{
+    // The flat form: one element per line, each carrying its order's fields.
+    // Consecutive lines of one order become one element, as the newer form
+    // sends them; an order sent again further down is checked again.
+    QVector<WebElement> list;
+    const QJsonArray array = doc ? doc->array() : QJsonArray();
+    QString current;
+    for (const QJsonValue &value : array) {
+        const QJsonObject row = value.toObject();
+        const QString id = text(row, QStringLiteral("id_pedido")).trimmed();
+        if (list.isEmpty() || id != current) {
+            current = id;
+            WebElement e;
+            e.pedido.insert(QStringLiteral("id"), id);
+            for (const char *key : {"data", "data_limite", "valor", "desconto", "taxa_entrega", "troco_txt", "modo_pag",
+                                    "codcartao", "info_final"})
+                e.pedido.insert(QLatin1String(key), row.value(QLatin1String(key)));
+            for (const char *key : {"nome_user", "fone", "rua", "numero", "bairro", "complemento", "referencia",
+                                    "apto_num", "cidade", "cpf"})
+                e.usuario.insert(QLatin1String(key), row.value(QLatin1String(key)));
+            list.append(e);
+        }
+        QJsonObject item;
+        for (const char *key : {"id", "time", "tipo", "qty", "info", "preco"})
+            item.insert(QLatin1String(key), row.value(QLatin1String(key)));
+        list.last().itens.append(item);
+    }
+    return storeWebOrders(conn, list, AddressForm::Flat);
+}
+
+QJsonDocument Utility::lerAPIMX_NewOrder(int idMoxaro)
+{
+    return apiNetworkGet(QStringLiteral("/api/orders/openorders/") + QString::number(idMoxaro));
+}
+
+QJsonDocument Utility::lerAPIMX_NewOrderV2(int idMoxaro)
+{
+    return apiNetworkGet(QStringLiteral("/api/orders/openordersV2/") + QString::number(idMoxaro));
+}
+
+QString Utility::LerMXApi_Cliente(int idPedido, int numero, QString *cpf)
+{
+    const QJsonDocument doc = apiNetworkGet(QStringLiteral("/api/orders/userorder/%1/%2").arg(idPedido).arg(numero));
+    const QJsonArray rows = doc.array();
+    // The reply names a customer: traced by size only.
+    qDebug() << "LerMXApi_Cliente " << rows.size();
+    if (rows.isEmpty())
+        return QString();
+    const QJsonObject last = rows.last().toObject();
+    if (cpf)
+        *cpf = text(last, QStringLiteral("cpf"));
+    return flatAddress(last);
+}
+

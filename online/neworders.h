@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QJsonDocument>
+#include <QString>
 
 class Login;
 
@@ -19,6 +20,18 @@ QJsonDocument lerAPIMX_NewOrderV3(int idMoxaro);
 // transaction: 1 commits the batch, 0 must roll it back. The shop id is not
 // used.
 int inserirMoxaroOrderApiV2(Login *conn, int idMoxaro, QJsonDocument *doc);
+// The older forms of the fetch: GET "/api/orders/openorders/<id>" and
+// "/api/orders/openordersV2/<id>", empty on failure.
+QJsonDocument lerAPIMX_NewOrder(int idMoxaro);
+QJsonDocument lerAPIMX_NewOrderV2(int idMoxaro);
+// The older insert, for the flat form in which every element is one line
+// carrying its order's fields; its address text ends after the city. Same rules,
+// result and transaction as inserirMoxaroOrderApiV2.
+int inserirMoxaroOrderApi(Login *conn, int idMoxaro, QJsonDocument *doc);
+// The customer of a web order: GET "/api/orders/userorder/<id>/<numero>";
+// the older form's address text of the reply's last element, whose "cpf" goes to
+// *cpf. Empty when the request failed or found nothing.
+QString LerMXApi_Cliente(int idPedido, int numero, QString *cpf);
 // The price of a web-order item now: the happy-hour price inside its window
 // (dates and clock times both inclusive) on a day of its weekday mask, else
 // the normal price.

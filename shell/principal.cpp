@@ -817,6 +817,7 @@ void Principal::spoolerTimeout()
         // that send reports receive it as the shop's bot.
         if (!TokenTelegram.isEmpty() && !telegrambot) {
             telegrambot = new Telegram::Bot(TokenTelegram, true, 500, 4, this);
+            connect(telegrambot, &Telegram::Bot::message, this, &Principal::TelegramReceiveMessage);
             if (!bot)
                 bot = telegrambot;
         }

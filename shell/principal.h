@@ -4,6 +4,7 @@
 // screens from its role-gated buttons.
 #pragma once
 
+#include "platform/telegram/telegrammessage.h"
 #include "shell/login.h"
 
 #include <QDate>
@@ -99,6 +100,9 @@ public slots:
     void LerPedidoOnline();
     // The outgoing-message tick: publishes the oldest queued message.
     void txMessage();
+    // A message to the shop's bot: "/cadastro" keeps the sender's chat id
+    // for the user screen, which offers it to the account being edited.
+    void TelegramReceiveMessage(Telegram::Message message);
 
 private slots:
     void on_pushButton_cupons_clicked();

@@ -104,6 +104,13 @@ void RelacionarItensConsumo::lerReceita()
     AtualizarTabelaIngredientes(sortIngredientes, ui->tableView_ingredientes_2);
 }
 
+void RelacionarItensConsumo::AtualizarTelaItens()
+{
+    lerListaIngredientes();
+    ui->tableView_ingredientes->resizeColumnsToContents();
+    lerReceita();
+}
+
 std::optional<Money> RelacionarItensConsumo::custoPorcao(double quant, Money precoEmbalagem, double embalagem)
 {
     if (embalagem == 0)

@@ -52,6 +52,9 @@ public:
 public slots:
     void SearchItem();
     void SearchIngrediente();
+    // Reads the ingredient list and the chosen entry's recipe again and
+    // rebuilds the recipe table (after another screen changed them).
+    void AtualizarTelaItens();
 
 private slots:
     void on_tableView_produtos_clicked(const QModelIndex &index);

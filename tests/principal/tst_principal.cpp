@@ -53,6 +53,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -64,6 +65,7 @@
 #include <QTcpServer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QJsonArray>
 #include <QtTest>
 #include <functional>
 
@@ -237,6 +239,7 @@ private slots:
     void alarmTest();
     void serviceTest_data();
     void serviceTest();
+    void telegramCadastroIsKeptAndAnswered();
     void lowStockReport_data();
     void lowStockReport();
     void lowStockReportFromStockListSettings();
@@ -1203,6 +1206,48 @@ void TestPrincipal::lowStockReport_data()
     QTest::addColumn<bool>("enviado");
     QTest::newRow("switched on") << "1" << true;
     QTest::newRow("switched off") << "0" << false;
+}
+
+void TestPrincipal::telegramCadastroIsKeptAndAnswered()
+{
+    const QString token = QStringLiteral("123456:AAbb-cc_DD");
+    const QString updates = QStringLiteral("/bot") + token + QStringLiteral("/getUpdates");
+    const QString send = QStringLiteral("/bot") + token + QStringLiteral("/sendMessage");
+    FakeHttpServer server;
+    QVERIFY(server.listen());
+    InstallSettings::setValue(QStringLiteral("telegram/baseUrl"), server.baseUrl());
+    auto update = [](qint64 id, const QString &text) {
+        QJsonObject from{{"id", double(id)}, {"is_bot", false}, {"first_name", "Bia"}};
+        QJsonObject chat{{"id", double(id)}, {"type", "private"}};
+        QJsonObject message{{"message_id", 1}, {"from", from}, {"chat", chat}, {"date", 1766100000}, {"text", text}};
+        QJsonObject root{{"ok", true},
+                         {"result", QJsonArray{QJsonObject{{"update_id", int(id % 1000)}, {"message", message}}}}};
+        FakeHttpServer::Reply r;
+        r.body = QJsonDocument(root).toJson(QJsonDocument::Compact);
+        return r;
+    };
+    FakeHttpServer::Reply none;
+    none.body = R"({"ok":true,"result":[]})";
+    FakeHttpServer::Reply sent;
+    sent.body = R"({"ok":true,"result":{}})";
+    server.setReply(send, sent);
+    // Another text first: neither kept nor answered.
+    server.setReplies(updates, {update(7000000000001LL, QStringLiteral("oi")),
+                                update(7000000000002LL, QStringLiteral("/cadastro")), none});
+    TelegramCadastroID.clear();
+
+    setUser(2, Role::Admin);
+    Principal p;
+    TokenTelegram = token;
+    flagentrada = true;
+    p.spoolerTimeout();
+    TokenTelegram.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(TelegramCadastroID, QStringLiteral("7000000000002"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(send).size(), 1, 5000);
+    const QJsonObject body = QJsonDocument::fromJson(server.requestsTo(send).at(0).body).object();
+    QCOMPARE(body.value("chat_id").toString(), QStringLiteral("7000000000002"));
+    QCOMPARE(body.value("text").toString(), QStringLiteral("Olá Bia, recebemos sua mensagem e seu ID foi armazenado!"));
+    TelegramCadastroID.clear();
 }
 
 void TestPrincipal::lowStockReport()

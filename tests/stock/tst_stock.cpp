@@ -127,6 +127,7 @@ private slots:
 
     void recipeCostAndMargin();
     void recipeCostWithoutPackageQuantity();
+    void recipeScreenRefreshesWhatOthersChanged();
     void recipeLinksOnce();
     void recipeSharedAmount();
     void recipeDuplicateNeedsIngredient();
@@ -1041,6 +1042,31 @@ void TestStock::recipeCostWithoutPackageQuantity()
     emit produtos->clicked(cell(produtos, 2, "PIZZA CALABRESA"));
     QCOMPARE(child<QLCDNumber>(&dialog, "lcdNumber_custo")->value(), 0.0);
     QCOMPARE(child<QLCDNumber>(&dialog, "lcdNumber_lucro")->value(), 0.0);
+}
+
+void TestStock::recipeScreenRefreshesWhatOthersChanged()
+{
+    QVERIFY(m_db.exec("insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 4, 2000);\n"
+                      "insert into quant_ingrediente (id_quantingr, id_consumivel, quant) values (1, 1, 150);\n"
+                      "insert into relacaoconsumiveis (id_preco, id_quantingr) values (6, 1)"));
+    RelacionarItensConsumo dialog;
+    dialog.SetValues(nullptr);
+    auto *produtos = child<QTableView>(&dialog, "tableView_produtos");
+    auto *linhas = child<QTableView>(&dialog, "tableView_ingredientes");
+    auto *receita = child<QTableView>(&dialog, "tableView_ingredientes_2");
+    emit produtos->clicked(cell(produtos, 2, "PIZZA CALABRESA"));
+    QCOMPARE(linhas->model()->rowCount(), 1);
+    QCOMPARE(receita->model()->rowCount(), 1);
+
+    // Another workstation adds an ingredient and a recipe line meanwhile.
+    QVERIFY(m_db.exec("insert into consumivel (id_consumivel, id_precoitem, embalagem) values (2, 5, 1000);\n"
+                      "insert into quant_ingrediente (id_quantingr, id_consumivel, quant) values (2, 2, 200);\n"
+                      "insert into relacaoconsumiveis (id_preco, id_quantingr) values (6, 2)"));
+    QCOMPARE(linhas->model()->rowCount(), 1);
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "AtualizarTelaItens"));
+    QCOMPARE(linhas->model()->rowCount(), 2);
+    QCOMPARE(receita->model()->rowCount(), 2);
+    QCOMPARE(cell(receita, 0, "FARINHA", 1).data().toString(), QStringLiteral("200"));
 }
 
 void TestStock::recipeLinksOnce()

@@ -4,6 +4,7 @@
 // texts, the web-order address text, and the formatters and table helpers.
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/transaction.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
@@ -77,6 +78,9 @@ private slots:
 
     // web-order address text
     void colonsInsideValuesKeepTheFields();
+    void olderFlatFormStoresEachOrderOnce();
+    void olderFlatFormWithAnUnknownCode();
+    void olderFetchesAndCustomerLookUp();
 
     // batch stock consumption
     void batchConsumesEachLineOnce();
@@ -408,6 +412,99 @@ void TestWebShop::passwordSettingIsKeptScrambled()
     QCOMPARE(ServiceApi::authPassword(), QStringLiteral("Nova Senha1"));
     ServiceApi::setAuthPassword(QString());
     QCOMPARE(ServiceApi::authPassword(), QStringLiteral("VentanaBravo8142"));
+}
+
+// ---- the older forms of the web-order fetch ---------------------------------------------
+
+namespace {
+// One line of the flat form, carrying its order's fields.
+QJsonObject flatLine(int order, const QString &code, int time, int tipo, const QString &apto = QStringLiteral("0"),
+                     const QString &complemento = QStringLiteral("0"))
+{
+    return QJsonObject{{"id_pedido", order}, {"data", 1700000000}, {"data_limite", 1700003600}, {"valor", "60.00"},
+                       {"desconto", "5"}, {"taxa_entrega", 7}, {"troco_txt", "100,00"}, {"modo_pag", 3},
+                       {"codcartao", ""}, {"info_final", "sem cebola"}, {"apto_num", apto}, {"referencia", "portão azul"},
+                       {"complemento", complemento}, {"cpf", "12345678909"}, {"cidade", "SP"}, {"bairro", "Centro"},
+                       {"numero", "10"}, {"rua", "Rua A"}, {"fone", "11999"}, {"nome_user", "Ana"},
+                       {"id", code}, {"time", time}, {"tipo", tipo}, {"qty", 1}, {"info", ""}, {"preco", "30"}};
+}
+} // namespace
+
+void TestWebShop::olderFlatFormStoresEachOrderOnce()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
+    // A half-and-half pizza with an add-on, then an order for an apartment
+    // with a complement.
+    QJsonDocument doc(QJsonArray{flatLine(801, "P1", 5, 0), flatLine(801, "P2", 5, 0), flatLine(801, "P1", 5, 1),
+                                 flatLine(802, "P1", 9, 0, "12", "Bloco B")});
+    {
+        Transaction t;
+        QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(scalar("select count(*) from pedido where user_entrada='MOXARO' and status=128").toInt(), 2);
+    QCOMPARE(scalar("select obsfinal from pedido where correlationid='801'").toString(),
+             QStringLiteral("Ana:11999:Rua A:10:Centro::portão azul:SP:::"));
+    QCOMPARE(scalar("select obsfinal from pedido where correlationid='802'").toString(),
+             QStringLiteral("Ana:11999:Rua A:10:Centro:Bloco B:12 portão azul:SP:::"));
+    QCOMPARE(scalar("select cpf from pedido where correlationid='802'").toString(), QStringLiteral("12345678909"));
+    QCOMPARE(scalar("select pagamento from pedido where correlationid='801'").toInt(), 2);
+    QCOMPARE(scalar("select count(*) from pedido_detalhe d join pedido p on p.id_pedido=d.id_pedido"
+                    " where p.correlationid='801' and d.fracao=2").toInt(), 3);
+    QCOMPARE(scalar("select count(*) from pedido_detalhe d join pedido p on p.id_pedido=d.id_pedido"
+                    " where p.correlationid='802' and d.fracao=1").toInt(), 1);
+    // 60 - 5 + 7, with the change as typed with a comma.
+    QCOMPARE(scalar("select count(*) from formapagto where valor=62 and troco=100 and modopagto=2").toInt(), 2);
+
+    // Fetched again (the broker and the periodic check close together).
+    QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 0);
+    QCOMPARE(scalar("select count(*) from pedido").toInt(), 2);
+    QCOMPARE(scalar("select count(*) from pedido_detalhe").toInt(), 4);
+}
+
+void TestWebShop::olderFlatFormWithAnUnknownCode()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
+    ifood_error = 0;
+    errorMXPedido = 0;
+    QJsonDocument doc(QJsonArray{flatLine(811, "P1", 1, 0), flatLine(812, "P1", 2, 0), flatLine(812, "ZZ", 2, 1),
+                                 flatLine(813, "P2", 3, 0)});
+    QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
+    QCOMPARE(scalar("select count(*) from pedido where correlationid in ('811','813')").toInt(), 2);
+    QCOMPARE(scalar("select count(*) from pedido where correlationid='812'").toInt(), 0);
+    QCOMPARE(scalar("select count(*) from pedido_detalhe").toInt(), 2);
+    QCOMPARE(scalar("select count(*) from formapagto").toInt(), 2);
+    QCOMPARE(errorMXPedido, 812);
+    QCOMPARE(ifood_error, 4);
+    ifood_error = 0;
+    errorMXPedido = 0;
+    QJsonDocument empty(QJsonArray{});
+    QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &empty), 1);
+}
+
+void TestWebShop::olderFetchesAndCustomerLookUp()
+{
+    m_server.setDefaultReply(json(R"([{"id_pedido": 1}])"));
+    QCOMPARE(Utility::lerAPIMX_NewOrder(kShop).array().size(), 1);
+    QCOMPARE(Utility::lerAPIMX_NewOrderV2(kShop).array().size(), 1);
+    m_server.setDefaultReply(json(R"([{"nome_user": "Velho", "cpf": "1"},
+        {"nome_user": "Ana", "fone": "11999", "rua": "Rua A", "numero": "10", "bairro": "Centro",
+         "complemento": "0", "referencia": "praça", "apto_num": "31", "cidade": "SP", "cpf": "12345678909"}])"));
+    QString cpf;
+    QCOMPARE(Utility::LerMXApi_Cliente(55, 2, &cpf), QStringLiteral("Ana:11999:Rua A:10:Centro::31 praça:SP:::"));
+    QCOMPARE(cpf, QStringLiteral("12345678909"));
+    QStringList paths;
+    for (const auto &r : m_server.requests())
+        paths << QString::fromLatin1(r.path);
+    QCOMPARE(paths, (QStringList{"/prj/api/orders/openorders/7", "/prj/api/orders/openordersV2/7",
+                                 "/prj/api/orders/userorder/55/2"}));
+
+    // No answer: nothing, and the CPF is left alone.
+    m_server.setDefaultReply(FakeHttpServer::Reply{500, "{}", "application/json", false, false, {}});
+    cpf = QStringLiteral("antes");
+    QCOMPARE(Utility::LerMXApi_Cliente(55, 2, &cpf), QString());
+    QCOMPARE(cpf, QStringLiteral("antes"));
+    QVERIFY(Utility::lerAPIMX_NewOrder(kShop).array().isEmpty());
 }
 
 // ---- web-order address text ---------------------------------------------------------------
