@@ -218,10 +218,12 @@ bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
     query.prepare(QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=:status "
                                  "order by nickname asc, id_pedido asc"));
     query.bindValue(QStringLiteral(":status"), status);
-    const bool ok = query.exec();
+    // A queue that could not be read keeps what it showed.
+    const bool ok = exec(query);
     if (!ok)
         qDebug() << "LerFilaPedidos " << query.lastError().text();
-    fillModel(model, query);
+    else
+        fillModel(model, query);
     return ok;
 }
 

@@ -108,6 +108,13 @@ QString localSocketPath(const QSqlDatabase &db)
     return path.isEmpty() ? QStringLiteral("/run/mysqld/mysqld.sock") : path;
 }
 
+// The driver's own open flag. Qt's MySQL driver closes the library's handle
+// whenever it opens while it counts itself open; cleared first, it opens a
+// new handle and leaves the old one to the results that still use it.
+struct DriverState : QSqlDriver {
+    using QSqlDriver::setOpen;
+};
+
 QElapsedTimer &lastFailedTry()
 {
     static QElapsedTimer t;
@@ -197,11 +204,24 @@ bool reopenShopDb(QSqlDatabase &db)
 {
     qWarning() << "reopenShopDb: a conexão com o banco de dados foi perdida; reabrindo";
     // In place: the driver stays, and with it every query and model the
-    // screens hold on it. What they already read stays in the client's
-    // memory (the driver stores every result), and their next statement runs
-    // on the new link. Removing the connection instead deleted the driver
-    // under them, and the next query a screen cleared crashed the program.
-    db.close();
+    // screens hold on it; their next statement runs on the new link.
+    // Removing the connection instead deleted the driver under them, and the
+    // next query a screen cleared crashed the program. What the screens
+    // already read stays in the client's memory (the driver stores every
+    // result), but the rows of a prepared statement are read through the
+    // library's handle of the link they came from: closing that handle would
+    // leave them pointing at nothing. So the lost link's handle is let go of
+    // rather than closed (a few kilobytes per server restart), and only its
+    // socket is shut.
+    if (db.isOpen() && db.driver()) {
+        const int fd = librarySocket(db);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+        if (fd != kSocketUnknown)
+            static_cast<DriverState *>(db.driver())->setOpen(false);
+        else
+            db.close();
+    }
     if (!db.open()) {
         qWarning() << "reopenShopDb" << db.lastError().text();
         return false;

@@ -19,11 +19,23 @@
 #include "widgets/screenhelpers.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QTableWidget>
+
+namespace {
+// How long the server may take to answer before a sale is begun.
+constexpr int kServidorResponde = 3000;
+
+QString semConexao()
+{
+    return QCoreApplication::translate("Venda", "O banco de dados não respondeu: a venda não foi gravada e o "
+                                                "carrinho foi mantido.\nTente de novo quando a conexão voltar.");
+}
+} // namespace
 
 void Venda::on_pushButton_caixa_clicked(bool checked)
 {
@@ -143,6 +155,12 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
+    // 0. A server that does not answer within seconds fails the sale here,
+    // before any dialog, rather than at the client's long read time-out.
+    if (!checkShopDb(kServidorResponde)) {
+        Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+        return;
+    }
     // 1. The operator's cash register. A cashier whose register is still
     // closed after the dialog would record sales outside any register, so
     // the sale waits; other roles keep no register and go on.
@@ -213,7 +231,7 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     int resultado = GravadorVenda::FalhaGravacao;
     bool cupomSemVenda = false;
     for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao && !cupomSemVenda
-         && (tentativa == 0 || shopDb().isOpen());
+         && (tentativa == 0 || shopLinkState() == ShopLink::Up);
          ++tentativa) {
         cupomVenda.reset();
         resultado = FinalizarVenda(
@@ -243,7 +261,12 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Modo de pagamento"), tr("Selecione modo de pagamento!"));
         break;
     case GravadorVenda::FalhaGravacao:
-        Utility::critical(this, tr("Falha ao gerar pedido"), tr("Falha ao gravar pedido!!!"));
+        // A link lost on the way (a frozen or restarted server) is said as
+        // such: the operator knows that nothing was sold and may sell again.
+        if (shopLinkState() != ShopLink::Up)
+            Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+        else
+            Utility::critical(this, tr("Falha ao gerar pedido"), tr("Falha ao gravar pedido!!!"));
         break;
     case GravadorVenda::ParcelaUnicaComEntrada:
         Utility::critical(this, tr("Erro no parcelamento"), tr("Favor selecionar número de parcelas"));
@@ -254,7 +277,6 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     case GravadorVenda::CarrinhoAlterado:
         // Another window sold or changed this cart, or the connection was
         // opened again under it: show what the cart holds now.
-        ensureShopDb();
         if (!QueryUtility::ReadCart(hostname, modalcart))
             qWarning() << "FinalizarVenda: o carrinho não pôde ser lido de novo";
         showcart(ui->tableWidget_carrinho_2);

@@ -12,8 +12,9 @@ class ConnectionIndicator : public QLabel
 public:
     explicit ConnectionIndicator(QWidget *parent = nullptr);
 
-    // Puts an indicator at the top of screen (in its layout when it has
-    // one) and returns it.
+    // Puts an indicator on screen (first in a box layout, across the
+    // bottom of a grid one, across the top of a form without layout) and
+    // returns it.
     static ConnectionIndicator *attach(QWidget *screen);
 
 private:
