@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectiondeadline.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
@@ -161,10 +162,22 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
         return;
     }
+
     // 1. The operator's cash register. A cashier whose register is still
     // closed after the dialog would record sales outside any register, so
     // the sale waits; other roles keep no register and go on.
-    if (!QueryUtility::checkCaixaAberto(user_id)) {
+    bool caixaAberto = false;
+    {
+        // The server answered a moment ago; a freeze since then still
+        // fails the sale within seconds, not at the long read time-out.
+        ShopStatementDeadline prazo(kServidorResponde, shopDb());
+        caixaAberto = QueryUtility::checkCaixaAberto(user_id);
+    }
+    if (!caixaAberto && shopLinkState() != ShopLink::Up) {
+        Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+        return;
+    }
+    if (!caixaAberto) {
         Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
         on_pushButton_caixa_clicked(true);
         if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)) {
