@@ -21,6 +21,7 @@
 #include "widgets/connectionindicator.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -128,6 +129,19 @@ bool kitchenShows(Cozinha &k, int pedido)
         if (m->index(r, 0).data().toInt() == pedido)
             return true;
     return false;
+}
+
+// With GESTAO_SCREENSHOTS set to a folder, the screen is saved there as it
+// shows itself on a 1366x768 screen.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("GESTAO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    w->resize(1366, 740);
+    w->show();
+    QTest::qWait(200);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 // Another workstation's own connection: what it writes does not depend on
@@ -481,6 +495,7 @@ void TestReconnect::kitchenComesBackAfterARestart()
 
     QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
     QTRY_VERIFY_WITH_TIMEOUT(!indicador->isHidden(), 5000);
+    shot(&k, QStringLiteral("cozinha-sem-conexao"));
     k.SearchData();
     QVERIFY(kitchenShows(k, 901));
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
@@ -548,6 +563,7 @@ void TestReconnect::frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen()
     QVERIFY2(longest <= 1000, qPrintable(QString::number(longest)));
     QVERIFY(!ShopConnectionWatch::reachable());
     QVERIFY(!v.findChild<ConnectionIndicator *>()->isHidden());
+    shot(&v, QStringLiteral("venda-sem-conexao"));
 
     QVERIFY(m_server.resume());
     thaw.dismiss();
