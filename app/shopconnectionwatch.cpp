@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QLocalSocket>
@@ -17,7 +18,8 @@ ShopConnectionWatch *g_watch = nullptr;
 
 ShopConnectionWatch *ShopConnectionWatch::instance()
 {
-    if (!g_watch && QCoreApplication::instance())
+    if (!g_watch && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
         g_watch = new ShopConnectionWatch(QCoreApplication::instance());
     return g_watch;
 }
@@ -35,8 +37,34 @@ ShopConnectionWatch::ShopConnectionWatch(QObject *parent)
 void ShopConnectionWatch::start()
 {
     ShopConnectionWatch *w = instance();
-    if (w && !w->m_timer.isActive() && QThread::currentThread() == w->thread())
+    if (w && !w->m_timer.isActive() && QThread::currentThread() == w->thread()) {
         w->m_timer.start();
+        QCoreApplication::instance()->installEventFilter(w);
+    }
+}
+
+bool ShopConnectionWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+    if (Transaction::active() || m_probe)
+        return false;
+    QSqlDatabase db = shopDb();
+    if (!db.isValid() || db.databaseName().isEmpty())
+        return false;
+    const ShopLink link = shopLinkState(db);
+    if (link == ShopLink::Up || (link == ShopLink::Down && reachable()))
+        return false;
+    // Bounded, and after a failed try left to the timer for a while.
+    ensureShopDb(db);
+    return false;
 }
 
 bool ShopConnectionWatch::reachable()
@@ -46,6 +74,9 @@ bool ShopConnectionWatch::reachable()
 
 void ShopConnectionWatch::setReachable(bool reachable)
 {
+    // The screens' connection is the one of the application's thread.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     ShopConnectionWatch *w = instance();
     if (!w || w->m_reachable == reachable)
         return;

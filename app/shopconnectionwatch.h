@@ -28,6 +28,12 @@ public:
     // One look at the link now (the timer does it every kTickMs).
     void check();
 
+protected:
+    // Before each click or key of the staff: a link the server closed since
+    // the last look is opened again first, so that what the click runs
+    // finds it open, on every screen.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     static constexpr int kTickMs = 1000;
     // The pause between two probes of a server that does not answer grows
     // from the first to the last of these.

@@ -186,6 +186,7 @@ private slots:
     void statementAfterARestartRunsOnce_data();
     void statementAfterARestartRunsOnce();
     void noReopenInsideATransaction();
+    void clickAfterARestartFindsTheLinkOpen();
     void kitchenComesBackAfterARestart();
     void frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen();
 
@@ -472,6 +473,24 @@ void TestReconnect::noReopenInsideATransaction()
     }
     QVERIFY(ensureShopDb());
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+void TestReconnect::clickAfterARestartFindsTheLinkOpen()
+{
+    // Any screen's own statement, run by the staff's click right after the
+    // restart (before the watch's next look), finds the link open.
+    QVERIFY(addCart(1, 30, kT));
+    QPushButton botao(QStringLiteral("Ler"));
+    int lidos = -1;
+    connect(&botao, &QPushButton::clicked, [&] {
+        QSqlQuery q;
+        lidos = q.exec(QStringLiteral("select count(*) from cart")) && q.next() ? q.value(0).toInt() : -2;
+    });
+    botao.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&botao));
+    QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+    QTest::mouseClick(&botao, Qt::LeftButton);
+    QCOMPARE(lidos, 1);
 }
 
 void TestReconnect::kitchenComesBackAfterARestart()
