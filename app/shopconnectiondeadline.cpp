@@ -12,10 +12,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using Clock = std::chrono::steady_clock;
+
 struct ShopStatementDeadline::State {
     std::mutex mutex;
     std::condition_variable wake;
     bool done = false;
+    bool suspended = false;
+    Clock::time_point deadline;
+    Clock::duration left{};
     int fd = -1; // our own descriptor of the link's socket
     std::atomic<bool> expired{false};
 };
@@ -35,13 +40,22 @@ ShopStatementDeadline::ShopStatementDeadline(int milliseconds, const QSqlDatabas
     : m_state(std::make_shared<State>())
 {
     m_state->fd = ownSocket(db);
+    m_state->deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::shared_ptr<State> state = m_state;
-    m_thread = std::thread([state, milliseconds] {
+    m_thread = std::thread([state] {
         std::unique_lock<std::mutex> lock(state->mutex);
-        if (!state->wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return state->done; })) {
-            state->expired = true;
-            if (state->fd >= 0)
-                ::shutdown(state->fd, SHUT_RDWR);
+        while (!state->done) {
+            if (state->suspended) {
+                state->wake.wait(lock);
+                continue;
+            }
+            if (Clock::now() >= state->deadline) {
+                state->expired = true;
+                if (state->fd >= 0)
+                    ::shutdown(state->fd, SHUT_RDWR);
+                return;
+            }
+            state->wake.wait_until(lock, state->deadline);
         }
     });
 }
@@ -55,6 +69,30 @@ void ShopStatementDeadline::follow(const QSqlDatabase &db)
     m_state->fd = fd;
     if (m_state->expired && fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
+}
+
+void ShopStatementDeadline::suspend()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->suspended || m_state->expired)
+            return;
+        m_state->suspended = true;
+        m_state->left = m_state->deadline - Clock::now();
+    }
+    m_state->wake.notify_all();
+}
+
+void ShopStatementDeadline::resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (!m_state->suspended)
+            return;
+        m_state->suspended = false;
+        m_state->deadline = Clock::now() + m_state->left;
+    }
+    m_state->wake.notify_all();
 }
 
 ShopStatementDeadline::~ShopStatementDeadline()

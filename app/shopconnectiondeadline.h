@@ -25,6 +25,11 @@ public:
     // deadline now bounds the new one.
     void follow(const QSqlDatabase &db);
 
+    // Stops the clock while the work waits on something else (a device
+    // with its own bound), and starts it again with the time that was left.
+    void suspend();
+    void resume();
+
     // Whether the time ran out and the link was cut.
     bool expired() const;
 

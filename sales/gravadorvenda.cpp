@@ -438,8 +438,11 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (d.modo == 2 && d.promocaoMesa)
         d.promocaoMesa(m_idPedido);
 
+    // The fiscal device takes its own time (bounded by its own layer).
+    prazo.suspend();
     if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
         return falha(CupomRecusado, QStringLiteral("cupom fiscal recusado"));
+    prazo.resume();
 
     // Tickets: the customer copy on pass 0 and the kitchen copies on every
     // later pass. A table round always reaches the kitchen, also with a

@@ -7,6 +7,7 @@
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectiondeadline.h"
 #include "app/shopconnectionwatch.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta.h"
@@ -187,6 +188,7 @@ private slots:
     void statementAfterARestartRunsOnce();
     void noReopenInsideATransaction();
     void clickAfterARestartFindsTheLinkOpen();
+    void deadlineCutsTheLinkAndStopsWhileSuspended();
     void kitchenComesBackAfterARestart();
     void frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen();
 
@@ -491,6 +493,30 @@ void TestReconnect::clickAfterARestartFindsTheLinkOpen()
     QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
     QTest::mouseClick(&botao, Qt::LeftButton);
     QCOMPARE(lidos, 1);
+}
+
+void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
+{
+    {
+        ShopStatementDeadline prazo(300, shopDb());
+        prazo.suspend();
+        QTest::qWait(600);
+        QVERIFY(!prazo.expired());
+        QCOMPARE(shopLinkState(), ShopLink::Up);
+        prazo.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 2000);
+    }
+    // The link it bounded is cut, and the next unit of work opens it again.
+    QVERIFY(shopLinkState() != ShopLink::Up);
+    QSqlQuery cortada;
+    QVERIFY(!cortada.exec(QStringLiteral("do 1")));
+    QVERIFY(ensureShopDb());
+    {
+        // Done in time: nothing is cut.
+        ShopStatementDeadline prazo(2000, shopDb());
+        QVERIFY(QSqlQuery().exec(QStringLiteral("do 1")));
+    }
+    QCOMPARE(shopLinkState(), ShopLink::Up);
 }
 
 void TestReconnect::kitchenComesBackAfterARestart()
