@@ -1,8 +1,11 @@
 #include "app/queryutility.h"
 
 #include "app/schemaupgrade.h"
+#include "app/shopconnection.h"
+#include "app/transaction.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +29,40 @@ bool isDeletablePair(const QString &table, const QString &column)
         QStringLiteral("entrada.id_entrada"),
     };
     return pairs.contains(table + QLatin1Char('.') + column);
+}
+
+// Client error 2006: the statement was never sent (the link was already
+// gone), so nothing of it ran on the server.
+bool neverSent(const QSqlError &error)
+{
+    return error.nativeErrorCode() == QLatin1String("2006");
+}
+
+bool isRead(const QString &sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*\\(?\\s*(select|show|do|describe|explain)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
+// The same statement, prepared again on the reopened link with the values
+// it had: a statement prepared on the lost link is gone with it.
+bool prepareAgain(QSqlQuery &query)
+{
+    const QString sql = query.lastQuery();
+    QVector<QVariant> values;
+    int count = query.boundValues().size();
+    for (int i = 0; i < 256; ++i) {
+        values << query.boundValue(i);
+        if (values.constLast().isValid())
+            count = qMax(count, i + 1);
+    }
+    values.resize(count);
+    if (sql.isEmpty() || !query.prepare(sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return true;
 }
 } // namespace
 
@@ -93,6 +130,25 @@ bool QueryUtility::AtualizarBD(int numero, const QString &str)
         return false;
     }
     return true;
+}
+
+bool QueryUtility::exec(QSqlQuery &query)
+{
+    if (Transaction::active())
+        return query.exec();
+    // A prepare that failed on a lost link sent nothing that ran.
+    const bool prepareLost = connectionLost(query.lastError());
+    if (!prepareLost && shopLinkState() == ShopLink::Up) {
+        if (query.exec())
+            return true;
+        const QSqlError error = query.lastError();
+        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
+            return false;
+        qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
+    }
+    if (!ensureShopDb())
+        return false;
+    return prepareAgain(query) && query.exec();
 }
 
 bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)

@@ -44,6 +44,13 @@ public:
     [[nodiscard]] static bool AtualizarBD(int numero, const QString &str);
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);
+    // Runs a prepared query on the shop's connection. Outside a transaction,
+    // a link found lost before the statement reached the server (the server
+    // restarted) is opened again and the statement prepared and run once
+    // more on it, whatever screen runs it; a read is run once more also when
+    // the link broke while it ran. A write that may have reached the server
+    // is never run twice: it fails, and the link is there for the next one.
+    [[nodiscard]] static bool exec(QSqlQuery &query);
 
 
     // ===== config tags (queryutility_config.cpp) ==========================

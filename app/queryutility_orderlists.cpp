@@ -147,9 +147,11 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
     QSqlQuery query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
-    query.exec();
-    qDebug() << "LerPedidos error:" << query.lastError().text();
-    if (mdl) {
+    // A list that could not be read keeps what it showed: the screens that
+    // poll it show that the database is out of reach.
+    if (!exec(query)) {
+        qDebug() << "LerPedidos error:" << query.lastError().text();
+    } else if (mdl) {
         mdl->clear();
         fillModel(mdl, query);
     }
@@ -258,10 +260,12 @@ bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
     query.prepare(QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=:status "
                                  "order by nickname asc, id_pedido asc"));
     query.bindValue(QStringLiteral(":status"), status);
-    const bool ok = query.exec();
+    // A queue that could not be read keeps what it showed.
+    const bool ok = exec(query);
     if (!ok)
         qDebug() << "LerFilaPedidos " << query.lastError().text();
-    fillModel(model, query);
+    else
+        fillModel(model, query);
     return ok;
 }
 
@@ -283,7 +287,7 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
     query.bindValue(QStringLiteral(":preco"), sqlAmount(preco));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     query.bindValue(QStringLiteral(":vendafrac"), vendafrac ? 1 : 0);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "InsertCart " << query.lastError().text();
         return false;
     }
@@ -305,7 +309,7 @@ bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
                                    " order by cart.id_cart asc"));
     query.bindValue(QStringLiteral(":iduser"), user_id);
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }

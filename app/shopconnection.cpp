@@ -1,16 +1,124 @@
 #include "app/shopconnection.h"
 
 #include "app/installsettings.h"
+#include "app/shopconnectiondeadline.h"
+#include "app/shopconnectionwatch.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QLocalSocket>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpSocket>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 int seconds(const char *key, int fallback)
 {
     const int v = InstallSettings::value(QLatin1String(key), fallback).toInt();
     return v > 0 ? v : fallback;
+}
+
+// The client library's own socket of a connection: the Qt driver hands out
+// the library's handle, and the library (loaded by the driver) says which
+// socket it reads. The library is found among those the process has loaded,
+// so the program needs no development package of it.
+using GetSocket = int (*)(void *);
+GetSocket socketFunction()
+{
+    static GetSocket found = nullptr;
+    if (found)
+        return found;
+    void *f = dlsym(RTLD_DEFAULT, "mysql_get_socket");
+    for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20", "libmariadbclient.so.18"}) {
+        if (f)
+            break;
+        if (void *h = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
+            f = dlsym(h, "mysql_get_socket");
+    }
+    found = reinterpret_cast<GetSocket>(f);
+    return found;
+}
+
+constexpr int kSocketUnknown = -2;
+
+int librarySocket(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return kSocketUnknown;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0)
+        return kSocketUnknown;
+    void *mysql = *static_cast<void *const *>(handle.constData());
+    const GetSocket get = socketFunction();
+    if (!mysql || !get)
+        return kSocketUnknown;
+    return get(mysql);
+}
+
+QString optionValue(const QString &options, const QString &name)
+{
+    for (const QString &part : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed() == name)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// A server's first packet: a 3-byte length, sequence 0, then the protocol
+// version (10) or an error packet (0xFF: the server answers, and refuses).
+bool isGreeting(const QByteArray &head)
+{
+    return head.size() >= 5 && head.at(3) == 0 && (quint8(head.at(4)) == 10 || quint8(head.at(4)) == 0xFF);
+}
+
+// Addresses resolved once per host name: asking a name server on the
+// screen's thread could wait without a bound.
+QHostAddress addressOf(const QString &host)
+{
+    static QHash<QString, QHostAddress> known;
+    QHostAddress address(host);
+    if (!address.isNull())
+        return address;
+    auto it = known.constFind(host);
+    if (it != known.constEnd())
+        return *it;
+    const QHostInfo info = QHostInfo::fromName(host);
+    if (!info.addresses().isEmpty())
+        address = info.addresses().constFirst();
+    known.insert(host, address);
+    return address;
+}
+
+// How the client library reaches the server: "localhost" (or no host) is the
+// server's local socket, as the library does it.
+QString localSocketPath(const QSqlDatabase &db)
+{
+    if (!db.hostName().isEmpty() && db.hostName() != QLatin1String("localhost"))
+        return QString();
+    const QString path = optionValue(db.connectOptions(), QStringLiteral("UNIX_SOCKET"));
+    return path.isEmpty() ? QStringLiteral("/run/mysqld/mysqld.sock") : path;
+}
+
+// The driver's own open flag. Qt's MySQL driver closes the library's handle
+// whenever it opens while it counts itself open; cleared first, it opens a
+// new handle and leaves the old one to the results that still use it.
+struct DriverState : QSqlDriver {
+    using QSqlDriver::setOpen;
+};
+
+QElapsedTimer &lastFailedTry()
+{
+    static QElapsedTimer t;
+    return t;
 }
 } // namespace
 
@@ -69,6 +177,13 @@ bool openShopDb(const QString &host, int port, const QString &user, const QStrin
         return false;
     }
     prepareShopSession(db);
+    forgetFailedShopTry();
+    // Resolved now, while the server just answered: the bounded probes
+    // later must not wait on a name server.
+    if (localSocketPath(db).isEmpty())
+        addressOf(host);
+    ShopConnectionWatch::start();
+    ShopConnectionWatch::setReachable(true);
     return true;
 }
 
@@ -88,25 +203,25 @@ bool connectionLost(const QSqlError &error)
 bool reopenShopDb(QSqlDatabase &db)
 {
     qWarning() << "reopenShopDb: a conexão com o banco de dados foi perdida; reabrindo";
-    const QString name = db.connectionName();
-    const QString driver = db.driverName();
-    const QString host = db.hostName(), user = db.userName(), password = db.password();
-    const QString dbname = db.databaseName(), options = db.connectOptions();
-    const int port = db.port();
-    // Models and queries that screens still hold refer to the lost
-    // connection's driver. Closing it under them would leave their results
-    // on a freed handle; removing the connection deletes the driver, and
-    // what they read then is nothing rather than a crash. The screens read
-    // again on the new connection.
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-    db = QSqlDatabase::addDatabase(driver, name);
-    db.setHostName(host);
-    db.setPort(port);
-    db.setUserName(user);
-    db.setPassword(password);
-    db.setDatabaseName(dbname);
-    db.setConnectOptions(options);
+    // In place: the driver stays, and with it every query and model the
+    // screens hold on it; their next statement runs on the new link.
+    // Removing the connection instead deleted the driver under them, and the
+    // next query a screen cleared crashed the program. What the screens
+    // already read stays in the client's memory (the driver stores every
+    // result), but the rows of a prepared statement are read through the
+    // library's handle of the link they came from: closing that handle would
+    // leave them pointing at nothing. So the lost link's handle is let go of
+    // rather than closed (a few kilobytes per server restart), and only its
+    // socket is shut.
+    if (db.isOpen() && db.driver()) {
+        const int fd = librarySocket(db);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+        if (fd != kSocketUnknown)
+            static_cast<DriverState *>(db.driver())->setOpen(false);
+        else
+            db.close();
+    }
     if (!db.open()) {
         qWarning() << "reopenShopDb" << db.lastError().text();
         return false;
@@ -115,14 +230,111 @@ bool reopenShopDb(QSqlDatabase &db)
     return true;
 }
 
+int shopLinkSocket(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen())
+        return -1;
+    const int fd = librarySocket(db);
+    return fd == kSocketUnknown ? -1 : fd;
+}
+
+ShopLink shopLinkState(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen())
+        return ShopLink::Down;
+    const int fd = librarySocket(db);
+    if (fd == kSocketUnknown)
+        return ShopLink::Up;
+    if (fd < 0)
+        return ShopLink::Broken;
+    // Between statements the server sends nothing: a socket with something
+    // to read is one the server closed, or its last words before closing
+    // (an error packet, as at an idle time-out).
+    pollfd p{fd, short(POLLIN | POLLRDHUP), 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return ShopLink::Up;
+    if (p.revents & (POLLHUP | POLLERR | POLLRDHUP | POLLNVAL))
+        return ShopLink::Closed;
+    unsigned char head[5] = {};
+    const ssize_t n = ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n == 5 && head[4] == 0xFF))
+        return ShopLink::Closed;
+    return ShopLink::Up;
+}
+
+bool shopServerAnswers(const QSqlDatabase &db, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return int(qMax<qint64>(1, timeoutMs - clock.elapsed())); };
+    QByteArray head;
+    const QString path = localSocketPath(db);
+    if (!path.isEmpty()) {
+        QLocalSocket s;
+        s.connectToServer(path);
+        if (!s.waitForConnected(left()))
+            return false;
+        while (head.size() < 5 && clock.elapsed() < timeoutMs && s.waitForReadyRead(left()))
+            head += s.readAll();
+        s.abort();
+    } else {
+        const QHostAddress address = addressOf(db.hostName());
+        if (address.isNull())
+            return false;
+        QTcpSocket s;
+        s.connectToHost(address, quint16(db.port() > 0 ? db.port() : 3306));
+        if (!s.waitForConnected(left()))
+            return false;
+        while (head.size() < 5 && clock.elapsed() < timeoutMs && s.waitForReadyRead(left()))
+            head += s.readAll();
+        s.abort();
+    }
+    return isGreeting(head);
+}
+
 bool ensureShopDb(QSqlDatabase db)
 {
-    if (!db.isValid())
+    if (!db.isValid() || db.databaseName().isEmpty())
         return false;
-    if (!db.isOpen())
-        return reopenShopDb(db);
-    QSqlQuery ping(db);
-    if (ping.exec(QStringLiteral("do 1")))
+    if (shopLinkState(db) == ShopLink::Up)
         return true;
-    return connectionLost(ping.lastError()) && reopenShopDb(db);
+    // A server that did not answer a moment ago is left to the connection
+    // watch, which asks it without holding the screen.
+    QElapsedTimer &failed = lastFailedTry();
+    if (failed.isValid() && failed.elapsed() < kRetryPauseSecs * 1000) {
+        ShopConnectionWatch::setReachable(false);
+        return false;
+    }
+    if (!shopServerAnswers(db, kShopProbeMs) || !reopenShopDb(db)) {
+        failed.start();
+        ShopConnectionWatch::setReachable(false);
+        return false;
+    }
+    failed.invalidate();
+    ShopConnectionWatch::setReachable(true);
+    return true;
+}
+
+bool checkShopDb(int timeoutMs, QSqlDatabase db)
+{
+    if (!ensureShopDb(db))
+        return false;
+    bool answered = false;
+    {
+        ShopStatementDeadline deadline(timeoutMs, db);
+        QSqlQuery ping(db);
+        answered = ping.exec(QStringLiteral("do 1"));
+    }
+    if (!answered) {
+        // The link is cut: the connection watch opens it again when the
+        // server answers, and until then the screens fail at once.
+        lastFailedTry().start();
+        ShopConnectionWatch::setReachable(false);
+    }
+    return answered;
+}
+
+void forgetFailedShopTry()
+{
+    lastFailedTry().invalidate();
 }

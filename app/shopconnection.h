@@ -28,12 +28,44 @@ bool connectionLost(const QSqlError &error);
 
 // Opens db again on its own values and prepares its session. Only between
 // units of work: a transaction that was open on the lost connection is gone
-// with it, and nothing is written in its place.
+// with it, and nothing is written in its place. The connection is opened
+// again in place (the same driver), so that the models and queries screens
+// hold on it stay valid: they keep what they read and read again on the new
+// link.
 bool reopenShopDb(QSqlDatabase &db);
 
-// Between units of work: a connection that is closed, or that no longer
-// answers, is opened again. True when the connection is open afterwards.
+// What the connection's socket says without waiting for the server.
+enum class ShopLink {
+    Up,     // open, and nothing says the server went away
+    Closed, // the server closed the link (restart, crash, idle time-out)
+    Broken, // the client library dropped it after a failed read or write
+    Down,   // the connection is not open
+};
+ShopLink shopLinkState(const QSqlDatabase &db = shopDb());
+// The client library's socket of db; negative when it has none (or the
+// driver is not the MySQL one).
+int shopLinkSocket(const QSqlDatabase &db);
+
+// Whether the server of db answers a new connection (its greeting arrives)
+// within timeoutMs: a server that is down or frozen costs at most that wait.
+bool shopServerAnswers(const QSqlDatabase &db, int timeoutMs);
+
+// Between units of work: a connection found lost is opened again, without
+// ever freezing the screen on a server that does not answer: the server is
+// first asked with a short bounded wait, and after such a try failed the
+// next one waits kRetryPauseSecs (the connection watch keeps trying in the
+// background meanwhile). True when the connection is open afterwards.
 bool ensureShopDb(QSqlDatabase db = shopDb());
+constexpr int kShopProbeMs = 700;
+
+// Before a piece of work that must not wait long on the server (a sale): the
+// link is made usable as ensureShopDb does, and the server must answer a
+// round trip within timeoutMs, or the link is cut and the work not begun.
+bool checkShopDb(int timeoutMs, QSqlDatabase db = shopDb());
+// The connection watch reopened the connection after its own probe: the
+// pause after a failed try no longer holds.
+void forgetFailedShopTry();
+constexpr int kRetryPauseSecs = 30;
 
 // Time-outs of the connection, in seconds, from the installation's settings
 // "database/connectTimeout" (5), "database/readTimeout" (30) and

@@ -24,10 +24,13 @@ Transaction::Transaction(QSqlDatabase db)
         // The outermost unit is the one place between units of work: a
         // connection that was lost (the server restarted, the link broke)
         // is opened again here, never in the middle of a transaction.
-        if (!m_db.isOpen() && m_db.isValid())
-            reopenShopDb(m_db);
-        m_started = m_db.transaction();
-        if (!m_started && connectionLost(m_db.lastError()) && reopenShopDb(m_db))
+        // A server that does not answer is asked with a short bounded wait
+        // (and then left to the connection watch): the unit fails at once
+        // rather than freezing the screen.
+        if (m_db.isValid() && shopLinkState(m_db) != ShopLink::Up)
+            ensureShopDb(m_db);
+        m_started = m_db.isOpen() && m_db.transaction();
+        if (!m_started && m_db.isOpen() && connectionLost(m_db.lastError()) && ensureShopDb(m_db))
             m_started = m_db.transaction();
     }
     if (ok())

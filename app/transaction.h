@@ -2,12 +2,16 @@
 // unless commit() was called. Nested guards join the outer transaction.
 #pragma once
 
+#include "app/shopconnection.h"
+
 #include <QSqlDatabase>
 
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db = QSqlDatabase::database());
+    // The connection as it stands: a closed one is not opened here with an
+    // unbounded wait (QSqlDatabase::database() would).
+    explicit Transaction(QSqlDatabase db = shopDb());
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -13,6 +13,7 @@
 #include "sales/inserirextras.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/screenhelpers.h"
+#include "widgets/connectionindicator.h"
 
 #include <QDebug>
 #include <QItemSelectionModel>
@@ -61,6 +62,7 @@ void Confeccao::setEscolheCliente(EscolheCliente escolhe)
 Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
 {
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     setWindowFlags(Qt::WindowFlags());
     // On a short screen the left column scrolls; it is never narrower than
     // its controls.

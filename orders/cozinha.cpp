@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "orders/finalizarpedido.h"
 #include "printing/utilities.h"
+#include "widgets/connectionindicator.h"
 #include "widgets/delegates/hourformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 
@@ -55,6 +56,7 @@ QStandardItemModel *newTableModel(QObject *parent)
 Cozinha::Cozinha(QWidget *parent) : QDialog(parent), ui(new Ui::Cozinha)
 {
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     FilaPedidos = new QSqlQueryModel(this);
     Detalhe = new QSqlQueryModel(this);
     connect(&spooler, &QTimer::timeout, this, &Cozinha::SearchData);
@@ -129,7 +131,8 @@ void Cozinha::on_pushButton_atualizar_clicked()
         " order by nickname asc, id_pedido asc")
                                     .arg(Status::Cozinha);
     QSqlQuery lines;
-    if (!lines.exec(todas)) {
+    lines.prepare(todas);
+    if (!QueryUtility::exec(lines)) {
         // The screen keeps what it showed; the next tick tries again.
         qWarning() << "cozinha: leitura da fila falhou" << lines.lastError().text();
         return;

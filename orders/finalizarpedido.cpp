@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
+#include "widgets/connectionindicator.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
@@ -16,6 +17,7 @@ constexpr int kPollMs = 5000;
 FinalizarPedido::FinalizarPedido(QWidget *parent) : QDialog(parent), ui(new Ui::FinalizarPedido)
 {
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     FilaProntos = new QSqlQueryModel(this);
     Detalhe = new QSqlQueryModel(this);
     ui->tableView_lista->setModel(FilaProntos);

@@ -13,6 +13,7 @@
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 #include "widgets/delegates/timeformatdelegate.h"
+#include "widgets/connectionindicator.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -87,6 +88,7 @@ Pedidos::Pedidos(Login *conexao, QWidget *parent)
     , ui(new Ui::Pedidos)
 {
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     setWindowFlags(Qt::WindowFlags());
     conn = conexao;
 

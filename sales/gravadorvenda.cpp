@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/shopconnectiondeadline.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta.h"
 #include "common/helpers.h"
@@ -197,8 +198,8 @@ int GravadorVenda::gravar(DadosVenda &d)
         QSet<int> vistos;
         for (int i = 0; i < linhas; ++i) {
             const int id = cell(d.cart, i, CartId).toInt();
-            // A model of a connection that was lost and opened again reads
-            // nothing: the window must read its cart again.
+            // A row the window could not read (its model failed): the
+            // window must read its cart again.
             if (id <= 0)
                 return falha(CarrinhoAlterado, QStringLiteral("carrinho ilegível; ler de novo"));
             if (!vistos.contains(id)) {
@@ -217,8 +218,12 @@ int GravadorVenda::gravar(DadosVenda &d)
         }
     }
 
+    // A frozen server fails the sale within seconds, the cart kept, rather
+    // than after the client's long read time-out.
+    ShopStatementDeadline prazo(kPrazoMs, shopDb());
     QueryUtility::gravaAuditoria(QStringLiteral("FinalizarVenda"), false);
     Transaction transaction;
+    prazo.follow(shopDb());
     if (!transaction.ok())
         return falha(FalhaGravacao, QStringLiteral("transaction"));
 
@@ -471,6 +476,9 @@ int GravadorVenda::gravar(DadosVenda &d)
     // The coupon of a sale that is recorded: a commit refused after the
     // device accepted it would leave a coupon without its sale. The sale
     // stays whatever the device answers; the emitter tells the operator.
+    // The device takes its own time, bounded by its own layer: the sale's
+    // deadline no longer runs.
+    prazo.suspend();
     if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
         qWarning() << "FinalizarVenda: pedido" << m_idPedido << "gravado sem cupom fiscal";
     return Gravado;

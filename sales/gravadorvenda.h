@@ -79,6 +79,9 @@ public:
 
     explicit GravadorVenda(Login *conn) : m_conn(conn) {}
 
+    // How long the sale's statements may wait on the server in all.
+    static constexpr int kPrazoMs = 6000;
+
     // Writes the sale; the wake-ups of the printing workstations follow a
     // successful commit. pick-up at the counter zeroes dados.taxaEntrega and
     // dados.descontoEntrega.

@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectiondeadline.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
 #include "finance/caixa.h"
@@ -18,11 +19,23 @@
 #include "widgets/screenhelpers.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQueryModel>
 #include <QTableWidget>
+
+namespace {
+// How long the server may take to answer before a sale is begun.
+constexpr int kServidorResponde = 3000;
+
+QString semConexao()
+{
+    return QCoreApplication::translate("Venda", "O banco de dados não respondeu: a venda não foi gravada e o "
+                                                "carrinho foi mantido.\nTente de novo quando a conexão voltar.");
+}
+} // namespace
 
 void Venda::on_pushButton_caixa_clicked(bool checked)
 {
@@ -140,12 +153,32 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
+    // 0. A server that does not answer within seconds fails the sale here,
+    // before any dialog, rather than at the client's long read time-out.
+    if (!checkShopDb(kServidorResponde)) {
+        Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+        return;
+    }
+
     // 1. The cashier's register. Only a cashier keeps one: a waiter or an
     // operator is not sent to a register dialog that would only tell them
     // they cannot open it. A cashier whose register is still closed after
     // the dialog would record payments outside any register, which no
     // closing of the day ever counts, so the sale waits.
-    if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)) {
+    bool caixaAberto = true;
+    if (user_tipo == Role::Caixa) {
+        {
+            // The server answered a moment ago; a freeze since then still
+            // fails the sale within seconds, not at the long read time-out.
+            ShopStatementDeadline prazo(kServidorResponde, shopDb());
+            caixaAberto = QueryUtility::checkCaixaAberto(user_id);
+        }
+        if (!caixaAberto && shopLinkState() != ShopLink::Up) {
+            Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+            return;
+        }
+    }
+    if (!caixaAberto) {
         Utility::information(this, tr("Abertura de Caixa"), tr("Abertura de caixa para novos pedidos!"));
         on_pushButton_caixa_clicked(true);
         if (!QueryUtility::checkCaixaAberto(user_id)) {
@@ -210,7 +243,7 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     // left one at the device.
     int resultado = GravadorVenda::FalhaGravacao;
     for (int tentativa = 0; tentativa < 3 && resultado == GravadorVenda::FalhaGravacao
-         && (tentativa == 0 || shopDb().isOpen());
+         && (tentativa == 0 || shopLinkState() == ShopLink::Up);
          ++tentativa) {
         resultado = FinalizarVenda(
             modo_atendimento, printer_finalizar, ui->tableWidget_carrinho_2, ui->label_total_2,
@@ -232,7 +265,12 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Modo de pagamento"), tr("Selecione modo de pagamento!"));
         break;
     case GravadorVenda::FalhaGravacao:
-        Utility::critical(this, tr("Falha ao gerar pedido"), tr("Falha ao gravar pedido!!!"));
+        // A link lost on the way (a frozen or restarted server) is said as
+        // such: the operator knows that nothing was sold and may sell again.
+        if (shopLinkState() != ShopLink::Up)
+            Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
+        else
+            Utility::critical(this, tr("Falha ao gerar pedido"), tr("Falha ao gravar pedido!!!"));
         break;
     case GravadorVenda::ParcelaUnicaComEntrada:
         Utility::critical(this, tr("Erro no parcelamento"), tr("Favor selecionar número de parcelas"));
@@ -243,7 +281,6 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
     case GravadorVenda::CarrinhoAlterado:
         // Another window sold or changed this cart, or the connection was
         // opened again under it: show what the cart holds now.
-        ensureShopDb();
         if (!QueryUtility::ReadCart(hostname, modalcart))
             qWarning() << "FinalizarVenda: o carrinho não pôde ser lido de novo";
         showcart(ui->tableWidget_carrinho_2);

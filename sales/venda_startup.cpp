@@ -15,6 +15,7 @@
 #include "widgets/delegates/colordeadlinedelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/connectionindicator.h"
 
 
 #include <QCalendarWidget>
@@ -55,6 +56,7 @@ void Venda::iniciar()
     // and no close button.
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    ConnectionIndicator::attach(this);
 
     // 2. Table definitions.
     if (!checaDefMesas())

@@ -744,10 +744,8 @@ void Principal::startTasks()
 
 void Principal::spoolerTimeout()
 {
-    // Between units of work: a connection lost to a restart of the server
-    // is opened again before this tick's reads, and the screens go on.
-    if (!Transaction::active())
-        ensureShopDb();
+    // A lost connection is the connection watch's business (for every role,
+    // without holding this screen on a server that does not answer).
     const QDateTime now = Clock::now();
     if (now >= keepAlive) {
         keepAlive = now.addSecs(kKeepAliveSecs);

@@ -1,21 +1,38 @@
 // The connection under faults, on a server of this program's own: a restart
-// of the server in the middle of a sale, a frozen server, and the settings
-// the run command gives a shop's server (durable, its user granted the shop
-// database only).
+// of the server in the middle of a sale and under open screens, a frozen
+// server, and the settings the run command gives a shop's server (durable,
+// its user granted the shop database only).
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectiondeadline.h"
+#include "app/shopconnectionwatch.h"
+#include "app/transaction.h"
+#include "checkout/fechamentoconta.h"
+#include "orders/cozinha.h"
 #include "sales/gravadorvenda.h"
+#include "sales/venda.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/privateserver.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
+#include "widgets/connectionindicator.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +57,117 @@ bool addCart(int idCardapio, float preco, qint64 hora)
     q.bindValue(QStringLiteral(":k"), hora);
     return q.exec();
 }
+
+// The server is back and the connection watch opened the link again, as it
+// does by itself for every screen.
+bool linkBack(int timeoutMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (ShopConnectionWatch::reachable() && shopLinkState() == ShopLink::Up)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void openRegister()
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente)"
+                             " values (:u, :h, 100, 0)"));
+    q.bindValue(QStringLiteral(":u"), kUser);
+    q.bindValue(QStringLiteral(":h"), kT);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+// Pays the payment dialog by cheque, which opens no further dialog.
+void payByCheque()
+{
+    whenModal<FechamentoConta>([](FechamentoConta *f) {
+        auto *combo = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        combo->setCurrentIndex(combo->findData(4));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, combo->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+    });
+}
+
+void press(Venda &v)
+{
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+}
+
+QTableWidget *cartTable(Venda &v)
+{
+    return v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"));
+}
+
+bool showCart(Venda &v)
+{
+    if (!QueryUtility::ReadCart(hostname, v.cartModel()))
+        return false;
+    v.showcart(cartTable(v));
+    v.calculatotal();
+    v.AtualizaTotal(1, v.findChild<QLabel *>(QStringLiteral("label_total_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valorentrega_2")),
+                    v.findChild<QLabel *>(QStringLiteral("label_valor_2")));
+    return true;
+}
+
+void clickEveryTab(Venda &v)
+{
+    auto *tabs = v.findChild<QTabWidget *>(QStringLiteral("tabWidget_2"));
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        QMetaObject::invokeMethod(&v, "on_tabWidget_2_tabBarClicked", Q_ARG(int, i));
+}
+
+bool kitchenShows(Cozinha &k, int pedido)
+{
+    QAbstractItemModel *m = k.findChild<QTableView *>(QStringLiteral("tableView_filaentrada"))->model();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        if (m->index(r, 0).data().toInt() == pedido)
+            return true;
+    return false;
+}
+
+// With GESTAO_SCREENSHOTS set to a folder, the screen is saved there as it
+// shows itself on a 1366x768 screen.
+void shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("GESTAO_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    w->resize(1366, 740);
+    w->show();
+    QTest::qWait(200);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Another workstation's own connection: what it writes does not depend on
+// this program's link coming back.
+bool fromOtherStation(const QString &dbName, const QString &sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("outra_estacao"));
+        other.setHostName(TestDatabase::host());
+        other.setPort(TestDatabase::port());
+        other.setUserName(TestDatabase::user());
+        other.setPassword(TestDatabase::password());
+        other.setDatabaseName(dbName);
+        if (other.open()) {
+            QSqlQuery q(other);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << sql << q.lastError().text();
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outra_estacao"));
+    return ok;
+}
 } // namespace
 
 class TestReconnect : public QObject
@@ -54,6 +182,15 @@ private slots:
     void runServerIsDurableAndGrantsTheShopOnly();
     void restartInTheMiddleOfASale();
     void frozenServerFailsWithinTheTimeOut();
+    void salesScreenSurvivesARestartAndSells();
+    void waiterAddsAndSellsAfterARestart();
+    void statementAfterARestartRunsOnce_data();
+    void statementAfterARestartRunsOnce();
+    void noReopenInsideATransaction();
+    void clickAfterARestartFindsTheLinkOpen();
+    void deadlineCutsTheLinkAndStopsWhileSuspended();
+    void kitchenComesBackAfterARestart();
+    void frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen();
 
 private:
     DadosVenda balcao(QSqlQueryModel *cart);
@@ -79,7 +216,7 @@ void TestReconnect::initTestCase()
         " promocao, promoligado) values (1,1,1,'101',30,1,127,1,0,0,0);\n"
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values (1,'Pizzas',1,2,1,0);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1);\n"
-        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1)")));
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO',1,1,1),('CHEQUE',2,4,1)")));
 }
 
 void TestReconnect::cleanupTestCase()
@@ -93,7 +230,8 @@ void TestReconnect::init()
 {
     QVERIFY(ensureShopDb());
     QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"),
-                        QStringLiteral("formapagto"), QStringLiteral("fila_impressao"), QStringLiteral("mesa")}));
+                        QStringLiteral("formapagto"), QStringLiteral("fila_impressao"), QStringLiteral("mesa"),
+                        QStringLiteral("fechamentocaixa"), QStringLiteral("auditoria")}));
     Clock::set(kNow);
     user_id = kUser;
     user_tipo = Role::Caixa;
@@ -203,8 +341,10 @@ void TestReconnect::frozenServerFailsWithinTheTimeOut()
     QCOMPARE(result, int(GravadorVenda::FalhaGravacao));
     QVERIFY2(elapsed < 8000, qPrintable(QString::number(elapsed)));
 
-    // Thawed, the window reads its cart again on a new connection and the
-    // next sale goes through; the cart read before the loss writes nothing.
+    // Thawed, the connection watch opens the link again by itself; the cart
+    // the window read before the loss is still readable (the link was
+    // reopened in place) and is sold once at most.
+    QVERIFY(linkBack());
     DadosVenda stale = balcao(&m_cart);
     GravadorVenda old(nullptr);
     const int staleResult = old.gravar(stale);
@@ -225,6 +365,261 @@ void TestReconnect::frozenServerFailsWithinTheTimeOut()
     InstallSettings::setValue(QStringLiteral("database/readTimeout"), QVariant());
     InstallSettings::setValue(QStringLiteral("database/writeTimeout"), QVariant());
     QVERIFY(openWithTimeOuts());
+}
+
+void TestReconnect::salesScreenSurvivesARestartAndSells()
+{
+    // The sales screen open with its lists loaded and a query model of the
+    // test's own kept on the connection, while the server goes and comes
+    // back: clearing and reloading every tab (what crashed) and the models
+    // held across it must stay sound, and the next sale is written.
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(1, 30, kT));
+    QVERIFY(showCart(v));
+    clickEveryTab(v);
+    QSqlQuery held;
+    QVERIFY(held.prepare(QStringLiteral("select id_cardapio, preco from cart where hostname=:h")));
+    held.bindValue(QStringLiteral(":h"), kHost);
+    QVERIFY(held.exec());
+    QSqlQueryModel kept;
+    kept.setQuery(held);
+    QCOMPARE(kept.rowCount(), 1);
+
+    QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
+    clickEveryTab(v);
+    QVERIFY(!showCart(v));
+    QTest::qWait(1500);
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    clickEveryTab(v);
+
+    // What was read before stays readable, and the model can be cleared.
+    QCOMPARE(kept.rowCount(), 1);
+    QCOMPARE(kept.index(0, 0).data().toInt(), 1);
+    QCOMPARE(cartTable(v)->rowCount(), 1);
+    QVERIFY(linkBack());
+    // Also once the link was opened again.
+    QCOMPARE(kept.index(0, 1).data().toDouble(), 30.0);
+    kept.clear();
+    QVERIFY(showCart(v));
+    QCOMPARE(cartTable(v)->rowCount(), 1);
+    payByCheque();
+    press(v);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+    QCOMPARE(cartTable(v)->rowCount(), 0);
+    QVERIFY2(!messages.sawText(QStringLiteral("não foi gravada")), qPrintable(messages.texts().join('|')));
+    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+}
+
+void TestReconnect::waiterAddsAndSellsAfterARestart()
+{
+    // A waiter's workstation runs no cashier tick: the first statement
+    // after the restart finds the link lost and opens it again itself,
+    // with no event loop turn in between.
+    user_tipo = Role::Garcom;
+    QVERIFY(QueryUtility::criarMesa(nullptr, 3));
+    QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+    QVERIFY(QueryUtility::InsertCart(kUser, 1, 1, QString(), 30, kHost, true));
+    QVERIFY(QueryUtility::ReadCart(kHost, &m_cart));
+    QCOMPARE(m_cart.rowCount(), 1);
+    DadosVenda d = balcao(&m_cart);
+    d.modo = 2;
+    d.numMesa = 3;
+    d.modoPagto = 0;
+    GravadorVenda mesa(nullptr);
+    QCOMPARE(mesa.gravar(d), int(GravadorVenda::Gravado));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestReconnect::statementAfterARestartRunsOnce_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("read") << QStringLiteral("select id_cardapio from cart where hostname=:h") << 1;
+    QTest::newRow("write") << QStringLiteral("update cart set obs=concat(obs, 'x') where hostname=:h") << 1;
+}
+
+void TestReconnect::statementAfterARestartRunsOnce()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    QVERIFY(addCart(1, 30, kT));
+    QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+    QSqlQuery q;
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":h"), kHost);
+    QVERIFY2(QueryUtility::exec(q), qPrintable(q.lastError().text()));
+    QCOMPARE(q.isSelect() ? q.size() : q.numRowsAffected(), rows);
+    // A write is never run twice.
+    QCOMPARE(scalar(QStringLiteral("select obs from cart")).toString(),
+             sql.startsWith(QLatin1String("update")) ? QStringLiteral("x") : QString());
+}
+
+void TestReconnect::noReopenInsideATransaction()
+{
+    // Within a unit of work a lost link fails the unit: a reopened link
+    // would run the rest of it outside the transaction.
+    QVERIFY(addCart(1, 30, kT));
+    {
+        Transaction t;
+        QVERIFY(t.ok());
+        QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+        QSqlQuery q;
+        q.prepare(QStringLiteral("delete from cart where hostname=:h"));
+        q.bindValue(QStringLiteral(":h"), kHost);
+        QVERIFY(!QueryUtility::exec(q));
+        QVERIFY(!t.commit());
+    }
+    QVERIFY(ensureShopDb());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+}
+
+void TestReconnect::clickAfterARestartFindsTheLinkOpen()
+{
+    // Any screen's own statement, run by the staff's click right after the
+    // restart (before the watch's next look), finds the link open.
+    QVERIFY(addCart(1, 30, kT));
+    QPushButton botao(QStringLiteral("Ler"));
+    int lidos = -1;
+    connect(&botao, &QPushButton::clicked, [&] {
+        QSqlQuery q;
+        lidos = q.exec(QStringLiteral("select count(*) from cart")) && q.next() ? q.value(0).toInt() : -2;
+    });
+    botao.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&botao));
+    QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+    QTest::mouseClick(&botao, Qt::LeftButton);
+    QCOMPARE(lidos, 1);
+}
+
+void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
+{
+    {
+        ShopStatementDeadline prazo(300, shopDb());
+        prazo.suspend();
+        QTest::qWait(600);
+        QVERIFY(!prazo.expired());
+        QCOMPARE(shopLinkState(), ShopLink::Up);
+        prazo.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 2000);
+    }
+    // The link it bounded is cut, and the next unit of work opens it again.
+    QVERIFY(shopLinkState() != ShopLink::Up);
+    QSqlQuery cortada;
+    QVERIFY(!cortada.exec(QStringLiteral("do 1")));
+    QVERIFY(ensureShopDb());
+    {
+        // Done in time: nothing is cut.
+        ShopStatementDeadline prazo(2000, shopDb());
+        QVERIFY(QSqlQuery().exec(QStringLiteral("do 1")));
+    }
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestReconnect::kitchenComesBackAfterARestart()
+{
+    // The kitchen's own workstation: nothing but its poll runs there. While
+    // the server is down the screen says so and keeps its queue; an order
+    // made on another workstation after the restart appears by itself.
+    QVERIFY(m_db.exec(QStringLiteral("update menu set cozinha=1 where id_menu=1;\n"
+                                     "insert into pedido (id_pedido, status, nickname, horario, limite, obsfinal,"
+                                     " dadosUser) values (901, %1, 'caixa', 0, 0, '', '');\n"
+                                     "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco,"
+                                     " fracao) values (901, 1, 10, 1, '', 30, 1)")
+                          .arg(Status::Cozinha)));
+    user_tipo = Role::Operador;
+    MessageRecorder messages;
+    Cozinha k;
+    QVERIFY(kitchenShows(k, 901));
+    auto *indicador = k.findChild<ConnectionIndicator *>();
+    QVERIFY(indicador);
+    QVERIFY(indicador->isHidden());
+
+    QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(!indicador->isHidden(), 5000);
+    shot(&k, QStringLiteral("cozinha-sem-conexao"));
+    k.SearchData();
+    QVERIFY(kitchenShows(k, 901));
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    QVERIFY(fromOtherStation(m_db.databaseName(),
+                             QStringLiteral("insert into pedido (id_pedido, status, nickname, horario, limite,"
+                                            " obsfinal, dadosUser) values (902, %1, 'caixa', 0, 0, '', '')")
+                                 .arg(Status::Cozinha)));
+    QTRY_VERIFY_WITH_TIMEOUT(kitchenShows(k, 902), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(indicador->isHidden(), 5000);
+    QVERIFY(kitchenShows(k, 901));
+    QVERIFY(m_db.exec(QStringLiteral("update menu set cozinha=0 where id_menu=1")));
+}
+
+void TestReconnect::frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen()
+{
+    // The shop's own time-outs (a 30 s read time-out), a frozen server: the
+    // sale fails within seconds saying that nothing was recorded and the
+    // cart is kept, and for the next half minute nothing holds the screen
+    // for long, also when the cashier tries again.
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(1, 30, kT));
+    QVERIFY(showCart(v));
+    QVERIFY(m_server.pause());
+    auto thaw = qScopeGuard([this] { m_server.resume(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    payByCheque();
+    press(v);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(messages.sawText(QStringLiteral("a venda não foi gravada e o carrinho foi mantido")),
+             qPrintable(messages.texts().join('|')));
+    QCOMPARE(cartTable(v)->rowCount(), 1);
+
+    // The longest time between two turns of the event loop, while the
+    // screen goes on and the cashier tries again now and then.
+    qint64 longest = 0;
+    QElapsedTimer turn;
+    turn.start();
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, [&] {
+        longest = qMax(longest, turn.restart());
+    });
+    beat.start(50);
+    int tries = 0, readWhileFrozen = 0;
+    QTimer again;
+    connect(&again, &QTimer::timeout, [&] {
+        ++tries;
+        press(v);
+        readWhileFrozen += showCart(v);
+        clickEveryTab(v);
+    });
+    again.start(7000);
+    clock.restart();
+    while (clock.elapsed() < 30000)
+        QTest::qWait(100);
+    again.stop();
+    beat.stop();
+    QVERIFY(tries >= 3);
+    QCOMPARE(readWhileFrozen, 0);
+    QVERIFY(messages.count() >= tries);
+    QVERIFY2(longest <= 1000, qPrintable(QString::number(longest)));
+    QVERIFY(!ShopConnectionWatch::reachable());
+    QVERIFY(!v.findChild<ConnectionIndicator *>()->isHidden());
+    shot(&v, QStringLiteral("venda-sem-conexao"));
+
+    QVERIFY(m_server.resume());
+    thaw.dismiss();
+    QVERIFY(linkBack());
+    QVERIFY(v.findChild<ConnectionIndicator *>()->isHidden());
+    messages.clear();
+    QVERIFY(showCart(v));
+    payByCheque();
+    press(v);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
 }
 
 QTEST_MAIN(TestReconnect)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <signal.h>
 
@@ -71,7 +72,19 @@ qint64 PrivateServer::pid() const
 bool PrivateServer::pause()
 {
     const qint64 p = pid();
-    return p > 0 && ::kill(pid_t(p), SIGSTOP) == 0;
+    if (p <= 0 || ::kill(pid_t(p), SIGSTOP) != 0)
+        return false;
+    // The signal is delivered on its own time: a statement sent before the
+    // server really stopped would still be answered.
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(p);
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray line = readFile(stat).toLatin1();
+        const int close = line.lastIndexOf(')');
+        if (close > 0 && line.mid(close + 2, 1) == "T")
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 bool PrivateServer::resume()
