@@ -163,16 +163,23 @@ public:
     {
         if (ps.isEmpty())
             return m_ruas.size() == 1 ? 0 : -1;
-        // The candidates of the longest word (the fewest, as a rule), each
-        // checked for the other words.
-        QString maior;
-        for (const QString &p : ps)
-            if (p.size() > maior.size())
-                maior = p;
-        QVector<int> tokens = m_tokensDoPedaco.value(maior);
-        for (int id : m_longos)
-            if (m_tokens.at(id).contains(maior))
-                tokens << id;
+        // The candidates of the word that fewest streets have, each checked
+        // for the other words.
+        QVector<int> tokens;
+        int menos = -1;
+        for (const QString &p : ps) {
+            QVector<int> deste = m_tokensDoPedaco.value(p);
+            for (int id : m_longos)
+                if (m_tokens.at(id).contains(p))
+                    deste << id;
+            int ruas = 0;
+            for (int id : qAsConst(deste))
+                ruas += m_ruasDoToken.at(id).size();
+            if (menos < 0 || ruas < menos) {
+                menos = ruas;
+                tokens = deste;
+            }
+        }
         QSet<int> candidatas;
         for (int id : qAsConst(tokens))
             for (int r : m_ruasDoToken.at(id))

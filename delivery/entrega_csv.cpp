@@ -366,13 +366,24 @@ bool validarExportado(const QStandardItemModel *model, bool bairros, QVector<Lin
         vistos.insert(linha.id, n);
         // Fields by their place in the layout, each as it was written.
         const auto bad = [&](int c) { return recusar(n, c + 1, celula(model, r, c)); };
+        // The export writes -1.00 for a fee or distance never set (the
+        // column's default): it reads back as it was written.
+        const auto semValor = [&](int c) { return Money::parse(celula(model, r, c)) == Money::fromCents(-100); };
         const auto dinheiro = [&](int c, Money *destino) {
+            if (c == 3 && semValor(c)) {
+                *destino = Money::fromCents(-100);
+                return true;
+            }
             const std::optional<Money> v = lerValor(celula(model, r, c));
             if (v)
                 *destino = *v;
             return v.has_value();
         };
         const auto numero = [&](int c, double *destino, bool percentual) {
+            if (!percentual && semValor(c)) {
+                *destino = -1;
+                return true;
+            }
             const std::optional<double> v = percentual ? lerPercentual(celula(model, r, c)) : lerDistancia(celula(model, r, c));
             if (v)
                 *destino = *v;

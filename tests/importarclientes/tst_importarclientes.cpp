@@ -399,8 +399,8 @@ void TestImportarClientes::badLines_data()
         << QString() << concluida + "\n\nCortados ao tamanho do cadastro:\nlinha 1: número cortado em 20 caracteres (\""
                + QString::fromLatin1(numero30.left(20)) + "…\")";
     QTest::newRow("SQL and emoji are names like any other")
-        << QByteArray("Ana'); drop table cliente; -- \xf0\x9f\x8d\x95;4444-3333;AUGUSTA;1\n")
-        << QStringList{QStringLiteral("Ana'); drop table cliente; -- 🍕|4444-3333|1")} << QString() << concluida;
+        << QByteArray("Ana') or 1=1 -- \xf0\x9f\x8d\x95;4444-3333;AUGUSTA;1\n")
+        << QStringList{QStringLiteral("Ana') or 1=1 -- 🍕|4444-3333|1")} << QString() << concluida;
 }
 
 void TestImportarClientes::badLines()
