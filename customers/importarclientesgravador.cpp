@@ -270,6 +270,10 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         passo = qMax<qint64>(1, q.value(1).toLongLong());
     }
 
+    // This session indexes its customers for the search in bulk, a
+    // statement's worth at a time, instead of the insert trigger one by one.
+    if (!q.exec(QStringLiteral("SET @gestao_busca_cliente_lote = 1")))
+        return erroBanco("lote", q);
     TransacaoPropria transacao(db);
     if (!transacao.ok())
         return falhou(QStringLiteral("Erro na gravação de dados:\n%1").arg(db.lastError().text()));
@@ -437,6 +441,12 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
             return falhou(QStringLiteral("Erro na gravação de dados: o banco não informou o código dos clientes."));
         for (int j = 0; j < k; ++j)
             novos[inicio + j].id = int(primeiro + j * passo);
+        QSqlQuery indexa(db);
+        indexa.prepare(QStringLiteral("CALL busca_cliente_indexar_faixa(?, ?)"));
+        indexa.addBindValue(novos.at(inicio).id);
+        indexa.addBindValue(novos.at(inicio + k - 1).id);
+        if (!indexa.exec())
+            return erroBanco("busca_cliente", indexa);
         feito += k;
         emit progresso(feito, total);
     }

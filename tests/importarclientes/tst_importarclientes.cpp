@@ -490,6 +490,18 @@ void TestImportarClientes::manyLinesInOneRun()
     QSqlQueryModel achados;
     QueryUtility::lerCliente(QStringLiteral("Cliente 1202"), &achados, 20);
     QCOMPARE(achados.rowCount(), 1);
+    // The search's fragments written in bulk are those the insert trigger
+    // writes for a customer saved alone, and the rebuild makes.
+    const QString fragmentos = QStringLiteral("select concat(id_cliente, ':', hex(fragmento)) from busca_cliente"
+                                              " order by id_cliente, hex(fragmento)");
+    const QStringList importados = column(fragmentos);
+    QVERIFY(importados.size() > 1203 * 20);
+    QVERIFY(m_db.exec(QStringLiteral("call busca_cliente_reindexar()")));
+    QCOMPARE(column(fragmentos), importados);
+    QVERIFY(m_db.exec(QStringLiteral("insert into cliente (nome, fone, celular) values ('Avulso', '3333-2222', '-')")));
+    QCOMPARE(count(QStringLiteral("select count(*) from busca_cliente b join cliente c on c.id_cliente=b.id_cliente"
+                                  " where c.nome='Avulso'")),
+             16);
     QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QString());
 }
 
