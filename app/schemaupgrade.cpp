@@ -639,33 +639,17 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.celular);"
                              " END")},
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
-        // The customer import indexes its customers in bulk (780-782).
-        // One insert trigger a row would index 100,000 imported customers
-        // statement by statement, for minutes; a session that is writing many
-        // customers at once says so (@gestao_busca_cliente_lote) and indexes
-        // them with the procedure below, every other writer as before.
+        // The customer import writes the search fragments of its customers itself (780-781).
+        // The insert trigger would index 100,000 imported customers statement
+        // by statement, for minutes; a session that writes many customers at
+        // once says so (@gestao_busca_cliente_lote) and writes their
+        // fragments in the index's order, every other writer as before.
         {780, QStringLiteral("DROP TRIGGER IF EXISTS busca_cliente_ai")},
         {781, QStringLiteral("CREATE TRIGGER busca_cliente_ai AFTER INSERT ON cliente FOR EACH ROW"
                              " BEGIN"
                              " IF @gestao_busca_cliente_lote IS NULL THEN"
                              " CALL busca_cliente_indexar(NEW.id_cliente, NEW.nome, NEW.fone, NEW.celular);"
                              " END IF;"
-                             " END")},
-        // The fragments of the customers p_de to p_ate, as the procedure of
-        // one customer makes them; a customer already indexed gains nothing.
-        {782, QStringLiteral("CREATE PROCEDURE busca_cliente_indexar_faixa(IN p_de int, IN p_ate int)"
-                             " BEGIN"
-                             " INSERT IGNORE INTO busca_cliente (id_cliente, fragmento)"
-                             " WITH RECURSIVE pos (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM pos WHERE i < 255)"
-                             " SELECT c.id_cliente, left(substring_index(substring(c.nome, pos.i), ' ', 1), 20)"
-                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.nome)"
-                             " WHERE c.id_cliente BETWEEN p_de AND p_ate AND substring(c.nome, pos.i, 1) <> ' '"
-                             " UNION ALL SELECT c.id_cliente, left(substring(c.fone, pos.i), 20)"
-                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.fone)"
-                             " WHERE c.id_cliente BETWEEN p_de AND p_ate"
-                             " UNION ALL SELECT c.id_cliente, left(substring(c.celular, pos.i), 20)"
-                             " FROM cliente c INNER JOIN pos ON pos.i <= char_length(c.celular)"
-                             " WHERE c.id_cliente BETWEEN p_de AND p_ate;"
                              " END")},
     };
     list << menuRowMigrations();

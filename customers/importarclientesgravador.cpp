@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -204,6 +205,52 @@ private:
     QVector<int> m_longos;
 };
 
+struct Fragmento {
+    QString chave; // the order of the index, near enough
+    int id = 0;
+    QString texto;
+};
+
+// Characters of a fragment (busca_cliente.fragmento).
+constexpr int kFragmento = 20;
+
+// Every word ending of the name, every ending of the telephones, each cut to
+// kFragmento characters: what busca_cliente_indexar writes, counted in
+// characters as the server counts them (an emoji is one). The same text
+// twice for one customer is written once.
+QVector<Fragmento> fragmentosDe(const QVector<ClienteNovo> &novos)
+{
+    QVector<Fragmento> saida;
+    saida.reserve(novos.size() * 32);
+    for (const ClienteNovo &c : novos) {
+        QSet<QString> vistos;
+        auto junta = [&](const uint *inicio, int n) {
+            const QString t = QString::fromUcs4(inicio, qMin(n, kFragmento));
+            if (vistos.contains(t))
+                return;
+            vistos.insert(t);
+            saida.append(Fragmento{t.toCaseFolded(), c.id, t});
+        };
+        const QVector<uint> nome = c.nome.toUcs4();
+        for (int i = 0; i < nome.size(); ++i) {
+            if (nome.at(i) == ' ')
+                continue;
+            int fim = i;
+            while (fim < nome.size() && nome.at(fim) != ' ')
+                ++fim;
+            junta(nome.constData() + i, fim - i);
+        }
+        // fone and celular are the same text.
+        const QVector<uint> fone = c.fone.toUcs4();
+        for (int i = 0; i < fone.size(); ++i)
+            junta(fone.constData() + i, fone.size() - i);
+    }
+    std::stable_sort(saida.begin(), saida.end(), [](const Fragmento &a, const Fragmento &b) {
+        return a.chave < b.chave;
+    });
+    return saida;
+}
+
 QString cortado(int linha, const QString &campo, int largura, const QString &texto)
 {
     return QStringLiteral("linha %1: %2 cortado em %3 caracteres (\"%4…\")")
@@ -331,7 +378,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         QString nome = l.nome;
         if (nome.size() > kNomeMax) {
             m_resultado.cortes << cortado(l.linha, QStringLiteral("nome"), kNomeMax, nome);
-            nome.truncate(kNomeMax);
+            nome.truncate(nome.at(kNomeMax - 1).isHighSurrogate() ? kNomeMax - 1 : kNomeMax);
         }
         // The words of the name as it is stored, so that the same file
         // imported again finds the customer.
@@ -404,7 +451,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         QString numero = l.numero;
         if (numero.size() > kNumeroMax) {
             m_resultado.cortes << cortado(l.linha, QStringLiteral("número"), kNumeroMax, numero);
-            numero.truncate(kNumeroMax);
+            numero.truncate(numero.at(kNumeroMax - 1).isHighSurrogate() ? kNumeroMax - 1 : kNumeroMax);
         }
         const QString k = chave(ref, ruas.at(rua).logNu, numero);
         if (enderecos.contains(k))
@@ -413,7 +460,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         enderecosNovos << EnderecoNovo{ref, rua, numero};
     }
 
-    const int total = novos.size() + enderecosNovos.size();
+    int total = novos.size() + enderecosNovos.size();
     int feito = 0;
     emit etapa(QStringLiteral("Gravando clientes..."));
     emit progresso(0, total);
@@ -441,15 +488,41 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
             return falhou(QStringLiteral("Erro na gravação de dados: o banco não informou o código dos clientes."));
         for (int j = 0; j < k; ++j)
             novos[inicio + j].id = int(primeiro + j * passo);
-        QSqlQuery indexa(db);
-        indexa.prepare(QStringLiteral("CALL busca_cliente_indexar_faixa(?, ?)"));
-        indexa.addBindValue(novos.at(inicio).id);
-        indexa.addBindValue(novos.at(inicio + k - 1).id);
-        if (!indexa.exec())
-            return erroBanco("busca_cliente", indexa);
         feito += k;
         emit progresso(feito, total);
     }
+
+    // The search's fragments of the new customers, as the insert trigger
+    // makes them (busca_cliente_indexar), written in the index's order: the
+    // rows go into the index as one sweep instead of pages read at random.
+    {
+        emit etapa(QStringLiteral("Preparando a busca de clientes..."));
+        QVector<Fragmento> fragmentos = fragmentosDe(novos);
+        total += fragmentos.size();
+        emit progresso(feito, total);
+        constexpr int kPorComando = 1000;
+        QSqlQuery insere(db);
+        int preparado = 0;
+        for (int inicio = 0; inicio < fragmentos.size(); inicio += kPorComando) {
+            if (m_cancelar)
+                return cancelado();
+            const int k = qMin(kPorComando, fragmentos.size() - inicio);
+            if (k != preparado) {
+                insere.prepare(QStringLiteral("insert ignore into busca_cliente (id_cliente, fragmento) values ")
+                               + valores(k, QStringLiteral("(?, ?)")));
+                preparado = k;
+            }
+            for (int j = 0; j < k; ++j) {
+                insere.bindValue(2 * j, fragmentos.at(inicio + j).id);
+                insere.bindValue(2 * j + 1, fragmentos.at(inicio + j).texto);
+            }
+            if (!insere.exec())
+                return erroBanco("busca_cliente", insere);
+            feito += k;
+            emit progresso(feito, total);
+        }
+    }
+    emit etapa(QStringLiteral("Gravando endereços..."));
 
     auto idDe = [&novos](int ref) { return ref > 0 ? ref : novos.at(-ref - 1).id; };
     for (int inicio = 0; inicio < enderecosNovos.size(); inicio += kLote) {
