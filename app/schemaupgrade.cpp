@@ -640,11 +640,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " END")},
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
         // The customer import writes the search fragments of its customers itself (780-781).
+        {780, QStringLiteral("DROP TRIGGER IF EXISTS busca_cliente_ai")},
         // The insert trigger would index 100,000 imported customers statement
         // by statement, for minutes; a session that writes many customers at
         // once says so (@gestao_busca_cliente_lote) and writes their
         // fragments in the index's order, every other writer as before.
-        {780, QStringLiteral("DROP TRIGGER IF EXISTS busca_cliente_ai")},
         {781, QStringLiteral("CREATE TRIGGER busca_cliente_ai AFTER INSERT ON cliente FOR EACH ROW"
                              " BEGIN"
                              " IF @gestao_busca_cliente_lote IS NULL THEN"
