@@ -166,6 +166,7 @@ private slots:
     void concurrentWriterSellsTheCartOnce();
     void twentyLinesInFewStatements();
     void keyStaleCartSaysSoAndReloads();
+    void keyLineOutOfBoundsSaysWhichOnce();
 
     void keyOpensCashRegisterFirst();
     void keyWaitsWhileCashierRegisterStaysClosed();
@@ -1182,6 +1183,30 @@ void TestGravaVenda::keyStaleCartSaysSoAndReloads()
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
     QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 1);
+}
+
+void TestGravaVenda::keyLineOutOfBoundsSaysWhichOnce()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Mussarela, -5, 40, kT + 1, 2));
+    showCart(v);
+    payByCheque();
+    press(v);
+    // Said once, with the line and the reason; no second try, nothing
+    // written, the cart as it was.
+    QStringList ditas;
+    for (const auto &m : messages.messages())
+        if (m.text.startsWith(QStringLiteral("Item ")) || m.text == QStringLiteral("Falha ao gravar pedido!!!"))
+            ditas << m.text;
+    QCOMPARE(ditas, QStringList{QStringLiteral("Item 2 do carrinho: Quantidade inválida (-5,000): a quantidade vai de "
+                                               "0,001 a 10.000.\nNada foi gravado; o carrinho continua como está.")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 2);
+    QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 2);
 }
 
 void TestGravaVenda::keyWritesCounterSale()
