@@ -219,9 +219,11 @@ public:
                                           qint64 timestamp, qint64 time_final, TotaisDiario *totais);
     [[nodiscard]] static bool lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model);
     [[nodiscard]] static bool LerFilaPedidos(int status, QSqlQueryModel *model);
-    // The working cart of the logged-in user on one workstation.
+    // The working cart of the logged-in user on one workstation. A quantity
+    // or price out of bounds (app/limiteslinha.h) is refused with a message
+    // box saying why; zeroAutorizado: a price of zero that a supervisor gave.
     [[nodiscard]] static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
-                           const QString &hostname, bool vendafrac);
+                           const QString &hostname, bool vendafrac, bool zeroAutorizado = false);
     [[nodiscard]] static bool ReadCart(const QString &hostname, QSqlQueryModel *model);
     // The cart of one user on one workstation only: a sale the same user is
     // building at another workstation stays.

@@ -1,3 +1,4 @@
+#include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
@@ -17,6 +18,31 @@ QString contains(const QString &text)
 
 // Characters kept of each fragment (busca_item.fragmento, busca_preco.fragmento).
 constexpr int kFragmentLength = 20;
+
+// Characters of a menu search that count: far more than any name, code or
+// barcode holds.
+constexpr int kMaxMenuSearchLength = 100;
+
+// The text up to its kMaxSearchWords-th word (apostrophes count as blanks,
+// as for the words), and never longer than kMaxMenuSearchLength: every word
+// costs the statement a pattern, and the whole text one more per column.
+QString limitarBusca(const QString &texto)
+{
+    const QString t = texto.left(kMaxMenuSearchLength);
+    auto separa = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\''); };
+    int palavras = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        if (separa(t.at(i)) || (i > 0 && !separa(t.at(i - 1))))
+            continue;
+        if (++palavras > Utility::kMaxSearchWords) {
+            QString cortado = t.left(i);
+            while (cortado.endsWith(QLatin1Char(' ')))
+                cortado.chop(1);
+            return cortado;
+        }
+    }
+    return t;
+}
 
 // Today's bit of a weekday mask: Monday is bit 0, Sunday bit 6.
 int todayBit()
@@ -133,11 +159,14 @@ void QueryUtility::setMenuGroupWalkLimit(int entries)
     menuGroupWalkLimit = qMax(0, entries);
 }
 
-bool QueryUtility::LeCardapio(int idmenu, const QString &filtro, const QString &filtrotam,
+bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const QString &filtrotam,
                               const QString &filtrotipo, QSqlQueryModel *model, int ativo, int max)
 {
     if (!model)
         return false;
+    // The search runs at each pause of the typing, and a pasted text can be
+    // any size: as the customer search does, it reads a bounded text.
+    const QString filtro = limitarBusca(filtroDigitado);
     max = qMax(0, max);
     // Every word must occur in the name, in any order. Only the placeholder
     // names are built here; the words themselves are bound.

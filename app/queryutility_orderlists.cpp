@@ -1,6 +1,8 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/limiteslinha.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/sqlamount.h"
 
@@ -270,8 +272,18 @@ bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
 }
 
 bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
-                              const QString &hostname, bool vendafrac)
+                              const QString &hostname, bool vendafrac, bool zeroAutorizado)
 {
+    // Every screen that puts an item alone in the cart comes here: the
+    // bounds hold whichever it is.
+    const QString recusa = LimitesLinha::recusa(double(qtde), double(preco),
+                                                zeroAutorizado ? LimitesLinha::Preco::ZeroAceito
+                                                               : LimitesLinha::Preco::Positivo);
+    if (!recusa.isEmpty()) {
+        qWarning() << "InsertCart recusado:" << recusa;
+        Utility::critical(nullptr, QStringLiteral("Carrinho"), recusa + QStringLiteral("\nO item não foi posto no carrinho."));
+        return false;
+    }
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora, preco, hostname, "
@@ -414,6 +426,16 @@ int QueryUtility::InsertDetalhe(const QVariantList &id_pedido, const QVariantLis
     for (const QVariantList *list : {&id_cardapio, &hora, &qtde, &obs, &preco, &fracao, &comanda, &id_usuario}) {
         if (list->size() < n) {
             gravaAuditoria(QStringLiteral("QueryUtility::InsertDetalhe: listas de tamanhos diferentes"), false);
+            return 0;
+        }
+    }
+    // Lines of an order taken elsewhere (the online shops): an option of an
+    // item may cost nothing, nothing may cost less than that.
+    for (int i = 0; i < n; ++i) {
+        const QString recusa = LimitesLinha::recusa(qtde.at(i), preco.at(i), LimitesLinha::Preco::ZeroAceito);
+        if (!recusa.isEmpty()) {
+            gravaAuditoria(QStringLiteral("QueryUtility::InsertDetalhe: linha %1 recusada: %2").arg(i + 1).arg(recusa),
+                           false);
             return 0;
         }
     }

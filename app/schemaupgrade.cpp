@@ -664,6 +664,18 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " criado datetime NOT NULL DEFAULT current_timestamp(),"
                              " tentativas int NOT NULL DEFAULT 0, ultimo_erro varchar(255) DEFAULT '',"
                              " PRIMARY KEY (id) ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")},
+        // The customer import writes the search fragments of its customers itself (780-781).
+        {780, QStringLiteral("DROP TRIGGER IF EXISTS busca_cliente_ai")},
+        // The insert trigger would index 100,000 imported customers statement
+        // by statement, for minutes; a session that writes many customers at
+        // once says so (@gestao_busca_cliente_lote) and writes their
+        // fragments in the index's order, every other writer as before.
+        {781, QStringLiteral("CREATE TRIGGER busca_cliente_ai AFTER INSERT ON cliente FOR EACH ROW"
+                             " BEGIN"
+                             " IF @gestao_busca_cliente_lote IS NULL THEN"
+                             " CALL busca_cliente_indexar(NEW.id_cliente, NEW.nome, NEW.fone, NEW.celular);"
+                             " END IF;"
+                             " END")},
     };
     list << menuRowMigrations();
 

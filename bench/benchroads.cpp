@@ -1,7 +1,8 @@
 // The bench's measures of the shop's other roads: the customer dialog's
 // look-ups (telephone, name, postcode) and its delivery fee in each fee mode,
 // the sales reports over a month and a year, one coupon's CF-e document, an
-// iFood poll of 100 events and a spooler pass that prints 100 queued jobs. Each
+// iFood poll of 100 events, a spooler pass that prints 100 queued jobs and
+// the customer CSV import of 100,000 lines. Each
 // times the program's own code, as its screens call it.
 #include "app/clock.h"
 #include "app/configtags.h"
@@ -10,7 +11,9 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "bench/benchsupport.h"
+#include "app/filechooser.h"
 #include "customers/cliente.h"
+#include "customers/importarclientes.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "online/ifoodpolling.h"
 #include "online/serviceapi.h"
@@ -19,20 +22,25 @@
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <cstdio>
 
 using Bench::elt;
@@ -492,6 +500,78 @@ void benchFila()
     report(QStringLiteral("spooler: uma passagem imprime 100 da fila"), v, 0);
 }
 
+// The customer CSV import of 100,000 lines (new customers on 3,000 streets
+// of the shop's city), as the operator runs it: "Ler CSV", the state and the
+// city, "Importar Clientes", until the final message; once, since each run
+// writes the whole file. The customers it wrote are removed afterwards.
+void benchImportacao()
+{
+    constexpr int kLinhas = 100000;
+    QTemporaryDir pasta;
+    QStringList ruas;
+    {
+        QSqlQuery q;
+        if (!q.exec(QStringLiteral("select log_nome from log_logradouro where loc_nu_sequencial=%1 and"
+                                   " log_nu_sequencial between 10001 and 13000 order by log_nu_sequencial")
+                        .arg(kCidade))) {
+            fail(q.lastError().text());
+            return;
+        }
+        while (q.next())
+            ruas << q.value(0).toString();
+    }
+    if (ruas.isEmpty()) {
+        fail(QStringLiteral("importação: sem ruas"));
+        return;
+    }
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("clientes.csv"));
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly)) {
+            fail(QStringLiteral("importação: arquivo"));
+            return;
+        }
+        QTextStream out(&f);
+        out.setCodec("UTF-8");
+        for (int i = 0; i < kLinhas; ++i)
+            out << QStringLiteral("João Importado %1;(11) 98%2;%3;%4\n")
+                       .arg(i)
+                       .arg(i, 7, 10, QLatin1Char('0'))
+                       .arg(ruas.at(i % ruas.size()))
+                       .arg(1 + i % 900);
+    }
+    const int antes = scalar(QStringLiteral("select coalesce(max(id_cliente), 0) from cliente")).toInt();
+    Utility::setFileAnswerer([&](const Utility::FileRequest &r) {
+        return r.kind == Utility::FileRequest::OpenFile ? arquivo : pasta.path();
+    });
+    MessageRecorder boxes;
+    auto ms = timed(
+        1,
+        [&]() {
+            ImportarClientes d;
+            d.findChild<QPushButton *>(QStringLiteral("pushButton_lercsv"))->click();
+            auto escolhe = [&d](const char *nome, const QString &texto) {
+                auto *combo = d.findChild<QComboBox *>(QLatin1String(nome));
+                const int i = combo->findText(texto);
+                combo->setCurrentIndex(i);
+                QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, i));
+            };
+            escolhe("comboBox_estados", QStringLiteral("São Paulo"));
+            escolhe("comboBox_cidades", QStringLiteral("SAO PAULO"));
+            d.findChild<QPushButton *>(QStringLiteral("pushButton_importar"))->click();
+        },
+        0);
+    Utility::setFileAnswerer({});
+    const int novos = scalar(QStringLiteral("select count(*) from cliente where id_cliente > %1").arg(antes)).toInt();
+    const int enderecos =
+        scalar(QStringLiteral("select count(*) from endereco where id_cliente > %1").arg(antes)).toInt();
+    if (novos != kLinhas || enderecos != kLinhas || boxes.texts() != QStringList{QStringLiteral("Importação de clientes concluida!")})
+        fail(QStringLiteral("importação: %1 clientes, %2 endereços; %3").arg(novos).arg(enderecos).arg(boxes.texts().join(QLatin1Char('|'))));
+    report(QStringLiteral("importação de clientes, 100.000 linhas"), ms, 60000);
+    exec(QStringLiteral("delete from endereco where id_cliente > %1").arg(antes));
+    exec(QStringLiteral("delete from cliente where id_cliente > %1").arg(antes));
+}
+
 } // namespace
 
 namespace BenchRoads {
@@ -603,7 +683,8 @@ bool seed(qint64 now)
 QList<Measure> measures()
 {
     return {{"phone", benchTelefone}, {"name", benchNome},      {"fee", benchTaxas},   {"postcode", benchCep},
-            {"reports", benchRelatorios}, {"cfe", benchCfe}, {"ifood", benchIfood}, {"queue", benchFila}};
+            {"reports", benchRelatorios}, {"cfe", benchCfe}, {"ifood", benchIfood}, {"queue", benchFila},
+            {"import", benchImportacao}};
 }
 
 } // namespace BenchRoads

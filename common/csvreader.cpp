@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTextCodec>
 
 QList<QStandardItem *> Utility::standardItemListcsv;
 
@@ -13,6 +14,21 @@ void dropUnfinishedRecord()
     Utility::standardItemListcsv.clear();
 }
 } // namespace
+
+QString Utility::decodificarTexto(const QByteArray &bytes)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState estado;
+    const QString texto = utf8->toUnicode(bytes.constData(), bytes.size(), &estado);
+    if (estado.invalidChars == 0 && estado.remainingChars == 0)
+        return texto;
+    // Spreadsheets on Windows save "CSV" in the system's code page: a file
+    // that is not UTF-8 is read as Windows-1252 (Latin-1 plus the quotes
+    // and dashes of Windows), so "Jo\xe3o" is João and not "Jo\ufffdo".
+    if (QTextCodec *cp1252 = QTextCodec::codecForName("Windows-1252"))
+        return cp1252->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
 
 void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv, bool manterUltimo)
 {
@@ -25,7 +41,7 @@ void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv, bool m
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    QString text = QString::fromUtf8(bytes);
+    QString text = decodificarTexto(bytes);
     text.remove(QLatin1Char('\r'));
 
     QString field;

@@ -2,6 +2,7 @@
 // field that holds ';', line feeds or quotes (a quote inside doubled).
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,10 @@ class QStandardItemModel;
 namespace Utility {
 // The fields of the record being read; becomes a model row at its end.
 extern QList<QStandardItem *> standardItemListcsv;
+
+// The text of a file that is UTF-8 (a leading byte-order mark dropped) or,
+// when it is not valid UTF-8, Windows-1252.
+QString decodificarTexto(const QByteArray &bytes);
 
 // Appends one row per record of fileName to modelcsv (never cleared here).
 // A file that cannot be opened adds nothing. A last record that ends in a

@@ -5,20 +5,24 @@
 #include "app/filechooser.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "common/csvreader.h"
 #include "common/formatters.h"
-#include "customers/cliente.h"
+#include "customers/importarclientesgravador.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QProgressDialog>
 #include <QTextStream>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 const QString kTitulo = QStringLiteral("Importacao de clientes");
@@ -84,6 +88,9 @@ void ImportarClientes::on_pushButton_lercsv_clicked()
                                                    QStringLiteral("CSV (*.csv)"));
     if (fileName.isEmpty())
         return;
+    // A long file is read with the table away from the model: the view
+    // would lay itself out again at every line.
+    ui->tableView_lista->setModel(nullptr);
     modelcsv->clear();
     // A last line that ends in ';' is a customer as well.
     Utility::AnalizarCSV(fileName, modelcsv, true);
@@ -108,83 +115,91 @@ QString ImportarClientes::campo(int row, int col) const
 
 void ImportarClientes::on_pushButton_importar_clicked()
 {
-    QList<QString> saida;
-    int erros = 0;
+    // The preview's cells as they stand (they may have been edited); a
+    // blank line holds no customer and nothing to keep.
+    QVector<LinhaImportacao> linhas;
+    QVector<int> linhaDoModelo;
     for (int r = 0; r < modelcsv->rowCount(); ++r) {
-        const Resultado resultado = importarLinha(r);
-        if (resultado == Resultado::Importado)
+        bool vazia = true;
+        for (int c = 0; c < modelcsv->columnCount() && vazia; ++c)
+            vazia = campo(r, c).trimmed().isEmpty();
+        if (vazia)
             continue;
-        if (resultado == Resultado::Erro)
-            ++erros;
-        saida << QStringLiteral("%1; %2; %3; %4\n")
-                     .arg(campo(r, Nome), campo(r, Telefone), campo(r, Rua), campo(r, Numero));
+        LinhaImportacao l;
+        l.linha = r + 1;
+        for (int c = 0; c < kCampos; ++c)
+            l.completa = l.completa && modelcsv->item(r, c);
+        l.nome = campo(r, Nome);
+        l.telefone = campo(r, Telefone);
+        l.rua = campo(r, Rua);
+        l.numero = campo(r, Numero);
+        linhas << l;
+        linhaDoModelo << r;
     }
-    const bool gravado = gravarTexto(saida);
-    if (erros == 0 && gravado) {
-        Utility::information(this, kTitulo, QStringLiteral("Importação de clientes concluida!"));
+
+    // The work runs in a thread of its own on a connection of its own: the
+    // screen keeps answering, and Cancel (or a failure) leaves nothing.
+    ImportarClientesGravador gravador(linhas, loc_nu, cidade, estado);
+    QProgressDialog progresso(QStringLiteral("Lendo clientes e ruas..."), QStringLiteral("Cancelar"), 0, 0, this);
+    progresso.setWindowTitle(kTitulo);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(0);
+    progresso.setAutoReset(false);
+    progresso.setAutoClose(false);
+    connect(&gravador, &ImportarClientesGravador::etapa, &progresso, &QProgressDialog::setLabelText);
+    connect(&gravador, &ImportarClientesGravador::progresso, &progresso, [&progresso](int feito, int total) {
+        progresso.setMaximum(total);
+        progresso.setValue(feito);
+    });
+    connect(&progresso, &QProgressDialog::canceled, &gravador, [&gravador]() { gravador.cancelar(); });
+    QEventLoop espera;
+    std::unique_ptr<QThread> trabalho(QThread::create([&gravador]() { gravador.executar(); }));
+    connect(trabalho.get(), &QThread::finished, &espera, &QEventLoop::quit);
+    progresso.show();
+    trabalho->start();
+    espera.exec();
+    trabalho->wait();
+    progresso.hide();
+
+    const ResultadoImportacao &resultado = gravador.resultado();
+    if (resultado.fim == ResultadoImportacao::Fim::Cancelado) {
+        Utility::information(this, kTitulo, QStringLiteral("Importação cancelada: nenhum cliente foi gravado."));
         return;
     }
-    QString texto = QStringLiteral("Importação de clientes não concluida!");
-    if (erros > 0)
-        texto += QStringLiteral("\n%1 linha(s) com erro na gravação de dados.").arg(erros);
-    if (!gravado)
-        texto += QStringLiteral("\nA lista de clientes não importados (usuarios.txt) não foi gravada.");
-    Utility::critical(this, kTitulo, texto);
-}
-
-ImportarClientes::Resultado ImportarClientes::importarLinha(int row)
-{
-    bool vazia = true;
-    for (int c = 0; c < modelcsv->columnCount(); ++c)
-        vazia = vazia && campo(row, c).trimmed().isEmpty();
-    // A blank line holds no customer and nothing to keep.
-    if (vazia)
-        return Resultado::Importado;
-    int preenchidos = 0;
-    while (preenchidos < kCampos && modelcsv->item(row, preenchidos))
-        ++preenchidos;
-    const QString nome = campo(row, Nome);
-    const QString telefone = campo(row, Telefone);
-    if (preenchidos < kCampos || nome.trimmed().isEmpty() || !Cliente::checkPhoneNumber(telefone))
-        return Resultado::Rejeitado;
-
-    // The customer and the address go in together; a customer whose street
-    // is not found stays, to be given an address by hand.
-    Transaction transacao;
-    int id = procuraCliente(nome, telefone);
-    if (id == 0) {
-        id = inserirCliente(nome, telefone);
-        if (id == 0)
-            return Resultado::Erro;
+    if (resultado.fim == ResultadoImportacao::Fim::Falhou) {
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Importação de clientes não concluida!\nNenhum cliente foi gravado.\n%1")
+                              .arg(resultado.erro));
+        return;
     }
-    QSqlQueryModel ruas;
-    QueryUtility::lerRuasBairro(campo(row, Rua), QString(), loc_nu, &ruas);
-    if (ruas.rowCount() != 1)
-        return transacao.commit() ? Resultado::Rejeitado : Resultado::Erro;
-    bool ok = false;
-    const bool cadastrado = enderecoCadastrado(id, ruas.index(0, RuaLogNu).data().toInt(), campo(row, Numero), &ok);
-    if (!ok)
-        return Resultado::Erro;
-    if (!cadastrado && inserirEndereco(id, campo(row, Numero), cidade, estado, &ruas) == 0)
-        return Resultado::Erro;
-    return transacao.commit() ? Resultado::Importado : Resultado::Erro;
-}
 
-int ImportarClientes::procuraCliente(const QString &nome, const QString &telefone)
-{
-    const QString digitos = Utility::returnNumbers(telefone.trimmed());
-    QSqlQueryModel encontrados;
-    QueryUtility::lerCliente(nome, &encontrados, 20);
-    for (int r = 0; r < encontrados.rowCount(); ++r) {
-        if (Utility::returnNumbers(encontrados.index(r, 2).data().toString().trimmed()) != digitos)
-            continue;
-        // Without a telephone only the same name is the same customer.
-        if (digitos.isEmpty()
-            && encontrados.index(r, 1).data().toString().trimmed().compare(nome.trimmed(), Qt::CaseInsensitive) != 0)
-            continue;
-        return encontrados.index(r, 0).data().toInt();
+    QList<QString> saida;
+    for (int i : resultado.rejeitadas) {
+        const int r = linhaDoModelo.at(i);
+        saida << QStringLiteral("%1; %2; %3; %4\n").arg(campo(r, Nome), campo(r, Telefone), campo(r, Rua), campo(r, Numero));
     }
-    return 0;
+    const bool gravado = gravarTexto(saida);
+
+    // What did not fit its column is stored cut: the operator is told which.
+    QString cortes;
+    if (!resultado.cortes.isEmpty()) {
+        constexpr int kMostrados = 20;
+        cortes = QStringLiteral("\n\nCortados ao tamanho do cadastro:\n")
+            + resultado.cortes.mid(0, kMostrados).join(QLatin1Char('\n'));
+        if (resultado.cortes.size() > kMostrados)
+            cortes += QStringLiteral("\n... e mais %1").arg(resultado.cortes.size() - kMostrados);
+    }
+    if (gravado) {
+        Utility::information(this, kTitulo, QStringLiteral("Importação de clientes concluida!") + cortes);
+        return;
+    }
+    QString texto = QStringLiteral("Importação de clientes não concluida!\n"
+                                   "A lista de clientes não importados (usuarios.txt) não foi gravada.");
+    if (resultado.clientesNovos > 0 || resultado.enderecosNovos > 0)
+        texto += QStringLiteral("\nForam gravados %1 cliente(s) novo(s) e %2 endereço(s).")
+                     .arg(resultado.clientesNovos)
+                     .arg(resultado.enderecosNovos);
+    Utility::critical(this, kTitulo, texto + cortes);
 }
 
 int ImportarClientes::inserirCliente(const QString &nome, const QString &telefone)
@@ -202,20 +217,6 @@ int ImportarClientes::inserirCliente(const QString &nome, const QString &telefon
         return 0;
     }
     return query.lastInsertId().toInt();
-}
-
-bool ImportarClientes::enderecoCadastrado(int id, int logNu, const QString &numero, bool *ok)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select id_endereco from endereco where id_cliente=:id and log_nu_sequencial=:log"
-                                 " and numero=:numero limit 1"));
-    query.bindValue(QStringLiteral(":id"), id);
-    query.bindValue(QStringLiteral(":log"), logNu);
-    query.bindValue(QStringLiteral(":numero"), texto(numero));
-    *ok = query.exec();
-    if (!*ok)
-        qWarning() << "ImportarClientes::enderecoCadastrado" << query.lastError().text();
-    return *ok && query.next();
 }
 
 int ImportarClientes::inserirEndereco(int id, const QString &numero, const QString &nomeCidade, const QString &ufe,

@@ -2,7 +2,9 @@
 // number) into the customer file, with one delivery address each in a city
 // chosen for the whole file. Lines that give no address (street not found,
 // or found more than once, or a line that cannot be read as a customer) are
-// written to usuarios.txt for the operator to enter by hand.
+// written to usuarios.txt for the operator to enter by hand. The file is
+// written whole or not at all, by ImportarClientesGravador in a thread of
+// its own, under a progress bar that can cancel it.
 #pragma once
 
 #include <QDialog>
@@ -42,17 +44,8 @@ private slots:
     void on_pushButton_importar_clicked();
 
 private:
-    enum class Resultado { Importado, Rejeitado, Erro };
-
     void MostrarCSV();
     QString campo(int row, int col) const;
-    Resultado importarLinha(int row);
-    // The customer with these name words whose telephone has the same digits
-    // (the same name as well when neither has a digit); 0 when none.
-    int procuraCliente(const QString &nome, const QString &telefone);
-    // True when the customer already has this street and number (a file
-    // imported twice).
-    bool enderecoCadastrado(int id, int logNu, const QString &numero, bool *ok);
 
     Ui::ImportarClientes *ui;
     QStandardItemModel *modelcsv = nullptr;

@@ -78,14 +78,58 @@ QString celula(const QStandardItemModel *model, int linha, int coluna)
     return item ? item->text() : QString();
 }
 
-// A decimal number with a point or a comma, blanks around it ignored.
-std::optional<double> lerNumero(const QString &texto)
+// Fees (and the street distances) go from 0 to 9.999,99, percentages from 0
+// to 100, in hundredths: a value past them, or with a third decimal that
+// would be rounded away unsaid, is refused with its line and column.
+constexpr qint64 kValorMaximo = 999999;
+constexpr qint64 kPercentualMaximo = 10000;
+const QString kRegraValor = QStringLiteral("de 0 a 9.999,99, com até duas casas decimais");
+const QString kRegraPercentual = QStringLiteral("de 0 a 100, com até duas casas decimais");
+
+// A value in hundredths, written with a point or a comma ("12,50", "12.5",
+// "1.234,50"), blanks around it ignored; nothing when it is not such a value
+// or lies outside 0 to maximo.
+std::optional<qint64> lerCentesimos(const QString &texto, qint64 maximo)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(Utility::FloatNumber(texto.trimmed()), &ok);
-    if (!ok || !std::isfinite(v))
+    const std::optional<Money> v = Money::parse(texto);
+    if (!v || v->cents() < 0 || v->cents() > maximo)
         return std::nullopt;
-    return v;
+    QString t = texto;
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    int casas = 0;
+    const int virgula = t.lastIndexOf(QLatin1Char(','));
+    if (virgula >= 0)
+        casas = t.size() - virgula - 1;
+    else if (t.count(QLatin1Char('.')) == 1)
+        casas = t.size() - t.indexOf(QLatin1Char('.')) - 1;
+    if (casas > 2)
+        return std::nullopt;
+    return v->cents();
+}
+
+std::optional<Money> lerValor(const QString &texto)
+{
+    const std::optional<qint64> c = lerCentesimos(texto, kValorMaximo);
+    return c ? std::optional<Money>(Money::fromCents(*c)) : std::nullopt;
+}
+
+std::optional<double> lerPercentual(const QString &texto)
+{
+    const std::optional<qint64> c = lerCentesimos(texto, kPercentualMaximo);
+    return c ? std::optional<double>(double(*c) / 100.0) : std::nullopt;
+}
+
+std::optional<double> lerDistancia(const QString &texto)
+{
+    const std::optional<qint64> c = lerCentesimos(texto, kValorMaximo);
+    return c ? std::optional<double>(double(*c) / 100.0) : std::nullopt;
+}
+
+// The file's message for a value, with the column and what it holds.
+QString naColuna(const QString &texto, int coluna, const QString &valor, const QString &regra)
+{
+    return QStringLiteral("%1\nColuna %2: \"%3\" (%4)").arg(texto).arg(coluna).arg(valor, regra);
 }
 
 std::optional<qint64> lerCodigo(const QString &texto)
@@ -183,19 +227,23 @@ bool validarBairros(const QStandardItemModel *model, QVector<LinhaBairro> *saida
             *recusa = {QStringLiteral("Cidade não encontrado"), QStringLiteral("Erro de nome de cidade linha: %1").arg(n)};
             return false;
         }
-        const std::optional<Money> valor = Money::parse(celula(model, r, 2));
+        const std::optional<Money> valor = lerValor(celula(model, r, 2));
         if (!valor) {
-            *recusa = {QStringLiteral("Valor de entrega incorreto"), QStringLiteral("Erro de valor na linha: %1").arg(n)};
+            *recusa = {QStringLiteral("Valor de entrega incorreto"),
+                       naColuna(QStringLiteral("Erro de valor na linha: %1").arg(n), 3, celula(model, r, 2), kRegraValor)};
             return false;
         }
-        const std::optional<double> percentual = lerNumero(celula(model, r, 3));
+        const std::optional<double> percentual = lerPercentual(celula(model, r, 3));
         if (!percentual) {
-            *recusa = {QStringLiteral("Valor de % incorreto"), QStringLiteral("Erro de % na linha: %1").arg(n)};
+            *recusa = {QStringLiteral("Valor de % incorreto"),
+                       naColuna(QStringLiteral("Erro de % na linha: %1").arg(n), 4, celula(model, r, 3), kRegraPercentual)};
             return false;
         }
-        const std::optional<Money> extra = Money::parse(celula(model, r, 4));
+        const std::optional<Money> extra = lerValor(celula(model, r, 4));
         if (!extra) {
-            *recusa = {QStringLiteral("Valor Extra incorreto"), QStringLiteral("Erro de valor extra na linha: %1").arg(n)};
+            *recusa = {QStringLiteral("Valor Extra incorreto"),
+                       naColuna(QStringLiteral("Erro de valor extra na linha: %1").arg(n), 5, celula(model, r, 4),
+                                kRegraValor)};
             return false;
         }
         linha.valor = *valor;
@@ -265,9 +313,10 @@ bool validarRuas(const QStandardItemModel *model, const QString &bdCep, QVector<
             *recusa = {QStringLiteral("Código de rua incorreto"), QStringLiteral("Erro de código de rua na linha: %1").arg(n)};
             return false;
         }
-        const std::optional<double> valor = lerNumero(celula(model, r, 3));
+        const std::optional<double> valor = lerDistancia(celula(model, r, 3));
         if (!valor) {
-            *recusa = {QStringLiteral("Valor de entrega incorreto"), QStringLiteral("Erro de valor na linha: %1").arg(n)};
+            *recusa = {QStringLiteral("Valor de entrega incorreto"),
+                       naColuna(QStringLiteral("Erro de valor na linha: %1").arg(n), 4, celula(model, r, 3), kRegraValor)};
             return false;
         }
         if (vistos.contains(*codigo)) {
@@ -318,14 +367,25 @@ bool validarExportado(const QStandardItemModel *model, bool bairros, QVector<Lin
         vistos.insert(linha.id, n);
         // Fields by their place in the layout, each as it was written.
         const auto bad = [&](int c) { return recusar(n, c + 1, celula(model, r, c)); };
+        // The export writes -1.00 for a fee or distance never set (the
+        // column's default): it reads back as it was written.
+        const auto semValor = [&](int c) { return Money::parse(celula(model, r, c)) == Money::fromCents(-100); };
         const auto dinheiro = [&](int c, Money *destino) {
-            const std::optional<Money> v = Money::parse(celula(model, r, c));
+            if (c == 3 && semValor(c)) {
+                *destino = Money::fromCents(-100);
+                return true;
+            }
+            const std::optional<Money> v = lerValor(celula(model, r, c));
             if (v)
                 *destino = *v;
             return v.has_value();
         };
-        const auto numero = [&](int c, double *destino) {
-            const std::optional<double> v = lerNumero(celula(model, r, c));
+        const auto numero = [&](int c, double *destino, bool percentual) {
+            if (!percentual && semValor(c)) {
+                *destino = -1;
+                return true;
+            }
+            const std::optional<double> v = percentual ? lerPercentual(celula(model, r, c)) : lerDistancia(celula(model, r, c));
             if (v)
                 *destino = *v;
             return v.has_value();
@@ -333,14 +393,14 @@ bool validarExportado(const QStandardItemModel *model, bool bairros, QVector<Lin
         if (bairros) {
             if (!dinheiro(3, &linha.valor))
                 return bad(3);
-            if (!numero(4, &linha.percentual))
+            if (!numero(4, &linha.percentual, true))
                 return bad(4);
             if (!dinheiro(5, &linha.extra))
                 return bad(5);
             if (!dinheiro(6, &linha.reduzida))
                 return bad(6);
         } else {
-            if (!numero(4, &linha.km))
+            if (!numero(4, &linha.km, false))
                 return bad(4);
             if (!dinheiro(5, &linha.reduzida))
                 return bad(5);

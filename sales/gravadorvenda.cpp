@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/limiteslinha.h"
 #include "app/queryutility.h"
 #include "app/shopconnectiondeadline.h"
 #include "app/transaction.h"
@@ -174,6 +175,7 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro);
 int GravadorVenda::gravar(DadosVenda &d)
 {
     m_idPedido = 0;
+    m_recusa.clear();
     const qint64 T = Clock::epoch();
     m_horario = T;
 
@@ -205,6 +207,15 @@ int GravadorVenda::gravar(DadosVenda &d)
             if (!vistos.contains(id)) {
                 vistos.insert(id);
                 idsCart << id;
+            }
+            // A line out of bounds (a quantity of nothing or of thousands, a
+            // price below nothing or past any menu's) is no sale: nothing is
+            // written and the operator is told which line.
+            const QString recusa = LimitesLinha::recusa(cell(d.cart, i, CartQde), cell(d.cart, i, CartPreco),
+                                                        LimitesLinha::Preco::ZeroAceito);
+            if (!recusa.isEmpty()) {
+                m_recusa = QStringLiteral("Item %1 do carrinho: %2").arg(i + 1).arg(recusa);
+                return falha(LinhaInvalida, m_recusa);
             }
             Linha l;
             l.idCardapio = cell(d.cart, i, CartIdCardapio).toInt();

@@ -74,7 +74,10 @@ public:
         // workstation) or removed, or the window's cart can no longer be
         // read (its connection was opened again): nothing is written, and
         // the cart must be read again.
-        CarrinhoAlterado = 7
+        CarrinhoAlterado = 7,
+        // A cart line's quantity or price is out of bounds: nothing is
+        // written; recusa() says which line and why.
+        LinhaInvalida = 8
     };
 
     explicit GravadorVenda(Login *conn) : m_conn(conn) {}
@@ -88,6 +91,7 @@ public:
     int gravar(DadosVenda &dados);
 
     int idPedido() const { return m_idPedido; }
+    const QString &recusa() const { return m_recusa; }
     qint64 horario() const { return m_horario; }
 
     // The fraction of every cart row: the flavour rows of one item carry the
@@ -105,4 +109,5 @@ private:
     Login *m_conn = nullptr;
     int m_idPedido = 0;
     qint64 m_horario = 0;
+    QString m_recusa;
 };

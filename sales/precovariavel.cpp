@@ -39,8 +39,15 @@ void PrecoVariavel::on_pushButton_ok_clicked()
     if (!lido)
         return;
     const Money preco = *lido;
-    // A price of nothing or less takes money off the sale: only a
-    // supervisor may give it.
+    // A negative price would take money off the sale as a line: the cart
+    // takes none (a discount or a return has its own road).
+    if (preco.cents() < 0) {
+        Utility::warning(this, QStringLiteral("Preço variável"),
+                         QStringLiteral("Preço negativo não é aceito, nem com autorização do gerente: use desconto ou "
+                                        "devolução."));
+        return;
+    }
+    // A price of nothing gives the item away: only a supervisor may.
     if (!preco.isPositive()) {
         PassWord autorizacao(nullptr, Role::Admin | Role::Gerente, this);
         autorizacao.setModal(true);
@@ -52,7 +59,7 @@ void PrecoVariavel::on_pushButton_ok_clicked()
         }
     }
     // A refused row keeps the dialog open with what was typed.
-    if (!QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco.toFloat(), hostname, false)) {
+    if (!QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco.toFloat(), hostname, false, true)) {
         Utility::critical(this, QStringLiteral("Preço variável"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }

@@ -396,6 +396,9 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
 
     GravadorVenda gravador(conn);
     const int resultado = gravador.gravar(d);
+    if (resultado == GravadorVenda::LinhaInvalida)
+        Utility::critical(this, tr("Carrinho de compras"),
+                          gravador.recusa() + tr("\nNada foi gravado; o carrinho continua como está."));
     if (retirarBalcao)
         taxa_entrega = 0;
     if (resultado != GravadorVenda::Gravado)

@@ -267,6 +267,18 @@ void TestEntregaCsv::malformedExportFileRefused_data()
                                  << "Código 1 repetido na linha 2 (já na linha 1)\nNenhum valor foi gravado.";
     QTest::newRow("a name with a bare ';'") << boa + "2;MOOCA; LESTE;SAO PAULO;6.50;10;1.00;0.00\n"
                                             << "Número incorreto de colunas!\nNúmero de Colunas correto: 7\nColunas: 8";
+    QTest::newRow("negative fee") << boa + "2;\"MOOCA\";\"SAO PAULO\";-9.00;10;1.00;0.00\n"
+                                  << "linha 2, coluna 4: \"-9.00\"";
+    QTest::newRow("a fee of billions") << boa + "2;\"MOOCA\";\"SAO PAULO\";99999999999;10;1.00;0.00\n"
+                                       << "linha 2, coluna 4: \"99999999999\"";
+    QTest::newRow("a fee with a third decimal") << boa + "2;\"MOOCA\";\"SAO PAULO\";9.999;10;1.00;0.00\n"
+                                                << "linha 2, coluna 4: \"9.999\"";
+    QTest::newRow("percentage of 500") << boa + "2;\"MOOCA\";\"SAO PAULO\";6.50;500;1.00;0.00\n"
+                                       << "linha 2, coluna 5: \"500\"";
+    QTest::newRow("percentage of -50") << boa + "2;\"MOOCA\";\"SAO PAULO\";6.50;-50;1.00;0.00\n"
+                                       << "linha 2, coluna 5: \"-50\"";
+    QTest::newRow("negative reduced fee") << boa + "2;\"MOOCA\";\"SAO PAULO\";6.50;10;1.00;-0.01\n"
+                                          << "linha 2, coluna 7: \"-0.01\"";
     QTest::newRow("six fields") << QByteArray("1;\"CENTRO\";\"SAO PAULO\";9.00;0;0.00\n")
                                 << "Número incorreto de colunas!\nNúmero de Colunas correto: 7\nColunas: 6";
 }
@@ -361,20 +373,44 @@ void TestEntregaCsv::neighbourhoodListChecked_data()
     QTest::newRow("good") << QByteArray("CENTRO;SAO PAULO;7.50;5;2\n") << "Leitura de Arquivo CSV" << ok;
     QTest::newRow("decimal commas") << QByteArray("CENTRO;SAO PAULO;7,50;2,5;1,00") << "Leitura de Arquivo CSV" << ok;
     QTest::newRow("a header line") << QByteArray("Bairro;Cidade;Valor;%;Extra\nCENTRO;SAO PAULO;7.50;5;2\n")
-                                   << "Valor de entrega incorreto" << "Erro de valor na linha: 1";
+                                   << "Valor de entrega incorreto" << "Erro de valor na linha: 1\nColuna 3: \"Valor\" (de 0 a 9.999,99, com até duas casas decimais)";
     QTest::newRow("no neighbourhood") << QByteArray("CENTRO;SAO PAULO;7.50;5;2\n;SAO PAULO;1;1;1\n")
                                       << "Bairro não encontrado" << "Erro de nome de bairro linha: 2";
     QTest::newRow("no city") << QByteArray("CENTRO;;7.50;5;2\n") << "Cidade não encontrado"
                              << "Erro de nome de cidade linha: 1";
     QTest::newRow("bad percentage") << QByteArray("CENTRO;SAO PAULO;7.50;x;2\n") << "Valor de % incorreto"
-                                    << "Erro de % na linha: 1";
+                                    << "Erro de % na linha: 1\nColuna 4: \"x\" (de 0 a 100, com até duas casas decimais)";
     QTest::newRow("bad extra fee") << QByteArray("CENTRO;SAO PAULO;7.50;5;R$\n") << "Valor Extra incorreto"
-                                   << "Erro de valor extra na linha: 1";
+                                   << "Erro de valor extra na linha: 1\nColuna 5: \"R$\" (de 0 a 9.999,99, com até duas casas decimais)";
     QTest::newRow("four fields") << QByteArray("CENTRO;SAO PAULO;7.50;5\n") << "Arquivo Bairros CSV"
                                  << "Número de colunas incorreto! 4";
     QTest::newRow("an empty line at the end") << QByteArray("CENTRO;SAO PAULO;7.50;5;2\nMOOCA;SAO PAULO;1;1;1\n\n")
                                               << "Bairro não encontrado" << "Erro de nome de bairro linha: 3";
     QTest::newRow("an empty file") << QByteArray() << "Arquivo Bairros CSV" << "Número de colunas incorreto! 0";
+    // Values no shop charges, refused with their line and column.
+    const auto valor = [](int linha, int coluna, const char *texto) {
+        return QStringLiteral("Erro de valor na linha: %1\nColuna %2: \"%3\" (de 0 a 9.999,99, com até duas casas decimais)").arg(linha).arg(coluna).arg(texto);
+    };
+    QTest::newRow("negative fee") << QByteArray("CENTRO;SAO PAULO;-9.00;5;2\n") << "Valor de entrega incorreto"
+                                  << valor(1, 3, "-9.00");
+    QTest::newRow("a fee of billions") << QByteArray("CENTRO;SAO PAULO;7;5;2\nMOOCA;SAO PAULO;99999999999;5;2\n")
+                                       << "Valor de entrega incorreto" << valor(2, 3, "99999999999");
+    QTest::newRow("just over the top fee") << QByteArray("CENTRO;SAO PAULO;10000;5;2\n") << "Valor de entrega incorreto"
+                                           << valor(1, 3, "10000");
+    QTest::newRow("a third decimal") << QByteArray("CENTRO;SAO PAULO;9.999;5;2\n") << "Valor de entrega incorreto"
+                                     << valor(1, 3, "9.999");
+    QTest::newRow("an exponent") << QByteArray("CENTRO;SAO PAULO;1e3;5;2\n") << "Valor de entrega incorreto"
+                                 << valor(1, 3, "1e3");
+    QTest::newRow("percentage of 500") << QByteArray("CENTRO;SAO PAULO;7;500;2\n") << "Valor de % incorreto"
+                                       << "Erro de % na linha: 1\nColuna 4: \"500\" (de 0 a 100, com até duas casas decimais)";
+    QTest::newRow("percentage of -50") << QByteArray("CENTRO;SAO PAULO;7;-50;2\n") << "Valor de % incorreto"
+                                       << "Erro de % na linha: 1\nColuna 4: \"-50\" (de 0 a 100, com até duas casas decimais)";
+    QTest::newRow("percentage with three decimals") << QByteArray("CENTRO;SAO PAULO;7;2,125;2\n") << "Valor de % incorreto"
+                                                    << "Erro de % na linha: 1\nColuna 4: \"2,125\" (de 0 a 100, com até duas casas decimais)";
+    QTest::newRow("negative extra fee") << QByteArray("CENTRO;SAO PAULO;7;5;-1\n") << "Valor Extra incorreto"
+                                        << "Erro de valor extra na linha: 1\nColuna 5: \"-1\" (de 0 a 9.999,99, com até duas casas decimais)";
+    QTest::newRow("the bounds themselves") << QByteArray("CENTRO;SAO PAULO;9.999,99;100;0\nMOOCA;SAO PAULO;0;0,00;9999.99\n")
+                                           << "Leitura de Arquivo CSV" << ok;
 }
 
 void TestEntregaCsv::neighbourhoodListChecked()
@@ -467,7 +503,7 @@ void TestEntregaCsv::editedCellCheckedAgain()
     boxes.clear();
     click(&d, "pushButton_importar");
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Valor de entrega incorreto")});
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro de valor na linha: 2")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro de valor na linha: 2\nColuna 3: \"sete\" (de 0 a 9.999,99, com até duas casas decimais)")});
     QCOMPARE(fees(), QStringLiteral("1/5/0/0/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
     QVERIFY(!child<QPushButton>(&d, "pushButton_importar")->isEnabled());
 }
@@ -512,7 +548,7 @@ void TestEntregaCsv::streetListChecked_data()
     QTest::newRow("a header line") << QByteArray("Código;Bairro;Rua;Valor\n500;CENTRO;RUA AUGUSTA;2.8\n")
                                    << "Código de rua incorreto" << "Erro de código de rua na linha: 1";
     QTest::newRow("bad value") << QByteArray("500;CENTRO;RUA AUGUSTA;2.8\n502;MOOCA;RUA DA MOOCA;x\n")
-                               << "Valor de entrega incorreto" << "Erro de valor na linha: 2";
+                               << "Valor de entrega incorreto" << "Erro de valor na linha: 2\nColuna 4: \"x\" (de 0 a 9.999,99, com até duas casas decimais)";
     QTest::newRow("unknown street") << QByteArray("999;CENTRO;RUA NENHUMA;1\n") << "Rua não encontrada"
                                     << "Rua de código 999 não encontrada na base de CEP, linha: 1";
     QTest::newRow("a street twice") << QByteArray("500;CENTRO;RUA AUGUSTA;2.8\n500;CENTRO;RUA AUGUSTA;3\n")
@@ -521,6 +557,12 @@ void TestEntregaCsv::streetListChecked_data()
                                   << "Número de colunas incorreto! 3";
     QTest::newRow("an empty line at the end") << QByteArray("500;CENTRO;RUA AUGUSTA;2.8\n\n") << "Código de rua incorreto"
                                               << "Erro de código de rua na linha: 2";
+    QTest::newRow("negative value") << QByteArray("500;CENTRO;RUA AUGUSTA;-2\n") << "Valor de entrega incorreto"
+                                    << "Erro de valor na linha: 1\nColuna 4: \"-2\" (de 0 a 9.999,99, com até duas casas decimais)";
+    QTest::newRow("a value of billions") << QByteArray("500;CENTRO;RUA AUGUSTA;99999999999\n") << "Valor de entrega incorreto"
+                                         << "Erro de valor na linha: 1\nColuna 4: \"99999999999\" (de 0 a 9.999,99, com até duas casas decimais)";
+    QTest::newRow("a third decimal") << QByteArray("500;CENTRO;RUA AUGUSTA;2,875\n") << "Valor de entrega incorreto"
+                                     << "Erro de valor na linha: 1\nColuna 4: \"2,875\" (de 0 a 9.999,99, com até duas casas decimais)";
 }
 
 void TestEntregaCsv::streetListChecked()

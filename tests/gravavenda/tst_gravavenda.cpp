@@ -29,6 +29,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 const QString kHost = QStringLiteral("caixa01");
 const QDateTime kNow(QDate(2022, 3, 15), QTime(12, 0));
@@ -133,6 +135,10 @@ private slots:
     void fractionRule_data();
     void fractionRule();
     void fractionalQuantityKept();
+    void linesOutOfBoundsSellNothing_data();
+    void linesOutOfBoundsSellNothing();
+    void cartWriterKeepsToTheBounds_data();
+    void cartWriterKeepsToTheBounds();
     void itemsOfOneSecondStayApart();
     void status_data();
     void status();
@@ -162,6 +168,7 @@ private slots:
     void concurrentWriterSellsTheCartOnce();
     void twentyLinesInFewStatements();
     void keyStaleCartSaysSoAndReloads();
+    void keyLineOutOfBoundsSaysWhichOnce();
 
     void keyOpensCashRegisterFirst();
     void keyWaitsWhileCashierRegisterStaysClosed();
@@ -314,6 +321,109 @@ void TestGravaVenda::fractionalQuantityKept()
     QCOMPARE(gravar(d), 0);
     QCOMPARE(columnOf(QStringLiteral("select qtde from pedido_detalhe order by id_pedidodetalhe")),
              (QList<QVariant>{QStringLiteral("0.350"), QStringLiteral("2.000")}));
+}
+
+void TestGravaVenda::linesOutOfBoundsSellNothing_data()
+{
+    QTest::addColumn<double>("qde");
+    QTest::addColumn<double>("preco");
+    QTest::addColumn<QString>("recusa"); // empty: sold
+    const QString quantidade = QStringLiteral("Item 2 do carrinho: Quantidade inválida (%1): a quantidade vai de 0,001 a 10.000.");
+    const QString preco = QStringLiteral("Item 2 do carrinho: Preço inválido (%1): o preço vai de R$ 0,00 a R$ 100.000,00.");
+    QTest::newRow("quantity -5") << -5.0 << 30.0 << quantidade.arg(QStringLiteral("-5,000"));
+    QTest::newRow("quantity 0") << 0.0 << 30.0 << quantidade.arg(QStringLiteral("0,000"));
+    QTest::newRow("quantity under a gram") << 0.0004 << 30.0 << quantidade.arg(QStringLiteral("0,000"));
+    QTest::newRow("quantity 10^9") << 1e9 << 30.0 << quantidade.arg(QStringLiteral("1e+09"));
+    QTest::newRow("quantity 10,001") << 10001.0 << 30.0 << quantidade.arg(QStringLiteral("10001,000"));
+    QTest::newRow("price -30") << 1.0 << -30.0 << preco.arg(QStringLiteral("R$ -30,00"));
+    QTest::newRow("price 10^12") << 1.0 << 1e12 << preco.arg(QStringLiteral("1e+12"));
+    QTest::newRow("price 100,001") << 1.0 << 100001.0 << preco.arg(QStringLiteral("R$ 100001,00"));
+    QTest::newRow("the bounds themselves") << 10000.0 << 100000.0 << QString();
+    QTest::newRow("a free add-on") << 1.0 << 0.0 << QString();
+    QTest::newRow("a gram") << 0.001 << 40.0 << QString();
+}
+
+// Whatever wrote the cart, a line out of bounds is no sale: nothing is
+// written, the cart stays for the operator, and the reason names the line.
+void TestGravaVenda::linesOutOfBoundsSellNothing()
+{
+    QFETCH(double, qde);
+    QFETCH(double, preco);
+    QFETCH(QString, recusa);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into cart (id_usuario, id_cardapio, qde, hora, preco, hostname, vendafrac, chave_item)"
+                             " values (:u, :c, :q, :h, :p, :host, 1, 2)"));
+    q.bindValue(QStringLiteral(":u"), kUser);
+    q.bindValue(QStringLiteral(":c"), Borda);
+    q.bindValue(QStringLiteral(":q"), qde);
+    q.bindValue(QStringLiteral(":h"), kT + 1);
+    q.bindValue(QStringLiteral(":p"), preco);
+    q.bindValue(QStringLiteral(":host"), kHost);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    DadosVenda d = balcao();
+    GravadorVenda gravador(nullptr);
+    const int resultado = gravador.gravar(d);
+    if (recusa.isEmpty()) {
+        QCOMPARE(resultado, int(GravadorVenda::Gravado));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 2);
+        return;
+    }
+    QCOMPARE(resultado, int(GravadorVenda::LinhaInvalida));
+    QCOMPARE(gravador.recusa(), recusa);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 2);
+}
+
+void TestGravaVenda::cartWriterKeepsToTheBounds_data()
+{
+    QTest::addColumn<float>("qde");
+    QTest::addColumn<float>("preco");
+    QTest::addColumn<bool>("zeroAutorizado");
+    QTest::addColumn<QString>("recusa"); // empty: written
+    QTest::newRow("one at 30") << 1.0f << 30.0f << false << QString();
+    QTest::newRow("350 grams") << 0.35f << 40.0f << false << QString();
+    QTest::newRow("quantity -5") << -5.0f << 30.0f << false
+                                 << "Quantidade inválida (-5,000): a quantidade vai de 0,001 a 10.000.";
+    QTest::newRow("quantity 0") << 0.0f << 30.0f << false << "Quantidade inválida (0,000): a quantidade vai de 0,001 a 10.000.";
+    QTest::newRow("quantity 10^9") << 1e9f << 30.0f << false
+                                   << "Quantidade inválida (1e+09): a quantidade vai de 0,001 a 10.000.";
+    QTest::newRow("quantity NaN") << std::numeric_limits<float>::quiet_NaN() << 30.0f << false
+                                  << "Quantidade inválida: não é um número.";
+    QTest::newRow("quantity infinite") << std::numeric_limits<float>::infinity() << 30.0f << false
+                                       << "Quantidade inválida: não é um número.";
+    QTest::newRow("price -30") << 1.0f << -30.0f << false
+                               << "Preço inválido (R$ -30,00): o preço vai de R$ 0,01 a R$ 100.000,00.";
+    QTest::newRow("price 0") << 1.0f << 0.0f << false << "Preço inválido (R$ 0,00): o preço vai de R$ 0,01 a R$ 100.000,00.";
+    QTest::newRow("price 0, a supervisor's") << 1.0f << 0.0f << true << QString();
+    QTest::newRow("price -30, a supervisor's") << 1.0f << -30.0f << true
+                                                << "Preço inválido (R$ -30,00): o preço vai de R$ 0,00 a R$ 100.000,00.";
+    QTest::newRow("price 10^12") << 1.0f << 1e12f << false << "Preço inválido (1e+12): o preço vai de R$ 0,01 a R$ 100.000,00.";
+    QTest::newRow("price NaN") << 1.0f << std::numeric_limits<float>::quiet_NaN() << false << "Preço inválido: não é um número.";
+    QTest::newRow("price -infinite") << 1.0f << -std::numeric_limits<float>::infinity() << false
+                                     << "Preço inválido: não é um número.";
+}
+
+// Every screen that puts an item alone in the cart goes through this
+// writer: the bounds hold for all of them, with a message saying why.
+void TestGravaVenda::cartWriterKeepsToTheBounds()
+{
+    QFETCH(float, qde);
+    QFETCH(float, preco);
+    QFETCH(bool, zeroAutorizado);
+    QFETCH(QString, recusa);
+    MessageRecorder messages;
+    const bool gravou = QueryUtility::InsertCart(kUser, Calabresa, qde, QString(), preco, kHost, false, zeroAutorizado);
+    QCOMPARE(gravou, recusa.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), gravou ? 1 : 0);
+    if (gravou) {
+        QCOMPARE(messages.count(), 0);
+        return;
+    }
+    QCOMPARE(messages.texts(), QStringList{recusa + QStringLiteral("\nO item não foi posto no carrinho.")});
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Carrinho")});
 }
 
 void TestGravaVenda::itemsOfOneSecondStayApart()
@@ -1109,6 +1219,30 @@ void TestGravaVenda::keyStaleCartSaysSoAndReloads()
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
     QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 1);
+}
+
+void TestGravaVenda::keyLineOutOfBoundsSaysWhichOnce()
+{
+    MessageRecorder messages;
+    openRegister();
+    Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    QVERIFY(addCart(Mussarela, -5, 40, kT + 1, 2));
+    showCart(v);
+    payByCheque();
+    press(v);
+    // Said once, with the line and the reason; no second try, nothing
+    // written, the cart as it was.
+    QStringList ditas;
+    for (const auto &m : messages.messages())
+        if (m.text.startsWith(QStringLiteral("Item ")) || m.text == QStringLiteral("Falha ao gravar pedido!!!"))
+            ditas << m.text;
+    QCOMPARE(ditas, QStringList{QStringLiteral("Item 2 do carrinho: Quantidade inválida (-5,000): a quantidade vai de "
+                                               "0,001 a 10.000.\nNada foi gravado; o carrinho continua como está.")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 2);
+    QCOMPARE(v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"))->rowCount(), 2);
 }
 
 void TestGravaVenda::keyWritesCounterSale()

@@ -4,6 +4,7 @@
 // a second import adds nothing; refused writes, a folder not chosen and a
 // folder that cannot be written are reported.
 #include "app/filechooser.h"
+#include "app/queryutility.h"
 #include "common/csvreader.h"
 #include "customers/importarclientes.h"
 #include "tests/support/messagerecorder.h"
@@ -12,10 +13,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using TestHelpers::child;
@@ -68,7 +72,13 @@ private slots:
     void lastRecordWithoutLineEnd();
     void existingCustomerFoundByTelephoneDigits();
     void noCityChosenRejectsEveryRow();
-    void refusedAddressKeepsNothingOfTheRow();
+    void refusedWriteKeepsNothingOfTheFile();
+    void encodings_data();
+    void encodings();
+    void badLines_data();
+    void badLines();
+    void cancelWritesNothing();
+    void manyLinesInOneRun();
     void folderNotChosenWritesNothing();
     void unwritableFolderIsReported();
 
@@ -76,6 +86,7 @@ private:
     QString writeCsv(const QByteArray &bytes);
     // Reads the file, chooses SP / SAO PAULO and runs the import.
     void runImport(ImportarClientes &d, const QString &csv, bool cidade = true);
+    void chooseSaoPaulo(ImportarClientes &d);
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
@@ -130,23 +141,27 @@ void TestImportarClientes::runImport(ImportarClientes &d, const QString &csv, bo
 {
     Answers answers(csv, m_dir.path());
     child<QPushButton>(&d, "pushButton_lercsv")->click();
-    if (cidade) {
-        auto *estados = child<QComboBox>(&d, "comboBox_estados");
-        const int sp = estados->findData(QStringLiteral("SP"));
-        QVERIFY(sp > 0);
-        choose(estados, sp);
-        auto *cidades = child<QComboBox>(&d, "comboBox_cidades");
-        QCOMPARE(cidades->itemText(0), QStringLiteral("Escolha a cidade"));
-        const int sao = cidades->findText(QStringLiteral("SAO PAULO"));
-        QVERIFY(sao > 0);
-        choose(cidades, sao);
-    }
+    if (cidade)
+        chooseSaoPaulo(d);
     child<QPushButton>(&d, "pushButton_importar")->click();
     QCOMPARE(answers.requests.size(), 2);
     QCOMPARE(answers.requests.at(0).caption, QStringLiteral("Open CSV file"));
     QCOMPARE(answers.requests.at(0).filter, QStringLiteral("CSV (*.csv)"));
     QCOMPARE(answers.requests.at(1).kind, Utility::FileRequest::ExistingDirectory);
     QCOMPARE(answers.requests.at(1).caption, QStringLiteral("Escolha diretório para gravar usuarios.txt"));
+}
+
+void TestImportarClientes::chooseSaoPaulo(ImportarClientes &d)
+{
+    auto *estados = child<QComboBox>(&d, "comboBox_estados");
+    const int sp = estados->findData(QStringLiteral("SP"));
+    QVERIFY(sp > 0);
+    choose(estados, sp);
+    auto *cidades = child<QComboBox>(&d, "comboBox_cidades");
+    QCOMPARE(cidades->itemText(0), QStringLiteral("Escolha a cidade"));
+    const int sao = cidades->findText(QStringLiteral("SAO PAULO"));
+    QVERIFY(sao > 0);
+    choose(cidades, sao);
 }
 
 void TestImportarClientes::importsGoodRowsAndRejectsTheRest()
@@ -263,22 +278,29 @@ void TestImportarClientes::noCityChosenRejectsEveryRow()
     QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Bia; 4444-3333; AUGUSTA; 9\n"));
 }
 
-void TestImportarClientes::refusedAddressKeepsNothingOfTheRow()
+void TestImportarClientes::refusedWriteKeepsNothingOfTheFile()
 {
     TestHelpers::RefuseWrites refuse(QStringLiteral("endereco"), TestHelpers::RefuseWrites::Insert,
                                      QStringLiteral("NEW.numero = '13'"));
     QVERIFY(refuse.ok());
     MessageRecorder boxes;
     ImportarClientes d;
-    runImport(d, writeCsv("Bia;4444-3333;AUGUSTA;13\nCaio;4444-1111;AUGUSTA;14\n"));
-    // The refused row is neither half stored nor lost: it is in the file.
-    QCOMPARE(column(QStringLiteral("select nome from cliente")), QStringList{QStringLiteral("Caio")});
-    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 1);
-    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Bia; 4444-3333; AUGUSTA; 13\n"));
+    Answers answers(writeCsv("Caio;4444-1111;AUGUSTA;14\nBia;4444-3333;AUGUSTA;13\nZé;12;AUGUSTA;1\n"), m_dir.path());
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    chooseSaoPaulo(d);
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    // The file goes in whole or not at all: the customer of the good line
+    // is not left behind, and no reject list stands for a run that wrote
+    // nothing.
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 0);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("usuarios.txt"))));
+    QCOMPARE(answers.requests.size(), 1);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.messages().first().icon, QMessageBox::Critical);
-    QCOMPARE(boxes.texts().first(),
-             QStringLiteral("Importação de clientes não concluida!\n1 linha(s) com erro na gravação de dados."));
+    QVERIFY2(boxes.texts().first().startsWith(
+                 QStringLiteral("Importação de clientes não concluida!\nNenhum cliente foi gravado.\n")),
+             qPrintable(boxes.texts().first()));
 }
 
 void TestImportarClientes::folderNotChosenWritesNothing()
@@ -307,6 +329,180 @@ void TestImportarClientes::unwritableFolderIsReported()
     QCOMPARE(boxes.titles().value(0), QStringLiteral("Erro"));
     QCOMPARE(boxes.count(), 2);
     QVERIFY(boxes.texts().value(1).startsWith(QStringLiteral("Importação de clientes não concluida!")));
+}
+
+void TestImportarClientes::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("UTF-8") << QByteArray("Jo\xc3\xa3o Concei\xc3\xa7\xc3\xa3o;4444-3333;AUGUSTA;9\n")
+                           << QStringLiteral("João Conceição");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xef\xbb\xbfJo\xc3\xa3o;4444-3333;AUGUSTA;9\n") << QStringLiteral("João");
+    QTest::newRow("Latin-1") << QByteArray("Jo\xe3o Concei\xe7\xe3o;4444-3333;AUGUSTA;9\n")
+                             << QStringLiteral("João Conceição");
+    QTest::newRow("Windows-1252 quotes and dash")
+        << QByteArray("Jo\xe3o \x96 \x93Jo\xe3ozinho\x94;4444-3333;AUGUSTA;9\r\n")
+        << QStringLiteral("João – “Joãozinho”");
+    QTest::newRow("Latin-1 street") << QByteArray("Z\xe9;4444-3333;AUGUST\xc1;9\n") << QStringLiteral("Zé");
+}
+
+// A spreadsheet on Windows saves in its code page, others in UTF-8: both
+// read alike, and the street is found either way.
+void TestImportarClientes::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, nome);
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(bytes));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',e.rua) from cliente c join endereco e on "
+                                   "e.id_cliente=c.id_cliente")),
+             QStringList{nome + QStringLiteral("|AUGUSTA")});
+}
+
+void TestImportarClientes::badLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("clientes"); // nome|fone|numero of what is stored
+    QTest::addColumn<QString>("rejeitados");
+    QTest::addColumn<QString>("aviso");      // after "Importação de clientes concluida!"
+    const QByteArray nome150 = QByteArray("Maria ") + QByteArray(144, 'x');
+    const QByteArray numero30 = QByteArray(30, '7');
+    const QString concluida = QStringLiteral("Importação de clientes concluida!");
+
+    QTest::newRow("letters for a telephone") << QByteArray("Ana;sem telefone;AUGUSTA;1\n") << QStringList()
+                                             << "Ana; sem telefone; AUGUSTA; 1\n" << concluida;
+    QTest::newRow("no telephone") << QByteArray("Ana;;AUGUSTA;1\n") << QStringList() << "Ana; ; AUGUSTA; 1\n"
+                                  << concluida;
+    QTest::newRow("blanks for a telephone") << QByteArray("Ana;  - ;AUGUSTA;1\n") << QStringList()
+                                            << "Ana;   - ; AUGUSTA; 1\n" << concluida;
+    QTest::newRow("too few digits") << QByteArray("Ana;123;AUGUSTA;1\n") << QStringList() << "Ana; 123; AUGUSTA; 1\n"
+                                    << concluida;
+    QTest::newRow("no name") << QByteArray("  ;4444-3333;AUGUSTA;1\n") << QStringList()
+                             << "  ; 4444-3333; AUGUSTA; 1\n" << concluida;
+    QTest::newRow("a field missing") << QByteArray("Ana;4444-3333;AUGUSTA\n") << QStringList()
+                                     << "Ana; 4444-3333; AUGUSTA; \n" << concluida;
+    QTest::newRow("street of no delivered neighbourhood")
+        << QByteArray("Ana;4444-3333;CLELIA;1\n") << QStringList{QStringLiteral("Ana|4444-3333|")}
+        << "Ana; 4444-3333; CLELIA; 1\n" << concluida;
+    QTest::newRow("street found twice") << QByteArray("Ana;4444-3333;ALFA;1\n")
+                                        << QStringList{QStringLiteral("Ana|4444-3333|")} << "Ana; 4444-3333; ALFA; 1\n"
+                                        << concluida;
+    QTest::newRow("name of 150 characters")
+        << nome150 + ";4444-3333;AUGUSTA;1\n" << QStringList{QString::fromLatin1(nome150.left(100)) + "|4444-3333|1"}
+        << QString() << concluida + "\n\nCortados ao tamanho do cadastro:\nlinha 1: nome cortado em 100 caracteres (\""
+               + QString::fromLatin1(nome150.left(100)) + "…\")";
+    QTest::newRow("number of 30 digits")
+        << "Ana;4444-3333;AUGUSTA;" + numero30 + "\n" << QStringList{"Ana|4444-3333|" + QString::fromLatin1(numero30.left(20))}
+        << QString() << concluida + "\n\nCortados ao tamanho do cadastro:\nlinha 1: número cortado em 20 caracteres (\""
+               + QString::fromLatin1(numero30.left(20)) + "…\")";
+    QTest::newRow("SQL and emoji are names like any other")
+        << QByteArray("Ana') or 1=1 -- \xf0\x9f\x8d\x95;4444-3333;AUGUSTA;1\n")
+        << QStringList{QStringLiteral("Ana') or 1=1 -- 🍕|4444-3333|1")} << QString() << concluida;
+}
+
+void TestImportarClientes::badLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, clientes);
+    QFETCH(QString, rejeitados);
+    QFETCH(QString, aviso);
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(bytes));
+    QCOMPARE(boxes.texts(), QStringList{aviso});
+    QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',c.fone,'|',coalesce(e.numero,'')) from cliente c"
+                                   " left join endereco e on e.id_cliente=c.id_cliente order by c.id_cliente")),
+             clientes);
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), rejeitados);
+}
+
+void TestImportarClientes::cancelWritesNothing()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += QStringLiteral("Cliente %1;1199%2;AUGUSTA;%3\n").arg(i).arg(i, 7, 10, QLatin1Char('0')).arg(i).toLatin1();
+    MessageRecorder boxes;
+    ImportarClientes d;
+    Answers answers(writeCsv(bytes), m_dir.path());
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    chooseSaoPaulo(d);
+
+    // Cancel as soon as rows are being written; the timer running at all
+    // shows the screen answering during the import.
+    int ticks = 0;
+    bool cancelado = false;
+    QTimer relogio;
+    relogio.setInterval(2);
+    connect(&relogio, &QTimer::timeout, &d, [&]() {
+        ++ticks;
+        auto *progresso = d.findChild<QProgressDialog *>();
+        if (!cancelado && progresso && progresso->isVisible() && progresso->value() > 0) {
+            cancelado = true;
+            QPushButton *botao = progresso->findChild<QPushButton *>();
+            QVERIFY(botao);
+            QCOMPARE(botao->text(), QStringLiteral("Cancelar"));
+            botao->click();
+        }
+    });
+    relogio.start();
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    relogio.stop();
+    QVERIFY(cancelado);
+    QVERIFY(ticks > 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação cancelada: nenhum cliente foi gravado.")});
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from busca_cliente")), 0);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("usuarios.txt"))));
+}
+
+// Many lines in one run (several statements' worth): each customer gets its
+// own address, duplicates inside the file count once, and the search finds
+// the new customers.
+void TestImportarClientes::manyLinesInOneRun()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into cliente (id_cliente, nome, fone, celular) values"
+                                     " (40, 'CLIENTE 7', '(11)9.9000-0007', '-')")));
+    QByteArray bytes;
+    for (int i = 0; i < 1203; ++i)
+        bytes += QStringLiteral("Cliente %1;1199%2;%3;%4\n")
+                     .arg(i)
+                     .arg(i, 7, 10, QLatin1Char('0'))
+                     .arg(i % 3 ? QStringLiteral("AUGUSTA") : QStringLiteral("DA MOOCA"))
+                     .arg(i)
+                     .toLatin1();
+    bytes += "Cliente 5;11990000005;AUGUSTA;5\n";
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(bytes));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 1203);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 1203);
+    // Each address is its own customer's: name and number agree.
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco e join cliente c on c.id_cliente=e.id_cliente"
+                                  " where concat('Cliente ', e.numero) <> c.nome and c.id_cliente <> 40")),
+             0);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco where id_cliente=40 and numero='7'")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from endereco where rua='DA MOOCA' and bairro='MOOCA'")), 401);
+    QSqlQueryModel achados;
+    QueryUtility::lerCliente(QStringLiteral("Cliente 1202"), &achados, 20);
+    QCOMPARE(achados.rowCount(), 1);
+    // The search's fragments written in bulk are those the insert trigger
+    // writes for a customer saved alone, and the rebuild makes.
+    const QString fragmentos = QStringLiteral("select concat(id_cliente, ':', hex(fragmento)) from busca_cliente"
+                                              " order by id_cliente, hex(fragmento)");
+    const QStringList importados = column(fragmentos);
+    QVERIFY(importados.size() > 1203 * 20);
+    QVERIFY(m_db.exec(QStringLiteral("call busca_cliente_reindexar()")));
+    QCOMPARE(column(fragmentos), importados);
+    QVERIFY(m_db.exec(QStringLiteral("insert into cliente (nome, fone, celular) values ('Avulso', '3333-2222', '-')")));
+    QCOMPARE(count(QStringLiteral("select count(*) from busca_cliente b join cliente c on c.id_cliente=b.id_cliente"
+                                  " where c.nome='Avulso'")),
+             16);
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QString());
 }
 
 QTEST_MAIN(TestImportarClientes)

@@ -135,6 +135,8 @@ private slots:
 
     void sameAsThePlainStatement_data();
     void sameAsThePlainStatement();
+    void longTextsCountUpToTheirCap_data();
+    void longTextsCountUpToTheirCap();
     void fragmentsOfEveryWordEnding();
     void oneLetterAndAccents_data();
     void oneLetterAndAccents();
@@ -304,6 +306,41 @@ void TestMenuSearch::sameAsThePlainStatement()
     QFETCH(int, max);
     loadCatalogue(700, false);
     compare(idmenu, filtro, tamanho, tipo, ativo, max);
+}
+
+void TestMenuSearch::longTextsCountUpToTheirCap_data()
+{
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QString>("lido");
+
+    QStringList muitas;
+    for (int i = 0; i < 5000; ++i)
+        muitas << (i % 2 ? QStringLiteral("a") : QStringLiteral("pizza"));
+    QTest::newRow("5,000 words: the first ten") << muitas.join(QLatin1Char(' ')) << QStringLiteral(
+        "pizza a pizza a pizza a pizza a pizza a");
+    QTest::newRow("blanks between the words") << QStringLiteral("  e  ").repeated(2000)
+                                              << QStringLiteral("  e  ").repeated(10).left(48);
+    QTest::newRow("apostrophes count as blanks") << QStringLiteral("d'a").repeated(3000)
+                                                 << QStringLiteral("d'a").repeated(3000).left(29);
+    QTest::newRow("one word of 100,000 letters") << QStringLiteral("pizza") + QString(99995, QLatin1Char('z'))
+                                                 << QStringLiteral("pizza") + QString(95, QLatin1Char('z'));
+    QTest::newRow("a long text of a few words") << QStringLiteral("calabresa ").repeated(9) + QString(500, QLatin1Char('x'))
+                                                << QStringLiteral("calabresa ").repeated(9) + QString(10, QLatin1Char('x'));
+}
+
+// A pasted text of thousands of words or characters is searched as its first
+// words and characters: the same rows, at the cost of a short text.
+void TestMenuSearch::longTextsCountUpToTheirCap()
+{
+    QFETCH(QString, filtro);
+    QFETCH(QString, lido);
+    loadCatalogue(700, false);
+    for (int idmenu : {0, 2}) {
+        QSqlQueryModel expected, got;
+        QVERIFY(plainSearch(idmenu, lido, QString(), QString(), 1, 50, &expected));
+        QVERIFY(QueryUtility::LeCardapio(idmenu, filtro, QString(), QString(), &got, 1, 50));
+        QCOMPARE(rows(got), rows(expected));
+    }
 }
 
 void TestMenuSearch::fragmentsOfEveryWordEnding()

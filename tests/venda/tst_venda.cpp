@@ -480,8 +480,9 @@ void TestVenda::variablePrice_data()
     QTest::newRow("two commas") << QStringLiteral("1,2,5") << QString() << false << 0.0;
     QTest::newRow("a letter") << QStringLiteral("12a") << QString() << false << 0.0;
     QTest::newRow("empty, cancelled") << QString() << QStringLiteral("-") << false << 0.0;
-    QTest::newRow("negative, wrong password") << QStringLiteral("-5") << QStringLiteral("x") << false << 0.0;
-    QTest::newRow("negative, manager") << QStringLiteral("-5") << QStringLiteral("g9") << true << -5.0;
+    QTest::newRow("zero, wrong password") << QStringLiteral("0") << QStringLiteral("x") << false << 0.0;
+    // A negative line is refused before any question, a manager or not.
+    QTest::newRow("negative") << QStringLiteral("-5") << QString() << false << 0.0;
     QTest::newRow("zero, manager") << QStringLiteral("0") << QStringLiteral("g9") << true << 0.0;
 }
 
