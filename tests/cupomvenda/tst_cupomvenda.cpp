@@ -440,9 +440,9 @@ void TestCupomVenda::refusedCommitLeavesNoCoupon()
     // The coupon follows the commit: a refused commit never reached the
     // device, so no coupon is left without its sale.
     QVERIFY(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).isEmpty());
-    // (Every try was refused; the last found the cart unreadable on the
-    // connection opened again.)
-    QVERIFY(messages.sawText(QStringLiteral("Nada foi gravado; o carrinho foi recarregado.")));
+    // The link was lost under the sale: no second try on it, and the
+    // operator is told that nothing was sold.
+    QVERIFY(messages.sawText(QStringLiteral("a venda não foi gravada e o carrinho foi mantido")));
     QCOMPARE(count("select count(*) from pedido"), 0);
     QCOMPARE(count("select count(*) from sat_venda"), 0);
     QCOMPARE(count("select count(*) from sat_tentativa"), 0);
