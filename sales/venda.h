@@ -27,6 +27,7 @@ class FechamentoConta;
 class Login;
 class QAbstractItemModel;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -267,6 +268,11 @@ public:
     void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
     void limparselecoes(QTableWidget *tableWidget);
     void on_listView_menuadicionais_activated(const QModelIndex &index);
+
+protected:
+    // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
+    // way: closing this screen ends the program.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     // The cash shift screen; with checked false a cashier without an open
