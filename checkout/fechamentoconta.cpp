@@ -26,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QtMath>
 
 namespace {
@@ -964,7 +965,7 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
     bool ok;
     {
         Transaction t;
-        ok = t.ok() && writePayments(id_pedido) && t.commit();
+        ok = t.ok() && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.commit();
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Pagamento Parcial"),
@@ -1140,6 +1141,22 @@ bool FechamentoConta::writePayments(int idPedido)
                                          formapagto_data);
 }
 
+bool FechamentoConta::queueDrawerPulse(int idPedido)
+{
+    bool dinheiro = false;
+    for (int i = 0; i < formapagto_modo.size(); ++i)
+        dinheiro = dinheiro
+            || ((formapagto_modo.at(i).toInt() & Pagto::Dinheiro) != 0
+                && Money::fromVariant(formapagto_valor.value(i)).isPositive());
+    if (!dinheiro)
+        return true;
+    QSqlQueryModel impressora;
+    const int id = QueryUtility::LeImpressora(conn, printer_fecharconta, &impressora);
+    if (id == 0 || impressora.record(0).value(QStringLiteral("gaveta")).toInt() == 0)
+        return true;
+    return QueryUtility::GravaFilaImpressao(conn, id, idPedido, QString(), JobKind::Gaveta, 0, 0) != 0;
+}
+
 bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos)
 {
     if (pedidos.size() <= 1)
@@ -1277,7 +1294,7 @@ void FechamentoConta::fecharMesa()
                                             Status::Finalizado, user_id, user_logado, voucher.toFloat(), couvert.toFloat())
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
-            && writePayments(id_pedido);
+            && writePayments(id_pedido) && queueDrawerPulse(id_pedido);
         if (ok && libsat && total.isPositive() && emissorCupom)
             ok = emissorCupom(id_pedido, total.toFloat(), printer_fecharconta, imprimircupom, numcpf);
         ok = ok && t.commit();

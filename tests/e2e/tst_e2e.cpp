@@ -680,12 +680,25 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
 
     // Main dialog -> sales screen -> register key -> the register screen,
     // whose float key asks a supervisor and opens the float of every cashier.
-    bool vendaHabilitada = false, senhaVista = false, floatVisto = false;
+    bool vendaHabilitada = false, senhaVista = false, floatVisto = false, fundoDigitado = false;
     Registro antes, depois;
     whenModal<Principal>([&](Principal *p) {
         auto *venda = p->findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
         vendaHabilitada = venda->isEnabled();
         whenModal<Venda>([&](Venda *v) {
+            // The register key: no shift yet, so the cashier types the
+            // float counted into the drawer, on the keyboard.
+            whenModal<Keypad>([&](Keypad *k) {
+                k->activateWindow();
+                if (QTest::qWaitForWindowActive(k)) {
+                    fundoDigitado = true;
+                    QTest::keyClick(k->windowHandle(), Qt::Key_4);
+                    QTest::keyClick(k->windowHandle(), Qt::Key_0);
+                    QTest::keyClick(k->windowHandle(), Qt::Key_Return);
+                } else {
+                    k->close();
+                }
+            });
             whenModal<Caixa>([&](Caixa *c) {
                 antes.ler(c);
                 whenModal<PassWord>([&](PassWord *senha) {
@@ -734,13 +747,17 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
     QCOMPARE(user_id, m_caixa);
     // No shift yet: the register key asks before opening one.
     QVERIFY2(boxes.sawText(QStringLiteral("Confirma abertura de Caixa?")), qPrintable(boxes.texts().join('|')));
+    // The shift opened with the float typed, and only then did the register
+    // screen show.
+    QVERIFY(fundoDigitado);
     QVERIFY(antes.aberto);
     QCOMPARE(antes.nome, QStringLiteral("CAIXA"));
-    QCOMPARE(antes.abertura, QStringLiteral("0.00"));
+    QCOMPARE(antes.abertura, QStringLiteral("40.00"));
     QCOMPARE(antes.dinheiro, QStringLiteral("0.00"));
+    // A supervisor corrects it on the float screen.
     QVERIFY(senhaVista);
     QVERIFY(floatVisto);
-    QVERIFY(boxes.sawText(QStringLiteral("CAIXA\nValor Anterior: R$ \nNovo Valor: R$ 50.00")));
+    QVERIFY(boxes.sawText(QStringLiteral("Novo Valor: R$ 50.00")));
     QCOMPARE(depois.abertura, QStringLiteral("50.00"));
     QCOMPARE(depois.subtotal, QStringLiteral("50.00"));
     QVERIFY(!boxes.sawText(QStringLiteral("Acesso não Permitido")));
@@ -861,6 +878,11 @@ void TestE2e::counterSaleInTheSalesScreen()
                         .arg(m_pedido)
                         .arg(int(JobKind::Gaveta))),
              3);
+    // Cash was taken: the drawer of the counter printer opens.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
+                        .arg(m_pedido)
+                        .arg(int(JobKind::Gaveta))),
+             1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
                                    " and troco=100 and id_caixa=%2").arg(m_pedido).arg(m_caixa)), 1);
 }
@@ -954,8 +976,8 @@ void TestE2e::tableSaleInTwoRounds()
                         .arg(m_pedidoMesa)),
              2);
     QCOMPARE(scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)), 2);
-    // Each round goes to both printers as a table ticket for the kitchen,
-    // and opens the cash drawer of this workstation.
+    // Each round goes to both printers as a table ticket for the kitchen;
+    // nothing is paid yet, so the cash drawer stays shut.
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2 and nummesa=3")
                         .arg(m_pedidoMesa)
                         .arg(int(JobKind::ComandaCozinha))),
@@ -963,7 +985,7 @@ void TestE2e::tableSaleInTwoRounds()
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
                         .arg(m_pedidoMesa)
                         .arg(int(JobKind::Gaveta))),
-             2);
+             0);
 }
 
 void TestE2e::tableBillPaidByCard()

@@ -8,7 +8,7 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
-#include "finance/aberturacaixa.h"
+#include "checkout/fechamentoconta.h"
 #include "orders/pedidoonline.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
@@ -365,21 +365,25 @@ void TestVenda::escapeAsksBeforeLeaving()
 void TestVenda::f7KeySendsTheSale()
 {
     MessageRecorder messages;
+    // The cashier's shift is open, so the key goes straight to the payment.
+    QVERIFY(m_db.exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura) values (%1, %2, %2)")
+                          .arg(kUser)
+                          .arg(kNow.toSecsSinceEpoch())));
     Venda v(nullptr);
     v.show();
     v.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&v));
     messages.clear();
-    bool abriu = false;
-    whenModal<AberturaCaixa>([&abriu](AberturaCaixa *d) {
-        abriu = true;
-        d->close();
+    bool cobrou = false;
+    whenModal<FechamentoConta>([&cobrou](FechamentoConta *f) {
+        cobrou = true;
+        f->reject();
     });
-    // The key, not the button: the cashier without an open register is
-    // asked to open one, as the button does.
+    // The key, not the button, from the search field where the cashier types.
+    child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
     QTest::keyClick(v.windowHandle(), Qt::Key_F7);
-    QTRY_VERIFY(messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
-    QTRY_VERIFY(abriu);
+    QTRY_VERIFY(cobrou);
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa")));
 }
 
 void TestVenda::onlineOrdersButtonOpensTheList()
