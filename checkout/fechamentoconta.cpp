@@ -679,7 +679,11 @@ void FechamentoConta::AtualizaValores()
     ui->label_desconto->setText(money(valordesconto));
     ui->label_valor->setText(money(total));
     ui->label_servico->setText(money(servico));
-    ui->label_total->setText(money(valor_total));
+    // A sale's "Total" is what it costs: in the sales screen's modes the
+    // amount kept in valor_total follows the cash handed over, which the
+    // payment and change labels already show.
+    const bool venda = modo_tela == 3 || modo_tela == 4 || modo_tela == 5;
+    ui->label_total->setText(money(venda ? valorDevido() : valor_total));
     ui->label_pagamento->setText(money(pagamento));
     ui->label_troco->setText(money(troco));
     ui->label_valorparcela->setText(money(valor_parcela));
@@ -1428,7 +1432,7 @@ void FechamentoConta::fecharParcela()
         return;
     }
     enviaPrintAmqp(printer_fecharconta);
-    Utility::critical(this, QStringLiteral("Pagto de Carnê"),
+    Utility::information(this, QStringLiteral("Pagto de Carnê"),
                       QStringLiteral("Pagamento de parcela finalizado com sucesso!"));
     closeTask.start();
 }
@@ -1476,7 +1480,7 @@ void FechamentoConta::fecharParcelas()
         ok = ok && t.commit();
     }
     if (ok)
-        Utility::critical(this, QStringLiteral("Pagto de Carnê"),
+        Utility::information(this, QStringLiteral("Pagto de Carnê"),
                           QStringLiteral("Pagamento de parcela finalizado com sucesso!"));
     else
         Utility::critical(this, QStringLiteral("Pagto de Carnê"), QStringLiteral("Erro no pagamento de Carnê"));

@@ -407,6 +407,8 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     QCOMPARE(d.LerPagamento(), paid);
     QCOMPARE(label(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
     QCOMPARE(label(&d, "label_troco"), change);
+    // The total is the sale's, whatever was handed over.
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("50.00"));
     QCOMPARE(d.LerListaTroco().value(0).toDouble(), double(paid));
     QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }
