@@ -443,6 +443,10 @@ private:
     // the iFood workstation's state and the web shop switch.
     void atualizaStatus();
     void tratarFechamento();
+    // A printer or the print server down is shown beside the tabs, on
+    // whichever tab the cashier is selling, and not only on the control
+    // panel; an empty text hides it.
+    void avisoImpressao(const QString &texto);
     // Attendance: the counter fallback, the customer modes and the
     // consignment and instalment check of consignment and credit sales.
     void voltaBalcao();
