@@ -217,7 +217,7 @@ void TestE2e::initTestCase()
         QDir().mkpath(m_shots);
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY2(m_db.open(TestDatabase::Rows::AsShipped), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
     Clock::set(m_agora);
@@ -545,16 +545,16 @@ void TestE2e::cadastraImpressoras(Impressoras *d)
 
 void TestE2e::cadastraModosPagamento(ModoPag *d)
 {
-    const QList<QPair<QString, int>> modos = {{QStringLiteral("DINHEIRO"), int(Pagto::Dinheiro)},
-                                              {QStringLiteral("CARTÃO"), int(Pagto::Cartao)}};
+    // The database came with the cash mode; the shop adds the card.
+    auto *ativos = child<QListView>(d, "listView_modopagativo");
+    QCOMPARE(ativos->model()->rowCount(), 1);
+    QCOMPARE(ativos->model()->index(0, 0).data().toString(), QStringLiteral("DINHEIRO"));
     auto *tipos = child<QComboBox>(d, "comboBox_modo");
-    for (int i = 0; i < modos.size(); ++i) {
-        tipos->setCurrentIndex(tipos->findData(modos.at(i).second));
-        child<QLineEdit>(d, "lineEdit_descricao")->setText(modos.at(i).first);
-        child<QLineEdit>(d, "lineEdit_posicao")->setText(QString::number(i + 1));
-        child<QPushButton>(d, "pushButton_novo")->click();
-    }
-    QCOMPARE(child<QListView>(d, "listView_modopagativo")->model()->rowCount(), 2);
+    tipos->setCurrentIndex(tipos->findData(int(Pagto::Cartao)));
+    child<QLineEdit>(d, "lineEdit_descricao")->setText(QStringLiteral("CARTÃO"));
+    child<QLineEdit>(d, "lineEdit_posicao")->setText(QStringLiteral("2"));
+    child<QPushButton>(d, "pushButton_novo")->click();
+    QCOMPARE(ativos->model()->rowCount(), 2);
 }
 
 bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas)
