@@ -93,14 +93,14 @@ bool writeLines(const QVariantList &ids, double qty, const QString &obs)
     return true;
 }
 
-// The customer's copy (sector bit 1, also part of the fiscal coupon's and the
-// order text's 255) lists every line of the order: it carries the total that
-// was paid, so a line of an item routed to no printer (an empty routing code,
-// as items made on the product screen have) must be on it too. Only the
-// kitchen sectors keep to the items routed to them.
+// The customer's copy (sector 1) lists every line of the order: it carries
+// the total that was paid, so a line of an item routed to no printer (an
+// empty routing code, as items made on the product screen have) must be on
+// it too. The kitchen sectors, and the readers that ask for every sector at
+// once (255), keep to the items routed to them.
 bool customerCopy(int relat)
 {
-    return (relat & 1) != 0;
+    return relat == 1;
 }
 
 QString sectorCondition(int relat)

@@ -119,7 +119,10 @@ bool TestDatabase::open(Rows rows)
         for (const QString &text : boxes.texts())
             qWarning() << "TestDatabase: the upgrade reported:" << text;
     }
-    if (rows == Rows::Fixture && !exec(QStringLiteral("delete from modo_pag"))) {
+    // The fixtures number their modes from 1, as a table that never had a
+    // row does.
+    if (rows == Rows::Fixture
+        && !exec(QStringLiteral("delete from modo_pag;\nalter table modo_pag auto_increment = 1"))) {
         m_error = QStringLiteral("the starting payment mode could not be removed");
         return false;
     }
