@@ -1,4 +1,6 @@
-// The main road as one program, on an empty private database: the first
+// The README's first steps as one program, on a new shop's database (as the
+// upgrade leaves it, with its cash payment mode), on an X screen of 1366x768
+// (NEEDS_DISPLAY): the first
 // administrator logs in, reaches the main dialog and creates one user of each
 // role in the users screen. The administrator so created logs in and, in the
 // main dialog's screens, stores the shop and its tables, builds the menu
@@ -1060,6 +1062,9 @@ void TestE2e::spoolerPrintsTicketAndKitchenCopy()
     QVERIFY(m_balcao.received.contains("1/2 PIZZA CALABRESA 1x40.00 40.00"));
     QVERIFY(m_balcao.received.contains("BORDA CATUPIRY () 1x8.00 8.00"));
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2x6.00 12.00"));
+    // Its total is what was paid.
+    QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
+    QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
     QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
     QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
     QVERIFY(m_cozinha.received.contains("1/2 PIZZA CALABRESA (bem passada)"));
