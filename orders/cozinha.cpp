@@ -99,8 +99,9 @@ void Cozinha::ajustarColunas(QTableView *tabela)
     fonte.setPointSize(qMax(fonte.pointSize(), qMin(fontsize, 16)));
     fonte.setBold(true);
     titulos->setFont(fonte);
-    titulos->setSectionResizeMode(QHeaderView::ResizeToContents);
-    titulos->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Each column as wide as its lines and its title: a long description
+    // stays whole (the table scrolls) rather than cut short.
+    tabela->resizeColumnsToContents();
 }
 
 void Cozinha::aplicarAltura()

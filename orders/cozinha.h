@@ -51,7 +51,7 @@ private:
     void aplicarFonte();
     void aplicarAltura();
     // The large font is for the lines; the column titles keep a size at
-    // which they fit, and the description takes the width left.
+    // which they fit.
     void ajustarColunas(QTableView *tabela);
     void selecionarEscolhido();
 

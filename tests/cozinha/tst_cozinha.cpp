@@ -585,8 +585,12 @@ void TestCozinha::columnTitlesFit()
             QVERIFY2(titulos->sectionSize(c) >= fm.horizontalAdvance(titulo),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(nome), titulo)));
         }
-        QVERIFY2(titulos->sectionViewportPosition(2) + titulos->sectionSize(2) <= tabela->viewport()->width() + 1,
-                 nome);
+        // And the lines are whole, not cut short.
+        const QFontMetrics linhas(tabela->font());
+        for (int r = 0; r < tabela->model()->rowCount(); ++r) {
+            const QString descricao = tabela->model()->index(r, 2).data().toString();
+            QVERIFY2(titulos->sectionSize(2) >= linhas.horizontalAdvance(descricao), qPrintable(descricao));
+        }
     }
 }
 
