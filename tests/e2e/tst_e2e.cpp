@@ -858,8 +858,13 @@ void TestE2e::counterSaleInTheSalesScreen()
         if (!pago)
             pagamento->reject();
     });
-    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
-    QVERIFY2(pago, qPrintable(boxes.texts().join('|')));
+    // The cashier presses the F7 key, not the button.
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
+    QTest::keyClick(v.windowHandle(), Qt::Key_F7);
+    QTRY_VERIFY2_WITH_TIMEOUT(pago, qPrintable(boxes.texts().join('|')), 10000);
     QCOMPARE(devido, QStringLiteral("60.00"));
     QCOMPARE(troco, QStringLiteral("40.00"));
     QVERIFY2(!boxes.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")), qPrintable(boxes.texts().join('|')));
