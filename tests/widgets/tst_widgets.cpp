@@ -511,7 +511,8 @@ void TestWidgets::keypadShortcuts()
     // Keys take no focus, so the shortcuts reach the dialog.
     for (const QPushButton *b : pad.findChildren<QPushButton *>())
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-    // A shortcut clicks its button after a short animation.
+    // A shortcut presses its key; a pause between keys, as a slow typist
+    // leaves, changes nothing.
     auto press = [&pad](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(pad.windowHandle(), k, m);
         QTest::qWait(130);
