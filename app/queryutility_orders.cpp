@@ -93,6 +93,21 @@ bool writeLines(const QVariantList &ids, double qty, const QString &obs)
     return true;
 }
 
+// The customer's copy (sector 1) lists every line of the order: it carries
+// the total that was paid, so a line of an item routed to no printer (an
+// empty routing code, as items made on the product screen have) must be on
+// it too. The kitchen sectors, and the readers that ask for every sector at
+// once (255), keep to the items routed to them.
+bool customerCopy(int relat)
+{
+    return relat == 1;
+}
+
+QString sectorCondition(int relat)
+{
+    return customerCopy(relat) ? QStringLiteral("1=1") : QStringLiteral("(item.cean & :relat)");
+}
+
 // The cashier is recorded only for the statuses that settle the bill.
 bool settlesBill(int status)
 {
@@ -113,10 +128,11 @@ bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, in
     QSqlQuery query;
     query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser, pedido.couvert, mesa.couvert")
                   + QLatin1String(lineJoins)
-                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and (item.cean & :relat) "
-                                   "order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and ") + sectorCondition(relat)
+                  + QStringLiteral(" order by pedido_detalhe.hora asc, menu.tipomenu asc"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    query.bindValue(QStringLiteral(":relat"), relat);
+    if (!customerCopy(relat))
+        query.bindValue(QStringLiteral(":relat"), relat);
     if (!query.exec()) {
         qDebug() << "tipo " << query.lastError().text();
         return false;
@@ -128,12 +144,13 @@ bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryMo
 {
     QSqlQuery query;
     query.prepare(lineLayout(QStringLiteral("preco.preco")) + QLatin1String(lineJoins)
-                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and pedido_detalhe.comanda=:comanda "
-                                   "and (item.cean & :prt) "
-                                   "order by pedido_detalhe.hora asc, menu.tipomenu asc"));
+                  + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and pedido_detalhe.comanda=:comanda and ")
+                  + sectorCondition(relat)
+                  + QStringLiteral(" order by pedido_detalhe.hora asc, menu.tipomenu asc"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
     query.bindValue(QStringLiteral(":comanda"), comanda);
-    query.bindValue(QStringLiteral(":prt"), relat);
+    if (!customerCopy(relat))
+        query.bindValue(QStringLiteral(":relat"), relat);
     if (!query.exec()) {
         qDebug() << "erro LerItensComanda " << query.lastError().text();
         return false;

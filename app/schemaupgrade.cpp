@@ -678,6 +678,10 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " END")},
     };
     list << menuRowMigrations();
+    // A new shop takes cash at its first sale: the cash mode, as the payment-mode form stores it.
+    list << SchemaUpgrade::Migration{840, QStringLiteral("INSERT INTO modo_pag (modo_pagamento, ordem, mask, ativo)"
+                                                         " SELECT 'DINHEIRO', 1, 1, 1 FROM DUAL"
+                                                         " WHERE NOT EXISTS (SELECT 1 FROM modo_pag)")};
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

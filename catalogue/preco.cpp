@@ -360,7 +360,7 @@ void Preco::on_pushButton_apagar_clicked()
     ui->lineEdit_preco->clear();
     ui->comboBox_tipoitem_itens->setCurrentIndex(0);
     ui->comboBox_tamanhoitem->setCurrentIndex(ui->comboBox_tamanhoitem->count() ? 0 : -1);
-    Utility::critical(this, QStringLiteral("Apagar"), QStringLiteral("Preço apagado com sucesso!"));
+    Utility::information(this, QStringLiteral("Apagar"), QStringLiteral("Preço apagado com sucesso!"));
 }
 
 // ---- CSV import -------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QtMath>
 
 namespace {
@@ -679,7 +680,11 @@ void FechamentoConta::AtualizaValores()
     ui->label_desconto->setText(money(valordesconto));
     ui->label_valor->setText(money(total));
     ui->label_servico->setText(money(servico));
-    ui->label_total->setText(money(valor_total));
+    // A sale's "Total" is what it costs: in the sales screen's modes the
+    // amount kept in valor_total follows the cash handed over, which the
+    // payment and change labels already show.
+    const bool venda = modo_tela == 3 || modo_tela == 4 || modo_tela == 5;
+    ui->label_total->setText(money(venda ? valorDevido() : valor_total));
     ui->label_pagamento->setText(money(pagamento));
     ui->label_troco->setText(money(troco));
     ui->label_valorparcela->setText(money(valor_parcela));
@@ -965,7 +970,7 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
     bool ok;
     {
         Transaction t;
-        ok = t.ok() && writePayments(id_pedido) && t.commit();
+        ok = t.ok() && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.commit();
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Pagamento Parcial"),
@@ -1141,6 +1146,22 @@ bool FechamentoConta::writePayments(int idPedido)
                                          formapagto_data);
 }
 
+bool FechamentoConta::queueDrawerPulse(int idPedido)
+{
+    bool dinheiro = false;
+    for (int i = 0; i < formapagto_modo.size(); ++i)
+        dinheiro = dinheiro
+            || ((formapagto_modo.at(i).toInt() & Pagto::Dinheiro) != 0
+                && Money::fromVariant(formapagto_valor.value(i)).isPositive());
+    if (!dinheiro)
+        return true;
+    QSqlQueryModel impressora;
+    const int id = QueryUtility::LeImpressora(conn, printer_fecharconta, &impressora);
+    if (id == 0 || impressora.record(0).value(QStringLiteral("gaveta")).toInt() == 0)
+        return true;
+    return QueryUtility::GravaFilaImpressao(conn, id, idPedido, QString(), JobKind::Gaveta, 0, 0) != 0;
+}
+
 bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos)
 {
     if (pedidos.size() <= 1)
@@ -1284,7 +1305,7 @@ void FechamentoConta::fecharMesa()
                                             Status::Finalizado, user_id, user_logado, voucher.toFloat(), couvert.toFloat())
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
-            && writePayments(id_pedido);
+            && writePayments(id_pedido) && queueDrawerPulse(id_pedido);
         ok = ok && t.commit();
     }
     if (!ok) {
@@ -1420,7 +1441,7 @@ void FechamentoConta::fecharParcela()
         return;
     }
     enviaPrintAmqp(printer_fecharconta);
-    Utility::critical(this, QStringLiteral("Pagto de Carnê"),
+    Utility::information(this, QStringLiteral("Pagto de Carnê"),
                       QStringLiteral("Pagamento de parcela finalizado com sucesso!"));
     closeTask.start();
 }
@@ -1468,7 +1489,7 @@ void FechamentoConta::fecharParcelas()
         ok = ok && t.commit();
     }
     if (ok)
-        Utility::critical(this, QStringLiteral("Pagto de Carnê"),
+        Utility::information(this, QStringLiteral("Pagto de Carnê"),
                           QStringLiteral("Pagamento de parcela finalizado com sucesso!"));
     else
         Utility::critical(this, QStringLiteral("Pagto de Carnê"), QStringLiteral("Erro no pagamento de Carnê"));

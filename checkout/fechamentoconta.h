@@ -126,6 +126,10 @@ private:
     void setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data);
     void clearPayments();
     [[nodiscard]] bool writePayments(int idPedido);
+    // Cash among the payments being written opens the drawer: a pulse is
+    // queued, in the payment's transaction, for the bill's printer when the
+    // drawer hangs on it. True when nothing needed queueing.
+    [[nodiscard]] bool queueDrawerPulse(int idPedido);
     [[nodiscard]] bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos);
     // What the instalments of a credit sale add up to.
     Money baseParcelas() const;

@@ -610,7 +610,7 @@ void Cliente::on_pushButton_apagar_clicked()
         return;
     }
     lerendereco(id_cliente);
-    Utility::critical(this, QStringLiteral("Apagar"), QStringLiteral("Endereço(s) apagado(s) com sucesso!"));
+    Utility::information(this, QStringLiteral("Apagar"), QStringLiteral("Endereço(s) apagado(s) com sucesso!"));
     LimparEndereco();
     ui->lineEdit_numero->clear();
     ui->lineEdit_rua->clear();

@@ -93,5 +93,11 @@ void Cliente::setTaxaExtra(float extra)
 
 void Cliente::mostraTaxa()
 {
+    // Until a fee is found (no address yet, or none for its street) the
+    // label shows the form's empty caption, not the -1 that marks it.
+    if (!taxaBase) {
+        ui->label_taxaentrega->setText(QStringLiteral("[R$]"));
+        return;
+    }
     ui->label_taxaentrega->setText(QStringLiteral("R$ %1").arg(double(taxa_entrega), 0, 'f', 2));
 }

@@ -3,6 +3,8 @@
 
 #include "app/clock.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
 #include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -115,4 +117,67 @@ bool AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
         return false;
     }
     return true;
+}
+
+AberturaCaixa::Turno AberturaCaixa::abrirTurno(int idUsuario, QWidget *parent)
+{
+    // The keypad starts empty: a float the cashier did not type (the one
+    // left from the last shift) never opens a drawer by itself.
+    float ignorado = 0;
+    // Like every keypad, a window of its own (with a parent and no window
+    // flags it would sit inside the caller's form).
+    Keypad teclado;
+    teclado.setWindowTitle(QStringLiteral("Abertura de Caixa: fundo de troco (R$)"));
+    teclado.SetValues(&ignorado);
+    teclado.setModal(true);
+    if (teclado.exec() != QDialog::Accepted)
+        return Turno::Cancelado;
+    const std::optional<Money> fundo = Money::parse(teclado.readString().isEmpty() ? QStringLiteral("0")
+                                                                                   : teclado.readString());
+    if (!fundo || fundo->isNegative()) {
+        Utility::warning(parent, QStringLiteral("Abertura de Caixa"),
+                         QStringLiteral("Valor inválido: o caixa não foi aberto."));
+        return Turno::Cancelado;
+    }
+    if (!gravarAbertura(idUsuario, *fundo)) {
+        Utility::critical(parent, QStringLiteral("Abertura de Caixa"),
+                          QStringLiteral("Erro na gravação de dados: o caixa não foi aberto."));
+        return Turno::Falha;
+    }
+    return Turno::Aberto;
+}
+
+bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
+{
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    const qint64 agora = Clock::epoch();
+    // The float stays the cashier's (the shift screen copies it into the
+    // shift row at every save), so it is set to what was typed.
+    QSqlQuery existente;
+    existente.prepare(QStringLiteral("select id_caixa from caixa where id_usuario=:id limit 1 for update"));
+    existente.bindValue(QStringLiteral(":id"), idUsuario);
+    if (!existente.exec()) {
+        qWarning() << "AberturaCaixa: fundo não lido" << existente.lastError().text();
+        return false;
+    }
+    QSqlQuery grava;
+    if (existente.next()) {
+        grava.prepare(QStringLiteral("update caixa set data=:data, valor_abertura=:valor where id_caixa=:id"));
+        grava.bindValue(QStringLiteral(":id"), existente.value(0));
+    } else {
+        grava.prepare(QStringLiteral("insert into caixa (data, valor_abertura, id_usuario) values (:data, :valor, :id)"));
+        grava.bindValue(QStringLiteral(":id"), idUsuario);
+    }
+    grava.bindValue(QStringLiteral(":data"), agora);
+    grava.bindValue(QStringLiteral(":valor"), fundo.toSql());
+    if (!grava.exec()) {
+        qWarning() << "AberturaCaixa: fundo não gravado" << grava.lastError().text();
+        return false;
+    }
+    // The shift starts when it is opened, not one second after the last
+    // sign-off: that is the time the review lists as its opening.
+    return QueryUtility::GravaFechamentoCaixa(0, idUsuario, fundo.toDouble(), 0, 0, 0, 0, agora)
+        && transaction.commit();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class Login;
+class Money;
 class QModelIndex;
 class QSortFilterProxyModel;
 class QSqlQueryModel;
@@ -26,6 +27,15 @@ public:
     void MostrarOperadores();
     // Writes the float for the cashier in row linha of model.
     [[nodiscard]] bool GravaCaixa(float valor, int linha, QSqlQueryModel *model);
+
+    // The opening of a cashier's shift: the cashier types the float counted
+    // into the drawer on the keypad, and the shift opens with that float at
+    // this moment. Nothing opens when the keypad is closed without Enter.
+    enum class Turno { Aberto, Cancelado, Falha };
+    static Turno abrirTurno(int idUsuario, QWidget *parent = nullptr);
+    // The writes of an opening, in one transaction: the cashier's float
+    // becomes the typed one and the shift row starts now.
+    [[nodiscard]] static bool gravarAbertura(int idUsuario, const Money &fundo);
 
 private slots:
     void on_tableView_caixa_clicked(const QModelIndex &index);

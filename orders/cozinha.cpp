@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <algorithm>
 #include <climits>
 #include <tuple>
@@ -91,6 +92,18 @@ void Cozinha::aplicarFonte()
     QFont font(QStringLiteral("Andika"), fontsize, QFont::Normal, false);
     ui->tableView_pedido->setFont(font);
     ui->tableView_pedido_2nd->setFont(font);
+}
+
+void Cozinha::ajustarColunas(QTableView *tabela)
+{
+    QHeaderView *titulos = tabela->horizontalHeader();
+    QFont fonte = font();
+    fonte.setPointSize(qMax(fonte.pointSize(), qMin(fontsize, 16)));
+    fonte.setBold(true);
+    titulos->setFont(fonte);
+    // Each column as wide as its lines and its title: a long description
+    // stays whole (the table scrolls) rather than cut short.
+    tabela->resizeColumnsToContents();
 }
 
 void Cozinha::aplicarAltura()
@@ -230,12 +243,13 @@ void Cozinha::AtualizaDetalhes2()
     ui->tableView_pedido->setWordWrap(true);
     ui->tableView_pedido->setTextElideMode(Qt::ElideMiddle);
     ui->tableView_pedido->hideColumn(3);
-    ui->tableView_pedido->resizeColumnsToContents();
+    ajustarColunas(ui->tableView_pedido);
 
     ui->tableView_pedido_2nd->setModel(direita);
     ui->tableView_pedido_2nd->setWordWrap(true);
     ui->tableView_pedido_2nd->setTextElideMode(Qt::ElideMiddle);
     ui->tableView_pedido_2nd->hideColumn(3);
+    ajustarColunas(ui->tableView_pedido_2nd);
 
     delete modeloEsquerda;
     delete modeloDireita;
@@ -296,8 +310,20 @@ void Cozinha::on_tableView_filaentrada_doubleClicked(const QModelIndex &index)
     ui->tableView_filaentrada->selectRow(index.row());
 }
 
+void Cozinha::on_tableView_filaentrada_clicked(const QModelIndex &index)
+{
+    on_tableView_filaentrada_doubleClicked(index);
+}
+
 void Cozinha::on_pushButton_pronto_clicked()
 {
+    // The order chosen is the one selected in the queue, however it was
+    // selected (a click, the keyboard).
+    const QModelIndexList escolhidos = ui->tableView_filaentrada->selectionModel()
+        ? ui->tableView_filaentrada->selectionModel()->selectedRows()
+        : QModelIndexList();
+    if (!escolhidos.isEmpty())
+        pedido_pronto = FilaPedidos->index(escolhidos.first().row(), 0).data().toInt();
     if (FilaPedidos->rowCount() == 0 || pedido_pronto == 0)
         return;
     if (!Utility::confirm_btn(QStringLiteral("Pedido Pronto"), QStringLiteral("Confirma Pedido Pronto?"), this))

@@ -13,6 +13,7 @@
 
 class QSqlQueryModel;
 class QStandardItemModel;
+class QTableView;
 
 namespace Ui {
 class Cozinha;
@@ -40,6 +41,8 @@ private slots:
     void on_pushButton_clicked();
     void on_pushButton_pronto_clicked();
     void on_tableView_filaentrada_doubleClicked(const QModelIndex &index);
+    // A single click chooses the order as well: "Pronto" then marks it.
+    void on_tableView_filaentrada_clicked(const QModelIndex &index);
     void on_spinBox_fontsize_editingFinished();
     void on_spinBox_lineheight_editingFinished();
     void on_spinBox_maxlines_editingFinished();
@@ -47,6 +50,9 @@ private slots:
 private:
     void aplicarFonte();
     void aplicarAltura();
+    // The large font is for the lines; the column titles keep a size at
+    // which they fit.
+    void ajustarColunas(QTableView *tabela);
     void selecionarEscolhido();
 
     Ui::Cozinha *ui;

@@ -166,6 +166,16 @@ bool removeCarrinho(const QList<int> &ids, QString *erro)
     return apaga.numRowsAffected() == ids.size();
 }
 
+// The drawer opens when cash is taken: not for a table round (nothing is
+// paid yet), a card, an account or an online payment.
+bool recebeDinheiro(const DadosVenda &d)
+{
+    for (int i = 0; i < d.pagtoModo.size(); ++i)
+        if ((d.pagtoModo.at(i).toInt() & Pagto::Dinheiro) != 0 && Money::fromVariant(d.pagtoValor.value(i)).isPositive())
+            return true;
+    return false;
+}
+
 // Writes the jobs of order idPedido; a printer that is not registered
 // prints nothing, as it always did.
 bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro);
@@ -442,7 +452,7 @@ int GravadorVenda::gravar(DadosVenda &d)
     // The print jobs, gathered first so that the printers are read once and
     // the jobs written in one statement, in the order they print.
     QList<Job> jobs;
-    if (d.gaveta)
+    if (d.gaveta && d.modo != 2 && recebeDinheiro(d))
         jobs << Job{d.printer1, JobKind::Gaveta, 0, T};
 
     // The quantity promotions of a table are priced on its whole order.

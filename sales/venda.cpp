@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -71,6 +72,17 @@ Venda::~Venda()
         ifood_testalarm = false;
     delete cliente;
     delete ui;
+}
+
+void Venda::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would reject at once, and with this screen the program went.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        on_pushButton_fechar_clicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Venda::SetTelegram(Telegram::Bot *bot)

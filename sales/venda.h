@@ -26,6 +26,7 @@ class FechamentoConta;
 class Login;
 class QAbstractItemModel;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -272,6 +273,11 @@ public:
     void limparselecoes(QTableWidget *tableWidget);
     void on_listView_menuadicionais_activated(const QModelIndex &index);
 
+protected:
+    // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
+    // way: closing this screen ends the program.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     // The cash shift screen; with checked false a cashier without an open
     // shift is asked first (venda_finalizar.cpp).
@@ -441,6 +447,10 @@ private:
     // the iFood workstation's state and the web shop switch.
     void atualizaStatus();
     void tratarFechamento();
+    // A printer or the print server down is shown beside the tabs, on
+    // whichever tab the cashier is selling, and not only on the control
+    // panel; an empty text hides it.
+    void avisoImpressao(const QString &texto);
     // Attendance: the counter fallback, the customer modes and the
     // consignment and instalment check of consignment and credit sales.
     void voltaBalcao();

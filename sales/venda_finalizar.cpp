@@ -9,6 +9,7 @@
 #include "app/shopconnectiondeadline.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/cliente.h"
+#include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/impressao.h"
@@ -41,6 +42,11 @@ void Venda::on_pushButton_caixa_clicked(bool checked)
 {
     if (!checked && !QueryUtility::checkCaixaAberto(user_id) && user_tipo != Role::Admin
         && !Utility::confirm_btn(tr("Abertura de novo caixa"), tr("Confirma abertura de Caixa?"), this))
+        return;
+    // A cashier without an open shift opens one with the float typed now;
+    // closing the keypad leaves the register closed.
+    if (user_tipo == Role::Caixa && !QueryUtility::checkCaixaAberto(user_id)
+        && AberturaCaixa::abrirTurno(user_id, this) != AberturaCaixa::Turno::Aberto)
         return;
     Caixa caixa(conn);
     caixa.SetTelegram(telegrambot);

@@ -14,6 +14,7 @@
 #include "widgets/screenhelpers.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 namespace {
 const QString kVermelho = QStringLiteral("QLabel { background-color : red; color : blue; }");
@@ -156,6 +157,30 @@ void Venda::atualizaStatus()
         ui->label_errotcpserver->setStyleSheet(kVerde);
     }
 
+    // Printing troubles beside the tabs, where the cashier sells.
+    QStringList avisos;
+    if ((errorcode & 1) != 0)
+        avisos << impressora;
+    if (errorClient)
+        avisos << QStringLiteral("Erro no Servidor de Impressão!!!");
+    avisoImpressao(avisos.join(QStringLiteral("  ")));
+
     // 10.
     minuto = minutoAtual;
+}
+
+void Venda::avisoImpressao(const QString &texto)
+{
+    auto *aviso = qobject_cast<QLabel *>(ui->tabWidget_2->cornerWidget(Qt::TopRightCorner));
+    if (!aviso) {
+        if (texto.isEmpty())
+            return;
+        aviso = new QLabel(ui->tabWidget_2);
+        aviso->setObjectName(QStringLiteral("label_avisoimpressao"));
+        aviso->setStyleSheet(QStringLiteral("QLabel { background-color : red; color : white; font-weight : bold;"
+                                            " padding : 2px 8px; }"));
+        ui->tabWidget_2->setCornerWidget(aviso, Qt::TopRightCorner);
+    }
+    aviso->setText(texto);
+    aviso->setVisible(!texto.isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "ui_senhausuario.h"
 
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 
 #include <QSqlQueryModel>
@@ -77,9 +78,15 @@ void SenhaUsuario::on_pushButton_ok_clicked()
     if (row < 0 || row >= usuarios->rowCount())
         return;
     const int id = usuarios->index(row, ColId).data().toInt();
-    // A wrong password leaves the dialog open, as it is, for another try.
-    if (!QueryUtility::LerUsuarioSenha(id, ui->lineEdit_senha->text()))
+    // A wrong password says so and leaves the dialog open, the typed text
+    // selected, for another try: without a word the cashier could not tell
+    // a wrong password from a click that did not land.
+    if (!QueryUtility::LerUsuarioSenha(id, ui->lineEdit_senha->text())) {
+        Utility::critical(this, QStringLiteral("Trocar Usuário"), QStringLiteral("Senha Incorreta"));
+        ui->lineEdit_senha->setFocus();
+        ui->lineEdit_senha->selectAll();
         return;
+    }
     user_logado = usuarios->index(row, ColUsername).data().toString();
     user_id = id;
     user_nome = usuarios->index(row, ColNome).data().toString();

@@ -296,7 +296,7 @@ void Userinfo::on_pushButton_save_clicked()
         TelegramID = email;
     MostraUsers();
     on_pushButton_limpar_clicked();
-    Utility::critical(this, QStringLiteral("Salvar"), QStringLiteral("Dados inseridos com sucesso!"));
+    Utility::information(this, QStringLiteral("Salvar"), QStringLiteral("Dados inseridos com sucesso!"));
     ui->lineEdit_user->setEnabled(true);
 }
 
@@ -347,7 +347,7 @@ void Userinfo::on_pushButton_delete_clicked()
         } else {
             MostraUsers();
             on_pushButton_limpar_clicked();
-            Utility::critical(this, QStringLiteral("Apagar"), QStringLiteral("Dados apagados com sucesso!"));
+            Utility::information(this, QStringLiteral("Apagar"), QStringLiteral("Dados apagados com sucesso!"));
         }
     }
     ui->lineEdit_user->setEnabled(true);

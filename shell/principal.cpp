@@ -81,6 +81,7 @@
 #include <QUrl>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -461,6 +462,19 @@ void Principal::showUser()
     ui->label_nomeuser->setText(user_logado);
     ui->label_nome->setText(user_nome);
     ui->label_status->setText(roleName(user_tipo));
+}
+
+void Principal::keyPressEvent(QKeyEvent *event)
+{
+    // Closing this dialog ends the program: an Escape pressed by mistake
+    // mid-sale asks as "Fechar Sistema" does.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        if (Utility::confirm_btn(QStringLiteral("Fechar Sistema"), QStringLiteral("Confirma sair do sistema?"), this))
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Principal::pedirLogin()

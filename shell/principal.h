@@ -22,6 +22,7 @@ class BrokerReceiver;
 class BrokerSender;
 class QSqlQueryModel;
 class QSystemTrayIcon;
+class QKeyEvent;
 class QWidget;
 
 namespace Telegram {
@@ -86,6 +87,10 @@ public:
     // Opens the reduced sales cart screen. No key of the main form is bound
     // to it, so it is a plain method rather than a slot by name.
     void on_pushButton_confeccao_clicked();
+
+protected:
+    // Escape on the main dialog ends the program, so it asks first.
+    void keyPressEvent(QKeyEvent *event) override;
 
 public slots:
     void StatusAlarm();

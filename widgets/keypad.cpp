@@ -1,11 +1,45 @@
 #include "widgets/keypad.h"
 #include "ui_keypad.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QShortcutEvent>
+
 Keypad::Keypad(QWidget *parent)
     : QDialog(parent), ui(new Ui::Keypad)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
+    // A key's shortcut normally "animates" the button for 100 ms and ignores
+    // the same key again meanwhile, so "100" typed at speed became "10".
+    // The keys are pressed here at once instead, one press per key typed.
+    const QList<QAbstractButton *> keys = findChildren<QAbstractButton *>();
+    for (QAbstractButton *key : keys)
+        key->installEventFilter(this);
+}
+
+bool Keypad::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        auto *key = qobject_cast<QAbstractButton *>(watched);
+        if (key && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+            if (key->isEnabled())
+                key->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Keypad::keyPressEvent(QKeyEvent *event)
+{
+    // The keypad's Enter key has its shortcut; the main keyboard's Return
+    // confirms the same way.
+    if (event->key() == Qt::Key_Return && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        on_pushButtonKeyEnter_clicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 Keypad::~Keypad()

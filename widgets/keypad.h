@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QString>
 
+class QEvent;
+class QKeyEvent;
+
 namespace Ui {
 class Keypad;
 }
@@ -25,6 +28,10 @@ public:
     void initString(QString str);
     // The typed text; "0" reads as empty.
     QString readString();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_pushButtonKey0_clicked();

@@ -248,6 +248,9 @@ private slots:
 
     void finishingKeyOpensRegister();
     void cashButtonAsksFirst();
+    void openingTakesTheTypedFloat_data();
+    void openingTakesTheTypedFloat();
+    void openingKeypadClosedOpensNothing();
 
 private:
     TestDatabase m_db;
@@ -1231,11 +1234,14 @@ void TestCaixa::finishingKeyOpensRegister()
     MessageRecorder messages;
     Venda v(nullptr);
     auto aberto = std::make_shared<bool>(false);
-    whenModal<Caixa>([aberto](Caixa *c) {
-        *aberto = true;
-        // The sale goes on to the payment dialog; leave it there.
-        whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
-        c->reject();
+    whenModal<Keypad>([aberto](Keypad *pad) {
+        TestHelpers::clickKeys(pad, QStringLiteral("50"));
+        whenModal<Caixa>([aberto](Caixa *c) {
+            *aberto = true;
+            // The sale goes on to the payment dialog; leave it there.
+            whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
+            c->reject();
+        });
     });
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
     QVERIFY(*aberto);
@@ -1280,9 +1286,12 @@ void TestCaixa::cashButtonAsksFirst()
 
     messages.clear();
     messages.answerSim();
-    whenModal<Caixa>([aberto](Caixa *c) {
-        ++*aberto;
-        c->reject();
+    whenModal<Keypad>([aberto](Keypad *pad) {
+        TestHelpers::clickKeys(pad, QStringLiteral("20"));
+        whenModal<Caixa>([aberto](Caixa *c) {
+            ++*aberto;
+            c->reject();
+        });
     });
     botao->click();
     QCOMPARE(*aberto, 1);
@@ -1297,6 +1306,77 @@ void TestCaixa::cashButtonAsksFirst()
     botao->click();
     QCOMPARE(*aberto, 2);
     QCOMPARE(messages.count(), 0);
+}
+
+void TestCaixa::openingTakesTheTypedFloat_data()
+{
+    QTest::addColumn<QString>("typed"); // keys typed on the keyboard
+    QTest::addColumn<double>("fundo");
+    QTest::newRow("100") << "100" << 100.0;
+    QTest::newRow("250,50") << "250,50" << 250.5;
+    QTest::newRow("nothing typed") << "" << 0.0;
+}
+
+void TestCaixa::openingTakesTheTypedFloat()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, fundo);
+    MessageRecorder messages;
+    // The float left from an earlier shift, and that shift signed off an
+    // hour ago: neither its float nor its sign-off time is the new shift's.
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 100)")));
+    QVERIFY(run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura, abertura, id_gerente,"
+                               " user_gerente, aprovado) values (7, %1, %2, 100, 7, 'caixa', 1)")
+                    .arg(kT - 3600)
+                    .arg(kT - 7200)));
+    Venda v(nullptr);
+    auto aberto = std::make_shared<bool>(false);
+    whenModal<Keypad>([typed, aberto](Keypad *pad) {
+        // Typed on the keyboard, one key straight after the other.
+        pad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pad));
+        for (QChar k : typed)
+            QTest::keyClick(pad->windowHandle(), Qt::Key(k.unicode()));
+        QTest::keyClick(pad->windowHandle(), Qt::Key_Return);
+        whenModal<Caixa>([aberto](Caixa *c) {
+            *aberto = true;
+            whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
+            c->reject();
+        });
+    });
+    Clock::set(kNow.addSecs(120));
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+    QVERIFY(*aberto);
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].abertura, fundo);
+    QCOMPARE(rows[1].horAbertura, kT + 120);
+    QCOMPARE(rows[1].horario, kT + 120);
+    QCOMPARE(rows[1].idGerente, 0);
+    // The shift screen's saves copy the cashier's float: it is the typed one.
+    QCOMPARE(double(QueryUtility::LerAberturaCaixa(kCaixa)), fundo);
+}
+
+void TestCaixa::openingKeypadClosedOpensNothing()
+{
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 100)")));
+    Venda v(nullptr);
+    auto caixaAberta = std::make_shared<bool>(false);
+    whenModal<Keypad>([caixaAberta](Keypad *pad) {
+        TestHelpers::clickKeys(pad, QStringLiteral("100"), false);
+        pad->reject();
+        whenModal<Caixa>([caixaAberta](Caixa *c) {
+            *caixaAberta = true;
+            c->reject();
+        }, 300);
+    });
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+    QTest::qWait(350);
+    QVERIFY(!*caixaAberta);
+    QCOMPARE(turnos().size(), 0);
+    QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
+    QCOMPARE(double(QueryUtility::LerAberturaCaixa(kCaixa)), 100.0);
 }
 
 QTEST_MAIN(TestCaixa)

@@ -244,6 +244,9 @@ void TestCliente::customerWithTwoAddresses()
     {
         Cliente d(nullptr);
         QCOMPARE(d.windowTitle(), QStringLiteral("Cadastro de Cliente"));
+        // An empty form has no fee yet, and shows none (it showed "R$ -1.00").
+        tick(&d);
+        QCOMPARE(fee(&d), QStringLiteral("[R$]"));
         fillCustomer(&d, QStringLiteral("Maria Souza"), QStringLiteral("11 98765-4321"), QStringLiteral("3333-4444"));
         pickStreet(&d, QStringLiteral("AUGUSTA"), QStringLiteral("RUA AUGUSTA"));
         QCOMPARE(fee(&d), QStringLiteral("R$ 5.00"));
@@ -564,7 +567,7 @@ void TestCliente::refusedLookupGivesNoFee()
     Cliente d(nullptr);
     pickStreet(&d, QStringLiteral("PAULISTA"), QStringLiteral("AVENIDA PAULISTA"));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na leitura de Google Maps")});
-    QCOMPARE(fee(&d), QStringLiteral("R$ -1.00"));
+    QCOMPARE(fee(&d), QStringLiteral("[R$]"));
     QCOMPARE(scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=501")).toFloat(), -1.0f);
     // No km: nothing saved, nothing confirmed.
     fillCustomer(&d, QStringLiteral("Lia"), QStringLiteral("9999-2222"));
@@ -657,7 +660,7 @@ void TestCliente::streetSearchByPostcode()
     QCOMPARE(child<QLabel>(&d, "label_warning")->text(),
              QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:MOOCA "));
     // Nothing found in a neighbourhood: the last chosen neighbourhood's fee.
-    QCOMPARE(fee(&d), QStringLiteral("R$ -1.00"));
+    QCOMPARE(fee(&d), QStringLiteral("[R$]"));
 }
 
 void TestCliente::distanceTypedByHand()

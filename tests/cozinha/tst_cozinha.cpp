@@ -22,6 +22,7 @@
 #include "widgets/password.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,8 @@ private slots:
     void kitchenTickFollowsChanges();
     void kitchenLinesInTimeOrder();
     void prontoMovesToReady();
+    void prontoAfterASingleClick();
+    void columnTitlesFit();
     void lateProntoDoesNotRevive();
     void dispatchStatuses_data();
     void dispatchStatuses();
@@ -537,6 +540,59 @@ void TestCozinha::prontoMovesToReady()
     QCOMPARE(orderStatus(301), int(Status::Cozinha));
     QCOMPARE(child<QLabel>(&k, "label_pronto")->text(), QStringLiteral("--"));
     QCOMPARE(fila->model()->rowCount(), 1);
+}
+
+void TestCozinha::prontoAfterASingleClick()
+{
+    addOrder(311, Status::Cozinha);
+    addLine(311, Pizza, 1);
+    addOrder(312, Status::Cozinha);
+    addLine(312, Pizza, 1);
+    MessageRecorder rec;
+    Cozinha k;
+    k.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&k));
+    auto *fila = child<QTableView>(&k, "tableView_filaentrada");
+    // One click on the second order, as a cook taps it, then "Pronto".
+    const QRect linha = fila->visualRect(fila->model()->index(1, 0));
+    QTest::mouseClick(fila->viewport(), Qt::LeftButton, Qt::NoModifier, linha.center());
+    QCOMPARE(child<QLabel>(&k, "label_pronto")->text(), QStringLiteral("312"));
+    rec.answerSim();
+    child<QPushButton>(&k, "pushButton_pronto")->click();
+    QCOMPARE(rec.titles().value(0), QStringLiteral("Pedido Pronto"));
+    QCOMPARE(orderStatus(312), int(Status::Pronto));
+    QCOMPARE(orderStatus(311), int(Status::Cozinha));
+}
+
+void TestCozinha::columnTitlesFit()
+{
+    addOrder(321, Status::Cozinha);
+    addLine(321, Pizza, 1);
+    MessageRecorder rec;
+    Cozinha k;
+    k.resize(1366, 768);
+    k.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&k));
+    // With the lines in their large font, every title of both tables is
+    // shown whole.
+    for (const char *nome : {"tableView_pedido", "tableView_pedido_2nd"}) {
+        auto *tabela = child<QTableView>(&k, nome);
+        QHeaderView *titulos = tabela->horizontalHeader();
+        const QFontMetrics fm(titulos->font());
+        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+            if (tabela->isColumnHidden(c))
+                continue;
+            const QString titulo = tabela->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(titulos->sectionSize(c) >= fm.horizontalAdvance(titulo),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(nome), titulo)));
+        }
+        // And the lines are whole, not cut short.
+        const QFontMetrics linhas(tabela->font());
+        for (int r = 0; r < tabela->model()->rowCount(); ++r) {
+            const QString descricao = tabela->model()->index(r, 2).data().toString();
+            QVERIFY2(titulos->sectionSize(2) >= linhas.horizontalAdvance(descricao), qPrintable(descricao));
+        }
+    }
 }
 
 void TestCozinha::lateProntoDoesNotRevive()

@@ -1,4 +1,6 @@
-// The main road as one program, on an empty private database: the first
+// The README's first steps as one program, on a new shop's database (as the
+// upgrade leaves it, with its cash payment mode), on an X screen of 1366x768
+// (NEEDS_DISPLAY): the first
 // administrator logs in, reaches the main dialog and creates one user of each
 // role in the users screen. The administrator so created logs in and, in the
 // main dialog's screens, stores the shop and its tables, builds the menu
@@ -217,7 +219,7 @@ void TestE2e::initTestCase()
         QDir().mkpath(m_shots);
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY2(m_db.open(TestDatabase::Rows::AsShipped), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
     Clock::set(m_agora);
@@ -545,16 +547,16 @@ void TestE2e::cadastraImpressoras(Impressoras *d)
 
 void TestE2e::cadastraModosPagamento(ModoPag *d)
 {
-    const QList<QPair<QString, int>> modos = {{QStringLiteral("DINHEIRO"), int(Pagto::Dinheiro)},
-                                              {QStringLiteral("CARTÃO"), int(Pagto::Cartao)}};
+    // The database came with the cash mode; the shop adds the card.
+    auto *ativos = child<QListView>(d, "listView_modopagativo");
+    QCOMPARE(ativos->model()->rowCount(), 1);
+    QCOMPARE(ativos->model()->index(0, 0).data().toString(), QStringLiteral("DINHEIRO"));
     auto *tipos = child<QComboBox>(d, "comboBox_modo");
-    for (int i = 0; i < modos.size(); ++i) {
-        tipos->setCurrentIndex(tipos->findData(modos.at(i).second));
-        child<QLineEdit>(d, "lineEdit_descricao")->setText(modos.at(i).first);
-        child<QLineEdit>(d, "lineEdit_posicao")->setText(QString::number(i + 1));
-        child<QPushButton>(d, "pushButton_novo")->click();
-    }
-    QCOMPARE(child<QListView>(d, "listView_modopagativo")->model()->rowCount(), 2);
+    tipos->setCurrentIndex(tipos->findData(int(Pagto::Cartao)));
+    child<QLineEdit>(d, "lineEdit_descricao")->setText(QStringLiteral("CARTÃO"));
+    child<QLineEdit>(d, "lineEdit_posicao")->setText(QStringLiteral("2"));
+    child<QPushButton>(d, "pushButton_novo")->click();
+    QCOMPARE(ativos->model()->rowCount(), 2);
 }
 
 bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas)
@@ -680,12 +682,25 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
 
     // Main dialog -> sales screen -> register key -> the register screen,
     // whose float key asks a supervisor and opens the float of every cashier.
-    bool vendaHabilitada = false, senhaVista = false, floatVisto = false;
+    bool vendaHabilitada = false, senhaVista = false, floatVisto = false, fundoDigitado = false;
     Registro antes, depois;
     whenModal<Principal>([&](Principal *p) {
         auto *venda = p->findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
         vendaHabilitada = venda->isEnabled();
         whenModal<Venda>([&](Venda *v) {
+            // The register key: no shift yet, so the cashier types the
+            // float counted into the drawer, on the keyboard.
+            whenModal<Keypad>([&](Keypad *k) {
+                k->activateWindow();
+                if (QTest::qWaitForWindowActive(k)) {
+                    fundoDigitado = true;
+                    QTest::keyClick(k->windowHandle(), Qt::Key_4);
+                    QTest::keyClick(k->windowHandle(), Qt::Key_0);
+                    QTest::keyClick(k->windowHandle(), Qt::Key_Return);
+                } else {
+                    k->close();
+                }
+            });
             whenModal<Caixa>([&](Caixa *c) {
                 antes.ler(c);
                 whenModal<PassWord>([&](PassWord *senha) {
@@ -734,13 +749,17 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
     QCOMPARE(user_id, m_caixa);
     // No shift yet: the register key asks before opening one.
     QVERIFY2(boxes.sawText(QStringLiteral("Confirma abertura de Caixa?")), qPrintable(boxes.texts().join('|')));
+    // The shift opened with the float typed, and only then did the register
+    // screen show.
+    QVERIFY(fundoDigitado);
     QVERIFY(antes.aberto);
     QCOMPARE(antes.nome, QStringLiteral("CAIXA"));
-    QCOMPARE(antes.abertura, QStringLiteral("0.00"));
+    QCOMPARE(antes.abertura, QStringLiteral("40.00"));
     QCOMPARE(antes.dinheiro, QStringLiteral("0.00"));
+    // A supervisor corrects it on the float screen.
     QVERIFY(senhaVista);
     QVERIFY(floatVisto);
-    QVERIFY(boxes.sawText(QStringLiteral("CAIXA\nValor Anterior: R$ \nNovo Valor: R$ 50.00")));
+    QVERIFY(boxes.sawText(QStringLiteral("Novo Valor: R$ 50.00")));
     QCOMPARE(depois.abertura, QStringLiteral("50.00"));
     QCOMPARE(depois.subtotal, QStringLiteral("50.00"));
     QVERIFY(!boxes.sawText(QStringLiteral("Acesso não Permitido")));
@@ -839,8 +858,13 @@ void TestE2e::counterSaleInTheSalesScreen()
         if (!pago)
             pagamento->reject();
     });
-    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
-    QVERIFY2(pago, qPrintable(boxes.texts().join('|')));
+    // The cashier presses the F7 key, not the button.
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
+    QTest::keyClick(v.windowHandle(), Qt::Key_F7);
+    QTRY_VERIFY2_WITH_TIMEOUT(pago, qPrintable(boxes.texts().join('|')), 10000);
     QCOMPARE(devido, QStringLiteral("60.00"));
     QCOMPARE(troco, QStringLiteral("40.00"));
     QVERIFY2(!boxes.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")), qPrintable(boxes.texts().join('|')));
@@ -861,6 +885,11 @@ void TestE2e::counterSaleInTheSalesScreen()
                         .arg(m_pedido)
                         .arg(int(JobKind::Gaveta))),
              3);
+    // Cash was taken: the drawer of the counter printer opens.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
+                        .arg(m_pedido)
+                        .arg(int(JobKind::Gaveta))),
+             1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
                                    " and troco=100 and id_caixa=%2").arg(m_pedido).arg(m_caixa)), 1);
 }
@@ -954,8 +983,8 @@ void TestE2e::tableSaleInTwoRounds()
                         .arg(m_pedidoMesa)),
              2);
     QCOMPARE(scalar(QStringLiteral("select num_pessoas from mesa where id_mesa=%1").arg(idMesa)), 2);
-    // Each round goes to both printers as a table ticket for the kitchen,
-    // and opens the cash drawer of this workstation.
+    // Each round goes to both printers as a table ticket for the kitchen;
+    // nothing is paid yet, so the cash drawer stays shut.
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2 and nummesa=3")
                         .arg(m_pedidoMesa)
                         .arg(int(JobKind::ComandaCozinha))),
@@ -963,7 +992,7 @@ void TestE2e::tableSaleInTwoRounds()
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
                         .arg(m_pedidoMesa)
                         .arg(int(JobKind::Gaveta))),
-             2);
+             0);
 }
 
 void TestE2e::tableBillPaidByCard()
@@ -1038,6 +1067,9 @@ void TestE2e::spoolerPrintsTicketAndKitchenCopy()
     QVERIFY(m_balcao.received.contains("1/2 PIZZA CALABRESA 1x40.00 40.00"));
     QVERIFY(m_balcao.received.contains("BORDA CATUPIRY () 1x8.00 8.00"));
     QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2x6.00 12.00"));
+    // Its total is what was paid.
+    QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
+    QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
     QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
     QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
     QVERIFY(m_cozinha.received.contains("1/2 PIZZA CALABRESA (bem passada)"));

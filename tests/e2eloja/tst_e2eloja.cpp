@@ -370,7 +370,7 @@ int TestE2eLoja::vendaPorTelefone(Venda *v, const QString &fone, QString *taxa)
             QMetaObject::invokeMethod(c, "SearchData");
         // A street whose distance is not known yet has no fee: the
         // operator picks it in the street list, which has it measured.
-        if (text(c, "label_taxaentrega") == QLatin1String("R$ -1.00")) {
+        if (text(c, "label_taxaentrega") == QLatin1String("[R$]")) {
             auto *ruas = c->findChild<QTableView *>(QStringLiteral("tableView_enderecos"));
             const QModelIndex rua = ruas->model()->index(0, 2);
             ruas->selectionModel()->select(rua, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -11,6 +11,7 @@
 #include "platform/amqp/amqpexchange.h"
 #include "platform/amqp/amqpmessage.h"
 #include "platform/amqp/amqpqueue.h"
+#include "printing/jobkinds.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -71,6 +72,8 @@ private slots:
     void tableTotals();
     void tablePeopleCaption();
     void tableCloseCash();
+    void tablePaidInCashOpensTheDrawer_data();
+    void tablePaidInCashOpensTheDrawer();
     void emptyCashTenderIsTheExactAmount_data();
     void emptyCashTenderIsTheExactAmount();
     void tableCloseRefusedLeavesNothing();
@@ -334,6 +337,50 @@ void TestFechamento::tableCloseCash()
     QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
 }
 
+void TestFechamento::tablePaidInCashOpensTheDrawer_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("parcial");
+    QTest::addColumn<int>("pulsos");
+    QTest::newRow("closed in cash") << int(Pagto::Dinheiro) << false << 1;
+    QTest::newRow("closed by cheque") << int(Pagto::Cheque) << false << 0;
+    QTest::newRow("part paid in cash") << int(Pagto::Dinheiro) << true << 1;
+    QTest::newRow("part paid by cheque") << int(Pagto::Cheque) << true << 0;
+}
+
+// The drawer opens when a table's cash is taken, on the printer the drawer
+// hangs on.
+void TestFechamento::tablePaidInCashOpensTheDrawer()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, parcial);
+    QFETCH(int, pulsos);
+    MessageRecorder rec;
+    QVERIFY(run("update impressoras set gaveta=1 where nome_sistema='caixa1'"));
+    const int idMesa = addTable(13, 2, 80);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    {
+        FechamentoConta d(nullptr);
+        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.show();
+        // Cash asks for the amount handed over first.
+        if (modo == Pagto::Dinheiro)
+            typeOnKeypad("100");
+        chooseMode(d, modo);
+        if (parcial)
+            typeOnKeypad("30");
+        click(&d, parcial ? "pushButton_pagtoParcial" : "pushButton_fecharconta");
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+    }
+    const int gavetas = count(QString("select count(*) from fila_impressao where tipo=%1 and pedido=%2")
+                                  .arg(JobKind::Gaveta)
+                                  .arg(pedido));
+    const int pagamentos = count(QString("select count(*) from formapagto where id_pedido=%1").arg(pedido));
+    QVERIFY(run("update impressoras set gaveta=0 where nome_sistema='caixa1'"));
+    QCOMPARE(pagamentos, 1);
+    QCOMPARE(gavetas, pulsos);
+}
+
 void TestFechamento::emptyCashTenderIsTheExactAmount_data()
 {
     QTest::addColumn<QString>("typed");
@@ -360,6 +407,8 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     QCOMPARE(d.LerPagamento(), paid);
     QCOMPARE(label(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
     QCOMPARE(label(&d, "label_troco"), change);
+    // The total is the sale's, whatever was handed over.
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("50.00"));
     QCOMPARE(d.LerListaTroco().value(0).toDouble(), double(paid));
     QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }

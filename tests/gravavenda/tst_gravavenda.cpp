@@ -16,6 +16,8 @@
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+#include "widgets/keypad.h"
 
 #include <QComboBox>
 #include <QTableView>
@@ -152,6 +154,8 @@ private slots:
     void refusalsWriteNothing();
     void jobKindsByCopies_data();
     void jobKindsByCopies();
+    void drawerPulseOnlyWithCash_data();
+    void drawerPulseOnlyWithCash();
     void drawerPulseOnlyToAPrinterWithADrawer_data();
     void drawerPulseOnlyToAPrinterWithADrawer();
     void printersOfOneNameByWorkstation_data();
@@ -654,6 +658,10 @@ void TestGravaVenda::jobKindsByCopies_data()
     QTest::newRow("table, one copy")
         << 2 << 1 << false
         << QStringList{job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT)};
+    // A round is sent, not paid: the drawer stays shut.
+    QTest::newRow("table round with drawer")
+        << 2 << 1 << true
+        << QStringList{job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT)};
     QTest::newRow("table, three copies")
         << 2 << 3 << false
         << QStringList{job(p1, JobKind::ComandaCozinha, 9, kT), job(p2, JobKind::ComandaCozinha, 9, kT),
@@ -681,6 +689,44 @@ void TestGravaVenda::jobKindsByCopies()
                                    " join impressoras on impressoras.id_impressora=fila_impressao.id_prt"
                                    " order by id_filaimpressao")),
              jobs);
+}
+
+void TestGravaVenda::drawerPulseOnlyWithCash_data()
+{
+    QTest::addColumn<QVariantList>("modos");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<bool>("pulso");
+    QTest::newRow("cash") << QVariantList{1} << QVariantList{50.0} << true;
+    QTest::newRow("card") << QVariantList{2} << QVariantList{50.0} << false;
+    QTest::newRow("cheque") << QVariantList{4} << QVariantList{50.0} << false;
+    QTest::newRow("card and cash") << QVariantList{2, 1} << QVariantList{30.0, 20.0} << true;
+    QTest::newRow("card and cheque") << QVariantList{2, 4} << QVariantList{30.0, 20.0} << false;
+}
+
+void TestGravaVenda::drawerPulseOnlyWithCash()
+{
+    QFETCH(QVariantList, modos);
+    QFETCH(QVariantList, valores);
+    QFETCH(bool, pulso);
+    NumVias = 1;
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    DadosVenda d = balcao();
+    d.gaveta = true;
+    d.modoPagto = modos.size() > 1 ? 16 : modos.first().toInt();
+    d.pagtoModo = modos;
+    d.pagtoValor = valores;
+    d.pagtoTroco = valores;
+    d.pagtoBandeira.clear();
+    d.pagtoIdCaixa.clear();
+    d.pagtoData.clear();
+    for (int i = 0; i < modos.size(); ++i) {
+        d.pagtoBandeira << 0;
+        d.pagtoIdCaixa << kUser;
+        d.pagtoData << kT;
+    }
+    QCOMPARE(gravar(d), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where tipo=%1").arg(JobKind::Gaveta)).toInt(),
+             pulso ? 1 : 0);
 }
 
 void TestGravaVenda::drawerPulseOnlyToAPrinterWithADrawer_data()
@@ -1060,21 +1106,25 @@ void showCart(Venda &v)
 
 void TestGravaVenda::keyOpensCashRegisterFirst()
 {
-    // Without a shift the key opens the cash register (which opens the
-    // cashier's shift) and then goes on to the payment dialog.
+    // Without a shift the key asks the cashier for the float, opens the
+    // shift with it, shows the cash register and then goes on to the payment
+    // dialog.
     MessageRecorder messages;
     Venda v(nullptr);
     QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
     showCart(v);
     auto caixa = std::make_shared<bool>(false);
     auto pagamento = std::make_shared<bool>(false);
-    whenModal<Caixa>([caixa, pagamento](Caixa *c) {
-        *caixa = true;
-        whenModal<FechamentoConta>([pagamento](FechamentoConta *f) {
-            *pagamento = true;
-            f->reject();
+    whenModal<Keypad>([caixa, pagamento](Keypad *pad) {
+        TestHelpers::clickKeys(pad, QStringLiteral("100"));
+        whenModal<Caixa>([caixa, pagamento](Caixa *c) {
+            *caixa = true;
+            whenModal<FechamentoConta>([pagamento](FechamentoConta *f) {
+                *pagamento = true;
+                f->reject();
+            });
+            c->reject();
         });
-        c->reject();
     });
     press(v);
     QVERIFY(messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
@@ -1100,6 +1150,7 @@ void TestGravaVenda::keyWaitsWhileCashierRegisterStaysClosed()
     QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
     showCart(v);
     auto pagamento = std::make_shared<bool>(false);
+    TestHelpers::typeOnKeypad(QStringLiteral("50"));
     whenModal<Caixa>([&v, pagamento](Caixa *c) {
         // A payment dialog opened next would run this inside its own loop;
         // tied to the window, the check goes away with the test.
@@ -1113,6 +1164,7 @@ void TestGravaVenda::keyWaitsWhileCashierRegisterStaysClosed()
     });
     press(v);
     QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TRIGGER recusa_turno")));
+    QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados: o caixa não foi aberto.")));
     QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
     QVERIFY(!*pagamento);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);

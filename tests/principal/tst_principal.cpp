@@ -204,6 +204,7 @@ private slots:
     void paymentModesStopAtSixteen();
     void paymentModesButtonOpensDialog();
     void openingFloatButtonOpensDialog();
+    void escapeAsksBeforeLeaving();
     void deliveryAreaButtonOpensDialog();
     void newStreetsButtonOpensLookup();
     void condominiumButtonOpensRegister();
@@ -512,6 +513,41 @@ void TestPrincipal::openingFloatButtonOpensDialog()
     });
     button->click();
     QCOMPARE(nomes, QStringList{QStringLiteral("Carla Caixa")});
+}
+
+void TestPrincipal::escapeAsksBeforeLeaving()
+{
+    MessageRecorder messages;
+    addUser(QStringLiteral("cx"), QStringLiteral("Carla Caixa"), Role::Caixa, QStringLiteral("1"));
+    setUser(2, Role::Gerente);
+    Principal p;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    messages.clear(); // the start-up notice
+
+    // Escape on a dialog the main dialog opened closes that dialog only.
+    bool fechou = false;
+    whenModal<AberturaCaixa>([&](AberturaCaixa *d) {
+        QTest::keyClick(d, Qt::Key_Escape);
+        fechou = !d->isVisible();
+    });
+    p.findChild<QPushButton *>(QStringLiteral("pushButton_aberturacaixa"))->click();
+    QVERIFY(fechou);
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(p.isVisible());
+
+    // On the main dialog it asks, and "Não" keeps the program.
+    messages.answerNao();
+    QTest::keyClick(&p, Qt::Key_Escape);
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Fechar Sistema")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma sair do sistema?")});
+    QVERIFY(p.isVisible());
+
+    messages.answerSim();
+    QTest::keyClick(&p, Qt::Key_Escape);
+    QCOMPARE(messages.count(), 2);
+    QVERIFY(!p.isVisible());
+    QCOMPARE(p.result(), int(QDialog::Rejected));
 }
 
 void TestPrincipal::deliveryAreaButtonOpensDialog()
@@ -909,6 +945,7 @@ void TestPrincipal::senhaUsuarioRemembersRole()
 void TestPrincipal::senhaUsuarioWrongPassword()
 {
     addUser(QStringLiteral("adm"), QStringLiteral("Adm"), Role::Admin, QStringLiteral("certa"));
+    MessageRecorder messages;
     SenhaUsuario d;
     d.show();
     d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("errada"));
@@ -916,6 +953,15 @@ void TestPrincipal::senhaUsuarioWrongPassword()
     QVERIFY(d.isVisible());
     QCOMPARE(user_id, 0);
     QCOMPARE(d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->text(), QStringLiteral("errada"));
+    // The cashier is told, once, and may type again.
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.messages().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Senha Incorreta")});
+    d.findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("certa"));
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+    QVERIFY(!d.isVisible());
+    QVERIFY(user_id != 0);
+    QCOMPARE(messages.count(), 1);
 }
 
 void TestPrincipal::passWordLists()

@@ -112,6 +112,8 @@ private slots:
     void orderTicketGolden();
     void kitchenCopiesBySector();
     void emptySectorLeavesBytesUnchanged();
+    void receiptAgreesWithThePayment_data();
+    void receiptAgreesWithThePayment();
     void shortFinalNote();
     void coverCharge_data();
     void coverCharge();
@@ -355,12 +357,63 @@ void TestRenderers::kitchenCopiesBySector()
 
 void TestRenderers::emptySectorLeavesBytesUnchanged()
 {
-    // The courtesy item belongs to no sector: no ticket, not even for the
-    // customer, and a sector without lines adds nothing.
+    // The courtesy item belongs to no sector: no kitchen copy lists it, and a
+    // sector without lines adds nothing. The customer's copy lists it, since
+    // it lists what was sold.
     const QByteArray before("earlier copy");
     QCOMPARE(ticket(104, JobKind::PedidoCozinha, 8, false, 0, 0, before), before);
-    const QByteArray counter = ticket(100, 0, 1, false);
-    QVERIFY(!counter.contains("CORTESIA"));
+    QVERIFY(!ticket(100, JobKind::PedidoCozinha, 2, false).contains("CORTESIA"));
+    QVERIFY(!ticket(100, JobKind::PedidoCozinha, 8, false).contains("CORTESIA"));
+    QVERIFY(ticket(100, 0, 1, false).contains("CORTESIA"));
+}
+
+void TestRenderers::receiptAgreesWithThePayment_data()
+{
+    QTest::addColumn<QString>("cean"); // the juice's routing code; "null" for none
+    QTest::addColumn<bool>("onGrill");
+    QTest::newRow("empty routing code") << "''" << false;
+    QTest::newRow("no routing code") << "null" << false;
+    QTest::newRow("grill only") << "'2'" << true;
+    QTest::newRow("customer and grill") << "'3'" << true;
+}
+
+void TestRenderers::receiptAgreesWithThePayment()
+{
+    QFETCH(QString, cean);
+    QFETCH(bool, onGrill);
+    // A pizza routed to the customer and the grill and a juice made on the
+    // product screen (routed nowhere), paid in cash: the receipt lists both
+    // lines and its total is the order's and the payment's.
+    QVERIFY(runAll({
+        QStringLiteral("insert into item (id_item, id_tipo, item_nome, cean) values (70, 2, 'SUCO DE UVA', %1)").arg(cean),
+        QStringLiteral("insert into preco (id_preco, id_item, id_tamanho, id, preco) values (70, 70, 3, 'S70', 6.5)"),
+        QStringLiteral("insert into cardapio (id_cardapio, id_menu, id_preco) values (70, 2, 70)"),
+        QStringLiteral("insert into pedido (id_pedido, nickname, user_entrada, user_entrega, id_endereco, limite,"
+                       " pagamento, total, entrega, desconto, id_mesa, dadosUser, horario) values"
+                       " (170, 'CAIXA1', 'ana', 'Balcão', 0, %1, 1, 46.5, 0, 0, 0, '', %2)").arg(at(30)).arg(at(-10)),
+        QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda)"
+                       " values (170, 1, 7000, 1, '', 40, 1, 0), (170, 70, 7001, 1, '', 6.5, 1, 0)"),
+        QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data) values"
+                       " (170, 46.5, 50, 1, 0, 0, %1)").arg(at(-5)),
+    }));
+    const QByteArray receipt = ticket(170, 0, 1, false);
+    const QByteArray grill = ticket(170, JobKind::PedidoCozinha, 2, false);
+    QVERIFY(runAll({
+        QStringLiteral("delete from formapagto where id_pedido=170"),
+        QStringLiteral("delete from pedido_detalhe where id_pedido=170"),
+        QStringLiteral("delete from pedido where id_pedido=170"),
+        QStringLiteral("delete from cardapio where id_cardapio=70"),
+        QStringLiteral("delete from preco where id_preco=70"),
+        QStringLiteral("delete from item where id_item=70"),
+    }));
+
+    QVERIFY2(receipt.contains("CALABRESA"), receipt.constData());
+    QVERIFY2(receipt.contains("SUCO DE UVA"), receipt.constData());
+    QVERIFY2(receipt.contains("Soma dos itens: R$ 46.50\n\r"), receipt.constData());
+    QVERIFY2(receipt.contains("Total: R$ 46.50\n\r"), receipt.constData());
+    QVERIFY2(receipt.contains("DINHEIRO R$46.50 Troco p/ R$50.00 (R$3.50)"), receipt.constData());
+    QVERIFY(grill.contains("CALABRESA"));
+    QCOMPARE(grill.contains("SUCO DE UVA"), onGrill);
 }
 
 void TestRenderers::shortFinalNote()

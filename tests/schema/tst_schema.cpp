@@ -112,6 +112,8 @@ private slots:
     void postcodeTablesAreEmpty();
     void freshDatabaseHasItsShopRecord();
     void upgradeKeepsAnExistingShopRecord();
+    void freshDatabaseTakesCash();
+    void upgradeAddsNoModeToAShopWithModes();
 
     void secondRunChangesNothing();
     void emptiedRecordKeepsSchemaAndData();
@@ -132,7 +134,7 @@ void TestSchema::initTestCase()
 {
     // The upgrade runs inside open(); its boxes are recorded here.
     m_firstRun = std::make_unique<MessageRecorder>();
-    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY2(m_db.open(TestDatabase::Rows::AsShipped), qPrintable(m_db.lastError()));
 }
 
 void TestSchema::freshDatabaseShowsNoBox()
@@ -426,6 +428,34 @@ void TestSchema::upgradeKeepsAnExistingShopRecord()
     QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', nome, numvias) from loja")).toString(),
              QStringLiteral("Pizzaria Boa|3"));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero=350")).toInt(), 1);
+}
+
+void TestSchema::freshDatabaseTakesCash()
+{
+    // No shop can be paid without a payment mode: a new one has the cash
+    // mode the payment-mode form would store, active, first in the list.
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from modo_pag")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', modo_pagamento, ordem, mask, ativo) from modo_pag"))
+                 .toString(),
+             QStringLiteral("DINHEIRO|1|1|1"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero=840")).toInt(), 1);
+}
+
+void TestSchema::upgradeAddsNoModeToAShopWithModes()
+{
+    // A shop that already keeps its modes (card only, say) gets none added.
+    QVERIFY(m_db.exec(QStringLiteral("delete from modo_pag;\n"
+                                     "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('CARTÃO', 1, 2, 1);\n"
+                                     "delete from atualizacao where numero=840")));
+    MessageRecorder boxes;
+    SchemaUpgrade::apply(nullptr);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(modo_pagamento) from modo_pag")).toString(),
+             QStringLiteral("CARTÃO"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero=840")).toInt(), 1);
+    // As a new shop has it, for the tests after this one.
+    QVERIFY(m_db.exec(QStringLiteral("delete from modo_pag;\n"
+                                     "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO', 1, 1, 1)")));
 }
 
 void TestSchema::secondRunChangesNothing()

@@ -78,7 +78,7 @@ int TestDatabase::port() { return env("GESTAO_TEST_DB_PORT", QStringLiteral("330
 QString TestDatabase::user() { return env("GESTAO_TEST_DB_USER", QStringLiteral("gestao")); }
 QString TestDatabase::password() { return env("GESTAO_TEST_DB_PASSWORD"); }
 
-bool TestDatabase::open()
+bool TestDatabase::open(Rows rows)
 {
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("testadmin"));
@@ -118,6 +118,13 @@ bool TestDatabase::open()
         SchemaUpgrade::apply(nullptr);
         for (const QString &text : boxes.texts())
             qWarning() << "TestDatabase: the upgrade reported:" << text;
+    }
+    // The fixtures number their modes from 1, as a table that never had a
+    // row does.
+    if (rows == Rows::Fixture
+        && !exec(QStringLiteral("delete from modo_pag;\nalter table modo_pag auto_increment = 1"))) {
+        m_error = QStringLiteral("the starting payment mode could not be removed");
+        return false;
     }
     return true;
 }

@@ -17,7 +17,13 @@ public:
 
     // Creates the database (dropping a leftover one), loads the schema and
     // runs the upgrade. False when the server is unreachable.
-    bool open();
+    //
+    // The upgrade gives a new shop the rows it cannot start without (its
+    // shop record, the cash payment mode). Fixture tests build their payment
+    // modes themselves, so by default they start without that one; the
+    // tests of a new shop's road keep the database as a shop receives it.
+    enum class Rows { Fixture, AsShipped };
+    bool open(Rows rows = Rows::Fixture);
     QString databaseName() const { return m_name; }
     QString lastError() const { return m_error; }
 

@@ -222,6 +222,8 @@ void TestUserinfo::createsAccount()
 
     QCOMPARE(m_boxes->titles(), QStringList{"Salvar"});
     QCOMPARE(m_boxes->texts(), QStringList{"Dados inseridos com sucesso!"});
+    // A success reads as one: not under the error icon.
+    QCOMPARE(m_boxes->messages().at(0).icon, QMessageBox::Information);
     QCOMPARE(count(QStringLiteral("username='joaodasilva'")), 1);
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("select nome, fone, email, data, tipo, password, ativo from usuario where username='joaodasilva'")));

@@ -8,6 +8,7 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "checkout/fechamentoconta.h"
 #include "orders/pedidoonline.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
@@ -161,6 +162,8 @@ private slots:
     void mainDialogOpensTheSalesWindow();
     void formFrameAndShortcuts();
     void onlineOrdersButtonOpensTheList();
+    void escapeAsksBeforeLeaving();
+    void f7KeySendsTheSale();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
     void garmentBarcodeHitGoesToTheCart();
@@ -330,6 +333,57 @@ void TestVenda::formFrameAndShortcuts()
     for (const char *name : {"label_tcpserver", "label_ifoodpooling", "pushButton_aprovaCaixa", "comboBox_impressora_final2",
                              "tableWidget_mesadetalhe", "calendarWidget_crediario", "Imprimir", "checkBox_som"})
         QVERIFY2(v.findChild<QWidget *>(QLatin1String(name)), name);
+}
+
+void TestVenda::escapeAsksBeforeLeaving()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    messages.clear();
+    // Escape went straight out of the screen, and with it out of the
+    // program; it asks as "Fechar Sistema" does.
+    messages.answerNao();
+    QTest::keyClick(&v, Qt::Key_Escape);
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Fechar Sistema")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma sair do sistema?")});
+    QVERIFY(v.isVisible());
+    QCOMPARE(v.estadoFechamento(), 0);
+    // From the search field as well, where the cashier's hands are.
+    auto *busca = child<QLineEdit>(&v, "lineEdit_filtrar_2");
+    busca->setFocus();
+    messages.answerSim();
+    QTest::keyClick(busca, Qt::Key_Escape);
+    QCOMPARE(messages.count(), 2);
+    // Confirmed, the exit goes the way of "Fechar Sistema": the tick tells
+    // the web shop and ends the program.
+    QCOMPARE(v.estadoFechamento(), 1);
+    QVERIFY(v.isVisible());
+}
+
+void TestVenda::f7KeySendsTheSale()
+{
+    MessageRecorder messages;
+    // The cashier's shift is open, so the key goes straight to the payment.
+    QVERIFY(m_db.exec(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, hor_abertura) values (%1, %2, %2)")
+                          .arg(kUser)
+                          .arg(kNow.toSecsSinceEpoch())));
+    Venda v(nullptr);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    messages.clear();
+    bool cobrou = false;
+    whenModal<FechamentoConta>([&cobrou](FechamentoConta *f) {
+        cobrou = true;
+        f->reject();
+    });
+    // The key, not the button, from the search field where the cashier types.
+    child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
+    QTest::keyClick(v.windowHandle(), Qt::Key_F7);
+    QTRY_VERIFY(cobrou);
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa")));
 }
 
 void TestVenda::onlineOrdersButtonOpensTheList()

@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -594,10 +595,19 @@ void TestVendaAtendimento::tickBalloonsAndPrintServer()
     QCOMPARE(bandeja.vistos, (QStringList{QStringLiteral("Impressora|BAR: Impressora Desligada!!!"),
                                           QStringLiteral("Servidor de Impressão|Erro no servidor de Impressão!!!")}));
     QCOMPARE(texto(v, "label_errotcpserver"), QStringLiteral("Erro no Servidor de Impressão!!!"));
+    // Beside the tabs, so the cashier sees it while selling, not only on
+    // the control panel.
+    auto *abas = child<QTabWidget>(&v, "tabWidget_2");
+    auto *aviso = qobject_cast<QLabel *>(abas->cornerWidget(Qt::TopRightCorner));
+    QVERIFY(aviso);
+    QCOMPARE(aviso->objectName(), QStringLiteral("label_avisoimpressao"));
+    QCOMPARE(aviso->text(), QStringLiteral("BAR: Impressora Desligada!!!  Erro no Servidor de Impressão!!!"));
+    QVERIFY(!aviso->isHidden());
     errorClient = false;
     errorcode = 0;
     tick(v);
     QCOMPARE(texto(v, "label_errotcpserver"), QStringLiteral("Servidor de Impressão Ok"));
+    QVERIFY(aviso->isHidden());
 
     // The iFood workstation on the merchant API, with iFood closed: every
     // 30 s; polling silent for more than 70 s: every 20 s.

@@ -133,6 +133,8 @@ private slots:
     void keypadKeys_data();
     void keypadKeys();
     void keypadShortcuts();
+    void keypadTypedAtSpeed_data();
+    void keypadTypedAtSpeed();
     void keypadTextModeRunsModally();
     void keypadCloseKeepsLastValue();
 
@@ -509,7 +511,8 @@ void TestWidgets::keypadShortcuts()
     // Keys take no focus, so the shortcuts reach the dialog.
     for (const QPushButton *b : pad.findChildren<QPushButton *>())
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-    // A shortcut clicks its button after a short animation.
+    // A shortcut presses its key; a pause between keys, as a slow typist
+    // leaves, changes nothing.
     auto press = [&pad](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(pad.windowHandle(), k, m);
         QTest::qWait(130);
@@ -528,6 +531,47 @@ void TestWidgets::keypadShortcuts()
     press(Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!pad.isVisible());
     QCOMPARE(value, 42.5f);
+}
+
+void TestWidgets::keypadTypedAtSpeed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("numberPad");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("result");
+    // Keys typed one straight after the other, as a cashier types a float:
+    // a repeated key counts every time.
+    QTest::newRow("100") << "100" << false << "100" << 100.f;
+    QTest::newRow("100 on the number pad") << "100" << true << "100" << 100.f;
+    QTest::newRow("1000") << "1000" << false << "1000" << 1000.f;
+    QTest::newRow("55,55") << "55,55" << false << "55.55" << 55.55f;
+    QTest::newRow("11.05") << "11.05" << true << "11.05" << 11.05f;
+}
+
+void TestWidgets::keypadTypedAtSpeed()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, numberPad);
+    QFETCH(QString, text);
+    QFETCH(float, result);
+    Keypad pad;
+    float value = 0;
+    pad.SetValues(&value);
+    pad.show();
+    pad.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pad));
+    const Qt::KeyboardModifiers m = numberPad ? Qt::KeypadModifier : Qt::NoModifier;
+    for (QChar c : typed)
+        QTest::keyClick(pad.windowHandle(), Qt::Key(c.unicode()), m);
+    QCOMPARE(pad.readString(), text);
+    QVERIFY(pad.isVisible());
+    // The main keyboard's Return confirms as the keypad's Enter does.
+    if (numberPad)
+        QTest::keyClick(pad.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        QTest::keyClick(pad.windowHandle(), Qt::Key_Return);
+    QVERIFY(!pad.isVisible());
+    QCOMPARE(value, result);
 }
 
 void TestWidgets::keypadTextModeRunsModally()
