@@ -106,7 +106,7 @@ QString lerArquivo(const QString &path)
 
 QString dia(int mes, int d)
 {
-    return QLocale::system().toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
 }
 } // namespace
 
@@ -276,11 +276,13 @@ void TestReports::seedMonth()
                           .arg(t(2, 28, 23, 59, 59))
                           .arg(t(3, 2, 15))));
     // A half-and-half large pizza, two cans and a stuffed crust; a whole
-    // large and a small calabresa; a whole mussarela; a sweet pastel.
+    // large and a small calabresa; a whole mussarela; a sweet pastel. The
+    // stock batch has already taken them into the consumption history.
     QVERIFY(m_db.exec(QStringLiteral(
-        "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) values "
-        "(1, 11, 1, 50, 2), (1, 13, 1, 40, 2), (1, 14, 2, 6, 1), (1, 15, 1, 8, 1), "
-        "(2, 11, 1, 50, 1), (2, 12, 1, 30, 1), (3, 13, 1, 40, 1), (4, 16, 1, 10, 1), (7, 11, 9, 50, 1)")));
+        "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao, consumido) values "
+        "(1, 11, 1, 50, 2, 1), (1, 13, 1, 40, 2, 1), (1, 14, 2, 6, 1, 1), (1, 15, 1, 8, 1, 1), "
+        "(2, 11, 1, 50, 1, 1), (2, 12, 1, 30, 1, 1), (3, 13, 1, 40, 1, 1), (4, 16, 1, 10, 1, 1), "
+        "(7, 11, 9, 50, 1, 1)")));
 }
 
 // ---- frame and order list -----------------------------------------------------------------
@@ -714,11 +716,20 @@ void TestReports::itemsPerPriceRowWithFlavourShares()
                       .arg(model.index(r, 0).data().toString(), model.index(r, 2).data().toString(),
                            model.index(r, 3).data().toString(), Money::fromVariant(model.index(r, 4).data()).toPlain(),
                            Money::fromVariant(model.index(r, 5).data()).toPlain());
-    // Half a calabresa in the half-and-half pizza at half its price, and the
-    // small one apart from the large; add-on groups out without a type.
-    QCOMPARE(linhas, (QStringList{"PIZZA CALABRESA|GRANDE|1.5|50.00|75.00", "PIZZA MUSSARELA|GRANDE|1.5|40.00|60.00",
+    // The half-and-half pizza is charged at its dearest flavour: each half
+    // carries half of the calabresa's 50, so the items add up to what the
+    // order charged. The small one is apart from the large; add-on groups
+    // are out without a type.
+    QCOMPARE(linhas, (QStringList{"PIZZA CALABRESA|GRANDE|1.5|50.00|75.00", "PIZZA MUSSARELA|GRANDE|1.5|43.33|65.00",
                                   "PIZZA CALABRESA|BROTO|1|30.00|30.00", "REFRIGERANTE|LATA|2|6.00|12.00",
                                   "PASTEL DOCE|GRANDE|1|10.00|10.00"}));
+    // A shop that charges the average of the flavours: each half carries its
+    // own flavour's half.
+    config |= 2;
+    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model);
+    config &= ~2;
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("PIZZA MUSSARELA"));
+    QCOMPARE(Money::fromVariant(model.index(1, 5).data()).toPlain(), QStringLiteral("60.00"));
     QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("BORDA CATUPIRY"));
@@ -732,17 +743,17 @@ void TestReports::itemsTabShowsClassesAndChart()
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     auto *tabela = child<QTableWidget>(&a, "tableWidget_itensvendidos");
     QCOMPARE(linhasTabela(tabela, 7),
-             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|40.11|A",
-                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1.5|60.00|32.09|A",
-                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30.00|16.04|A", "REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.42|B",
-                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10.00|5.35|B"}));
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|39.06|A",
+                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1.5|65.00|33.85|A",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30.00|15.63|A", "REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.25|B",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10.00|5.21|B"}));
     QVERIFY(tabela->isColumnHidden(6));
     QCOMPARE(tabela->item(0, 0)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::A).lighter(170));
     QCOMPARE(tabela->item(3, 5)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::B).lighter(170));
     QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(label(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
     QCOMPARE(label(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
-    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("  R$165.00"));
+    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("  R$170.00"));
     QCOMPARE(label(&a, "label_totalB"), QStringLiteral("   R$22.00"));
     auto *grafico = a.findChild<GraficoCurvaAbc *>(QStringLiteral("widget_curvaAbc"));
     QVERIFY(grafico);
@@ -863,6 +874,22 @@ void TestReports::neverSoldAndTwelveMonths()
     // Sold 13 months ago is sold; ingredient groups never count.
     QCOMPARE(colunas(child<QTableView>(&a, "tableView_naoVendidos")->model(), 3),
              (QStringList{"PIZZA MUSSARELA|Pizzas|40", "PASTEL DOCE|Pizzas|10", "BORDA CATUPIRY|Adicionais|8"}));
+    {
+        // Sold today, not yet taken by the stock batch (or in a shop where no
+        // workstation runs it): sold all the same, in both lists.
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, total, horario, status) values (50, 20, %1, 16);"
+                                         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) "
+                                         "values (50, 16, 2, 10, 1)")
+                              .arg(agora - 3600)));
+        AnaliseVendas hoje(nullptr);
+        messages.clear();
+        clicaAba(hoje, 4);
+        QCOMPARE(colunas(child<QTableView>(&hoje, "tableView_naoVendidos")->model(), 3),
+                 (QStringList{"PIZZA MUSSARELA|Pizzas|40", "BORDA CATUPIRY|Adicionais|8"}));
+        QCOMPARE(colunas(child<QTableView>(&hoje, "tableView_ultimoAno")->model(), 4),
+                 (QStringList{"PASTEL DOCE|Pizzas|10|2", "PIZZA CALABRESA|Pizzas|50|3", "REFRIGERANTE|Adicionais|6|5"}));
+        QVERIFY(m_db.exec(QStringLiteral("delete from pedido_detalhe where id_pedido=50; delete from pedido where id_pedido=50")));
+    }
     // The can sits in two groups and still counts its 5 once; the old sale
     // and the free entry are out.
     QCOMPARE(colunas(child<QTableView>(&a, "tableView_ultimoAno")->model(), 4),
