@@ -85,7 +85,8 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 3, this);
     ui->tableView_faturamentocartao->setModel(cartao);
 
-    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas);
+    Money total_servico;
+    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico);
 
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
     buscaTudo(modalpedido);
@@ -113,6 +114,9 @@ void AnaliseVendas::RelatorioDiario()
     // The filtered discounts, while the two labels around it show all orders.
     ui->label_totaldesconto->setText(TextoRelatorio::reais82(total_desconto_sel));
     ui->label_totalentregas->setText(TextoRelatorio::reais82(total_entrega));
+    // The service fee is in what was paid (the sub-total) but not in the
+    // orders' item totals: shown on its own line, so the figures add up.
+    ui->label_totalservico->setText(TextoRelatorio::reais82(total_servico));
     ui->label_ifood->setText(TextoRelatorio::reais82(descIfood));
     mostraFaturamento();
 
@@ -172,10 +176,10 @@ void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, con
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
 
-void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais)
+void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total) from pedido "
+    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total), sum(servico) from pedido "
                                  "where horario >=:data_ini and horario <=:data_fim "));
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
@@ -186,6 +190,10 @@ void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos,
         *entregas = Money::fromVariant(query.value(0));
         *descontos = Money::fromVariant(query.value(1));
         *totais = Money::fromVariant(query.value(2));
+        if (servicos)
+            *servicos = Money::fromVariant(query.value(3));
+    } else if (servicos) {
+        *servicos = Money();
     }
     qDebug() << "sumrows" << query.lastError().text();
 }

@@ -381,11 +381,14 @@ void TestReports::allOrderTotalsAndRevenue()
         "insert into itemdespesa (idItem, descricao) values (1, 'gás');\n"
         "insert into despesas (idItem, quant, valor, data, dia) values (1, 1, 60, '', '2026-03-01'), "
         "(1, 1, 40, '', '2026-03-31'), (1, 1, 500, '', '2026-04-01');\n"
-        "insert into contaspagas (data, observacao, valor) values ('2026-03-15', 'luz', 50), ('2026-02-28', 'agua', 70)")));
+        "insert into contaspagas (data, observacao, valor) values ('2026-03-15', 'luz', 50), ('2026-02-28', 'agua', 70);\n"
+        // A table's service fee, and one of an order outside the period.
+        "update pedido set servico=4.5 where id_pedido=1; update pedido set servico=9 where id_pedido=7")));
     MessageRecorder messages;
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$     4.50"));
     QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("   30.00"));
     QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("    5.00"));
     QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
@@ -944,6 +947,15 @@ void TestReports::averagesAndWithdrawals()
     QCOMPARE(retiradas->rowCount(), 1);
     QCOMPARE(retiradas->index(0, 1).data().toString(), QStringLiteral("Ana Caixa"));
     QCOMPARE(retiradas->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+
+    // A shop without tabs saves its numbering as "0:0": its tables stay
+    // tables (table 120 with it: 90 and 30 for four people).
+    QVERIFY(m_db.exec(QStringLiteral("update config set valor='0:0' where tag=26")));
+    AnaliseVendas semComandas(nullptr);
+    messages.clear();
+    periodo(semComandas, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(label(&semComandas, "label_ticketmediomesa"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(&semComandas, "label_numpedidosmesa"), QStringLiteral("(2 ocorrências)"));
 
     // A period without orders.
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
