@@ -193,7 +193,7 @@ void Despesas::showDespesas()
 void Despesas::showReport()
 {
     lerIntervalo(&inicio, &final, relatorio, modo);
-    ui->label_despesa->setText(tr("Despesas: R$") + somaDespesas(relatorio).toPlain());
+    ui->label_despesa->setText(tr("Despesas: ") + somaDespesas(relatorio).toReais());
     ui->tableView_relatorio->setModel(relatorio);
     ui->tableView_relatorio->hideColumn(ColId);
     ui->tableView_relatorio->hideColumn(ColValorNumero);
@@ -259,7 +259,7 @@ void Despesas::on_pushButton_preco_clicked()
 {
     if (const auto digitado = Utility::lerValorTeclado(preco))
         preco = digitado->abs();
-    ui->pushButton_preco->setText(tr("R$") + preco.toPlain());
+    ui->pushButton_preco->setText(preco.toReais());
 }
 
 void Despesas::on_pushButton_ok_clicked()
@@ -302,7 +302,7 @@ void Despesas::on_tableView_despesas_doubleClicked(const QModelIndex &index)
     quant = Money::fromVariant(campo(ColQtde));
     preco = Money::fromVariant(campo(ColValorNumero));
     digitarQuantidade();
-    ui->pushButton_preco->setText(tr("R$") + preco.toPlain());
+    ui->pushButton_preco->setText(preco.toReais());
 }
 
 void Despesas::on_pushButton_apagar_clicked()

@@ -72,10 +72,10 @@ void AnaliseVendas::RelatorioDiario()
             pagto_ifood += valor;
     }
     total_ifood = descIfood + pagto_ifood;
-    ui->label_pagtoifood->setText(TextoRelatorio::reais82(pagto_ifood));
-    ui->label_descontoifood->setText(TextoRelatorio::reais82(descIfood));
-    ui->label_totalifood->setText(TextoRelatorio::reais82(total_ifood));
-    ui->label_totalfaturamento->setText(TextoRelatorio::reais(receita));
+    ui->label_pagtoifood->setText(TextoRelatorio::tela(pagto_ifood));
+    ui->label_descontoifood->setText(TextoRelatorio::tela(descIfood));
+    ui->label_totalifood->setText(TextoRelatorio::tela(total_ifood));
+    ui->label_totalfaturamento->setText(TextoRelatorio::tela(receita));
 
     QueryUtility::LerFaturamentoByCartao(S, E, cartao);
     buscaTudo(cartao);
@@ -101,23 +101,23 @@ void AnaliseVendas::RelatorioDiario()
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
-    ui->label_total_desconto->setText(TextoRelatorio::f82(total_desconto));
-    ui->label_total_entregas->setText(TextoRelatorio::f82(total_entrega));
-    ui->label_total_desconto_sel->setText(TextoRelatorio::f82(total_desconto_sel));
-    ui->label_total_entrega_sel->setText(TextoRelatorio::f82(total_entrega_sel));
-    ui->label_total_selecao->setText(TextoRelatorio::f82(selecao));
-    ui->label_total_diario->setText(TextoRelatorio::f82(total_vendas));
+    ui->label_total_desconto->setText(TextoRelatorio::telaNumero(total_desconto));
+    ui->label_total_entregas->setText(TextoRelatorio::telaNumero(total_entrega));
+    ui->label_total_desconto_sel->setText(TextoRelatorio::telaNumero(total_desconto_sel));
+    ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
+    ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
+    ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
     ui->label_qtde_diario->setText(QString::number(numrows(int(S), int(E))));
-    ui->label_perc_selecao->setText(TextoRelatorio::duas(percentual) + QLatin1Char('%'));
+    ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
-    ui->label_totalvendas->setText(TextoRelatorio::reais82(total_vendas));
+    ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
     // The filtered discounts, while the two labels around it show all orders.
-    ui->label_totaldesconto->setText(TextoRelatorio::reais82(total_desconto_sel));
-    ui->label_totalentregas->setText(TextoRelatorio::reais82(total_entrega));
+    ui->label_totaldesconto->setText(TextoRelatorio::tela(total_desconto_sel));
+    ui->label_totalentregas->setText(TextoRelatorio::tela(total_entrega));
     // The service fee is in what was paid (the sub-total) but not in the
     // orders' item totals: shown on its own line, so the figures add up.
-    ui->label_totalservico->setText(TextoRelatorio::reais82(total_servico));
-    ui->label_ifood->setText(TextoRelatorio::reais82(descIfood));
+    ui->label_totalservico->setText(TextoRelatorio::tela(total_servico));
+    ui->label_ifood->setText(TextoRelatorio::tela(descIfood));
     mostraFaturamento();
 
     cabecalhos(modalpedido, {QStringLiteral("Caixa"), QStringLiteral("Entrada"), QStringLiteral("Entrega"),

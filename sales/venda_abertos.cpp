@@ -27,7 +27,7 @@ enum AbertoColumn { AbPedido = 0, AbTotal = 1, AbParcial = 6, AbDesconto = 8, Ab
 
 QString reais(Money valor)
 {
-    return QStringLiteral("R$") + valor.toPlain();
+    return valor.toReais();
 }
 } // namespace
 

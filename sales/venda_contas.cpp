@@ -16,7 +16,7 @@
 namespace {
 QString reais(float valor)
 {
-    return QStringLiteral("R$ %1").arg(QString::number(valor, 'f', 2));
+    return Money::fromFloat(valor).toReais();
 }
 
 // A "contains" pattern for LIKE in which the typed text matches only itself.
@@ -105,7 +105,7 @@ void Venda::AtualizaUltimosPedidos(int id)
         return;
     }
     total_anterior = lerultimospedidos(id);
-    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: R$") + QString::number(total_anterior, 'f', 2));
+    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: ") + Money::fromDouble(total_anterior).toReais());
 }
 
 bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)
