@@ -93,5 +93,5 @@ void Cliente::setTaxaExtra(float extra)
 
 void Cliente::mostraTaxa()
 {
-    ui->label_taxaentrega->setText(QStringLiteral("R$ %1").arg(double(taxa_entrega), 0, 'f', 2));
+    ui->label_taxaentrega->setText(Money::fromFloat(taxa_entrega).toReais());
 }

@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "common/formatters.h"
 #include "finance/tecladovalor.h"
 #include "widgets/calendario.h"
 
@@ -238,7 +239,7 @@ void Despesas::digitarQuantidade()
 {
     if (const auto digitado = Utility::lerValorTeclado(quant))
         quant = digitado->abs();
-    descricao = tr("%1 qtde: %2").arg(descricao, quant.toPlain());
+    descricao = tr("%1 qtde: %2").arg(descricao, Utility::quantidadeBr(quant.toDouble()));
     ui->label_item->setText(descricao);
 }
 

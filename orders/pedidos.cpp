@@ -298,7 +298,7 @@ void Pedidos::mostrapedidos(QSqlQueryModel *model, QTableView *view, const QStri
     else
         MontaTabelaPedidos(model, view, title);
     CalculaTotal();
-    const auto fixo = [](Money m) { return QStringLiteral("R$ %1").arg(m.toPlain(), 8); };
+    const auto fixo = [](Money m) { return m.toReais(); };
     ui->label_vendas->setText(fixo(total_vendas));
     ui->label_descontos->setText(fixo(total_descontos));
     ui->label_entregas->setText(fixo(total_entregas));

@@ -153,7 +153,7 @@ void AnaliseVendas::RelatorioDiario()
 void AnaliseVendas::mostraFaturamento()
 {
     ui->label_faturamento->setText(
-        TextoRelatorio::reais82(receita + descIfood - total_contaspagas - total_despesas));
+        TextoRelatorio::tela(receita + descIfood - total_contaspagas - total_despesas));
 }
 
 void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,

@@ -100,8 +100,8 @@ void Venda::AtualizaUltimosPedidos(int id)
     // A garment shop sells on instalments: what the customer still owes
     // counts; a food shop shows what the customer has bought so far.
     if (tipoloja == 1) {
-        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: R$")
-                                          + QString::number(QueryUtility::LerSomaParcelas(id), 'f', 2));
+        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: ")
+                                          + Money::fromDouble(QueryUtility::LerSomaParcelas(id)).toReais());
         return;
     }
     total_anterior = lerultimospedidos(id);

@@ -315,7 +315,7 @@ void TestReports::openingFillsCombosAndPeriod()
     QVERIFY(child<QRadioButton>(&a, "radioButton_menosVendidos")->isChecked());
     // Today: only the last order of the month.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("25,00"));
 
     // Without a bot token the three send buttons of the first tabs go.
     TokenTelegram.clear();
@@ -335,22 +335,22 @@ void TestReports::orderListFilters_data()
     QTest::addColumn<int>("linhas");
     QTest::addColumn<QString>("selecao");
     QTest::addColumn<QString>("percentual");
-    QTest::newRow("no filter") << QString() << QString() << 7 << QStringLiteral("  337.00") << QStringLiteral("100.00%");
-    QTest::newRow("delivered only") << "comboBox_status" << "Entregues" << 6 << QStringLiteral("  297.00")
-                                    << QStringLiteral("88.13%");
-    QTest::newRow("cancelled") << "comboBox_status" << "Cancelados" << 1 << QStringLiteral("   40.00")
-                               << QStringLiteral("11.87%");
+    QTest::newRow("no filter") << QString() << QString() << 7 << QStringLiteral("337,00") << QStringLiteral("100,00%");
+    QTest::newRow("delivered only") << "comboBox_status" << "Entregues" << 6 << QStringLiteral("297,00")
+                                    << QStringLiteral("88,13%");
+    QTest::newRow("cancelled") << "comboBox_status" << "Cancelados" << 1 << QStringLiteral("40,00")
+                               << QStringLiteral("11,87%");
     // Several modes, and the unpaid order under every payment filter.
-    QTest::newRow("several modes") << "comboBox_pagamento" << "Vários " << 2 << QStringLiteral("   70.00")
-                                   << QStringLiteral("20.77%");
-    QTest::newRow("cash") << "comboBox_pagamento" << "DINHEIRO" << 2 << QStringLiteral("  130.00")
-                          << QStringLiteral("38.58%");
-    QTest::newRow("counter") << "comboBox_entrega" << "Balcão" << 2 << QStringLiteral("   70.00")
-                             << QStringLiteral("20.77%");
+    QTest::newRow("several modes") << "comboBox_pagamento" << "Vários " << 2 << QStringLiteral("70,00")
+                                   << QStringLiteral("20,77%");
+    QTest::newRow("cash") << "comboBox_pagamento" << "DINHEIRO" << 2 << QStringLiteral("130,00")
+                          << QStringLiteral("38,58%");
+    QTest::newRow("counter") << "comboBox_entrega" << "Balcão" << 2 << QStringLiteral("70,00")
+                             << QStringLiteral("20,77%");
     // A name that is part of a longer one lists both.
-    QTest::newRow("cashier ana") << "comboBox_caixa" << "ana" << 7 << QStringLiteral("  337.00")
-                                 << QStringLiteral("100.00%");
-    QTest::newRow("iFood") << "comboBox_entrada" << "iFood" << 1 << QStringLiteral("   80.00") << QStringLiteral("23.74%");
+    QTest::newRow("cashier ana") << "comboBox_caixa" << "ana" << 7 << QStringLiteral("337,00")
+                                 << QStringLiteral("100,00%");
+    QTest::newRow("iFood") << "comboBox_entrada" << "iFood" << 1 << QStringLiteral("80,00") << QStringLiteral("23,74%");
 }
 
 void TestReports::orderListFilters()
@@ -371,7 +371,7 @@ void TestReports::orderListFilters()
     QCOMPARE(label(&a, "label_perc_selecao"), percentual);
     // The all-orders row does not move with the filters.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  337.00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -388,16 +388,16 @@ void TestReports::allOrderTotalsAndRevenue()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$     4.50"));
-    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("   30.00"));
-    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("    5.00"));
-    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
-    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$277.00"));
-    QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$    15.00"));
-    QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$    60.00"));
-    QCOMPARE(label(&a, "label_totalifood"), QStringLiteral("R$    75.00"));
+    QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$ 4,50"));
+    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("30,00"));
+    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("5,00"));
+    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$ 337,00"));
+    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
+    QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$ 15,00"));
+    QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$ 60,00"));
+    QCOMPARE(label(&a, "label_totalifood"), QStringLiteral("R$ 75,00"));
     // Before the "Faturamento" tab was refreshed: no bills or expenses yet.
-    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   292.00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$ 292,00"));
 
     auto *modos = child<QTableView>(&a, "tableView_faturamento")->model();
     QStringList porModo;
@@ -412,9 +412,9 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(cartoes->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Líquido (R$)"));
 
     clicaAba(a, 3);
-    QCOMPARE(label(&a, "label_despesas"), QStringLiteral("R$ 100.00"));
-    QCOMPARE(label(&a, "label_contaspagas"), QStringLiteral("R$ 50.00"));
-    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   142.00"));
+    QCOMPARE(label(&a, "label_despesas"), QStringLiteral("R$ 100,00"));
+    QCOMPARE(label(&a, "label_contaspagas"), QStringLiteral("R$ 50,00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$ 142,00"));
     QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
                                           QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
              QStringLiteral("540.00"));
@@ -434,9 +434,9 @@ void TestReports::orderListSumsEveryRow()
     messages.clear();
     periodo(a, QDate(2026, 5, 10), QDate(2026, 5, 10));
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("300"));
-    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("  330.00"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  330.00"));
-    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100.00%"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("330,00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("330,00"));
+    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100,00%"));
 }
 
 void TestReports::startAfterEndWarnsAndFindsNothing()
@@ -465,7 +465,7 @@ void TestReports::endButtonTakesTheWholeLastDay()
     QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
     // The order of 23:59:30 belongs to the day.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("25,00"));
 }
 
 void TestReports::faturamentoTabRunsTheReportOnce()
@@ -746,18 +746,18 @@ void TestReports::itemsTabShowsClassesAndChart()
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     auto *tabela = child<QTableWidget>(&a, "tableWidget_itensvendidos");
     QCOMPARE(linhasTabela(tabela, 7),
-             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|39.06|A",
-                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1.5|65.00|33.85|A",
-                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30.00|15.63|A", "REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.25|B",
-                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10.00|5.21|B"}));
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00|39,06|A",
+                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00|33,85|A",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00|15,63|A", "REFRIGERANTE|BEBIDAS|LATA|2|12,00|6,25|B",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00|5,21|B"}));
     QVERIFY(tabela->isColumnHidden(6));
     QCOMPARE(tabela->item(0, 0)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::A).lighter(170));
     QCOMPARE(tabela->item(3, 5)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::B).lighter(170));
     QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(label(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
     QCOMPARE(label(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
-    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("  R$170.00"));
-    QCOMPARE(label(&a, "label_totalB"), QStringLiteral("   R$22.00"));
+    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("R$ 170,00"));
+    QCOMPARE(label(&a, "label_totalB"), QStringLiteral("R$ 22,00"));
     auto *grafico = a.findChild<GraficoCurvaAbc *>(QStringLiteral("widget_curvaAbc"));
     QVERIFY(grafico);
     QCOMPARE(grafico->barras(), 5);
@@ -932,15 +932,15 @@ void TestReports::averagesAndWithdrawals()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$55.00"));
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 55,00"));
     QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(2 pedidos)"));
-    QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$22.50"));
+    QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$ 22,50"));
     QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
     QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
     // Counter orders without a table count as tabs, one person each.
-    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$26.75"));
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$ 26,75"));
     QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
-    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$43.86"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 43,86"));
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
     QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("8"));
     auto *retiradas = child<QTableView>(&a, "tableView_retiradas")->model();
@@ -954,12 +954,12 @@ void TestReports::averagesAndWithdrawals()
     AnaliseVendas semComandas(nullptr);
     messages.clear();
     periodo(semComandas, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&semComandas, "label_ticketmediomesa"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(&semComandas, "label_ticketmediomesa"), QStringLiteral("R$ 30,00"));
     QCOMPARE(label(&semComandas, "label_numpedidosmesa"), QStringLiteral("(2 ocorrências)"));
 
     // A period without orders.
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
-    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$0.00"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 0,00"));
     QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("( pessoas)"));
     QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("0"));
 }
