@@ -1,5 +1,7 @@
 #include "app/queryutility.h"
 
+#include "app/globals.h"
+
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,24 +86,32 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
     const int mask = tipo.isEmpty() ? 1 : 255;
     // One row per price row (an item's sizes are apart, each at its own
     // prices). A flavour line is a share of one item: it counts qtde/fracao
-    // of the item, at that share of its price. The unit price is what the
-    // lines were sold for on average, so that value = quantity x price.
+    // of the item, at that share of what the item was charged. A split item
+    // is charged the dearest of its flavours unless the shop charges the
+    // average (shop option 2): then each flavour carries its own price's
+    // share, otherwise each carries a share of the dearest, so that the
+    // items of the report add up to what the orders charged. The unit price
+    // is what the lines were sold for on average (value = quantity x price).
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
         "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
         "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
-        "pedido_detalhe.qtde * pedido_detalhe.preco / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor "
+        "pedido_detalhe.qtde * (case when :media = 0 and (menu.tipomenu & 1) and pedido_detalhe.fracao > 1 "
+        "then max(case when menu.tipomenu & 1 then pedido_detalhe.preco end) "
+        "over (partition by pedido_detalhe.id_pedido, pedido_detalhe.hora) else pedido_detalhe.preco end) "
+        "/ greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor, menu.tipomenu "
         "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
         "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
-        "where (menu.tipomenu & :mask) and pedido.horario>=:ini and pedido.horario<=:fim) v "
+        "where pedido.horario>=:ini and pedido.horario<=:fim) v "
         "inner join preco on v.id_preco=preco.id_preco "
         "inner join item on preco.id_item=item.id_item "
         "inner join tipo on item.id_tipo=tipo.id_tipo "
         "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where tipo.tipo like :tipo "
+        "where (v.tipomenu & :mask) and tipo.tipo like :tipo "
         "group by v.id_preco order by result desc limit 400"));
+    query.bindValue(QStringLiteral(":media"), (config & 2) ? 1 : 0);
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);

@@ -264,7 +264,7 @@ void Cardapio::on_tableView_menu_clicked(const QModelIndex &index)
     valor_precomoxaro = rec.value(cPrecoMoxaro).toString().remove(QLatin1Char(',')).toFloat();
     ui->checkBox_moxaro->setChecked(moxaroLigado);
     ui->pushButton_moxaro->setEnabled(moxaroLigado);
-    ui->pushButton_moxaro->setText(QStringLiteral("R$") + QString::number(double(valor_precomoxaro), 'f', 2));
+    ui->pushButton_moxaro->setText(Money::fromFloat(valor_precomoxaro).toReais());
 
     sku = rec.value(cCodigo).toString();
     diaSemana = rec.value(cDiaSemana).toInt();
@@ -1109,7 +1109,7 @@ void Cardapio::on_checkBox_moxaro_clicked(bool checked)
     moxaroLigado = checked;
     ui->pushButton_moxaro->setEnabled(checked);
     valor_precomoxaro = valor_preco;
-    ui->pushButton_moxaro->setText(QStringLiteral("R$ ") + QString::number(double(valor_precomoxaro), 'f', 2));
+    ui->pushButton_moxaro->setText(Money::fromFloat(valor_precomoxaro).toReais());
 }
 
 void Cardapio::on_pushButton_moxaro_clicked()

@@ -43,7 +43,7 @@ QString legendaFinal(const QDateTime &dia)
 
 QString legendaPreco(Money valor)
 {
-    return QStringLiteral("R$ %1").arg(valor.toPlain());
+    return valor.toReais();
 }
 
 // The day chosen on the date dialog, opened on the day of quando. The

@@ -94,7 +94,7 @@ void Promocao::carregarEntregaGratis()
                                           + entrGratisIni.date().toString(QStringLiteral("dd/MM/yyyy")));
     ui->pushButton_entrGratisFim->setText(QStringLiteral("Data Final: ")
                                           + entrGratisFim.date().toString(QStringLiteral("dd/MM/yyyy")));
-    ui->pushButton_valEntrGratis->setText(QStringLiteral("R$ %1").arg(minEntrGratis.toPlain()));
+    ui->pushButton_valEntrGratis->setText(minEntrGratis.toReais());
     carregando = false;
 }
 
@@ -156,7 +156,7 @@ void Promocao::on_pushButton_valEntrGratis_clicked()
     keypad.setModal(true);
     keypad.exec();
     minEntrGratis = Money::fromFloat(valor);
-    ui->pushButton_valEntrGratis->setText(QStringLiteral("R$ %1").arg(minEntrGratis.toPlain()));
+    ui->pushButton_valEntrGratis->setText(minEntrGratis.toReais());
     gravarEntregaGratis(0);
 }
 

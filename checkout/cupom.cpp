@@ -3,6 +3,7 @@
 
 #include "app/clock.h"
 #include "app/messagebox.h"
+#include "common/money.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modocupomdelegate.h"
@@ -124,7 +125,7 @@ void Cupom::checkIlimitado()
 void Cupom::mostrarValor()
 {
     if (modoCupom == ValorFixo)
-        ui->pushButton_minValor->setText(QStringLiteral("R$%1").arg(double(minValor), 0, 'f', 2));
+        ui->pushButton_minValor->setText(Money::fromFloat(minValor).toReais());
     else
         ui->pushButton_minValor->setText(QString::number(double(minValor), 'g', 6) + QLatin1Char('%'));
 }

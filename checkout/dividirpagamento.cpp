@@ -82,8 +82,8 @@ void DividirPagamento::SetValues(Money valor)
     ui->tableWidget->setRowCount(0);
     ui->pushButton_troco->setText(QStringLiteral("Troco (R$)"));
     ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
-    ui->label_total->setText(total.toPlain());
-    ui->label_restante->setText(resto.toPlain());
+    ui->label_total->setText(total.toBr());
+    ui->label_restante->setText(resto.toBr());
     GerenciarBotoes();
     MostrarParcela();
 }
@@ -92,8 +92,8 @@ void DividirPagamento::MostrarParcela()
 {
     // The first share of an even split; the last one carries the odd centavos.
     const Money parcela = total.split(ui->spinBox_parcelas->value()).value(0);
-    ui->label_valortotal->setText(QStringLiteral("R$%1/").arg(total.toPlain()));
-    ui->label_valordividido->setText(QStringLiteral("=R$%1").arg(parcela.toPlain()));
+    ui->label_valortotal->setText(QStringLiteral("%1/").arg(total.toReais()));
+    ui->label_valordividido->setText(QStringLiteral("=%1").arg(parcela.toReais()));
 }
 
 bool DividirPagamento::complete() const
@@ -213,7 +213,7 @@ void DividirPagamento::on_pushButton_inserir_clicked()
     }
     ++nlinhas;
 
-    ui->label_restante->setText(resto.toPlain());
+    ui->label_restante->setText(resto.toBr());
     table->hideColumn(ColMask);
     table->hideColumn(ColIdBandeira);
     table->setHorizontalHeaderLabels({QStringLiteral("Valor (R$)"), QStringLiteral("Troco para (R$)"),
@@ -231,7 +231,7 @@ void DividirPagamento::on_tableWidget_doubleClicked(const QModelIndex &index)
     if (row < 0 || row >= nlinhas)
         return;
     resto += cellMoney(ui->tableWidget, row, ColValor);
-    ui->label_restante->setText(resto.toPlain());
+    ui->label_restante->setText(resto.toBr());
     ui->tableWidget->removeRow(row);
     ui->pushButton_inserir->setEnabled(true);
     --nlinhas;
@@ -260,7 +260,7 @@ void DividirPagamento::on_pushButton_valor_clicked()
 void DividirPagamento::valorDigitado(Money valor)
 {
     valLinha = valor.isZero() ? resto : valor.abs();
-    ui->pushButton_valor->setText(QStringLiteral("R$") + valLinha.toPlain());
+    ui->pushButton_valor->setText(valLinha.toReais());
     if (valLinha > resto) {
         valLinha = Money();
         ui->pushButton_valor->setText(QStringLiteral("Valor (R$)"));
@@ -278,5 +278,5 @@ void DividirPagamento::on_pushButton_troco_clicked()
 void DividirPagamento::trocoDigitado(Money troco)
 {
     trocoLinha = troco.isZero() ? valLinha : troco.abs();
-    ui->pushButton_troco->setText(QStringLiteral("R$") + trocoLinha.toPlain());
+    ui->pushButton_troco->setText(trocoLinha.toReais());
 }

@@ -39,6 +39,12 @@ QString money(Money v)
     return v.toPlain();
 }
 
+// An amount as the screen shows it ("1.234,50"); printed slips keep money().
+QString tela(Money v)
+{
+    return v.toBr();
+}
+
 Money cell(QSqlQueryModel *model, int row, int col)
 {
     return Money::fromVariant(model->index(row, col).data());
@@ -275,7 +281,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         if (LigaCouvert) {
             ui->checkBox_couvert->setEnabled(true);
             couvert = Money::fromFloat(ValorCouvert) * num_pessoas;
-            ui->label_couvert->setText(money(couvert));
+            ui->label_couvert->setText(tela(couvert));
         } else {
             couvert = Money();
         }
@@ -284,7 +290,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         ui->label_antecipado->show();
         ui->label_valAntecip->show();
         pagtoAntecipado = Money::fromFloat(QueryUtility::lerPagtoAntecip(id_pedido));
-        ui->label_valAntecip->setText(money(pagtoAntecipado));
+        ui->label_valAntecip->setText(tela(pagtoAntecipado));
         standardInstalmentBlock();
         numparcelas = 1;
         pagtoentrada = true;
@@ -373,7 +379,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
                 ui->pushButton_voucher->setEnabled(false);
                 on_radioButton_comEntrada_clicked();
                 Utility::information(this, QStringLiteral("Voucher"),
-                                     QStringLiteral("Vc tem um voucher de R$%1").arg(money(voucher)));
+                                     QStringLiteral("Vc tem um voucher de R$ %1").arg(tela(voucher)));
             }
         } else {
             ui->pushButton_desconto->setEnabled(false);
@@ -405,7 +411,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         total = valor_total = Money::fromFloat(totalconta);
         modopagto = Pagto::Carne;
         ui->comboBox_modopagamento->setEnabled(pagtoentrada);
-        ui->label_vlentrada->setText(money(valor_entrada));
+        ui->label_vlentrada->setText(tela(valor_entrada));
         ui->label_lblentrada->show();
         ui->label_vlentrada->show();
         ui->label_titulo->setText(QStringLiteral("Fechamento Pedido:"));
@@ -581,15 +587,15 @@ float FechamentoConta::calcParcela()
 
 void FechamentoConta::AtualizaValores()
 {
-    ui->label_voucher->setText(money(voucher));
-    ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
+    ui->label_voucher->setText(tela(voucher));
+    ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
     const bool comEntrada = ui->radioButton_comEntrada->isChecked();
     if (comEntrada && numparcelas < 2)
         ui->label_calcParcelas->clear();
     else if (comEntrada)
-        ui->label_calcParcelas->setText(QStringLiteral("+ %1 * %2").arg(numparcelas - 1).arg(money(valor_parcela)));
+        ui->label_calcParcelas->setText(QStringLiteral("+ %1 * %2").arg(numparcelas - 1).arg(tela(valor_parcela)));
     else
-        ui->label_calcParcelas->setText(QStringLiteral("%1 * %2").arg(numparcelas).arg(money(valor_parcela)));
+        ui->label_calcParcelas->setText(QStringLiteral("%1 * %2").arg(numparcelas).arg(tela(valor_parcela)));
 
     const int escolhido = comboData();
     Money troco;
@@ -601,7 +607,7 @@ void FechamentoConta::AtualizaValores()
             conta -= voucher;
         valor_total = couvert + servico + conta - isencaoServico;
         const int pessoas = qMax(1, num_pessoas);
-        ui->label_valorpessoa->setText(money(valor_total.split(pessoas).value(0)));
+        ui->label_valorpessoa->setText(tela(valor_total.split(pessoas).value(0)));
         ui->label_pessoas->setText(num_pessoas <= 1 ? QStringLiteral("%1 pessoa").arg(num_pessoas)
                                                     : QStringLiteral("%1 pessoas").arg(num_pessoas));
         if (escolhido == Pagto::Cartao)
@@ -677,17 +683,17 @@ void FechamentoConta::AtualizaValores()
                                  QStringLiteral("O valor digitado é inferior ao valor da conta!"));
     }
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
-    ui->label_desconto->setText(money(valordesconto));
-    ui->label_valor->setText(money(total));
-    ui->label_servico->setText(money(servico));
+    ui->label_desconto->setText(tela(valordesconto));
+    ui->label_valor->setText(tela(total));
+    ui->label_servico->setText(tela(servico));
     // A sale's "Total" is what it costs: in the sales screen's modes the
     // amount kept in valor_total follows the cash handed over, which the
     // payment and change labels already show.
     const bool venda = modo_tela == 3 || modo_tela == 4 || modo_tela == 5;
-    ui->label_total->setText(money(venda ? valorDevido() : valor_total));
-    ui->label_pagamento->setText(money(pagamento));
-    ui->label_troco->setText(money(troco));
-    ui->label_valorparcela->setText(money(valor_parcela));
+    ui->label_total->setText(tela(venda ? valorDevido() : valor_total));
+    ui->label_pagamento->setText(tela(pagamento));
+    ui->label_troco->setText(tela(troco));
+    ui->label_valorparcela->setText(tela(valor_parcela));
     ui->label_numparcelas->setText(QString::number(numparcelas));
     if (numparcelas > 1 || !pagtoentrada)
         ui->pushButton_desconto->setEnabled(false);
@@ -695,7 +701,7 @@ void FechamentoConta::AtualizaValores()
         ui->label_lblentrada->show();
         ui->label_vlentrada->show();
     }
-    ui->label_vlentrada->setText(money(valor_entrada));
+    ui->label_vlentrada->setText(tela(valor_entrada));
 }
 
 void FechamentoConta::CloseAll()
@@ -850,7 +856,7 @@ void FechamentoConta::on_pushButton_desconto_clicked()
     // partial payments made.
     valordesconto = mododesconto != 0 ? Money::fromFloat(taxadesconto) : total.percent(taxadesconto);
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
-    ui->label_desconto->setText(money(valordesconto));
+    ui->label_desconto->setText(tela(valordesconto));
     reaplicarEntrada(QStringLiteral("Desconto"), QStringLiteral("Selecione MODO DE ENTRADA para desconto!"));
 }
 
@@ -915,7 +921,7 @@ void FechamentoConta::on_pushButton_aberto_clicked()
     id_cliente = cliente;
     idEndereco = endereco;
     if (!Utility::confirm_btn(QStringLiteral("Conta em aberto"),
-                              resumo + QStringLiteral("Valor: R$%1\n").arg(money(total)), this))
+                              resumo + QStringLiteral("Valor: R$ %1\n").arg(tela(total)), this))
         return;
     if (id_mesa != 0) {
         bool ok;
@@ -1036,7 +1042,7 @@ void FechamentoConta::on_radioButton_comEntrada_clicked()
     valor_entrada = Money::fromFloat(calcParcela());
     valor_parcela = valor_entrada;
     pagtoentrada = true;
-    ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
+    ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
     AtualizaValores();
     if (ui->spinBox_parcelas->value() == 1) {
         ui->pushButton_dataParcela->setEnabled(false);
@@ -1064,7 +1070,7 @@ void FechamentoConta::on_radioButton_semEntrada_clicked()
     valor_entrada = Money();
     valor_parcela = Money::fromFloat(calcParcela());
     pagtoentrada = false;
-    ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
+    ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
     AtualizaValores();
     dataParcela = datavenda.addMonths(1);
     ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
@@ -1075,7 +1081,7 @@ void FechamentoConta::on_pushButton_entrada_clicked()
 {
     keypad(&valor_entrada, this);
     valor_entrada = valor_entrada.abs();
-    ui->pushButton_entrada->setText(QStringLiteral("R$") + money(valor_entrada));
+    ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
     if (numparcelas < 2)
         valor_parcela = total - voucher - valordesconto;
     else

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 
@@ -166,7 +167,7 @@ void Mesa::mostrarOcupacao(int row)
         QStringLiteral("%1:%2").arg(abertura.toString(QStringLiteral("hh")), abertura.toString(QStringLiteral("mm"))));
     ui->label_permanencia->setText(QStringLiteral("%1 min").arg(abertura.secsTo(agora) / 60));
     ui->spinBox_pessoas->setValue(Mesas->index(row, 3).data().toInt());
-    ui->label_despesas->setText(QStringLiteral("R$%1").arg(Mesas->index(row, 5).data().toDouble(), 0, 'f', 2));
+    ui->label_despesas->setText(Money::fromVariant(Mesas->index(row, 5).data()).toReais());
     id_mesa = Mesas->index(row, 0).data().toInt();
     num_mesa = Mesas->index(row, 1).data().toInt();
     id_pedido = Mesas->index(row, 4).data().toInt();

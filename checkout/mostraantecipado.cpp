@@ -28,9 +28,9 @@ void MostraAntecipado::SetValue(int idpedido, int mesa, float antecipado, float 
     modelParcial->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modelParcial->setHeaderData(2, Qt::Horizontal, QStringLiteral("Modo Pagto"));
     ui->label_mesa->setText(QStringLiteral("Mesa ") + QString::number(mesa));
-    ui->label_antecipado->setText(QStringLiteral("R$") + money(antecipado).toPlain());
-    ui->label_total->setText(QStringLiteral("R$") + money(total).toPlain());
-    ui->label_restante->setText(QStringLiteral("R$") + (money(total) - money(antecipado)).toPlain());
+    ui->label_antecipado->setText(money(antecipado).toReais());
+    ui->label_total->setText(money(total).toReais());
+    ui->label_restante->setText((money(total) - money(antecipado)).toReais());
     ui->tableView_pagtoParcial->setModel(modelParcial);
     ui->tableView_pagtoParcial->resizeColumnsToContents();
     ui->tableView_pagtoParcial->setItemDelegateForColumn(0, new DateFormatDelegate(this));

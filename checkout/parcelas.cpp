@@ -7,9 +7,10 @@
 #include "widgets/keypad.h"
 
 namespace {
+// Amounts as the screen shows them ("1.234,50").
 QString money(Money v)
 {
-    return v.toPlain();
+    return v.toBr();
 }
 } // namespace
 

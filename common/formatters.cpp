@@ -106,3 +106,17 @@ float Utility::strtoFloat(QString str)
     const float value = QLocale::c().toFloat(str.remove(QLatin1Char(',')).trimmed(), &ok);
     return ok ? value : 0.0f;
 }
+
+QString Utility::quantidadeBr(double quantidade)
+{
+    // To the thousandth, as quantities are kept; "-0" would read oddly.
+    const qint64 milesimos = qRound64(quantidade * 1000.0);
+    if (milesimos == 0)
+        return QStringLiteral("0");
+    QString texto = QString::number(double(milesimos) / 1000.0, 'f', 3);
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto.replace(QLatin1Char('.'), QLatin1Char(','));
+}

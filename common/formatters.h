@@ -27,6 +27,9 @@ bool execEvent(QDateTime *hora);
 // The name of the payment mode whose bit is modo; "Vários" for 0, a
 // combination of bits or any other value.
 QString ModoPagto(int modo);
+// A quantity as a screen shows it to a Brazilian: a decimal comma, at most
+// three decimals and no trailing zeros ("1", "1,5", "0,25").
+QString quantidadeBr(double quantidade);
 // num with exactly two decimals and a point, no thousands separator.
 QString strFloat(float num);
 // a rounded up: to the next half unit with modo 0 (2.3 gives 2.5, 2.5 stays),

@@ -115,7 +115,7 @@ void CadastroCliente::AtualizarDados()
 void CadastroCliente::on_pushButton_alterar_clicked()
 {
     Utility::inputKeypad(&valorparcela, this);
-    ui->label_valor->setText(valorparcela.toPlain());
+    ui->label_valor->setText(valorparcela.toBr());
 }
 
 void CadastroCliente::on_calendarWidget_clicked(const QDate &date)

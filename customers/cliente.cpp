@@ -167,7 +167,7 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     LerRuasEntrega(QString(), QString(), QString(), bdCep);
     MostrarRuas();
     recarregaCondominios(QString(), 0);
-    ui->label_taxaextraentrega->setText(QStringLiteral("R$ %1").arg(double(taxaextra_condo), 0, 'f', 2));
+    ui->label_taxaextraentrega->setText(Money::fromFloat(taxaextra_condo).toReais());
     ui->label_warning->clear();
 
     ui->pushButton_voucher->setEnabled(bool(abreVoucherInstalado()));

@@ -71,7 +71,7 @@ void Cliente::on_tableView_condominio_clicked(const QModelIndex &index)
     log_nu = logr;
     const float extra = valor(CondoValor).toFloat();
     setTaxaExtra(extra);
-    ui->label_taxaextraentrega->setText(QStringLiteral("%1").arg(double(extra), 0, 'f', 2));
+    ui->label_taxaextraentrega->setText(Money::fromFloat(extra).toBr());
     ui->label_nomecondo->setText(nomecondo);
     mostraTaxa();
     recarregaCondominios(QString(), id_condo);

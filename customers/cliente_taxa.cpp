@@ -99,5 +99,5 @@ void Cliente::mostraTaxa()
         ui->label_taxaentrega->setText(QStringLiteral("[R$]"));
         return;
     }
-    ui->label_taxaentrega->setText(QStringLiteral("R$ %1").arg(double(taxa_entrega), 0, 'f', 2));
+    ui->label_taxaentrega->setText(Money::fromFloat(taxa_entrega).toReais());
 }

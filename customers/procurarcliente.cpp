@@ -168,7 +168,7 @@ void ProcurarCliente::AtualizaUltimosPedidos(int id)
     Money soma;
     for (int r = 0; r < modalultimospedidos->rowCount(); ++r)
         soma += Money::fromVariant(modalultimospedidos->index(r, 1).data());
-    ui->label_totalpedidos->setText(QStringLiteral("R$ ") + soma.toPlain());
+    ui->label_totalpedidos->setText(soma.toReais());
     modalultimospedidos->setHeaderData(0, Qt::Horizontal, QStringLiteral("Pedido"));
     modalultimospedidos->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modalultimospedidos->setHeaderData(2, Qt::Horizontal, QStringLiteral("Data"));

@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
+#include "common/formatters.h"
 #include "common/textutils.h"
 #include "delivery/basecep.h"
 #include "delivery/consultacep.h"
@@ -41,7 +42,7 @@ const QString kTituloCadastro = QStringLiteral("Cadastro de Rua");
 
 QString reais(const Money &valor)
 {
-    return QStringLiteral("R$%1").arg(valor.toPlain());
+    return valor.toReais();
 }
 
 QString semHifen(QString texto)
@@ -356,7 +357,7 @@ void CadastrarNovaRua::on_tableView_listaRuas_clicked(const QModelIndex &index)
         ui->pushButton_taxa->setText(QStringLiteral("Nova Taxa"));
         if (!modoBairro()) {
             const float km = lerDistanciaRua(log_nu_seq);
-            ui->pushButton_taxa->setText(QStringLiteral("%1 km").arg(double(km), 0, 'f', 2));
+            ui->pushButton_taxa->setText(QStringLiteral("%1 km").arg(Utility::quantidadeBr(double(km))));
             ui->pushButton_taxa->setEnabled(false);
         }
     } else {

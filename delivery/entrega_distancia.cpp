@@ -8,6 +8,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "common/formatters.h"
 #include "delivery/entrega.h"
 #include "delivery/entregalistas.h"
 #include "online/distancia.h"
@@ -32,7 +33,7 @@ constexpr int kNomesNoAviso = 10;
 
 QString reais(float valor)
 {
-    return QString::number(double(valor), 'f', 2);
+    return Money::fromFloat(valor).toBr();
 }
 } // namespace
 
@@ -40,8 +41,8 @@ QString reais(float valor)
 
 void Entrega::mostraCaptionsKm()
 {
-    ui->pushButton_precokm->setText(QStringLiteral("R$%1/Km").arg(reais(km)));
-    ui->pushButton_kmminimo->setText(QStringLiteral("R$%1 (min)").arg(reais(kmMinimo)));
+    ui->pushButton_precokm->setText(QStringLiteral("R$ %1/Km").arg(reais(km)));
+    ui->pushButton_kmminimo->setText(QStringLiteral("R$ %1 (min)").arg(reais(kmMinimo)));
     ui->pushButton_redkm->setText(QStringLiteral("%1% (taxa red)").arg(descontokm));
 }
 
@@ -136,7 +137,7 @@ void Entrega::on_pushButton_precokm_2_clicked()
         precoKm = anterior;
         Utility::critical(this, QStringLiteral("Valor preço"), QStringLiteral("Valor inválido!!!"));
     }
-    ui->pushButton_precokm_2->setText(QStringLiteral("R$") + reais(precoKm));
+    ui->pushButton_precokm_2->setText(QStringLiteral("R$ ") + reais(precoKm));
 }
 
 void Entrega::on_tableView_faixakm_clicked(const QModelIndex &index)
@@ -156,7 +157,7 @@ void Entrega::on_tableView_faixakm_clicked(const QModelIndex &index)
     idFaixakm = id;
     faixaKm = query.value(0).toFloat();
     precoKm = Money::fromVariant(query.value(1)).toFloat();
-    ui->pushButton_precokm_2->setText(QStringLiteral("R$") + reais(precoKm));
+    ui->pushButton_precokm_2->setText(QStringLiteral("R$ ") + reais(precoKm));
     ui->pushButton_km->setText(QStringLiteral("%1 km").arg(double(faixaKm), 0, 'f', 1));
     ui->pushButton_faixakm->setText(QStringLiteral("Ok"));
 }
@@ -255,7 +256,7 @@ void Entrega::on_pushButton_googlemaps_clicked()
             const QJsonDocument resposta = Utility::lerDistancia(chave, origem, rua.destino);
             const float distancia = Utility::distanciaGoogleMaps(resposta);
             if (distancia > 0) {
-                ui->label_km->setText(QStringLiteral("%1 km").arg(double(distancia), 0, 'f', 2));
+                ui->label_km->setText(QStringLiteral("%1 km").arg(Utility::quantidadeBr(double(distancia))));
                 if (!QueryUtility::atualizaEntregaRua(int(rua.chave), distancia))
                     ++falhasGravacao;
             } else {

@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "common/formatters.h"
 #include "common/helpers.h"
 #include "delivery/entrega.h"
 #include "delivery/entregalistas.h"
@@ -333,7 +334,7 @@ void Entrega::on_tableView_ruas_clicked(const QModelIndex &index)
     taxa = modelruas->index(linha, ColKm).data().toFloat();
     statusrua = modelruas->index(linha, ColAtivo).data().toInt();
     ui->label_rua->setText(modelruas->index(linha, ColNome).data().toString());
-    ui->pushButton_atualizarrua->setText(QStringLiteral("%1 km").arg(double(taxa), 0, 'f', 2));
+    ui->pushButton_atualizarrua->setText(QStringLiteral("%1 km").arg(Utility::quantidadeBr(double(taxa))));
 }
 
 void Entrega::on_pushButton_atualizarrua_2_clicked()

@@ -269,10 +269,10 @@ void PagtoEntregador::on_tableView_entregador_clicked(const QModelIndex &index)
 
     liquido = m_bruto.percent(repasseEntregador);
     ui->label_numentregas->setText(QStringLiteral("Entregas: %1").arg(m_entregas));
-    ui->label_totalbruto->setText(QStringLiteral("Total bruto:R$%1").arg(m_bruto.toPlain()));
-    ui->label_totalliquido->setText(QStringLiteral("Total líquido:R$%1").arg(liquido.toPlain()));
+    ui->label_totalbruto->setText(QStringLiteral("Total bruto: %1").arg(m_bruto.toReais()));
+    ui->label_totalliquido->setText(QStringLiteral("Total líquido: %1").arg(liquido.toReais()));
     ui->label_usuario->setText(valor(EntNome).toString());
-    ui->label_valor->setText(QStringLiteral("R$") + (liquido - transf + diaria).toPlain());
+    ui->label_valor->setText((liquido - transf + diaria).toReais());
 
     ui->pushButton_pagamento->setEnabled(false);
     if (pendente) {

@@ -231,23 +231,23 @@ void Caixa::MostraCaixa()
     const Money resultado = saldoCartao + saldoDinheiro;
 
     ui->label_name->setText(user_nome);
-    ui->label_abertura->setText(abertura.toPlain());
-    ui->label_dinheiro->setText(total_dinheiro.toPlain());
-    ui->label_pagtodinheiro->setText(valorpagto.toPlain());
-    ui->label_retirada->setText(valorsangria.toPlain());
-    ui->label_subtotal->setText(subtotal.toPlain());
-    ui->label_cartao->setText(total_cartao.toPlain());
-    ui->label_totalparcial->setText(parcial.toPlain());
-    ui->label_total_entrega->setText(total_entrega.toPlain());
-    ui->label_total_ticket->setText(total_ticket.toPlain());
-    ui->label_total_entregadores->setText((total_ticket + total_entrega).toPlain());
-    ui->label_saldo->setText((total_entrega + parcial + total_ticket).toPlain());
-    ui->label_saldodinheiro->setText(saldoDinheiro.toPlain());
-    ui->label_saldocartao->setText(saldoCartao.toPlain());
-    ui->label_resultado->setText(resultado.toPlain());
-    ui->label_totalVouchers->setText(vouchers.toPlain());
-    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toPlain());
-    ui->pushButton_totalcartao->setText(contado(scartao).toPlain());
+    ui->label_abertura->setText(abertura.toBr());
+    ui->label_dinheiro->setText(total_dinheiro.toBr());
+    ui->label_pagtodinheiro->setText(valorpagto.toBr());
+    ui->label_retirada->setText(valorsangria.toBr());
+    ui->label_subtotal->setText(subtotal.toBr());
+    ui->label_cartao->setText(total_cartao.toBr());
+    ui->label_totalparcial->setText(parcial.toBr());
+    ui->label_total_entrega->setText(total_entrega.toBr());
+    ui->label_total_ticket->setText(total_ticket.toBr());
+    ui->label_total_entregadores->setText((total_ticket + total_entrega).toBr());
+    ui->label_saldo->setText((total_entrega + parcial + total_ticket).toBr());
+    ui->label_saldodinheiro->setText(saldoDinheiro.toBr());
+    ui->label_saldocartao->setText(saldoCartao.toBr());
+    ui->label_resultado->setText(resultado.toBr());
+    ui->label_totalVouchers->setText(vouchers.toBr());
+    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toBr());
+    ui->pushButton_totalcartao->setText(contado(scartao).toBr());
 }
 
 QString Caixa::contar(const QString &atual)
@@ -266,27 +266,29 @@ QString Caixa::contar(const QString &atual)
 void Caixa::on_pushButton_totaldinheiro_clicked()
 {
     sdinheiro = contar(sdinheiro);
-    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toPlain());
+    ui->pushButton_totaldinheiro->setText(contado(sdinheiro).toBr());
     on_pushButton_atualizar_clicked();
 }
 
 void Caixa::on_pushButton_totalcartao_clicked()
 {
     scartao = contar(scartao);
-    ui->pushButton_totalcartao->setText(contado(scartao).toPlain());
+    ui->pushButton_totalcartao->setText(contado(scartao).toBr());
     on_pushButton_atualizar_clicked();
 }
 
 void Caixa::on_pushButton_atualizar_clicked()
 {
-    bool ok = false;
-    scartao = Utility::isNumber(&ok, ui->pushButton_totalcartao->text());
-    if (ok)
-        sdinheiro = Utility::isNumber(&ok, ui->pushButton_totaldinheiro->text());
-    if (!ok || !Money::parse(scartao) || !Money::parse(sdinheiro)) {
+    // The buttons show the counted amounts as the screen shows money
+    // ("1.234,50"); both forms read back to the centavo.
+    const std::optional<Money> cartao = Money::parse(ui->pushButton_totalcartao->text());
+    const std::optional<Money> dinheiro = Money::parse(ui->pushButton_totaldinheiro->text());
+    if (!cartao || !dinheiro) {
         Utility::information(this, tr("Caixa"), tr("Erro na digitação de dados!"));
         return;
     }
+    scartao = cartao->toPlain();
+    sdinheiro = dinheiro->toPlain();
     // The sales written are those of now, not of when the screen opened.
     lerSomas();
     if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa.toDouble(),

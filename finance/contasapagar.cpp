@@ -313,7 +313,7 @@ void ContasaPagar::on_pushButton_valor_clicked()
 {
     if (const auto digitado = Utility::lerValorTeclado(valor))
         valor = digitado->abs();
-    ui->pushButton_valor->setText(tr("R$") + valor.toPlain());
+    ui->pushButton_valor->setText(valor.toReais());
 }
 
 void ContasaPagar::on_pushButton_gravar_clicked()

@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "common/formatters.h"
 #include "finance/tecladovalor.h"
 #include "widgets/calendario.h"
 
@@ -193,7 +194,7 @@ void Despesas::showDespesas()
 void Despesas::showReport()
 {
     lerIntervalo(&inicio, &final, relatorio, modo);
-    ui->label_despesa->setText(tr("Despesas: R$") + somaDespesas(relatorio).toPlain());
+    ui->label_despesa->setText(tr("Despesas: ") + somaDespesas(relatorio).toReais());
     ui->tableView_relatorio->setModel(relatorio);
     ui->tableView_relatorio->hideColumn(ColId);
     ui->tableView_relatorio->hideColumn(ColValorNumero);
@@ -238,7 +239,7 @@ void Despesas::digitarQuantidade()
 {
     if (const auto digitado = Utility::lerValorTeclado(quant))
         quant = digitado->abs();
-    descricao = tr("%1 qtde: %2").arg(descricao, quant.toPlain());
+    descricao = tr("%1 qtde: %2").arg(descricao, Utility::quantidadeBr(quant.toDouble()));
     ui->label_item->setText(descricao);
 }
 
@@ -259,7 +260,7 @@ void Despesas::on_pushButton_preco_clicked()
 {
     if (const auto digitado = Utility::lerValorTeclado(preco))
         preco = digitado->abs();
-    ui->pushButton_preco->setText(tr("R$") + preco.toPlain());
+    ui->pushButton_preco->setText(preco.toReais());
 }
 
 void Despesas::on_pushButton_ok_clicked()
@@ -302,7 +303,7 @@ void Despesas::on_tableView_despesas_doubleClicked(const QModelIndex &index)
     quant = Money::fromVariant(campo(ColQtde));
     preco = Money::fromVariant(campo(ColValorNumero));
     digitarQuantidade();
-    ui->pushButton_preco->setText(tr("R$") + preco.toPlain());
+    ui->pushButton_preco->setText(preco.toReais());
 }
 
 void Despesas::on_pushButton_apagar_clicked()

@@ -57,8 +57,8 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
 
     ui->label_abertura->setText(tr("Abertura:%1").arg(hora(abertura)));
     ui->label_fechamento->setText(fechamento != abertura ? tr("Fechamento:%1").arg(hora(fechamento)) : QString());
-    ui->label_totalcartao->setText(tr("Total Cartão R$") + Money::fromFloat(cartao).toPlain());
-    ui->label_totaldinheiro->setText(tr("Dinheiro R$") + Money::fromFloat(dinheiro).toPlain());
+    ui->label_totalcartao->setText(tr("Total Cartão ") + Money::fromFloat(cartao).toReais());
+    ui->label_totaldinheiro->setText(tr("Dinheiro ") + Money::fromFloat(dinheiro).toReais());
 
     ui->tableView_detalhe->setModel(diario);
     ui->tableView_detalhe->resizeColumnsToContents();
@@ -82,8 +82,8 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
         else if (modo == QStringLiteral("Dinheiro"))
             somaDinheiro += valor;
     }
-    ui->label_somacartao->setText(tr("Soma Cartão R$") + somaCartao.toPlain());
-    ui->label_somadinheiro->setText(tr("Dinheiro R$") + somaDinheiro.toPlain());
+    ui->label_somacartao->setText(tr("Soma Cartão ") + somaCartao.toReais());
+    ui->label_somadinheiro->setText(tr("Dinheiro ") + somaDinheiro.toReais());
 }
 
 void DetalhesDiario::on_pushButton_ok_clicked()

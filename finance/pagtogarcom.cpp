@@ -110,7 +110,7 @@ void PagtoGarcom::showPagto()
     for (int row = 0; row < pagto->rowCount(); ++row)
         pago += Money::fromVariant(pagto->index(row, kGarcomValor).data());
     restante = totalLiq - pago;
-    ui->label_restante->setText(tr("Restante a pagar: R$ %1").arg(restante.toPlain()));
+    ui->label_restante->setText(tr("Restante a pagar: %1").arg(restante.toReais()));
 
     const QStringList taxas = {tr("Pedido"), tr("Modo"), tr("Total (R$)"), tr("Serviços (R$)"), tr("Pagto (R$)")};
     for (int col = 0; col < taxas.size(); ++col)
@@ -119,7 +119,7 @@ void PagtoGarcom::showPagto()
     for (int col : {TaxaTotal, TaxaServico, TaxaPagto})
         ui->tableView_pagto->hideColumn(col);
     ui->tableView_pagto->resizeColumnsToContents();
-    ui->label_totalPagto->setText(tr("Total Taxa (líquido): R$%1").arg(totalLiq.toPlain()));
+    ui->label_totalPagto->setText(tr("Total Taxa (líquido): %1").arg(totalLiq.toReais()));
 }
 
 int PagtoGarcom::lerUserbyTipo(int tipo, QSqlQueryModel *model)

@@ -90,7 +90,7 @@ void TransferenciaRecursos::AtualizaTela()
     total = Money();
     for (int row = 0; row < operacao->rowCount(); ++row)
         total += Money::fromVariant(operacao->index(row, colValor).data());
-    ui->label_saldo->setText(total.toPlain());
+    ui->label_saldo->setText(total.toBr());
 }
 
 void TransferenciaRecursos::on_comboBox_entregador_activated(int index)

@@ -75,7 +75,7 @@ void Vales::lerFolha()
     folha = Money();
     for (int row = 0; row < usuarios->rowCount(); ++row)
         folha += Money::fromVariant(usuarios->index(row, FolhaSalario).data());
-    ui->label_folha->setText(tr("Folha de Pagamento: R$") + folha.toPlain());
+    ui->label_folha->setText(tr("Folha de Pagamento: ") + folha.toReais());
 }
 
 void Vales::MostraFolha()
@@ -126,8 +126,8 @@ void Vales::AtualizaTabela(QSqlQueryModel *dados, QSqlQueryModel *usuario)
         total += quantia;
     }
     tabela->resizeColumnsToContents();
-    ui->pushButton_salario->setText(salario.toPlain());
-    ui->label_total->setText(tr("Vales: R$") + total.toPlain());
+    ui->pushButton_salario->setText(salario.toReais());
+    ui->label_total->setText(tr("Vales: ") + total.toReais());
 }
 
 void Vales::lerVales()
@@ -155,7 +155,7 @@ void Vales::on_comboBox_colaborador_activated(int index)
     id_usuario = ui->comboBox_colaborador->itemData(index).toInt();
     salarioDoUsuario(id_usuario);
     lerVales();
-    ui->pushButton_salario->setText(tr("R$") + salario.toPlain());
+    ui->pushButton_salario->setText(salario.toReais());
 }
 
 void Vales::on_pushButton_data_clicked()
@@ -297,7 +297,7 @@ void Vales::on_pushButton_salario_clicked()
             lerVales();
         }
     }
-    ui->pushButton_salario->setText(tr("R$ ") + salario.toPlain());
+    ui->pushButton_salario->setText(salario.toReais());
 }
 
 void Vales::on_tableWidget_colab_doubleClicked(const QModelIndex &index)

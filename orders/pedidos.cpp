@@ -304,12 +304,12 @@ void Pedidos::mostrapedidos(QSqlQueryModel *model, QTableView *view, const QStri
     else
         MontaTabelaPedidos(model, view, title);
     CalculaTotal();
-    const auto fixo = [](Money m) { return QStringLiteral("R$ %1").arg(m.toPlain(), 8); };
+    const auto fixo = [](Money m) { return m.toReais(); };
     ui->label_vendas->setText(fixo(total_vendas));
     ui->label_descontos->setText(fixo(total_descontos));
     ui->label_entregas->setText(fixo(total_entregas));
-    ui->label_total->setText(QStringLiteral("R$ %1").arg((total_entregas + total_vendas - total_descontos).toPlain()));
-    ui->label_vendascanceladas->setText(QStringLiteral("R$ %1").arg(total_cancel.toPlain()));
+    ui->label_total->setText((total_entregas + total_vendas - total_descontos).toReais());
+    ui->label_vendascanceladas->setText(total_cancel.toReais());
 }
 
 void Pedidos::MontaTabelaPedidos(QSqlQueryModel *model, QTableView *view, const QString &title)
@@ -536,19 +536,19 @@ void Pedidos::mostrarTurno(int row)
     resultado = res_dinheiro + res_cartao;
 
     ui->label_usuario->setText(fechamento->index(row, ColNome).data().toString());
-    ui->label_pagtos->setText(valorpagto.toPlain());
-    ui->label_retirada->setText(valorsangria.toPlain());
-    ui->label_vendadinheiro->setText(venda_dinheiro.toPlain());
-    ui->label_vendacartao->setText(venda_cartao.toPlain());
-    ui->label_vendatotal->setText(somaCartaoDinheiro.toPlain());
-    ui->label_vendadescontos->setText(descontos.toPlain());
-    ui->label_vendaVouchers->setText(vouchers.toPlain());
-    ui->label_receb_cartao->setText(rec_cartao.toPlain());
-    ui->label_receb_troco->setText(rec_troco.toPlain());
-    ui->label_receb_dinheiro->setText(rec_dinheiro.toPlain());
-    ui->label_result_dinheiro->setText(res_dinheiro.toPlain());
-    ui->label_result_cartao->setText(res_cartao.toPlain());
-    ui->label_resultado->setText(resultado.toPlain());
+    ui->label_pagtos->setText(valorpagto.toBr());
+    ui->label_retirada->setText(valorsangria.toBr());
+    ui->label_vendadinheiro->setText(venda_dinheiro.toBr());
+    ui->label_vendacartao->setText(venda_cartao.toBr());
+    ui->label_vendatotal->setText(somaCartaoDinheiro.toBr());
+    ui->label_vendadescontos->setText(descontos.toBr());
+    ui->label_vendaVouchers->setText(vouchers.toBr());
+    ui->label_receb_cartao->setText(rec_cartao.toBr());
+    ui->label_receb_troco->setText(rec_troco.toBr());
+    ui->label_receb_dinheiro->setText(rec_dinheiro.toBr());
+    ui->label_result_dinheiro->setText(res_dinheiro.toBr());
+    ui->label_result_cartao->setText(res_cartao.toBr());
+    ui->label_resultado->setText(resultado.toBr());
 }
 
 void Pedidos::on_tableView_entregadores_clicked(const QModelIndex &index)
@@ -564,9 +564,9 @@ void Pedidos::on_tableView_entregadores_clicked(const QModelIndex &index)
         if (transf_entregadores->index(row, 2).data().toInt() == entregador)
             transferencia -= celula(transf_entregadores, row, 1);
     ui->label_entregador->setText(nome);
-    ui->label_transferencia_entrega->setText(transferencia.toPlain());
-    ui->label_total_entrega->setText(taxas.toPlain());
-    ui->label_saldo_entrega->setText((taxas + transferencia).toPlain());
+    ui->label_transferencia_entrega->setText(transferencia.toBr());
+    ui->label_total_entrega->setText(taxas.toBr());
+    ui->label_saldo_entrega->setText((taxas + transferencia).toBr());
 }
 
 int Pedidos::linhaSelecionada() const

@@ -12,11 +12,13 @@
 #include "platform/jsonmodel/qjsontablemodel.h"
 
 #include <QDebug>
+#include <limits>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <limits>
 
 namespace {
 // The order-status masks of the status filter: every bit, the delivered
@@ -69,6 +71,10 @@ AnaliseVendas::AnaliseVendas(Login *, QWidget *parent)
                                       this);
     int quantidadeComandas = 0;
     Utility::LerInfoComandas(&comanda, &quantidadeComandas);
+    // A shop without tabs saves its numbering as "0:0": every table is then
+    // a table, not a tab numbered from 0.
+    if (quantidadeComandas <= 0)
+        comanda = std::numeric_limits<int>::max();
 
     // Payment modes: all, each active mode, several, and the shop's own last one.
     ui->comboBox_pagamento->addItem(QStringLiteral("Formas de Pagamento"), kTodosPagamentos);

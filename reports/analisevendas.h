@@ -95,7 +95,9 @@ private:
     // Order list and its sums (analisevendas_faturamento.cpp).
     void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
                     int pagto, int status);
-    void sumrows(int inicio, int fim, Money *entregas, Money *descontos, Money *totais);
+    // The period's sums of delivery fees, discounts, order totals and, when
+    // asked, service fees.
+    void sumrows(int inicio, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos = nullptr);
     int numrows(int inicio, int fim);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.

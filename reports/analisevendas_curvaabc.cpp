@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/formatters.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
 #include "reports/enviotelegram.h"
@@ -75,9 +76,9 @@ void AnaliseVendas::on_pushButton_atualizaritens_clicked()
         const QStringList celulas = {col(0),
                                      col(1),
                                      col(2),
-                                     col(3),
-                                     valores.at(i).toPlain(),
-                                     TextoRelatorio::duas(CurvaAbc::percentual(valores.at(i), total)),
+                                     Utility::quantidadeBr(vendidos->index(i, 3).data().toDouble()),
+                                     valores.at(i).toBr(),
+                                     TextoRelatorio::telaPercentual(CurvaAbc::percentual(valores.at(i), total)).chopped(1),
                                      QString(CurvaAbc::letra(classe))};
         for (int c = 0; c < celulas.size(); ++c) {
             auto *item = new QTableWidgetItem(celulas.at(c));
@@ -94,9 +95,9 @@ void AnaliseVendas::on_pushButton_atualizaritens_clicked()
     ui->label_curvaA->setText(QStringLiteral("80%->%1 itens").arg(contagem[CurvaAbc::A]));
     ui->label_curvaB->setText(QStringLiteral("15%->%1 itens").arg(contagem[CurvaAbc::B]));
     ui->label_curvaC->setText(QStringLiteral("5%->%1 itens").arg(contagem[CurvaAbc::C]));
-    ui->label_totalA->setText((QStringLiteral("R$") + somas[CurvaAbc::A].toPlain()).rightJustified(10, QLatin1Char(' ')));
-    ui->label_totalB->setText((QStringLiteral("R$") + somas[CurvaAbc::B].toPlain()).rightJustified(10, QLatin1Char(' ')));
-    ui->label_totalC->setText((QStringLiteral("R$") + somas[CurvaAbc::C].toPlain()).rightJustified(10, QLatin1Char(' ')));
+    ui->label_totalA->setText(somas[CurvaAbc::A].toReais());
+    ui->label_totalB->setText(somas[CurvaAbc::B].toReais());
+    ui->label_totalC->setText(somas[CurvaAbc::C].toReais());
     tabela->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"),
                                        QStringLiteral("Qtde"), QStringLiteral("Valor(R$)"), QStringLiteral("%"),
                                        QStringLiteral("Curva ABC")});

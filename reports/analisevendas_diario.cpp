@@ -86,7 +86,9 @@ void AnaliseVendas::TotalDiario()
     totalDiaSemana.fill(Money());
     diasDiaSemana.fill(0);
 
-    const QLocale locale = QLocale::system();
+    // The shop reads its weekdays in Portuguese whatever the machine's own
+    // language.
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QDateTime atual = inicio;
     do {
         const QDate dia = atual.date();

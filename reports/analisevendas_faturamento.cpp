@@ -72,10 +72,10 @@ void AnaliseVendas::RelatorioDiario()
             pagto_ifood += valor;
     }
     total_ifood = descIfood + pagto_ifood;
-    ui->label_pagtoifood->setText(TextoRelatorio::reais82(pagto_ifood));
-    ui->label_descontoifood->setText(TextoRelatorio::reais82(descIfood));
-    ui->label_totalifood->setText(TextoRelatorio::reais82(total_ifood));
-    ui->label_totalfaturamento->setText(TextoRelatorio::reais(receita));
+    ui->label_pagtoifood->setText(TextoRelatorio::tela(pagto_ifood));
+    ui->label_descontoifood->setText(TextoRelatorio::tela(descIfood));
+    ui->label_totalifood->setText(TextoRelatorio::tela(total_ifood));
+    ui->label_totalfaturamento->setText(TextoRelatorio::tela(receita));
 
     QueryUtility::LerFaturamentoByCartao(S, E, cartao);
     buscaTudo(cartao);
@@ -85,7 +85,8 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 3, this);
     ui->tableView_faturamentocartao->setModel(cartao);
 
-    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas);
+    Money total_servico;
+    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico);
 
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
     buscaTudo(modalpedido);
@@ -100,20 +101,23 @@ void AnaliseVendas::RelatorioDiario()
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
-    ui->label_total_desconto->setText(TextoRelatorio::f82(total_desconto));
-    ui->label_total_entregas->setText(TextoRelatorio::f82(total_entrega));
-    ui->label_total_desconto_sel->setText(TextoRelatorio::f82(total_desconto_sel));
-    ui->label_total_entrega_sel->setText(TextoRelatorio::f82(total_entrega_sel));
-    ui->label_total_selecao->setText(TextoRelatorio::f82(selecao));
-    ui->label_total_diario->setText(TextoRelatorio::f82(total_vendas));
+    ui->label_total_desconto->setText(TextoRelatorio::telaNumero(total_desconto));
+    ui->label_total_entregas->setText(TextoRelatorio::telaNumero(total_entrega));
+    ui->label_total_desconto_sel->setText(TextoRelatorio::telaNumero(total_desconto_sel));
+    ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
+    ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
+    ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
     ui->label_qtde_diario->setText(QString::number(numrows(int(S), int(E))));
-    ui->label_perc_selecao->setText(TextoRelatorio::duas(percentual) + QLatin1Char('%'));
+    ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
-    ui->label_totalvendas->setText(TextoRelatorio::reais82(total_vendas));
+    ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
     // The filtered discounts, while the two labels around it show all orders.
-    ui->label_totaldesconto->setText(TextoRelatorio::reais82(total_desconto_sel));
-    ui->label_totalentregas->setText(TextoRelatorio::reais82(total_entrega));
-    ui->label_ifood->setText(TextoRelatorio::reais82(descIfood));
+    ui->label_totaldesconto->setText(TextoRelatorio::tela(total_desconto_sel));
+    ui->label_totalentregas->setText(TextoRelatorio::tela(total_entrega));
+    // The service fee is in what was paid (the sub-total) but not in the
+    // orders' item totals: shown on its own line, so the figures add up.
+    ui->label_totalservico->setText(TextoRelatorio::tela(total_servico));
+    ui->label_ifood->setText(TextoRelatorio::tela(descIfood));
     mostraFaturamento();
 
     cabecalhos(modalpedido, {QStringLiteral("Caixa"), QStringLiteral("Entrada"), QStringLiteral("Entrega"),
@@ -149,7 +153,7 @@ void AnaliseVendas::RelatorioDiario()
 void AnaliseVendas::mostraFaturamento()
 {
     ui->label_faturamento->setText(
-        TextoRelatorio::reais82(receita + descIfood - total_contaspagas - total_despesas));
+        TextoRelatorio::tela(receita + descIfood - total_contaspagas - total_despesas));
 }
 
 void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
@@ -172,10 +176,10 @@ void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, con
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
 
-void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais)
+void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total) from pedido "
+    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total), sum(servico) from pedido "
                                  "where horario >=:data_ini and horario <=:data_fim "));
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
@@ -186,6 +190,10 @@ void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos,
         *entregas = Money::fromVariant(query.value(0));
         *descontos = Money::fromVariant(query.value(1));
         *totais = Money::fromVariant(query.value(2));
+        if (servicos)
+            *servicos = Money::fromVariant(query.value(3));
+    } else if (servicos) {
+        *servicos = Money();
     }
     qDebug() << "sumrows" << query.lastError().text();
 }

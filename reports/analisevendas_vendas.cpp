@@ -38,12 +38,18 @@ void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *vie
 
 bool AnaliseVendas::lerNaoVendidos(QSqlQueryModel *model)
 {
+    // The consumption history holds what the stock batch has reached; the
+    // order lines it has not reached yet (all of them where no workstation
+    // runs the batch) are sales too, so an entry sold today is never listed.
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "SELECT item.item_nome,menu.itemmenu,preco.preco from cardapio LEFT JOIN relatorio_itens on "
         "relatorio_itens.id_preco=cardapio.id_preco LEFT JOIN preco ON cardapio.id_preco=preco.id_preco left JOIN "
         "item on preco.id_item=item.id_item LEFT JOIN menu on cardapio.id_menu=menu.id_menu where "
-        "relatorio_itens.id_preco IS NULL and menu.tipomenu!=8 ORDER by preco.preco DESC, menu.tipomenu ASC LIMIT 200"));
+        "relatorio_itens.id_preco IS NULL and menu.tipomenu!=8 and not exists (select 1 from pedido_detalhe "
+        "inner join cardapio vendido on pedido_detalhe.id_cardapio=vendido.id_cardapio where "
+        "pedido_detalhe.consumido=0 and vendido.id_preco=cardapio.id_preco) "
+        "ORDER by preco.preco DESC, menu.tipomenu ASC LIMIT 200"));
     if (!query.exec()) {
         qDebug() << "lerNaoVendidos" << query.lastError().text();
         return false;
@@ -56,15 +62,23 @@ bool AnaliseVendas::lerVendas(bool maisVendidos, QSqlQueryModel *model)
 {
     // The quantities are summed per price row before the menu groups are
     // joined: a price row placed in two groups would count each sale twice.
+    // The order lines the stock batch has not reached yet count with the
+    // history, as in the never-sold list.
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "SELECT item.item_nome, min(menu.itemmenu), preco.preco, v.total from "
-        "(select id_preco, SUM(qtde) AS total from relatorio_itens where horaitem>=:data group by id_preco) v "
+        "(select id_preco, sum(total) as total from ("
+        "select id_preco, SUM(qtde) AS total from relatorio_itens where horaitem>=:data group by id_preco "
+        "union all select cardapio.id_preco, sum(pedido_detalhe.qtde) from pedido_detalhe inner join cardapio on "
+        "pedido_detalhe.id_cardapio=cardapio.id_cardapio inner join pedido on "
+        "pedido_detalhe.id_pedido=pedido.id_pedido where pedido_detalhe.consumido=0 and pedido.horario>=:desde "
+        "group by cardapio.id_preco) u group by id_preco) v "
         "INNER JOIN preco ON v.id_preco=preco.id_preco INNER JOIN cardapio on preco.id_preco=cardapio.id_preco "
         "INNER JOIN item on preco.id_item=item.id_item INNER JOIN menu on cardapio.id_menu=menu.id_menu "
         "where preco.preco>0 GROUP by v.id_preco ORDER BY v.total %1,preco.preco desc LIMIT 100")
                       .arg(maisVendidos ? QStringLiteral("DESC") : QStringLiteral("ASC")));
     query.bindValue(QStringLiteral(":data"), Clock::epoch() - kUmAno);
+    query.bindValue(QStringLiteral(":desde"), Clock::epoch() - kUmAno);
     if (!query.exec()) {
         qDebug() << "lerVendas" << query.lastError().text();
         return false;

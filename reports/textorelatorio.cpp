@@ -19,3 +19,8 @@ QString TextoRelatorio::duas(double valor)
 {
     return QString::number(valor, 'f', 2);
 }
+
+QString TextoRelatorio::telaPercentual(double valor)
+{
+    return duas(valor).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+}

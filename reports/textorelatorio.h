@@ -1,5 +1,5 @@
-// The number forms of the report screens and texts: amounts with two
-// decimals and a point, whatever the locale.
+// The number forms of the report texts and files (amounts with two decimals
+// and a point, whatever the locale) and of the report screens.
 #pragma once
 
 #include "common/money.h"
@@ -19,4 +19,10 @@ public:
     static QString reais(Money valor);
     // A number with two decimals and a point ("1.50").
     static QString duas(double valor);
+
+    // The same amounts as the screens show them to the shop ("R$ 1.234,50",
+    // "1.234,50", "12,50%"); the texts and files above keep their forms.
+    static QString tela(Money valor) { return valor.toReais(); }
+    static QString telaNumero(Money valor) { return valor.toBr(); }
+    static QString telaPercentual(double valor);
 };

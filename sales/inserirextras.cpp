@@ -126,11 +126,11 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
     if (!flag_original) {
         desconto = 0;
         preco_original = ui->tableWidget_item->rowCount() > 0 ? number(0, VlUnit) : 0;
-        ui->label_precodesconto->setText(QString::number(double(preco_original), 'f', 2));
+        ui->label_precodesconto->setText(Money::fromFloat(preco_original).toBr());
     } else if (desconto > 0) {
         ui->label_precodesconto->setText(geral((100 - desconto) * preco_original / 100));
     } else {
-        ui->label_precodesconto->setText(QString::number(double(preco), 'f', 2));
+        ui->label_precodesconto->setText(Money::fromFloat(preco).toBr());
     }
 
     for (int id : (insert == 0 ? ids : listItensMenu))
@@ -324,7 +324,7 @@ void InserirExtras::CalculaTotalSelecao()
         }
     }
     const Money T = n > 0 ? S.dividedBy(n).times(q) : Money();
-    ui->label_total->setText((T + E).toPlain());
+    ui->label_total->setText((T + E).toBr());
     ui->label_selecao->setText(QString::number(sel_opcoes));
 
     if (maxextras != 0) {
@@ -471,20 +471,20 @@ void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
 {
     if (!supervisorPermite())
         return;
-    float v = ui->label_precodesconto->text().toFloat();
+    float v = Money::parse(ui->label_precodesconto->text()).value_or(Money()).toFloat();
     desconto = 0;
     Keypad keypad;
     keypad.SetValues(&v);
     keypad.setModal(true);
     keypad.exec();
-    ui->label_precodesconto->setText(QString::number(double(v), 'f', 2));
+    ui->label_precodesconto->setText(Money::fromFloat(v).toBr());
     AtualizaPromocao();
 }
 
 void InserirExtras::on_pushButton_limpardesconto_clicked()
 {
     desconto = 0;
-    ui->label_precodesconto->setText(QString::number(double(preco_original), 'f', 2));
+    ui->label_precodesconto->setText(Money::fromFloat(preco_original).toBr());
     ui->lcdNumber_desconto->display(0);
     AtualizaPromocao();
 }
@@ -498,7 +498,7 @@ void InserirExtras::AtualizaPromocao()
     const Money v = desconto > 0 ? money(preco_original).percent(100 - desconto)
                                  : Money::parse(ui->label_precodesconto->text()).value_or(Money());
     const QString unit = v.toPlain();
-    ui->label_precodesconto->setText(unit);
+    ui->label_precodesconto->setText(v.toBr());
     ui->tableWidget_item->item(0, VlUnit)->setText(unit);
     ui->tableWidget_item->item(0, VlItem)->setText(v.times(q).toPlain());
 }

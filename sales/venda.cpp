@@ -9,6 +9,7 @@
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "catalogue/ligarcardapio.h"
+#include "common/formatters.h"
 #include "common/money.h"
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"
@@ -451,7 +452,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
 
         const float qde = value(i, CartQde).toFloat();
         const float preco = money(value(i, CartPreco).toDouble()).toFloat();
-        const QString qdeText = QString::number(qde, 'f', 3);
+        const QString qdeText = Utility::quantidadeBr(qde);
         if (value(i, CartTipoMenu).toInt() != 1) {
             n = 1;
             set(i, 0, qdeText);
@@ -506,10 +507,10 @@ void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentr
         desconto_compra = 0;
     const Money x = money(total) + money(taxa_entrega) - money(desconto_compra);
     valor_total = (x > money(desconto) ? x - money(desconto) : Money()).toFloat();
-    label_valor->setText(QStringLiteral("%1").arg(total, 0, 'f', 2));
-    label_total->setText(QStringLiteral("%1").arg(valor_total, 0, 'f', 2));
-    ui->label_desconto->setText(QStringLiteral("%1").arg(desconto_compra, 0, 'f', 2));
-    label_valorentrega->setText(QStringLiteral("%1").arg(taxa_entrega, 0, 'f', 2));
+    label_valor->setText(money(total).toBr());
+    label_total->setText(money(valor_total).toBr());
+    ui->label_desconto->setText(money(desconto_compra).toBr());
+    label_valorentrega->setText(money(taxa_entrega).toBr());
     valor_parcela = money(valor_total).split(qMax(1, num_parcela)).value(0).toFloat();
     if (id_endereco == 0) {
         ui->checkBox_retirarBalcao->setChecked(false);

@@ -27,7 +27,7 @@ enum AbertoColumn { AbPedido = 0, AbTotal = 1, AbParcial = 6, AbDesconto = 8, Ab
 
 QString reais(Money valor)
 {
-    return QStringLiteral("R$") + valor.toPlain();
+    return valor.toReais();
 }
 } // namespace
 
@@ -81,9 +81,8 @@ void Venda::on_tableView_cliente_clicked(const QModelIndex &index)
     }
     view->resizeColumnsToContents();
     ui->label_totalPedidosAbertos->setText(
-        QStringLiteral("Total(Conta) R$")
-        + Money::fromVariant(ContasAberto->index(row, 1).data()).toPlain());
-    ui->label_totalSelecao->setText(QStringLiteral("Seleção (Total líquido) R$0,00"));
+        QStringLiteral("Total(Conta) ") + Money::fromVariant(ContasAberto->index(row, 1).data()).toReais());
+    ui->label_totalSelecao->setText(QStringLiteral("Seleção (Total líquido) R$ 0,00"));
 }
 
 void Venda::on_tableView_pedabertos_clicked(const QModelIndex &index)

@@ -23,7 +23,7 @@ const QString kBalcao = QStringLiteral("Balcão");
 
 QString reais(float valor)
 {
-    return QString::number(valor, 'f', 2);
+    return Money::fromFloat(valor).toBr();
 }
 } // namespace
 

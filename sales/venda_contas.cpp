@@ -16,7 +16,7 @@
 namespace {
 QString reais(float valor)
 {
-    return QStringLiteral("R$ %1").arg(QString::number(valor, 'f', 2));
+    return Money::fromFloat(valor).toReais();
 }
 
 // A "contains" pattern for LIKE in which the typed text matches only itself.
@@ -100,12 +100,12 @@ void Venda::AtualizaUltimosPedidos(int id)
     // A garment shop sells on instalments: what the customer still owes
     // counts; a food shop shows what the customer has bought so far.
     if (tipoloja == 1) {
-        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: R$")
-                                          + QString::number(QueryUtility::LerSomaParcelas(id), 'f', 2));
+        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: ")
+                                          + Money::fromDouble(QueryUtility::LerSomaParcelas(id)).toReais());
         return;
     }
     total_anterior = lerultimospedidos(id);
-    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: R$") + QString::number(total_anterior, 'f', 2));
+    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: ") + Money::fromDouble(total_anterior).toReais());
 }
 
 bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)

@@ -37,7 +37,7 @@ const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 QString reais(Money valor)
 {
-    return QStringLiteral("R$") + valor.toPlain();
+    return valor.toReais();
 }
 
 qint64 hojeZeroHora()
@@ -142,7 +142,7 @@ void Venda::on_tableView_carne_clicked(const QModelIndex &index)
     Money soma;
     for (const QModelIndex &c : selecao->selectedIndexes())
         soma += Money::fromVariant(carne->index(c.row(), ParcValor).data());
-    ui->label_totalselecao->setText(soma.toPlain());
+    ui->label_totalselecao->setText(soma.toBr());
 }
 
 void Venda::on_tableView_carne_doubleClicked(const QModelIndex &index)
@@ -169,7 +169,7 @@ void Venda::on_pushButton_parcelas_clicked()
     Money soma;
     for (const QModelIndex &c : celulas)
         soma += Money::fromVariant(carne->index(c.row(), ParcValor).data());
-    ui->label_totalselecao->setText(soma.toPlain());
+    ui->label_totalselecao->setText(soma.toBr());
     {
         FechamentoConta fechamento(conn);
         if (celulas.size() == 1)

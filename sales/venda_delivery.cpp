@@ -100,7 +100,7 @@ void Venda::on_pushButton_buscapedido_clicked()
     }
     id_pedidodiario = 0;
 
-    ui->label_totaldesconto->setText(QString::number(double(total_desconto), 'f', 2));
+    ui->label_totaldesconto->setText(Money::fromFloat(total_desconto).toBr());
     ui->label_totalentrega->setText(alinhado(total_entrega));
     ui->label_totalvalor->setText(alinhado(total_valor));
     ui->label_totalpedidos->setText(alinhado(total_pedidos));

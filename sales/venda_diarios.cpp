@@ -49,7 +49,7 @@ Money valorLista(const QVariant &v)
 
 QString reais(Money valor)
 {
-    return QStringLiteral("R$") + valor.toPlain();
+    return valor.toReais();
 }
 } // namespace
 

@@ -25,6 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -57,6 +59,14 @@ void Venda::iniciar()
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     ConnectionIndicator::attach(this);
+    // The cashier lives in this screen: it takes the whole monitor and its
+    // layouts grow with it. A window manager keeps it maximised; without one
+    // it still covers the free part of the screen below a title bar's room.
+    if (const QScreen *tela = screen()) {
+        const int tituloJanela = qMax(32, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        setGeometry(tela->availableGeometry().adjusted(0, tituloJanela, 0, 0));
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     // 2. Table definitions.
     if (!checaDefMesas())
@@ -272,6 +282,11 @@ void Venda::iniciar()
     // 37.-38.
     aplicaCores();
     ui->tabWidget_impressoras->setCurrentIndex(0);
+
+    // A tab left without a caption (one this shop or role does not use)
+    // would show as an empty slot in the tab bar: it is not shown at all.
+    for (int t = 0; t < ui->tabWidget_2->count(); ++t)
+        ui->tabWidget_2->setTabVisible(t, !ui->tabWidget_2->tabText(t).isEmpty());
 }
 
 void Venda::preencheCombos()

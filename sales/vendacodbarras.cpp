@@ -67,7 +67,7 @@ void VendaCodBarras::CalculaTotal()
         const double qde = cart->index(r, CartQde).data().toDouble();
         total += Money::fromVariant(cart->index(r, CartPreco).data()).times(qde);
     }
-    ui->label_total->setText(QStringLiteral("R$") + total.toPlain());
+    ui->label_total->setText(total.toReais());
 }
 
 void VendaCodBarras::on_pushButton_fechar_clicked()

@@ -262,7 +262,7 @@ void TestAprovaCaixa::construction()
     QCOMPARE(calendario->minimumDate(), kNow.date().addDays(-30));
     QCOMPARE(calendario->maximumDate(), kNow.date());
     QCOMPARE(label(&p, "label_inicio"), QStringLiteral("Desde: 15/03/2022 00:00:00"));
-    QCOMPARE(label(&p, "label_vendas"), QStringLiteral("R$     0.00"));
+    QCOMPARE(label(&p, "label_vendas"), QStringLiteral("R$ 0,00"));
     // Only the notice that stays up while the dialog reads.
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Lendo arquivos, por favor aguarde...")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Abrindo tela de Pedidos ....")});
@@ -342,20 +342,20 @@ void TestAprovaCaixa::shiftFigures()
     QCOMPARE(p.idFechaCaixa(), 30);
     QCOMPARE(p.horarioAbertura(), ini);
     QCOMPARE(label(&p, "label_usuario"), QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(label(&p, "label_vendacartao"), QStringLiteral("120.00"));
-    QCOMPARE(label(&p, "label_vendadinheiro"), QStringLiteral("230.00"));
-    QCOMPARE(label(&p, "label_vendatotal"), QStringLiteral("350.00"));
-    QCOMPARE(label(&p, "label_vendadescontos"), QStringLiteral("5.00"));
-    QCOMPARE(label(&p, "label_vendaVouchers"), QStringLiteral("4.00"));
-    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("50.00"));
-    QCOMPARE(label(&p, "label_pagtos"), QStringLiteral("10.00"));
-    QCOMPARE(label(&p, "label_retirada"), QStringLiteral("20.00"));
-    QCOMPARE(label(&p, "label_receb_dinheiro"), QStringLiteral("250.00"));
-    QCOMPARE(label(&p, "label_receb_cartao"), QStringLiteral("100.00"));
+    QCOMPARE(label(&p, "label_vendacartao"), QStringLiteral("120,00"));
+    QCOMPARE(label(&p, "label_vendadinheiro"), QStringLiteral("230,00"));
+    QCOMPARE(label(&p, "label_vendatotal"), QStringLiteral("350,00"));
+    QCOMPARE(label(&p, "label_vendadescontos"), QStringLiteral("5,00"));
+    QCOMPARE(label(&p, "label_vendaVouchers"), QStringLiteral("4,00"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("50,00"));
+    QCOMPARE(label(&p, "label_pagtos"), QStringLiteral("10,00"));
+    QCOMPARE(label(&p, "label_retirada"), QStringLiteral("20,00"));
+    QCOMPARE(label(&p, "label_receb_dinheiro"), QStringLiteral("250,00"));
+    QCOMPARE(label(&p, "label_receb_cartao"), QStringLiteral("100,00"));
     // Counted minus expected.
-    QCOMPARE(label(&p, "label_result_cartao"), QStringLiteral("-20.00"));
-    QCOMPARE(label(&p, "label_result_dinheiro"), QStringLiteral("0.00"));
-    QCOMPARE(label(&p, "label_resultado"), QStringLiteral("-20.00"));
+    QCOMPARE(label(&p, "label_result_cartao"), QStringLiteral("-20,00"));
+    QCOMPARE(label(&p, "label_result_dinheiro"), QStringLiteral("0,00"));
+    QCOMPARE(label(&p, "label_resultado"), QStringLiteral("-20,00"));
     // The change this cashier handed each courier during the shift.
     auto *transf = child<QTableView>(&p, "tableView_transferencia")->model();
     QCOMPARE(transf->rowCount(), 1);
@@ -395,17 +395,17 @@ void TestAprovaCaixa::courierFigures()
     // the business day, by any cashier.
     QMetaObject::invokeMethod(&p, "on_tableView_entregadores_clicked", Q_ARG(QModelIndex, view->model()->index(0, 1)));
     QCOMPARE(label(&p, "label_entregador"), QStringLiteral("CARLOS MOTO"));
-    QCOMPARE(label(&p, "label_total_entrega"), QStringLiteral("35.00"));
-    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-20.00"));
-    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("15.00"));
+    QCOMPARE(label(&p, "label_total_entrega"), QStringLiteral("35,00"));
+    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-20,00"));
+    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("15,00"));
 
     // After a shift is chosen it runs from that shift's start.
     QVERIFY(turno({40, kCaixa, kT - 3600, kT - 60}));
     child<QPushButton>(&p, "pushButton_atualizar")->click();
     clicar(p, 0);
     QMetaObject::invokeMethod(&p, "on_tableView_entregadores_clicked", Q_ARG(QModelIndex, view->model()->index(0, 1)));
-    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-8.00"));
-    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("27.00"));
+    QCOMPARE(label(&p, "label_transferencia_entrega"), QStringLiteral("-8,00"));
+    QCOMPARE(label(&p, "label_saldo_entrega"), QStringLiteral("27,00"));
 }
 
 void TestAprovaCaixa::approvalActsOnTheSelectedShift()
@@ -421,10 +421,10 @@ void TestAprovaCaixa::approvalActsOnTheSelectedShift()
     // A click on one shift, then the selection moved to the other with the
     // keyboard: the figures follow the selection, and so does the approval.
     clicar(p, linhaDe(p, 50));
-    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("10.00"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("10,00"));
     revisao(p)->setCurrentIndex(revisao(p)->model()->index(linhaDe(p, 51), 0));
     QCOMPARE(label(&p, "label_usuario"), QStringLiteral("PEDRO CAIXA"));
-    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("20.00"));
+    QCOMPARE(label(&p, "label_receb_troco"), QStringLiteral("20,00"));
     Clock::set(kNow.addSecs(30));
     messages.answerSim();
     child<QPushButton>(&p, "pushButton_assinatura")->click();
@@ -537,8 +537,8 @@ void TestAprovaCaixa::approvedShiftOpensItsDetail()
     });
     QMetaObject::invokeMethod(&p, "on_tableView_caixasemanal_doubleClicked", Q_ARG(QModelIndex, view->model()->index(0, 0)));
     QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 11:00"), QStringLiteral("Fechamento:15/03/2022 11:50"),
-                                  QStringLiteral("Dinheiro R$230.25"), QStringLiteral("Total Cartão R$120.50"),
-                                  QStringLiteral("Dinheiro R$40.00")}));
+                                  QStringLiteral("Dinheiro R$ 230,25"), QStringLiteral("Total Cartão R$ 120,50"),
+                                  QStringLiteral("Dinheiro R$ 40,00")}));
 }
 
 void TestAprovaCaixa::salesScreenButton_data()

@@ -351,7 +351,7 @@ void TestCaixa::startRule()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].horario, inicio);
     QCOMPARE(rows[1].horAbertura, inicio);
-    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("25.00"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("25,00"));
 }
 
 void TestCaixa::figuresPerPaymentMode()
@@ -379,18 +379,18 @@ void TestCaixa::figuresPerPaymentMode()
                     .arg(kT - 5)));
     Clock::set(kNow);
     Caixa c(nullptr);
-    QCOMPARE(text(&c, "label_abertura"), QStringLiteral("80.00"));
-    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("100.00"));
-    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("50.00"));
-    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("40.00"));
-    QCOMPARE(text(&c, "label_pagtodinheiro"), QStringLiteral("10.00"));
-    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("130.00"));
-    QCOMPARE(text(&c, "label_totalparcial"), QStringLiteral("180.00"));
-    QCOMPARE(text(&c, "label_totalVouchers"), QStringLiteral("12.50"));
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("130.00"));
-    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("50.00"));
-    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("180.00"));
-    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_abertura"), QStringLiteral("80,00"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("100,00"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("50,00"));
+    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("40,00"));
+    QCOMPARE(text(&c, "label_pagtodinheiro"), QStringLiteral("10,00"));
+    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("130,00"));
+    QCOMPARE(text(&c, "label_totalparcial"), QStringLiteral("180,00"));
+    QCOMPARE(text(&c, "label_totalVouchers"), QStringLiteral("12,50"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("130,00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("50,00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("180,00"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("0,00"));
     QCOMPARE(text(&c, "label_name"), QStringLiteral("JOANA CAIXA"));
     QCOMPARE(text(&c, "label_inicio"), QStringLiteral("Vendas desde 15/03/22 12:00hs"));
     // Every mode of the shift is listed, each once.
@@ -416,11 +416,11 @@ void TestCaixa::countsAreSaved()
     TestHelpers::click(&c, "pushButton_totaldinheiro");
     typeFresh(QStringLiteral("50"));
     TestHelpers::click(&c, "pushButton_totalcartao");
-    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
-    QCOMPARE(text(&c, "pushButton_totalcartao"), QStringLiteral("50.00"));
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("5.00"));
-    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0.00"));
-    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("5.00"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("125,00"));
+    QCOMPARE(text(&c, "pushButton_totalcartao"), QStringLiteral("50,00"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("5,00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("5,00"));
     const auto rows = turnos();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].totalDinheiro, 125.0);
@@ -434,8 +434,8 @@ void TestCaixa::countsAreSaved()
 
     // Opening again shows the saved counts.
     Caixa d(nullptr);
-    QCOMPARE(text(&d, "pushButton_totaldinheiro"), QStringLiteral("125.00"));
-    QCOMPARE(text(&d, "pushButton_totalcartao"), QStringLiteral("50.00"));
+    QCOMPARE(text(&d, "pushButton_totaldinheiro"), QStringLiteral("125,00"));
+    QCOMPARE(text(&d, "pushButton_totalcartao"), QStringLiteral("50,00"));
     typeFresh(QStringLiteral("1"));
     TestHelpers::click(&d, "pushButton_totaldinheiro");
     QCOMPARE(turnos()[0].abertura, 90.0);
@@ -449,14 +449,14 @@ void TestCaixa::settledBalanceReadsZero()
     payment(Pagto::Cartao, 63.8, kT);
     payment(Pagto::Dinheiro, 10.1, kT);
     Caixa c(nullptr);
-    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("63.80"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("63,80"));
     typeFresh(QStringLiteral("63.8"));
     TestHelpers::click(&c, "pushButton_totalcartao");
     typeFresh(QStringLiteral("10.1"));
     TestHelpers::click(&c, "pushButton_totaldinheiro");
-    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0.00"));
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
-    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0,00"));
 }
 
 void TestCaixa::keypadLeftWithoutEnterKeepsCount()
@@ -467,7 +467,7 @@ void TestCaixa::keypadLeftWithoutEnterKeepsCount()
     TestHelpers::click(&c, "pushButton_totaldinheiro");
     typeFresh(QStringLiteral("999"), false);
     TestHelpers::click(&c, "pushButton_totaldinheiro");
-    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("70.00"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("70,00"));
     QCOMPARE(turnos()[0].totalDinheiro, 70.0);
 }
 
@@ -481,10 +481,10 @@ void TestCaixa::couriersFigures()
                     .arg(kT)
                     .arg(kT - 1)));
     Caixa c(nullptr);
-    QCOMPARE(text(&c, "label_total_entrega"), QStringLiteral("-15.00"));
-    QCOMPARE(text(&c, "label_total_ticket"), QStringLiteral("-85.00"));
-    QCOMPARE(text(&c, "label_total_entregadores"), QStringLiteral("-100.00"));
-    QCOMPARE(text(&c, "label_saldo"), QStringLiteral("0.00")); // partial total 100.00 less 100.00
+    QCOMPARE(text(&c, "label_total_entrega"), QStringLiteral("-15,00"));
+    QCOMPARE(text(&c, "label_total_ticket"), QStringLiteral("-85,00"));
+    QCOMPARE(text(&c, "label_total_entregadores"), QStringLiteral("-100,00"));
+    QCOMPARE(text(&c, "label_saldo"), QStringLiteral("0,00")); // partial total 100.00 less 100.00
     auto *m = c.findChild<QTableView *>(QStringLiteral("tableView_entrega"))->model();
     QCOMPARE(m->rowCount(), 2);
     QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("ANA MOTO")); // lower total first
@@ -662,7 +662,7 @@ void TestCaixa::failedSaveIsReported()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Caixa")});
     QCOMPARE(turnos()[0].totalDinheiro, 0.0);
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00")); // figures as they were
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0,00")); // figures as they were
 }
 
 void TestCaixa::failedSignOffKeepsShiftOpen()
@@ -745,12 +745,12 @@ void TestCaixa::shiftSoldWithdrawnAndClosed()
     TestHelpers::click(&c, "pushButton_totaldinheiro");
     typeFresh(QStringLiteral("45.5"));
     TestHelpers::click(&c, "pushButton_totalcartao");
-    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("30.00"));
-    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("45.50"));
-    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("12.25"));
-    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("67.75"));
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
-    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("30,00"));
+    QCOMPARE(text(&c, "label_cartao"), QStringLiteral("45,50"));
+    QCOMPARE(text(&c, "label_retirada"), QStringLiteral("12,25"));
+    QCOMPARE(text(&c, "label_subtotal"), QStringLiteral("67,75"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0,00"));
     auto rows = turnos();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].vendaDinheiro, 30.0);
@@ -838,11 +838,11 @@ void TestCaixa::amountsPastOneHundredThousandKeepCentavos()
     payment(Pagto::Dinheiro, 99999.99, kT);
     payment(Pagto::Dinheiro, 50000.38, kT + 1);
     Caixa c(nullptr);
-    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("150000.37"));
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("150.000,37"));
     typeFresh(QStringLiteral("150000.37"));
     TestHelpers::click(&c, "pushButton_totaldinheiro");
-    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("150000.37"));
-    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(text(&c, "pushButton_totaldinheiro"), QStringLiteral("150.000,37"));
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0,00"));
     QCOMPARE(scalar(QStringLiteral("select concat(total_dinheiro, '/', venda_dinheiro) from fechamentocaixa")).toString(),
              QStringLiteral("150000.37/150000.37"));
 }
@@ -1009,10 +1009,10 @@ void TestCaixa::detailOfOpenShift()
     d.SetValue(nullptr, kCaixa, 5, kT, kT, 12.5f, 7);
     QCOMPARE(label(&d, "label_abertura"), QStringLiteral("Abertura:15/03/2022 12:00"));
     QCOMPARE(label(&d, "label_fechamento"), QString());
-    QCOMPARE(label(&d, "label_totalcartao"), QStringLiteral("Total Cartão R$7.00"));
-    QCOMPARE(label(&d, "label_totaldinheiro"), QStringLiteral("Dinheiro R$12.50"));
-    QCOMPARE(label(&d, "label_somacartao"), QStringLiteral("Soma Cartão R$1234.50"));
-    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$40.00"));
+    QCOMPARE(label(&d, "label_totalcartao"), QStringLiteral("Total Cartão R$ 7,00"));
+    QCOMPARE(label(&d, "label_totaldinheiro"), QStringLiteral("Dinheiro R$ 12,50"));
+    QCOMPARE(label(&d, "label_somacartao"), QStringLiteral("Soma Cartão R$ 1.234,50"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$ 40,00"));
     auto *view = d.findChild<QTableView *>(QStringLiteral("tableView_detalhe"));
     QCOMPARE(view->model()->rowCount(), 4);
     QVERIFY(view->isColumnHidden(4));
@@ -1034,12 +1034,12 @@ void TestCaixa::detailOfSignedShift()
     DetalhesDiario d;
     d.SetValue(nullptr, kCaixa, 6, kT, kT + 600, 0, 0);
     QCOMPARE(label(&d, "label_fechamento"), QStringLiteral("Fechamento:15/03/2022 12:10"));
-    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$10.00"));
+    QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$ 10,00"));
     // Another cashier's shift id gives nothing.
     DetalhesDiario e;
     e.SetValue(nullptr, kOutroCaixa, 6, kT, kT + 600, 0, 0);
     QCOMPARE(e.findChild<QTableView *>(QStringLiteral("tableView_detalhe"))->model()->rowCount(), 0);
-    QCOMPARE(label(&e, "label_somadinheiro"), QStringLiteral("Dinheiro R$0.00"));
+    QCOMPARE(label(&e, "label_somadinheiro"), QStringLiteral("Dinheiro R$ 0,00"));
 }
 
 void TestCaixa::detailPrintsOnChosenPrinter()
@@ -1096,7 +1096,7 @@ void TestCaixa::detailButtonOpensTheShift()
     });
     TestHelpers::click(&c, "pushButton_detalhes");
     QCOMPARE(*visto, (QStringList{QStringLiteral("Abertura:15/03/2022 12:00"), QString(),
-                                  QStringLiteral("Dinheiro R$38.00"), QStringLiteral("Dinheiro R$40.00")}));
+                                  QStringLiteral("Dinheiro R$ 38,00"), QStringLiteral("Dinheiro R$ 40,00")}));
 }
 
 void TestCaixa::detailPrinterChoiceRefusedIsReported()

@@ -249,7 +249,7 @@ void TestCliente::customerWithTwoAddresses()
         QCOMPARE(fee(&d), QStringLiteral("[R$]"));
         fillCustomer(&d, QStringLiteral("Maria Souza"), QStringLiteral("11 98765-4321"), QStringLiteral("3333-4444"));
         pickStreet(&d, QStringLiteral("AUGUSTA"), QStringLiteral("RUA AUGUSTA"));
-        QCOMPARE(fee(&d), QStringLiteral("R$ 5.00"));
+        QCOMPARE(fee(&d), QStringLiteral("R$ 5,00"));
         setText(&d, "lineEdit_numero", QStringLiteral("100"));
         setText(&d, "lineEdit_numapto", QStringLiteral("12"));
         click(&d, "pushButton_gravar");
@@ -263,7 +263,7 @@ void TestCliente::customerWithTwoAddresses()
         // A second address: a street of another neighbourhood.
         click(&d, "pushButton_endereco");
         pickStreet(&d, QStringLiteral("MOOCA"), QStringLiteral("RUA DA MOOCA"));
-        QCOMPARE(fee(&d), QStringLiteral("R$ 7.00"));
+        QCOMPARE(fee(&d), QStringLiteral("R$ 7,00"));
         setText(&d, "lineEdit_numero", QStringLiteral("20"));
         click(&d, "pushButton_gravar");
         // The customer row was updated (same data), the address is new.
@@ -294,7 +294,7 @@ void TestCliente::customerWithTwoAddresses()
         QCOMPARE(boxes.texts().last(), QStringLiteral("Taxa de Entrega não encontrada"));
         clickRow(enderecos, 1);
         tick(&d);
-        QCOMPARE(fee(&d), QStringLiteral("R$ 7.00"));
+        QCOMPARE(fee(&d), QStringLiteral("R$ 7,00"));
         click(&d, "pushButton_fechar_2");
         QCOMPARE(d.LerIDCliente(), id);
         QCOMPARE(d.LerIDEndereco(), scalar(QStringLiteral("select max(id_endereco) from endereco")).toInt());
@@ -480,7 +480,7 @@ void TestCliente::feeByNeighbourhood()
     tick(&d);
     tick(&d);
     QCOMPARE(d.taxaAtual(), 8.0f);
-    QCOMPARE(fee(&d), QStringLiteral("R$ 8.00"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 8,00"));
     click(&d, "pushButton_fechar_2");
     QCOMPARE(d.lerTaxaEntrega(), 8.0f);
     QCOMPARE(d.LerIDEndereco(), 71);
@@ -493,16 +493,16 @@ void TestCliente::feeByDistance_data()
     QTest::addColumn<QString>("faixa");     // "km:preco", or empty
     QTest::addColumn<QString>("taxa");
     // Price 1.50 per km, minimum 5.00.
-    QTest::newRow("2.2 km: the minimum") << 2.2 << "" << "" << "R$ 5.00";
-    QTest::newRow("4.3 km, half step") << 4.3 << "0" << "" << "R$ 6.50";
-    QTest::newRow("4.3 km, whole step") << 4.3 << "1" << "" << "R$ 7.00";
-    QTest::newRow("5.0 km, half step") << 5.0 << "" << "" << "R$ 7.50";
-    QTest::newRow("5.0 km, whole step") << 5.0 << "1" << "" << "R$ 8.00";
-    QTest::newRow("0 km") << 0.0 << "" << "" << "R$ 5.00";
-    QTest::newRow("band") << 3.0 << "" << "5:8" << "R$ 8.00";
-    QTest::newRow("band at its bound") << 5.0 << "1" << "5:8.5" << "R$ 8.50";
-    QTest::newRow("band of price 0") << 4.3 << "0" << "5:0" << "R$ 6.50";
-    QTest::newRow("beyond every band") << 6.0 << "" << "5:8" << "R$ 9.00";
+    QTest::newRow("2.2 km: the minimum") << 2.2 << "" << "" << "R$ 5,00";
+    QTest::newRow("4.3 km, half step") << 4.3 << "0" << "" << "R$ 6,50";
+    QTest::newRow("4.3 km, whole step") << 4.3 << "1" << "" << "R$ 7,00";
+    QTest::newRow("5.0 km, half step") << 5.0 << "" << "" << "R$ 7,50";
+    QTest::newRow("5.0 km, whole step") << 5.0 << "1" << "" << "R$ 8,00";
+    QTest::newRow("0 km") << 0.0 << "" << "" << "R$ 5,00";
+    QTest::newRow("band") << 3.0 << "" << "5:8" << "R$ 8,00";
+    QTest::newRow("band at its bound") << 5.0 << "1" << "5:8.5" << "R$ 8,50";
+    QTest::newRow("band of price 0") << 4.3 << "0" << "5:0" << "R$ 6,50";
+    QTest::newRow("beyond every band") << 6.0 << "" << "5:8" << "R$ 9,00";
 }
 
 void TestCliente::feeByDistance()
@@ -529,10 +529,10 @@ void TestCliente::feeByDistance()
     QVERIFY(m_db.exec(QStringLiteral("insert into extracondo (bai_nu_sequencial, extra) values (11, 1.25)")));
     pickStreet(&d, QStringLiteral("DA MOOCA"), QStringLiteral("RUA DA MOOCA"));
     const Money esperado = *Money::parse(taxa) + Money::fromCents(125);
-    QCOMPARE(fee(&d), QStringLiteral("R$ ") + esperado.toPlain());
+    QCOMPARE(fee(&d), esperado.toReais());
     // The poll's search that follows finds the same street: the fee stays.
     tick(&d);
-    QCOMPARE(fee(&d), QStringLiteral("R$ ") + esperado.toPlain());
+    QCOMPARE(fee(&d), esperado.toReais());
 }
 
 void TestCliente::streetMeasuredOnline()
@@ -551,7 +551,7 @@ void TestCliente::streetMeasuredOnline()
                             "AVENIDA%20PAULISTA%20SAO%20PAULO%20SP%2001310000/Chave%2FMapas%207"));
     QCOMPARE(scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=501")).toFloat(), 3.5f);
     // 3.5 km at 1.50: 5.25, raised to the next half real.
-    QCOMPARE(fee(&d), QStringLiteral("R$ 5.50"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 5,50"));
     // A measured street is not asked again.
     pickStreet(&d, QStringLiteral("AVENIDA PAULISTA"), QStringLiteral("AVENIDA PAULISTA"));
     QCOMPARE(m_server.requests().size(), 1);
@@ -671,7 +671,7 @@ void TestCliente::distanceTypedByHand()
     MessageRecorder boxes;
     Cliente d(nullptr);
     pickStreet(&d, QStringLiteral("AUGUSTA"), QStringLiteral("RUA AUGUSTA"));
-    QCOMPARE(fee(&d), QStringLiteral("R$ 4.50"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 4,50"));
     // The street's distance typed by a manager is stored for the street, and
     // the poll's next search prices by it.
     typeFresh(QStringLiteral("3"));
@@ -679,11 +679,11 @@ void TestCliente::distanceTypedByHand()
     emit ruas->doubleClicked(ruas->model()->index(0, 2));
     QCOMPARE(scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=500")).toFloat(), 3.0f);
     tick(&d);
-    QCOMPARE(fee(&d), QStringLiteral("R$ 6.00"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 6,00"));
     // The address's own distance waits for the save.
     typeFresh(QStringLiteral("5"));
     click(&d, "pushButton_km");
-    QCOMPARE(fee(&d), QStringLiteral("R$ 10.00"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 10,00"));
     QCOMPARE(child<QPushButton>(&d, "pushButton_km")->text(), QStringLiteral("5 Km"));
     QCOMPARE(boxes.count(), 0);
     // Anyone else needs a manager's password.
@@ -691,7 +691,7 @@ void TestCliente::distanceTypedByHand()
     whenModal<PassWord>([](PassWord *p) { p->close(); });
     click(&d, "pushButton_km");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Senha Incorreta")});
-    QCOMPARE(fee(&d), QStringLiteral("R$ 10.00"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 10,00"));
     fillCustomer(&d, QStringLiteral("Rosa"), QStringLiteral("9999-1313"));
     setText(&d, "lineEdit_numero", QStringLiteral("4"));
     boxes.clear();
@@ -721,10 +721,10 @@ void TestCliente::condominiumAddress()
     clickRow(condos, rowOf(condos, 2, QStringLiteral("ALAMEDA 2")));
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_rua")->text(), QStringLiteral("RUA AUGUSTA"));
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_numero")->text(), QStringLiteral("900"));
-    QCOMPARE(child<QLabel>(&d, "label_taxaextraentrega")->text(), QStringLiteral("4.00"));
+    QCOMPARE(child<QLabel>(&d, "label_taxaextraentrega")->text(), QStringLiteral("4,00"));
     // The condominium's street, found by the poll, gives the base fee.
     tick(&d);
-    QCOMPARE(fee(&d), QStringLiteral("R$ 9.00"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 9,00"));
 
     fillCustomer(&d, QStringLiteral("Teo"), QStringLiteral("9999-5555"));
     click(&d, "pushButton_gravar");

@@ -201,7 +201,7 @@ void TestContasaPagar::newBillStored()
     ContasaPagar d;
     typeFresh(QStringLiteral("1234.5"));
     child<QPushButton>(&d, "pushButton_valor")->click();
-    QCOMPARE(child<QPushButton>(&d, "pushButton_valor")->text(), QStringLiteral("R$1234.50"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_valor")->text(), QStringLiteral("R$ 1.234,50"));
     clicarDia(d, QDate(2022, 1, 31));
     QCOMPARE(child<QLabel>(&d, "label_data")->text(), QStringLiteral("31/01/2022"));
     child<QLineEdit>(&d, "lineEdit_nome")->setText(QStringLiteral("Aluguel; loja"));

@@ -688,9 +688,9 @@ void TestCozinha::partialPayments()
     MostraAntecipado m;
     m.SetValue(701, 4, 22.5, 17.5);
     QCOMPARE(child<QLabel>(&m, "label_mesa")->text(), QStringLiteral("Mesa 4"));
-    QCOMPARE(child<QLabel>(&m, "label_antecipado")->text(), QStringLiteral("R$22.50"));
-    QCOMPARE(child<QLabel>(&m, "label_total")->text(), QStringLiteral("R$17.50"));
-    QCOMPARE(child<QLabel>(&m, "label_restante")->text(), QStringLiteral("R$-5.00"));
+    QCOMPARE(child<QLabel>(&m, "label_antecipado")->text(), QStringLiteral("R$ 22,50"));
+    QCOMPARE(child<QLabel>(&m, "label_total")->text(), QStringLiteral("R$ 17,50"));
+    QCOMPARE(child<QLabel>(&m, "label_restante")->text(), QStringLiteral("R$ -5,00"));
     auto *t = child<QTableView>(&m, "tableView_pagtoParcial");
     QCOMPARE(t->model()->rowCount(), 2);
     QCOMPARE(t->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Modo Pagto"));
@@ -838,7 +838,7 @@ void TestCozinha::paymentSplitReplacesWhole()
     openShowOrder(dlg, 1001, lista);
     float seen = 0;
     whenModal<DividirPagamento>([&seen](DividirPagamento *d) {
-        seen = child<QLabel>(d, "label_total")->text().toFloat();
+        seen = Money::parse(child<QLabel>(d, "label_total")->text()).value_or(Money()).toFloat();
         d->close();
     });
     child<QPushButton>(&dlg, "pushButton_alterarPagto")->click();

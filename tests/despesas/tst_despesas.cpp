@@ -159,8 +159,8 @@ void TestDespesas::entryOfTheDay()
     MessageRecorder messages;
     Despesas d;
     lancar(d, QStringLiteral("Gás"), QStringLiteral("2"), QStringLiteral("1234.5"));
-    QCOMPARE(child<QLabel>(&d, "label_item")->text(), QStringLiteral("Gás qtde: 2.00"));
-    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$1234.50"));
+    QCOMPARE(child<QLabel>(&d, "label_item")->text(), QStringLiteral("Gás qtde: 2"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$ 1.234,50"));
     child<QPushButton>(&d, "pushButton_ok")->click();
     QCOMPARE(messages.count(), 0);
     const auto rows = lancamentos();
@@ -236,8 +236,8 @@ void TestDespesas::editEntry()
     typeFresh(QStringLiteral("3"));
     QMetaObject::invokeMethod(&d, "on_tableView_despesas_doubleClicked", Q_ARG(QModelIndex, dia->model()->index(0, 2)));
     // The amount is taken whole, past a thousand.
-    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$1500.25"));
-    QCOMPARE(child<QLabel>(&d, "label_item")->text(), QStringLiteral("Gás qtde: 3.00"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$ 1.500,25"));
+    QCOMPARE(child<QLabel>(&d, "label_item")->text(), QStringLiteral("Gás qtde: 3"));
     child<QPushButton>(&d, "pushButton_ok")->click();
     const auto rows = lancamentos();
     QCOMPARE(rows.size(), 1);
@@ -304,7 +304,7 @@ void TestDespesas::report()
     // By entry, in the order of the days (across the turn of the year).
     QCOMPARE(modelColumn(*view->model(), 1), (QStringList{QStringLiteral("28/12/21"), QStringLiteral("03/01/22"),
                                                            QStringLiteral("10/01/22"), QStringLiteral("15/01/22")}));
-    QCOMPARE(child<QLabel>(&d, "label_despesa")->text(), QStringLiteral("Despesas: R$1105.00"));
+    QCOMPARE(child<QLabel>(&d, "label_despesa")->text(), QStringLiteral("Despesas: R$ 1.105,00"));
     QVERIFY(!view->isColumnHidden(1));
 
     child<QPushButton>(&d, "pushButton_diario")->click();
@@ -375,7 +375,7 @@ void TestDespesas::refusedWritesAreReported()
     QCOMPARE(messages.texts(), (QStringList{QStringLiteral("Erro na gravação de dados!"),
                                             QStringLiteral("Erro na gravação de dados!")}));
     // The entry is still there to be saved again.
-    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$10.00"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_preco")->text(), QStringLiteral("R$ 10,00"));
     QVERIFY(d.itemEscolhido() != 0);
 }
 

@@ -754,14 +754,14 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
     QVERIFY(fundoDigitado);
     QVERIFY(antes.aberto);
     QCOMPARE(antes.nome, QStringLiteral("CAIXA"));
-    QCOMPARE(antes.abertura, QStringLiteral("40.00"));
-    QCOMPARE(antes.dinheiro, QStringLiteral("0.00"));
+    QCOMPARE(antes.abertura, QStringLiteral("40,00"));
+    QCOMPARE(antes.dinheiro, QStringLiteral("0,00"));
     // A supervisor corrects it on the float screen.
     QVERIFY(senhaVista);
     QVERIFY(floatVisto);
     QVERIFY(boxes.sawText(QStringLiteral("Novo Valor: R$ 50.00")));
-    QCOMPARE(depois.abertura, QStringLiteral("50.00"));
-    QCOMPARE(depois.subtotal, QStringLiteral("50.00"));
+    QCOMPARE(depois.abertura, QStringLiteral("50,00"));
+    QCOMPARE(depois.subtotal, QStringLiteral("50,00"));
     QVERIFY(!boxes.sawText(QStringLiteral("Acesso não Permitido")));
     QVERIFY(QueryUtility::checkCaixaAberto(m_caixa));
     QCOMPARE(scalar(QStringLiteral("select count(*) from fechamentocaixa where id_usuario=%1").arg(m_caixa)), 1);
@@ -807,7 +807,7 @@ void TestE2e::counterSaleInTheSalesScreen()
     });
     QVERIFY(escolheNoCardapio(v, QStringLiteral("Pizzas"), {m_calabresa, m_mussarela}));
     QCOMPARE(gruposExtras, QStringList{QStringLiteral("Bordas")});
-    QCOMPARE(totalPizza, QStringLiteral("48.00"));
+    QCOMPARE(totalPizza, QStringLiteral("48,00"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 3);
     QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")), 1);
     QCOMPARE(m_db.scalar(QStringLiteral("select obs from cart where id_cardapio=%1").arg(m_calabresa)).toString(),
@@ -865,8 +865,8 @@ void TestE2e::counterSaleInTheSalesScreen()
     child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
     QTest::keyClick(v.windowHandle(), Qt::Key_F7);
     QTRY_VERIFY2_WITH_TIMEOUT(pago, qPrintable(boxes.texts().join('|')), 10000);
-    QCOMPARE(devido, QStringLiteral("60.00"));
-    QCOMPARE(troco, QStringLiteral("40.00"));
+    QCOMPARE(devido, QStringLiteral("60,00"));
+    QCOMPARE(troco, QStringLiteral("40,00"));
     QVERIFY2(!boxes.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")), qPrintable(boxes.texts().join('|')));
     // The shop's tables are all named: the sales screen did not complain.
     QVERIFY(!boxes.sawText(QStringLiteral("atualize sua definição de mesas")));
@@ -965,7 +965,7 @@ void TestE2e::tableSaleInTwoRounds()
     later(20 * 60);
     const Rodada segunda = escolheMesa(3, 2);
     QVERIFY2(segunda.caption.endsWith(QLatin1String("(ABERTA)")), qPrintable(segunda.caption));
-    QCOMPARE(segunda.despesas, QStringLiteral("R$46.00"));
+    QCOMPARE(segunda.despesas, QStringLiteral("R$ 46,00"));
     QCOMPARE(segunda.idMesa, idMesa);
     enviaRodada(v, segunda, {{m_refri, 2}});
 
@@ -1016,8 +1016,8 @@ void TestE2e::tableBillPaidByCard()
     // The shop's service charge (its divisor 10 in the shop record) is on
     // the bill: 58 + 5.80.
     QCOMPARE(taxa_servico, 10.0f);
-    QCOMPARE(text(&conta, "label_servico"), QStringLiteral("5.80"));
-    QCOMPARE(text(&conta, "label_total"), QStringLiteral("63.80"));
+    QCOMPARE(text(&conta, "label_servico"), QStringLiteral("5,80"));
+    QCOMPARE(text(&conta, "label_total"), QStringLiteral("63,80"));
     QCOMPARE(text(&conta, "label_pessoas"), QStringLiteral("2 pessoas"));
     // Card: the flag is chosen in its own dialog, the amount is the bill's.
     whenModal<EscolheBandeira>([](EscolheBandeira *b) {
@@ -1027,8 +1027,8 @@ void TestE2e::tableBillPaidByCard()
     auto *modos = child<QComboBox>(&conta, "comboBox_modopagamento");
     modos->setCurrentIndex(modos->findData(int(Pagto::Cartao)));
     QMetaObject::invokeMethod(&conta, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
-    QCOMPARE(text(&conta, "label_pagamento"), QStringLiteral("63.80"));
-    QCOMPARE(text(&conta, "label_troco"), QStringLiteral("0.00"));
+    QCOMPARE(text(&conta, "label_pagamento"), QStringLiteral("63,80"));
+    QCOMPARE(text(&conta, "label_troco"), QStringLiteral("0,00"));
     shot(&conta, QStringLiteral("fechamento_mesa"));
     child<QPushButton>(&conta, "pushButton_fecharconta")->click();
     QVERIFY2(conta.LeStatusConta(), qPrintable(boxes.texts().join('|')));
@@ -1163,15 +1163,15 @@ void TestE2e::registerShowsTheDaysSums()
     QVERIFY(!boxes.sawText(QStringLiteral("Existem pedidos não finalizados!")));
     // Cash: the counter sale (60, paid with 100), card: the table's bill
     // with its service charge (63.80).
-    QCOMPARE(lido.abertura, QStringLiteral("50.00"));
-    QCOMPARE(lido.dinheiro, QStringLiteral("60.00"));
-    QCOMPARE(lido.cartao, QStringLiteral("63.80"));
-    QCOMPARE(lido.subtotal, QStringLiteral("110.00"));
-    QCOMPARE(lido.parcial, QStringLiteral("173.80"));
+    QCOMPARE(lido.abertura, QStringLiteral("50,00"));
+    QCOMPARE(lido.dinheiro, QStringLiteral("60,00"));
+    QCOMPARE(lido.cartao, QStringLiteral("63,80"));
+    QCOMPARE(lido.subtotal, QStringLiteral("110,00"));
+    QCOMPARE(lido.parcial, QStringLiteral("173,80"));
     // Counted as expected: nothing is missing.
-    QCOMPARE(contado.saldoDinheiro, QStringLiteral("0.00"));
-    QCOMPARE(contado.saldoCartao, QStringLiteral("0.00"));
-    QCOMPARE(contado.resultado, QStringLiteral("0.00"));
+    QCOMPARE(contado.saldoDinheiro, QStringLiteral("0,00"));
+    QCOMPARE(contado.saldoCartao, QStringLiteral("0,00"));
+    QCOMPARE(contado.resultado, QStringLiteral("0,00"));
     QCOMPARE(m_db.scalar(QStringLiteral("select concat(venda_dinheiro, ':', total_dinheiro, ':', venda_cartao, ':',"
                                         " total_cartao) from fechamentocaixa where id_usuario=%1")
                              .arg(m_caixa))

@@ -305,8 +305,8 @@ void TestEntrega::opensInDistanceMode()
     QCOMPARE(modelColumn(*child<QTableView>(&d, "tableView_bairros_2")->model(), 0),
              (QStringList{"CENTRO", "JARDIM D'ABRIL", "LAPA", "MOOCA"}));
     // No prices stored yet.
-    QCOMPARE(child<QPushButton>(&d, "pushButton_precokm")->text(), QStringLiteral("R$0.00/Km"));
-    QCOMPARE(child<QPushButton>(&d, "pushButton_kmminimo")->text(), QStringLiteral("R$0.00 (min)"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_precokm")->text(), QStringLiteral("R$ 0,00/Km"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_kmminimo")->text(), QStringLiteral("R$ 0,00 (min)"));
     QCOMPARE(child<QPushButton>(&d, "pushButton_redkm")->text(), QStringLiteral("0% (taxa red)"));
     QCOMPARE(boxes.count(), 0);
 }
@@ -866,7 +866,7 @@ void TestEntrega::streetDistanceByHand()
     boxes.clear();
     emit ativas->clicked(rowWith(ativas, 1, QStringLiteral("RUA AUGUSTA")));
     QCOMPARE(child<QLabel>(&d, "label_rua")->text(), QStringLiteral("RUA AUGUSTA"));
-    QCOMPARE(alterar->text(), QStringLiteral("2.30 km"));
+    QCOMPARE(alterar->text(), QStringLiteral("2,3 km"));
     typeFresh(QStringLiteral("4.5"));
     alterar->click();
     QCOMPARE(boxes.count(), 0);
@@ -956,7 +956,7 @@ void TestEntrega::kmBands()
 
     // A band of R$ 1.250,00 is edited from its stored price.
     emit view->clicked(view->model()->index(1, 1));
-    QCOMPARE(precoBotao->text(), QStringLiteral("R$1250.00"));
+    QCOMPARE(precoBotao->text(), QStringLiteral("R$ 1.250,00"));
     QCOMPARE(kmBotao->text(), QStringLiteral("10.0 km"));
     QCOMPARE(nova->text(), QStringLiteral("Ok"));
     typeFresh(QStringLiteral("1300"));
@@ -970,7 +970,7 @@ void TestEntrega::kmBands()
     typeFresh(QString());
     precoBotao->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Valor inválido!!!")});
-    QCOMPARE(precoBotao->text(), QStringLiteral("R$1300.00"));
+    QCOMPARE(precoBotao->text(), QStringLiteral("R$ 1.300,00"));
 
     // A refused update is reported and the band stays chosen.
     boxes.clear();
@@ -1002,7 +1002,7 @@ void TestEntrega::pricesPerKm()
     Entrega d;
     d.SetValues(nullptr);
     auto *precokm = child<QPushButton>(&d, "pushButton_precokm");
-    QCOMPARE(precokm->text(), QStringLiteral("R$1.75/Km"));
+    QCOMPARE(precokm->text(), QStringLiteral("R$ 1,75/Km"));
 
     // Closing the keypad without Enter writes the old value again.
     QVERIFY(m_db.exec(QStringLiteral("update config set valor='x' where tag=55")));
@@ -1018,12 +1018,12 @@ void TestEntrega::pricesPerKm()
     });
     precokm->click();
     QCOMPARE(Utility::lerConfigString(ConfigTag::PrecoKm), QStringLiteral("4.50"));
-    QCOMPARE(precokm->text(), QStringLiteral("R$4.50/Km"));
+    QCOMPARE(precokm->text(), QStringLiteral("R$ 4,50/Km"));
 
     typeFresh(QStringLiteral("6"));
     child<QPushButton>(&d, "pushButton_kmminimo")->click();
     QCOMPARE(Utility::lerConfigString(ConfigTag::TaxaKmMinima), QStringLiteral("6.00"));
-    QCOMPARE(child<QPushButton>(&d, "pushButton_kmminimo")->text(), QStringLiteral("R$6.00 (min)"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_kmminimo")->text(), QStringLiteral("R$ 6,00 (min)"));
 
     typeFresh(QStringLiteral("12.7"));
     child<QPushButton>(&d, "pushButton_redkm")->click();

@@ -247,13 +247,13 @@ void TestFechamento::tableTotals_data()
     QTest::addColumn<bool>("waiveCover");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << 0.0f << false << 0.0f << false << false << "100.00";
-    QTest::newRow("service 10%") << 10.0f << false << 0.0f << false << false << "110.00";
-    QTest::newRow("service waived") << 10.0f << false << 0.0f << true << false << "100.00";
-    QTest::newRow("cover 3 x 5") << 0.0f << true << 0.0f << false << false << "115.00";
-    QTest::newRow("cover waived") << 0.0f << true << 0.0f << false << true << "100.00";
-    QTest::newRow("voucher 30") << 0.0f << false << 30.0f << false << false << "70.00";
-    QTest::newRow("voucher above the bill") << 0.0f << false << 130.0f << false << false << "100.00";
+    QTest::newRow("plain") << 0.0f << false << 0.0f << false << false << "100,00";
+    QTest::newRow("service 10%") << 10.0f << false << 0.0f << false << false << "110,00";
+    QTest::newRow("service waived") << 10.0f << false << 0.0f << true << false << "100,00";
+    QTest::newRow("cover 3 x 5") << 0.0f << true << 0.0f << false << false << "115,00";
+    QTest::newRow("cover waived") << 0.0f << true << 0.0f << false << true << "100,00";
+    QTest::newRow("voucher 30") << 0.0f << false << 30.0f << false << false << "70,00";
+    QTest::newRow("voucher above the bill") << 0.0f << false << 130.0f << false << false << "100,00";
 }
 
 void TestFechamento::tableTotals()
@@ -279,7 +279,7 @@ void TestFechamento::tableTotals()
         child<QCheckBox>(&d, "checkBox_couvert")->click();
     QCOMPARE(label(&d, "label_total"), expected);
     if (couvertOn)
-        QCOMPARE(label(&d, "label_couvert"), QStringLiteral("15.00"));
+        QCOMPARE(label(&d, "label_couvert"), QStringLiteral("15,00"));
     QCOMPARE(d.LerListaValor().size(), 1);
 
     // Card: the amount tendered is the amount due, no change.
@@ -290,7 +290,7 @@ void TestFechamento::tableTotals()
     chooseMode(d, Pagto::Cartao);
     QCOMPARE(d.LerIDBandeira(), int(scalar("select id_bandeira from bandeira_cartaocredito").toInt()));
     QCOMPARE(label(&d, "label_pagamento"), expected);
-    QCOMPARE(label(&d, "label_troco"), QStringLiteral("0.00"));
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("0,00"));
 }
 
 void TestFechamento::tablePeopleCaption()
@@ -304,7 +304,7 @@ void TestFechamento::tablePeopleCaption()
     FechamentoConta two(nullptr);
     two.SetValues(1, tables(), 0, 0, 0, QString(), false);
     QCOMPARE(label(&two, "label_pessoas"), QStringLiteral("2 pessoas"));
-    QCOMPARE(label(&two, "label_valorpessoa"), QStringLiteral("25.00"));
+    QCOMPARE(label(&two, "label_valorpessoa"), QStringLiteral("25,00"));
 }
 
 void TestFechamento::tableCloseCash()
@@ -317,7 +317,7 @@ void TestFechamento::tableCloseCash()
     d.show();
     typeOnKeypad("100");
     chooseMode(d, Pagto::Dinheiro);
-    QCOMPARE(label(&d, "label_troco"), QStringLiteral("20.00"));
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("20,00"));
     click(&d, "pushButton_fecharconta");
 
     QVERIFY(d.LeStatusConta());
@@ -386,9 +386,9 @@ void TestFechamento::emptyCashTenderIsTheExactAmount_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<float>("paid");
     QTest::addColumn<QString>("change");
-    QTest::newRow("Enter with nothing typed") << QString() << 50.0f << QStringLiteral("0.00");
-    QTest::newRow("zero typed") << QStringLiteral("0") << 50.0f << QStringLiteral("0.00");
-    QTest::newRow("a note") << QStringLiteral("100") << 100.0f << QStringLiteral("50.00");
+    QTest::newRow("Enter with nothing typed") << QString() << 50.0f << QStringLiteral("0,00");
+    QTest::newRow("zero typed") << QStringLiteral("0") << 50.0f << QStringLiteral("0,00");
+    QTest::newRow("a note") << QStringLiteral("100") << 100.0f << QStringLiteral("50,00");
 }
 
 // A cash tender left empty on the keypad pays the exact amount of the sale:
@@ -405,7 +405,7 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     typeOnKeypad(typed);
     chooseMode(d, Pagto::Dinheiro);
     QCOMPARE(d.LerPagamento(), paid);
-    QCOMPARE(label(&d, "label_pagamento"), QString::number(double(paid), 'f', 2));
+    QCOMPARE(label(&d, "label_pagamento"), Money::fromFloat(paid).toBr());
     QCOMPARE(label(&d, "label_troco"), change);
     // The total is the sale's, whatever was handed over.
     QCOMPARE(label(&d, "label_total"), QStringLiteral("50.00"));
@@ -445,8 +445,8 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, 0, 0, QString(), false);
-    QCOMPARE(label(&d, "label_valAntecip"), QStringLiteral("20.00"));
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("80.00"));
+    QCOMPARE(label(&d, "label_valAntecip"), QStringLiteral("20,00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("80,00"));
     chooseMode(d, Pagto::Cheque);
     click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
@@ -465,7 +465,7 @@ void TestFechamento::tableDiscountPercentOnTheBill()
     click(&d, "pushButton_desconto");
     // 10 % of the R$100 bill, whatever was paid of it already.
     QCOMPARE(d.LerDesconto(), 10.0f);
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("70.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("70,00"));
 
     // Typed in R$, the typed value is the discount.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1")));
@@ -582,7 +582,7 @@ void TestFechamento::tableAccountSale()
     d.show();
     rec.answerSim();
     click(&d, "pushButton_aberto");
-    QVERIFY(rec.sawText("Valor: R$64.00"));
+    QVERIFY(rec.sawText("Valor: R$ 64,00"));
     QVERIFY(d.LeStatusConta());
     QVERIFY(d.LerContaAberto());
     QCOMPARE(d.LerModoPagto(), int(Pagto::Caderno));
@@ -679,7 +679,7 @@ void TestFechamento::tableFiscalCoupon()
         // A bill of 0 asks for no coupon.
         FechamentoConta d(nullptr);
         d.SetValues(0, tables(), 0, 0, 0, QString(), false);
-        QCOMPARE(child<QLabel>(&d, "label_valor")->text(), QStringLiteral("0.00"));
+        QCOMPARE(child<QLabel>(&d, "label_valor")->text(), QStringLiteral("0,00"));
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
         click(&d, "pushButton_fecharconta");
@@ -714,7 +714,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     again.SetValues(0, tables(), 0, 0, 0, QString(), false);
     QVERIFY(child<QCheckBox>(&again, "checkBox_taxaServico")->isChecked());
     QVERIFY(!child<QCheckBox>(&again, "checkBox_taxaServico")->isEnabled());
-    QCOMPARE(label(&again, "label_total"), QStringLiteral("45.00"));
+    QCOMPARE(label(&again, "label_total"), QStringLiteral("45,00"));
 }
 
 void TestFechamento::billPrintRefusedStaysOpen()
@@ -989,7 +989,7 @@ void TestFechamento::singleInstalmentPaid()
     typeOnKeypad("10");
     click(&d, "pushButton_desconto");
     chooseMode(d, Pagto::Cheque);
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("110.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("110,00"));
     click(&d, "pushButton_fecharconta");
     QVERIFY(rec.sawText("Pagamento de parcela finalizado com sucesso!"));
     QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 1);
@@ -1043,7 +1043,7 @@ void TestFechamento::severalInstalmentsFinePerInstalment()
     typeOnKeypad("10");
     click(&d, "pushButton_desconto");
     chooseMode(d, Pagto::Cheque);
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("165.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("165,00"));
     click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(a)).toDouble(), 110.0);
     QCOMPARE(scalar(QString("select parcela from parcelamento where id_parcela=%1").arg(b)).toDouble(), 55.0);
@@ -1084,7 +1084,7 @@ void TestFechamento::openAccountsOneRowPerOrder()
     FechamentoConta d(nullptr);
     d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
     d.show();
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("100.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("100,00"));
     chooseMode(d, Pagto::Cheque);
     click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
@@ -1110,7 +1110,7 @@ void TestFechamento::openAccountsSameOrderOnce()
                       .arg(a));
     FechamentoConta d(nullptr);
     d.setContasAbertos({list.index(0, 0), list.index(1, 0)}, &list);
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("40.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("40,00"));
 }
 
 void TestFechamento::openAccountsRefused()
@@ -1161,7 +1161,7 @@ void TestFechamento::orderVoucherNotSpentByTheDialog()
     const int idVoucher = scalar("select idVoucher from voucher").toInt();
     FechamentoConta d(nullptr);
     d.SetValues(0, nullptr, 3, 50, cliente, QString(), false);
-    QVERIFY(rec.sawText("Vc tem um voucher de R$12.00"));
+    QVERIFY(rec.sawText("Vc tem um voucher de R$ 12,00"));
     QCOMPARE(d.LerVoucher(), 12.0f);
     QCOMPARE(d.LerIdVoucher(), idVoucher);
     QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());

@@ -198,12 +198,12 @@ void TestFornecedor::transfers()
     escolher(operacao, 2);
     child<QLineEdit>(&d, "lineEdit")->setText(QStringLiteral("20"));
     child<QPushButton>(&d, "pushButton")->click();
-    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("-20.00"));
+    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("-20,00"));
     escolher(operacao, 1);
     // Either way of writing an amount.
     child<QLineEdit>(&d, "lineEdit")->setText(QStringLiteral("50,25"));
     child<QPushButton>(&d, "pushButton")->click();
-    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("30.25"));
+    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("30,25"));
     QCOMPARE(d.saldo().toPlain(), QStringLiteral("30.25"));
     QCOMPARE(messages.count(), 0);
     QSqlQuery q(QStringLiteral("select id_caixa, id_entrega, valor, horario from transferencia order by id_transf"));
@@ -219,7 +219,7 @@ void TestFornecedor::transfers()
 
     // Another courier: its own balance; "Entregadores" empties the list.
     escolher(entregador, 2);
-    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&d, "label_saldo")->text(), QStringLiteral("0,00"));
     escolher(entregador, 1);
     QCOMPARE(lista->rowCount(), 2);
     escolher(entregador, 0);

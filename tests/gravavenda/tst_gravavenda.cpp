@@ -1358,7 +1358,7 @@ void TestGravaVenda::dialogWritesOneItem()
     d.SetValues(&max, {Calabresa, Mussarela}, {1, 1}, {QString(), QStringLiteral("bem assada")}, &sub, &adc, 0);
     addFirstAddOn(d, QStringLiteral("Bordas"));
     addFirstAddOn(d, QStringLiteral("Molhos"));
-    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_total"))->text(), QStringLiteral("46.00"));
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_total"))->text(), QStringLiteral("46,00"));
     clickOk(d);
     QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
     QCOMPARE(rowsOf(QStringLiteral("select id_cardapio, qde, obs, preco, vendafrac, id_cliente, hora from cart"

@@ -126,7 +126,7 @@ void TestMesas::couponMessagesAndCents()
 
     TestHelpers::typeOnKeypad(QStringLiteral("12.40"));
     child<QPushButton>(&dialog, "pushButton_minValor")->click();
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("R$12.40"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), QStringLiteral("R$ 12,40"));
     child<QPushButton>(&dialog, "pushButton_ok")->click();
     QCOMPARE(m_db.scalar("select concat(tag,':',modoPag,':',diaSemana,':',modo,':',minValor,':',quantCupom) from cupom").toString(),
              QStringLiteral("NATAL:1:65:2:12.40:-1"));
@@ -231,7 +231,7 @@ void TestMesas::tableDialogStatesAndPrint()
     QCOMPARE(child<QComboBox>(&dialog, "comboBox_comanda")->itemText(1), QStringLiteral("Comanda 100 LIVRE"));
     mesas->setCurrentIndex(2);
     QMetaObject::invokeMethod(&dialog, "on_comboBox_mesa_activated", Q_ARG(int, 2));
-    QCOMPARE(child<QLabel>(&dialog, "label_despesas")->text(), QStringLiteral("R$75.50"));
+    QCOMPARE(child<QLabel>(&dialog, "label_despesas")->text(), QStringLiteral("R$ 75,50"));
     QCOMPARE(child<QLabel>(&dialog, "label_permanencia")->text(), QStringLiteral("45 min"));
     QCOMPARE(child<QSpinBox>(&dialog, "spinBox_pessoas")->value(), 3);
     QVERIFY(child<QPushButton>(&dialog, "pushButton_imprimir")->isEnabled());

@@ -284,7 +284,7 @@ void TestNovasRuas::cepLookupRegistersNewNeighbourhood()
     answerPassWord(QStringLiteral("gerente"), QStringLiteral("g9"));
     typeFresh(QStringLiteral("9.5"));
     taxa->click();
-    QCOMPARE(taxa->text(), QStringLiteral("R$9.50"));
+    QCOMPARE(taxa->text(), QStringLiteral("R$ 9,50"));
 
     boxes.clear();
     cadastrar->click();
@@ -324,7 +324,7 @@ void TestNovasRuas::cepLookupRegistersNewNeighbourhood()
     QCOMPARE(m_cep.requests().size(), 2);
     QCOMPARE(label(d, "label_ruaCad"), QStringLiteral("(*)Rua já cadastrada"));
     QCOMPARE(label(d, "label_bairroCad"), QStringLiteral("(*)Bairro já cadastrado"));
-    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$9.50"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ 9,50"));
     QVERIFY(!cadastrar->isEnabled());
 }
 
@@ -400,7 +400,7 @@ void TestNovasRuas::registeredStreetShowsItsStatus()
     CadastrarNovaRua *d = open(QStringLiteral("01000100"));
     QCOMPARE(label(d, "label_ruaCad"), QStringLiteral("(*)Rua já cadastrada"));
     QCOMPARE(label(d, "label_bairroCad"), QStringLiteral("(*)Bairro já cadastrado"));
-    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$7.50"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ 7,50"));
     QVERIFY(!child<QPushButton>(d, "pushButton_cadastrar")->isEnabled());
     QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("Nova Taxa"));
     QVERIFY(child<QPushButton>(d, "pushButton_taxa")->isEnabled());
@@ -408,7 +408,7 @@ void TestNovasRuas::registeredStreetShowsItsStatus()
     // Distance mode shows the street's distance, without a fee entry.
     config = 0;
     d = open(QStringLiteral("01000100"));
-    QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("3.20 km"));
+    QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("3,2 km"));
     QVERIFY(!child<QPushButton>(d, "pushButton_taxa")->isEnabled());
 
     // A neighbourhood is matched by its exact name.
@@ -447,7 +447,7 @@ void TestNovasRuas::feeEntryIsAuthorisedEachTime()
     typeFresh(QStringLiteral("8"));
     taxa->click();
     QCOMPARE(scalar(QStringLiteral("select valor from entrega where bai_nu_sequencial=10")).toDouble(), 8.0);
-    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$8.00"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ 8,00"));
 
     // The next write asks again: a wrong password changes nothing.
     boxes.clear();
@@ -478,14 +478,14 @@ void TestNovasRuas::refusedFeeWriteKeepsTheFee()
         child<QPushButton>(d, "pushButton_taxa")->click();
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de Taxa!")});
-    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$7.50"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ 7,50"));
     QCOMPARE(scalar(QStringLiteral("select valor from entrega where bai_nu_sequencial=10")).toDouble(), 7.5);
 
     // A registered neighbourhood outside the delivery area has no fee row to change.
     QVERIFY(m_db.exec(QStringLiteral("update entrega set bai_nu_sequencial=11")));
     boxes.clear();
     d = open(QStringLiteral("01000100"));
-    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$-1.00"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ -1,00"));
     typeFresh(QStringLiteral("5"));
     child<QPushButton>(d, "pushButton_taxa")->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de Taxa!")});
@@ -509,7 +509,7 @@ void TestNovasRuas::feeBelongsToTheChosenResult()
     escolher(QStringLiteral("Jardim  América"));
     typeFresh(QStringLiteral("4"));
     child<QPushButton>(d, "pushButton_taxa")->click();
-    QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("R$4.00"));
+    QCOMPARE(child<QPushButton>(d, "pushButton_taxa")->text(), QStringLiteral("R$ 4,00"));
 
     // Another new neighbourhood does not inherit that fee.
     escolher(QStringLiteral("Bela Vista"));

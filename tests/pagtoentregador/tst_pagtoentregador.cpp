@@ -181,11 +181,11 @@ void TestPagtoEntregador::courierListAndFigures()
     QCOMPARE(boxes.count(), 0);
     // 5 + 10 x 0.88 + 10 ("ifood" is no iFood order) + 2 at the opening time.
     QCOMPARE(label(&d, "label_numentregas"), QStringLiteral("Entregas: 4"));
-    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto:R$25.80"));
-    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido:R$25.80"));
+    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 25,80"));
+    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido: R$ 25,80"));
     QCOMPARE(label(&d, "label_usuario"), QStringLiteral("ANA MOTO"));
     // A daily rate of a thousand and more is read as the number it is.
-    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$1525.80"));
+    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$ 1.525,80"));
     QVERIFY(pagar(&d)->isEnabled());
 
     auto *entregas = child<QTableView>(&d, "tableView_entregas");
@@ -210,8 +210,8 @@ void TestPagtoEntregador::sumsAreTheCouriersOwn()
     QCOMPARE(d.bruto(), Money::fromCents(2580));
     escolhe(&d, QStringLiteral("MARIANA MOTO"));
     QCOMPARE(d.numEntregas(), 2);
-    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto:R$46.00"));
-    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$66.00"));
+    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 46,00"));
+    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$ 66,00"));
     escolhe(&d, QStringLiteral("ZECA MOTO"));
     QCOMPARE(d.numEntregas(), 1);
     QCOMPARE(d.bruto(), Money::fromCents(3000));
@@ -244,9 +244,9 @@ void TestPagtoEntregador::courierShare()
     QCOMPARE(d.repasse(), repasse);
     QCOMPARE(label(&d, "label_repasse"), QStringLiteral("Repasse Loja: %1%").arg(repasse));
     escolhe(&d, QStringLiteral("ANA MOTO"));
-    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto:R$25.80"));
-    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido:R$%1").arg(liquido));
-    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$%1").arg(valor));
+    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 25,80"));
+    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido: %1").arg(Money::parse(liquido).value_or(Money()).toReais()));
+    QCOMPARE(label(&d, "label_valor"), Money::parse(valor).value_or(Money()).toReais());
     boxes.answerSim();
     pagar(&d)->click();
     QCOMPARE(pagamentos(), QStringLiteral("20/7/caixa/%1/%2").arg(kNow.toSecsSinceEpoch()).arg(valor));
@@ -262,8 +262,8 @@ void TestPagtoEntregador::courierWithoutDailyRateOrCountedOrders()
     d.SetValue(nullptr, kAbertura);
     escolhe(&d, QStringLiteral("ZECA MOTO"));
     QCOMPARE(label(&d, "label_numentregas"), QStringLiteral("Entregas: 0"));
-    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto:R$0.00"));
-    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$0.00"));
+    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 0,00"));
+    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$ 0,00"));
     QCOMPARE(d.diariaEntregador(), Money());
     QVERIFY(pagar(&d)->isEnabled());
 }
@@ -344,7 +344,7 @@ void TestPagtoEntregador::openTransfersRefuse()
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Pagamento de entregador")});
     QVERIFY(!pagar(&d)->isEnabled());
     // Her share, minus the change and the amounts she holds, plus the daily rate.
-    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$1465.80"));
+    QCOMPARE(label(&d, "label_valor"), QStringLiteral("R$ 1.465,80"));
     auto *transf = child<QTableView>(&d, "tableView_transf")->model();
     QCOMPARE(transf->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Total Entregas\n(R$)"));
     QCOMPARE(Money::fromVariant(transf->index(0, 2).data()), Money::fromCents(5000));
@@ -420,7 +420,7 @@ void TestPagtoEntregador::everyOrderCounts()
     d.SetValue(nullptr, kAbertura);
     escolhe(&d, QStringLiteral("ZECA MOTO"));
     QCOMPARE(label(&d, "label_numentregas"), QStringLiteral("Entregas: 600"));
-    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto:R$660.00"));
+    QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 660,00"));
     QCOMPARE(child<QTableView>(&d, "tableView_entregas")->model()->rowCount(), 600);
 }
 
@@ -517,7 +517,7 @@ void TestPagtoEntregador::cashRegisterOpensIt()
     Caixa c(nullptr);
     auto *botao = child<QPushButton>(&c, "pushButton_pagtoentregador");
     QVERIFY(botao->isEnabled());
-    QCOMPARE(label(&c, "label_pagtodinheiro"), QStringLiteral("0.00"));
+    QCOMPARE(label(&c, "label_pagtodinheiro"), QStringLiteral("0,00"));
     bool aberto = false;
     whenModal<PagtoEntregador>([&](PagtoEntregador *d) {
         aberto = d->parentWidget() == nullptr;
@@ -530,7 +530,7 @@ void TestPagtoEntregador::cashRegisterOpensIt()
     QVERIFY(aberto);
     QCOMPARE(pagamentos(), QStringLiteral("20/7/caixa/%1/1525.80").arg(kNow.toSecsSinceEpoch()));
     // Paid out of this drawer.
-    QCOMPARE(label(&c, "label_pagtodinheiro"), QStringLiteral("1525.80"));
+    QCOMPARE(label(&c, "label_pagtodinheiro"), QStringLiteral("1.525,80"));
 
     // Clothing shops have no couriers.
     tipoloja = 1;

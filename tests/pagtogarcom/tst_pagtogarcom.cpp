@@ -187,8 +187,8 @@ void TestPagtoGarcom::pool()
     PagtoGarcom d;
     d.setValues(nullptr, int(kAbertura));
     QCOMPARE(d.totalLiquido().toPlain(), pool);
-    QCOMPARE(label(&d, "label_totalPagto"), QStringLiteral("Total Taxa (líquido): R$%1").arg(pool));
-    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: R$ %1").arg(pool));
+    QCOMPARE(label(&d, "label_totalPagto"), QStringLiteral("Total Taxa (líquido): %1").arg(Money::parse(pool).value_or(Money()).toReais()));
+    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: %1").arg(Money::parse(pool).value_or(Money()).toReais()));
     QCOMPARE(messages.count(), 0);
 }
 
@@ -259,7 +259,7 @@ void TestPagtoGarcom::payoutRecordedAndPrinted()
     QCOMPARE(rows[0].valor, 4.5);
     QCOMPARE(rows[0].garcom, 1);
     QCOMPARE(d.restanteAPagar().toPlain(), QStringLiteral("5.25"));
-    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: R$ 5.25"));
+    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: R$ 5,25"));
 
     // The receipt: kind 6 for the new row, the time of the payout.
     QSqlQuery job(QStringLiteral("select id_prt, pedido, tipo, nummesa, comanda from fila_impressao"));
@@ -434,7 +434,7 @@ void TestPagtoGarcom::registerButtonOpensPayout()
     Caixa caixa(nullptr);
     auto *botao = child<QPushButton>(&caixa, "pushButton_pagtogarcom");
     QVERIFY(botao->isEnabled());
-    QCOMPARE(child<QLabel>(&caixa, "label_pagtodinheiro")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&caixa, "label_pagtodinheiro")->text(), QStringLiteral("0,00"));
     QString restante;
     whenModal<PagtoGarcom>([&restante](PagtoGarcom *d) {
         restante = d->restanteAPagar().toPlain();
@@ -446,7 +446,7 @@ void TestPagtoGarcom::registerButtonOpensPayout()
     QCOMPARE(restante, QStringLiteral("10.00"));
     QCOMPARE(pagamentos().size(), 1);
     // The payout is one of the shift's payments out.
-    QCOMPARE(child<QLabel>(&caixa, "label_pagtodinheiro")->text(), QStringLiteral("7.00"));
+    QCOMPARE(child<QLabel>(&caixa, "label_pagtodinheiro")->text(), QStringLiteral("7,00"));
 }
 
 QTEST_MAIN(TestPagtoGarcom)

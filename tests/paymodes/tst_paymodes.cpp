@@ -557,12 +557,12 @@ void TestPayModes::splitSingleModeWholeAmount()
     QCOMPARE(modos->itemText(0), QStringLiteral("Pagamento"));
     QVERIFY(!child<QComboBox>(&d, "comboBox_bandeiras")->isEnabled());
     d.SetValues(87.5f);
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("87.50"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("87,50"));
     QVERIFY(!button(&d, "pushButton_ok")->isEnabled());
 
     chooseData(modos, 1);
     button(&d, "pushButton_inserir")->click();
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0,00"));
     QVERIFY(button(&d, "pushButton_ok")->isEnabled());
     QVERIFY(!button(&d, "pushButton_inserir")->isEnabled());
     auto *table = child<QTableWidget>(&d, "tableWidget");
@@ -597,7 +597,7 @@ void TestPayModes::splitThreeWays()
     bandeiras->setCurrentIndex(bandeiras->findData(22));
     typeFresh(QStringLiteral("33.33"));
     button(&d, "pushButton_valor")->click();
-    QCOMPARE(button(&d, "pushButton_valor")->text(), QStringLiteral("R$33.33"));
+    QCOMPARE(button(&d, "pushButton_valor")->text(), QStringLiteral("R$ 33,33"));
     button(&d, "pushButton_inserir")->click();
     QCOMPARE(button(&d, "pushButton_valor")->text(), QStringLiteral("Valor (R$)"));
 
@@ -610,14 +610,14 @@ void TestPayModes::splitThreeWays()
         button(&d, "pushButton_valor")->click();
         typeFresh(QStringLiteral("50"));
         button(&d, "pushButton_troco")->click();
-        QCOMPARE(button(&d, "pushButton_troco")->text(), QStringLiteral("R$50.00"));
+        QCOMPARE(button(&d, "pushButton_troco")->text(), QStringLiteral("R$ 50,00"));
         button(&d, "pushButton_inserir")->click();
     }
     // A cent is left and Ok stays off; an insert with no value takes it.
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0.01"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0,01"));
     QVERIFY(!button(&d, "pushButton_ok")->isEnabled());
     button(&d, "pushButton_inserir")->click();
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0,00"));
     auto *table = child<QTableWidget>(&d, "tableWidget");
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("16.67"));
@@ -660,7 +660,7 @@ void TestPayModes::splitRefusals()
     QCOMPARE(messages.titles(), QStringList{"Valor Incorreto"});
     QCOMPARE(button(&d, "pushButton_valor")->text(), QStringLiteral("Valor (R$)"));
     QCOMPARE(child<QTableWidget>(&d, "tableWidget")->rowCount(), 0);
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("50.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("50,00"));
 }
 
 void TestPayModes::splitRemoveRow()
@@ -679,7 +679,7 @@ void TestPayModes::splitRemoveRow()
     doubleClickRow(table, 0);
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("20.00"));
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("10.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("10,00"));
     QVERIFY(!button(&d, "pushButton_ok")->isEnabled());
     QVERIFY(button(&d, "pushButton_inserir")->isEnabled());
 }
@@ -714,10 +714,10 @@ void TestPayModes::splitPerPerson()
 {
     DividirPagamento d;
     d.SetValues(100.0f);
-    QCOMPARE(child<QLabel>(&d, "label_valortotal")->text(), QStringLiteral("R$100.00/"));
-    QCOMPARE(child<QLabel>(&d, "label_valordividido")->text(), QStringLiteral("=R$100.00"));
+    QCOMPARE(child<QLabel>(&d, "label_valortotal")->text(), QStringLiteral("R$ 100,00/"));
+    QCOMPARE(child<QLabel>(&d, "label_valordividido")->text(), QStringLiteral("=R$ 100,00"));
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
-    QCOMPARE(child<QLabel>(&d, "label_valordividido")->text(), QStringLiteral("=R$33.33"));
+    QCOMPARE(child<QLabel>(&d, "label_valordividido")->text(), QStringLiteral("=R$ 33,33"));
     QCOMPARE(child<QSpinBox>(&d, "spinBox_parcelas")->minimum(), 1);
 }
 
@@ -730,10 +730,10 @@ void TestPayModes::instalmentPlan_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<float>("instalment");
     QTest::addColumn<float>("downPayment");
-    QTest::newRow("with down payment, 3") << true << 3 << "33.33+2x33.33" << 33.33f << 33.33f;
-    QTest::newRow("without, 4") << false << 4 << "0.00+4x25.00" << 25.0f << 0.0f;
-    QTest::newRow("without, 1 after a change") << false << 1 << "0.00+1x100.00" << 100.0f << 0.0f;
-    QTest::newRow("with down payment, 12") << true << 12 << "8.33+11x8.33" << 8.33f << 8.33f;
+    QTest::newRow("with down payment, 3") << true << 3 << "33,33+2x33,33" << 33.33f << 33.33f;
+    QTest::newRow("without, 4") << false << 4 << "0,00+4x25,00" << 25.0f << 0.0f;
+    QTest::newRow("without, 1 after a change") << false << 1 << "0,00+1x100,00" << 100.0f << 0.0f;
+    QTest::newRow("with down payment, 12") << true << 12 << "8,33+11x8,33" << 8.33f << 8.33f;
 }
 
 void TestPayModes::instalmentPlan()
@@ -780,11 +780,11 @@ void TestPayModes::instalmentTypedDownPayment()
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
     typeFresh(QStringLiteral("40"));
     button(&d, "pushButton_entrada")->click();
-    QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("40.00+2x30.00"));
-    QCOMPARE(button(&d, "pushButton_entrada")->text(), QStringLiteral("R$ 40.00"));
+    QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("40,00+2x30,00"));
+    QCOMPARE(button(&d, "pushButton_entrada")->text(), QStringLiteral("R$ 40,00"));
     // Later count changes keep the typed down payment.
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(5);
-    QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("40.00+4x15.00"));
+    QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("40,00+4x15,00"));
     whenModal<Parcelas>([](Parcelas *p) { button(p, "pushButton_ok")->click(); });
     d.exec();
     QVERIFY(d.LerStatus());
@@ -834,7 +834,7 @@ void TestPayModes::instalmentOneWithDownPaymentRefused()
         child<QRadioButton>(&d, "radioButton_comentrada")->click();
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(1);
-        QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("100.00+0x0.00"));
+        QCOMPARE(child<QLabel>(&d, "label_formapagto")->text(), QStringLiteral("100,00+0x0,00"));
         button(&d, "pushButton_ok")->click();
         QCOMPARE(messages.texts(), QStringList{"Selecione número de parcelas!"});
         QCOMPARE(messages.titles(), QStringList{"Parcelamento"});

@@ -199,7 +199,7 @@ void TestProcuraCliente::searchChooseAndClose()
     // Every order, the cancelled one too, newest first.
     auto *pedidos = child<QTableView>(&d, "tableView_ultimospedidos");
     QCOMPARE(modelColumn(*pedidos->model(), 0), (QStringList{"202", "201", "200"}));
-    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 141.00"));
+    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 141,00"));
 
     boxes.clear();
     d.show();
@@ -220,7 +220,7 @@ void TestProcuraCliente::searchChooseAndClose()
     clickName(&d, QStringLiteral("MARIANA"));
     QCOMPARE(d.LerIdEndereco(), 74);
     QCOMPARE(label(&d, "label_ruacliente"), QStringLiteral("RUA D, 4"));
-    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 15.00"));
+    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 15,00"));
     // The customer already chosen: nothing reloads.
     emit enderecos->doubleClicked(QModelIndex());
     clickName(&d, QStringLiteral("MARIANA"));
@@ -252,7 +252,7 @@ void TestProcuraCliente::openedOnACustomer()
     ProcurarCliente d(nullptr, 51, 72);
     QCOMPARE(label(&d, "label_nomecliente"), QStringLiteral("ANA"));
     QCOMPARE(label(&d, "label_ruacliente"), QStringLiteral("RUA B, 2"));
-    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 141.00"));
+    QCOMPARE(label(&d, "label_totalpedidos"), QStringLiteral("R$ 141,00"));
     QCOMPARE(child<QListView>(&d, "listView_procurarcliente")->model()->rowCount(), 0);
     QCOMPARE(child<QTableView>(&d, "tableView_endereco")->model()->rowCount(), 0);
     d.show();

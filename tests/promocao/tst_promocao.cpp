@@ -282,7 +282,7 @@ void TestPromocao::opensOnTheQuantityTab()
     QCOMPARE(view->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Num.Mínimo"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_ini")->text(), QStringLiteral("Data Inicial: 15/03/2022"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_fim")->text(), QStringLiteral("Data Final: 15/03/2022"));
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 0.00"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 0,00"));
     QVERIFY(child<QProgressBar>(&dialog, "progressBar")->isHidden());
     // No promotion: its cells are empty, not 1970.
     const QModelIndex inicio = cellOf(view, QStringLiteral("P1"), 11);
@@ -442,13 +442,13 @@ void TestPromocao::saveQuantityPromotion()
     child<QTimeEdit>(&dialog, "timeEdit_promoFim")->setTime(QTime(15, 0));
     typeFresh(QStringLiteral("8"));
     child<QPushButton>(&dialog, "pushButton_preco")->click();
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8.00"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8,00"));
     child<QSpinBox>(&dialog, "spinBox")->setValue(3);
     tick(child<QCheckBox>(&dialog, "checkBox_ter"), true);
     child<QPushButton>(&dialog, "pushButton_gravar")->click();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(child<QLabel>(&dialog, "label_item")->text(), QStringLiteral("[item selec.]"));
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 0.00"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 0,00"));
     QCOMPARE(child<QSpinBox>(&dialog, "spinBox")->value(), 0);
     QVERIFY(!child<QCheckBox>(&dialog, "checkBox_ter")->isChecked());
     QCOMPARE(cellOf(view, QStringLiteral("R4"), 10).data().toInt(), 3);
@@ -505,7 +505,7 @@ void TestPromocao::savedPromotionIsEditedInPlace()
     auto *view = child<QTableView>(&dialog, "tableView_promo");
     clickRow(view, QStringLiteral("R4"));
     QCOMPARE(child<QSpinBox>(&dialog, "spinBox")->value(), 3);
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8.00"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_preco")->text(), QStringLiteral("R$ 8,00"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_ini")->text(), QStringLiteral("Data Inicial: 01/03/2022"));
     QCOMPARE(child<QTimeEdit>(&dialog, "timeEdit_promoFim")->time(), QTime(15, 0));
     QVERIFY(child<QCheckBox>(&dialog, "checkBox_ter")->isChecked());
@@ -921,7 +921,7 @@ void TestPromocao::freeDeliveryFirstOpening()
     dialog.SetValues(nullptr);
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_entrGratisIni")->text(), QStringLiteral("Data Inicial: 15/03/2022"));
     QCOMPARE(child<QPushButton>(&dialog, "pushButton_entrGratisFim")->text(), QStringLiteral("Data Final: 15/03/2022"));
-    QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 10000.00"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 10.000,00"));
     QVERIFY(!child<QCheckBox>(&dialog, "checkBox_entrGrseg")->isChecked());
     // Loading stores the end as the time box shows it; the sale still grants
     // nothing without a start and a minimum.
@@ -950,7 +950,7 @@ void TestPromocao::freeDeliveryWindowAtSale()
         tick(child<QCheckBox>(&dialog, "checkBox_entrGrter"), true);
         typeFresh(QStringLiteral("50"));
         child<QPushButton>(&dialog, "pushButton_valEntrGratis")->click();
-        QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 50.00"));
+        QCOMPARE(child<QPushButton>(&dialog, "pushButton_valEntrGratis")->text(), QStringLiteral("R$ 50,00"));
         QCOMPARE(boxes.count(), 0);
     }
     QCOMPARE(tagValue(ConfigTag::FreteGratisInicio), QStringLiteral("01/03/2022 18:00"));

@@ -106,7 +106,7 @@ QString lerArquivo(const QString &path)
 
 QString dia(int mes, int d)
 {
-    return QLocale::system().toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
 }
 } // namespace
 
@@ -276,11 +276,13 @@ void TestReports::seedMonth()
                           .arg(t(2, 28, 23, 59, 59))
                           .arg(t(3, 2, 15))));
     // A half-and-half large pizza, two cans and a stuffed crust; a whole
-    // large and a small calabresa; a whole mussarela; a sweet pastel.
+    // large and a small calabresa; a whole mussarela; a sweet pastel. The
+    // stock batch has already taken them into the consumption history.
     QVERIFY(m_db.exec(QStringLiteral(
-        "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) values "
-        "(1, 11, 1, 50, 2), (1, 13, 1, 40, 2), (1, 14, 2, 6, 1), (1, 15, 1, 8, 1), "
-        "(2, 11, 1, 50, 1), (2, 12, 1, 30, 1), (3, 13, 1, 40, 1), (4, 16, 1, 10, 1), (7, 11, 9, 50, 1)")));
+        "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao, consumido) values "
+        "(1, 11, 1, 50, 2, 1), (1, 13, 1, 40, 2, 1), (1, 14, 2, 6, 1, 1), (1, 15, 1, 8, 1, 1), "
+        "(2, 11, 1, 50, 1, 1), (2, 12, 1, 30, 1, 1), (3, 13, 1, 40, 1, 1), (4, 16, 1, 10, 1, 1), "
+        "(7, 11, 9, 50, 1, 1)")));
 }
 
 // ---- frame and order list -----------------------------------------------------------------
@@ -313,7 +315,7 @@ void TestReports::openingFillsCombosAndPeriod()
     QVERIFY(child<QRadioButton>(&a, "radioButton_menosVendidos")->isChecked());
     // Today: only the last order of the month.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("25,00"));
 
     // Without a bot token the three send buttons of the first tabs go.
     TokenTelegram.clear();
@@ -333,22 +335,22 @@ void TestReports::orderListFilters_data()
     QTest::addColumn<int>("linhas");
     QTest::addColumn<QString>("selecao");
     QTest::addColumn<QString>("percentual");
-    QTest::newRow("no filter") << QString() << QString() << 7 << QStringLiteral("  337.00") << QStringLiteral("100.00%");
-    QTest::newRow("delivered only") << "comboBox_status" << "Entregues" << 6 << QStringLiteral("  297.00")
-                                    << QStringLiteral("88.13%");
-    QTest::newRow("cancelled") << "comboBox_status" << "Cancelados" << 1 << QStringLiteral("   40.00")
-                               << QStringLiteral("11.87%");
+    QTest::newRow("no filter") << QString() << QString() << 7 << QStringLiteral("337,00") << QStringLiteral("100,00%");
+    QTest::newRow("delivered only") << "comboBox_status" << "Entregues" << 6 << QStringLiteral("297,00")
+                                    << QStringLiteral("88,13%");
+    QTest::newRow("cancelled") << "comboBox_status" << "Cancelados" << 1 << QStringLiteral("40,00")
+                               << QStringLiteral("11,87%");
     // Several modes, and the unpaid order under every payment filter.
-    QTest::newRow("several modes") << "comboBox_pagamento" << "Vários " << 2 << QStringLiteral("   70.00")
-                                   << QStringLiteral("20.77%");
-    QTest::newRow("cash") << "comboBox_pagamento" << "DINHEIRO" << 2 << QStringLiteral("  130.00")
-                          << QStringLiteral("38.58%");
-    QTest::newRow("counter") << "comboBox_entrega" << "Balcão" << 2 << QStringLiteral("   70.00")
-                             << QStringLiteral("20.77%");
+    QTest::newRow("several modes") << "comboBox_pagamento" << "Vários " << 2 << QStringLiteral("70,00")
+                                   << QStringLiteral("20,77%");
+    QTest::newRow("cash") << "comboBox_pagamento" << "DINHEIRO" << 2 << QStringLiteral("130,00")
+                          << QStringLiteral("38,58%");
+    QTest::newRow("counter") << "comboBox_entrega" << "Balcão" << 2 << QStringLiteral("70,00")
+                             << QStringLiteral("20,77%");
     // A name that is part of a longer one lists both.
-    QTest::newRow("cashier ana") << "comboBox_caixa" << "ana" << 7 << QStringLiteral("  337.00")
-                                 << QStringLiteral("100.00%");
-    QTest::newRow("iFood") << "comboBox_entrada" << "iFood" << 1 << QStringLiteral("   80.00") << QStringLiteral("23.74%");
+    QTest::newRow("cashier ana") << "comboBox_caixa" << "ana" << 7 << QStringLiteral("337,00")
+                                 << QStringLiteral("100,00%");
+    QTest::newRow("iFood") << "comboBox_entrada" << "iFood" << 1 << QStringLiteral("80,00") << QStringLiteral("23,74%");
 }
 
 void TestReports::orderListFilters()
@@ -369,7 +371,7 @@ void TestReports::orderListFilters()
     QCOMPARE(label(&a, "label_perc_selecao"), percentual);
     // The all-orders row does not move with the filters.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  337.00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -379,20 +381,23 @@ void TestReports::allOrderTotalsAndRevenue()
         "insert into itemdespesa (idItem, descricao) values (1, 'gás');\n"
         "insert into despesas (idItem, quant, valor, data, dia) values (1, 1, 60, '', '2026-03-01'), "
         "(1, 1, 40, '', '2026-03-31'), (1, 1, 500, '', '2026-04-01');\n"
-        "insert into contaspagas (data, observacao, valor) values ('2026-03-15', 'luz', 50), ('2026-02-28', 'agua', 70)")));
+        "insert into contaspagas (data, observacao, valor) values ('2026-03-15', 'luz', 50), ('2026-02-28', 'agua', 70);\n"
+        // A table's service fee, and one of an order outside the period.
+        "update pedido set servico=4.5 where id_pedido=1; update pedido set servico=9 where id_pedido=7")));
     MessageRecorder messages;
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("   30.00"));
-    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("    5.00"));
-    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$   337.00"));
-    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$277.00"));
-    QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$    15.00"));
-    QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$    60.00"));
-    QCOMPARE(label(&a, "label_totalifood"), QStringLiteral("R$    75.00"));
+    QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$ 4,50"));
+    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("30,00"));
+    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("5,00"));
+    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$ 337,00"));
+    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
+    QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$ 15,00"));
+    QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$ 60,00"));
+    QCOMPARE(label(&a, "label_totalifood"), QStringLiteral("R$ 75,00"));
     // Before the "Faturamento" tab was refreshed: no bills or expenses yet.
-    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   292.00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$ 292,00"));
 
     auto *modos = child<QTableView>(&a, "tableView_faturamento")->model();
     QStringList porModo;
@@ -407,9 +412,9 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(cartoes->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Líquido (R$)"));
 
     clicaAba(a, 3);
-    QCOMPARE(label(&a, "label_despesas"), QStringLiteral("R$ 100.00"));
-    QCOMPARE(label(&a, "label_contaspagas"), QStringLiteral("R$ 50.00"));
-    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$   142.00"));
+    QCOMPARE(label(&a, "label_despesas"), QStringLiteral("R$ 100,00"));
+    QCOMPARE(label(&a, "label_contaspagas"), QStringLiteral("R$ 50,00"));
+    QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$ 142,00"));
     QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
                                           QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
              QStringLiteral("540.00"));
@@ -429,9 +434,9 @@ void TestReports::orderListSumsEveryRow()
     messages.clear();
     periodo(a, QDate(2026, 5, 10), QDate(2026, 5, 10));
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("300"));
-    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("  330.00"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("  330.00"));
-    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100.00%"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("330,00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("330,00"));
+    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100,00%"));
 }
 
 void TestReports::startAfterEndWarnsAndFindsNothing()
@@ -460,7 +465,7 @@ void TestReports::endButtonTakesTheWholeLastDay()
     QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
     // The order of 23:59:30 belongs to the day.
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
-    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("   25.00"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("25,00"));
 }
 
 void TestReports::faturamentoTabRunsTheReportOnce()
@@ -714,11 +719,20 @@ void TestReports::itemsPerPriceRowWithFlavourShares()
                       .arg(model.index(r, 0).data().toString(), model.index(r, 2).data().toString(),
                            model.index(r, 3).data().toString(), Money::fromVariant(model.index(r, 4).data()).toPlain(),
                            Money::fromVariant(model.index(r, 5).data()).toPlain());
-    // Half a calabresa in the half-and-half pizza at half its price, and the
-    // small one apart from the large; add-on groups out without a type.
-    QCOMPARE(linhas, (QStringList{"PIZZA CALABRESA|GRANDE|1.5|50.00|75.00", "PIZZA MUSSARELA|GRANDE|1.5|40.00|60.00",
+    // The half-and-half pizza is charged at its dearest flavour: each half
+    // carries half of the calabresa's 50, so the items add up to what the
+    // order charged. The small one is apart from the large; add-on groups
+    // are out without a type.
+    QCOMPARE(linhas, (QStringList{"PIZZA CALABRESA|GRANDE|1.5|50.00|75.00", "PIZZA MUSSARELA|GRANDE|1.5|43.33|65.00",
                                   "PIZZA CALABRESA|BROTO|1|30.00|30.00", "REFRIGERANTE|LATA|2|6.00|12.00",
                                   "PASTEL DOCE|GRANDE|1|10.00|10.00"}));
+    // A shop that charges the average of the flavours: each half carries its
+    // own flavour's half.
+    config |= 2;
+    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model);
+    config &= ~2;
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("PIZZA MUSSARELA"));
+    QCOMPARE(Money::fromVariant(model.index(1, 5).data()).toPlain(), QStringLiteral("60.00"));
     QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("BORDA CATUPIRY"));
@@ -732,18 +746,18 @@ void TestReports::itemsTabShowsClassesAndChart()
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     auto *tabela = child<QTableWidget>(&a, "tableWidget_itensvendidos");
     QCOMPARE(linhasTabela(tabela, 7),
-             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|40.11|A",
-                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1.5|60.00|32.09|A",
-                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30.00|16.04|A", "REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.42|B",
-                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10.00|5.35|B"}));
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00|39,06|A",
+                          "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00|33,85|A",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00|15,63|A", "REFRIGERANTE|BEBIDAS|LATA|2|12,00|6,25|B",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00|5,21|B"}));
     QVERIFY(tabela->isColumnHidden(6));
     QCOMPARE(tabela->item(0, 0)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::A).lighter(170));
     QCOMPARE(tabela->item(3, 5)->background().color(), GraficoCurvaAbc::cor(CurvaAbc::B).lighter(170));
     QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(label(&a, "label_curvaB"), QStringLiteral("15%->2 itens"));
     QCOMPARE(label(&a, "label_curvaC"), QStringLiteral("5%->0 itens"));
-    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("  R$165.00"));
-    QCOMPARE(label(&a, "label_totalB"), QStringLiteral("   R$22.00"));
+    QCOMPARE(label(&a, "label_totalA"), QStringLiteral("R$ 170,00"));
+    QCOMPARE(label(&a, "label_totalB"), QStringLiteral("R$ 22,00"));
     auto *grafico = a.findChild<GraficoCurvaAbc *>(QStringLiteral("widget_curvaAbc"));
     QVERIFY(grafico);
     QCOMPARE(grafico->barras(), 5);
@@ -863,6 +877,22 @@ void TestReports::neverSoldAndTwelveMonths()
     // Sold 13 months ago is sold; ingredient groups never count.
     QCOMPARE(colunas(child<QTableView>(&a, "tableView_naoVendidos")->model(), 3),
              (QStringList{"PIZZA MUSSARELA|Pizzas|40", "PASTEL DOCE|Pizzas|10", "BORDA CATUPIRY|Adicionais|8"}));
+    {
+        // Sold today, not yet taken by the stock batch (or in a shop where no
+        // workstation runs it): sold all the same, in both lists.
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, total, horario, status) values (50, 20, %1, 16);"
+                                         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco, fracao) "
+                                         "values (50, 16, 2, 10, 1)")
+                              .arg(agora - 3600)));
+        AnaliseVendas hoje(nullptr);
+        messages.clear();
+        clicaAba(hoje, 4);
+        QCOMPARE(colunas(child<QTableView>(&hoje, "tableView_naoVendidos")->model(), 3),
+                 (QStringList{"PIZZA MUSSARELA|Pizzas|40", "BORDA CATUPIRY|Adicionais|8"}));
+        QCOMPARE(colunas(child<QTableView>(&hoje, "tableView_ultimoAno")->model(), 4),
+                 (QStringList{"PASTEL DOCE|Pizzas|10|2", "PIZZA CALABRESA|Pizzas|50|3", "REFRIGERANTE|Adicionais|6|5"}));
+        QVERIFY(m_db.exec(QStringLiteral("delete from pedido_detalhe where id_pedido=50; delete from pedido where id_pedido=50")));
+    }
     // The can sits in two groups and still counts its 5 once; the old sale
     // and the free entry are out.
     QCOMPARE(colunas(child<QTableView>(&a, "tableView_ultimoAno")->model(), 4),
@@ -902,15 +932,15 @@ void TestReports::averagesAndWithdrawals()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$55.00"));
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 55,00"));
     QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(2 pedidos)"));
-    QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$22.50"));
+    QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$ 22,50"));
     QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
     QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
     // Counter orders without a table count as tabs, one person each.
-    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$26.75"));
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$ 26,75"));
     QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
-    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$43.86"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 43,86"));
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
     QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("8"));
     auto *retiradas = child<QTableView>(&a, "tableView_retiradas")->model();
@@ -918,9 +948,18 @@ void TestReports::averagesAndWithdrawals()
     QCOMPARE(retiradas->index(0, 1).data().toString(), QStringLiteral("Ana Caixa"));
     QCOMPARE(retiradas->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
 
+    // A shop without tabs saves its numbering as "0:0": its tables stay
+    // tables (table 120 with it: 90 and 30 for four people).
+    QVERIFY(m_db.exec(QStringLiteral("update config set valor='0:0' where tag=26")));
+    AnaliseVendas semComandas(nullptr);
+    messages.clear();
+    periodo(semComandas, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(label(&semComandas, "label_ticketmediomesa"), QStringLiteral("R$ 30,00"));
+    QCOMPARE(label(&semComandas, "label_numpedidosmesa"), QStringLiteral("(2 ocorrências)"));
+
     // A period without orders.
     periodo(a, QDate(2026, 1, 5), QDate(2026, 1, 6));
-    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$0.00"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 0,00"));
     QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("( pessoas)"));
     QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("0"));
 }

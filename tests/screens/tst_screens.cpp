@@ -118,6 +118,9 @@
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -413,6 +416,7 @@ private slots:
     void cleanup();
     void everyScreenFits_data();
     void everyScreenFits();
+    void salesScreenFillsTheMonitorWithoutScrolling();
     void loginLogoShowsTheImageOrCollapses();
 
 private:
@@ -497,6 +501,33 @@ void TestScreens::everyScreenFits()
             faults << QStringLiteral("%1 has controls outside it: %2").arg(name, out.join(QStringLiteral("; ")));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The cashier's screen takes the monitor, and at 1366x768 none of its tabs
+// hides anything below a scroll bar.
+void TestScreens::salesScreenFillsTheMonitorWithoutScrolling()
+{
+    MessageRecorder boxes;
+    Venda venda(m_conn.get());
+    venda.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&venda));
+    const QRect available = venda.screen()->availableGeometry();
+    QCOMPARE(venda.frameGeometry().width(), available.width());
+    QVERIFY2(venda.frameGeometry().height() >= available.height() - kTitleBar,
+             qPrintable(QString::number(venda.frameGeometry().height())));
+    auto *tabs = venda.findChild<QTabWidget *>(QStringLiteral("tabWidget_2"));
+    QVERIFY(tabs);
+    QStringList scrolled;
+    for (int t = 0; t < tabs->count(); ++t) {
+        if (!tabs->isTabVisible(t))
+            continue;
+        tabs->setCurrentIndex(t);
+        QTest::qWait(20);
+        for (QScrollArea *area : tabs->widget(t)->findChildren<QScrollArea *>())
+            if (area->isVisible() && area->verticalScrollBar()->maximum() > 0)
+                scrolled << QStringLiteral("%1 (%2)").arg(tabs->tabText(t), area->objectName());
+    }
+    QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled.join(QStringLiteral(", "))));
 }
 
 // Without the shop's image the login window gives the logo's room to its

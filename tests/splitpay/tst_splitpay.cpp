@@ -79,7 +79,7 @@ void TestSplitPay::typedOnTheKeypad()
         child<QPushButton>(&d, "pushButton_inserir")->click();
     }
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("0,00"));
     QVERIFY(ok->isEnabled());
     whenModal<DividirPagamento>([](DividirPagamento *p) { child<QPushButton>(p, "pushButton_ok")->click(); });
     d.exec();
@@ -115,7 +115,7 @@ void TestSplitPay::everyEvenSplit()
                 d.valorDigitado(shares.at(i));
                 inserir->click();
             }
-            good = good && ok->isEnabled() && !inserir->isEnabled() && resto->text() == QLatin1String("0.00")
+            good = good && ok->isEnabled() && !inserir->isEnabled() && resto->text() == QLatin1String("0,00")
                 && table->rowCount() == n && messages.count() == 0;
             if (!good)
                 failures << QStringLiteral("%1 em %2 (resta %3)").arg(amount.toBr()).arg(n).arg(resto->text());
@@ -162,7 +162,7 @@ void TestSplitPay::rowsAreNotEditable()
     table->setCurrentCell(0, 0);
     table->edit(table->model()->index(0, 0));
     QVERIFY(!table->isPersistentEditorOpen(table->item(0, 0)));
-    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("20.00"));
+    QCOMPARE(child<QLabel>(&d, "label_restante")->text(), QStringLiteral("20,00"));
 }
 
 QTEST_MAIN(TestSplitPay)

@@ -139,7 +139,7 @@ void TestVales::payrollAndEmployees()
                                  QStringLiteral("GERSON GERENTE"), QStringLiteral("JOANA CAIXA"),
                                  QStringLiteral("ANA SILVA"), QStringLiteral("BIA COSTA")}));
     QCOMPARE(combo->itemData(4).toInt(), kAna);
-    QCOMPARE(child<QLabel>(&d, "label_folha")->text(), QStringLiteral("Folha de Pagamento: R$2500.50"));
+    QCOMPARE(child<QLabel>(&d, "label_folha")->text(), QStringLiteral("Folha de Pagamento: R$ 2.500,50"));
     QCOMPARE(d.folhaPagamento().toPlain(), QStringLiteral("2500.50"));
 
     // The payroll never carries the login digests.
@@ -163,8 +163,8 @@ void TestVales::monthOfAnEmployee()
     QCOMPARE(linha(d, 0), (QStringList{QStringLiteral("01/03/2022"), QStringLiteral("ANA SILVA"),
                                        QStringLiteral("JOANA CAIXA"), QStringLiteral("50.75")}));
     QCOMPARE(child<QTableWidget>(&d, "tableWidget_colab")->rowCount(), 1);
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("Vales: R$50.75"));
-    QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$1000.00"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("Vales: R$ 50,75"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$ 1.000,00"));
 
     // February, chosen on the date picker.
     clickDay(QDate(2022, 2, 20));
@@ -354,7 +354,7 @@ void TestVales::salaryRow()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from salario where id_user=20")), 1);
     QCOMPARE(scalar(QStringLiteral("select salario from salario where id_user=20")).toDouble(), 1350.5);
-    QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$ 1350.50"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_salario")->text(), QStringLiteral("R$ 1.350,50"));
     QCOMPARE(d.salarioAtual().toPlain(), QStringLiteral("1350.50"));
     // Within the new salary at once.
     typeFresh(QStringLiteral("1350.5"));

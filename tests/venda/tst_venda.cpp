@@ -507,8 +507,8 @@ void TestVenda::weighedItem()
     QCOMPARE(cartValue(QStringLiteral("id_endereco"), Pesado).toInt(), 0);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(cart->rowCount(), 1);
-    QCOMPARE(cart->item(0, 0)->text(), QStringLiteral("0.350"));
-    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), QStringLiteral("14.00"));
+    QCOMPARE(cart->item(0, 0)->text(), QStringLiteral("0,35"));
+    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), QStringLiteral("14,00"));
 }
 
 void TestVenda::weighedItemKeypadClosed()
@@ -663,12 +663,12 @@ void TestVenda::cartTotalSeveralFlavours()
     QCOMPARE(cart->horizontalHeaderItem(3)->text(), QStringLiteral("Valor\nUnit."));
     QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("1/3 PIZZA CALABRESA"), QStringLiteral("1/3 PIZZA MUSSARELA"),
                                            QStringLiteral("1/3 PIZZA PORTUGUESA")}));
-    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1.000"), QString(), QString()}));
+    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1"), QString(), QString()}));
     QCOMPARE(cart->item(0, 3)->text(), QString::number(unitario));
     QCOMPARE(cart->item(0, 4)->text(), QString::number(unitario));
     QCOMPARE(cart->item(1, 7)->text(), QStringLiteral("sem cebola"));
-    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), QStringLiteral("%1").arg(unitario, 0, 'f', 2));
-    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), QStringLiteral("%1").arg(unitario, 0, 'f', 2));
+    QCOMPARE(child<QLabel>(&v, "label_valor_2")->text(), Money::fromDouble(unitario).toBr());
+    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), Money::fromDouble(unitario).toBr());
 
     // The first row's quantity counts for the whole item.
     QSqlQuery(QStringLiteral("update cart set qde=2 where id_cart=%1").arg(first));
@@ -686,7 +686,7 @@ void TestVenda::rowsOfTheSameSecondStayApart()
     QCOMPARE(v.totalCarrinho(), 72.0f);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("PIZZA PORTUGUESA")}));
-    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1.000"), QStringLiteral("1.000")}));
+    QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
 }
 
 void TestVenda::addOnsAndPromotionDifference()
@@ -808,7 +808,7 @@ void TestVenda::clearCart()
     child<QPushButton>(&v, "pushButton_limparcarrinho_2")->click();
     QCOMPARE(cartRows(), 0);
     QCOMPARE(cart->rowCount(), 0);
-    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&v, "label_total_2")->text(), QStringLiteral("0,00"));
 
     // An empty cart has nothing to select.
     messages.clear();
@@ -853,8 +853,8 @@ void TestVenda::freeDelivery()
     QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), carrinho, hostname, true));
     refresh(v);
     QCOMPARE(v.entregaGratisAberta(), gratis || carrinho < 50.0f);
-    QCOMPARE(child<QLabel>(&v, "label_valorentrega_2")->text(), QStringLiteral("7.00"));
-    QCOMPARE(child<QLabel>(&v, "label_desconto")->text(), gratis ? QStringLiteral("7.00") : QStringLiteral("0.00"));
+    QCOMPARE(child<QLabel>(&v, "label_valorentrega_2")->text(), QStringLiteral("7,00"));
+    QCOMPARE(child<QLabel>(&v, "label_desconto")->text(), gratis ? QStringLiteral("7,00") : QStringLiteral("0,00"));
     QCOMPARE(v.valorTotal(), gratis ? carrinho : carrinho + 7.0f);
 }
 

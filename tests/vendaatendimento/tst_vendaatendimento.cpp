@@ -271,9 +271,9 @@ void TestVendaAtendimento::telephoneSalePicksTheCustomerAndFee()
     QCOMPARE(texto(v, "label_ruacliente_3"), QStringLiteral("RUA DA MOOCA, 10"));
     QCOMPARE(texto(v, "label_bairrocliente_3"), QStringLiteral("MOOCA"));
     QCOMPARE(texto(v, "label_condominiocliente"), QStringLiteral("TORRE A"));
-    QCOMPARE(texto(v, "label_totalpedidos_2"), QStringLiteral("Vendas: R$42.50"));
-    QCOMPARE(texto(v, "label_valorentrega_2"), QStringLiteral("7.00"));
-    QCOMPARE(texto(v, "label_total_2"), QStringLiteral("7.00"));
+    QCOMPARE(texto(v, "label_totalpedidos_2"), QStringLiteral("Vendas: R$ 42,50"));
+    QCOMPARE(texto(v, "label_valorentrega_2"), QStringLiteral("7,00"));
+    QCOMPARE(texto(v, "label_total_2"), QStringLiteral("7,00"));
     QVERIFY(!child<QPushButton>(&v, "pushButton_historico")->isHidden());
     QVERIFY(child<QPushButton>(&v, "pushButton_alterarcadastro")->isEnabled());
 
@@ -281,8 +281,8 @@ void TestVendaAtendimento::telephoneSalePicksTheCustomerAndFee()
     auto *retirar = child<QCheckBox>(&v, "checkBox_retirarBalcao");
     QVERIFY(retirar->isEnabled());
     retirar->click();
-    QCOMPARE(texto(v, "label_desconto"), QStringLiteral("7.00"));
-    QCOMPARE(texto(v, "label_total_2"), QStringLiteral("0.00"));
+    QCOMPARE(texto(v, "label_desconto"), QStringLiteral("7,00"));
+    QCOMPARE(texto(v, "label_total_2"), QStringLiteral("0,00"));
     QCOMPARE(messages.count(), 0);
 
     // Back to the counter: nobody.
@@ -334,7 +334,7 @@ void TestVendaAtendimento::changeCustomer()
     QCOMPARE(texto(v, "label_nomecliente_3"), QStringLiteral("JOAO"));
     QCOMPARE(texto(v, "label_ruacliente_3"), QStringLiteral("RUA AUGUSTA, 5"));
     QVERIFY(texto(v, "label_condominiocliente").isEmpty());
-    QCOMPARE(texto(v, "label_valorentrega_2"), QStringLiteral("5.00"));
+    QCOMPARE(texto(v, "label_valorentrega_2"), QStringLiteral("5,00"));
     QCOMPARE(v.modoAtendimento(), 0);
     QCOMPARE(messages.count(), 0);
 }
@@ -350,18 +350,18 @@ void TestVendaAtendimento::consignmentAndCreditChecks_data()
     QTest::addColumn<int>("cliente");
     QTest::newRow("credit with two open consignments")
         << "Crediário" << true << false << "Consignado aberto"
-        << "Esta ficha já possui um consignado aberto no valor de R$100.00.\n\nNão é permitido a abertura de novo crediário"
+        << "Esta ficha já possui um consignado aberto no valor de R$100,00.\n\nNão é permitido a abertura de novo crediário"
         << 1 << 0;
     QTest::newRow("consignment with open consignments and instalments")
         << "Consignação" << true << true << "Consignado aberto"
-        << "Esta ficha já possui um consignado aberto no valor de R$100.00\n\n"
-           "Esta ficha possui um total de R$30.00 em parcelas abertas.\n\n"
-           "Esta ficha possui um total de R$10.00 em parcelas atrasadas."
+        << "Esta ficha já possui um consignado aberto no valor de R$100,00\n\n"
+           "Esta ficha possui um total de R$30,00 em parcelas abertas.\n\n"
+           "Esta ficha possui um total de R$10,00 em parcelas atrasadas."
         << 3 << kMaria;
     QTest::newRow("consignment with instalments only")
         << "Consignação" << false << true << "Novo Crediário"
-        << "\n\nEsta ficha já possui um total de R$30.00 em parcelas abertas.\n\n"
-           "Esta ficha possui um total de R$10.00 em parcelas atrasadas."
+        << "\n\nEsta ficha já possui um total de R$30,00 em parcelas abertas.\n\n"
+           "Esta ficha possui um total de R$10,00 em parcelas atrasadas."
         << 3 << kMaria;
     QTest::newRow("credit with nothing open") << "Crediário" << false << false << "" << "" << 4 << kMaria;
 }
@@ -405,7 +405,7 @@ void TestVendaAtendimento::consignmentAndCreditChecks()
     // A consignment sale goes on with the customer's oldest open consignment.
     QCOMPARE(v.idConsignado(), modoFinal == 3 ? antigo : 0);
     if (modoFinal == 4) {
-        QCOMPARE(texto(v, "label_totalpedidos_2"), QStringLiteral("Parcelas abertas: R$0.00"));
+        QCOMPARE(texto(v, "label_totalpedidos_2"), QStringLiteral("Parcelas abertas: R$ 0,00"));
         QVERIFY(!child<QCheckBox>(&v, "checkBox_imprimircupom")->isEnabled());
     }
 }

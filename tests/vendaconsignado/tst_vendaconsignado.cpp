@@ -463,9 +463,9 @@ void TestVendaConsignado::openInstalmentsAndTotals()
     child<QLineEdit>(&v, "lineEdit_carneprocura")->setText(QStringLiteral("souza"));
     invoke(v, "on_pushButton_carneprocura_clicked");
     QCOMPARE(view->model()->rowCount(), 2);
-    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$80.00"));
-    QCOMPARE(label(v, "label_atraso"), QStringLiteral("R$50.00"));
-    QCOMPARE(label(v, "label_saldoparcelas"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$ 80,00"));
+    QCOMPARE(label(v, "label_atraso"), QStringLiteral("R$ 50,00"));
+    QCOMPARE(label(v, "label_saldoparcelas"), QStringLiteral("R$ 30,00"));
     QCOMPARE(label(v, "label_crediariointervalo"),
              kNow.addDays(-10).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ")
                  + kNow.addDays(20).toString(QStringLiteral("dd/MM/yyyy")));
@@ -480,7 +480,7 @@ void TestVendaConsignado::openInstalmentsAndTotals()
     selecionaCelulas(view, {{0, 5}, {1, 5}});
     view->selectionModel()->select(view->model()->index(1, 2), QItemSelectionModel::Select);
     QMetaObject::invokeMethod(&v, "on_tableView_carne_clicked", Q_ARG(QModelIndex, view->model()->index(1, 2)));
-    QCOMPARE(label(v, "label_totalselecao"), QStringLiteral("80.00"));
+    QCOMPARE(label(v, "label_totalselecao"), QStringLiteral("80,00"));
     QCOMPARE(view->selectionModel()->selectedIndexes().size(), 2);
 }
 
@@ -498,7 +498,7 @@ void TestVendaConsignado::dueDateWindow()
     QVERIFY(child<QLineEdit>(&v, "lineEdit_carneprocura")->text().isEmpty());
     QCOMPARE(label(v, "label_crediariointervalo"), QStringLiteral("10/03/2022 à 06/09/2022"));
     QCOMPARE(TestHelpers::modelColumn(*child<QTableView>(&v, "tableView_carne")->model(), 1), (QStringList{"1", "2"}));
-    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$ 30,00"));
 }
 
 void TestVendaConsignado::payOneInstalment()
@@ -519,7 +519,7 @@ void TestVendaConsignado::payOneInstalment()
     QCOMPARE(scalar(QStringLiteral("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 40.0);
     // The list is searched again: only the open one is left.
     QCOMPARE(view->model()->rowCount(), 1);
-    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$40.00"));
+    QCOMPARE(label(v, "label_totalcarne"), QStringLiteral("R$ 40,00"));
 }
 
 void TestVendaConsignado::paySeveralInstalments()
@@ -530,7 +530,7 @@ void TestVendaConsignado::paySeveralInstalments()
     instalment(pedido, 1, 3, 30, kNow.addDays(65));
     MessageRecorder messages;
     Venda v(nullptr);
-    QCOMPARE(label(v, "label_totalparcelas"), QStringLiteral("R$ 90.00"));
+    QCOMPARE(label(v, "label_totalparcelas"), QStringLiteral("R$ 90,00"));
     invoke(v, "on_pushButton_carneprocura_clicked");
     auto *view = child<QTableView>(&v, "tableView_carne");
     // Two values and a name cell: the name leaves the selection.
@@ -541,8 +541,8 @@ void TestVendaConsignado::paySeveralInstalments()
     QCOMPARE(count(QStringLiteral("select count(*) from parcelamento where pago=0 and numparcela=3")), 1);
     QCOMPARE(view->model()->rowCount(), 1);
     // The shop-wide figures follow.
-    QCOMPARE(label(v, "label_totalparcelas"), QStringLiteral("R$ 30.00"));
-    QCOMPARE(label(v, "label_saldototalparcelas"), QStringLiteral("R$ 30.00"));
+    QCOMPARE(label(v, "label_totalparcelas"), QStringLiteral("R$ 30,00"));
+    QCOMPARE(label(v, "label_saldototalparcelas"), QStringLiteral("R$ 30,00"));
 }
 
 void TestVendaConsignado::instalmentSelectionRefusals()
@@ -601,16 +601,16 @@ void TestVendaConsignado::paidInstalmentsOfADay()
     auto *view = child<QTableView>(&v, "tableView_pagto");
     QCOMPARE(TestHelpers::modelColumn(*view->model(), 1), (QStringList{"1", "2", "3"}));
     QVERIFY(child<QLineEdit>(&v, "lineEdit_pagto")->text().isEmpty());
-    QCOMPARE(label(v, "label_pagtodinheiro_2"), QStringLiteral("R$50.00"));
-    QCOMPARE(label(v, "label_pagtocartao_2"), QStringLiteral("R$60.00"));
-    QCOMPARE(label(v, "label_pagtototal_2"), QStringLiteral("R$110.00"));
+    QCOMPARE(label(v, "label_pagtodinheiro_2"), QStringLiteral("R$ 50,00"));
+    QCOMPARE(label(v, "label_pagtocartao_2"), QStringLiteral("R$ 60,00"));
+    QCOMPARE(label(v, "label_pagtototal_2"), QStringLiteral("R$ 110,00"));
     QCOMPARE(view->model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Caixa"));
     QCOMPARE(view->model()->index(0, 11).data().toString(), QStringLiteral("Caixa"));
 
     // A day without payments.
     QMetaObject::invokeMethod(&v, "on_calendarWidget_pagto_clicked", Q_ARG(QDate, kNow.date().addDays(3)));
     QCOMPARE(view->model()->rowCount(), 0);
-    QCOMPARE(label(v, "label_pagtototal_2"), QStringLiteral("R$0.00"));
+    QCOMPARE(label(v, "label_pagtototal_2"), QStringLiteral("R$ 0,00"));
 }
 
 void TestVendaConsignado::paidInstalmentsByText()
@@ -625,7 +625,7 @@ void TestVendaConsignado::paidInstalmentsByText()
     child<QLineEdit>(&v, "lineEdit_pagto")->setText(QStringLiteral("Souza"));
     invoke(v, "on_pushButton_pagto_clicked");
     QCOMPARE(child<QTableView>(&v, "tableView_pagto")->model()->rowCount(), 2);
-    QCOMPARE(label(v, "label_pagtodinheiro_2"), QStringLiteral("R$110.00"));
+    QCOMPARE(label(v, "label_pagtodinheiro_2"), QStringLiteral("R$ 110,00"));
 }
 
 void TestVendaConsignado::receiptsOfTheSelection()

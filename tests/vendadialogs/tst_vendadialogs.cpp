@@ -176,10 +176,10 @@ void TestVendaDialogs::barcodeSale_data()
     QTest::addColumn<double>("quantidade");
     QTest::addColumn<QString>("total");
     // 12,507 over 25,00: the check digit counts in thousandths.
-    QTest::newRow("weight") << etiqueta(2, 1234, 12507) << 0.50028 << "R$12.51";
-    QTest::newRow("other prefix") << etiqueta(7, 1234, 12507) << 0.50028 << "R$12.51";
-    QTest::newRow("whole kilo") << etiqueta(2, 1234, 25000) << 1.0 << "R$25.00";
-    QTest::newRow("over a thousand") << etiqueta(2, 77, 1500000) << 1.5 << "R$1500.00";
+    QTest::newRow("weight") << etiqueta(2, 1234, 12507) << 0.50028 << "R$ 12,51";
+    QTest::newRow("other prefix") << etiqueta(7, 1234, 12507) << 0.50028 << "R$ 12,51";
+    QTest::newRow("whole kilo") << etiqueta(2, 1234, 25000) << 1.0 << "R$ 25,00";
+    QTest::newRow("over a thousand") << etiqueta(2, 77, 1500000) << 1.5 << "R$ 1.500,00";
 }
 
 void TestVendaDialogs::barcodeSale()
@@ -189,7 +189,7 @@ void TestVendaDialogs::barcodeSale()
     QFETCH(QString, total);
     MessageRecorder boxes;
     VendaCodBarras d;
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$0.00"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$ 0,00"));
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     auto *campo = child<QLineEdit>(&d, "lineEdit_codbarras");
@@ -254,14 +254,14 @@ void TestVendaDialogs::barcodeRemove()
         campo->setText(etiqueta(2, 1234, milesimos));
         child<QPushButton>(&d, "pushButton_ok")->click();
     }
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$37.51"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$ 37,51"));
     auto *tabela = child<QTableView>(&d, "tableView_cart");
     QMetaObject::invokeMethod(&d, "on_tableView_cart_clicked", Q_ARG(QModelIndex, tabela->model()->index(0, 5)));
     boxes.clear();
     apagar->click();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(count(QStringLiteral("select count(*) from cart")), 1);
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$25.00"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$ 25,00"));
     QCOMPARE(d.totalCarrinho(), Money::fromCents(2500));
     // A second removal needs a new click.
     apagar->click();
@@ -277,7 +277,7 @@ void TestVendaDialogs::barcodeShowsTheCartItFinds()
     VendaCodBarras d;
     auto *tabela = child<QTableView>(&d, "tableView_cart");
     QCOMPARE(tabela->model()->rowCount(), 1);
-    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$50.00"));
+    QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("R$ 50,00"));
     for (int c : {0, 1, 2, 3, 8, 10, 11, 12})
         QVERIFY(tabela->isColumnHidden(c));
     QCOMPARE(tabela->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Qtde"));

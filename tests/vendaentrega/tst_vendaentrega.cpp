@@ -375,8 +375,8 @@ void TestVendaEntrega::totalsOverTheWholeFilter_data()
     QTest::addColumn<QString>("total");
     // Each order 10.10 with a 1.50 fee and 0.30 off: float columns whose sum
     // must still come to the centavo.
-    QTest::newRow("three orders") << 3 << 3 << "     30.30" << "      4.50" << "0.90" << "     33.90";
-    QTest::newRow("more than the list shows") << 510 << 500 << "   5151.00" << "    765.00" << "153.00"
+    QTest::newRow("three orders") << 3 << 3 << "     30.30" << "      4.50" << "0,90" << "     33.90";
+    QTest::newRow("more than the list shows") << 510 << 500 << "   5151.00" << "    765.00" << "153,00"
                                               << "   5763.00";
 }
 

@@ -372,7 +372,7 @@ void TestVendaInicio::startByRoleAndShop()
     QCOMPARE(pagtoFinal->itemText(pagtoFinal->findData(16)), roupa ? QString() : QStringLiteral("Vários "));
     QCOMPARE(pagtoFinal->findData(8) >= 0, consig);
     if (roupa)
-        QCOMPARE(child<QLabel>(&v, "label_totalparcelas")->text(), QStringLiteral("R$ 0.00"));
+        QCOMPARE(child<QLabel>(&v, "label_totalparcelas")->text(), QStringLiteral("R$ 0,00"));
 
     // Tables and tabs are prepared in food shops.
     QCOMPARE(scalar(QStringLiteral("select count(*) from mesa where fechamento_mesa=0")).toInt(), roupa ? 0 : mesas);
@@ -1047,9 +1047,9 @@ void TestVendaInicio::instalmentFigures()
     tipoloja = 1;
     MessageRecorder messages;
     Venda v(nullptr);
-    QCOMPARE(child<QLabel>(&v, "label_totalparcelas")->text(), QStringLiteral("R$ 300.00"));
-    QCOMPARE(child<QLabel>(&v, "label_totalparcelasatraso")->text(), QStringLiteral("R$ 120.00"));
-    QCOMPARE(child<QLabel>(&v, "label_saldototalparcelas")->text(), QStringLiteral("R$ 180.00"));
+    QCOMPARE(child<QLabel>(&v, "label_totalparcelas")->text(), QStringLiteral("R$ 300,00"));
+    QCOMPARE(child<QLabel>(&v, "label_totalparcelasatraso")->text(), QStringLiteral("R$ 120,00"));
+    QCOMPARE(child<QLabel>(&v, "label_saldototalparcelas")->text(), QStringLiteral("R$ 180,00"));
     QCOMPARE(v.totalParcelas(), 300.0f);
     QCOMPARE(v.totalAtraso(), 120.0f);
 }

@@ -273,14 +273,14 @@ void TestVendaPainel::dayBookTotalsAndAverages()
     // The screen opens on today.
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 4);
     QCOMPARE(label(v, "label_inicio"), QStringLiteral("Data: 15/03/2022"));
-    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$1374.50"));
-    QCOMPARE(label(v, "label_total"), QStringLiteral("R$1374.50"));
-    QCOMPARE(label(v, "label_finaltotalentrega"), QStringLiteral("R$10.00"));
-    QCOMPARE(label(v, "label_finaltotaldesconto"), QStringLiteral("R$2.50"));
-    QCOMPARE(label(v, "label_finaltaxaservico"), QStringLiteral("R$10.20"));
-    QCOMPARE(label(v, "label_finaltotalpedidos"), QStringLiteral("R$1382.00"));
-    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$428.17"));
-    QCOMPARE(label(v, "label_ticketMedioMesa"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 1.374,50"));
+    QCOMPARE(label(v, "label_total"), QStringLiteral("R$ 1.374,50"));
+    QCOMPARE(label(v, "label_finaltotalentrega"), QStringLiteral("R$ 10,00"));
+    QCOMPARE(label(v, "label_finaltotaldesconto"), QStringLiteral("R$ 2,50"));
+    QCOMPARE(label(v, "label_finaltaxaservico"), QStringLiteral("R$ 10,20"));
+    QCOMPARE(label(v, "label_finaltotalpedidos"), QStringLiteral("R$ 1.382,00"));
+    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$ 428,17"));
+    QCOMPARE(label(v, "label_ticketMedioMesa"), QStringLiteral("R$ 30,00"));
     QCOMPARE(messages.count(), 0);
 }
 
@@ -299,8 +299,8 @@ void TestVendaPainel::dayBookLeavesCancelledOrdersOut()
     // Listed, so the cashier sees it, but not sold.
     QCOMPARE(view->model()->rowCount(), 2);
     QCOMPARE(view->model()->index(0, 0).data().toInt(), cancelado);
-    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$30.00"));
-    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$30.00"));
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 30,00"));
+    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$ 30,00"));
 }
 
 // 600 orders in the day: the list shows the newest 500, the totals and the
@@ -407,7 +407,7 @@ void TestVendaPainel::dayBookOfAnEmptyDay()
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 0);
     for (const char *nome : {"label_finaltotalvalor", "label_finaltotalpedidos", "label_ticketMedioFone",
                              "label_ticketMedioMesa", "label_finaltaxaservico"})
-        QCOMPARE(label(v, nome), QStringLiteral("R$0.00"));
+        QCOMPARE(label(v, nome), QStringLiteral("R$ 0,00"));
     QCOMPARE(label(v, "label_inicio"), QStringLiteral("Data: 13/03/2022"));
 }
 
@@ -484,8 +484,8 @@ void TestVendaPainel::openAccountsNetAmounts()
     auto *contas = child<QTableView>(&v, "tableView_cliente");
     QCOMPARE(contas->model()->rowCount(), 1);
     QMetaObject::invokeMethod(&v, "on_tableView_cliente_clicked", Q_ARG(QModelIndex, contas->model()->index(0, 0)));
-    QCOMPARE(label(v, "label_totalPedidosAbertos"), QStringLiteral("Total(Conta) R$2100.00"));
-    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total líquido) R$0,00"));
+    QCOMPARE(label(v, "label_totalPedidosAbertos"), QStringLiteral("Total(Conta) R$ 2.100,00"));
+    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total líquido) R$ 0,00"));
     auto *pedidos = child<QTableView>(&v, "tableView_pedabertos");
     QCOMPARE(pedidos->model()->rowCount(), 2);
     const int rowA = pedidos->model()->index(0, 0).data().toInt() == a ? 0 : 1;
@@ -493,11 +493,11 @@ void TestVendaPainel::openAccountsNetAmounts()
     for (int c : {0, 1, 3})
         pedidos->selectionModel()->select(pedidos->model()->index(rowA, c), QItemSelectionModel::Select);
     QMetaObject::invokeMethod(&v, "on_tableView_pedabertos_pressed", Q_ARG(QModelIndex, QModelIndex()));
-    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$80.00"));
+    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$ 80,00"));
     invoke(v, "on_pushButton_selTudo_clicked");
-    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$580.00"));
+    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$ 580,00"));
     invoke(v, "on_pushButton_selLimpar_clicked");
-    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$0.00"));
+    QCOMPARE(label(v, "label_totalSelecao"), QStringLiteral("Seleção (Total Líquido) R$ 0,00"));
 
     // The payment dialog charges the same.
     invoke(v, "on_pushButton_selTudo_clicked");
@@ -507,7 +507,7 @@ void TestVendaPainel::openAccountsNetAmounts()
         f->close();
     });
     invoke(v, "on_pushButton_selPagamento_clicked");
-    QCOMPARE(cobrado, QStringLiteral("580.00"));
+    QCOMPARE(cobrado, QStringLiteral("580,00"));
 }
 
 void TestVendaPainel::openAccountsSortedStillOpenTheClickedCustomer()
@@ -528,7 +528,7 @@ void TestVendaPainel::openAccountsSortedStillOpenTheClickedCustomer()
     contas->sortByColumn(1, Qt::DescendingOrder);
     QCOMPARE(contas->model()->index(0, 0).data().toString(), QStringLiteral("Carla Dias"));
     QMetaObject::invokeMethod(&v, "on_tableView_cliente_clicked", Q_ARG(QModelIndex, contas->model()->index(0, 0)));
-    QCOMPARE(label(v, "label_totalPedidosAbertos"), QStringLiteral("Total(Conta) R$30.00"));
+    QCOMPARE(label(v, "label_totalPedidosAbertos"), QStringLiteral("Total(Conta) R$ 30,00"));
 }
 
 void TestVendaPainel::openAccountsPaid()
