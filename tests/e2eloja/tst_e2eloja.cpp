@@ -468,8 +468,8 @@ void TestE2eLoja::deliverySalesInTheStreetModes()
     }));
     QVERIFY(porRua > 0);
     QVERIFY(porDistancia > 0);
-    QCOMPARE(taxaRua, QStringLiteral("6.50"));
-    QCOMPARE(taxaDistancia, QStringLiteral("5.50"));
+    QCOMPARE(taxaRua, QStringLiteral("6,50"));
+    QCOMPARE(taxaDistancia, QStringLiteral("5,50"));
     const auto medicoes = m_web.requests();
     int pedidosDeDistancia = 0;
     for (const auto &r : medicoes)
@@ -551,7 +551,7 @@ void TestE2eLoja::deliverySaleByNeighbourhoodAndDispatch()
         QMetaObject::invokeMethod(v, "on_comboBox_entregador_activated", Q_ARG(QString, entregadores->currentText()));
         confirmacoes = boxes.texts();
     }));
-    QCOMPARE(taxa, QStringLiteral("5.00"));
+    QCOMPARE(taxa, QStringLiteral("5,00"));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porBairro)),
              QStringLiteral("41:71:5:40"));
@@ -1184,22 +1184,22 @@ void TestE2eLoja::daysReportsMatchItsSales()
         QVERIFY(QTest::qWaitFor([&] { return m_web.requestsTo(kTelegram).size() >= 2; }, 5000));
     }));
     QVERIFY(aberto);
-    const QString hoje = QLocale::system().toString(m_agora.date(), QStringLiteral("dd/MM ddd"));
+    const QString hoje = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_agora.date(), QStringLiteral("dd/MM ddd"));
     // On screen: the seven orders, their items (266.00) and fees (28.00);
     // by payment mode the cash of the five cash sales, the online payment
     // and the card; the day's row has cash and card only.
     QCOMPARE(pedidos, QStringLiteral("7"));
-    QCOMPARE(totalVendas, QStringLiteral("266.00"));
-    QCOMPARE(entregas, QStringLiteral("28.00"));
-    QCOMPARE(totalPorModo, QStringLiteral("R$   266.00"));
+    QCOMPARE(totalVendas, QStringLiteral("266,00"));
+    QCOMPARE(entregas, QStringLiteral("28,00"));
+    QCOMPARE(totalPorModo, QStringLiteral("R$ 266,00"));
     std::sort(porModo.begin(), porModo.end());
     QCOMPARE(porModo, (QStringList{QStringLiteral("1=185.00"), QStringLiteral("2=51.00"), QStringLiteral("32=58.00")}));
     QCOMPARE(diario, QStringList{hoje + QStringLiteral("|185.00|51.00|0.00|236.00")});
     // Five calabresas (three by telephone, one each online), the mussarela,
     // five sodas (two at the counter, two from iFood, one from the web shop).
-    QCOMPARE(itens, (QStringList{QStringLiteral("PIZZA CALABRESA|Pizza|Grande|5|200.00"),
-                                 QStringLiteral("PIZZA MUSSARELA|Pizza|Grande|1|36.00"),
-                                 QStringLiteral("REFRIGERANTE COLA|Bebida|Lata|5|30.00")}));
+    QCOMPARE(itens, (QStringList{QStringLiteral("PIZZA CALABRESA|Pizza|Grande|5|200,00"),
+                                 QStringLiteral("PIZZA MUSSARELA|Pizza|Grande|1|36,00"),
+                                 QStringLiteral("REFRIGERANTE COLA|Bebida|Lata|5|30,00")}));
     QCOMPARE(perguntas, (QStringList{QStringLiteral("Procurando diretório para gravar diarios.csv"),
                                      QStringLiteral("Procurando diretório para gravar itensvendidos.csv")}));
     QCOMPARE(caixas, (QStringList{QStringLiteral("O relatório foi enviado para o seu celular!"),
@@ -1283,8 +1283,8 @@ void TestE2eLoja::registerClosedSignedAndApproved()
         caixas = boxes.texts();
     }));
     // Cash: the three deliveries (fee included) and the two counter sales.
-    QCOMPARE(dinheiro, QStringLiteral("185.00"));
-    QCOMPARE(saldo, QStringLiteral("0.00"));
+    QCOMPARE(dinheiro, QStringLiteral("185,00"));
+    QCOMPARE(saldo, QStringLiteral("0,00"));
     QVERIFY2(caixas.contains(QStringLiteral("Confirma a assinatura pelo Caixa?")), qPrintable(caixas.join('|')));
     QVERIFY(!QueryUtility::checkCaixaAberto(kCaixa));
     QCOMPARE(texto(QStringLiteral("select concat(venda_dinheiro, ':', total_dinheiro, ':', id_gerente, ':', aprovado)"

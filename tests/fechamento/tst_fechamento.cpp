@@ -408,7 +408,7 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     QCOMPARE(label(&d, "label_pagamento"), Money::fromFloat(paid).toBr());
     QCOMPARE(label(&d, "label_troco"), change);
     // The total is the sale's, whatever was handed over.
-    QCOMPARE(label(&d, "label_total"), QStringLiteral("50.00"));
+    QCOMPARE(label(&d, "label_total"), QStringLiteral("50,00"));
     QCOMPARE(d.LerListaTroco().value(0).toDouble(), double(paid));
     QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }

@@ -344,7 +344,7 @@ void TestVendaPainel::dayBookTotalsCoverEveryOrderOfThePeriod()
     QVERIFY(run(QStringLiteral("insert into pedido (total, entrega, desconto, servico, voucher, status, pagamento,"
                                " id_cliente, id_endereco, id_mesa, user_caixa, user_entrada, horario) values ")
                 + linhas.join(QLatin1Char(','))));
-    const auto reais = [](qint64 centavos) { return QStringLiteral("R$") + Money::fromCents(centavos).toPlain(); };
+    const auto reais = [](qint64 centavos) { return Money::fromCents(centavos).toReais(); };
     MessageRecorder messages;
     Venda v(nullptr);
     v.on_pushButton_atualfinalizados_clicked();
@@ -355,8 +355,8 @@ void TestVendaPainel::dayBookTotalsCoverEveryOrderOfThePeriod()
     QCOMPARE(label(v, "label_finaltotaldesconto"), reais(desconto));
     QCOMPARE(label(v, "label_finaltaxaservico"), reais(servico));
     QCOMPARE(label(v, "label_finaltotalpedidos"), reais(valor + entrega - desconto));
-    QCOMPARE(label(v, "label_ticketMedioFone"), QStringLiteral("R$") + Money::fromCents(fone).dividedBy(pedidosFone).toPlain());
-    QCOMPARE(label(v, "label_ticketMedioMesa"), QStringLiteral("R$") + Money::fromCents(mesa).dividedBy(pessoasMesa).toPlain());
+    QCOMPARE(label(v, "label_ticketMedioFone"), Money::fromCents(fone).dividedBy(pedidosFone).toReais());
+    QCOMPARE(label(v, "label_ticketMedioMesa"), Money::fromCents(mesa).dividedBy(pessoasMesa).toReais());
     QCOMPARE(messages.count(), 0);
 }
 
