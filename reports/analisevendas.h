@@ -53,6 +53,10 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
+    // The order list of the first tab shows at most this many orders of the
+    // period; its sums count them all.
+    static constexpr int kLinhasListaPedidos = 1000;
+
     // Read by the tests.
     QDateTime periodoInicio() const { return inicio; }
     QDateTime periodoFinal() const { return final; }
@@ -96,9 +100,12 @@ private:
     void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
                     int pagto, int status);
     // The period's sums of delivery fees, discounts, order totals and, when
-    // asked, service fees.
-    void sumrows(int inicio, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos = nullptr);
-    int numrows(int inicio, int fim);
+    // asked, service fees and the number of orders.
+    void sumrows(int inicio, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos = nullptr,
+                 int *pedidos = nullptr);
+    // Totals, discounts and delivery fees of every order that passes the
+    // filters (the list shows the first kLinhasListaPedidos of them).
+    void somaSelecao(int inicio, int fim, Money *totais, Money *descontos, Money *entregas);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.
     void mostraFaturamento();

@@ -86,18 +86,14 @@ void AnaliseVendas::RelatorioDiario()
     ui->tableView_faturamentocartao->setModel(cartao);
 
     Money total_servico;
-    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico);
+    int pedidosPeriodo = 0;
+    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico, &pedidosPeriodo);
 
+    // The list holds the first orders of the period; the selection's sums
+    // come from the server over every order that passes the filters.
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
-    buscaTudo(modalpedido);
     Money selecao;
-    total_desconto_sel = Money();
-    total_entrega_sel = Money();
-    for (int r = 0; r < modalpedido->rowCount(); ++r) {
-        selecao += Money::fromVariant(modalpedido->index(r, 5).data());
-        total_desconto_sel += Money::fromVariant(modalpedido->index(r, 3).data());
-        total_entrega_sel += Money::fromVariant(modalpedido->index(r, 4).data());
-    }
+    somaSelecao(int(S), int(E), &selecao, &total_desconto_sel, &total_entrega_sel);
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
@@ -107,7 +103,7 @@ void AnaliseVendas::RelatorioDiario()
     ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
     ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
     ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
-    ui->label_qtde_diario->setText(QString::number(numrows(int(S), int(E))));
+    ui->label_qtde_diario->setText(QString::number(pedidosPeriodo));
     ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
     ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
@@ -156,57 +152,97 @@ void AnaliseVendas::mostraFaturamento()
         TextoRelatorio::reais82(receita + descIfood - total_contaspagas - total_despesas));
 }
 
+namespace {
+// The filters of the order list, shared by the list and its sums.
+const char *const kFiltroPedidos =
+    " from pedido where horario >=:data_ini and horario <=:data_fim and (user_entrega like :entrega and "
+    "(pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and user_caixa like :caixa) and "
+    "pedido.status & :status";
+
+void bindFiltroPedidos(QSqlQuery &query, int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
+                       const QString &filtroEntrada, int pagto, int filtroStatus)
+{
+    query.bindValue(QStringLiteral(":data_ini"), ini);
+    query.bindValue(QStringLiteral(":data_fim"), fim);
+    query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtroCaixa + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + filtroEntrega + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + filtroEntrada + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":pagto"), pagto);
+    query.bindValue(QStringLiteral(":status"), filtroStatus);
+}
+
+// An amount column summed as the screen sums its rows: each order in whole
+// cents, so that a year of float columns adds up to the cent.
+QString somaCentavos(const char *coluna)
+{
+    return QStringLiteral("sum(round(%1 * 100))").arg(QLatin1String(coluna));
+}
+
+Money centavos(const QVariant &v)
+{
+    return Money::fromCents(qRound64(v.toDouble()));
+}
+} // namespace
+
 void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
                                const QString &filtroEntrada, int pagto, int filtroStatus)
 {
-    querypedido->prepare(QStringLiteral(
-        "SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, pagamento, horario from pedido "
-        "where horario >=:data_ini and horario <=:data_fim and (user_entrega like :entrega and "
-        "(pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and user_caixa like :caixa) and "
-        "pedido.status & :status"));
-    querypedido->bindValue(QStringLiteral(":data_ini"), ini);
-    querypedido->bindValue(QStringLiteral(":data_fim"), fim);
-    querypedido->bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtroCaixa + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + filtroEntrega + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + filtroEntrada + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":pagto"), pagto);
-    querypedido->bindValue(QStringLiteral(":status"), filtroStatus);
+    // A year holds over a hundred thousand orders: the list shows the first
+    // ones of the period, in time order, and the sums do not depend on it.
+    querypedido->prepare(QStringLiteral("SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, "
+                                        "pagamento, horario")
+                         + QLatin1String(kFiltroPedidos)
+                         + QStringLiteral(" order by horario, id_pedido limit %1").arg(kLinhasListaPedidos));
+    bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
     querypedido->exec();
     modalpedido->setQuery(*querypedido);
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
 
-void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos)
+void AnaliseVendas::somaSelecao(int ini, int fim, Money *totais, Money *descontos, Money *entregas)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total), sum(servico) from pedido "
-                                 "where horario >=:data_ini and horario <=:data_fim "));
+    query.prepare(QStringLiteral("SELECT %1, %2, %3").arg(somaCentavos("total"), somaCentavos("desconto"),
+                                                          somaCentavos("entrega"))
+                  + QLatin1String(kFiltroPedidos));
+    bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
+    *totais = Money();
+    *descontos = Money();
+    *entregas = Money();
+    if (query.exec() && query.next()) {
+        *totais = centavos(query.value(0));
+        *descontos = centavos(query.value(1));
+        *entregas = centavos(query.value(2));
+    }
+    qDebug() << "somaSelecao" << query.lastError().text();
+}
+
+void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos,
+                            int *pedidos)
+{
+    // The count with the sums: one pass over the period's orders.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT %1, %2, %3, %4, count(id_pedido) from pedido "
+                                 "where horario >=:data_ini and horario <=:data_fim ")
+                      .arg(somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"),
+                           somaCentavos("servico")));
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
     *entregas = Money();
     *descontos = Money();
     *totais = Money();
-    if (query.exec() && query.next()) {
-        *entregas = Money::fromVariant(query.value(0));
-        *descontos = Money::fromVariant(query.value(1));
-        *totais = Money::fromVariant(query.value(2));
-        if (servicos)
-            *servicos = Money::fromVariant(query.value(3));
-    } else if (servicos) {
+    if (servicos)
         *servicos = Money();
+    if (pedidos)
+        *pedidos = 0;
+    if (query.exec() && query.next()) {
+        *entregas = centavos(query.value(0));
+        *descontos = centavos(query.value(1));
+        *totais = centavos(query.value(2));
+        if (servicos)
+            *servicos = centavos(query.value(3));
+        if (pedidos)
+            *pedidos = query.value(4).toInt();
     }
     qDebug() << "sumrows" << query.lastError().text();
-}
-
-int AnaliseVendas::numrows(int ini, int fim)
-{
-    // Counted by the server: the list itself may hold many thousands.
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT count(id_pedido) from pedido where horario >=:data_ini and "
-                                 "horario <=:data_fim "));
-    query.bindValue(QStringLiteral(":data_ini"), ini);
-    query.bindValue(QStringLiteral(":data_fim"), fim);
-    const int n = query.exec() && query.next() ? query.value(0).toInt() : 0;
-    qDebug() << "numrows" << query.lastError().text();
-    return n;
 }
