@@ -267,8 +267,6 @@ void loadIfoodSettings()
 const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
-// The first tick comes this soon after the main dialog is shown.
-constexpr int kFirstTickMs = 300;
 constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
@@ -784,8 +782,9 @@ void Principal::startTasks()
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
     // The first tick opens the sales screen: run it as soon as the main
-    // dialog is up rather than a whole period after the login.
-    QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
+    // dialog is up rather than a whole period after the login. A zero timer
+    // fires in the dialog's own event loop, so after exec() has shown it.
+    QTimer::singleShot(0, this, &Principal::spoolerTimeout);
     connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
     online.start(kOnlineFirstMs);
 }
