@@ -641,6 +641,12 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         {596, QStringLiteral("CALL busca_cliente_reindexar()")},
     };
     list << menuRowMigrations();
+    // Sales reports: the order lines a period's orders hold, read from one index.
+    list << SchemaUpgrade::Migration(880, QStringLiteral("ALTER TABLE pedido_detalhe ADD KEY idx_detalhe_vendas "
+                                                         "(id_pedido, id_cardapio, hora, qtde, preco, fracao)"));
+    // Revenue reports: a period's payments by mode and card brand, read from one index.
+    list << SchemaUpgrade::Migration(881, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_faturamento "
+                                                         "(data, modopagto, id_bandeira, valor)"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -665,6 +671,8 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
+        case 880:
+        case 881:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

@@ -54,7 +54,18 @@ void AnaliseVendas::RelatorioDiario()
     const qint64 S = inicio.toSecsSinceEpoch();
     const qint64 E = final.toSecsSinceEpoch();
 
-    descIfood = Money::fromFloat(QueryUtility::lerDescIFOOD(S, E));
+    // One pass over the period's orders: the all-orders sums, the iFood
+    // discounts and the sums of the orders that pass the filters.
+    SomasPeriodo somas;
+    lerSomas(int(S), int(E), &somas);
+    descIfood = somas.ifood;
+    total_entrega = somas.entregas;
+    total_desconto = somas.descontos;
+    total_vendas = somas.totais;
+    total_desconto_sel = somas.descontosSelecao;
+    total_entrega_sel = somas.entregasSelecao;
+    const Money selecao = somas.selecao;
+    const Money total_servico = somas.servicos;
 
     QueryUtility::LerFaturamento(S, E, faturamento);
     buscaTudo(faturamento);
@@ -85,15 +96,9 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 3, this);
     ui->tableView_faturamentocartao->setModel(cartao);
 
-    Money total_servico;
-    int pedidosPeriodo = 0;
-    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico, &pedidosPeriodo);
-
-    // The list holds the first orders of the period; the selection's sums
-    // come from the server over every order that passes the filters.
+    // The list holds the first orders of the period; the sums above count
+    // every order that passes the filters.
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
-    Money selecao;
-    somaSelecao(int(S), int(E), &selecao, &total_desconto_sel, &total_entrega_sel);
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
@@ -103,7 +108,7 @@ void AnaliseVendas::RelatorioDiario()
     ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
     ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
     ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
-    ui->label_qtde_diario->setText(QString::number(pedidosPeriodo));
+    ui->label_qtde_diario->setText(QString::number(somas.pedidos));
     ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
     ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
@@ -155,9 +160,8 @@ void AnaliseVendas::mostraFaturamento()
 namespace {
 // The filters of the order list, shared by the list and its sums.
 const char *const kFiltroPedidos =
-    " from pedido where horario >=:data_ini and horario <=:data_fim and (user_entrega like :entrega and "
-    "(pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and user_caixa like :caixa) and "
-    "pedido.status & :status";
+    "(user_entrega like :entrega and (pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and "
+    "user_caixa like :caixa) and pedido.status & :status";
 
 void bindFiltroPedidos(QSqlQuery &query, int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
                        const QString &filtroEntrada, int pagto, int filtroStatus)
@@ -190,59 +194,40 @@ void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, con
     // A year holds over a hundred thousand orders: the list shows the first
     // ones of the period, in time order, and the sums do not depend on it.
     querypedido->prepare(QStringLiteral("SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, "
-                                        "pagamento, horario")
+                                        "pagamento, horario from pedido where horario >=:data_ini and "
+                                        "horario <=:data_fim and ")
                          + QLatin1String(kFiltroPedidos)
-                         + QStringLiteral(" order by horario, id_pedido limit %1").arg(kLinhasListaPedidos));
+                         + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
     bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
     querypedido->exec();
     modalpedido->setQuery(*querypedido);
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
 
-void AnaliseVendas::somaSelecao(int ini, int fim, Money *totais, Money *descontos, Money *entregas)
+void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
 {
+    const QString filtro = QLatin1String(kFiltroPedidos);
+    auto selecionado = [&filtro](const char *coluna) {
+        return QStringLiteral("sum(case when %1 then round(%2 * 100) else 0 end)").arg(filtro, QLatin1String(coluna));
+    };
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT %1, %2, %3").arg(somaCentavos("total"), somaCentavos("desconto"),
-                                                          somaCentavos("entrega"))
-                  + QLatin1String(kFiltroPedidos));
-    bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
-    *totais = Money();
-    *descontos = Money();
-    *entregas = Money();
-    if (query.exec() && query.next()) {
-        *totais = centavos(query.value(0));
-        *descontos = centavos(query.value(1));
-        *entregas = centavos(query.value(2));
-    }
-    qDebug() << "somaSelecao" << query.lastError().text();
-}
-
-void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos,
-                            int *pedidos)
-{
-    // The count with the sums: one pass over the period's orders.
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT %1, %2, %3, %4, count(id_pedido) from pedido "
-                                 "where horario >=:data_ini and horario <=:data_fim ")
+    query.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, count(id_pedido), %6, %7, %8 from pedido "
+                                 "where horario >=:data_ini and horario <=:data_fim")
                       .arg(somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"),
-                           somaCentavos("servico")));
-    query.bindValue(QStringLiteral(":data_ini"), ini);
-    query.bindValue(QStringLiteral(":data_fim"), fim);
-    *entregas = Money();
-    *descontos = Money();
-    *totais = Money();
-    if (servicos)
-        *servicos = Money();
-    if (pedidos)
-        *pedidos = 0;
+                           somaCentavos("servico"), somaCentavos("ifoodvalor"), selecionado("total"),
+                           selecionado("desconto"), selecionado("entrega")));
+    bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
+    *somas = SomasPeriodo();
     if (query.exec() && query.next()) {
-        *entregas = centavos(query.value(0));
-        *descontos = centavos(query.value(1));
-        *totais = centavos(query.value(2));
-        if (servicos)
-            *servicos = centavos(query.value(3));
-        if (pedidos)
-            *pedidos = query.value(4).toInt();
+        somas->entregas = centavos(query.value(0));
+        somas->descontos = centavos(query.value(1));
+        somas->totais = centavos(query.value(2));
+        somas->servicos = centavos(query.value(3));
+        somas->ifood = centavos(query.value(4));
+        somas->pedidos = query.value(5).toInt();
+        somas->selecao = centavos(query.value(6));
+        somas->descontosSelecao = centavos(query.value(7));
+        somas->entregasSelecao = centavos(query.value(8));
     }
-    qDebug() << "sumrows" << query.lastError().text();
+    qDebug() << "lerSomas" << query.lastError().text();
 }
