@@ -647,6 +647,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // Revenue reports: a period's payments by mode and card brand, read from one index.
     list << SchemaUpgrade::Migration(881, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_faturamento "
                                                          "(data, modopagto, id_bandeira, valor)"));
+    // Ticket averages: a period's orders with their kind and value, read from one index.
+    list << SchemaUpgrade::Migration(882, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_medias "
+                                                         "(horario, id_endereco, id_mesa, total, desconto)"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -673,6 +676,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 596:
         case 880:
         case 881:
+        case 882:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

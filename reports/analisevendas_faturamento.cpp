@@ -130,6 +130,9 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<DateFormatDelegate>(ui->tableView_diario, 7, this);
     ui->tableView_diario->setModel(modalpedido);
     ui->tableView_diario->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The widths from the first rows: measuring every row of a long list
+    // costs more than the whole list's statement.
+    ui->tableView_diario->horizontalHeader()->setResizeContentsPrecision(100);
     ui->tableView_diario->resizeColumnsToContents();
     ui->tableView_diario->setWordWrap(true);
 
