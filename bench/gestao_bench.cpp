@@ -325,6 +325,35 @@ bool raw(const QStringList &statements)
     return true;
 }
 
+// The statements a call sends, as the server received them (its general
+// log, with the bound values in place): sent again as text, one round trip
+// each, they are the call's floor.
+QStringList statementsOf(const std::function<void()> &fn)
+{
+    exec(QStringLiteral("SET GLOBAL log_output='TABLE'"));
+    exec(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+    exec(QStringLiteral("SET GLOBAL general_log=1"));
+    fn();
+    exec(QStringLiteral("SET GLOBAL general_log=0"));
+    QStringList out;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("select command_type, convert(argument using utf8mb4) from mysql.general_log"
+                               " where thread_id=connection_id()"))) {
+        fail(q.lastError().text());
+        return out;
+    }
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const QString sql = q.value(1).toString();
+        if ((kind == QLatin1String("Query") || kind == QLatin1String("Execute"))
+            && !sql.contains(QLatin1String("general_log"), Qt::CaseInsensitive))
+            out << sql;
+    }
+    if (out.isEmpty())
+        fail(QStringLiteral("nenhum comando no registro do servidor"));
+    return out;
+}
+
 // The screen's menu search: the group selected in the sales screen (or
 // none), the size and kind lists at "all", 50 rows.
 void benchMenuSearch()
@@ -346,6 +375,7 @@ void benchMenuSearch()
         bool found = false;
         std::vector<double> curtos, longos, piso;
         QHash<QString, std::vector<double>> porTexto;
+        QHash<QString, QStringList> comandos;
         QElapsedTimer t;
         for (int i = 0; i < prefixes.size() * 6 + 3; ++i) {
             const QString &text = prefixes.at(i % prefixes.size());
@@ -354,24 +384,16 @@ void benchMenuSearch()
                 fail(QStringLiteral("LeCardapio"));
             const double ms = t.nsecsElapsed() / 1e6;
             found = found || model.rowCount() > 0;
-            // The floor: the plain statement of the same rows, read whole.
-            QString where = QStringLiteral("preco.ativo=1");
-            if (grupo)
-                where += QStringLiteral(" and cardapio.id_menu=%1").arg(grupo);
-            QStringList nome;
-            for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                nome << QStringLiteral("item.item_nome like '%%1%'").arg(w);
-            const QString like = QStringLiteral("'%%1%'").arg(text);
+            // The floor: the search's own statements, as the server got
+            // them, sent again as text.
+            const QString chave = QStringLiteral("%1|%2").arg(grupo).arg(text);
+            if (!comandos.contains(chave))
+                comandos.insert(chave, statementsOf([&]() {
+                    if (!QueryUtility::LeCardapio(grupo, text, QString(), QString(), &model, 1, 50))
+                        fail(QStringLiteral("LeCardapio"));
+                }));
             t.start();
-            raw({QStringLiteral("select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo,"
-                                " preco.preco, cardapio.id_menu, menu.tipomenu, tamanho.tamanho from preco"
-                                " inner join item on preco.id_item=item.id_item inner join tipo on item.id_tipo=tipo.id_tipo"
-                                " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-                                " inner join cardapio on cardapio.id_preco=preco.id_preco"
-                                " inner join menu on cardapio.id_menu=menu.id_menu where %1 and ((%2) or"
-                                " item.item_descricao like %3 or preco.id like %3 or preco.cbarraspreco like %3)"
-                                " order by preco.id, item.item_nome limit 50")
-                     .arg(where, nome.isEmpty() ? QStringLiteral("1=1") : nome.join(QStringLiteral(" and ")), like)});
+            raw(comandos.value(chave));
             const double floorMs = t.nsecsElapsed() / 1e6;
             if (i < 3)
                 continue; // warm-up
