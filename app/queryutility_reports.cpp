@@ -92,25 +92,33 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
     // share, otherwise each carries a share of the dearest, so that the
     // items of the report add up to what the orders charged. The unit price
     // is what the lines were sold for on average (value = quantity x price).
+    // A year holds hundreds of thousands of lines: they are summed per menu
+    // entry straight from the order lines, and the catalogue is joined to
+    // those sums alone (a few thousand rows, summed again per price row).
+    // Only a flavour line of a split Menu item needs the dearest flavour of
+    // its item (the Menu lines of the same order and time); it is looked up
+    // for those few lines, every other line counts at its own price.
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
-        "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
-        "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
-        "pedido_detalhe.qtde * (case when :media = 0 and (menu.tipomenu & 1) and pedido_detalhe.fracao > 1 "
-        "then max(case when menu.tipomenu & 1 then pedido_detalhe.preco end) "
-        "over (partition by pedido_detalhe.id_pedido, pedido_detalhe.hora) else pedido_detalhe.preco end) "
-        "/ greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor, menu.tipomenu "
-        "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
-        "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
+        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(l.qtde), 3) as soma, "
+        "round(sum(l.valor) / nullif(sum(l.qtde), 0), 2) as preco, round(sum(l.valor), 2) as result from "
+        "(select d.id_cardapio, sum(d.qtde / greatest(coalesce(d.fracao, 1), 1)) as qtde, "
+        "sum(d.qtde * (case when :media = 0 and d.fracao > 1 and exists (select 1 from cardapio c1 "
+        "inner join menu m1 on c1.id_menu=m1.id_menu where c1.id_cardapio=d.id_cardapio and (m1.tipomenu & 1)) "
+        "then (select max(outro.preco) from pedido_detalhe outro "
+        "inner join cardapio c2 on outro.id_cardapio=c2.id_cardapio inner join menu m2 on c2.id_menu=m2.id_menu "
+        "where outro.id_pedido=d.id_pedido and outro.hora=d.hora and (m2.tipomenu & 1)) "
+        "else d.preco end) / greatest(coalesce(d.fracao, 1), 1)) as valor "
+        "from pedido inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
+        "where pedido.horario>=:ini and pedido.horario<=:fim group by d.id_cardapio) l "
+        "inner join cardapio on l.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
-        "where pedido.horario>=:ini and pedido.horario<=:fim) v "
-        "inner join preco on v.id_preco=preco.id_preco "
+        "inner join preco on cardapio.id_preco=preco.id_preco "
         "inner join item on preco.id_item=item.id_item "
         "inner join tipo on item.id_tipo=tipo.id_tipo "
         "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where (v.tipomenu & :mask) and tipo.tipo like :tipo "
-        "group by v.id_preco order by result desc limit 400"));
+        "where (menu.tipomenu & :mask) and tipo.tipo like :tipo "
+        "group by cardapio.id_preco order by result desc limit 400"));
     query.bindValue(QStringLiteral(":media"), (config & 2) ? 1 : 0);
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);

@@ -682,6 +682,15 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     list << SchemaUpgrade::Migration{840, QStringLiteral("INSERT INTO modo_pag (modo_pagamento, ordem, mask, ativo)"
                                                          " SELECT 'DINHEIRO', 1, 1, 1 FROM DUAL"
                                                          " WHERE NOT EXISTS (SELECT 1 FROM modo_pag)")};
+    // Sales reports: the order lines a period's orders hold, read from one index.
+    list << SchemaUpgrade::Migration(880, QStringLiteral("ALTER TABLE pedido_detalhe ADD KEY idx_detalhe_vendas "
+                                                         "(id_pedido, id_cardapio, hora, qtde, preco, fracao)"));
+    // Revenue reports: a period's payments by mode and card brand, read from one index.
+    list << SchemaUpgrade::Migration(881, QStringLiteral("ALTER TABLE formapagto ADD KEY idx_formapagto_faturamento "
+                                                         "(data, modopagto, id_bandeira, valor)"));
+    // Ticket averages: a period's orders with their kind and value, read from one index.
+    list << SchemaUpgrade::Migration(882, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_medias "
+                                                         "(horario, id_endereco, id_mesa, total, desconto)"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -706,6 +715,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
+        case 880:
+        case 881:
+        case 882:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

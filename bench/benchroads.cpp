@@ -18,7 +18,10 @@
 #include "online/ifoodpolling.h"
 #include "online/serviceapi.h"
 #include "printing/jobkinds.h"
+#include "reports/analisevendas.h"
 #include "shell/printspooler.h"
+#include "widgets/calendario.h"
+#include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 
@@ -32,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -301,6 +305,59 @@ void benchRelatorios()
         }, 1);
         report(QStringLiteral("itens e ingredientes consumidos, %1").arg(p.first), w, 0);
     }
+}
+
+// The sales-analysis screen as a date change runs it: the start date picked
+// with its button, and the whole refresh that follows (revenue by mode and
+// card, the all-orders sums, the order list and its sums, the averages and
+// withdrawals of the first tab, the items sold). Timed from the picker's
+// close to the refresh's end.
+void benchAnalise()
+{
+    MessageRecorder boxes;
+    AnaliseVendas tela(nullptr);
+    boxes.clear(); // the opening notice
+    auto *botao = tela.findChild<QPushButton *>(QStringLiteral("pushButton_dataInicial"));
+    auto *pedidos = tela.findChild<QLabel *>(QStringLiteral("label_qtde_diario"));
+    if (!botao || !pedidos) {
+        fail(QStringLiteral("tela de análise de vendas sem o botão da data"));
+        return;
+    }
+    struct Periodo {
+        QString nome;
+        QDate inicio;
+        int vezes;
+        double meta;
+    };
+    const QDate hoje = Clock::today();
+    const QList<Periodo> periodos = {{QStringLiteral("mês"), hoje.addMonths(-1), 10, 500},
+                                     {QStringLiteral("ano"), hoje.addYears(-1), 5, 2000},
+                                     {QStringLiteral("três anos"), hoje.addYears(-3), 3, 5000}};
+    for (const Periodo &p : periodos) {
+        std::vector<double> v;
+        for (int i = 0; i <= p.vezes; ++i) {
+            QElapsedTimer t;
+            const QDate dia = p.inicio;
+            whenModal<Calendario>([&t, dia](Calendario *c) {
+                c->SetObjData(dia);
+                t.start();
+                c->close();
+            });
+            botao->click();
+            if (!t.isValid()) {
+                fail(QStringLiteral("o calendário da análise de vendas não abriu"));
+                return;
+            }
+            if (i > 0) // the first also warms the server's caches
+                v.push_back(t.nsecsElapsed() / 1e6);
+        }
+        if (pedidos->text().toInt() == 0)
+            fail(QStringLiteral("a análise de vendas do %1 não achou pedidos").arg(p.nome));
+        report(QStringLiteral("análise de vendas: troca de data, %1 (%2 pedidos)").arg(p.nome, pedidos->text()), v,
+               p.meta);
+    }
+    if (!boxes.texts().isEmpty())
+        fail(QStringLiteral("análise de vendas: %1").arg(boxes.texts().join(QLatin1String(" | "))));
 }
 
 // ---------------------------------------------------------------- fiscal coupon
@@ -683,8 +740,8 @@ bool seed(qint64 now)
 QList<Measure> measures()
 {
     return {{"phone", benchTelefone}, {"name", benchNome},      {"fee", benchTaxas},   {"postcode", benchCep},
-            {"reports", benchRelatorios}, {"cfe", benchCfe}, {"ifood", benchIfood}, {"queue", benchFila},
-            {"import", benchImportacao}};
+            {"reports", benchRelatorios}, {"analysis", benchAnalise}, {"cfe", benchCfe}, {"ifood", benchIfood},
+            {"queue", benchFila}, {"import", benchImportacao}};
 }
 
 } // namespace BenchRoads

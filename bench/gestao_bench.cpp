@@ -62,6 +62,9 @@ int kPrices = 10000;
 int kItems = kPrices / 5;
 constexpr int kTodayOrders = 600; // more than the 500 rows the order list shows
 constexpr int kKitchenOrders = 30;
+// Today's online orders still waiting for the shop (new, scheduled, with a
+// cancellation asked for), as on a busy evening: what the order lists show.
+constexpr int kOnlineOrders = 24;
 
 struct Target {
     QString name;
@@ -191,7 +194,9 @@ bool seed(qint64 now)
                        " if(seq mod 3 = 0, 1 + seq mod %1, 0), if(seq mod 3 = 0, 1 + seq mod %1, 0), 0,"
                        " if(seq mod 3 = 0, 5, 0), 30 + seq mod 120,"
                        " if(seq <= %2, %3 + (seq * %4) div %2, %5 + (seq - %2) * %6),"
-                       " 0, 1, 0, if(seq > %7, 2, 16), 1, '', '', '', '', '{}' from seq_1_to_%8")
+                       " 0, 1, 0, if(seq > %7, 2, if(seq > %9 and seq mod %10 = 0,"
+                       " elt(1 + (seq div %10) mod 4, 128, 128, 4096, 8192), 16)), 1, '', '', '', '', '{}'"
+                       " from seq_1_to_%8")
             .arg(kCustomers)
             .arg(kOrders - kTodayOrders)
             .arg(now - twoYears)
@@ -199,8 +204,14 @@ bool seed(qint64 now)
             .arg(dayStart)
             .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))
             .arg(kOrders - kKitchenOrders)
-            .arg(kOrders),
+            .arg(kOrders)
+            .arg(kOrders - kTodayOrders)
+            .arg(kTodayOrders / kOnlineOrders),
         QStringLiteral("update pedido set limite = horario + 2400 where id_pedido > %1").arg(kOrders - kTodayOrders),
+        // The online orders of the evening still waiting for the shop: new,
+        // scheduled and with a cancellation asked for.
+        QStringLiteral("update pedido set user_entrada='IFOOD', correlationid=concat('bench-', id_pedido)"
+                       " where id_pedido > %1 and status in (128, 4096, 8192)").arg(kOrders - kTodayOrders),
         // Each line carries its order's time, by the same formula as the order.
         QStringLiteral("insert into pedido_detalhe (id_pedidodetalhe, id_pedido, id_cardapio, hora, qtde, obs, preco,"
                        " fracao, comanda, id_usuario) select seq, p, 1 + (seq * 7919) mod %1,"
@@ -314,6 +325,35 @@ bool raw(const QStringList &statements)
     return true;
 }
 
+// The statements a call sends, as the server received them (its general
+// log, with the bound values in place): sent again as text, one round trip
+// each, they are the call's floor.
+QStringList statementsOf(const std::function<void()> &fn)
+{
+    exec(QStringLiteral("SET GLOBAL log_output='TABLE'"));
+    exec(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+    exec(QStringLiteral("SET GLOBAL general_log=1"));
+    fn();
+    exec(QStringLiteral("SET GLOBAL general_log=0"));
+    QStringList out;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("select command_type, convert(argument using utf8mb4) from mysql.general_log"
+                               " where thread_id=connection_id()"))) {
+        fail(q.lastError().text());
+        return out;
+    }
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const QString sql = q.value(1).toString();
+        if ((kind == QLatin1String("Query") || kind == QLatin1String("Execute"))
+            && !sql.contains(QLatin1String("general_log"), Qt::CaseInsensitive))
+            out << sql;
+    }
+    if (out.isEmpty())
+        fail(QStringLiteral("nenhum comando no registro do servidor"));
+    return out;
+}
+
 // The screen's menu search: the group selected in the sales screen (or
 // none), the size and kind lists at "all", 50 rows.
 void benchMenuSearch()
@@ -335,6 +375,7 @@ void benchMenuSearch()
         bool found = false;
         std::vector<double> curtos, longos, piso;
         QHash<QString, std::vector<double>> porTexto;
+        QHash<QString, QStringList> comandos;
         QElapsedTimer t;
         for (int i = 0; i < prefixes.size() * 6 + 3; ++i) {
             const QString &text = prefixes.at(i % prefixes.size());
@@ -343,24 +384,16 @@ void benchMenuSearch()
                 fail(QStringLiteral("LeCardapio"));
             const double ms = t.nsecsElapsed() / 1e6;
             found = found || model.rowCount() > 0;
-            // The floor: the plain statement of the same rows, read whole.
-            QString where = QStringLiteral("preco.ativo=1");
-            if (grupo)
-                where += QStringLiteral(" and cardapio.id_menu=%1").arg(grupo);
-            QStringList nome;
-            for (const QString &w : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                nome << QStringLiteral("item.item_nome like '%%1%'").arg(w);
-            const QString like = QStringLiteral("'%%1%'").arg(text);
+            // The floor: the search's own statements, as the server got
+            // them, sent again as text.
+            const QString chave = QStringLiteral("%1|%2").arg(grupo).arg(text);
+            if (!comandos.contains(chave))
+                comandos.insert(chave, statementsOf([&]() {
+                    if (!QueryUtility::LeCardapio(grupo, text, QString(), QString(), &model, 1, 50))
+                        fail(QStringLiteral("LeCardapio"));
+                }));
             t.start();
-            raw({QStringLiteral("select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo,"
-                                " preco.preco, cardapio.id_menu, menu.tipomenu, tamanho.tamanho from preco"
-                                " inner join item on preco.id_item=item.id_item inner join tipo on item.id_tipo=tipo.id_tipo"
-                                " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-                                " inner join cardapio on cardapio.id_preco=preco.id_preco"
-                                " inner join menu on cardapio.id_menu=menu.id_menu where %1 and ((%2) or"
-                                " item.item_descricao like %3 or preco.id like %3 or preco.cbarraspreco like %3)"
-                                " order by preco.id, item.item_nome limit 50")
-                     .arg(where, nome.isEmpty() ? QStringLiteral("1=1") : nome.join(QStringLiteral(" and ")), like)});
+            raw(comandos.value(chave));
             const double floorMs = t.nsecsElapsed() / 1e6;
             if (i < 3)
                 continue; // warm-up
@@ -517,6 +550,25 @@ void benchKitchen()
                             " order by pedido.nickname, pedido.id_pedido, pedido_detalhe.hora")});
     });
     report(QStringLiteral("tela da cozinha (tique inteiro)"), w, 5, pisoTique);
+
+    // The tick after a new order reached the queue: the models and both
+    // tables are built again. A finished order of today goes in before each
+    // timed tick and out again (with an untimed tick) after it.
+    const int novo = kOrders - kKitchenOrders;
+    const int statusAntes = scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(novo)).toInt();
+    std::vector<double> novos;
+    for (int i = 0; i < 103; ++i) {
+        exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(Status::Cozinha).arg(novo));
+        QElapsedTimer t;
+        t.start();
+        k.SearchData();
+        const double ms = t.nsecsElapsed() / 1e6;
+        exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(statusAntes).arg(novo));
+        k.SearchData();
+        if (i >= 3)
+            novos.push_back(ms);
+    }
+    report(QStringLiteral("tela da cozinha (tique com um pedido novo)"), novos, 0, pisoTique);
 }
 
 // The order lists as their screens call them.
@@ -560,7 +612,10 @@ void benchOrderLists()
                      .arg(c.fim)
                      .arg(c.status)});
         });
-        report(c.name, v, c.target, piso);
+        // A list that finds nothing times an empty road.
+        if (model.rowCount() == 0)
+            fail(QStringLiteral("%1: nenhum pedido").arg(c.name));
+        report(QStringLiteral("%1, %2 linhas").arg(c.name).arg(model.rowCount()), v, c.target, piso);
     }
 }
 

@@ -53,6 +53,10 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
+    // The order list of the first tab shows at most this many orders of the
+    // period; its sums count them all.
+    static constexpr int kLinhasListaPedidos = 1000;
+
     // Read by the tests.
     QDateTime periodoInicio() const { return inicio; }
     QDateTime periodoFinal() const { return final; }
@@ -95,10 +99,21 @@ private:
     // Order list and its sums (analisevendas_faturamento.cpp).
     void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
                     int pagto, int status);
-    // The period's sums of delivery fees, discounts, order totals and, when
-    // asked, service fees.
-    void sumrows(int inicio, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos = nullptr);
-    int numrows(int inicio, int fim);
+    // The period's sums, in one pass over its orders: of all orders, and of
+    // those that pass the filters (the list shows the first
+    // kLinhasListaPedidos of them, the sums count them all).
+    struct SomasPeriodo {
+        Money entregas;
+        Money descontos;
+        Money totais;
+        Money servicos;
+        Money ifood;
+        int pedidos = 0;
+        Money selecao;
+        Money descontosSelecao;
+        Money entregasSelecao;
+    };
+    void lerSomas(int inicio, int fim, SomasPeriodo *somas);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.
     void mostraFaturamento();

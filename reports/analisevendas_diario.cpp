@@ -89,18 +89,46 @@ void AnaliseVendas::TotalDiario()
     // The shop reads its weekdays in Portuguese whatever the machine's own
     // language.
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    // The days of the period; each one's takings per payment mode come from
+    // one statement for the whole period, every payment placed on its day by
+    // INTERVAL over the days' local midnights (a statement per day made a
+    // year's table wait for 365 of them).
+    QList<QDate> dias;
     QDateTime atual = inicio;
     do {
-        const QDate dia = atual.date();
-        QueryUtility::LerFaturamento(QDateTime(dia, QTime(0, 0, 0)).toSecsSinceEpoch(),
-                                     QDateTime(dia, QTime(23, 59, 59)).toSecsSinceEpoch(), diario);
+        dias << atual.date();
+        atual = atual.addDays(1);
+    } while (atual < final);
+    QStringList limites;
+    for (const QDate &dia : qAsConst(dias))
+        limites << QString::number(QDateTime(dia, QTime(0, 0, 0)).toSecsSinceEpoch());
+    const qint64 ultimoSegundo = QDateTime(dias.last(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    limites << QString::number(ultimoSegundo + 1);
+    QVector<QList<QPair<int, Money>>> porDia(dias.size());
+    {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("select interval(data, %1) - 1 as dia, modopagto, sum(valor) from formapagto "
+                                     "where data >= :ini and data <= :fim group by dia, modopagto")
+                          .arg(limites.join(QLatin1Char(','))));
+        query.bindValue(QStringLiteral(":ini"), limites.first().toLongLong());
+        query.bindValue(QStringLiteral(":fim"), ultimoSegundo);
+        if (!query.exec())
+            qWarning() << "TotalDiario" << query.lastError().text();
+        while (query.next()) {
+            const int d = query.value(0).toInt();
+            if (d >= 0 && d < porDia.size())
+                porDia[d] << qMakePair(query.value(1).toInt(), Money::fromVariant(query.value(2)));
+        }
+    }
+    for (int i = 0; i < dias.size(); ++i) {
+        const QDate dia = dias.at(i);
         const int semana = dia.dayOfWeek() - 1;
         ++diasDiaSemana[semana];
         Money dinheiro, cartaoDia, carne;
-        for (int r = 0; r < diario->rowCount(); ++r) {
-            const Money valor = Money::fromVariant(diario->index(r, 1).data());
+        for (const auto &linha : qAsConst(porDia.at(i))) {
+            const Money valor = linha.second;
             totalDiaSemana[semana] += valor;
-            switch (diario->index(r, 0).data().toInt()) {
+            switch (linha.first) {
             case kCartao:
                 cartaoDia = valor;
                 total_cartao += valor;
@@ -128,8 +156,7 @@ void AnaliseVendas::TotalDiario()
             for (const Money &m : {dinheiro, cartaoDia, carne, totalDia})
                 tabela->setItem(row, c++, new ItemOrdenado(m.toPlain(), m.cents()));
         }
-        atual = atual.addDays(1);
-    } while (atual < final);
+    }
     tabela->hideColumn(kColunaCarne);
 
     QJsonArray semanas;

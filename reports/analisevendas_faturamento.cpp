@@ -54,7 +54,18 @@ void AnaliseVendas::RelatorioDiario()
     const qint64 S = inicio.toSecsSinceEpoch();
     const qint64 E = final.toSecsSinceEpoch();
 
-    descIfood = Money::fromFloat(QueryUtility::lerDescIFOOD(S, E));
+    // One pass over the period's orders: the all-orders sums, the iFood
+    // discounts and the sums of the orders that pass the filters.
+    SomasPeriodo somas;
+    lerSomas(int(S), int(E), &somas);
+    descIfood = somas.ifood;
+    total_entrega = somas.entregas;
+    total_desconto = somas.descontos;
+    total_vendas = somas.totais;
+    total_desconto_sel = somas.descontosSelecao;
+    total_entrega_sel = somas.entregasSelecao;
+    const Money selecao = somas.selecao;
+    const Money total_servico = somas.servicos;
 
     QueryUtility::LerFaturamento(S, E, faturamento);
     buscaTudo(faturamento);
@@ -85,19 +96,9 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 3, this);
     ui->tableView_faturamentocartao->setModel(cartao);
 
-    Money total_servico;
-    sumrows(int(S), int(E), &total_entrega, &total_desconto, &total_vendas, &total_servico);
-
+    // The list holds the first orders of the period; the sums above count
+    // every order that passes the filters.
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
-    buscaTudo(modalpedido);
-    Money selecao;
-    total_desconto_sel = Money();
-    total_entrega_sel = Money();
-    for (int r = 0; r < modalpedido->rowCount(); ++r) {
-        selecao += Money::fromVariant(modalpedido->index(r, 5).data());
-        total_desconto_sel += Money::fromVariant(modalpedido->index(r, 3).data());
-        total_entrega_sel += Money::fromVariant(modalpedido->index(r, 4).data());
-    }
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
@@ -107,7 +108,7 @@ void AnaliseVendas::RelatorioDiario()
     ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
     ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
     ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
-    ui->label_qtde_diario->setText(QString::number(numrows(int(S), int(E))));
+    ui->label_qtde_diario->setText(QString::number(somas.pedidos));
     ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
     ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
@@ -129,6 +130,9 @@ void AnaliseVendas::RelatorioDiario()
     delegateUmaVez<DateFormatDelegate>(ui->tableView_diario, 7, this);
     ui->tableView_diario->setModel(modalpedido);
     ui->tableView_diario->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The widths from the first rows: measuring every row of a long list
+    // costs more than the whole list's statement.
+    ui->tableView_diario->horizontalHeader()->setResizeContentsPrecision(100);
     ui->tableView_diario->resizeColumnsToContents();
     ui->tableView_diario->setWordWrap(true);
 
@@ -156,57 +160,77 @@ void AnaliseVendas::mostraFaturamento()
         TextoRelatorio::tela(receita + descIfood - total_contaspagas - total_despesas));
 }
 
+namespace {
+// The filters of the order list, shared by the list and its sums.
+const char *const kFiltroPedidos =
+    "(user_entrega like :entrega and (pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and "
+    "user_caixa like :caixa) and pedido.status & :status";
+
+void bindFiltroPedidos(QSqlQuery &query, int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
+                       const QString &filtroEntrada, int pagto, int filtroStatus)
+{
+    query.bindValue(QStringLiteral(":data_ini"), ini);
+    query.bindValue(QStringLiteral(":data_fim"), fim);
+    query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtroCaixa + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + filtroEntrega + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + filtroEntrada + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":pagto"), pagto);
+    query.bindValue(QStringLiteral(":status"), filtroStatus);
+}
+
+// An amount column summed as the screen sums its rows: each order in whole
+// cents, so that a year of float columns adds up to the cent.
+QString somaCentavos(const char *coluna)
+{
+    return QStringLiteral("sum(round(%1 * 100))").arg(QLatin1String(coluna));
+}
+
+Money centavos(const QVariant &v)
+{
+    return Money::fromCents(qRound64(v.toDouble()));
+}
+} // namespace
+
 void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
                                const QString &filtroEntrada, int pagto, int filtroStatus)
 {
-    querypedido->prepare(QStringLiteral(
-        "SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, pagamento, horario from pedido "
-        "where horario >=:data_ini and horario <=:data_fim and (user_entrega like :entrega and "
-        "(pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and user_caixa like :caixa) and "
-        "pedido.status & :status"));
-    querypedido->bindValue(QStringLiteral(":data_ini"), ini);
-    querypedido->bindValue(QStringLiteral(":data_fim"), fim);
-    querypedido->bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtroCaixa + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + filtroEntrega + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + filtroEntrada + QStringLiteral("%"));
-    querypedido->bindValue(QStringLiteral(":pagto"), pagto);
-    querypedido->bindValue(QStringLiteral(":status"), filtroStatus);
+    // A year holds over a hundred thousand orders: the list shows the first
+    // ones of the period, in time order, and the sums do not depend on it.
+    querypedido->prepare(QStringLiteral("SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, "
+                                        "pagamento, horario from pedido where horario >=:data_ini and "
+                                        "horario <=:data_fim and ")
+                         + QLatin1String(kFiltroPedidos)
+                         + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
+    bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
     querypedido->exec();
     modalpedido->setQuery(*querypedido);
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
 
-void AnaliseVendas::sumrows(int ini, int fim, Money *entregas, Money *descontos, Money *totais, Money *servicos)
+void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
 {
+    const QString filtro = QLatin1String(kFiltroPedidos);
+    auto selecionado = [&filtro](const char *coluna) {
+        return QStringLiteral("sum(case when %1 then round(%2 * 100) else 0 end)").arg(filtro, QLatin1String(coluna));
+    };
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT sum(entrega), sum(desconto), sum(total), sum(servico) from pedido "
-                                 "where horario >=:data_ini and horario <=:data_fim "));
-    query.bindValue(QStringLiteral(":data_ini"), ini);
-    query.bindValue(QStringLiteral(":data_fim"), fim);
-    *entregas = Money();
-    *descontos = Money();
-    *totais = Money();
+    query.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, count(id_pedido), %6, %7, %8 from pedido "
+                                 "where horario >=:data_ini and horario <=:data_fim")
+                      .arg(somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"),
+                           somaCentavos("servico"), somaCentavos("ifoodvalor"), selecionado("total"),
+                           selecionado("desconto"), selecionado("entrega")));
+    bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
+    *somas = SomasPeriodo();
     if (query.exec() && query.next()) {
-        *entregas = Money::fromVariant(query.value(0));
-        *descontos = Money::fromVariant(query.value(1));
-        *totais = Money::fromVariant(query.value(2));
-        if (servicos)
-            *servicos = Money::fromVariant(query.value(3));
-    } else if (servicos) {
-        *servicos = Money();
+        somas->entregas = centavos(query.value(0));
+        somas->descontos = centavos(query.value(1));
+        somas->totais = centavos(query.value(2));
+        somas->servicos = centavos(query.value(3));
+        somas->ifood = centavos(query.value(4));
+        somas->pedidos = query.value(5).toInt();
+        somas->selecao = centavos(query.value(6));
+        somas->descontosSelecao = centavos(query.value(7));
+        somas->entregasSelecao = centavos(query.value(8));
     }
-    qDebug() << "sumrows" << query.lastError().text();
-}
-
-int AnaliseVendas::numrows(int ini, int fim)
-{
-    // Counted by the server: the list itself may hold many thousands.
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT count(id_pedido) from pedido where horario >=:data_ini and "
-                                 "horario <=:data_fim "));
-    query.bindValue(QStringLiteral(":data_ini"), ini);
-    query.bindValue(QStringLiteral(":data_fim"), fim);
-    const int n = query.exec() && query.next() ? query.value(0).toInt() : 0;
-    qDebug() << "numrows" << query.lastError().text();
-    return n;
+    qDebug() << "lerSomas" << query.lastError().text();
 }

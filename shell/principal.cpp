@@ -220,7 +220,7 @@ const QString kVersion = QStringLiteral("220705");
 
 constexpr int kSpoolerTickMs = 2000;
 // The first tick comes this soon after the main dialog is shown.
-constexpr int kFirstTickMs = 300;
+constexpr int kFirstTickMs = 50;
 constexpr int kOnlineFirstMs = 5000;
 constexpr int kKeepAliveSecs = 300;
 // In event mode a workstation's own jobs wake its pass at once; jobs queued on
@@ -749,8 +749,12 @@ void Principal::startTasks()
     }
     connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
     spooler.start(kSpoolerTickMs);
-    // The first tick opens the sales screen: run it as soon as the main
-    // dialog is up rather than a whole period after the login.
+    // The first tick opens the sales screen: run it just after the main
+    // dialog is up rather than a whole period after the login. The timer
+    // fires in the dialog's own event loop, so after exec() has shown it;
+    // the short delay lets what watches for the main dialog (the test
+    // drivers poll the active modal widget) see it before the sales screen
+    // covers it.
     QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
     connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
     online.start(kOnlineFirstMs);

@@ -39,9 +39,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using TestHelpers::activate;
@@ -104,6 +108,58 @@ QString lerArquivo(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// The items sold as the per-line statement reads them: each order line
+// joined to the catalogue, the split item's dearest flavour by a window over
+// its order and time, then grouped. The report's own statement must give
+// these rows to the cent.
+QStringList itensLinhaALinha(qint64 ini, qint64 fim, const QString &tipo, bool media)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral(
+        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
+        "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
+        "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
+        "pedido_detalhe.qtde * (case when :media = 0 and (menu.tipomenu & 1) and pedido_detalhe.fracao > 1 "
+        "then max(case when menu.tipomenu & 1 then pedido_detalhe.preco end) "
+        "over (partition by pedido_detalhe.id_pedido, pedido_detalhe.hora) else pedido_detalhe.preco end) "
+        "/ greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor, menu.tipomenu "
+        "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
+        "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
+        "inner join menu on cardapio.id_menu=menu.id_menu "
+        "where pedido.horario>=:ini and pedido.horario<=:fim) v "
+        "inner join preco on v.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
+        "inner join tipo on item.id_tipo=tipo.id_tipo inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+        "where (v.tipomenu & :mask) and tipo.tipo like :tipo group by v.id_preco order by result desc, item_nome, "
+        "tamanho"));
+    q.bindValue(QStringLiteral(":media"), media ? 1 : 0);
+    q.bindValue(QStringLiteral(":mask"), tipo.isEmpty() ? 1 : 255);
+    q.bindValue(QStringLiteral(":ini"), ini);
+    q.bindValue(QStringLiteral(":fim"), fim);
+    q.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
+    QStringList out;
+    if (!q.exec()) {
+        out << q.lastError().text();
+        return out;
+    }
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        Money::fromVariant(q.value(4)).toPlain(), Money::fromVariant(q.value(5)).toPlain());
+    return out;
+}
+
+QStringList linhasItens(const QSqlQueryModel &m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(m.index(r, 0).data().toString(), m.index(r, 1).data().toString(),
+                        m.index(r, 2).data().toString(), m.index(r, 3).data().toString(),
+                        Money::fromVariant(m.index(r, 4).data()).toPlain(),
+                        Money::fromVariant(m.index(r, 5).data()).toPlain());
+    return out;
+}
+
 QString dia(int mes, int d)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
@@ -125,6 +181,7 @@ private slots:
     void orderListFilters();
     void allOrderTotalsAndRevenue();
     void orderListSumsEveryRow();
+    void orderListIsBoundedButSumsCountEveryOrder();
     void startAfterEndWarnsAndFindsNothing();
     void endButtonTakesTheWholeLastDay();
     void faturamentoTabRunsTheReportOnce();
@@ -138,6 +195,8 @@ private slots:
     void abcClasses_data();
     void abcClasses();
     void itemsPerPriceRowWithFlavourShares();
+    void itemsSoldMatchTheLineByLineSums_data();
+    void itemsSoldMatchTheLineByLineSums();
     void itemsTabShowsClassesAndChart();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
@@ -439,6 +498,50 @@ void TestReports::orderListSumsEveryRow()
     QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100,00%"));
 }
 
+void TestReports::orderListIsBoundedButSumsCountEveryOrder()
+{
+    // More orders in a day than the list shows: 1010 of 1.10 by ana, 40 of
+    // 2.35 (discount 0.15, delivery 1.05) by anabela, 5 of them cancelled.
+    QStringList valores;
+    for (int i = 0; i < 1050; ++i) {
+        if (i < 1010)
+            valores << QStringLiteral("('ana', 'carla', '', 1.10, 0, 0, 1, %1, 16)").arg(t(5, 10, 10) + i);
+        else
+            valores << QStringLiteral("('anabela', 'carla', 'bruno', 2.35, 0.15, 1.05, 2, %1, %2)")
+                           .arg(t(5, 10, 10) + i)
+                           .arg(i >= 1045 ? 32 : 16);
+    }
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (user_caixa, user_entrada, user_entrega, total, desconto, "
+                                     "entrega, pagamento, horario, status) values %1")
+                          .arg(valores.join(QLatin1Char(',')))));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 10), QDate(2026, 5, 10));
+    auto *lista = child<QTableView>(&a, "tableView_diario")->model();
+    QCOMPARE(lista->rowCount(), AnaliseVendas::kLinhasListaPedidos);
+    // The first orders of the day, in time order.
+    QCOMPARE(lista->index(0, 7).data().toLongLong(), t(5, 10, 10));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1050"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("1.205,00"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("1.205,00"));
+    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100,00%"));
+    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("6,00"));
+    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("42,00"));
+    // A filter that leaves out most of the list still sums every order it keeps.
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Cancelados"));
+    QCOMPARE(lista->rowCount(), 5);
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("11,75"));
+    QCOMPARE(label(&a, "label_total_desconto_sel"), QStringLiteral("0,75"));
+    QCOMPARE(label(&a, "label_total_entrega_sel"), QStringLiteral("5,25"));
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Status"));
+    activate(child<QComboBox>(&a, "comboBox_entrega"), QStringLiteral("bruno"));
+    QCOMPARE(lista->rowCount(), 40);
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("94,00"));
+    QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("7,80%"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
 void TestReports::startAfterEndWarnsAndFindsNothing()
 {
     MessageRecorder messages;
@@ -736,6 +839,61 @@ void TestReports::itemsPerPriceRowWithFlavourShares()
     QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("BORDA CATUPIRY"));
+}
+
+void TestReports::itemsSoldMatchTheLineByLineSums_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("media");
+    QTest::newRow("menu groups, dearest flavour") << QString() << false;
+    QTest::newRow("menu groups, average of flavours") << QString() << true;
+    QTest::newRow("pizzas, every kind of group") << QStringLiteral("PIZZ") << false;
+    QTest::newRow("drinks, every kind of group") << QStringLiteral("BEBIDAS") << true;
+}
+
+void TestReports::itemsSoldMatchTheLineByLineSums()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, media);
+    // Beyond the month's orders: a three-flavour pizza beside a whole one
+    // added in the same second, a split small pizza, a split add-on (not a
+    // Menu group: no dearest flavour), a line with no fraction, a cancelled
+    // order's split pizza, an order with a service fee, and odd prices.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (id_pedido, user_caixa, total, servico, pagamento, horario, status) values "
+        "(20, 'ana', 97.3, 9.73, 1, %1, 16), (21, 'ana', 45, 0, 1, %2, 32), (22, 'ana', 33.9, 0, 1, %3, 16);\n"
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
+        "(20, 11, 100, 1, 50, 3, 1), (20, 13, 100, 1, 40, 3, 1), (20, 16, 100, 1, 10, 3, 1), "
+        "(20, 13, 100, 1, 40, 1, 1), (20, 12, 101, 2, 30, 2, 1), (20, 13, 101, 2, 40.9, 2, 1), "
+        "(20, 15, 102, 1, 8, 2, 1), (20, 17, 102, 1, 6.35, 2, 1), (20, 14, 103, 3, 5.99, null, 1), "
+        "(21, 11, 200, 1, 50, 2, 1), (21, 13, 200, 1, 40, 2, 1), "
+        "(22, 12, 300, 1, 33.9, 1, 1), (22, 14, 300, 7, 6.1, 1, 1)")
+                          .arg(t(3, 20, 19))
+                          .arg(t(3, 21, 20))
+                          .arg(t(3, 22, 21))));
+    if (media)
+        config |= 2;
+    QSqlQueryModel model;
+    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, &model);
+    config &= ~2;
+    const QStringList esperado = itensLinhaALinha(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
+    QVERIFY(!esperado.isEmpty());
+    QStringList obtido = linhasItens(model);
+    // Rows of equal value may come in either order.
+    QStringList a = obtido, b = esperado;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    QCOMPARE(a, b);
+    for (int r = 1; r < model.rowCount(); ++r)
+        QVERIFY(Money::fromVariant(model.index(r - 1, 5).data()) >= Money::fromVariant(model.index(r, 5).data()));
+    // And what the whole list adds up to.
+    Money soma;
+    for (int r = 0; r < model.rowCount(); ++r)
+        soma += Money::fromVariant(model.index(r, 5).data());
+    Money somaEsperada;
+    for (const QString &linha : esperado)
+        somaEsperada += *Money::parse(linha.section(QLatin1Char('|'), 5, 5));
+    QCOMPARE(soma.toPlain(), somaEsperada.toPlain());
 }
 
 void TestReports::itemsTabShowsClassesAndChart()
