@@ -111,8 +111,11 @@ QString localSocketPath(const QSqlDatabase &db)
 // The driver's own open flag. Qt's MySQL driver closes the library's handle
 // whenever it opens while it counts itself open; cleared first, it opens a
 // new handle and leaves the old one to the results that still use it.
+// The open flag is protected: a pointer to the member, taken through a class
+// derived from QSqlDriver, may be applied to any driver (no object is cast
+// to a type it is not).
 struct DriverState : QSqlDriver {
-    using QSqlDriver::setOpen;
+    static void markClosed(QSqlDriver *driver) { (driver->*(&DriverState::setOpen))(false); }
 };
 
 QElapsedTimer &lastFailedTry()
@@ -218,7 +221,7 @@ bool reopenShopDb(QSqlDatabase &db)
         if (fd >= 0)
             ::shutdown(fd, SHUT_RDWR);
         if (fd != kSocketUnknown)
-            static_cast<DriverState *>(db.driver())->setOpen(false);
+            DriverState::markClosed(db.driver());
         else
             db.close();
     }
