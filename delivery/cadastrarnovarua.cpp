@@ -40,11 +40,6 @@ constexpr int kMaxLogNo = 100, kMaxLogNome = 125, kMaxComplemento = 100, kMaxBai
 const QString kTituloProcura = QStringLiteral("Procurar Rua");
 const QString kTituloCadastro = QStringLiteral("Cadastro de Rua");
 
-QString reais(const Money &valor)
-{
-    return valor.toReais();
-}
-
 QString semHifen(QString texto)
 {
     return texto.remove(QLatin1Char('-'));
@@ -341,7 +336,7 @@ void CadastrarNovaRua::on_tableView_listaRuas_clicked(const QModelIndex &index)
             ui->label_ruaCad->setText(QStringLiteral("(*)Rua já cadastrada"));
         if (modoBairro()) {
             taxa = Money::fromFloat(QueryUtility::lerTaxaEntrega(bai_nu_seq));
-            ui->label_taxaEntrega->setText(reais(taxa));
+            ui->label_taxaEntrega->setText(taxa.toReais());
         } else {
             ui->label_taxaEntrega->clear();
         }
@@ -408,7 +403,7 @@ void CadastrarNovaRua::on_pushButton_taxa_clicked()
         taxa = valor;
         senhaTaxa = true;
         autorizadorTaxa = autorizador;
-        ui->pushButton_taxa->setText(reais(taxa));
+        ui->pushButton_taxa->setText(taxa.toReais());
         return;
     }
     if (!atualizaEntrega(bai_nu_seq, valor)) {
@@ -416,12 +411,12 @@ void CadastrarNovaRua::on_pushButton_taxa_clicked()
         return;
     }
     taxa = valor;
-    ui->pushButton_taxa->setText(reais(taxa));
-    ui->label_taxaEntrega->setText(reais(taxa));
+    ui->pushButton_taxa->setText(taxa.toReais());
+    ui->label_taxaEntrega->setText(taxa.toReais());
     QueryUtility::gravaAuditoria(QStringLiteral("Taxa do bairro %1 (%2): %3, autorizada por %4")
                                      .arg(bairro)
                                      .arg(bai_nu_seq)
-                                     .arg(reais(taxa), autorizador),
+                                     .arg(taxa.toReais(), autorizador),
                                  false);
 }
 
@@ -529,7 +524,7 @@ void CadastrarNovaRua::on_pushButton_cadastrar_clicked()
         QueryUtility::gravaAuditoria(QStringLiteral("Novo bairro %1 (%2): taxa %3, autorizada por %4")
                                          .arg(bairro)
                                          .arg(bai_nu_seq)
-                                         .arg(reais(taxa), autorizadorTaxa),
+                                         .arg(taxa.toReais(), autorizadorTaxa),
                                      false);
     limparCampos();
     Utility::information(this, kTituloCadastro, QStringLiteral("Nova Rua inserida!"));

@@ -86,14 +86,14 @@ void AnaliseVendas::retiradasEMedias()
     qint64 pessoas = 0;
     MediaTelefone(S, E, telefone);
     for (int r = 0; r < telefone->rowCount(); ++r) {
-        ui->label_ticketmediofone->setText(TextoRelatorio::tela(Money::fromVariant(telefone->index(r, 0).data())));
+        ui->label_ticketmediofone->setText(Money::fromVariant(telefone->index(r, 0).data()).toReais());
         ui->label_numpedidosfone->setText(QStringLiteral("(%1 pedidos)").arg(telefone->index(r, 1).data().toString()));
     }
     MediaMesa(comanda, S, E, mesa);
     for (int r = 0; r < mesa->rowCount(); ++r) {
         const int n = mesa->index(r, 2).data().toInt();
         const Money valor = Money::fromVariant(mesa->index(r, 1).data());
-        ui->label_ticketmediomesa->setText(TextoRelatorio::tela(n != 0 ? valor.dividedBy(n) : Money()));
+        ui->label_ticketmediomesa->setText((n != 0 ? valor.dividedBy(n) : Money()).toReais());
         ui->label_numpedidosmesa->setText(QStringLiteral("(%1 ocorrências)").arg(mesa->index(r, 0).data().toString()));
         // No table order: the sum of people is empty, and so is the count.
         const QVariant soma = mesa->index(r, 2).data();
@@ -105,7 +105,7 @@ void AnaliseVendas::retiradasEMedias()
     for (int r = 0; r < comandamdl->rowCount(); ++r) {
         const int n = comandamdl->index(r, 0).data().toInt();
         const Money valor = Money::fromVariant(comandamdl->index(r, 1).data());
-        ui->label_ticketmediocomanda->setText(TextoRelatorio::tela(n != 0 ? valor.dividedBy(n) : Money()));
+        ui->label_ticketmediocomanda->setText((n != 0 ? valor.dividedBy(n) : Money()).toReais());
         ui->label_numpedidoscomanda->setText(
             QStringLiteral("(%1 ocorrências)").arg(comandamdl->index(r, 0).data().toString()));
         // Every tab or counter order counts as one person.
@@ -113,7 +113,7 @@ void AnaliseVendas::retiradasEMedias()
     }
     TicketMedio(S, E, mediamdl);
     for (int r = 0; r < mediamdl->rowCount(); ++r) {
-        ui->label_media->setText(TextoRelatorio::tela(Money::fromVariant(mediamdl->index(r, 0).data())));
+        ui->label_media->setText(Money::fromVariant(mediamdl->index(r, 0).data()).toReais());
         ui->label_numpedidos->setText(QStringLiteral("(%1 pedidos)").arg(mediamdl->index(r, 1).data().toString()));
     }
     ui->label_pessoas->setText(QString::number(pessoas));

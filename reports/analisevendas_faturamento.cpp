@@ -83,10 +83,10 @@ void AnaliseVendas::RelatorioDiario()
             pagto_ifood += valor;
     }
     total_ifood = descIfood + pagto_ifood;
-    ui->label_pagtoifood->setText(TextoRelatorio::tela(pagto_ifood));
-    ui->label_descontoifood->setText(TextoRelatorio::tela(descIfood));
-    ui->label_totalifood->setText(TextoRelatorio::tela(total_ifood));
-    ui->label_totalfaturamento->setText(TextoRelatorio::tela(receita));
+    ui->label_pagtoifood->setText(pagto_ifood.toReais());
+    ui->label_descontoifood->setText(descIfood.toReais());
+    ui->label_totalifood->setText(total_ifood.toReais());
+    ui->label_totalfaturamento->setText(receita.toReais());
 
     QueryUtility::LerFaturamentoByCartao(S, E, cartao);
     buscaTudo(cartao);
@@ -102,23 +102,23 @@ void AnaliseVendas::RelatorioDiario()
     const double percentual =
         total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
 
-    ui->label_total_desconto->setText(TextoRelatorio::telaNumero(total_desconto));
-    ui->label_total_entregas->setText(TextoRelatorio::telaNumero(total_entrega));
-    ui->label_total_desconto_sel->setText(TextoRelatorio::telaNumero(total_desconto_sel));
-    ui->label_total_entrega_sel->setText(TextoRelatorio::telaNumero(total_entrega_sel));
-    ui->label_total_selecao->setText(TextoRelatorio::telaNumero(selecao));
-    ui->label_total_diario->setText(TextoRelatorio::telaNumero(total_vendas));
+    ui->label_total_desconto->setText(total_desconto.toBr());
+    ui->label_total_entregas->setText(total_entrega.toBr());
+    ui->label_total_desconto_sel->setText(total_desconto_sel.toBr());
+    ui->label_total_entrega_sel->setText(total_entrega_sel.toBr());
+    ui->label_total_selecao->setText(selecao.toBr());
+    ui->label_total_diario->setText(total_vendas.toBr());
     ui->label_qtde_diario->setText(QString::number(somas.pedidos));
     ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
 
-    ui->label_totalvendas->setText(TextoRelatorio::tela(total_vendas));
+    ui->label_totalvendas->setText(total_vendas.toReais());
     // The filtered discounts, while the two labels around it show all orders.
-    ui->label_totaldesconto->setText(TextoRelatorio::tela(total_desconto_sel));
-    ui->label_totalentregas->setText(TextoRelatorio::tela(total_entrega));
+    ui->label_totaldesconto->setText(total_desconto_sel.toReais());
+    ui->label_totalentregas->setText(total_entrega.toReais());
     // The service fee is in what was paid (the sub-total) but not in the
     // orders' item totals: shown on its own line, so the figures add up.
-    ui->label_totalservico->setText(TextoRelatorio::tela(total_servico));
-    ui->label_ifood->setText(TextoRelatorio::tela(descIfood));
+    ui->label_totalservico->setText(total_servico.toReais());
+    ui->label_ifood->setText(descIfood.toReais());
     mostraFaturamento();
 
     cabecalhos(modalpedido, {QStringLiteral("Caixa"), QStringLiteral("Entrada"), QStringLiteral("Entrega"),
@@ -157,7 +157,7 @@ void AnaliseVendas::RelatorioDiario()
 void AnaliseVendas::mostraFaturamento()
 {
     ui->label_faturamento->setText(
-        TextoRelatorio::tela(receita + descIfood - total_contaspagas - total_despesas));
+        (receita + descIfood - total_contaspagas - total_despesas).toReais());
 }
 
 namespace {

@@ -20,9 +20,8 @@ public:
     // A number with two decimals and a point ("1.50").
     static QString duas(double valor);
 
-    // The same amounts as the screens show them to the shop ("R$ 1.234,50",
-    // "1.234,50", "12,50%"); the texts and files above keep their forms.
-    static QString tela(Money valor) { return valor.toReais(); }
-    static QString telaNumero(Money valor) { return valor.toBr(); }
+    // A percentage as the screens show it ("12,50%"); amounts on screen are
+    // Money::toReais() and Money::toBr(), the texts and files above keep
+    // their forms.
     static QString telaPercentual(double valor);
 };

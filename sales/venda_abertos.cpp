@@ -25,10 +25,6 @@ namespace {
 // Columns of a customer's open orders (Venda::lerPedidosAberto).
 enum AbertoColumn { AbPedido = 0, AbTotal = 1, AbParcial = 6, AbDesconto = 8, AbServico = 9, AbEntrega = 10 };
 
-QString reais(Money valor)
-{
-    return valor.toReais();
-}
 } // namespace
 
 void Venda::contasAberto()
@@ -144,7 +140,7 @@ void Venda::on_tableView_pedabertos_pressed(const QModelIndex &)
     for (const QModelIndex &p : pedidosAbertosSelecionados())
         soma += liquidoAberto(p.row());
     totalSelecao = soma.toFloat();
-    ui->label_totalSelecao->setText(QStringLiteral("Seleção (Total Líquido) ") + reais(soma));
+    ui->label_totalSelecao->setText(QStringLiteral("Seleção (Total Líquido) ") + soma.toReais());
 }
 
 void Venda::on_pushButton_selTudo_clicked()

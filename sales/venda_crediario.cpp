@@ -35,11 +35,6 @@ enum ParcelaColumn { ParcData = 0, ParcPedido = 3, ParcValor = 5, ParcId = 6, Pa
 constexpr int kJanelaDias = 180;
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
-QString reais(Money valor)
-{
-    return valor.toReais();
-}
-
 qint64 hojeZeroHora()
 {
     return QDateTime(Clock::today(), QTime(0, 0)).toSecsSinceEpoch();
@@ -118,9 +113,9 @@ void Venda::AtualizaCarne()
     }
     total_carne = soma.toFloat();
     atraso_cliente = atraso.toFloat();
-    ui->label_totalcarne->setText(reais(soma));
-    ui->label_atraso->setText(reais(atraso));
-    ui->label_saldoparcelas->setText(reais(soma - atraso));
+    ui->label_totalcarne->setText(soma.toReais());
+    ui->label_atraso->setText(atraso.toReais());
+    ui->label_saldoparcelas->setText((soma - atraso).toReais());
     view->resizeColumnsToContents();
     view->setWordWrap(true);
 }
@@ -276,9 +271,9 @@ void Venda::AtualizaPagto()
         else if (modo == Pagto::Cartao)
             cartao += valor;
     }
-    ui->label_pagtodinheiro_2->setText(reais(dinheiro));
-    ui->label_pagtocartao_2->setText(reais(cartao));
-    ui->label_pagtototal_2->setText(reais(dinheiro + cartao));
+    ui->label_pagtodinheiro_2->setText(dinheiro.toReais());
+    ui->label_pagtocartao_2->setText(cartao.toReais());
+    ui->label_pagtototal_2->setText((dinheiro + cartao).toReais());
 }
 
 void Venda::on_pushButton_printpagto_clicked()

@@ -47,10 +47,6 @@ Money valorLista(const QVariant &v)
     return Money::fromVariant(texto);
 }
 
-QString reais(Money valor)
-{
-    return valor.toReais();
-}
 } // namespace
 
 void Venda::on_pushButton_atualfinalizados_clicked()
@@ -112,14 +108,14 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     finalizados_desconto = desconto.toFloat();
     finalizados_pedidos = (valor + entrega - desconto).toFloat();
 
-    ui->label_ticketMedioFone->setText(reais(mediaFone));
-    ui->label_ticketMedioMesa->setText(reais(mediaMesa));
-    ui->label_total->setText(reais(valor));
-    ui->label_finaltotaldesconto->setText(reais(desconto));
-    ui->label_finaltotalentrega->setText(reais(entrega));
-    ui->label_finaltotalvalor->setText(reais(valor));
-    ui->label_finaltotalpedidos->setText(reais(valor + entrega - desconto));
-    ui->label_finaltaxaservico->setText(reais(servico));
+    ui->label_ticketMedioFone->setText(mediaFone.toReais());
+    ui->label_ticketMedioMesa->setText(mediaMesa.toReais());
+    ui->label_total->setText(valor.toReais());
+    ui->label_finaltotaldesconto->setText(desconto.toReais());
+    ui->label_finaltotalentrega->setText(entrega.toReais());
+    ui->label_finaltotalvalor->setText(valor.toReais());
+    ui->label_finaltotalpedidos->setText((valor + entrega - desconto).toReais());
+    ui->label_finaltaxaservico->setText(servico.toReais());
 
     mostrarFinalizados();
 }

@@ -66,7 +66,6 @@ void Venda::iniciar()
         const int tituloJanela = qMax(32, style()->pixelMetric(QStyle::PM_TitleBarHeight));
         setGeometry(tela->availableGeometry().adjusted(0, tituloJanela, 0, 0));
     }
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     // 2. Table definitions.
     if (!checaDefMesas())
