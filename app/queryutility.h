@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/configtags.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QList>
@@ -112,13 +113,16 @@ public:
     // Addresses and delivery fees; modo true: fees per neighbourhood (entrega),
     // false: per street by distance (entrega_ruas).
     static void LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
-    [[nodiscard]] static bool updateDistancia(int id, float distancia);
+    [[nodiscard]] static bool updateDistancia(int id, double distancia);
     static int RuaAtiva(int id);
     static int BairroAtivo(int id);
-    static float lerTaxaEntrega(int bai_nu);
-    [[nodiscard]] static bool atualizaEntregaRua(int id, float km);
+    // The neighbourhood's fee; -1,00 (what the column holds for no fee) when
+    // it has none or is not found.
+    static Money lerTaxaEntrega(int bai_nu);
+    [[nodiscard]] static bool atualizaEntregaRua(int id, double km);
     static void lerFaixakm(QSqlQueryModel *model);
-    static float lerPrecoFaixakm(float km);
+    // The price of the first band reaching km; -1,00 when none does.
+    static Money lerPrecoFaixakm(double km);
 
     // Condominiums (older postcode layout).
     static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);

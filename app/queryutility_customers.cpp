@@ -231,7 +231,7 @@ void QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
         qDebug() << "LerEndereco" << query.lastError().text();
 }
 
-bool QueryUtility::updateDistancia(int id, float distancia)
+bool QueryUtility::updateDistancia(int id, double distancia)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update endereco set km=:distancia where id_endereco=:id"));
@@ -258,17 +258,17 @@ int QueryUtility::BairroAtivo(int id)
     return found;
 }
 
-float QueryUtility::lerTaxaEntrega(int bai_nu)
+Money QueryUtility::lerTaxaEntrega(int bai_nu)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT valor FROM entrega WHERE bai_nu_sequencial=:bairro"));
     query.bindValue(QStringLiteral(":bairro"), bai_nu);
     if (query.exec() && query.next())
-        return query.value(0).toFloat();
-    return -1;
+        return Money::fromVariant(query.value(0));
+    return Money::fromCents(-100);
 }
 
-bool QueryUtility::atualizaEntregaRua(int id, float km)
+bool QueryUtility::atualizaEntregaRua(int id, double km)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update entrega_ruas set valor=:km where log_nu_sequencial=:id"));
@@ -287,16 +287,16 @@ void QueryUtility::lerFaixakm(QSqlQueryModel *model)
         qDebug() << "lerFaixakm" << query.lastError().text();
 }
 
-float QueryUtility::lerPrecoFaixakm(float km)
+Money QueryUtility::lerPrecoFaixakm(double km)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select preco from faixakm where km>=:km order by km asc limit 1"));
     // Compared as the same single-precision value the band column holds, so
     // a distance equal to a band's bound falls into that band.
-    query.bindValue(QStringLiteral(":km"), double(km));
+    query.bindValue(QStringLiteral(":km"), double(float(km)));
     if (query.exec() && query.next())
-        return query.value(0).toFloat();
-    return -1;
+        return Money::fromVariant(query.value(0));
+    return Money::fromCents(-100);
 }
 
 // ---- condominiums -------------------------------------------------------------

@@ -224,14 +224,14 @@ void benchTaxas()
             t.start();
             escolherRua(&d);
             const double ms = t.nsecsElapsed() / 1e6;
-            if (d.taxaAtual() <= 0)
+            if (!d.taxaAtual().isPositive())
                 ++semTaxa;
             if (m.medir && consultas != antes + 1)
                 fail(QStringLiteral("%1: a distância não foi consultada").arg(m.nome));
             if (m.config == 4) {
-                const float esperada = 5 + ((1 + rua % kBairros) % 8);
+                const Money esperada = Money::fromCents(100 * (5 + ((1 + rua % kBairros) % 8)));
                 if (d.taxaAtual() != esperada)
-                    fail(QStringLiteral("%1: taxa %2, esperada %3").arg(m.nome).arg(double(d.taxaAtual())).arg(double(esperada)));
+                    fail(QStringLiteral("%1: taxa %2, esperada %3").arg(m.nome, d.taxaAtual().toPlain(), esperada.toPlain()));
             }
             if (i >= 3)
                 v.push_back(ms);

@@ -144,8 +144,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     ruas = new QSqlQueryModel(this);
 
     // The fee settings.
-    km = Utility::lerConfigFloat(ConfigTag::PrecoKm);
-    kmMinimo = Utility::lerConfigFloat(ConfigTag::TaxaKmMinima);
+    precoKm = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::PrecoKm));
+    taxaMinima = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::TaxaKmMinima));
     arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm);
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);
@@ -316,7 +316,7 @@ void Cliente::on_tableView_clientes_clicked(const QModelIndex &index)
     float voucher = 0;
     if (id_cliente != 0 && QueryUtility::lerVoucherbyId(id_cliente, &voucher) != 0)
         Utility::information(this, QStringLiteral("Voucher"),
-                             QStringLiteral("Vc tem um voucher de R$%1").arg(double(voucher), 0, 'f', 2));
+                             QStringLiteral("Vc tem um voucher de R$%1").arg(Money::fromFloat(voucher).toPlain()));
     if (id_cliente != 0) {
         lerendereco(id_cliente);
         MostrarEnderecos(false);
@@ -325,7 +325,7 @@ void Cliente::on_tableView_clientes_clicked(const QModelIndex &index)
 
 void Cliente::on_tableView_clientes_doubleClicked(const QModelIndex &)
 {
-    if (taxa_entrega < 0)
+    if (taxa_entrega.isNegative())
         on_pushButton_fechar_2_clicked();
     else
         Utility::information(this, QStringLiteral("Selecionar Cliente"), QStringLiteral("Clique no endereço!"));
@@ -357,7 +357,7 @@ void Cliente::AtualizaDados()
 
 void Cliente::on_pushButton_fechar_2_clicked()
 {
-    if (taxa_entrega < 0) {
+    if (taxa_entrega.isNegative()) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Taxa de Entrega não encontrada"));
         return;
     }
@@ -516,7 +516,7 @@ bool Cliente::gravaCliente()
             query.bindValue(QStringLiteral(":idruacondo"), id_ruacondo);
             query.bindValue(QStringLiteral(":numruacondo"), numruacondo);
             query.bindValue(QStringLiteral(":coord"), coordCliente.isEmpty() ? QStringLiteral(" ") : coordCliente);
-            query.bindValue(QStringLiteral(":km"), double(kmNovo));
+            query.bindValue(QStringLiteral(":km"), kmNovo);
             ok = gravarLinha(query, id_endereco,
                              QStringLiteral("select id_endereco from endereco where id_endereco=:id"),
                              QStringLiteral("endereço"), &novoEndereco, &erro, &atualizou);

@@ -53,7 +53,7 @@ public:
     // The confirmed choice; all 0 when the dialog closed without one.
     int LerIDCliente() const { return idCliente; }
     int LerIDEndereco() const { return idEndereco; }
-    float lerTaxaEntrega() const { return taxaEntrega; }
+    Money lerTaxaEntrega() const { return taxaEntrega; }
     // The customer last shown and the address last chosen, confirmed or not.
     QString LerNomeCliente() const { return lernome; }
     QString LerFoneCliente() const { return lerfone; }
@@ -62,17 +62,19 @@ public:
     QString LerNumCliente() const { return lernum; }
     QString LerBairroCliente() const { return lerbairro; }
 
-    // The delivery-fee rule. calcTaxaEntrega: -1 for a negative distance;
+    // A fee not found: -1,00, as the fee columns mark it.
+    static constexpr Money kSemTaxa = Money::fromCents(-100);
+    // The delivery-fee rule. calcTaxaEntrega: -1,00 for a negative distance;
     // else price x distance raised to the minimum and rounded up by the
     // shop's step, unless a distance band with a price above 0 covers it.
-    float calcTaxaEntrega(float taxa, float minimo, float km) const;
-    static float taxaEntregaKm(float taxaKm, float km, float min);
-    // valor plus the neighbourhood's extra; a fee not found stays -1.
-    static float addTaxaExtra(int bai_nu, float valor);
-    static float procuraBairro(int bai_nu);
-    // The working fee: base fee plus the condominium surcharge, -1 while no
-    // base fee was found.
-    float taxaAtual() const;
+    Money calcTaxaEntrega(Money precoKm, Money minimo, double km) const;
+    static Money taxaEntregaKm(Money precoKm, double km, Money minimo);
+    // valor plus the neighbourhood's extra; a fee not found stays -1,00.
+    static Money addTaxaExtra(int bai_nu, Money valor);
+    static Money procuraBairro(int bai_nu);
+    // The working fee: base fee plus the condominium surcharge, -1,00 while
+    // no base fee was found.
+    Money taxaAtual() const;
 
     // The directions page from the shop to the address in the form.
     QUrl linkMapa() const;
@@ -176,15 +178,15 @@ private:
 
     // ---- distance and map
     QString origem(bool semBrancos) const;
-    float medeRua(const QString &tipo, const QString &nome, const QString &cep, int logNu);
-    float medeEndereco(int idEnd, float km, const QString &coord);
+    double medeRua(const QString &tipo, const QString &nome, const QString &cep, int logNu);
+    double medeEndereco(int idEnd, double km, const QString &coord);
     bool buscaGoogleMaps(QString destino);
     bool updateKm(int logNu, const QString &km);
     void avisoConsulta(bool ligado);
 
     // ---- the fee
-    void setTaxaBase(float base);
-    void setTaxaExtra(float extra);
+    void setTaxaBase(Money base);
+    void setTaxaExtra(Money extra);
     void mostraTaxa();
     bool taxaPorBairro() const;
 
@@ -214,7 +216,7 @@ private:
     int id_endereco = 0;
     int idCliente = 0;
     int idEndereco = 0;
-    float taxaEntrega = 0;
+    Money taxaEntrega;
     int linha_cliente = 0;
     QString nomecliente;
     QString rgCliente, cpfCliente, cpfDigitado;
@@ -229,8 +231,8 @@ private:
     QString coordCliente;
     QString distanciaEndereco;
     QString distanciaRua;
-    float kmNovo = -1;
-    float distanciaLoja = -1;
+    double kmNovo = -1;
+    double distanciaLoja = -1;
 
     // street search
     QString cidade, ufe;
@@ -245,12 +247,12 @@ private:
     QString buscacondo;
 
     // the fee rule's settings and state
-    float km = 0;        // R$ per km
-    float kmMinimo = 0;  // minimum distance fee
+    Money precoKm;       // R$ per km
+    Money taxaMinima;    // minimum distance fee
     int arredonda = 0;   // rounding step
     std::optional<Money> taxaBase; // empty: no fee found
     Money taxa_extra;
-    float taxa_entrega = -1;
+    Money taxa_entrega = kSemTaxa;
 
     QString chaveMapas; // the shop's maps key, in the clear only here
     bool consultando = false; // a distance request is waiting

@@ -69,9 +69,9 @@ void Cliente::on_tableView_condominio_clicked(const QModelIndex &index)
     }
     bai_nu = bai;
     log_nu = logr;
-    const float extra = valor(CondoValor).toFloat();
+    const Money extra = Money::fromVariant(valor(CondoValor));
     setTaxaExtra(extra);
-    ui->label_taxaextraentrega->setText(Money::fromFloat(extra).toBr());
+    ui->label_taxaextraentrega->setText(extra.toBr());
     ui->label_nomecondo->setText(nomecondo);
     mostraTaxa();
     recarregaCondominios(QString(), id_condo);

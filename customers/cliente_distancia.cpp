@@ -90,7 +90,7 @@ void Cliente::avisoConsulta(bool ligado)
     }
 }
 
-float Cliente::medeRua(const QString &tipo, const QString &nome, const QString &cep, int logNu)
+double Cliente::medeRua(const QString &tipo, const QString &nome, const QString &cep, int logNu)
 {
     avisoConsulta(true);
     const QString destino = QStringLiteral("%1 %2 %3 %4").arg((tipo + QLatin1Char(' ') + nome), cidade, ufe, cep);
@@ -101,7 +101,7 @@ float Cliente::medeRua(const QString &tipo, const QString &nome, const QString &
         qWarning() << "lerDistancia:" << Utility::errorMsg(resposta);
         Utility::critical(this, QStringLiteral("Google Maps"), QStringLiteral("Erro na leitura de Google Maps"));
     }
-    const float distancia = Utility::distanciaGoogleMaps(resposta);
+    const double distancia = Utility::distanciaGoogleMaps(resposta);
     distanciaLoja = distancia;
     kmNovo = distancia;
     if (!QueryUtility::atualizaEntregaRua(logNu, distancia))
@@ -110,7 +110,7 @@ float Cliente::medeRua(const QString &tipo, const QString &nome, const QString &
     return distancia;
 }
 
-float Cliente::medeEndereco(int idEnd, float kmEndereco, const QString &coord)
+double Cliente::medeEndereco(int idEnd, double kmEndereco, const QString &coord)
 {
     if (kmEndereco >= 0)
         return kmEndereco;
@@ -128,7 +128,7 @@ float Cliente::medeEndereco(int idEnd, float kmEndereco, const QString &coord)
         Utility::critical(this, QStringLiteral("Google Maps"), QStringLiteral("Erro na leitura de Google Maps"));
         return kmEndereco;
     }
-    const float distancia = Utility::distanciaGoogleMaps(resposta);
+    const double distancia = Utility::distanciaGoogleMaps(resposta);
     if (distancia > 0 && !QueryUtility::updateDistancia(idEnd, distancia))
         Utility::critical(this, QStringLiteral("Google Maps"), QStringLiteral("Erro na gravação de dados"));
     return distancia;
@@ -148,7 +148,7 @@ bool Cliente::buscaGoogleMaps(QString destino)
     }
     distanciaLoja = Utility::distanciaGoogleMaps(resposta);
     kmNovo = distanciaLoja;
-    setTaxaBase(calcTaxaEntrega(km, kmMinimo, distanciaLoja));
+    setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, distanciaLoja));
     const QString texto = Utility::destinoDistanceMatrix(resposta);
     if (texto == QLatin1String("NOK") || distanciaLoja < 0)
         return false;
@@ -224,7 +224,7 @@ void Cliente::on_pushButton_km_clicked()
     distanciaEndereco = texto;
     kmNovo = texto.toFloat();
     distanciaLoja = kmNovo;
-    setTaxaBase(calcTaxaEntrega(km, kmMinimo, kmNovo));
+    setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, kmNovo));
     mostraTaxa();
     ui->pushButton_km->setText(texto + QStringLiteral(" Km"));
 }

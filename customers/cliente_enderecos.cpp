@@ -113,9 +113,9 @@ void Cliente::SelecionaEndereco(int row)
     const int ruaCondo = endereco(row, EndRuaCondo).toInt();
     const QString nomeRuaCondo = endereco(row, EndNomeRuaCondo).toString();
     const QString numRuaCondo = endereco(row, EndNumRuaCondo).toString();
-    const float valorCondo = endereco(row, EndValorCondo).toFloat();
+    const Money valorCondo = Money::fromVariant(endereco(row, EndValorCondo));
     const QVariant kmGuardado = endereco(row, EndKm);
-    const float kmEndereco = kmGuardado.isNull() ? -1.0f : kmGuardado.toFloat();
+    const double kmEndereco = kmGuardado.isNull() ? -1.0 : double(kmGuardado.toFloat());
 
     ui->lineEdit_rua->setText(rua);
     ui->lineEdit_numero->setText(numero);
@@ -138,12 +138,12 @@ void Cliente::SelecionaEndereco(int row)
     kmNovo = kmEndereco;
 
     if (!taxaPorBairro() && !chaveMapas.isEmpty()) {
-        const float distancia = medeEndereco(idEnd, kmEndereco, coordCliente);
+        const double distancia = medeEndereco(idEnd, kmEndereco, coordCliente);
         if (distancia >= 0)
             kmNovo = distancia;
         distanciaEndereco = QString::number(double(distancia));
         ui->pushButton_km->setText(distanciaEndereco + QStringLiteral(" km"));
-        setTaxaBase(calcTaxaEntrega(km, kmMinimo, distancia));
+        setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, distancia));
     }
 
     lerrua = rua;
@@ -155,9 +155,9 @@ void Cliente::SelecionaEndereco(int row)
         ui->lineEdit_numruacondo->setText(numRuaCondo);
     }
     if (bloco.isEmpty())
-        setTaxaExtra(0);
+        setTaxaExtra(Money());
     else
-        setTaxaExtra(ruaCondo != 0 ? valorCondo : taxaextra_condo);
+        setTaxaExtra(ruaCondo != 0 ? valorCondo : Money::fromFloat(taxaextra_condo));
 
     ui->pushButton_gravar->setText(QStringLiteral("Atualizar"));
     nomerua.clear();
@@ -227,20 +227,20 @@ void Cliente::SelLinhaEndereco(int row)
     ui->label_nomecondo->setText(QStringLiteral("[condomínio]"));
     ui->label_ruacondo->setText(QStringLiteral("[rua]"));
     ui->lineEdit_numruacondo->clear();
-    setTaxaExtra(0);
+    setTaxaExtra(Money());
 
     if (porBairro) {
-        setTaxaBase(valorRua.toFloat());
+        setTaxaBase(Money::fromVariant(valorRua));
     } else {
-        const float kmRua = valorRua.isNull() ? -1.0f : valorRua.toFloat();
-        float distancia = kmRua;
+        const double kmRua = valorRua.isNull() ? -1.0 : double(valorRua.toFloat());
+        double distancia = kmRua;
         if (kmRua < 0) {
             distancia = medeRua(tipo, nome, cep, logr);
         } else {
             distanciaRua = valorRua.toString();
             kmNovo = kmRua;
         }
-        setTaxaBase(addTaxaExtra(bai, calcTaxaEntrega(km, kmMinimo, distancia)));
+        setTaxaBase(addTaxaExtra(bai, calcTaxaEntrega(precoKm, taxaMinima, distancia)));
     }
     mostraTaxa();
     nomerua.clear();
@@ -264,7 +264,7 @@ void Cliente::LimparEndereco()
     id_ruacondo = 0;
     bai_nu = 0;
     log_nu = 0;
-    setTaxaExtra(0);
+    setTaxaExtra(Money());
     distanciaLoja = -1;
     kmNovo = -1;
     coordCliente.clear();

@@ -288,15 +288,15 @@ void Cliente::MostrarRuas()
 
     const int linhas = modalruas->rowCount();
     ui->label_result->setText(QString::number(linhas));
-    distanciaLoja = linhas > 0 ? modalruas->index(0, RuaValor).data().toFloat() : 0;
+    distanciaLoja = linhas > 0 ? double(modalruas->index(0, RuaValor).data().toFloat()) : 0;
     if (linhas == 1) {
         const QVariant valor = modalruas->index(0, RuaValor).data();
         if (porBairro) {
-            setTaxaBase(valor.toFloat());
+            setTaxaBase(Money::fromVariant(valor));
         } else {
-            const float kmRua = valor.isNull() ? -1.0f : valor.toFloat();
+            const double kmRua = valor.isNull() ? -1.0 : double(valor.toFloat());
             setTaxaBase(addTaxaExtra(modalruas->index(0, RuaBaiNu).data().toInt(),
-                                     calcTaxaEntrega(km, kmMinimo, kmRua)));
+                                     calcTaxaEntrega(precoKm, taxaMinima, kmRua)));
         }
     }
     mostraTaxa();

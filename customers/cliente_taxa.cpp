@@ -1,5 +1,4 @@
-// The delivery-fee rule of the customer dialog. Amounts are worked out in
-// centavos; the float interface is what the screens hand around.
+// The delivery-fee rule of the customer dialog, in centavos.
 #include "ui_cliente.h"
 
 #include "app/queryutility.h"
@@ -27,31 +26,30 @@ Money arredondaTaxa(int modo, Money v)
 }
 } // namespace
 
-float Cliente::taxaEntregaKm(float taxaKm, float km, float min)
+Money Cliente::taxaEntregaKm(Money precoKm, double km, Money minimo)
 {
-    Money v = Money::fromFloat(taxaKm).times(double(km));
-    const Money minimo = Money::fromFloat(min);
+    Money v = precoKm.times(km);
     if (minimo > v)
         v = minimo;
-    return v.toFloat();
+    return v;
 }
 
-float Cliente::calcTaxaEntrega(float taxa, float minimo, float distancia) const
+Money Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
 {
     if (distancia < 0)
-        return -1;
-    const Money v = arredondaTaxa(arredonda, Money::fromFloat(taxaEntregaKm(taxa, distancia, minimo)));
+        return kSemTaxa;
+    const Money v = arredondaTaxa(arredonda, taxaEntregaKm(precoKm, distancia, minimo));
     // A band that covers the distance sets the price by itself.
-    const Money faixa = Money::fromFloat(QueryUtility::lerPrecoFaixakm(distancia));
+    const Money faixa = QueryUtility::lerPrecoFaixakm(distancia);
     if (faixa.isPositive())
-        return faixa.toFloat();
-    return v.toFloat();
+        return faixa;
+    return v;
 }
 
-float Cliente::addTaxaExtra(int bai, float valor)
+Money Cliente::addTaxaExtra(int bai, Money valor)
 {
-    if (Money::fromFloat(valor).isNegative())
-        return -1;
+    if (valor.isNegative())
+        return kSemTaxa;
     QSqlQuery query;
     query.prepare(QStringLiteral("select extra from extracondo where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai);
@@ -61,34 +59,33 @@ float Cliente::addTaxaExtra(int bai, float valor)
     }
     if (!query.next())
         return valor;
-    return (Money::fromFloat(valor) + Money::fromVariant(query.value(0))).toFloat();
+    return valor + Money::fromVariant(query.value(0));
 }
 
-float Cliente::procuraBairro(int bai)
+Money Cliente::procuraBairro(int bai)
 {
     return QueryUtility::lerTaxaEntrega(bai);
 }
 
-float Cliente::taxaAtual() const
+Money Cliente::taxaAtual() const
 {
     return taxa_entrega;
 }
 
-void Cliente::setTaxaBase(float base)
+void Cliente::setTaxaBase(Money base)
 {
-    const Money m = Money::fromFloat(base);
-    if (m.isNegative())
+    if (base.isNegative())
         taxaBase.reset();
     else
-        taxaBase = m;
+        taxaBase = base;
     // The surcharge counts once, on a fee that was found.
-    taxa_entrega = taxaBase ? (*taxaBase + taxa_extra).toFloat() : -1.0f;
+    taxa_entrega = taxaBase ? *taxaBase + taxa_extra : kSemTaxa;
 }
 
-void Cliente::setTaxaExtra(float extra)
+void Cliente::setTaxaExtra(Money extra)
 {
-    taxa_extra = Money::fromFloat(extra);
-    taxa_entrega = taxaBase ? (*taxaBase + taxa_extra).toFloat() : -1.0f;
+    taxa_extra = extra;
+    taxa_entrega = taxaBase ? *taxaBase + taxa_extra : kSemTaxa;
 }
 
 void Cliente::mostraTaxa()
@@ -99,5 +96,5 @@ void Cliente::mostraTaxa()
         ui->label_taxaentrega->setText(QStringLiteral("[R$]"));
         return;
     }
-    ui->label_taxaentrega->setText(Money::fromFloat(taxa_entrega).toReais());
+    ui->label_taxaentrega->setText(taxa_entrega.toReais());
 }

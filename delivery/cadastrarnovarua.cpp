@@ -335,7 +335,7 @@ void CadastrarNovaRua::on_tableView_listaRuas_clicked(const QModelIndex &index)
         if (log_nu_seq != 0)
             ui->label_ruaCad->setText(QStringLiteral("(*)Rua já cadastrada"));
         if (modoBairro()) {
-            taxa = Money::fromFloat(QueryUtility::lerTaxaEntrega(bai_nu_seq));
+            taxa = QueryUtility::lerTaxaEntrega(bai_nu_seq);
             ui->label_taxaEntrega->setText(taxa.toReais());
         } else {
             ui->label_taxaEntrega->clear();

@@ -277,15 +277,15 @@ private:
     QString modoSab = QStringLiteral("1"), modoSab2 = QStringLiteral("1");
     QString modoDom = QStringLiteral("1"), modoDom2 = QStringLiteral("1");
     Login *conn = nullptr;
-    float taxa = 0;
-    float km = 0;
-    float kmMinimo = 0;
+    float kmRua = 0;      // the chosen street's distance
+    Money precoPorKm;     // R$ per km
+    Money taxaMinimaKm;   // minimum distance fee
     int descontokm = 0;
     QSortFilterProxyModel *sortMediaRuas = nullptr;
     QSortFilterProxyModel *sortRuas = nullptr;
     QSortFilterProxyModel *sortInativas = nullptr;
     float faixaKm = 0;
-    float precoKm = 0;
+    Money precoFaixa;
     QSqlQueryModel *faixakm = nullptr;
     QSqlQueryModel *extraBairro = nullptr;
     int idFaixakm = 0;

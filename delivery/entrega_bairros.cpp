@@ -490,10 +490,10 @@ void Entrega::on_tableView_extrabairros_doubleClicked(const QModelIndex &index)
     if (!index.isValid())
         return;
     const int bai = extraBairro->index(index.row(), 0).data().toInt();
-    float valor = extraBairro->index(index.row(), 2).data().toFloat();
+    Money valor = Money::fromVariant(extraBairro->index(index.row(), 2).data());
     if (!Utility::inputKeypad(&valor, this))
         return;
-    if (!gravaExtra(bai, Money::fromFloat(valor)))
+    if (!gravaExtra(bai, valor))
         Utility::critical(this, QStringLiteral("Extras"), kErroGravacao);
     lerExtraCondo(extraBairro);
     mostraExtras();

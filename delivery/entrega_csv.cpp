@@ -59,7 +59,7 @@ struct LinhaBairro {
 struct LinhaRua {
     int linha = 0;
     qint64 codigo = 0;
-    double valor = 0;
+    double km = 0;
     QString tipo, nome, bairro, cidade, uf;
     int idBairro = 0, idCidade = 0;
 };
@@ -313,8 +313,8 @@ bool validarRuas(const QStandardItemModel *model, const QString &bdCep, QVector<
             *recusa = {QStringLiteral("Código de rua incorreto"), QStringLiteral("Erro de código de rua na linha: %1").arg(n)};
             return false;
         }
-        const std::optional<double> valor = lerDistancia(celula(model, r, 3));
-        if (!valor) {
+        const std::optional<double> km = lerDistancia(celula(model, r, 3));
+        if (!km) {
             *recusa = {QStringLiteral("Valor de entrega incorreto"),
                        naColuna(QStringLiteral("Erro de valor na linha: %1").arg(n), 4, celula(model, r, 3), kRegraValor)};
             return false;
@@ -334,7 +334,7 @@ bool validarRuas(const QStandardItemModel *model, const QString &bdCep, QVector<
             return false;
         }
         linha.codigo = *codigo;
-        linha.valor = *valor;
+        linha.km = *km;
         *saida << linha;
     }
     return true;
@@ -635,7 +635,7 @@ void Entrega::on_pushButton_importarruas_clicked()
             bool tem = false, diferente = false;
             while (existe.next()) {
                 tem = true;
-                diferente = diferente || centesimos(existe.value(0).toDouble()) != centesimos(linha.valor);
+                diferente = diferente || centesimos(existe.value(0).toDouble()) != centesimos(linha.km);
             }
             if (tem && !diferente) {
                 ++iguais;
@@ -643,7 +643,7 @@ void Entrega::on_pushButton_importarruas_clicked()
             }
             QSqlQuery &query = tem ? atualiza : insere;
             query.bindValue(QStringLiteral(":log_nu"), linha.codigo);
-            query.bindValue(QStringLiteral(":valor"), linha.valor);
+            query.bindValue(QStringLiteral(":valor"), linha.km);
             if (!tem) {
                 query.bindValue(QStringLiteral(":tipo"), linha.tipo);
                 query.bindValue(QStringLiteral(":log_no"), linha.nome);

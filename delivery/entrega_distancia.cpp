@@ -31,34 +31,30 @@ enum ColRua { RuaNome = 1, RuaBairro = 2, RuaCidade = 3, RuaKm = 4, RuaChave = 6
               RuaLogradouro = 10 };
 constexpr int kNomesNoAviso = 10;
 
-QString reais(float valor)
-{
-    return Money::fromFloat(valor).toBr();
-}
 } // namespace
 
 // ---- price per km, minimum, reduction -------------------------------------------------------
 
 void Entrega::mostraCaptionsKm()
 {
-    ui->pushButton_precokm->setText(QStringLiteral("R$ %1/Km").arg(reais(km)));
-    ui->pushButton_kmminimo->setText(QStringLiteral("R$ %1 (min)").arg(reais(kmMinimo)));
+    ui->pushButton_precokm->setText(QStringLiteral("R$ %1/Km").arg(precoPorKm.toBr()));
+    ui->pushButton_kmminimo->setText(QStringLiteral("R$ %1 (min)").arg(taxaMinimaKm.toBr()));
     ui->pushButton_redkm->setText(QStringLiteral("%1% (taxa red)").arg(descontokm));
 }
 
 void Entrega::on_pushButton_precokm_clicked()
 {
-    km = Utility::tecladoNum(km);
+    precoPorKm = Money::fromFloat(Utility::tecladoNum(precoPorKm.toFloat()));
     mostraCaptionsKm();
-    if (!QueryUtility::GravarConfig(ConfigTag::PrecoKm, Money::fromFloat(km).toPlain()))
+    if (!QueryUtility::GravarConfig(ConfigTag::PrecoKm, precoPorKm.toPlain()))
         Utility::critical(this, QStringLiteral("Preço/km"), kErroGravacao);
 }
 
 void Entrega::on_pushButton_kmminimo_clicked()
 {
-    kmMinimo = Utility::tecladoNum(kmMinimo);
+    taxaMinimaKm = Money::fromFloat(Utility::tecladoNum(taxaMinimaKm.toFloat()));
     mostraCaptionsKm();
-    if (!QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, Money::fromFloat(kmMinimo).toPlain()))
+    if (!QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, taxaMinimaKm.toPlain()))
         Utility::critical(this, QStringLiteral("Mínimo"), kErroGravacao);
 }
 
@@ -130,14 +126,14 @@ void Entrega::on_pushButton_km_clicked()
 
 void Entrega::on_pushButton_precokm_2_clicked()
 {
-    const float anterior = precoKm;
-    if (!Utility::inputKeypad(&precoKm, this))
+    const Money anterior = precoFaixa;
+    if (!Utility::inputKeypad(&precoFaixa, this))
         return;
-    if (!(precoKm > 0)) {
-        precoKm = anterior;
+    if (!precoFaixa.isPositive()) {
+        precoFaixa = anterior;
         Utility::critical(this, QStringLiteral("Valor preço"), QStringLiteral("Valor inválido!!!"));
     }
-    ui->pushButton_precokm_2->setText(QStringLiteral("R$ ") + reais(precoKm));
+    ui->pushButton_precokm_2->setText(precoFaixa.toReais());
 }
 
 void Entrega::on_tableView_faixakm_clicked(const QModelIndex &index)
@@ -156,8 +152,8 @@ void Entrega::on_tableView_faixakm_clicked(const QModelIndex &index)
     }
     idFaixakm = id;
     faixaKm = query.value(0).toFloat();
-    precoKm = Money::fromVariant(query.value(1)).toFloat();
-    ui->pushButton_precokm_2->setText(QStringLiteral("R$ ") + reais(precoKm));
+    precoFaixa = Money::fromVariant(query.value(1));
+    ui->pushButton_precokm_2->setText(precoFaixa.toReais());
     ui->pushButton_km->setText(QStringLiteral("%1 km").arg(double(faixaKm), 0, 'f', 1));
     ui->pushButton_faixakm->setText(QStringLiteral("Ok"));
 }
@@ -168,7 +164,7 @@ void Entrega::on_pushButton_faixakm_clicked()
         Utility::critical(this, QStringLiteral("km"), QStringLiteral("Valor km vazio"));
         return;
     }
-    const Money preco = Money::fromFloat(precoKm);
+    const Money preco = precoFaixa;
     const bool ok = idFaixakm != 0 ? atualizaFaixakm(idFaixakm, faixaKm, preco) : gravaFaixakm(faixaKm, preco);
     if (!ok) {
         Utility::critical(this, QStringLiteral("Faixa de km"), kErroGravacao);
@@ -183,7 +179,7 @@ void Entrega::on_pushButton_limpar_2_clicked()
 {
     idFaixakm = 0;
     faixaKm = 0;
-    precoKm = 0;
+    precoFaixa = Money();
     ui->pushButton_km->setText(QStringLiteral("km"));
     ui->pushButton_precokm_2->setText(QStringLiteral("R$"));
     ui->pushButton_faixakm->setText(QStringLiteral("Nova"));

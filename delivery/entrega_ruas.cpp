@@ -331,10 +331,10 @@ void Entrega::on_tableView_ruas_clicked(const QModelIndex &index)
         return;
     const int linha = sortRuas->mapToSource(index).row();
     id_rua = modelruas->index(linha, ColId).data().toInt();
-    taxa = modelruas->index(linha, ColKm).data().toFloat();
+    kmRua = modelruas->index(linha, ColKm).data().toFloat();
     statusrua = modelruas->index(linha, ColAtivo).data().toInt();
     ui->label_rua->setText(modelruas->index(linha, ColNome).data().toString());
-    ui->pushButton_atualizarrua->setText(QStringLiteral("%1 km").arg(Utility::quantidadeBr(double(taxa))));
+    ui->pushButton_atualizarrua->setText(QStringLiteral("%1 km").arg(Utility::quantidadeBr(double(kmRua))));
 }
 
 void Entrega::on_pushButton_atualizarrua_2_clicked()
@@ -347,12 +347,12 @@ void Entrega::on_pushButton_atualizarrua_2_clicked()
 void Entrega::on_pushButton_atualizarrua_clicked()
 {
     // The sign key is allowed: -1 marks the street for a new lookup.
-    float valor = taxa;
+    float valor = kmRua;
     Keypad keypad;
     keypad.SetValues(&valor);
     keypad.setModal(true);
     keypad.exec();
-    if (valor == taxa)
+    if (valor == kmRua)
         return;
     if (id_rua == 0) {
         Utility::information(this, QStringLiteral("Valor"), QStringLiteral("Selecionar Rua!"));

@@ -108,7 +108,7 @@ void Venda::LerFichaCliente(int indice)
         dialog.exec();
         id_cliente = dialog.LerIDCliente();
         id_endereco = dialog.LerIDEndereco();
-        taxa_entrega = dialog.lerTaxaEntrega();
+        taxa_entrega = dialog.lerTaxaEntrega().toFloat();
     }
     id_mesa = nummesa = 0;
     if (id_endereco != 0)
@@ -183,7 +183,7 @@ void Venda::on_pushButton_alterarcadastro_clicked()
         if (dialog.LerIDCliente() != 0) {
             id_cliente = dialog.LerIDCliente();
             id_endereco = dialog.LerIDEndereco();
-            taxa_entrega = dialog.lerTaxaEntrega();
+            taxa_entrega = dialog.lerTaxaEntrega().toFloat();
         }
     }
     if (id_endereco == 0) {

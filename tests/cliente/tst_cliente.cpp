@@ -298,7 +298,7 @@ void TestCliente::customerWithTwoAddresses()
         click(&d, "pushButton_fechar_2");
         QCOMPARE(d.LerIDCliente(), id);
         QCOMPARE(d.LerIDEndereco(), scalar(QStringLiteral("select max(id_endereco) from endereco")).toInt());
-        QCOMPARE(d.lerTaxaEntrega(), 7.0f);
+        QCOMPARE(d.lerTaxaEntrega(), Money::fromCents(700));
         QCOMPARE(d.LerRuaCliente(), QStringLiteral("RUA DA MOOCA"));
         QCOMPARE(d.LerNumCliente(), QStringLiteral("20"));
     }
@@ -402,14 +402,14 @@ void TestCliente::updateKeepsTheStoredAddress()
     tick(&d);
     tick(&d);
     // Fee 5.00 of CENTRO, plus the condominium's own 4.00, counted once.
-    QCOMPARE(d.taxaAtual(), 9.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(900));
     setText(&d, "lineEdit_celular", QStringLiteral("11 91234-5678"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados atualizados")});
     QCOMPARE(scalar(QStringLiteral("select celular from cliente")).toString(), QStringLiteral("(11)9.1234-5678"));
     QCOMPARE(TestHelpers::column(QStringLiteral("select concat(bloco,'|',id_ruacondo,'|',numruacondo,'|',km) from endereco")),
              QStringList{QStringLiteral("RESIDENCIAL JARDIM DAS ACACIAS|31|15|2.5")});
-    QCOMPARE(d.taxaAtual(), 9.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(900));
 }
 
 void TestCliente::clothingShopDocuments_data()
@@ -469,7 +469,7 @@ void TestCliente::feeByNeighbourhood()
     // A neighbourhood's fee, and its extra only counts in distance mode.
     QVERIFY(m_db.exec(QStringLiteral("insert into extracondo (bai_nu_sequencial, extra) values (10, 2)")));
     pickStreet(&d, QStringLiteral("PAULISTA"), QStringLiteral("AVENIDA PAULISTA"));
-    QCOMPARE(d.taxaAtual(), 5.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(500));
     // A building name on a stored address adds the shop's surcharge.
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into cliente (id_cliente, nome, fone, celular) values (41, 'RUI', '-', '9999-1111');\n"
@@ -479,10 +479,10 @@ void TestCliente::feeByNeighbourhood()
     tick(&d);
     tick(&d);
     tick(&d);
-    QCOMPARE(d.taxaAtual(), 8.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(800));
     QCOMPARE(fee(&d), QStringLiteral("R$ 8,00"));
     click(&d, "pushButton_fechar_2");
-    QCOMPARE(d.lerTaxaEntrega(), 8.0f);
+    QCOMPARE(d.lerTaxaEntrega(), Money::fromCents(800));
     QCOMPARE(d.LerIDEndereco(), 71);
 }
 
@@ -599,7 +599,7 @@ void TestCliente::storedAddressMeasuredAndKept()
     QCOMPARE(child<QPushButton>(&d, "pushButton_km")->text(), QStringLiteral("4 km"));
     // The street list that follows finds the address's street and prices
     // it by the street's own distance: 2.2 km at 2.00, to the next half.
-    QCOMPARE(d.taxaAtual(), 4.5f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(450));
     // Saved again unchanged: no question about the km, the distance stays.
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados atualizados")});
@@ -627,7 +627,7 @@ void TestCliente::coordinatesGiveTheAddress()
     QCOMPARE(child<QLabel>(&d, "label_cidade")->text(), QStringLiteral("São Paulo"));
     QCOMPARE(child<QLabel>(&d, "label_estado")->text(), QStringLiteral("SP"));
     QCOMPARE(child<QLabel>(&d, "label_cep")->text(), QStringLiteral("01304001"));
-    QCOMPARE(d.taxaAtual(), 6.5f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(650));
     QCOMPARE(boxes.count(), 0);
     // Coordinates stand for a street picked from the list.
     fillCustomer(&d, QStringLiteral("Leo"), QStringLiteral("9999-4444"));
@@ -739,7 +739,7 @@ void TestCliente::condominiumAddress()
              QStringLiteral("RUA AUGUSTA|900|RESIDENCIAL JARDIM DAS ACACIAS|32|15|10|500"));
     tick(&d);
     tick(&d);
-    QCOMPARE(d.taxaAtual(), 9.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(900));
 
     // Emptying the building name clears the whole address.
     setText(&d, "lineEdit_bloco", QString());
@@ -762,7 +762,7 @@ void TestCliente::plainStreetDropsTheCondominium()
     tick(&d);
     // The street just picked stays, without a condominium or its surcharge.
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_rua")->text(), QStringLiteral("RUA DA MOOCA"));
-    QCOMPARE(d.taxaAtual(), 7.0f);
+    QCOMPARE(d.taxaAtual(), Money::fromCents(700));
     fillCustomer(&d, QStringLiteral("Ivo"), QStringLiteral("9999-6666"));
     setText(&d, "lineEdit_numero", QStringLiteral("8"));
     click(&d, "pushButton_gravar");
@@ -1056,7 +1056,7 @@ void TestCliente::productionCartTelephone()
     Confeccao c;
     c.SetValues(nullptr);
     QVERIFY(child<QPushButton>(&c, "pushButton_alterarcadastro")->isEnabled());
-    float taxa = -1;
+    Money taxa = Money::fromCents(-100);
     whenModal<Cliente>([&taxa](Cliente *d) {
         d->findChild<QLineEdit *>(QStringLiteral("lineEdit_buscacliente"))->setText(QStringLiteral("MARIA"));
         QMetaObject::invokeMethod(d, "SearchData");
@@ -1067,7 +1067,7 @@ void TestCliente::productionCartTelephone()
     auto *combo = child<QComboBox>(&c, "comboBox_atendimento");
     combo->setCurrentIndex(1);
     QMetaObject::invokeMethod(&c, "on_comboBox_atendimento_activated", Q_ARG(int, 1));
-    QCOMPARE(taxa, 7.0f);
+    QCOMPARE(taxa, Money::fromCents(700));
     QCOMPARE(child<QLabel>(&c, "label_nomecliente_3")->text(), QStringLiteral("MARIA"));
     QCOMPARE(child<QLabel>(&c, "label_ruacliente_3")->text(), QStringLiteral("RUA DA MOOCA, 10"));
 }

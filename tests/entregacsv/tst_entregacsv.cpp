@@ -5,6 +5,7 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "delivery/entrega.h"
 #include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"
@@ -61,6 +62,8 @@ private slots:
     void exportCancelledWritesNothing();
     void exportRefusals();
     void roundTripChangesExactlyWhatWasEdited();
+    void roundTripKeepsTheCent_data();
+    void roundTripKeepsTheCent();
     void malformedExportFileRefused_data();
     void malformedExportFileRefused();
     void importNeedsAListAndAYes();
@@ -247,6 +250,98 @@ void TestEntregaCsv::roundTripChangesExactlyWhatWasEdited()
     QCOMPARE(boxes.count(), 2);
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 0\nSem alteração: 3")), qPrintable(boxes.texts().last()));
     QCOMPARE(fees(), QStringLiteral("1/5/0/0/3.50/1 2/6.5/12/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+}
+
+void TestEntregaCsv::roundTripKeepsTheCent_data()
+{
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("exportado");
+    // CENTRO's fields in the file: 3 fee, 5 extra, 6 reduced fee.
+    QTest::newRow("fee of ten centavos, comma") << 3 << "valor" << "0,10" << "0.10";
+    QTest::newRow("fee of ten centavos, point") << 3 << "valor" << "0.10" << "0.10";
+    QTest::newRow("fee of 33,33") << 3 << "valor" << "33,33" << "33.33";
+    QTest::newRow("extra of 7,90") << 5 << "extra" << "7,90" << "7.90";
+    QTest::newRow("extra of 33,33") << 5 << "extra" << "33,33" << "33.33";
+    QTest::newRow("reduced fee of 0,10") << 6 << "valorred" << "0,10" << "0.10";
+    QTest::newRow("reduced fee of 33,33") << 6 << "valorred" << "33,33" << "33.33";
+    QTest::newRow("top fee") << 3 << "valor" << "9.999,99" << "9999.99";
+}
+
+// A fee typed in the exported file is stored to the centavo, and the file
+// exported afterwards holds it as the first one held its neighbours: the
+// same bytes but for the edited field, and importing it again changes
+// nothing.
+void TestEntregaCsv::roundTripKeepsTheCent()
+{
+    QFETCH(int, campo);
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(QString, exportado);
+    seedNeighbourhoods();
+    MessageRecorder boxes;
+    Entrega d;
+    d.SetValues(nullptr);
+    const QString arquivo = file(QStringLiteral("precoentrega.csv"));
+    {
+        FileAnswer pasta(m_dir.path());
+        click(&d, "pushButton_exportacsv");
+    }
+    const QByteArray primeiro = readFile(arquivo);
+    QStringList linhas = QString::fromUtf8(primeiro).split(QLatin1Char('\n'));
+    int centro = -1;
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas.at(i).startsWith(QLatin1String("1;\"CENTRO\"")))
+            centro = i;
+    QVERIFY(centro >= 0);
+    QStringList campos = linhas.at(centro).split(QLatin1Char(';'));
+    QCOMPARE(campos.size(), 7);
+    campos[campo] = digitado;
+    linhas[centro] = campos.join(QLatin1Char(';'));
+    const QString editado = file(QStringLiteral("editado.csv"));
+    QVERIFY(writeAll(editado, linhas.join(QLatin1Char('\n')).toUtf8()));
+    {
+        FileAnswer abrir(editado);
+        click(&d, "pushButton_importacsv");
+    }
+    QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 1\nSem alteração: 2")), qPrintable(boxes.texts().join(" | ")));
+    const Money esperado = *Money::parse(exportado);
+    QCOMPARE(scalar(QStringLiteral("select cast(round(%1 * 100) as signed) from entrega where id_entrega=1").arg(coluna))
+                 .toLongLong(),
+             esperado.cents());
+
+    QVERIFY(QFile::remove(arquivo));
+    {
+        FileAnswer pasta(m_dir.path());
+        click(&d, "pushButton_exportacsv");
+    }
+    const QByteArray segundo = readFile(arquivo);
+    // The list is ordered by fee: a new fee may move its line.
+    campos[campo] = exportado;
+    linhas[centro] = campos.join(QLatin1Char(';'));
+    QStringList esperadas = linhas;
+    QStringList lidas = QString::fromUtf8(segundo).split(QLatin1Char('\n'));
+    esperadas.sort();
+    lidas.sort();
+    QCOMPARE(lidas, esperadas);
+
+    // The second file, imported as it is, finds every fee already stored,
+    // and the next export is the same file byte for byte.
+    boxes.clear();
+    const QString antes = fees();
+    {
+        FileAnswer abrir(arquivo);
+        click(&d, "pushButton_importacsv");
+    }
+    QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 0\nSem alteração: 3")), qPrintable(boxes.texts().join(" | ")));
+    QCOMPARE(fees(), antes);
+    QVERIFY(QFile::remove(arquivo));
+    {
+        FileAnswer pasta(m_dir.path());
+        click(&d, "pushButton_exportacsv");
+    }
+    QCOMPARE(readFile(arquivo), segundo);
 }
 
 void TestEntregaCsv::malformedExportFileRefused_data()

@@ -371,9 +371,9 @@ void TestShopData::deliveryFeeOfNeighbourhood()
     m_db.clear({QStringLiteral("entrega")});
     QVERIFY(m_db.exec(QStringLiteral("insert into entrega (bai_nu_sequencial, valor, ativo) values "
                                      "(10, 5, 1), (10, 9, 1), (20, -1, 1)")));
-    QCOMPARE(QueryUtility::lerTaxaEntrega(10), 5.0f);
-    QCOMPARE(QueryUtility::lerTaxaEntrega(20), -1.0f);
-    QCOMPARE(QueryUtility::lerTaxaEntrega(30), -1.0f);
+    QCOMPARE(QueryUtility::lerTaxaEntrega(10), Money::fromCents(500));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(20), Money::fromCents(-100));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(30), Money::fromCents(-100));
 }
 
 void TestShopData::distanceWrites()
@@ -411,7 +411,7 @@ void TestShopData::distanceBand()
     QFETCH(float, preco);
     m_db.clear({QStringLiteral("faixakm")});
     QVERIFY(m_db.exec(QStringLiteral("insert into faixakm (km, preco) values (10, 12.5), (2, 5), (5, 8), (3.1, 7)")));
-    QCOMPARE(QueryUtility::lerPrecoFaixakm(km), preco);
+    QCOMPARE(QueryUtility::lerPrecoFaixakm(km), Money::fromFloat(preco));
 
     QSqlQueryModel model;
     QueryUtility::lerFaixakm(&model);
@@ -423,7 +423,7 @@ void TestShopData::distanceBand()
 void TestShopData::distanceBandWithoutBands()
 {
     m_db.clear({QStringLiteral("faixakm")});
-    QCOMPARE(QueryUtility::lerPrecoFaixakm(1.0f), -1.0f);
+    QCOMPARE(QueryUtility::lerPrecoFaixakm(1.0), Money::fromCents(-100));
 }
 
 void TestShopData::condominiums()
