@@ -833,7 +833,8 @@ void Cardapio::salvarAtualizacao()
         waitApi = true;
         // The service knows the entry by the code now stored.
         const bool ok = Utility::updatePricePromoMX(moxaro_idpizzaria, campos.codigo,
-                                                    moxaroLigado ? valor_precomoxaro : valor_preco, valorPromocao);
+                                                    Money::fromFloat(moxaroLigado ? valor_precomoxaro : valor_preco),
+                                                    Money::fromFloat(valorPromocao));
         if (ok)
             Utility::information(this, QStringLiteral("Alterar Preço Moxaro"),
                                  QStringLiteral("Alteração de preço concluida!"));
@@ -1055,7 +1056,7 @@ void Cardapio::on_pushButton_alterarpreco_clicked(bool saveData)
     }
     if (moxaro_idpizzaria != 0 && !sku.isEmpty() && !moxaroLigado) {
         waitApi = true;
-        if (Utility::updatePriceMX(moxaro_idpizzaria, sku, valor_precomoxaro))
+        if (Utility::updatePriceMX(moxaro_idpizzaria, sku, Money::fromFloat(valor_precomoxaro)))
             Utility::information(this, QStringLiteral("Alterar Preço Moxaro"), QStringLiteral("Preço Moxaro alterado!"));
         else
             Utility::critical(this, QStringLiteral("Alterer Preço Moxaro"),
@@ -1155,7 +1156,7 @@ void Cardapio::on_pushButton_alterarprecoonline_clicked()
         Utility::critical(this, titulo, QStringLiteral("Código de item em branco!!!"));
         return;
     }
-    if (Utility::skuPrices(ifood_merchantid, sku, valor_precoonline, iFood_token))
+    if (Utility::skuPrices(ifood_merchantid, sku, Money::fromFloat(valor_precoonline), iFood_token))
         Utility::information(this, titulo,
                              QStringLiteral("Aguarde 5 min para Atualização no iFood (a partir das %1)")
                                  .arg(pressionado.addSecs(300).toString(QStringLiteral("HH:mm"))));

@@ -172,7 +172,7 @@ void Promocao::on_pushButton_gravar_hh_clicked()
     AtualizarHH();
     const QString codigo = codPDV;
     if (!temServico() || Utility::updateHappyHourMX(Moxaro_ID, codigo, iniHH.toSecsSinceEpoch(),
-                                                    fimHH.toSecsSinceEpoch(), precoPromo.toFloat(), mascara))
+                                                    fimHH.toSecsSinceEpoch(), precoPromo, mascara))
         Utility::information(this, QStringLiteral("Salvar Dados"), QStringLiteral("Gravação de dados Ok!"));
     else
         Utility::critical(this, QStringLiteral("Erro"), kErroOnline);
@@ -208,7 +208,7 @@ void Promocao::on_tableView_hh_doubleClicked(const QModelIndex &index)
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!!!"));
     } else {
         AtualizarHH();
-        if (!temServico() || Utility::updatePriceHHMX(Moxaro_ID, codigo, novo.toFloat()))
+        if (!temServico() || Utility::updatePriceHHMX(Moxaro_ID, codigo, novo))
             Utility::information(this, QStringLiteral("Salvar Dados"), QStringLiteral("Gravação de dados Ok!"));
         else
             Utility::critical(this, QStringLiteral("Erro"), kErroOnline);
@@ -245,7 +245,7 @@ void Promocao::on_pushButton_apagarHH_clicked()
         }
         // The service takes a removal as a window of no weekday.
         if (temServico()
-            && !Utility::updateHappyHourMX(Moxaro_ID, alvo.codigo, 10, 10, alvo.preco.toFloat(), 256))
+            && !Utility::updateHappyHourMX(Moxaro_ID, alvo.codigo, 10, 10, alvo.preco, 256))
             online = false;
         ui->label_contador->setText(QStringLiteral("Apagando %1 de %2...").arg(k + 1).arg(n));
         ui->label_contador->setStyleSheet(kAmarelo);
@@ -332,7 +332,7 @@ void Promocao::on_pushButton_colarHH_clicked()
             ui->progressBar->setValue(k * 100 / n);
             const Alvo &alvo = alvos.at(k);
             if (!Utility::updateHappyHourMX(Moxaro_ID, alvo.codigo, cpIni.toSecsSinceEpoch(), cpFim.toSecsSinceEpoch(),
-                                            alvo.precoHH.toFloat(), cpSemana))
+                                            alvo.precoHH, cpSemana))
                 online = false;
             ui->label_contador->setText(QStringLiteral("Copiando %1 de %2").arg(k + 1).arg(n));
             ui->label_contador->setStyleSheet(kAmarelo);

@@ -11,12 +11,6 @@
 #include <QSqlQueryModel>
 
 namespace {
-// Money travels as text with two decimals and a point.
-QString money(float value)
-{
-    return Money::fromFloat(value).toPlain();
-}
-
 bool statusOf(const QJsonDocument &reply)
 {
     const QJsonValue status = reply.object().value(QStringLiteral("status"));
@@ -29,11 +23,11 @@ QString withShop(const char *path, int idPizzaria)
 }
 
 // The price a happy-hour promotion gives now: row of the readHappyHour list.
-float precoAgora(const QSqlQueryModel &model, int row, bool feriado)
+Money precoAgora(const QSqlQueryModel &model, int row, bool feriado)
 {
     auto col = [&](int c) { return model.index(row, c).data(); };
-    const float normal = Money::fromVariant(col(1)).toFloat();
-    const float happy = Money::fromVariant(col(2)).toFloat();
+    const Money normal = Money::fromVariant(col(1));
+    const Money happy = Money::fromVariant(col(2));
     const qint64 start = col(3).toLongLong();
     const qint64 end = col(4).toLongLong();
     const int mascara = col(5).toInt();
@@ -61,21 +55,21 @@ bool hojeFeriado()
 }
 } // namespace
 
-bool Utility::updatePriceMX(int idPizzaria, const QString &id, float preco)
+bool Utility::updatePriceMX(int idPizzaria, const QString &id, Money preco)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), money(preco));
+    body.insert(QStringLiteral("preco"), preco.toPlain());
     body.insert(QStringLiteral("id_pizzaria"), idPizzaria);
     body.insert(QStringLiteral("id"), id);
     return statusOf(apiNetworkPut(body, QStringLiteral("/api/itens/pricebypdv")));
 }
 
-bool Utility::updatePricePromoMX(int idPizzaria, const QString &id, float preco, float promo)
+bool Utility::updatePricePromoMX(int idPizzaria, const QString &id, Money preco, Money promo)
 {
     QJsonObject body;
     body.insert(QStringLiteral("id"), id);
-    body.insert(QStringLiteral("preco"), money(preco));
-    body.insert(QStringLiteral("promo"), money(promo));
+    body.insert(QStringLiteral("preco"), preco.toPlain());
+    body.insert(QStringLiteral("promo"), promo.toPlain());
     return statusOf(apiNetworkPut(body, withShop("/api/itens/pricepromo/%1", idPizzaria)));
 }
 
@@ -103,11 +97,11 @@ bool Utility::updateStatusMX(const QVariantList &idPizzaria, const QVariantList 
     return ok;
 }
 
-bool Utility::updateHappyHourMX(int idPizzaria, const QString &id, qint64 start, qint64 end, float preco,
+bool Utility::updateHappyHourMX(int idPizzaria, const QString &id, qint64 start, qint64 end, Money preco,
                                 int diasemana)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), money(preco));
+    body.insert(QStringLiteral("preco"), preco.toPlain());
     body.insert(QStringLiteral("id"), id);
     body.insert(QStringLiteral("start"), double(start));
     body.insert(QStringLiteral("end"), double(end));
@@ -115,10 +109,10 @@ bool Utility::updateHappyHourMX(int idPizzaria, const QString &id, qint64 start,
     return statusOf(apiNetworkPut(body, withShop("/api/itens/happyhour/%1", idPizzaria)));
 }
 
-bool Utility::updatePriceHHMX(int idPizzaria, const QString &id, float preco)
+bool Utility::updatePriceHHMX(int idPizzaria, const QString &id, Money preco)
 {
     QJsonObject body;
-    body.insert(QStringLiteral("preco"), money(preco));
+    body.insert(QStringLiteral("preco"), preco.toPlain());
     body.insert(QStringLiteral("id"), id);
     return statusOf(apiNetworkPut(body, withShop("/api/itens/pricehh/%1", idPizzaria)));
 }

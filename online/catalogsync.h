@@ -4,6 +4,8 @@
 // decides what a refused push means for it.
 #pragma once
 
+#include "common/money.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -11,10 +13,11 @@ class QSqlQueryModel;
 
 namespace Utility {
 
+// Amounts travel as text with two decimals and a point ("12.50").
 // The online price of one shop code.
-bool updatePriceMX(int idPizzaria, const QString &id, float preco);
+bool updatePriceMX(int idPizzaria, const QString &id, Money preco);
 // Price and promotion price of one shop code.
-bool updatePricePromoMX(int idPizzaria, const QString &id, float preco, float promo);
+bool updatePricePromoMX(int idPizzaria, const QString &id, Money preco, Money promo);
 // Sales of one shop code paused (status 0) or resumed (1).
 bool updateStatusMXbyID(int idPizzaria, const QString &id, int status);
 // The same for parallel lists of shop ids, codes and statuses, one request
@@ -24,9 +27,9 @@ bool updateStatusMX(const QVariantList &idPizzaria, const QVariantList &id, cons
 // The happy hour of one shop code: its price, the validity and daily window
 // (epoch seconds, local time) and the weekday mask as stored locally. A
 // removed happy hour is sent with start and end 10 and the mask 256.
-bool updateHappyHourMX(int idPizzaria, const QString &id, qint64 start, qint64 end, float preco, int diasemana);
+bool updateHappyHourMX(int idPizzaria, const QString &id, qint64 start, qint64 end, Money preco, int diasemana);
 // The happy-hour price of one shop code.
-bool updatePriceHHMX(int idPizzaria, const QString &id, float preco);
+bool updatePriceHHMX(int idPizzaria, const QString &id, Money preco);
 // A holiday ("dd/MM") added to or removed from the service.
 bool addHoliday(int idPizzaria, const QString &data, const QString &descricao);
 bool delHoliday(int idPizzaria, const QString &data);

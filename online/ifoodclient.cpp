@@ -530,21 +530,22 @@ bool Utility::updatePrices(const QJsonDocument &prices, const QString &token)
     return result;
 }
 
-bool Utility::skuPrices(const QString &merchantId, const QString &code, float price, const QString &token)
+bool Utility::skuPrices(const QString &merchantId, const QString &code, Money price, const QString &token)
 {
     if (IfoodApi::merchantApi())
         return false;
     return iFood_SkuPrices2(merchantId, code, price, token);
 }
 
-bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, float price, const QString &token)
+bool Utility::iFood_SkuPrices2(const QString &merchantId, const QString &code, Money price, const QString &token)
 {
     if (token.isEmpty())
         return false;
     QJsonObject body;
     body.insert(QStringLiteral("merchantIds"), QJsonArray{merchantId});
     body.insert(QStringLiteral("externalCode"), code);
-    body.insert(QStringLiteral("price"), Money::fromFloat(price).toDouble());
+    // Written back as the exact two-decimal text by jsonText.
+    body.insert(QStringLiteral("price"), price.toDouble());
     const QDateTime start = Clock::now().addSecs(300);
     body.insert(QStringLiteral("startDate"),
                 start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + IfoodApi::utcOffset(start));

@@ -5,6 +5,8 @@
 // event loop, bounded by IfoodApi::timeoutMs().
 #pragma once
 
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -64,8 +66,8 @@ QString missingExtCode(const QStringList &names, const QStringList &codes);
 // updatePrices is true only when every store of the account took the prices.
 bool updatePrices(const QJsonDocument &prices, const QString &token);
 bool batchPrices(const QString &merchantId, const QJsonDocument &prices, const QString &token);
-bool skuPrices(const QString &merchantId, const QString &code, float price, const QString &token);
-bool iFood_SkuPrices2(const QString &merchantId, const QString &code, float price, const QString &token);
+bool skuPrices(const QString &merchantId, const QString &code, Money price, const QString &token);
+bool iFood_SkuPrices2(const QString &merchantId, const QString &code, Money price, const QString &token);
 
 } // namespace Utility
 

@@ -24,9 +24,10 @@ const QStringList kDias = {QStringLiteral("SUNDAY"),   QStringLiteral("MONDAY"),
                            QStringLiteral("WEDNESDAY"), QStringLiteral("THURSDAY"), QStringLiteral("FRIDAY"),
                            QStringLiteral("SATURDAY")};
 
-QString duasCasas(double value)
+// An iFood amount (a JSON number) read once to the centavo.
+QString duasCasas(const QJsonValue &value)
 {
-    return Money::fromDouble(value).toPlain();
+    return Money::fromDouble(value.toDouble()).toPlain();
 }
 } // namespace
 
@@ -86,9 +87,9 @@ void IfoodEditItem::editValue(const QString &id, const QString &nome, const QStr
         ui->comboBox_disponivel_2->findData(Utility::jsontoString(QStringLiteral("availability"), sku)));
 
     const QJsonObject price = preco.toObject();
-    ui->lineEdit_precoPreco_2->setText(duasCasas(price.value(QStringLiteral("value")).toDouble()));
+    ui->lineEdit_precoPreco_2->setText(duasCasas(price.value(QStringLiteral("value"))));
     if (Utility::jsontoBool(QStringLiteral("promotional"), preco)) {
-        ui->lineEdit_precoOriginal_2->setText(duasCasas(price.value(QStringLiteral("originalValue")).toDouble()));
+        ui->lineEdit_precoOriginal_2->setText(duasCasas(price.value(QStringLiteral("originalValue"))));
         ui->checkBox_promocaoPreco_2->setChecked(true);
     }
 

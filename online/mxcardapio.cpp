@@ -213,7 +213,7 @@ void MxCardapio::lerItens2(int grupo, QJsonTableModel *model, const QString &tip
 }
 
 bool MxCardapio::gravarItemApi(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao,
-                               int tipoId, int tamanhoId, float preco, int grupo, int mascaraComplementos,
+                               int tipoId, int tamanhoId, Money preco, int grupo, int mascaraComplementos,
                                int semana, int info)
 {
     return Utility::insItem(idPizzaria, codigo, nome, descricao, tipoId, tamanhoId, preco, grupo,
@@ -400,7 +400,7 @@ void MxCardapio::on_pushButton_inserir_clicked()
     // sorted or filtered again while the service answers.
     struct Entrada {
         QString codigo, nome, descricao, tipoNome, tamanhoNome;
-        float preco;
+        Money preco;
         int semana;
     };
     QList<Entrada> entradas;
@@ -408,7 +408,7 @@ void MxCardapio::on_pushButton_inserir_clicked()
         const int row = sortCardapio->mapToSource(sortCardapio->index(linhaVista, 0)).row();
         auto col = [&](int c) { return cardapio->index(row, c).data(); };
         entradas.append({col(cCodigo).toString(), col(cNome).toString(), col(cDescricao).toString(),
-                         col(cTipo).toString(), col(cTamanho).toString(), Money::fromVariant(col(cPreco)).toFloat(),
+                         col(cTipo).toString(), col(cTamanho).toString(), Money::fromVariant(col(cPreco)),
                          semanaOnline(col(cDiaSemana).toInt())});
     }
     const int total = entradas.size();

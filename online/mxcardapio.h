@@ -5,6 +5,7 @@
 // deleted, and a local item type the service lacks can be created there.
 #pragma once
 
+#include "common/money.h"
 #include "platform/jsonmodel/qjsontablemodel.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ private:
                      QTableView *view);
     void lerItens2(int grupo, QJsonTableModel *model, const QString &tipoId, const QString &tamanhoId, QTableView *view);
     bool gravarItemApi(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao,
-                       int tipoId, int tamanhoId, float preco, int grupo, int mascaraComplementos, int semana,
+                       int tipoId, int tamanhoId, Money preco, int grupo, int mascaraComplementos, int semana,
                        int info);
     bool apagarItensApi(int idPrecoItem);
 

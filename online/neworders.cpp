@@ -34,23 +34,26 @@ qint64 integer(const QJsonObject &obj, const QString &key)
     return text(obj, key).trimmed().toLongLong();
 }
 
-float number(const QJsonObject &obj, const QString &key)
+// An amount as the service writes it: a JSON number, or its text with a
+// point or a comma ("33.33", "33,33"); read to the centavo from its text,
+// never through a float. Anything unreadable counts as zero, as before.
+Money amount(const QJsonObject &obj, const QString &key)
 {
-    return text(obj, key).trimmed().toFloat();
+    return Money::parse(text(obj, key)).value_or(Money());
 }
 
 // The lines of the batch, written together once every order is in.
 struct Lines {
     QVariantList pedido, cardapio, hora, qtde, obs, preco, fracao, comanda, usuario;
 
-    void add(int idPedido, int idCardapio, qint64 time, qint64 qty, const QString &info, float price, int flavours)
+    void add(int idPedido, int idCardapio, qint64 time, qint64 qty, const QString &info, Money price, int flavours)
     {
         pedido << idPedido;
         cardapio << idCardapio;
         hora << time;
         qtde << qty;
         obs << info;
-        preco << price;
+        preco << price.toSql();
         fracao << flavours;
         comanda << Clock::epoch();
         usuario << user_id;
@@ -164,7 +167,7 @@ QJsonDocument Utility::lerAPIMX_NewOrderV3(int idMoxaro)
     return apiNetworkGet(QStringLiteral("/api/orders/openordersv7/") + QString::number(idMoxaro));
 }
 
-float Utility::checaPrecoHH(float preco, float promohh, qint64 start, qint64 end, int diasemana)
+Money Utility::checaPrecoHH(Money preco, Money promohh, qint64 start, qint64 end, int diasemana)
 {
     const QDateTime now = Clock::now();
     const int todayBit = 1 << (now.date().dayOfWeek() - 1);
@@ -219,8 +222,8 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
             }
             prevTime = time;
             prevFracao = fracao;
-            const float price = Utility::checaPrecoHH(
-                number(item, QStringLiteral("preco")), number(item, QStringLiteral("promohh")),
+            const Money price = Utility::checaPrecoHH(
+                amount(item, QStringLiteral("preco")), amount(item, QStringLiteral("promohh")),
                 integer(item, QStringLiteral("starthh")), integer(item, QStringLiteral("endhh")),
                 int(integer(item, QStringLiteral("diasemanahh"))));
             lines.add(currentPedido, entries.at(i), time, integer(item, QStringLiteral("qty")),
@@ -279,16 +282,16 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
         }
 
         const int modo = integer(pedido, QStringLiteral("modo_pag")) == 1 ? 1 : 2;
-        const float valor = number(pedido, QStringLiteral("valor"));
-        const float desconto = number(pedido, QStringLiteral("desconto"));
-        const float taxa = number(pedido, QStringLiteral("taxa_entrega"));
-        const float troco = text(pedido, QStringLiteral("troco_txt")).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat();
+        const Money valor = amount(pedido, QStringLiteral("valor"));
+        const Money desconto = amount(pedido, QStringLiteral("desconto"));
+        const Money taxa = amount(pedido, QStringLiteral("taxa_entrega"));
+        const Money troco = amount(pedido, QStringLiteral("troco_txt"));
         const QString endereco = form == AddressForm::Flat ? flatAddress(usuario) : addressV2(pedido, usuario);
 
         const int idPedido = QueryUtility::InsertPedido(
-            QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto, taxa, valor,
+            QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto.toFloat(), taxa.toFloat(), valor.toFloat(),
             integer(pedido, QStringLiteral("data")), integer(pedido, QStringLiteral("data_limite")), Status::Integracao,
-            modo, troco, 0, QString(), QString(), 0, 0, user_id, 0, 0, 1, endereco, 0, QStringLiteral("Moxaro"),
+            modo, troco.toFloat(), 0, QString(), QString(), 0, 0, user_id, 0, 0, 1, endereco, 0, QStringLiteral("Moxaro"),
             text(usuario, QStringLiteral("cpf")), idText, QJsonDocument(usuario));
         if (idPedido == 0) {
             markFailed(currentService);
@@ -297,7 +300,7 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
 
         if (integer(usuario, QStringLiteral("mesa")) == 0) {
             const QVariantList bandeira{QueryUtility::LerBandeirabyCodigo(text(pedido, QStringLiteral("codcartao")))};
-            if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {valor - desconto + taxa}, {troco}, {modo}, bandeira,
+            if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {(valor - desconto + taxa).toSql()}, {troco.toSql()}, {modo}, bandeira,
                                                {user_id}, {Clock::epoch()}))
                 return 0;
         }

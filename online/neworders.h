@@ -3,6 +3,8 @@
 // 128, lines and payment, where the accept/reject list picks them up.
 #pragma once
 
+#include "common/money.h"
+
 #include <QJsonDocument>
 #include <QString>
 
@@ -35,6 +37,6 @@ QString LerMXApi_Cliente(int idPedido, int numero, QString *cpf);
 // The price of a web-order item now: the happy-hour price inside its window
 // (dates and clock times both inclusive) on a day of its weekday mask, else
 // the normal price.
-float checaPrecoHH(float preco, float promohh, qint64 start, qint64 end, int diasemana);
+Money checaPrecoHH(Money preco, Money promohh, qint64 start, qint64 end, int diasemana);
 
 } // namespace Utility

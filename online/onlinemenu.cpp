@@ -60,14 +60,14 @@ bool Utility::delItem(int idPrecoItem)
 }
 
 bool Utility::insItem(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao, int tipo,
-                      int tamanho, float preco, int menu, int maskCardapio, int semana, int info)
+                      int tamanho, Money preco, int menu, int maskCardapio, int semana, int info)
 {
     QJsonObject body;
     body.insert(QStringLiteral("nome"), nome);
     body.insert(QStringLiteral("descricao"), descricao);
     body.insert(QStringLiteral("tipo"), tipo);
     body.insert(QStringLiteral("tamanho"), tamanho);
-    body.insert(QStringLiteral("preco"), Money::fromFloat(preco).toPlain());
+    body.insert(QStringLiteral("preco"), preco.toPlain());
     body.insert(QStringLiteral("menu"), menu);
     body.insert(QStringLiteral("semana"), semana);
     body.insert(QStringLiteral("mask_cardapio"), maskCardapio);

@@ -5,6 +5,8 @@
 // (an array of rows, or an empty document when the service did not answer).
 #pragma once
 
+#include "common/money.h"
+
 #include <QJsonDocument>
 #include <QString>
 
@@ -26,7 +28,7 @@ bool delItem(int idPrecoItem);
 // Creates an online item of group menu from the local entry with shop code
 // codigo. semana is the service's weekday mask (bit 0 Sunday).
 bool insItem(int idPizzaria, const QString &codigo, const QString &nome, const QString &descricao, int tipo,
-             int tamanho, float preco, int menu, int maskCardapio, int semana, int info);
+             int tamanho, Money preco, int menu, int maskCardapio, int semana, int info);
 // Creates the online item type tipo.
 bool insTipo(int idPizzaria, const QString &tipo);
 

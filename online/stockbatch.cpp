@@ -20,8 +20,8 @@ constexpr int kMaxLinhas = 1000;
 struct RelItens {
     qint64 hora;
     int idItem;
-    float precoItem;
-    float qtdeItem;
+    Money precoItem;
+    double qtdeItem;
 };
 using RelIngred = RelItens; // idItem holds the id_consumivel
 
@@ -102,7 +102,7 @@ void Utility::atualizaItens(Login *)
                     consume(stock, idEstoque, q);
             }
         }
-        itens.append({batchTime, col(5).toInt(), Money::fromVariant(col(6)).times(q).toFloat(), float(q)});
+        itens.append({batchTime, col(5).toInt(), Money::fromVariant(col(6)).times(q), q});
 
         QSqlQueryModel recipe;
         if (QueryUtility::lerIngred(idCardapio, &recipe)) {
@@ -113,7 +113,7 @@ void Utility::atualizaItens(Login *)
                 const double r = recipe.index(i, 3).data().toDouble() * q;
                 consume(stock, idEstoque, r);
                 const Money custo = custoIngrediente(r, recipe.index(i, 5).data(), recipe.index(i, 4).data());
-                ingredientes.append({batchTime, recipe.index(i, 1).data().toInt(), custo.toFloat(), float(r)});
+                ingredientes.append({batchTime, recipe.index(i, 1).data().toInt(), custo, r});
             }
         }
     }
@@ -150,7 +150,7 @@ void Utility::atualizaItens(Login *)
     for (const RelItens &r : qAsConst(itens)) {
         item.bindValue(QStringLiteral(":hora"), r.hora);
         item.bindValue(QStringLiteral(":idpreco"), r.idItem);
-        item.bindValue(QStringLiteral(":preco"), r.precoItem);
+        item.bindValue(QStringLiteral(":preco"), r.precoItem.toSql());
         item.bindValue(QStringLiteral(":qde"), r.qtdeItem);
         if (!run(item, "relatorio_itens"))
             return;
@@ -161,7 +161,7 @@ void Utility::atualizaItens(Login *)
     for (const RelIngred &r : qAsConst(ingredientes)) {
         ingred.bindValue(QStringLiteral(":hora"), r.hora);
         ingred.bindValue(QStringLiteral(":id"), r.idItem);
-        ingred.bindValue(QStringLiteral(":preco"), r.precoItem);
+        ingred.bindValue(QStringLiteral(":preco"), r.precoItem.toSql());
         ingred.bindValue(QStringLiteral(":qde"), r.qtdeItem);
         if (!run(ingred, "relatorio_ingredientes"))
             return;

@@ -28,6 +28,14 @@ QString Utility::zeroPadded(double value, int decimals, int width)
     return digits.rightJustified(width, QLatin1Char('0'));
 }
 
+QString Utility::zeroPadded(Money value, int width)
+{
+    const QString digits = value.abs().toPlain();
+    if (value.isNegative())
+        return QLatin1Char('-') + digits.rightJustified(width - 1, QLatin1Char('0'));
+    return digits.rightJustified(width, QLatin1Char('0'));
+}
+
 bool Utility::enviaRelatorioInsumos(Login *conn, const QDateTime &start, const QDateTime &end, Telegram::Bot *bot,
                                     const QString &chatId)
 {
@@ -47,9 +55,9 @@ bool Utility::enviaRelatorioInsumos(Login *conn, const QDateTime &start, const Q
         total += custo;
         texto += QStringLiteral("%1|%2|%3|%4|%5|%6|%7\n")
                      .arg(QString::number(i + 1).rightJustified(2, QLatin1Char('0')),
-                          zeroPadded(col(1).toDouble(), 2, 6), zeroPadded(custo.toDouble(), 2, 6),
+                          zeroPadded(col(1).toDouble(), 2, 6), zeroPadded(custo, 6),
                           zeroPadded(col(2).toDouble(), 1, 4),
-                          zeroPadded(Money::fromVariant(col(5)).toDouble(), 2, 6), col(0).toString(),
+                          zeroPadded(Money::fromVariant(col(5)), 6), col(0).toString(),
                           col(3).toString());
         if (i != 0 && i % kLinhasPorMensagem == 0 && enviar) {
             bot->sendMessage(chatId, texto);
@@ -79,7 +87,7 @@ void Utility::enviaRelatorioRetirada(Login *conn, const QDateTime &start, const 
         auto col = [&](int c) { return model.index(i, c).data(); };
         texto += QStringLiteral("%1|%2|%3|%4\n")
                      .arg(QDateTime::fromSecsSinceEpoch(col(0).toLongLong()).toString(QStringLiteral("dd/MM/yy hh:mm")),
-                          col(1).toString(), zeroPadded(Money::fromVariant(col(2)).toDouble(), 2, 6),
+                          col(1).toString(), zeroPadded(Money::fromVariant(col(2)), 6),
                           col(3).toString());
     }
     if (bot && chatId != 0)

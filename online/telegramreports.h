@@ -4,6 +4,8 @@
 // padded with zeros.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -30,5 +32,7 @@ void enviaRelatorioRetirada(Login *conn, const QDateTime &start, const QDateTime
 // A number with the given decimals, padded with zeros on the left to width
 // characters (the sign stays in front); longer numbers are not cut.
 QString zeroPadded(double value, int decimals, int width);
+// The same for an amount, with its two decimals.
+QString zeroPadded(Money value, int width);
 
 } // namespace Utility

@@ -116,6 +116,8 @@ private slots:
     void cleanupTestCase();
 
     void newOrderStoredOnceAndAcknowledged();
+    void amountsStoredToTheCent_data();
+    void amountsStoredToTheCent();
     void failedStoreNotAcknowledged();
     void thirdFailureGivesTheOrderUp();
     void cancelledByIfood();
@@ -309,6 +311,84 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
     QCOMPARE(count("select count(*) from formapagto"), 1);
     QCOMPARE(m_server.requestsTo(kOrder + "o-1").size(), 1);
     QCOMPARE(acks().size(), 2);
+}
+
+void TestIfoodPoll::amountsStoredToTheCent_data()
+{
+    QTest::addColumn<QJsonValue>("precoA");
+    QTest::addColumn<QJsonValue>("precoB");
+    QTest::addColumn<QJsonValue>("subTotal");
+    QTest::addColumn<QJsonValue>("taxa");
+    QTest::addColumn<QJsonValue>("adicional");
+    QTest::addColumn<QJsonArray>("beneficios");
+    QTest::addColumn<qint64>("servico");
+    QTest::addColumn<qint64>("desconto");
+
+    // 0,10 x 3 and 33,33: 33,63 of items; 7,90 of delivery; change for 50.
+    const auto voucher = [](double value) {
+        return QJsonArray{QJsonObject{{"target", "CART"}, {"value", value},
+                                      {"sponsorshipValues", QJsonArray{QJsonObject{{"name", "MERCHANT"}, {"value", value}}}}}};
+    };
+    QTest::newRow("plain") << QJsonValue(0.1) << QJsonValue(33.33) << QJsonValue(33.63) << QJsonValue(7.9)
+                           << QJsonValue(0) << QJsonArray() << qint64(0) << qint64(0);
+    QTest::newRow("extra fee and a voucher of 0,10") << QJsonValue(0.1) << QJsonValue(33.33) << QJsonValue(33.63)
+                                                     << QJsonValue(7.9) << QJsonValue(0.99) << voucher(0.1)
+                                                     << qint64(99) << qint64(10);
+    QTest::newRow("voucher of 33,33") << QJsonValue(0.1) << QJsonValue(33.33) << QJsonValue(33.63) << QJsonValue(7.9)
+                                      << QJsonValue(0) << voucher(33.33) << qint64(0) << qint64(3333);
+    QTest::newRow("amounts as texts") << QJsonValue("0.10") << QJsonValue("33,33") << QJsonValue("33.63")
+                                      << QJsonValue("7,90") << QJsonValue("0") << QJsonArray() << qint64(0) << qint64(0);
+}
+
+void TestIfoodPoll::amountsStoredToTheCent()
+{
+    QFETCH(QJsonValue, precoA);
+    QFETCH(QJsonValue, precoB);
+    QFETCH(QJsonValue, subTotal);
+    QFETCH(QJsonValue, taxa);
+    QFETCH(QJsonValue, adicional);
+    QFETCH(QJsonArray, beneficios);
+    QFETCH(qint64, servico);
+    QFETCH(qint64, desconto);
+
+    QJsonObject o = order("o-9");
+    o["items"] = QJsonArray{QJsonObject{{"externalCode", "P1"}, {"quantity", 3}, {"unitPrice", precoA}},
+                            QJsonObject{{"externalCode", "P2"}, {"quantity", 1}, {"unitPrice", precoB}}};
+    o["total"] = QJsonObject{{"subTotal", subTotal}, {"deliveryFee", taxa}, {"additionalFees", adicional}};
+    o["benefits"] = beneficios;
+    o["payments"] = QJsonObject{{"methods", QJsonArray{QJsonObject{{"method", "CASH"}, {"prepaid", false},
+                                                                   {"cash", QJsonObject{{"changeFor", 50}}}}}}};
+    m_server.setReply(kEvents, json(list({ev("e9", "PLACED", "o-9")})));
+    m_server.setReply(kOrder + "o-9", json(QJsonDocument(o).toJson()));
+    poll();
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(count("select count(*) from pedido"), 1);
+
+    const auto centavos = [](const QString &sql) {
+        QSqlQuery q;
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : qint64(-1);
+    };
+    const auto coluna = [&](const char *c) {
+        return centavos(QStringLiteral("select cast(round(%1*100) as signed) from pedido").arg(QLatin1String(c)));
+    };
+    QCOMPARE(coluna("total"), qint64(3363));
+    QCOMPARE(coluna("entrega"), qint64(790));
+    QCOMPARE(coluna("servico"), servico);
+    QCOMPARE(coluna("desconto"), desconto);
+    QCOMPARE(coluna("troco"), qint64(5000));
+    QSqlQuery l;
+    QVERIFY(l.exec("select cast(round(preco*100) as signed), qtde from pedido_detalhe order by id_pedidodetalhe"));
+    QVERIFY(l.next());
+    QCOMPARE(l.value(0).toLongLong(), qint64(10));
+    QCOMPARE(l.value(1).toDouble(), 3.0);
+    QVERIFY(l.next());
+    QCOMPARE(l.value(0).toLongLong(), qint64(3333));
+    QCOMPARE(l.value(1).toDouble(), 1.0);
+    QVERIFY(!l.next());
+    // Due: items, delivery and extra fees, less the discount.
+    const qint64 devido = 3363 + 790 + servico - desconto;
+    QCOMPARE(centavos("select cast(round(valor*100) as signed) from formapagto"), devido);
+    QCOMPARE(centavos("select cast(round(troco*100) as signed) from formapagto"), qint64(5000));
 }
 
 void TestIfoodPoll::failedStoreNotAcknowledged()

@@ -78,6 +78,8 @@ private slots:
 
     // web-order address text
     void colonsInsideValuesKeepTheFields();
+    void webOrderAmountsToTheCent_data();
+    void webOrderAmountsToTheCent();
     void olderFlatFormStoresEachOrderOnce();
     void olderFlatFormWithAnUnknownCode();
     void olderFetchesAndCustomerLookUp();
@@ -210,21 +212,21 @@ void TestWebShop::pushesSendTheirBodies()
 
     bool ok = false;
     switch (push) {
-    case 0: ok = Utility::updatePriceMX(kShop, QStringLiteral("P1"), 12.5f); break;
-    case 1: ok = Utility::updatePricePromoMX(kShop, QStringLiteral("P1"), 0.0f, 9.9f); break;
+    case 0: ok = Utility::updatePriceMX(kShop, QStringLiteral("P1"), Money::fromCents(1250)); break;
+    case 1: ok = Utility::updatePricePromoMX(kShop, QStringLiteral("P1"), Money(), Money::fromCents(990)); break;
     case 2: ok = Utility::updateStatusMXbyID(kShop, QStringLiteral("P1"), 0); break;
-    case 3: ok = Utility::updateHappyHourMX(kShop, QStringLiteral("P1"), 1700000000, 1700086400, 19.9f, 65); break;
-    case 4: ok = Utility::updateHappyHourMX(kShop, QStringLiteral("P1"), 10, 10, 30.0f, 256); break;
-    case 5: ok = Utility::updatePriceHHMX(kShop, QStringLiteral("P2"), 25.0f); break;
+    case 3: ok = Utility::updateHappyHourMX(kShop, QStringLiteral("P1"), 1700000000, 1700086400, Money::fromCents(1990), 65); break;
+    case 4: ok = Utility::updateHappyHourMX(kShop, QStringLiteral("P1"), 10, 10, Money::fromCents(3000), 256); break;
+    case 5: ok = Utility::updatePriceHHMX(kShop, QStringLiteral("P2"), Money::fromCents(2500)); break;
     case 6: ok = Utility::addHoliday(kShop, QStringLiteral("07/09"), QStringLiteral("Independência")); break;
     case 7: ok = Utility::delHoliday(kShop, QStringLiteral("07/09")); break;
     case 8: ok = Utility::delItem(481); break;
     case 9:
         ok = Utility::insItem(kShop, QStringLiteral("P10"), QStringLiteral("Calabresa"), QStringLiteral("molho e cebola"),
-                              3, 5, 15.0f, 12, -1, 3, 0);
+                              3, 5, Money::fromCents(1500), 12, -1, 3, 0);
         break;
     case 10:
-        ok = Utility::insItem(kShop, QStringLiteral("P/1"), QStringLiteral("x"), QString(), 1, 1, 1.0f, 1, 0, 0, 0);
+        ok = Utility::insItem(kShop, QStringLiteral("P/1"), QStringLiteral("x"), QString(), 1, 1, Money::fromCents(100), 1, 0, 0, 0);
         break;
     case 11: ok = Utility::insTipo(kShop, QStringLiteral("Esfihas")); break;
     }
@@ -256,7 +258,7 @@ void TestWebShop::pushStatusIsTheBooleanStatus()
     m_server.setDefaultReply(reply);
     QCOMPARE(Utility::updateStatusMXbyID(kShop, QStringLiteral("P1"), 1), ok);
     QCOMPARE(Utility::addHoliday(kShop, QStringLiteral("25/12"), QStringLiteral("Natal")), ok);
-    QCOMPARE(Utility::insItem(kShop, QStringLiteral("P1"), QStringLiteral("a"), QString(), 1, 1, 1, 1, 0, 0, 0), ok);
+    QCOMPARE(Utility::insItem(kShop, QStringLiteral("P1"), QStringLiteral("a"), QString(), 1, 1, Money::fromCents(100), 1, 0, 0, 0), ok);
 }
 
 void TestWebShop::statusListSendsEveryElement()
@@ -534,6 +536,76 @@ void TestWebShop::colonsInsideValuesKeepTheFields()
     QVERIFY(scalar(QStringLiteral("select dadosUser from pedido where correlationid='901'"))
                 .toString()
                 .contains(QLatin1String("Bloco: B")));
+}
+
+// ---- web-order amounts ---------------------------------------------------------------------
+
+void TestWebShop::webOrderAmountsToTheCent_data()
+{
+    // How the service writes each amount: a JSON number, or a text with a
+    // point or a decimal comma.
+    QTest::addColumn<QJsonValue>("valor");
+    QTest::addColumn<QJsonValue>("desconto");
+    QTest::addColumn<QJsonValue>("taxa");
+    QTest::addColumn<QJsonValue>("troco");
+    QTest::addColumn<QJsonValue>("precoA");
+    QTest::addColumn<QJsonValue>("precoB");
+    QTest::addColumn<qint64>("descontoCentavos");
+    QTest::addColumn<qint64>("trocoCentavos");
+
+    // 0,10 x 3 + 33,33 = 33,63 of items, 7,90 of delivery.
+    QTest::newRow("numbers") << QJsonValue(33.63) << QJsonValue(0) << QJsonValue(7.9) << QJsonValue(50)
+                             << QJsonValue(0.1) << QJsonValue(33.33) << qint64(0) << qint64(5000);
+    QTest::newRow("texts with a point") << QJsonValue("33.63") << QJsonValue("0.03") << QJsonValue("7.90")
+                                        << QJsonValue("50.00") << QJsonValue("0.10") << QJsonValue("33.33")
+                                        << qint64(3) << qint64(5000);
+    QTest::newRow("texts with a comma") << QJsonValue("33,63") << QJsonValue("0,03") << QJsonValue("7,90")
+                                        << QJsonValue("1.000,00") << QJsonValue("0,10") << QJsonValue("33,33")
+                                        << qint64(3) << qint64(100000);
+    QTest::newRow("discount of 33,33") << QJsonValue("33.63") << QJsonValue(33.33) << QJsonValue(7.9)
+                                       << QJsonValue("0") << QJsonValue("0.1") << QJsonValue("33.33")
+                                       << qint64(3333) << qint64(0);
+}
+
+void TestWebShop::webOrderAmountsToTheCent()
+{
+    QFETCH(QJsonValue, valor);
+    QFETCH(QJsonValue, desconto);
+    QFETCH(QJsonValue, taxa);
+    QFETCH(QJsonValue, troco);
+    QFETCH(QJsonValue, precoA);
+    QFETCH(QJsonValue, precoB);
+    QFETCH(qint64, descontoCentavos);
+    QFETCH(qint64, trocoCentavos);
+
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
+    const QJsonObject pedido{{"id", 951}, {"data", 1700000000}, {"data_limite", 1700003600}, {"valor", valor},
+                             {"desconto", desconto}, {"taxa_entrega", taxa}, {"troco_txt", troco}, {"modo_pag", 1},
+                             {"codcartao", ""}};
+    const QJsonObject usuario{{"nome_user", "Ana"}, {"fone", "11999"}, {"rua", "Rua A"}, {"numero", "10"},
+                              {"bairro", "Centro"}, {"cidade", "SP"}, {"cep", "01000000"}, {"cpf", ""}, {"mesa", 0}};
+    const QJsonArray itens{QJsonObject{{"id", "P1"}, {"qty", 3}, {"time", 1}, {"tipo", 0}, {"info", ""}, {"preco", precoA}},
+                           QJsonObject{{"id", "P2"}, {"qty", 1}, {"time", 2}, {"tipo", 0}, {"info", ""}, {"preco", precoB}}};
+    QJsonDocument doc(QJsonArray{QJsonObject{{"pedido", pedido}, {"usuario", usuario}, {"itens", itens}}});
+    {
+        Transaction t;
+        QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), 1);
+        QVERIFY(t.commit());
+    }
+    const auto centavos = [](const char *sql) { return scalar(QString::fromLatin1(sql)).toLongLong(); };
+    QCOMPARE(centavos("select cast(round(total*100) as signed) from pedido where correlationid='951'"), qint64(3363));
+    QCOMPARE(centavos("select cast(round(entrega*100) as signed) from pedido where correlationid='951'"), qint64(790));
+    QCOMPARE(centavos("select cast(round(desconto*100) as signed) from pedido where correlationid='951'"),
+             descontoCentavos);
+    QCOMPARE(centavos("select cast(round(troco*100) as signed) from pedido where correlationid='951'"), trocoCentavos);
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat(cast(round(preco*100) as signed), 'x', qtde) "
+                                   "order by id_pedidodetalhe) from pedido_detalhe"))
+                 .toString(),
+             QStringLiteral("10x3,3333x1"));
+    QCOMPARE(centavos("select cast(sum(round(preco*100) * qtde) as signed) from pedido_detalhe"), qint64(3363));
+    // Paid: the items less the discount plus the delivery, with the change.
+    QCOMPARE(centavos("select cast(round(valor*100) as signed) from formapagto"), 3363 - descontoCentavos + 790);
+    QCOMPARE(centavos("select cast(round(troco*100) as signed) from formapagto"), trocoCentavos);
 }
 
 // ---- batch stock consumption --------------------------------------------------------------
@@ -882,6 +954,11 @@ void TestWebShop::numberTexts()
     QCOMPARE(Utility::zeroPadded(1234.5, 2, 6), QStringLiteral("1234.50"));
     QCOMPARE(Utility::zeroPadded(1, 1, 4), QStringLiteral("01.0"));
     QCOMPARE(Utility::zeroPadded(-2.5, 2, 6), QStringLiteral("-02.50"));
+    // Amounts, with the same padding.
+    QCOMPARE(Utility::zeroPadded(Money::fromCents(1250), 6), QStringLiteral("012.50"));
+    QCOMPARE(Utility::zeroPadded(Money::fromCents(10), 6), QStringLiteral("000.10"));
+    QCOMPARE(Utility::zeroPadded(Money::fromCents(123450), 6), QStringLiteral("1234.50"));
+    QCOMPARE(Utility::zeroPadded(Money::fromCents(-250), 6), QStringLiteral("-02.50"));
 }
 
 void TestWebShop::setBit_data()
