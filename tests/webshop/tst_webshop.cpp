@@ -598,7 +598,7 @@ void TestWebShop::webOrderAmountsToTheCent()
     QCOMPARE(centavos("select cast(round(desconto*100) as signed) from pedido where correlationid='951'"),
              descontoCentavos);
     QCOMPARE(centavos("select cast(round(troco*100) as signed) from pedido where correlationid='951'"), trocoCentavos);
-    QCOMPARE(scalar(QStringLiteral("select group_concat(concat(cast(round(preco*100) as signed), 'x', qtde) "
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat(cast(round(preco*100) as signed), 'x', cast(qtde as signed)) "
                                    "order by id_pedidodetalhe) from pedido_detalhe"))
                  .toString(),
              QStringLiteral("10x3,3333x1"));
