@@ -44,7 +44,8 @@ void Entrega::mostraCaptionsKm()
 
 void Entrega::on_pushButton_precokm_clicked()
 {
-    precoPorKm = Money::fromFloat(Utility::tecladoNum(precoPorKm.toFloat()));
+    // Written again also when unchanged, as the shop has always had it.
+    Utility::inputKeypad(&precoPorKm, this);
     mostraCaptionsKm();
     if (!QueryUtility::GravarConfig(ConfigTag::PrecoKm, precoPorKm.toPlain()))
         Utility::critical(this, QStringLiteral("Preço/km"), kErroGravacao);
@@ -52,7 +53,7 @@ void Entrega::on_pushButton_precokm_clicked()
 
 void Entrega::on_pushButton_kmminimo_clicked()
 {
-    taxaMinimaKm = Money::fromFloat(Utility::tecladoNum(taxaMinimaKm.toFloat()));
+    Utility::inputKeypad(&taxaMinimaKm, this);
     mostraCaptionsKm();
     if (!QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, taxaMinimaKm.toPlain()))
         Utility::critical(this, QStringLiteral("Mínimo"), kErroGravacao);
