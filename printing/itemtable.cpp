@@ -1,5 +1,6 @@
 #include "printing/itemtable.h"
 
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/spinboxdelegate.h"
@@ -71,9 +72,21 @@ void lockRow(QTableWidget *table, int row)
     }
 }
 
-QString generalNumber(double value)
+QString generalNumber(double quantidade)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(quantidade, 'g', 6);
+}
+
+// An amount in the same short form as the quantities beside it ("38.7"):
+// counted to the centavo, turned into a number only to be shown.
+QString amountText(Money valor)
+{
+    return QString::number(valor.toDouble(), 'g', 6);
+}
+
+Money unitPrice(QTableWidget *table, int row)
+{
+    return Money::parse(cellText(table, row, VlUnit)).value_or(Money());
 }
 } // namespace
 
@@ -125,18 +138,19 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         setCell(tableWidget, row, Qtde, QStringLiteral("1"));
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
-        float price = record.value(5).toFloat();
+        float precoHappyHour = 0;
         // Outside a happy hour the price stays the one of the row.
-        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
-        setCell(tableWidget, row, VlUnit, QString::number(double(price), 'f', 2));
+        const Money price = QueryUtility::lerItemHappyHour(record.value(10).toInt(), &precoHappyHour)
+            ? Money::fromFloat(precoHappyHour)
+            : Money::fromVariant(record.value(5));
+        setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);
         added = true;
     }
     for (int r = 0; r < indexQtde.size() && r < tableWidget->rowCount(); ++r) {
         setCell(tableWidget, r, Qtde, QString::number(indexQtde.at(r)));
-        const double value = indexQtde.at(r) * cellText(tableWidget, r, VlUnit).toDouble();
-        setCell(tableWidget, r, VlItem, generalNumber(value));
+        setCell(tableWidget, r, VlItem, amountText(unitPrice(tableWidget, r) * indexQtde.at(r)));
         lockRow(tableWidget, r);
     }
     for (int r = 0; r < listObs.size() && r < tableWidget->rowCount(); ++r)
@@ -171,9 +185,8 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         }
         if (existing >= 0) {
             const double quantity = cellText(tableWidget, existing, Qtde).toDouble() + 1;
-            const double value = quantity * cellText(tableWidget, existing, VlUnit).toDouble();
             setCell(tableWidget, existing, Qtde, generalNumber(quantity));
-            setCell(tableWidget, existing, VlItem, generalNumber(value));
+            setCell(tableWidget, existing, VlItem, amountText(unitPrice(tableWidget, existing).times(quantity)));
             added = false;
             continue;
         }
@@ -182,7 +195,7 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         for (int field = 0; field < 10; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         setCell(tableWidget, row, Obs, QString());
-        setCell(tableWidget, row, VlItem, generalNumber(cellText(tableWidget, row, VlUnit).toDouble()));
+        setCell(tableWidget, row, VlItem, amountText(unitPrice(tableWidget, row)));
         added = true;
     }
     installDelegates(tableWidget);
