@@ -39,6 +39,14 @@ bool runList(QSqlQuery &query, QSqlQueryModel *model, const char *label)
     return QueryUtility::fillModel(model, query);
 }
 
+// An amount from a caller's list: a Money, or a number or its decimal text.
+Money amountOf(const QVariant &valor)
+{
+    if (valor.userType() == qMetaTypeId<Money>())
+        return valor.value<Money>();
+    return Money::fromVariant(valor);
+}
+
 Money sumOf(QSqlQuery &query)
 {
     if (!query.exec() || !query.next())
@@ -76,7 +84,7 @@ bool QueryUtility::GravaParcelamento(QVariantList *idpedido, QVariantList *iduse
             " values (:id_cliente, :id_pedido, :parcela, :data, :pago, :numparcela, :modopagto)"));
         query.bindValue(QStringLiteral(":id_cliente"), iduser->at(i));
         query.bindValue(QStringLiteral(":id_pedido"), idpedido->at(i));
-        query.bindValue(QStringLiteral(":parcela"), Money::fromVariant(parcela->at(i)).toSql());
+        query.bindValue(QStringLiteral(":parcela"), amountOf(parcela->at(i)).toSql());
         query.bindValue(QStringLiteral(":data"), data->at(i));
         query.bindValue(QStringLiteral(":pago"), pago->at(i));
         query.bindValue(QStringLiteral(":numparcela"), numero->at(i));

@@ -12,6 +12,14 @@ qint64 startOfDay(const QDate &day)
     return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
 }
 
+// An amount from a caller's list: a Money, or a number or its decimal text.
+Money amountOf(const QVariant &valor)
+{
+    if (valor.userType() == qMetaTypeId<Money>())
+        return valor.value<Money>();
+    return Money::fromVariant(valor);
+}
+
 // The user's open closings into the model; the first one's id, 0 when there
 // is none, -1 when the statement failed (the model is then left alone).
 int readOpenClosings(int iduser, QSqlQueryModel *caixa)
@@ -127,8 +135,8 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
-        query.bindValue(QStringLiteral(":valor"), Money::fromVariant(valor.at(i)).toSql());
-        query.bindValue(QStringLiteral(":troco"), Money::fromVariant(troco.at(i)).toSql());
+        query.bindValue(QStringLiteral(":valor"), amountOf(valor.at(i)).toSql());
+        query.bindValue(QStringLiteral(":troco"), amountOf(troco.at(i)).toSql());
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));

@@ -79,6 +79,8 @@ private slots:
     void brandByName();
     void paymentsOfAnOrder();
     void paymentWriterFailures();
+    void paymentAmountsStoredToTheCent_data();
+    void paymentAmountsStoredToTheCent();
     void cashierSumsPerMode();
     void paymentsOfADay_data();
     void paymentsOfADay();
@@ -686,6 +688,50 @@ void TestCatalogData::paymentsOfAnOrder()
     QCOMPARE(QueryUtility::lerPagtoAntecip(71), Money::fromCents(0));
     QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 71, 0, {}, {}, {}, {}, {}, {}));
     QCOMPARE(m_db.scalar("select count(*) from formapagto where id_pedido=71").toInt(), 0);
+}
+
+void TestCatalogData::paymentAmountsStoredToTheCent_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<qint64>("centavos");
+    // A float's noise (11.10f is 11.0999985) never reaches the column, and
+    // neither does a third decimal; a caller's Money goes in as it is.
+    QTest::newRow("float 11,10") << QVariant(11.1f) << qint64(1110);
+    QTest::newRow("double 0,10 x 3") << QVariant(0.1 + 0.1 + 0.1) << qint64(30);
+    QTest::newRow("text 33.33") << QVariant(QStringLiteral("33.33")) << qint64(3333);
+    QTest::newRow("third decimal rounds") << QVariant(QStringLiteral("50.255")) << qint64(5026);
+    QTest::newRow("money") << QVariant::fromValue(Money::fromCents(3333)) << qint64(3333);
+    QTest::newRow("money one centavo") << QVariant::fromValue(Money::fromCents(1)) << qint64(1);
+}
+
+void TestCatalogData::paymentAmountsStoredToTheCent()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(qint64, centavos);
+    loadPayments();
+    QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 90, 1, {valor}, {valor}, {1}, {0}, {1}, {1}));
+    const Money esperado = Money::fromCents(centavos);
+    // Read back as the exact decimal of the stored number.
+    const auto lido = [this](const char *coluna, const char *tabela, const char *onde) {
+        return Money::fromVariant(m_db.scalar(QStringLiteral("select cast(%1 as decimal(14,2)) from %2 where %3")
+                                                   .arg(QLatin1String(coluna), QLatin1String(tabela), QLatin1String(onde))));
+    };
+    QCOMPARE(lido("valor", "formapagto", "id_pedido=90"), esperado);
+    QCOMPARE(lido("troco", "formapagto", "id_pedido=90"), esperado);
+    QCOMPARE(QueryUtility::lerPagtoAntecip(90), esperado);
+
+    QVERIFY(m_db.exec("insert into cliente (id_cliente, nome) values (1,'MARIA SILVA');\n"
+                      "insert into pedido (id_pedido, total, id_cliente) values (10,0,1)"));
+    QVariantList pedidos{10}, clientes{1}, valores{valor}, datas{111}, pagos{0}, numeros{7}, modos{1};
+    QVERIFY(QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos));
+    QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
+    QCOMPARE(QueryUtility::LerSomaParcelas(1), esperado);
+    // Paid: the amount bound is the one given, to the centavo.
+    QVERIFY(m_db.exec("update parcelamento set parcela=0 where numparcela=7"));
+    const int parcela = m_db.scalar("select id_parcela from parcelamento where numparcela=7").toInt();
+    QVERIFY(QueryUtility::GravaStatusPagtoCarne(parcela, 1, esperado, 1, 1));
+    QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), esperado);
 }
 
 void TestCatalogData::paymentWriterFailures()
