@@ -77,11 +77,16 @@ QString generalNumber(double quantidade)
     return QString::number(quantidade, 'g', 6);
 }
 
-// An amount in the same short form as the quantities beside it ("38.7"):
-// counted to the centavo, turned into a number only to be shown.
+// An amount in the same short form as the quantities beside it ("38.7",
+// "30"), to the centavo however large it is.
 QString amountText(Money valor)
 {
-    return QString::number(valor.toDouble(), 'g', 6);
+    QString texto = valor.toPlain();
+    if (texto.endsWith(QLatin1String(".00")))
+        texto.chop(3);
+    else if (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    return texto;
 }
 
 Money unitPrice(QTableWidget *table, int row)
