@@ -82,7 +82,8 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
     } else if (caixa) {
         // Another station may be opening the same shift: the write waits for
         // it and then adds nothing, and the read below finds its row.
-        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, Money(), Money(), Money(), Money(), horario_abertura))
+        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, Money(), Money(), Money(), Money(),
+                                               horario_abertura))
             id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
         if (id_fechacaixa == 0)
             Utility::critical(this, tr("Caixa"), tr("Erro na gravação de dados!"));

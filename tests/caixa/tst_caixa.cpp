@@ -922,15 +922,19 @@ void TestCaixa::closingAddsUpToTheCent()
     QFETCH(QString, subtotal);
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, %1)").arg(fundo)));
-    const QString formapagto = QStringLiteral("insert into formapagto (id_pedido, valor, modopagto, id_caixa, data) values ");
-    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, ") + dinheiro + QStringLiteral(", 1, 7, ") + QString::number(kT) + QLatin1Char(')'), nDinheiro));
-    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, ") + cartao + QStringLiteral(", 2, 7, ") + QString::number(kT) + QLatin1Char(')'), nCartao));
+    const QString quando = QString::number(kT);
+    const QString formapagto =
+        QStringLiteral("insert into formapagto (id_pedido, valor, modopagto, id_caixa, data) values ");
+    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, %2, 1, 7, %3)").arg(QStringLiteral("%1"), dinheiro, quando),
+                          nDinheiro));
+    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, %2, 2, 7, %3)").arg(QStringLiteral("%1"), cartao, quando),
+                          nCartao));
     QVERIFY(inserirVarios(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values "),
-                          QStringLiteral("(7, ") + retirada + QStringLiteral(", ") + QString::number(kT) + QStringLiteral(", 1, 'r%1')"),
+                          QStringLiteral("(7, %1, %2, 1, 'r%3')").arg(retirada, quando, QStringLiteral("%1")),
                           nRetiradas));
-    QVERIFY(inserirVarios(QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor) values "),
-                          QStringLiteral("(9, 7, 'caixa%1', ") + QString::number(kT) + QStringLiteral(", ") + entregador + QLatin1Char(')'),
-                          nEntregador));
+    QVERIFY(inserirVarios(
+        QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor) values "),
+        QStringLiteral("(9, 7, 'caixa%1', %2, %3)").arg(QStringLiteral("%1"), quando, entregador), nEntregador));
 
     Caixa c(nullptr);
     QCOMPARE(text(&c, "label_dinheiro"), vendaDinheiro);
@@ -965,10 +969,14 @@ void TestCaixa::closingAddsUpToTheCent()
     // And so does the printed closing report.
     QSqlQueryModel fila;
     fila.setQuery(QStringLiteral("select %1, 0, 0, 0").arg(id));
-    const QString relatorio = QString::fromUtf8(Utility::ImprimirCaixa(nullptr, 0, &fila, QStringLiteral("Loja"), QString(), true));
-    QVERIFY2(relatorio.contains(QStringLiteral("Venda em Dinheiro:R$") + Money::parse(vendaDinheiro)->toPlain()), qPrintable(relatorio));
-    QVERIFY2(relatorio.contains(QStringLiteral("Venda em Cartao:R$") + contadoCartao.toPlain()), qPrintable(relatorio));
-    QVERIFY2(relatorio.contains(QStringLiteral("Recebimento em Dinheiro:R$") + contadoDinheiro.toPlain()), qPrintable(relatorio));
+    const QString relatorio =
+        QString::fromUtf8(Utility::ImprimirCaixa(nullptr, 0, &fila, QStringLiteral("Loja"), QString(), true));
+    const auto linha = [&relatorio](const char *rotulo, Money valor) {
+        return relatorio.contains(QLatin1String(rotulo) + valor.toPlain() + QStringLiteral("<br>"));
+    };
+    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::parse(vendaDinheiro)), qPrintable(relatorio));
+    QVERIFY2(linha("Venda em Cartao:R$", contadoCartao), qPrintable(relatorio));
+    QVERIFY2(linha("Recebimento em Dinheiro:R$", contadoDinheiro), qPrintable(relatorio));
     QCOMPARE(messages.count(), 0);
 }
 
