@@ -382,14 +382,14 @@ public:
                                 const QVariantList &data, QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
-    static float lerPagtoAntecip(int idPedido);
+    static Money lerPagtoAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
     // from inicio to fim (both included); false, the model as it was, when
     // the statement fails.
     [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     [[nodiscard]] static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     [[nodiscard]] static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
-    static float LerAberturaCaixa(int iduser);
+    static Money LerAberturaCaixa(int iduser);
     [[nodiscard]] static bool checkCaixaAberto(int id);
     static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);
     static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
@@ -398,8 +398,8 @@ public:
     // when the cashier still has no open one (true either way; the caller
     // reads the open row). Any other id rewrites the five amounts of that
     // row. Amounts are stored as their exact decimal text.
-    [[nodiscard]] static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, double abertura, double cartao,
-                                                   double vendacartao, double dinheiro, double vendadinheiro,
+    [[nodiscard]] static bool GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money abertura, Money cartao,
+                                                   Money vendacartao, Money dinheiro, Money vendadinheiro,
                                                    qint64 timestamp);
     // The cashier's sign-off of an open shift: signer, sign-off time, not yet
     // approved. False when the statement fails or the row is no longer open
@@ -422,7 +422,7 @@ public:
     // (iduser holds the customers).
     [[nodiscard]] static bool GravaParcelamento(QVariantList *idpedido, QVariantList *iduser, QVariantList *parcela,
                                   QVariantList *data, QVariantList *pago, QVariantList *numero, QVariantList *modo);
-    [[nodiscard]] static bool GravaStatusPagtoCarne(int id, int status, float valor, int modopagto, int user_id);
+    [[nodiscard]] static bool GravaStatusPagtoCarne(int id, int status, Money valor, int modopagto, int user_id);
     [[nodiscard]] static bool LerParcelamento(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool LerPagtoParcela(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCarnebyCliente(const QString &nome, QSqlQueryModel *model, int pago);
@@ -438,22 +438,22 @@ public:
     [[nodiscard]] static bool LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model);
     [[nodiscard]] static bool listarClientesAtraso(QSqlQueryModel *model);
     [[nodiscard]] static bool ListarClientesParcelamento(QSqlQueryModel *model);
-    static float LeSomaParcelasbyID(int id, int status);
-    static float LeSomaParcelasAtrasobyID(int id);
-    static float LerSomaParcelasAtraso();
-    static float LerSomaParcelasAberto();
-    static float LerSomaParcelas(int idcliente);
+    static Money LeSomaParcelasbyID(int id, int status);
+    static Money LeSomaParcelasAtrasobyID(int id);
+    static Money LerSomaParcelasAtraso();
+    static Money LerSomaParcelasAberto();
+    static Money LerSomaParcelas(int idcliente);
 
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)
     // Withdrawals and cashier payments; modo is a mask of withdrawal kinds.
     [[nodiscard]] static bool LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo);
     // valor is stored to the centavo, as its exact decimal text.
-    [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, double valor, int modo);
+    [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, Money valor, int modo);
     [[nodiscard]] static bool ApagarRetirada(int id_retirada);
     // Sums from data to fim, both included.
-    static float TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
-    static float TotalPagto(int id_user, int data, qint64 fim = kSemFim);
+    static Money TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
+    static Money TotalPagto(int id_user, int data, qint64 fim = kSemFim);
 
     // Staff advances and salaries; data is the first moment of the month.
     [[nodiscard]] static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);

@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -40,11 +39,19 @@ bool runList(QSqlQuery &query, QSqlQueryModel *model, const char *label)
     return QueryUtility::fillModel(model, query);
 }
 
-float sumOf(QSqlQuery &query)
+// An amount from a caller's list: a Money, or a number or its decimal text.
+Money amountOf(const QVariant &valor)
+{
+    if (valor.userType() == qMetaTypeId<Money>())
+        return valor.value<Money>();
+    return Money::fromVariant(valor);
+}
+
+Money sumOf(QSqlQuery &query)
 {
     if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toFloat();
+        return Money();
+    return Money::fromVariant(query.value(0));
 }
 
 // The days from data to data + intervalo, as the epoch seconds of the first
@@ -77,7 +84,7 @@ bool QueryUtility::GravaParcelamento(QVariantList *idpedido, QVariantList *iduse
             " values (:id_cliente, :id_pedido, :parcela, :data, :pago, :numparcela, :modopagto)"));
         query.bindValue(QStringLiteral(":id_cliente"), iduser->at(i));
         query.bindValue(QStringLiteral(":id_pedido"), idpedido->at(i));
-        query.bindValue(QStringLiteral(":parcela"), sqlAmount(parcela->at(i)));
+        query.bindValue(QStringLiteral(":parcela"), amountOf(parcela->at(i)).toSql());
         query.bindValue(QStringLiteral(":data"), data->at(i));
         query.bindValue(QStringLiteral(":pago"), pago->at(i));
         query.bindValue(QStringLiteral(":numparcela"), numero->at(i));
@@ -90,14 +97,14 @@ bool QueryUtility::GravaParcelamento(QVariantList *idpedido, QVariantList *iduse
     return true;
 }
 
-bool QueryUtility::GravaStatusPagtoCarne(int id, int status, float valor, int modopagto, int user_id)
+bool QueryUtility::GravaStatusPagtoCarne(int id, int status, Money valor, int modopagto, int user_id)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update parcelamento set pago=:status, data=:data, parcela=:parcela, modopagto=:modo,"
                                  " id_caixa=:user where id_parcela=:id"));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
-    query.bindValue(QStringLiteral(":parcela"), sqlAmount(valor));
+    query.bindValue(QStringLiteral(":parcela"), valor.toSql());
     query.bindValue(QStringLiteral(":modo"), modopagto);
     query.bindValue(QStringLiteral(":user"), user_id);
     query.bindValue(QStringLiteral(":id"), id);
@@ -245,7 +252,7 @@ bool QueryUtility::ListarClientesParcelamento(QSqlQueryModel *model)
     return runList(query, model, "ListarClientesParcelamento");
 }
 
-float QueryUtility::LeSomaParcelasbyID(int id, int status)
+Money QueryUtility::LeSomaParcelasbyID(int id, int status)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(parcela) as total from parcelamento where parcelamento.id_cliente=:id"
@@ -255,7 +262,7 @@ float QueryUtility::LeSomaParcelasbyID(int id, int status)
     return sumOf(query);
 }
 
-float QueryUtility::LeSomaParcelasAtrasobyID(int id)
+Money QueryUtility::LeSomaParcelasAtrasobyID(int id)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(parcela) from parcelamento where parcelamento.id_cliente=:id"
@@ -265,7 +272,7 @@ float QueryUtility::LeSomaParcelasAtrasobyID(int id)
     return sumOf(query);
 }
 
-float QueryUtility::LerSomaParcelasAtraso()
+Money QueryUtility::LerSomaParcelasAtraso()
 {
     const qint64 reference = startOfDay(Clock::today());
     qDebug() << "LerSomaParcelasAtraso" << reference;
@@ -277,7 +284,7 @@ float QueryUtility::LerSomaParcelasAtraso()
     return sumOf(query);
 }
 
-float QueryUtility::LerSomaParcelasAberto()
+Money QueryUtility::LerSomaParcelasAberto()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -286,14 +293,14 @@ float QueryUtility::LerSomaParcelasAberto()
     return sumOf(query);
 }
 
-float QueryUtility::LerSomaParcelas(int idcliente)
+Money QueryUtility::LerSomaParcelas(int idcliente)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_cliente, sum(parcela) from parcelamento where id_cliente=:id and pago=0 "));
     query.bindValue(QStringLiteral(":id"), idcliente);
     if (!query.exec()) {
         qDebug() << query.lastError().text();
-        return 0;
+        return Money();
     }
-    return query.next() ? query.value(1).toFloat() : 0;
+    return query.next() ? Money::fromVariant(query.value(1)) : Money();
 }

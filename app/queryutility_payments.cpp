@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -13,11 +12,12 @@ qint64 startOfDay(const QDate &day)
     return QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
 }
 
-// An amount as the exact decimal text of its centavos, so that a DECIMAL
-// column stores what the screen showed.
-QString decimalText(double valor)
+// An amount from a caller's list: a Money, or a number or its decimal text.
+Money amountOf(const QVariant &valor)
 {
-    return QString::number(valor, 'f', 2);
+    if (valor.userType() == qMetaTypeId<Money>())
+        return valor.value<Money>();
+    return Money::fromVariant(valor);
 }
 
 // The user's open closings into the model; the first one's id, 0 when there
@@ -135,8 +135,8 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
-        query.bindValue(QStringLiteral(":valor"), sqlAmount(valor.at(i)));
-        query.bindValue(QStringLiteral(":troco"), sqlAmount(troco.at(i)));
+        query.bindValue(QStringLiteral(":valor"), amountOf(valor.at(i)).toSql());
+        query.bindValue(QStringLiteral(":troco"), amountOf(troco.at(i)).toSql());
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
@@ -182,14 +182,14 @@ void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     fillModel(model, query);
 }
 
-float QueryUtility::lerPagtoAntecip(int idPedido)
+Money QueryUtility::lerPagtoAntecip(int idPedido)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), idPedido);
     const bool ok = query.exec() && query.next();
     qDebug() << query.lastError().text();
-    return ok ? query.value(0).toFloat() : 0;
+    return ok ? Money::fromVariant(query.value(0)) : Money();
 }
 
 bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim)
@@ -247,14 +247,14 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     return fillModel(model, query);
 }
 
-float QueryUtility::LerAberturaCaixa(int iduser)
+Money QueryUtility::LerAberturaCaixa(int iduser)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
     if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toFloat();
+        return Money();
+    return Money::fromVariant(query.value(0));
 }
 
 bool QueryUtility::checkCaixaAberto(int id)
@@ -284,15 +284,15 @@ int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
     return 0;
 }
 
-bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, double abertura, double cartao,
-                                        double vendacartao, double dinheiro, double vendadinheiro, qint64 timestamp)
+bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money abertura, Money cartao,
+                                        Money vendacartao, Money dinheiro, Money vendadinheiro, qint64 timestamp)
 {
     const auto bindAmounts = [&](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":abertura"), decimalText(abertura));
-        query.bindValue(QStringLiteral(":cartao"), decimalText(cartao));
-        query.bindValue(QStringLiteral(":venda_cartao"), decimalText(vendacartao));
-        query.bindValue(QStringLiteral(":dinheiro"), decimalText(dinheiro));
-        query.bindValue(QStringLiteral(":venda_dinheiro"), decimalText(vendadinheiro));
+        query.bindValue(QStringLiteral(":abertura"), abertura.toSql());
+        query.bindValue(QStringLiteral(":cartao"), cartao.toSql());
+        query.bindValue(QStringLiteral(":venda_cartao"), vendacartao.toSql());
+        query.bindValue(QStringLiteral(":dinheiro"), dinheiro.toSql());
+        query.bindValue(QStringLiteral(":venda_dinheiro"), vendadinheiro.toSql());
     };
     if (idfechacaixa != 0) {
         QSqlQuery query;

@@ -289,7 +289,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         ui->pushButton_imprParcial->show();
         ui->label_antecipado->show();
         ui->label_valAntecip->show();
-        pagtoAntecipado = Money::fromFloat(QueryUtility::lerPagtoAntecip(id_pedido));
+        pagtoAntecipado = QueryUtility::lerPagtoAntecip(id_pedido);
         ui->label_valAntecip->setText(tela(pagtoAntecipado));
         standardInstalmentBlock();
         numparcelas = 1;
@@ -1428,7 +1428,7 @@ void FechamentoConta::fecharParcela()
     bool ok;
     {
         Transaction t;
-        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total.toFloat(), modopagto, user_id);
+        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total, modopagto, user_id);
         if (ok) {
             if (modopagto != Pagto::Varios) {
                 setSinglePayment(valor_total, pagamento, modopagto, id_bandeira, agora);
@@ -1481,7 +1481,7 @@ void FechamentoConta::fecharParcelas()
             const int pedido = glmesas->index(row, 3).data().toInt();
             const int parcela = glmesas->index(row, 6).data().toInt();
             const Money valor = cell(glmesas, row, 5).percent(100 + taxadesconto);
-            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor.toFloat(), modopagto, user_id);
+            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor, modopagto, user_id);
             if (ok)
                 Utility::ImprimePedido(conn, pedido, printer_fecharconta, JobKind::Parcela, parcela, agora);
         }

@@ -121,7 +121,7 @@ void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)
         if (TransfereItens(conn, pedidoDestino, itensOrigem) && AtualizaMesas(conn, origem, destino, mesasabertas)) {
             QSqlQueryModel linhas;
             QueryUtility::LerDetalhes(pedidoDestino, &linhas);
-            ok = AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas)) && transaction.commit();
+            ok = AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas).toFloat()) && transaction.commit();
         }
     }
     if (!ok)

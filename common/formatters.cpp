@@ -68,9 +68,9 @@ QString Utility::ModoPagto(int modo)
     return QStringLiteral("Vários");
 }
 
-QString Utility::strFloat(float num)
+QString Utility::strFloat(Money valor)
 {
-    return QString::number(double(num), 'f', 2);
+    return valor.toPlain();
 }
 
 float Utility::arredonda(int modo, float a)
@@ -100,11 +100,9 @@ QDateTime Utility::convertStrQDateTime(const QString &str, const QString &format
     return QDateTime::fromString(str, format);
 }
 
-float Utility::strtoFloat(QString str)
+Money Utility::strtoFloat(QString str)
 {
-    bool ok = false;
-    const float value = QLocale::c().toFloat(str.remove(QLatin1Char(',')).trimmed(), &ok);
-    return ok ? value : 0.0f;
+    return Money::parse(str.remove(QLatin1Char(',')).trimmed()).value_or(Money());
 }
 
 QString Utility::quantidadeBr(double quantidade)

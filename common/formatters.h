@@ -4,6 +4,8 @@
 // conversions of payment modes, roundings, numbers and masks.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -30,8 +32,8 @@ QString ModoPagto(int modo);
 // A quantity as a screen shows it to a Brazilian: a decimal comma, at most
 // three decimals and no trailing zeros ("1", "1,5", "0,25").
 QString quantidadeBr(double quantidade);
-// num with exactly two decimals and a point, no thousands separator.
-QString strFloat(float num);
+// The amount with exactly two decimals and a point, no thousands separator.
+QString strFloat(Money valor);
 // a rounded up: to the next half unit with modo 0 (2.3 gives 2.5, 2.5 stays),
 // to the next whole unit otherwise (2.1 gives 3); whole values stay.
 float arredonda(int modo, float a);
@@ -39,7 +41,7 @@ float arredonda(int modo, float a);
 int setBit(int flag, int bit, int var);
 // str read by format (QDateTime::fromString); invalid when it does not fit.
 QDateTime convertStrQDateTime(const QString &str, const QString &format);
-// A number as the database formats sums ("1,234.50"): commas are dropped and
+// An amount as the database formats sums ("1,234.50"): commas are dropped and
 // a point is the decimal separator; 0 when the rest is no number.
-float strtoFloat(QString str);
+Money strtoFloat(QString str);
 }

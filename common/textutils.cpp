@@ -112,6 +112,17 @@ QString Utility::cutField(int num, const QString &codigo)
     return resultado;
 }
 
+std::optional<Money> Utility::lerValorComPonto(const QString &texto)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    QString t = texto.trimmed();
+    if (!plain.match(t).hasMatch())
+        return std::nullopt;
+    if (t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    return Money::parse(t);
+}
+
 std::optional<double> Utility::lerDecimal(const QString &texto)
 {
     bool ok = false;

@@ -2,6 +2,8 @@
 // names, street names): printers take plain ASCII, so accents are dropped.
 #pragma once
 
+#include "app/money.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,10 @@ QString FloatNumber(QString s);
 // A number as typed, with a decimal comma or point and blanks around it;
 // nothing for an empty field or any other text.
 std::optional<double> lerDecimal(const QString &texto);
+// An amount typed in the plain form, a point before the centavos ("2.50",
+// "-3", ".5", blanks around it), read to the centavo; nothing for a comma,
+// a currency sign, grouped thousands, an exponent or any other text.
+std::optional<Money> lerValorComPonto(const QString &texto);
 // The text with commas as points; *flag is false when it holds a letter or
 // more than one point. Nothing else is checked.
 QString isNumber(bool *flag, QString number);

@@ -76,18 +76,18 @@ void AberturaCaixa::MostrarOperadores()
 void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
 {
     linha = sortAbertura->mapToSource(index).row();
-    float valor = 0;
     Keypad keypad;
-    keypad.SetValues(&valor);
+    keypad.SetValues(Money());
     keypad.setModal(true);
-    keypad.exec();
-    valor = qAbs(valor);
+    // Left without Enter, the new value is zero, as the question then says.
+    const Money valor =
+        keypad.exec() == QDialog::Accepted ? keypad.amount().value_or(Money()).abs() : Money();
     // A cashier without a float row has no previous value to show.
     const QVariant anterior = model_abertura->index(linha, ColValor).data();
     const QString pergunta = tr("%1\nValor Anterior: R$ %2\nNovo Valor: R$ %3")
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
                                       anterior.isNull() ? QString() : anterior.toString(),
-                                      Money::fromFloat(valor).toPlain());
+                                      valor.toPlain());
     // The list read again below still shows the stored value; say why the new one is not there.
     if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this) && !GravaCaixa(valor, linha, model_abertura))
         Utility::critical(this, tr("Alterar valor"), tr("Erro na gravação de dados!"));
@@ -96,7 +96,7 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
     linha = -1;
 }
 
-bool AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
+bool AberturaCaixa::GravaCaixa(Money valor, int linha, QSqlQueryModel *model)
 {
     const qint64 agora = Clock::epoch();
     const int idCaixa = model->index(linha, ColIdCaixa).data().toInt();
@@ -111,7 +111,7 @@ bool AberturaCaixa::GravaCaixa(float valor, int linha, QSqlQueryModel *model)
         query.bindValue(QStringLiteral(":id_user"), idUsuario);
     }
     query.bindValue(QStringLiteral(":data"), agora);
-    query.bindValue(QStringLiteral(":valor"), Money::fromFloat(valor).toSql());
+    query.bindValue(QStringLiteral(":valor"), valor.toSql());
     if (!query.exec()) {
         qDebug() << query.lastError().text();
         return false;
@@ -123,12 +123,11 @@ AberturaCaixa::Turno AberturaCaixa::abrirTurno(int idUsuario, QWidget *parent)
 {
     // The keypad starts empty: a float the cashier did not type (the one
     // left from the last shift) never opens a drawer by itself.
-    float ignorado = 0;
     // Like every keypad, a window of its own (with a parent and no window
     // flags it would sit inside the caller's form).
     Keypad teclado;
     teclado.setWindowTitle(QStringLiteral("Abertura de Caixa: fundo de troco (R$)"));
-    teclado.SetValues(&ignorado);
+    teclado.SetValues(Money());
     teclado.setModal(true);
     if (teclado.exec() != QDialog::Accepted)
         return Turno::Cancelado;
@@ -178,6 +177,6 @@ bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
     }
     // The shift starts when it is opened, not one second after the last
     // sign-off: that is the time the review lists as its opening.
-    return QueryUtility::GravaFechamentoCaixa(0, idUsuario, fundo.toDouble(), 0, 0, 0, 0, agora)
+    return QueryUtility::GravaFechamentoCaixa(0, idUsuario, fundo, Money(), Money(), Money(), Money(), agora)
         && transaction.commit();
 }

@@ -26,7 +26,7 @@ public:
     void LerOperadores(QSqlQueryModel *model);
     void MostrarOperadores();
     // Writes the float for the cashier in row linha of model.
-    [[nodiscard]] bool GravaCaixa(float valor, int linha, QSqlQueryModel *model);
+    [[nodiscard]] bool GravaCaixa(Money valor, int linha, QSqlQueryModel *model);
 
     // The opening of a cashier's shift: the cashier types the float counted
     // into the drawer on the keypad, and the shift opens with that float at

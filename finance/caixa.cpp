@@ -74,7 +74,7 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
 
     horario_abertura = int(lerAbertura3(user_id));
     id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
-    abertura_caixa = Money::fromFloat(QueryUtility::LerAberturaCaixa(user_id));
+    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
 
     if (id_fechacaixa != 0) {
         scartao = Money::fromVariant(fechacaixa->index(0, 4).data()).toPlain();
@@ -82,7 +82,8 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
     } else if (caixa) {
         // Another station may be opening the same shift: the write waits for
         // it and then adds nothing, and the read below finds its row.
-        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa.toDouble(), 0, 0, 0, 0, horario_abertura))
+        if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, Money(), Money(), Money(), Money(),
+                                               horario_abertura))
             id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
         if (id_fechacaixa == 0)
             Utility::critical(this, tr("Caixa"), tr("Erro na gravação de dados!"));
@@ -169,8 +170,8 @@ bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
 
 void Caixa::lerSomas()
 {
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
     vouchers = Money::fromFloat(QueryUtility::LerVouchers(user_id, horario_abertura));
     // A failed read keeps the rows read before; its error is in the log.
     LerValorEntrega(user_id, totalentrega, horario_abertura);
@@ -252,15 +253,13 @@ void Caixa::MostraCaixa()
 
 QString Caixa::contar(const QString &atual)
 {
-    float valor = contado(atual).toFloat();
     Keypad keypad;
-    keypad.SetValues(&valor);
+    keypad.SetValues(contado(atual));
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return atual;
-    // The typed text keeps every centavo; the float it also writes does not
-    // past R$ 131.072.
-    return Money::parse(keypad.readString()).value_or(Money::fromFloat(valor)).abs().toPlain();
+    // The typed text keeps every centavo.
+    return keypad.amount().value_or(Money()).abs().toPlain();
 }
 
 void Caixa::on_pushButton_totaldinheiro_clicked()
@@ -291,9 +290,9 @@ void Caixa::on_pushButton_atualizar_clicked()
     sdinheiro = dinheiro->toPlain();
     // The sales written are those of now, not of when the screen opened.
     lerSomas();
-    if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa.toDouble(),
-                                            contado(scartao).toDouble(), total_cartao.toDouble(),
-                                            contado(sdinheiro).toDouble(), total_dinheiro.toDouble(),
+    if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa,
+                                            contado(scartao), total_cartao,
+                                            contado(sdinheiro), total_dinheiro,
                                             Clock::epoch())) {
         Utility::information(this, tr("Caixa"), tr("Erro na gravação de dados!"));
         return;
@@ -317,9 +316,9 @@ void Caixa::on_pushButton_assinaCaixa_clicked()
     if (id_fechacaixa != 0) {
         Transaction transaction;
         assinado = transaction.ok()
-            && QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa.toDouble(),
-                                                  contado(scartao).toDouble(), total_cartao.toDouble(),
-                                                  contado(sdinheiro).toDouble(), total_dinheiro.toDouble(),
+            && QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa,
+                                                  contado(scartao), total_cartao,
+                                                  contado(sdinheiro), total_dinheiro,
                                                   Clock::epoch())
             && QueryUtility::AssinaFechamento(id_fechacaixa, user_id, user_logado) && transaction.commit();
     }
@@ -350,7 +349,7 @@ void Caixa::on_pushButton_troco_clicked()
     AberturaCaixa dialogo(conn);
     dialogo.setModal(true);
     dialogo.exec();
-    abertura_caixa = Money::fromFloat(QueryUtility::LerAberturaCaixa(user_id));
+    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
     MostraCaixa();
 }
 
@@ -363,7 +362,7 @@ void Caixa::on_pushButton_retirada_clicked()
     dialogo.SetValues(conn, horario_abertura, user_id);
     dialogo.setModal(true);
     dialogo.exec();
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
     MostraCaixa();
 }
 
@@ -373,7 +372,7 @@ void Caixa::on_pushButton_pagtogarcom_clicked()
     dialogo.setValues(conn, horario_abertura);
     dialogo.setModal(true);
     dialogo.exec();
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
     MostraCaixa();
 }
 
@@ -384,7 +383,7 @@ void Caixa::on_pushButton_pagtoentregador_clicked()
     dialogo.setModal(true);
     dialogo.exec();
     // Every courier paid there was paid out of this drawer.
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
     MostraCaixa();
 }
 
@@ -403,8 +402,8 @@ void Caixa::on_pushButton_detalhes_clicked()
         fim = horario_abertura;
     }
     DetalhesDiario detalhes;
-    detalhes.SetValue(conn, user_id, id_fechacaixa, inicio, fim, Money::fromVariant(campo(6)).toFloat(),
-                      Money::fromVariant(campo(4)).toFloat());
+    detalhes.SetValue(conn, user_id, id_fechacaixa, inicio, fim, Money::fromVariant(campo(6)),
+                      Money::fromVariant(campo(4)));
     detalhes.setModal(true);
     detalhes.exec();
 }

@@ -43,8 +43,8 @@ DetalhesDiario::~DetalhesDiario()
     delete ui;
 }
 
-void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura, qint64 fechamento, float dinheiro,
-                              float cartao)
+void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura, qint64 fechamento, Money dinheiro,
+                              Money cartao)
 {
     conn = conexao;
     idCaixa = id;
@@ -57,8 +57,8 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
 
     ui->label_abertura->setText(tr("Abertura:%1").arg(hora(abertura)));
     ui->label_fechamento->setText(fechamento != abertura ? tr("Fechamento:%1").arg(hora(fechamento)) : QString());
-    ui->label_totalcartao->setText(tr("Total Cartão ") + Money::fromFloat(cartao).toReais());
-    ui->label_totaldinheiro->setText(tr("Dinheiro ") + Money::fromFloat(dinheiro).toReais());
+    ui->label_totalcartao->setText(tr("Total Cartão ") + cartao.toReais());
+    ui->label_totaldinheiro->setText(tr("Dinheiro ") + dinheiro.toReais());
 
     ui->tableView_detalhe->setModel(diario);
     ui->tableView_detalhe->resizeColumnsToContents();

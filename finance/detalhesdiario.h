@@ -3,6 +3,8 @@
 // cash-closing report queued on the workstation's report printer.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -21,8 +23,8 @@ public:
     explicit DetalhesDiario(QWidget *parent = nullptr);
     ~DetalhesDiario() override;
 
-    void SetValue(Login *conexao, int user, int id, qint64 abertura, qint64 fechamento, float dinheiro,
-                  float cartao);
+    void SetValue(Login *conexao, int user, int id, qint64 abertura, qint64 fechamento, Money dinheiro,
+                  Money cartao);
 
 private slots:
     void on_pushButton_ok_clicked();

@@ -58,20 +58,18 @@ void Retirada::MostraRetirada()
 
 void Retirada::on_pushButton_nova_clicked()
 {
-    float valor = 0;
     Keypad keypad;
-    keypad.SetValues(&valor);
+    keypad.SetValues(Money());
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return;
-    // The column keeps centavos: 50,257 is a withdrawal of 50,26. The typed
-    // text is exact where the float is not.
-    const Money quantia = Money::parse(keypad.readString()).value_or(Money::fromFloat(valor));
+    // The column keeps centavos: 50,257 is a withdrawal of 50,26.
+    const Money quantia = keypad.amount().value_or(Money());
     if (!quantia.isPositive())
         return;
     // The column holds 50 characters; a longer text is cut rather than lose
     // the whole withdrawal to the database's refusal.
-    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), quantia.toDouble(),
+    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), quantia,
                                        kModoRetirada)) {
         Utility::critical(this, tr("Retirada de Valores do Caixa"), tr("Erro na gravação de dados!"));
         return;

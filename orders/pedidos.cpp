@@ -505,8 +505,8 @@ void Pedidos::mostrarTurno(int row)
     const qint64 fim = fechamento->index(row, ColHorario).data().toLongLong();
     const int desde = int(horario_abertura);
 
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(caixa, desde, fim));
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim));
+    valorpagto = QueryUtility::TotalPagto(caixa, desde, fim);
+    valorsangria = QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim);
     LerTransfEntregadores(0, caixa, horario_abertura, fim);
     descontos = LerDescontos(caixa, horario_abertura, fim);
     vouchers = Money::fromFloat(QueryUtility::LerVouchers(caixa, horario_abertura, fim));
@@ -648,8 +648,8 @@ void Pedidos::on_tableView_caixasemanal_doubleClicked(const QModelIndex &index)
     DetalhesDiario detalhes;
     detalhes.SetValue(conn, campo(ColIdUsuario).toInt(), campo(ColIdFechaCaixa).toInt(),
                       campo(ColHorAbertura).toLongLong(), campo(ColHorario).toLongLong(),
-                      Money::fromVariant(campo(ColVendaDinheiro)).toFloat(),
-                      Money::fromVariant(campo(ColVendaCartao)).toFloat());
+                      Money::fromVariant(campo(ColVendaDinheiro)),
+                      Money::fromVariant(campo(ColVendaCartao)));
     detalhes.setModal(true);
     detalhes.exec();
 }

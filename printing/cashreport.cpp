@@ -33,10 +33,10 @@ QByteArray Utility::ImprimirCaixa(Login *, int indice, QSqlQueryModel *filaprn, 
     const QString usuario = cell(&caixa, 0, 0).toString();
     const qint64 abertura = cell(&caixa, 0, 1).toLongLong();
     qint64 fechamento = cell(&caixa, 0, 2).toLongLong();
-    const float totalCartao = cell(&caixa, 0, 3).toFloat();
-    const float vendaCartao = cell(&caixa, 0, 4).toFloat();
-    const float totalDinheiro = cell(&caixa, 0, 5).toFloat();
-    const float vendaDinheiro = cell(&caixa, 0, 6).toFloat();
+    const Money totalCartao = Money::fromVariant(cell(&caixa, 0, 3));
+    const Money vendaCartao = Money::fromVariant(cell(&caixa, 0, 4));
+    const Money totalDinheiro = Money::fromVariant(cell(&caixa, 0, 5));
+    const Money vendaDinheiro = Money::fromVariant(cell(&caixa, 0, 6));
     const QString gerente = cell(&caixa, 0, 7).toString();
     const int idUsuario = cell(&caixa, 0, 8).toInt();
     // A register still open lists its payments up to now.

@@ -1,5 +1,6 @@
 #include "printing/cfeextract.h"
 
+#include "app/money.h"
 #include "common/tagutils.h"
 #include "common/textutils.h"
 #include "printing/prtutil.h"
@@ -31,10 +32,10 @@ QString amountPaid(QDomElement &root)
     const QDomNodeList pagamentos = root.elementsByTagName(QStringLiteral("vMP"));
     if (pagamentos.size() <= 1)
         return Utility::ReadTagTextXML(nullptr, &root, QStringLiteral("vMP"));
-    double soma = 0;
+    Money soma;
     for (int i = 0; i < pagamentos.size(); ++i)
-        soma += pagamentos.at(i).toElement().text().trimmed().toDouble();
-    return QString::number(soma, 'f', 2);
+        soma += Money::parse(pagamentos.at(i).toElement().text().trimmed()).value_or(Money());
+    return soma.toPlain();
 }
 } // namespace
 
@@ -116,7 +117,7 @@ QByteArray Utility::ImprimirCupomFiscal(QString Path, int tipo, int modo, bool h
         // Layout 0.07 pays the item sum and the device returns the discount
         // as change, so the change is shown as the discount.
         const QString troco = text("vTroco");
-        if (troco.trimmed().toDouble() != 0) {
+        if (!Money::parse(troco.trimmed()).value_or(Money()).isZero()) {
             line(QStringLiteral("Desconto R$ %1").arg(troco));
             line(QStringLiteral("Total com Desconto R$ %1").arg(vCFe));
         }

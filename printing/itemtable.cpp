@@ -1,5 +1,6 @@
 #include "printing/itemtable.h"
 
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/spinboxdelegate.h"
@@ -71,9 +72,26 @@ void lockRow(QTableWidget *table, int row)
     }
 }
 
-QString generalNumber(double value)
+QString generalNumber(double quantidade)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(quantidade, 'g', 6);
+}
+
+// An amount in the same short form as the quantities beside it ("38.7",
+// "30"), to the centavo however large it is.
+QString amountText(Money valor)
+{
+    QString texto = valor.toPlain();
+    if (texto.endsWith(QLatin1String(".00")))
+        texto.chop(3);
+    else if (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    return texto;
+}
+
+Money unitPrice(QTableWidget *table, int row)
+{
+    return Money::parse(cellText(table, row, VlUnit)).value_or(Money());
 }
 } // namespace
 
@@ -125,18 +143,21 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         setCell(tableWidget, row, Qtde, QStringLiteral("1"));
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
-        float price = record.value(5).toFloat();
-        // Outside a happy hour the price stays the one of the row.
-        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
-        setCell(tableWidget, row, VlUnit, QString::number(double(price), 'f', 2));
+        // Outside a happy hour the reader leaves the price alone, and the
+        // price stays the one of the row.
+        constexpr float kSemHappyHour = -1;
+        float precoHappyHour = kSemHappyHour;
+        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &precoHappyHour);
+        const Money price = precoHappyHour != kSemHappyHour ? Money::fromFloat(precoHappyHour)
+                                                            : Money::fromVariant(record.value(5));
+        setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);
         added = true;
     }
     for (int r = 0; r < indexQtde.size() && r < tableWidget->rowCount(); ++r) {
         setCell(tableWidget, r, Qtde, QString::number(indexQtde.at(r)));
-        const double value = indexQtde.at(r) * cellText(tableWidget, r, VlUnit).toDouble();
-        setCell(tableWidget, r, VlItem, generalNumber(value));
+        setCell(tableWidget, r, VlItem, amountText(unitPrice(tableWidget, r) * indexQtde.at(r)));
         lockRow(tableWidget, r);
     }
     for (int r = 0; r < listObs.size() && r < tableWidget->rowCount(); ++r)
@@ -171,9 +192,8 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         }
         if (existing >= 0) {
             const double quantity = cellText(tableWidget, existing, Qtde).toDouble() + 1;
-            const double value = quantity * cellText(tableWidget, existing, VlUnit).toDouble();
             setCell(tableWidget, existing, Qtde, generalNumber(quantity));
-            setCell(tableWidget, existing, VlItem, generalNumber(value));
+            setCell(tableWidget, existing, VlItem, amountText(unitPrice(tableWidget, existing).times(quantity)));
             added = false;
             continue;
         }
@@ -182,7 +202,7 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         for (int field = 0; field < 10; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         setCell(tableWidget, row, Obs, QString());
-        setCell(tableWidget, row, VlItem, generalNumber(cellText(tableWidget, row, VlUnit).toDouble()));
+        setCell(tableWidget, row, VlItem, amountText(unitPrice(tableWidget, row)));
         added = true;
     }
     installDelegates(tableWidget);

@@ -91,7 +91,7 @@ int Utility::MontaDetalhe(int comanda, QSqlQueryModel *modal, QTableWidget *Widg
     return horario;
 }
 
-float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
+Money Utility::CalculaTotalPedido(QSqlQueryModel *itens)
 {
     TicketText::fetchAll(itens);
     const bool media = config & kOpcaoMedia;
@@ -166,5 +166,5 @@ float Utility::CalculaTotalPedido(QSqlQueryModel *itens)
         }
     }
     cobrarPendente();
-    return total.toFloat();
+    return total;
 }

@@ -2,6 +2,8 @@
 // order total with the multi-flavour price rule.
 #pragma once
 
+#include "app/money.h"
+
 class QSqlQueryModel;
 class QTableWidget;
 
@@ -12,5 +14,5 @@ namespace Utility {
 int MontaDetalhe(int comanda, QSqlQueryModel *modal, QTableWidget *Widget);
 // The order total of the lines: each item of several flavours once, at the
 // average or the highest flavour price, add-ons at their own price.
-float CalculaTotalPedido(QSqlQueryModel *itens);
+Money CalculaTotalPedido(QSqlQueryModel *itens);
 }

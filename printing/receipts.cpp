@@ -83,8 +83,8 @@ QByteArray Utility::ImprimirParcela(Login *, int indice, QSqlQueryModel *filaprn
     Receipt r(modoOf(filaprn, indice), html);
     r.title(Restaurante);
     r.line(QStringLiteral("Venda: %1").arg(pedido));
-    r.line(QStringLiteral("Valor total: R$%1").arg(money(cell(&parcela, 0, 1).toFloat())));
-    r.line(QStringLiteral("Valor parcela: R$%1").arg(money(cell(&parcela, 0, 0).toFloat())));
+    r.line(QStringLiteral("Valor total: R$%1").arg(money(Money::fromVariant(cell(&parcela, 0, 1)))));
+    r.line(QStringLiteral("Valor parcela: R$%1").arg(money(Money::fromVariant(cell(&parcela, 0, 0)))));
     r.line(QStringLiteral("Data pagamento da parcela: %1").arg(Clock::now().toString(QStringLiteral("dd/MM/yy"))));
     r.line(QStringLiteral("Modo pagamento: %1").arg(cell(&parcela, 0, 2).toString()));
     r.blank(1);
@@ -103,7 +103,7 @@ QByteArray Utility::ImprimirVale(Login *, int indice, QSqlQueryModel *filaprn, Q
     const int idUsuario = cell(&vale, 0, 1).toInt();
     const int idCaixa = cell(&vale, 0, 2).toInt();
     const qint64 data = cell(&vale, 0, 3).toLongLong();
-    const float valor = cell(&vale, 0, 4).toFloat();
+    const Money valor = Money::fromVariant(cell(&vale, 0, 4));
     const int modoVale = cell(&vale, 0, 5).toInt();
 
     // Names of the active users of every role (the reader leaves passwords out).
@@ -149,7 +149,7 @@ QByteArray Utility::ImprimirComprovante(Login *, int indice, QSqlQueryModel *fil
     r.title(Restaurante);
     r.line(QStringLiteral("Nome: ") + cell(&pagamento, 0, 2).toString());
     r.blank(1);
-    r.line(QStringLiteral("Valor: R$ ") + money(cell(&pagamento, 0, 6).toFloat()));
+    r.line(QStringLiteral("Valor: R$ ") + money(Money::fromVariant(cell(&pagamento, 0, 6))));
     r.blank(1);
     r.line(QStringLiteral("Caixa: ") + cell(&pagamento, 0, 4).toString());
     r.line(QStringLiteral("Data: %1").arg(data));

@@ -2,11 +2,6 @@
 
 #include <QAbstractItemModel>
 
-QString TicketText::money(float value)
-{
-    return Money::fromFloat(value).toPlain();
-}
-
 QString TicketText::money(Money value)
 {
     return value.toPlain();

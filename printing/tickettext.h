@@ -10,9 +10,7 @@
 class QAbstractItemModel;
 
 namespace TicketText {
-// The value with exactly two decimals and a point (the float widened to
-// double, no thousands separator).
-QString money(float value);
+// The value with exactly two decimals and a point, no thousands separator.
 QString money(Money value);
 // Cell (row, column); an invalid value when the model has no such cell, so
 // that a short result set reads as empty text and 0.

@@ -61,8 +61,8 @@ void Venda::atendimentoCliente(int modo)
 
 void Venda::checaConsignado(int modo)
 {
-    const Money aberto = money(QueryUtility::LeSomaParcelasbyID(id_cliente, 0));
-    const Money atraso = money(QueryUtility::LeSomaParcelasAtrasobyID(id_cliente));
+    const Money aberto = QueryUtility::LeSomaParcelasbyID(id_cliente, 0);
+    const Money atraso = QueryUtility::LeSomaParcelasAtrasobyID(id_cliente);
     QueryUtility::LerConsignados(id_cliente, consignados);
     // The list is newest first: the last row is the oldest open consignment.
     for (int r = 0; r < consignados->rowCount(); ++r) {

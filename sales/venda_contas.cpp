@@ -31,9 +31,9 @@ QString contem(QString texto)
 
 void Venda::mostraParcelas()
 {
-    total_parcelas = QueryUtility::LerSomaParcelasAberto();
+    total_parcelas = QueryUtility::LerSomaParcelasAberto().toFloat();
     ui->label_totalparcelas->setText(reais(total_parcelas));
-    total_atraso = QueryUtility::LerSomaParcelasAtraso();
+    total_atraso = QueryUtility::LerSomaParcelasAtraso().toFloat();
     ui->label_totalparcelasatraso->setText(reais(total_atraso));
     ui->label_saldototalparcelas->setText(reais(total_parcelas - total_atraso));
 }
@@ -101,7 +101,7 @@ void Venda::AtualizaUltimosPedidos(int id)
     // counts; a food shop shows what the customer has bought so far.
     if (tipoloja == 1) {
         ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: ")
-                                          + Money::fromDouble(QueryUtility::LerSomaParcelas(id)).toReais());
+                                          + QueryUtility::LerSomaParcelas(id).toReais());
         return;
     }
     total_anterior = lerultimospedidos(id);

@@ -137,7 +137,7 @@ void Venda::mostrarLinhasMesa()
 
 bool Venda::gravaTotalMesa(const QString &titulo)
 {
-    total = Utility::CalculaTotalPedido(detalhe);
+    total = Utility::CalculaTotalPedido(detalhe).toFloat();
     if (QueryUtility::AtualizaPedido(id_pedidomesa, 0, 0, total, 0, Status::Entrada, 0, QString(), 0, 0))
         return true;
     // The lines are stored; the next click on the table rewrites its total

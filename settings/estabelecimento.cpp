@@ -9,12 +9,12 @@
 #include "app/transaction.h"
 #include "common/docnumbers.h"
 #include "common/helpers.h"
+#include "common/textutils.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QTime>
-#include <cmath>
 
 namespace {
 // Columns of the shop record as QueryUtility::LerLoja returns them.
@@ -386,18 +386,17 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         base = 0;
     const QString comandas = QStringLiteral("%1:%2").arg(base).arg(ui->spinBox_comanda->value());
 
-    bool couvertOk = false;
-    const QString couvertTexto = ui->lineEdit_couvert->text().trimmed();
-    double couvert = couvertTexto.toDouble(&couvertOk);
-    couvertOk = couvertOk && std::isfinite(couvert) && couvert >= 0;
+    const std::optional<Money> couvertLido = Utility::lerValorComPonto(ui->lineEdit_couvert->text());
+    bool couvertOk = couvertLido && !couvertLido->isNegative();
+    Money couvert = couvertOk ? *couvertLido : Money();
     if (ui->checkBox_couvert->isChecked() && !couvertOk) {
         Utility::critical(this, QStringLiteral("Valor Couvert"), QStringLiteral("Erro no valor do Couvert"));
         return;
     }
     if (!couvertOk)
-        couvert = 0;
+        couvert = Money();
     // Switched off and left empty, the cover charge stays empty.
-    const QString valcouvert = couvertOk ? QString::number(couvert, 'f', 2) : QString(QLatin1String(""));
+    const QString valcouvert = couvertOk ? couvert.toPlain() : QString(QLatin1String(""));
 
     // The fiscal coupon carries both registrations as the treasury has them:
     // a mistyped number is caught here, not by the SAT device at a sale.
@@ -463,7 +462,8 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     queryloja.bindValue(QStringLiteral(":qte_mesas"), mesas);
     queryloja.bindValue(QStringLiteral(":imprimecupom"), cupomFiscal ? 1 : 0);
     queryloja.bindValue(QStringLiteral(":numvias"), vias);
-    queryloja.bindValue(QStringLiteral(":taxaextra"), ui->lineEdit_taxaextracondo->text().trimmed().toDouble());
+    queryloja.bindValue(QStringLiteral(":taxaextra"),
+                        Utility::lerValorComPonto(ui->lineEdit_taxaextracondo->text()).value_or(Money()).toSql());
     queryloja.bindValue(QStringLiteral(":taxaservico"), ui->lineEdit_taxaservico->text().trimmed().toDouble());
     queryloja.bindValue(QStringLiteral(":coord"), coord);
     queryloja.bindValue(QStringLiteral(":ligacouvert"), ui->checkBox_couvert->isChecked() ? 1 : 0);
@@ -493,7 +493,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     NumVias = vias;
     ImprimirCupom = cupomFiscal;
     LigaCouvert = ui->checkBox_couvert->isChecked();
-    ValorCouvert = float(couvert);
+    ValorCouvert = couvert.toFloat();
     Base_comanda = base;
     Qtde_comandas = ui->spinBox_comanda->value();
     siteGuardado = site;

@@ -398,7 +398,7 @@ void Userinfo::on_tableView_entregadores_clicked(const QModelIndex &index)
     auto cell = [this, row](int col) { return entregadores->index(row, col).data(); };
     id_diariaentregador = cell(0).toInt();
     id_entregador = cell(1).toInt();
-    ui->lineEdit_diaria->setText(QString::number(cell(4).toDouble(), 'f', 2));
+    ui->lineEdit_diaria->setText(Money::fromVariant(cell(4)).toPlain());
     ui->label_entregador->setText(cell(3).toString());
 }
 
@@ -406,11 +406,12 @@ void Userinfo::on_pushButton_ok_clicked()
 {
     if (id_entregador == 0)
         return;
-    bool ok = false;
-    const float valor = ui->lineEdit_diaria->text().replace(QLatin1Char(','), QLatin1Char('.')).toFloat(&ok);
-    if (!ok)
+    // A decimal comma is taken as the point.
+    const std::optional<Money> valor =
+        Utility::lerValorComPonto(ui->lineEdit_diaria->text().replace(QLatin1Char(','), QLatin1Char('.')));
+    if (!valor)
         return;
-    if (!GravaDiaria(id_diariaentregador, id_entregador, valor))
+    if (!GravaDiaria(id_diariaentregador, id_entregador, *valor))
         return;
     MostraEntregadores();
     ui->lineEdit_diaria->clear();
@@ -418,7 +419,7 @@ void Userinfo::on_pushButton_ok_clicked()
     id_entregador = 0;
 }
 
-bool Userinfo::GravaDiaria(int id, int id_usuario, float valor)
+bool Userinfo::GravaDiaria(int id, int id_usuario, Money valor)
 {
     QSqlQuery query;
     if (id != 0) {
@@ -428,7 +429,7 @@ bool Userinfo::GravaDiaria(int id, int id_usuario, float valor)
         query.prepare(QStringLiteral("insert into diariaentregador (diaria, id_usuario) values (:diaria, :id_usuario) "));
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario);
     }
-    query.bindValue(QStringLiteral(":diaria"), valor);
+    query.bindValue(QStringLiteral(":diaria"), valor.toSql());
     return query.exec();
 }
 

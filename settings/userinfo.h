@@ -4,6 +4,7 @@
 // id into the form; it is stored only when the operator saves.
 #pragma once
 
+#include "app/money.h"
 #include "platform/telegram/telegrammessage.h"
 
 #include <QDialog>
@@ -57,7 +58,7 @@ private:
     void MontaTabela(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort);
     [[nodiscard]] bool lerentregadores(QSqlQueryModel *model);
     void MostraEntregadores();
-    [[nodiscard]] bool GravaDiaria(int id, int id_usuario, float valor);
+    [[nodiscard]] bool GravaDiaria(int id, int id_usuario, Money valor);
     void GravarUser(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort, int ativo);
     void AtivarUser(QList<QVariant> *lista, QList<QVariant> *ativo);
     void refuse();

@@ -2,6 +2,7 @@
 #include "ui_digitarvalor.h"
 
 #include "app/messagebox.h"
+#include "common/textutils.h"
 
 DigitarValor::DigitarValor(QWidget *parent)
     : QDialog(parent), ui(new Ui::DigitarValor)
@@ -15,14 +16,21 @@ DigitarValor::~DigitarValor()
     delete ui;
 }
 
-void DigitarValor::SetValue(float valor)
+void DigitarValor::SetValue(Money valor)
 {
-    ui->lineEdit->setText(QString::number(valor, 'f', 2));
+    ui->lineEdit->setText(valor.toPlain());
 }
 
-float DigitarValor::ReadValue()
+std::optional<Money> DigitarValor::lido() const
 {
-    valor = ui->lineEdit->text().toFloat();
+    // Only the plain form: a comma is refused rather than read as the
+    // Brazilian decimal separator, and so are "R$" and thousands.
+    return Utility::lerValorComPonto(ui->lineEdit->text());
+}
+
+Money DigitarValor::ReadValue()
+{
+    valor = lido().value_or(Money());
     return valor;
 }
 
@@ -33,8 +41,9 @@ bool DigitarValor::ReadFlag()
 
 void DigitarValor::on_pushButton_clicked()
 {
-    valor = ui->lineEdit->text().toFloat(&ok);
-    if (ok) {
+    const std::optional<Money> digitado = lido();
+    if (digitado) {
+        valor = *digitado;
         flag = true;
         close();
         return;

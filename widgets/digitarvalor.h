@@ -1,7 +1,11 @@
-// Asks for a number typed on the keyboard, with a point as decimal separator.
+// Asks for an amount typed on the keyboard, with a point as decimal separator.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDialog>
+
+#include <optional>
 
 namespace Ui {
 class DigitarValor;
@@ -15,9 +19,10 @@ public:
     explicit DigitarValor(QWidget *parent = nullptr);
     ~DigitarValor() override;
 
-    void SetValue(float valor);
-    // The field's current text as a number (0 when it is none).
-    float ReadValue();
+    void SetValue(Money valor);
+    // The field's current text as an amount, to the centavo (0 when it is
+    // none).
+    Money ReadValue();
     // Whether a valid value was confirmed with Ok.
     bool ReadFlag();
 
@@ -26,7 +31,9 @@ private slots:
 
 private:
     Ui::DigitarValor *ui;
-    bool ok = false;
+    // The text as an amount when it is a plain number with a point.
+    std::optional<Money> lido() const;
+
     bool flag = false;
-    float valor = 0;
+    Money valor;
 };

@@ -27,14 +27,13 @@ bool Utility::inputKeypad(Money *num, QWidget *)
 {
     if (!num)
         return false;
-    float preset = num->toFloat();
     Keypad keypad;
-    keypad.SetValues(&preset);
+    keypad.SetValues(*num);
     keypad.setModal(true);
     // Left without Enter, the amount stays as it was.
     if (keypad.exec() != QDialog::Accepted)
         return false;
-    const Money valor = Money::parse(keypad.readString()).value_or(Money()).abs();
+    const Money valor = keypad.amount().value_or(Money()).abs();
     if (valor == *num)
         return false;
     *num = valor;

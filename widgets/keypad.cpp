@@ -54,6 +54,20 @@ void Keypad::SetValues(float *numero)
     ShowNumber();
 }
 
+void Keypad::SetValues(Money valor)
+{
+    resultado = nullptr;
+    number = valor.isZero() ? QString() : valor.toPlain();
+    ShowNumber();
+}
+
+std::optional<Money> Keypad::amount() const
+{
+    if (number.isEmpty() || number == QLatin1String("0"))
+        return Money();
+    return Money::parse(number);
+}
+
 void Keypad::initString(QString str)
 {
     writeResult(str.toFloat());

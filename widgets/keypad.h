@@ -3,8 +3,12 @@
 // through the pointer given to SetValues.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class QEvent;
 class QKeyEvent;
@@ -24,10 +28,17 @@ public:
     // Presets the text from *numero (empty for 0) and keeps numero as the
     // place where Enter writes the value. Call before initString and exec.
     void SetValues(float *numero);
+    // Amount mode: presets the text from the amount to the centavo (empty
+    // for 0); after Enter, amount() reads what was typed. Nothing is written
+    // through a pointer.
+    void SetValues(Money valor);
     // Text mode: presets the text unchanged (telephone and tax numbers).
     void initString(QString str);
     // The typed text; "0" reads as empty.
     QString readString();
+    // The typed text as an amount, read to the centavo without passing
+    // through a float; empty text is zero, and nothing when it is no number.
+    std::optional<Money> amount() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

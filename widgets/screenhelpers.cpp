@@ -26,9 +26,8 @@ float Utility::tecladoNum(float valor)
 
 QString Utility::tecladoTexto(const QString &texto)
 {
-    float zero = 0;
     Keypad teclado;
-    teclado.SetValues(&zero);
+    teclado.SetValues(Money());
     teclado.initString(texto);
     teclado.setModal(true);
     teclado.exec();

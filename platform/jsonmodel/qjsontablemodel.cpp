@@ -50,12 +50,12 @@ QVariant QJsonTableModel::data(const QModelIndex &index, int role) const
             // whole (1234567, not 1.23457e+06).
             // Prices come with float noise (12.899999618530273): six digits
             // show them as typed, without an exponent for large amounts.
-            const double d = value.toDouble();
-            if (d == double(qint64(d)))
-                return QString::number(qint64(d));
-            if (qAbs(d) >= 1e6)
-                return QString::number(d, 'f', 2);
-            return QString::number(d, 'g', 6);
+            const double numero = value.toDouble();
+            if (numero == double(qint64(numero)))
+                return QString::number(qint64(numero));
+            if (qAbs(numero) >= 1e6)
+                return QString::number(numero, 'f', 2);
+            return QString::number(numero, 'g', 6);
         }
         return QString();
     case Qt::EditRole:

@@ -11,6 +11,7 @@
 #include "finance/caixa.h"
 #include "finance/detalhesdiario.h"
 #include "finance/retirada.h"
+#include "printing/cashreport.h"
 #include "platform/telegram/telegrambot.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
@@ -192,6 +193,24 @@ QList<Turno> turnos(int user = kCaixa)
     }
     return out;
 }
+// n rows of one statement's values, in one insert.
+bool inserirVarios(const QString &cabecalho, const QString &linha, int n)
+{
+    if (n <= 0)
+        return true;
+    QStringList linhas;
+    for (int i = 0; i < n; ++i)
+        linhas << linha.arg(i);
+    return run(cabecalho + linhas.join(QLatin1Char(',')));
+}
+
+// An amount column of the shift row read back to the centavo.
+Money colunaTurno(const char *coluna, int id)
+{
+    return Money::fromVariant(scalar(QStringLiteral("select %1 from fechamentocaixa where id_fechacaixa=%2")
+                                         .arg(QLatin1String(coluna))
+                                         .arg(id)));
+}
 } // namespace
 
 class TestCaixa : public QObject
@@ -227,6 +246,8 @@ private slots:
     void signedOrApprovedShiftIsNeverSignedAgain();
     void amountsPastOneHundredThousandKeepCentavos();
     void detailNeverShowsTheEpoch();
+    void closingAddsUpToTheCent_data();
+    void closingAddsUpToTheCent();
 
     void withdrawalsListed();
     void withdrawalRecorded();
@@ -847,6 +868,118 @@ void TestCaixa::amountsPastOneHundredThousandKeepCentavos()
              QStringLiteral("150000.37/150000.37"));
 }
 
+void TestCaixa::closingAddsUpToTheCent_data()
+{
+    // Amounts of many rows whose float sums and differences miss a centavo:
+    // 0,10 added a thousand times in float is 99,99905; 100,00 - 3 x 33,33
+    // is 0,0100021.
+    QTest::addColumn<QString>("fundo");
+    QTest::addColumn<int>("nDinheiro");
+    QTest::addColumn<QString>("dinheiro");
+    QTest::addColumn<int>("nCartao");
+    QTest::addColumn<QString>("cartao");
+    QTest::addColumn<int>("nRetiradas");
+    QTest::addColumn<QString>("retirada");
+    QTest::addColumn<int>("nEntregador");
+    QTest::addColumn<QString>("entregador");
+    // What the screen shows: sales in cash, by card, withdrawals, courier
+    // payouts, and the drawer's subtotal (float + cash - payouts - withdrawals).
+    QTest::addColumn<QString>("vendaDinheiro");
+    QTest::addColumn<QString>("vendaCartao");
+    QTest::addColumn<QString>("retiradas");
+    QTest::addColumn<QString>("pagamentos");
+    QTest::addColumn<QString>("subtotal");
+
+    QTest::newRow("a thousand sales of 0,10")
+        << "0.00" << 1000 << "0.10" << 0 << "0" << 0 << "0" << 0 << "0"
+        << "100,00" << "0,00" << "0,00" << "0,00" << "100,00";
+    QTest::newRow("withdrawals of 33,33 leave one centavo")
+        << "0.00" << 1 << "100.00" << 0 << "0" << 3 << "33.33" << 0 << "0"
+        << "100,00" << "0,00" << "99,99" << "0,00" << "0,01";
+    QTest::newRow("many small amounts of every kind")
+        << "50.05" << 333 << "0.30" << 700 << "0.07" << 300 << "0.33" << 33 << "0.03"
+        << "99,90" << "49,00" << "99,00" << "0,99" << "49,96";
+    QTest::newRow("sales of 33,33 and 0,01")
+        << "0.01" << 999 << "33.33" << 999 << "0.01" << 1 << "33296.66" << 1 << "0.01"
+        << "33.296,67" << "9,99" << "33.296,66" << "0,01" << "0,01";
+}
+
+void TestCaixa::closingAddsUpToTheCent()
+{
+    QFETCH(QString, fundo);
+    QFETCH(int, nDinheiro);
+    QFETCH(QString, dinheiro);
+    QFETCH(int, nCartao);
+    QFETCH(QString, cartao);
+    QFETCH(int, nRetiradas);
+    QFETCH(QString, retirada);
+    QFETCH(int, nEntregador);
+    QFETCH(QString, entregador);
+    QFETCH(QString, vendaDinheiro);
+    QFETCH(QString, vendaCartao);
+    QFETCH(QString, retiradas);
+    QFETCH(QString, pagamentos);
+    QFETCH(QString, subtotal);
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, %1)").arg(fundo)));
+    const QString quando = QString::number(kT);
+    const QString formapagto =
+        QStringLiteral("insert into formapagto (id_pedido, valor, modopagto, id_caixa, data) values ");
+    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, %2, 1, 7, %3)").arg(QStringLiteral("%1"), dinheiro, quando),
+                          nDinheiro));
+    QVERIFY(inserirVarios(formapagto, QStringLiteral("(%1, %2, 2, 7, %3)").arg(QStringLiteral("%1"), cartao, quando),
+                          nCartao));
+    QVERIFY(inserirVarios(QStringLiteral("insert into retirada (id_user, valor, data, modo, descricao) values "),
+                          QStringLiteral("(7, %1, %2, 1, 'r%3')").arg(retirada, quando, QStringLiteral("%1")),
+                          nRetiradas));
+    QVERIFY(inserirVarios(
+        QStringLiteral("insert into pagtoentregador (id_entregador, id_caixa, user_caixa, horario, valor) values "),
+        QStringLiteral("(9, 7, 'caixa%1', %2, %3)").arg(QStringLiteral("%1"), quando, entregador), nEntregador));
+
+    Caixa c(nullptr);
+    QCOMPARE(text(&c, "label_dinheiro"), vendaDinheiro);
+    QCOMPARE(text(&c, "label_cartao"), vendaCartao);
+    QCOMPARE(text(&c, "label_retirada"), retiradas);
+    QCOMPARE(text(&c, "label_pagtodinheiro"), pagamentos);
+    QCOMPARE(text(&c, "label_subtotal"), subtotal);
+
+    // The cashier counts exactly what the drawer should hold: nothing is
+    // missing, to the centavo.
+    const Money contadoDinheiro = *Money::parse(subtotal);
+    const Money contadoCartao = *Money::parse(vendaCartao);
+    typeFresh(contadoDinheiro.toPlain());
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
+    typeFresh(contadoCartao.toPlain());
+    TestHelpers::click(&c, "pushButton_totalcartao");
+    QCOMPARE(text(&c, "label_saldodinheiro"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_saldocartao"), QStringLiteral("0,00"));
+    QCOMPARE(text(&c, "label_resultado"), QStringLiteral("0,00"));
+
+    // The shift row holds the same centavos as the screen.
+    const int id = c.idFechaCaixa();
+    QVERIFY(id != 0);
+    QCOMPARE(colunaTurno("venda_dinheiro", id), *Money::parse(vendaDinheiro));
+    QCOMPARE(colunaTurno("venda_cartao", id), contadoCartao);
+    QCOMPARE(colunaTurno("total_dinheiro", id), contadoDinheiro);
+    QCOMPARE(colunaTurno("total_cartao", id), contadoCartao);
+    QCOMPARE(colunaTurno("abertura", id), *Money::parse(fundo));
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), *Money::parse(retiradas));
+    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), *Money::parse(pagamentos));
+
+    // And so does the printed closing report.
+    QSqlQueryModel fila;
+    fila.setQuery(QStringLiteral("select %1, 0, 0, 0").arg(id));
+    const QString relatorio =
+        QString::fromUtf8(Utility::ImprimirCaixa(nullptr, 0, &fila, QStringLiteral("Loja"), QString(), true));
+    const auto linha = [&relatorio](const char *rotulo, Money valor) {
+        return relatorio.contains(QLatin1String(rotulo) + valor.toPlain() + QStringLiteral("<br>"));
+    };
+    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::parse(vendaDinheiro)), qPrintable(relatorio));
+    QVERIFY2(linha("Venda em Cartao:R$", contadoCartao), qPrintable(relatorio));
+    QVERIFY2(linha("Recebimento em Dinheiro:R$", contadoDinheiro), qPrintable(relatorio));
+    QCOMPARE(messages.count(), 0);
+}
+
 void TestCaixa::detailNeverShowsTheEpoch()
 {
     MessageRecorder messages;
@@ -865,7 +998,7 @@ void TestCaixa::detailNeverShowsTheEpoch()
 
     // A time that was never read shows as nothing.
     DetalhesDiario d;
-    d.SetValue(nullptr, kCaixa, 0, 0, 0, 0, 0);
+    d.SetValue(nullptr, kCaixa, 0, 0, 0, Money(), Money());
     QVERIFY(!d.findChild<QLabel *>(QStringLiteral("label_abertura"))->text().contains(QStringLiteral("1970")));
     QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_abertura"))->text(), QStringLiteral("Abertura:"));
 }
@@ -958,7 +1091,7 @@ void TestCaixa::withdrawalDeleted()
 {
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1)").arg(kT)));
-    const float antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    const Money antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
     Retirada r;
     r.SetValues(nullptr, kT, kCaixa);
     typeFresh(QStringLiteral("50"));
@@ -1006,7 +1139,7 @@ void TestCaixa::detailOfOpenShift()
     QSqlQuery(QStringLiteral("update formapagto set id_pedido=2000 where valor=40"));
     Clock::set(kNow.addSecs(3600));
     DetalhesDiario d;
-    d.SetValue(nullptr, kCaixa, 5, kT, kT, 12.5f, 7);
+    d.SetValue(nullptr, kCaixa, 5, kT, kT, Money::fromCents(1250), Money::fromCents(700));
     QCOMPARE(label(&d, "label_abertura"), QStringLiteral("Abertura:15/03/2022 12:00"));
     QCOMPARE(label(&d, "label_fechamento"), QString());
     QCOMPARE(label(&d, "label_totalcartao"), QStringLiteral("Total Cartão R$ 7,00"));
@@ -1032,12 +1165,12 @@ void TestCaixa::detailOfSignedShift()
                     .arg(kT + 600)
                     .arg(kT)));
     DetalhesDiario d;
-    d.SetValue(nullptr, kCaixa, 6, kT, kT + 600, 0, 0);
+    d.SetValue(nullptr, kCaixa, 6, kT, kT + 600, Money(), Money());
     QCOMPARE(label(&d, "label_fechamento"), QStringLiteral("Fechamento:15/03/2022 12:10"));
     QCOMPARE(label(&d, "label_somadinheiro"), QStringLiteral("Dinheiro R$ 10,00"));
     // Another cashier's shift id gives nothing.
     DetalhesDiario e;
-    e.SetValue(nullptr, kOutroCaixa, 6, kT, kT + 600, 0, 0);
+    e.SetValue(nullptr, kOutroCaixa, 6, kT, kT + 600, Money(), Money());
     QCOMPARE(e.findChild<QTableView *>(QStringLiteral("tableView_detalhe"))->model()->rowCount(), 0);
     QCOMPARE(label(&e, "label_somadinheiro"), QStringLiteral("Dinheiro R$ 0,00"));
 }
@@ -1052,7 +1185,7 @@ void TestCaixa::detailPrintsOnChosenPrinter()
                     .arg(kT)));
     {
         DetalhesDiario d;
-        d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+        d.SetValue(nullptr, kCaixa, 9, kT, kT, Money(), Money());
         auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
         QCOMPARE(combo->currentText(), QStringLiteral("Escritorio:caixa01"));
         TestHelpers::click(&d, "pushButton_imprimir");
@@ -1075,7 +1208,7 @@ void TestCaixa::detailPrintsOnChosenPrinter()
     }
     run(QStringLiteral("delete from fila_impressao"));
     DetalhesDiario d;
-    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, Money(), Money());
     QCOMPARE(d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"))->currentText(), QStringLiteral("Não Imprimir"));
     TestHelpers::click(&d, "pushButton_imprimir");
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0);
@@ -1105,7 +1238,7 @@ void TestCaixa::detailPrinterChoiceRefusedIsReported()
     QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path,"
                                " fabricante) values (3, 'adm1', 'Escritorio', 'caixa01', '/dev/null', 0)")));
     DetalhesDiario d;
-    d.SetValue(nullptr, kCaixa, 9, kT, kT, 0, 0);
+    d.SetValue(nullptr, kCaixa, 9, kT, kT, Money(), Money());
     auto *combo = d.findChild<QComboBox *>(QStringLiteral("comboBox_admin"));
     QCOMPARE(combo->currentText(), QStringLiteral("Não Imprimir"));
     {
@@ -1162,7 +1295,7 @@ void TestCaixa::floatListAndChanges()
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select id_usuario from caixa")).toInt(), kOutroCaixa);
     QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 50.5f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(5050));
 
     Clock::set(kNow.addSecs(60));
     typeFresh(QStringLiteral("20"));
@@ -1171,14 +1304,14 @@ void TestCaixa::floatListAndChanges()
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
     QCOMPARE(messages.texts().value(0), QStringLiteral("PEDRO CAIXA\nValor Anterior: R$ 50.5\nNovo Valor: R$ 20.00"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 20.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(2000));
     QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT + 60);
 
     // An empty entry confirmed stores 0.
     typeFresh(QString());
     messages.answerSim();
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 0.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(0));
 }
 
 void TestCaixa::floatAnsweredNo()
@@ -1211,7 +1344,7 @@ void TestCaixa::floatRefusedIsReported()
     typeFresh(QStringLiteral("30"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 30.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(3000));
     QCOMPARE(messages.count(), 3);
 }
 
@@ -1225,8 +1358,8 @@ void TestCaixa::floatSortedRowIsTheClickedCashier()
     typeFresh(QStringLiteral("15"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), 15.0f);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), 0.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(1500));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(0));
 }
 
 void TestCaixa::finishingKeyOpensRegister()
@@ -1354,7 +1487,7 @@ void TestCaixa::openingTakesTheTypedFloat()
     QCOMPARE(rows[1].horario, kT + 120);
     QCOMPARE(rows[1].idGerente, 0);
     // The shift screen's saves copy the cashier's float: it is the typed one.
-    QCOMPARE(double(QueryUtility::LerAberturaCaixa(kCaixa)), fundo);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa).toDouble(), fundo);
 }
 
 void TestCaixa::openingKeypadClosedOpensNothing()
@@ -1376,7 +1509,7 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     QVERIFY(!*caixaAberta);
     QCOMPARE(turnos().size(), 0);
     QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
-    QCOMPARE(double(QueryUtility::LerAberturaCaixa(kCaixa)), 100.0);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(10000));
 }
 
 QTEST_MAIN(TestCaixa)

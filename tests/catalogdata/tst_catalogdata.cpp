@@ -79,6 +79,8 @@ private slots:
     void brandByName();
     void paymentsOfAnOrder();
     void paymentWriterFailures();
+    void paymentAmountsStoredToTheCent_data();
+    void paymentAmountsStoredToTheCent();
     void cashierSumsPerMode();
     void paymentsOfADay_data();
     void paymentsOfADay();
@@ -682,10 +684,54 @@ void TestCatalogData::paymentsOfAnOrder()
     QueryUtility::lerFormaPagtobyId(70, &model);
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(70), 55.5f);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(71), 0.0f);
+    QCOMPARE(QueryUtility::lerPagtoAntecip(70), Money::fromCents(5550));
+    QCOMPARE(QueryUtility::lerPagtoAntecip(71), Money::fromCents(0));
     QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 71, 0, {}, {}, {}, {}, {}, {}));
     QCOMPARE(m_db.scalar("select count(*) from formapagto where id_pedido=71").toInt(), 0);
+}
+
+void TestCatalogData::paymentAmountsStoredToTheCent_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<qint64>("centavos");
+    // A float's noise (11.10f is 11.0999985) never reaches the column, and
+    // neither does a third decimal; a caller's Money goes in as it is.
+    QTest::newRow("float 11,10") << QVariant(11.1f) << qint64(1110);
+    QTest::newRow("double 0,10 x 3") << QVariant(0.1 + 0.1 + 0.1) << qint64(30);
+    QTest::newRow("text 33.33") << QVariant(QStringLiteral("33.33")) << qint64(3333);
+    QTest::newRow("third decimal rounds") << QVariant(QStringLiteral("50.255")) << qint64(5026);
+    QTest::newRow("money") << QVariant::fromValue(Money::fromCents(3333)) << qint64(3333);
+    QTest::newRow("money one centavo") << QVariant::fromValue(Money::fromCents(1)) << qint64(1);
+}
+
+void TestCatalogData::paymentAmountsStoredToTheCent()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(qint64, centavos);
+    loadPayments();
+    QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 90, 1, {valor}, {valor}, {1}, {0}, {1}, {1}));
+    const Money esperado = Money::fromCents(centavos);
+    // Read back as the exact decimal of the stored number.
+    const auto lido = [this](const char *coluna, const char *tabela, const char *onde) {
+        return Money::fromVariant(m_db.scalar(QStringLiteral("select cast(%1 as decimal(14,2)) from %2 where %3")
+                                                   .arg(QLatin1String(coluna), QLatin1String(tabela), QLatin1String(onde))));
+    };
+    QCOMPARE(lido("valor", "formapagto", "id_pedido=90"), esperado);
+    QCOMPARE(lido("troco", "formapagto", "id_pedido=90"), esperado);
+    QCOMPARE(QueryUtility::lerPagtoAntecip(90), esperado);
+
+    QVERIFY(m_db.exec("insert into cliente (id_cliente, nome) values (1,'MARIA SILVA');\n"
+                      "insert into pedido (id_pedido, total, id_cliente) values (10,0,1)"));
+    QVariantList pedidos{10}, clientes{1}, valores{valor}, datas{111}, pagos{0}, numeros{7}, modos{1};
+    QVERIFY(QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos));
+    QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
+    QCOMPARE(QueryUtility::LerSomaParcelas(1), esperado);
+    // Paid: the amount bound is the one given, to the centavo.
+    QVERIFY(m_db.exec("update parcelamento set parcela=0 where numparcela=7"));
+    const int parcela = m_db.scalar("select id_parcela from parcelamento where numparcela=7").toInt();
+    QVERIFY(QueryUtility::GravaStatusPagtoCarne(parcela, 1, esperado, 1, 1));
+    QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), esperado);
 }
 
 void TestCatalogData::paymentWriterFailures()
@@ -736,8 +782,8 @@ void TestCatalogData::cashierSumsPerMode()
     QVERIFY(cell(model, 0, 0).isNull());
     QCOMPARE(cell(model, 0, 2).toFloat(), 7.0f);
 
-    QCOMPARE(QueryUtility::LerAberturaCaixa(1), 100.0f);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(3), 0.0f);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(1), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(3), Money::fromCents(0));
 }
 
 void TestCatalogData::paymentsOfADay_data()
@@ -816,7 +862,7 @@ void TestCatalogData::cashClosings()
     QVERIFY(!QueryUtility::checkCaixaAberto(1));
 
     const qint64 t = at(kToday, QTime(8, 0));
-    QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, 100, 0, 0, 0, 0, t));
+    QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, Money::fromCents(10000), Money(), Money(), Money(), Money(), t));
     const int id = m_db.scalar("select max(id_fechacaixa) from fechamentocaixa").toInt();
     QCOMPARE(m_db.scalar(QStringLiteral("select concat(horario,'/',hor_abertura,'/',id_gerente) from fechamentocaixa"
                                         " where id_fechacaixa=%1")
@@ -827,7 +873,8 @@ void TestCatalogData::cashClosings()
     QCOMPARE(QueryUtility::LerFechamentoCaixa2(1, &model), id);
     QCOMPARE(model.columnCount(), 14);
 
-    QVERIFY(QueryUtility::GravaFechamentoCaixa(id, 2, 120, 40, 41, 60, 61, t + 999));
+    QVERIFY(QueryUtility::GravaFechamentoCaixa(id, 2, Money::fromCents(12000), Money::fromCents(4000), Money::fromCents(4100),
+                                                   Money::fromCents(6000), Money::fromCents(6100), t + 999));
     QCOMPARE(m_db.scalar(QStringLiteral("select concat(id_usuario,'/',horario,'/',hor_abertura,'/',abertura,'/',"
                                         "total_cartao,'/',venda_cartao,'/',total_dinheiro,'/',venda_dinheiro)"
                                         " from fechamentocaixa where id_fechacaixa=%1")
@@ -836,7 +883,7 @@ void TestCatalogData::cashClosings()
              QStringLiteral("1/%1/%1/120.00/40.00/41.00/60.00/61.00").arg(t));
 
     // Opening again while one is open adds none: true and the open one's id.
-    QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, 100, 0, 0, 0, 0, t + 10));
+    QVERIFY(QueryUtility::GravaFechamentoCaixa(0, 1, Money::fromCents(10000), Money(), Money(), Money(), Money(), t + 10));
     QCOMPARE(QueryUtility::LerFechamentoCaixa2(1, &model), id);
     QCOMPARE(model.rowCount(), 1);
 
@@ -952,12 +999,12 @@ void TestCatalogData::instalmentPayment()
 {
     loadInstalments();
     Clock::set(QDateTime(kToday, QTime(16, 30)));
-    QVERIFY(QueryUtility::GravaStatusPagtoCarne(2, 1, 110.0f, 1, 1));
+    QVERIFY(QueryUtility::GravaStatusPagtoCarne(2, 1, Money::fromCents(11000), 1, 1));
     QCOMPARE(m_db.scalar("select concat(pago,'/',data,'/',parcela,'/',modopagto,'/',id_caixa) from parcelamento"
                          " where id_parcela=2")
                  .toString(),
              QStringLiteral("1/%1/110/1/1").arg(at(kToday, QTime(16, 30))));
-    QVERIFY(QueryUtility::GravaStatusPagtoCarne(999, 1, 1, 1, 1));
+    QVERIFY(QueryUtility::GravaStatusPagtoCarne(999, 1, Money::fromCents(100), 1, 1));
     QCOMPARE(m_db.scalar("select count(*) from parcelamento where pago=1").toInt(), 2);
 
     // Paid today: the day list of paid instalments finds it, with the cashier.
@@ -1075,17 +1122,17 @@ void TestCatalogData::overdueAndJudicial()
     loadInstalments();
     // Before 10:00 the instalment due today is not overdue anywhere.
     Clock::set(QDateTime(kToday, QTime(9, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), 100.0f);        // instalment 2; 4 is judicial
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), 290.0f);        // 2, 3 and 6
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), 100.0f);
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), 50.0f);     // per customer: judicial counts
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), 290.0f);
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), 100.0f);
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), 200.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelas(2), 200.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelas(9), 0.0f);
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), 0.0f);
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), 0.0f);
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));        // instalment 2; 4 is judicial
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(29000));        // 2, 3 and 6
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), Money::fromCents(5000));     // per customer: judicial counts
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), Money::fromCents(29000));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), Money::fromCents(20000));
+    QCOMPARE(QueryUtility::LerSomaParcelas(2), Money::fromCents(20000));
+    QCOMPARE(QueryUtility::LerSomaParcelas(9), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), Money::fromCents(0));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
@@ -1099,14 +1146,14 @@ void TestCatalogData::overdueAndJudicial()
     Clock::set(QDateTime(kToday, QTime(10, 0, 1)));
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
     QCOMPARE(cell(model, 0, 1).toFloat(), 200.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), 100.0f);
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));
     Clock::set(QDateTime(kToday.addDays(1), QTime(0, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), 200.0f);
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(20000));
 
     // No instalments at all: every sum is 0.
     QVERIFY(m_db.clear({"parcelamento"}));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), 0.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), 0.0f);
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(0));
 }
 
 void TestCatalogData::instalmentsOfAnOrder()

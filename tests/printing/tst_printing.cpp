@@ -121,6 +121,8 @@ private slots:
     void insertItemTableWidget();
     void insertItemTableWidgetHappyHour();
     void insertListTableWidget();
+    void lineValuesToTheCent_data();
+    void lineValuesToTheCent();
 
     // The real confirmation box and system printing.
     void confirmBoxEscapeIsNao();
@@ -814,6 +816,39 @@ void TestPrinting::insertListTableWidget()
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.item(1, 3)->text(), QStringLiteral("Mussarela"));
     QCOMPARE(table.item(1, 2)->flags(), Qt::ItemFlags(Qt::ItemIsSelectable));
+}
+
+void TestPrinting::lineValuesToTheCent_data()
+{
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<int>("vezes");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("0,10 x 3") << "0.10" << 3 << "0.3";
+    QTest::newRow("33,33 x 3") << "33.33" << 3 << "99.99";
+    QTest::newRow("0,07 x 7") << "0.07" << 7 << "0.49";
+    QTest::newRow("whole") << "30.00" << 2 << "60";
+    // Six significant digits showed 12345.7: the centavo was lost.
+    QTest::newRow("large keeps its centavos") << "12345.67" << 1 << "12345.67";
+    QTest::newRow("large times two") << "54321.09" << 2 << "108642.18";
+}
+
+void TestPrinting::lineValuesToTheCent()
+{
+    QFETCH(QString, preco);
+    QFETCH(int, vezes);
+    QFETCH(QString, valor);
+    // The add-ons list layout: id, code, name, description, kind, price, ...
+    QSqlQueryModel model;
+    model.setQuery(QStringLiteral("select 1, '101', 'Borda', '', 'Pizza', %1, 1, 1, 'Grande', 0").arg(preco));
+    QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
+    QTableWidget table;
+    QList<int> ids;
+    for (int i = 0; i < vezes; ++i)
+        ids << 1;
+    (void)Utility::InsertListTableWidget(nullptr, ids, &model, &table);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, 0)->text(), QString::number(vezes));
+    QCOMPARE(table.item(0, 10)->text(), valor);
 }
 
 // ---- the real confirmation box and system printing ---------------------------------

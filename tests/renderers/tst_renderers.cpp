@@ -685,7 +685,7 @@ void TestRenderers::calculaTotal()
                            .arg(rows.join(QStringLiteral(" union all "))));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(model.rowCount(), rows.size());
-    QCOMPARE(Utility::CalculaTotalPedido(&model), total);
+    QCOMPARE(Utility::CalculaTotalPedido(&model), Money::fromFloat(total));
 }
 
 void TestRenderers::montaDetalhe()

@@ -248,7 +248,7 @@ const QList<Screen> &screens()
         {"Caixa", withConn<Caixa>},
         {"DetalhesDiario", [](Login *c) -> QWidget * {
              auto *w = new DetalhesDiario;
-             w->SetValue(c, user_id, 0, 0, 0, 0, 0);
+             w->SetValue(c, user_id, 0, 0, 0, Money(), Money());
              return w;
          }},
         {"Retirada", [](Login *c) -> QWidget * {

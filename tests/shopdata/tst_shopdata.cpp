@@ -658,12 +658,12 @@ void TestShopData::withdrawals()
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), 30.0f);
-    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), 0.0f);
-    QCOMPARE(QueryUtility::TotalPagto(1, 1000), 12.5f);
-    QCOMPARE(QueryUtility::TotalPagto(3, 0), 0.0f);
+    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), Money::fromCents(3000));
+    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money::fromCents(0));
+    QCOMPARE(QueryUtility::TotalPagto(1, 1000), Money::fromCents(1250));
+    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money::fromCents(0));
 
-    QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), 55.5f, 1));
+    QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), Money::fromCents(5550), 1));
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
              Clock::epoch());
     QVERIFY(QueryUtility::LerRetirada(1, 1000, &model, 1));

@@ -947,9 +947,9 @@ void TestWebShop::numberTexts()
 {
     QFETCH(QString, text);
     QFETCH(float, number);
-    QCOMPARE(Utility::strtoFloat(text), number);
-    QCOMPARE(Utility::strFloat(1234.5f), QStringLiteral("1234.50"));
-    QCOMPARE(Utility::strFloat(0.0f), QStringLiteral("0.00"));
+    QCOMPARE(Utility::strtoFloat(text), Money::fromFloat(number));
+    QCOMPARE(Utility::strFloat(Money::fromCents(123450)), QStringLiteral("1234.50"));
+    QCOMPARE(Utility::strFloat(Money()), QStringLiteral("0.00"));
     QCOMPARE(Utility::zeroPadded(12.5, 2, 6), QStringLiteral("012.50"));
     QCOMPARE(Utility::zeroPadded(1234.5, 2, 6), QStringLiteral("1234.50"));
     QCOMPARE(Utility::zeroPadded(1, 1, 4), QStringLiteral("01.0"));

@@ -137,6 +137,8 @@ private slots:
     void keypadTypedAtSpeed();
     void keypadTextModeRunsModally();
     void keypadCloseKeepsLastValue();
+    void keypadAmount_data();
+    void keypadAmount();
 
     void calendarPreset_data();
     void calendarPreset();
@@ -500,6 +502,48 @@ void TestWidgets::keypadKeys()
     QCOMPARE(value, result);
 }
 
+void TestWidgets::keypadAmount_data()
+{
+    QTest::addColumn<qint64>("preset");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<qint64>("centavos");
+    QTest::newRow("preset kept") << qint64(1250) << QStringList{"Enter"} << "12.50" << true << qint64(1250);
+    QTest::newRow("zero preset is empty") << qint64(0) << QStringList{"Enter"} << "" << true << qint64(0);
+    QTest::newRow("ten centavos") << qint64(0) << QStringList{"Dot", "1", "Enter"} << "0.1" << true << qint64(10);
+    // A float holds 131072,00 here: the centavo must come from the text.
+    QTest::newRow("large preset keeps its centavo")
+        << qint64(13107201) << QStringList{"Enter"} << "131072.01" << true << qint64(13107201);
+    QTest::newRow("large typed keeps its centavo")
+        << qint64(0) << QStringList{"2", "0", "0", "0", "0", "0", "0", "Dot", "0", "3", "Enter"} << "2000000.03" << true
+        << qint64(200000003);
+    QTest::newRow("third decimal rounds") << qint64(0) << QStringList{"5", "0", "Dot", "2", "5", "7", "Enter"}
+                                          << "50.257" << true << qint64(5026);
+    QTest::newRow("negative preset") << qint64(-5) << QStringList{"Enter"} << "-0.05" << true << qint64(-5);
+}
+
+void TestWidgets::keypadAmount()
+{
+    QFETCH(qint64, preset);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(qint64, centavos);
+    Keypad pad;
+    pad.SetValues(Money::fromCents(preset));
+    pad.show();
+    for (const QString &k : keys) {
+        QPushButton *button = key(&pad, k);
+        QVERIFY2(button, qPrintable(k));
+        button->click();
+    }
+    QCOMPARE(pad.readString(), text);
+    QCOMPARE(pad.result() == QDialog::Accepted, accepted);
+    QVERIFY(pad.amount().has_value());
+    QCOMPARE(*pad.amount(), Money::fromCents(centavos));
+}
+
 void TestWidgets::keypadShortcuts()
 {
     Keypad pad;
@@ -700,22 +744,28 @@ void TestWidgets::digitarValor_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<float>("value");
-    QTest::newRow("point") << "12.50" << true << 12.5f;
-    QTest::newRow("comma refused") << "12,50" << false << 0.f;
-    QTest::newRow("letters refused") << "abc" << false << 0.f;
-    QTest::newRow("empty refused") << "" << false << 0.f;
-    QTest::newRow("negative") << "-3" << true << -3.f;
+    QTest::addColumn<qint64>("centavos");
+    QTest::newRow("point") << "12.50" << true << qint64(1250);
+    QTest::newRow("comma refused") << "12,50" << false << qint64(0);
+    QTest::newRow("letters refused") << "abc" << false << qint64(0);
+    QTest::newRow("empty refused") << "" << false << qint64(0);
+    QTest::newRow("negative") << "-3" << true << qint64(-300);
+    // Read to the centavo from the text: as a float these are 0,0999999 and
+    // 131072,0 (the centavo lost past 2^17).
+    QTest::newRow("ten centavos") << "0.10" << true << qint64(10);
+    QTest::newRow("large amount keeps its centavo") << "131072.01" << true << qint64(13107201);
+    QTest::newRow("thousands refused") << "1.234.50" << false << qint64(0);
+    QTest::newRow("currency sign refused") << "R$ 5" << false << qint64(0);
 }
 
 void TestWidgets::digitarValor()
 {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
-    QFETCH(float, value);
+    QFETCH(qint64, centavos);
     MessageRecorder boxes;
     DigitarValor dlg;
-    dlg.SetValue(7.5f);
+    dlg.SetValue(Money::fromCents(750));
     auto *line = dlg.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
     QCOMPARE(line->text(), QStringLiteral("7.50"));
     dlg.show();
@@ -731,7 +781,7 @@ void TestWidgets::digitarValor()
         QCOMPARE(boxes.titles().at(0), QStringLiteral("Entrada de Valor"));
         QCOMPARE(boxes.texts().at(0), QStringLiteral("Favor corrigir valor digitado"));
     }
-    QCOMPARE(dlg.ReadValue(), value);
+    QCOMPARE(dlg.ReadValue(), Money::fromCents(centavos));
 }
 
 QTEST_MAIN(TestWidgets)

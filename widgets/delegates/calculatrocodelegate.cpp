@@ -1,5 +1,7 @@
 #include "widgets/delegates/calculatrocodelegate.h"
 
+#include "app/money.h"
+
 CalculaTrocoDelegate::CalculaTrocoDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -11,8 +13,8 @@ QString CalculaTrocoDelegate::displayText(const QVariant &value, const QLocale &
     Q_UNUSED(value)
     Q_UNUSED(locale)
     const QAbstractItemModel *model = index.model();
-    const float devido = model ? model->index(index.row(), 0).data().toFloat() : 0;
-    const float entregue = model ? model->index(index.row(), 1).data().toFloat() : 0;
+    const Money devido = model ? Money::fromVariant(model->index(index.row(), 0).data()) : Money();
+    const Money entregue = model ? Money::fromVariant(model->index(index.row(), 1).data()) : Money();
     const QString text = entregue > devido ? QStringLiteral("aqui") : QString();
     return text.rightJustified(10, QLatin1Char(' '));
 }

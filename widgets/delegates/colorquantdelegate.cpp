@@ -12,10 +12,10 @@ void ColorQuantDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     QStyleOptionViewItem copy(option);
     const QAbstractItemModel *model = index.model();
-    const float minimo = model->index(index.row(), 6).data().toFloat();
-    const float otimo = model->index(index.row(), 7).data().toFloat();
-    const float quant = model->index(index.row(), 8).data().toFloat();
-    const char *colour = quant > otimo ? "lightgreen" : quant > minimo ? "yellow" : "red";
+    const double quantMinima = model->index(index.row(), 6).data().toDouble();
+    const double quantOtima = model->index(index.row(), 7).data().toDouble();
+    const double quant = model->index(index.row(), 8).data().toDouble();
+    const char *colour = quant > quantOtima ? "lightgreen" : quant > quantMinima ? "yellow" : "red";
     copy.displayAlignment = Qt::AlignCenter;
     painter->fillRect(option.rect, QColor(QLatin1String(colour)));
     QItemDelegate::paint(painter, copy, index);

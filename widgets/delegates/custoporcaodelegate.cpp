@@ -1,5 +1,7 @@
 #include "widgets/delegates/custoporcaodelegate.h"
 
+#include "widgets/delegates/numberformatdelegate.h"
+
 CustoPorcaoDelegate::CustoPorcaoDelegate(QObject *parent, QSqlQueryModel *tabela)
     : QStyledItemDelegate(parent), tabela(tabela)
 {
@@ -9,5 +11,5 @@ QString CustoPorcaoDelegate::displayText(const QVariant &value, const QLocale &l
 {
     if (value.toString().isEmpty())
         return QStringLiteral("custo");
-    return locale.toString(value.toDouble(), 'f', 2).rightJustified(10, QLatin1Char(' '));
+    return amountInLocale(Money::fromVariant(value), locale).rightJustified(10, QLatin1Char(' '));
 }

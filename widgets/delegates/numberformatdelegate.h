@@ -2,7 +2,13 @@
 // to 10 characters; an empty or null cell stays empty.
 #pragma once
 
+#include "app/money.h"
+
 #include <QStyledItemDelegate>
+
+// The amount with two decimals in locale's separators ("1.234,50" in
+// Portuguese, "1234.50" in C), built from the centavos.
+QString amountInLocale(Money valor, const QLocale &locale);
 
 class NumberFormatDelegate : public QStyledItemDelegate
 {
