@@ -1,4 +1,4 @@
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QRegularExpression>
 

@@ -1,0 +1,90 @@
+// Amounts of money, counted in whole centavos.
+//
+// Screens and tables hand amounts around as float and text; a float never
+// decides a comparison, a remainder or a sum (33,30 - 11,10 - 11,10 is not
+// 11,10 in float). Read an amount into Money as soon as it arrives, do the
+// arithmetic here, and turn it back into a float or text only to show or
+// store it.
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+class Money
+{
+public:
+    constexpr Money() = default;
+
+    static constexpr Money fromCents(qint64 cents) { return Money(cents); }
+    // The nearest centavo (halves away from zero): 11.0999985f reads 11,10.
+    static Money fromDouble(double value);
+    static Money fromFloat(float value) { return fromDouble(double(value)); }
+    // A database value: a number, or the decimal text a DECIMAL column gives
+    // ("1234.50"). Null and anything that is no number read as zero.
+    static Money fromVariant(const QVariant &value);
+    // Typed text in the Brazilian form ("1.234,50", "12,9", "R$ 3,00") or the
+    // plain form ("1234.50", "12.9"): a comma makes the text Brazilian (dots
+    // group thousands); otherwise a single dot is the decimal point. Blanks
+    // and a leading "R$" are ignored; a leading "-" makes it negative.
+    // Nothing when the text holds anything else, or is empty.
+    static std::optional<Money> parse(const QString &text);
+
+    constexpr qint64 cents() const { return m_cents; }
+    double toDouble() const { return double(m_cents) / 100.0; }
+    float toFloat() const { return float(toDouble()); }
+
+    // "1234.50", "-0.05": what a statement binds and a CSV file holds.
+    QString toPlain() const;
+    // "1.234,50", "-0,05": what a screen shows.
+    QString toBr() const;
+    // "R$ 1.234,50".
+    QString toReais() const { return QStringLiteral("R$ ") + toBr(); }
+    // The exact decimal text, for binding to a statement.
+    QVariant toSql() const { return toPlain(); }
+
+    constexpr bool isZero() const { return m_cents == 0; }
+    constexpr bool isNegative() const { return m_cents < 0; }
+    constexpr bool isPositive() const { return m_cents > 0; }
+    constexpr Money abs() const { return Money(m_cents < 0 ? -m_cents : m_cents); }
+
+    constexpr Money operator-() const { return Money(-m_cents); }
+    constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
+    constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
+    Money &operator+=(Money o) { m_cents += o.m_cents; return *this; }
+    Money &operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    constexpr Money operator*(qint64 n) const { return Money(m_cents * n); }
+
+    // The amount for a quantity (a weight, a fraction), to the nearest
+    // centavo: 12,90 x 0,350 = 4,52; 25,00 x 0,50028 = 12,51.
+    Money times(double quantity) const;
+    // pct percent of the amount, to the nearest centavo.
+    Money percent(double pct) const;
+    // n shares that add up to the amount exactly: equal whole centavos, and
+    // what is left over on the last (10,00 in 3: 3,33 3,33 3,34). Empty for
+    // n below 1.
+    QVector<Money> split(int n) const;
+    // The amount divided by n, to the nearest centavo (an average price);
+    // zero for n below 1.
+    Money dividedBy(int n) const;
+
+    friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
+    friend constexpr bool operator!=(Money a, Money b) { return a.m_cents != b.m_cents; }
+    friend constexpr bool operator<(Money a, Money b) { return a.m_cents < b.m_cents; }
+    friend constexpr bool operator<=(Money a, Money b) { return a.m_cents <= b.m_cents; }
+    friend constexpr bool operator>(Money a, Money b) { return a.m_cents > b.m_cents; }
+    friend constexpr bool operator>=(Money a, Money b) { return a.m_cents >= b.m_cents; }
+
+private:
+    constexpr explicit Money(qint64 cents) : m_cents(cents) {}
+    qint64 m_cents = 0;
+};
+
+Q_DECLARE_METATYPE(Money)
+
+// Shorthand for reading an amount from a float, a model cell or a typed text
+// where the caller only wants the centavos to compare or add.
+inline Money money(double value) { return Money::fromDouble(value); }
