@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/configtags.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QList>
@@ -161,18 +162,18 @@ public:
     // Every order of the customer, whatever its status, newest first:
     // id_pedido, total, horario. A failed statement leaves the model empty.
     static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
-    static float LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
-    static float lerDescIFOOD(qint64 ini, qint64 fim);
+    static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
+    static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
     // line keeps its fraction.
     [[nodiscard]] static bool WriteValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
     [[nodiscard]] static bool WriteLineValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
     // The order header.
     [[nodiscard]] static bool GravaCPFPedido(int id_pedido, const QString &cpf);
-    [[nodiscard]] static bool AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag, int status,
-                               int idcaixa, const QString &caixa, float voucher, float couvert);
-    [[nodiscard]] static bool AtualizaPedidobyCliente(int id_pedido, float desconto, float servico, float total, int modopag,
-                                        int status, int idcaixa, const QString &caixa, float voucher, int id_cliente,
+    [[nodiscard]] static bool AtualizaPedido(int id_pedido, Money desconto, Money servico, Money total, int modopag, int status,
+                               int idcaixa, const QString &caixa, Money voucher, Money couvert);
+    [[nodiscard]] static bool AtualizaPedidobyCliente(int id_pedido, Money desconto, Money servico, Money total, int modopag,
+                                        int status, int idcaixa, const QString &caixa, Money voucher, int id_cliente,
                                         int id_endereco);
     [[nodiscard]] static bool AtualizaPedidoFormaPagto(int idpedido, int modo);
     [[nodiscard]] static bool AtualizarModoPagto(int idPedido, int idCaixa, const QString &userCaixa, int modoPagto);
@@ -222,7 +223,7 @@ public:
     // The working cart of the logged-in user on one workstation. A quantity
     // or price out of bounds (app/limiteslinha.h) is refused with a message
     // box saying why; zeroAutorizado: a price of zero that a supervisor gave.
-    [[nodiscard]] static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
+    [[nodiscard]] static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, Money preco,
                            const QString &hostname, bool vendafrac, bool zeroAutorizado = false);
     [[nodiscard]] static bool ReadCart(const QString &hostname, QSqlQueryModel *model);
     // The cart of one user on one workstation only: a sale the same user is
@@ -234,9 +235,9 @@ public:
     // Orders of the online-ordering service; the caller holds the transaction.
     // InsertPedido returns the new id_pedido, 0 on failure.
     [[nodiscard]] static int InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
-                            const QString &user_entrega, int id_endereco, float desconto, float entrega, float total,
-                            qint64 horario, qint64 limite, int status, int pagamento, float troco, int id_cliente,
-                            const QString &horario_entrega, const QString &user_admin, int id_mesa, float servico,
+                            const QString &user_entrega, int id_endereco, Money desconto, Money entrega, Money total,
+                            qint64 horario, qint64 limite, int status, int pagamento, Money troco, int id_cliente,
+                            const QString &horario_entrega, const QString &user_admin, int id_mesa, Money servico,
                             int id_entrada, int id_caixa, int id_entrega, int embalagem, const QString &obsfinal,
                             int ad_admin, const QString &nickname, const QString &cpf, const QString &correationid,
                             const QJsonDocument &dadosUser);
@@ -290,7 +291,7 @@ public:
     [[nodiscard]] static bool incluiServico(int id);
     // Moves order id (an online order for table nomeMesa) into the table's
     // order; the caller holds the transaction.
-    [[nodiscard]] static bool mergeMesaV2(int id, const QString &nomeMesa, float total, int *idPedido, qint64 *comanda);
+    [[nodiscard]] static bool mergeMesaV2(int id, const QString &nomeMesa, Money total, int *idPedido, qint64 *comanda);
 
 
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
@@ -445,18 +446,21 @@ public:
     // Withdrawals and cashier payments; modo is a mask of withdrawal kinds.
     [[nodiscard]] static bool LerRetirada(int id_user, int data, QSqlQueryModel *model, int modo);
     // valor is stored to the centavo, as its exact decimal text.
-    [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, double valor, int modo);
+    [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, Money valor, int modo);
     [[nodiscard]] static bool ApagarRetirada(int id_retirada);
     // Sums from data to fim, both included.
-    static float TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
-    static float TotalPagto(int id_user, int data, qint64 fim = kSemFim);
+    static Money TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
+    static Money TotalPagto(int id_user, int data, qint64 fim = kSemFim);
 
     // Staff advances and salaries; data is the first moment of the month.
     [[nodiscard]] static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);
     [[nodiscard]] static bool LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data);
 
     // Vouchers and blocked customers.
-    static int lerVoucherbyId(int id, float *voucher);
+    static int lerVoucherbyId(int id, Money *voucher);
+    // Spends an unspent voucher (uso set to now); false when it was already
+    // spent or the statement failed.
+    [[nodiscard]] static bool fechaVoucher(int idVoucher);
     [[nodiscard]] static bool lerBloqueadobyId(int id);
     [[nodiscard]] static bool LerVoucherbyNome(Login *conn, const QString &procura, QSqlQueryModel *voucher);
     [[nodiscard]] static bool LerBloqueadobyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
@@ -660,5 +664,5 @@ void checkPedidoMesa(int idMesa, QSqlQueryModel *model);
 // it, "Mesa <n>" as its courier text and now as its times.
 [[nodiscard]] bool updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user);
 // The total, packaging flag and closing note of one order.
-[[nodiscard]] bool updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal);
+[[nodiscard]] bool updatePedido(int idPedido, Money total, bool embalagem, const QString &obsfinal);
 } // namespace Utility

@@ -1,7 +1,6 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -15,11 +14,11 @@ QString customerMatch(const Utility::WordFilter &nome)
     return QStringLiteral("(%1 or cliente.fone like :procura or cliente.celular like :procura)").arg(nome.condition);
 }
 
-float sumOf(QSqlQuery &query)
+Money sumOf(QSqlQuery &query)
 {
     if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toFloat();
+        return Money();
+    return Money::fromVariant(query.value(0));
 }
 } // namespace
 
@@ -42,13 +41,13 @@ bool QueryUtility::LerRetirada(int id_user, int data, QSqlQueryModel *model, int
     return fillModel(model, query);
 }
 
-bool QueryUtility::InserirRetirada(int id_user, const QString &obs, double valor, int modo)
+bool QueryUtility::InserirRetirada(int id_user, const QString &obs, Money valor, int modo)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into retirada (id_user, valor, retirada.data, modo, descricao) "
                                  "values (:id_user, :valor, :data, :modo, :descricao)"));
     query.bindValue(QStringLiteral(":id_user"), id_user);
-    query.bindValue(QStringLiteral(":valor"), QString::number(valor, 'f', 2));
+    query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":modo"), modo);
     query.bindValue(QStringLiteral(":descricao"), obs);
@@ -71,7 +70,7 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
     return true;
 }
 
-float QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
+Money QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and data<=:fim"
@@ -80,13 +79,13 @@ float QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":modo"), modo);
-    const float total = sumOf(query);
+    const Money total = sumOf(query);
     if (query.lastError().isValid())
         qDebug() << "TotalRetirada" << query.lastError().text();
     return total;
 }
 
-float QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
+Money QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"
@@ -94,7 +93,7 @@ float QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
     query.bindValue(QStringLiteral(":id"), id_user);
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
-    const float total = sumOf(query);
+    const Money total = sumOf(query);
     if (query.lastError().isValid())
         qDebug() << "TotalPagto" << query.lastError().text();
     return total;
@@ -136,10 +135,10 @@ bool QueryUtility::LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, i
 
 // ---- vouchers and blocked customers ----------------------------------------------
 
-int QueryUtility::lerVoucherbyId(int id, float *voucher)
+int QueryUtility::lerVoucherbyId(int id, Money *voucher)
 {
     if (voucher)
-        *voucher = 0;
+        *voucher = Money();
     QSqlQuery query;
     query.prepare(QStringLiteral("select voucher.idVoucher, voucher.valor FROM voucher "
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
@@ -149,10 +148,25 @@ int QueryUtility::lerVoucherbyId(int id, float *voucher)
     if (query.exec() && query.next()) {
         found = query.value(0).toInt();
         if (voucher)
-            *voucher = query.value(1).toFloat();
+            *voucher = Money::fromVariant(query.value(1));
     }
     qDebug() << "lerVoucherbyId" << query.lastError().text();
     return found;
+}
+
+bool QueryUtility::fechaVoucher(int idVoucher)
+{
+    // Only an unspent voucher is spent: one already used elsewhere changes
+    // no row, and the sale that wanted it must not be written.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update voucher set uso=:uso where idVoucher=:id and uso=''"));
+    query.bindValue(QStringLiteral(":uso"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
+    query.bindValue(QStringLiteral(":id"), idVoucher);
+    if (!query.exec()) {
+        qDebug() << "fechaVoucher" << query.lastError().text();
+        return false;
+    }
+    return query.numRowsAffected() == 1;
 }
 
 bool QueryUtility::lerBloqueadobyId(int id)

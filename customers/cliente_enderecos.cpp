@@ -157,7 +157,7 @@ void Cliente::SelecionaEndereco(int row)
     if (bloco.isEmpty())
         setTaxaExtra(0);
     else
-        setTaxaExtra(ruaCondo != 0 ? valorCondo : taxaextra_condo);
+        setTaxaExtra(ruaCondo != 0 ? valorCondo : taxaextra_condo.toFloat());
 
     ui->pushButton_gravar->setText(QStringLiteral("Atualizar"));
     nomerua.clear();

@@ -169,9 +169,9 @@ bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
 
 void Caixa::lerSomas()
 {
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
-    vouchers = Money::fromFloat(QueryUtility::LerVouchers(user_id, horario_abertura));
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
+    vouchers = QueryUtility::LerVouchers(user_id, horario_abertura);
     // A failed read keeps the rows read before; its error is in the log.
     LerValorEntrega(user_id, totalentrega, horario_abertura);
     if (!QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura))
@@ -363,7 +363,7 @@ void Caixa::on_pushButton_retirada_clicked()
     dialogo.SetValues(conn, horario_abertura, user_id);
     dialogo.setModal(true);
     dialogo.exec();
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(user_id, horario_abertura, 3));
+    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
     MostraCaixa();
 }
 
@@ -373,7 +373,7 @@ void Caixa::on_pushButton_pagtogarcom_clicked()
     dialogo.setValues(conn, horario_abertura);
     dialogo.setModal(true);
     dialogo.exec();
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
     MostraCaixa();
 }
 
@@ -384,7 +384,7 @@ void Caixa::on_pushButton_pagtoentregador_clicked()
     dialogo.setModal(true);
     dialogo.exec();
     // Every courier paid there was paid out of this drawer.
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(user_id, horario_abertura));
+    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
     MostraCaixa();
 }
 

@@ -71,7 +71,7 @@ void Retirada::on_pushButton_nova_clicked()
         return;
     // The column holds 50 characters; a longer text is cut rather than lose
     // the whole withdrawal to the database's refusal.
-    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), quantia.toDouble(),
+    if (!QueryUtility::InserirRetirada(id_user, ui->lineEdit_obs->text().left(kMaxDescricao), quantia,
                                        kModoRetirada)) {
         Utility::critical(this, tr("Retirada de Valores do Caixa"), tr("Erro na gravação de dados!"));
         return;

@@ -505,11 +505,11 @@ void Pedidos::mostrarTurno(int row)
     const qint64 fim = fechamento->index(row, ColHorario).data().toLongLong();
     const int desde = int(horario_abertura);
 
-    valorpagto = Money::fromFloat(QueryUtility::TotalPagto(caixa, desde, fim));
-    valorsangria = Money::fromFloat(QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim));
+    valorpagto = QueryUtility::TotalPagto(caixa, desde, fim);
+    valorsangria = QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim);
     LerTransfEntregadores(0, caixa, horario_abertura, fim);
     descontos = LerDescontos(caixa, horario_abertura, fim);
-    vouchers = Money::fromFloat(QueryUtility::LerVouchers(caixa, horario_abertura, fim));
+    vouchers = QueryUtility::LerVouchers(caixa, horario_abertura, fim);
 
     venda_cartao = Money();
     venda_dinheiro = Money();

@@ -103,10 +103,10 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     }
     const Money mediaFone = pedidosFone != 0 ? somaFone.dividedBy(pedidosFone) : somaFone;
     const Money mediaMesa = pessoasMesa != 0 ? somaMesa.dividedBy(pessoasMesa) : somaMesa;
-    finalizados_valor = valor.toFloat();
-    finalizados_entrega = entrega.toFloat();
-    finalizados_desconto = desconto.toFloat();
-    finalizados_pedidos = (valor + entrega - desconto).toFloat();
+    finalizados_valor = valor;
+    finalizados_entrega = entrega;
+    finalizados_desconto = desconto;
+    finalizados_pedidos = valor + entrega - desconto;
 
     ui->label_ticketMedioFone->setText(mediaFone.toReais());
     ui->label_ticketMedioMesa->setText(mediaMesa.toReais());

@@ -152,9 +152,9 @@ int vender(int modo, double valor)
     DadosVenda d;
     d.modo = 1;
     d.cart = &cart;
-    d.total = float(valor);
+    d.total = money(float(valor));
     d.modoPagto = modo;
-    d.troco = float(valor);
+    d.troco = money(float(valor));
     d.pagtoValor = {valor};
     d.pagtoTroco = {valor};
     d.pagtoModo = {modo};
@@ -958,7 +958,7 @@ void TestCaixa::withdrawalDeleted()
 {
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1)").arg(kT)));
-    const float antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    const Money antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
     Retirada r;
     r.SetValues(nullptr, kT, kCaixa);
     typeFresh(QStringLiteral("50"));

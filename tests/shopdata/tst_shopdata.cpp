@@ -658,12 +658,12 @@ void TestShopData::withdrawals()
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), 30.0f);
-    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), 0.0f);
-    QCOMPARE(QueryUtility::TotalPagto(1, 1000), 12.5f);
-    QCOMPARE(QueryUtility::TotalPagto(3, 0), 0.0f);
+    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), Money::fromCents(3000));
+    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money());
+    QCOMPARE(QueryUtility::TotalPagto(1, 1000), Money::fromCents(1250));
+    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money());
 
-    QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), 55.5f, 1));
+    QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), Money::fromCents(5550), 1));
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
              Clock::epoch());
     QVERIFY(QueryUtility::LerRetirada(1, 1000, &model, 1));
@@ -721,13 +721,13 @@ void TestShopData::vouchersOfCustomer()
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into voucher (idVoucher, idCliente, data, uso, valor, usuario) values "
         "(1, 1, '01/03/27 10:00', '02/03/27 10:00', 15, 1), (2, 2, '01/03/27 10:00', '', 7.5, 1)")));
-    float valor = -5;
+    Money valor = Money::fromCents(-500);
     QCOMPARE(QueryUtility::lerVoucherbyId(1, &valor), 0);
-    QCOMPARE(valor, 0.0f);
+    QCOMPARE(valor, Money());
     QCOMPARE(QueryUtility::lerVoucherbyId(2, &valor), 2);
-    QCOMPARE(valor, 7.5f);
+    QCOMPARE(valor, Money::fromCents(750));
     QCOMPARE(QueryUtility::lerVoucherbyId(3, &valor), 0);
-    QCOMPARE(valor, 0.0f);
+    QCOMPARE(valor, Money());
 }
 
 void TestShopData::blockedCustomer()
