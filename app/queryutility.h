@@ -204,14 +204,14 @@ public:
     // amount as exact decimal text ("1234.50"). False when it failed.
     [[nodiscard]] static bool SomaPedidos(int status, const QString &entrada, const QString &caixa,
                                           const QString &entrega, const QString &procura, int pagto,
-                                          qint64 timestamp, qint64 time_final, bool delivery, QString *valor,
-                                          QString *taxas, QString *descontos);
+                                          qint64 timestamp, qint64 time_final, bool delivery, Money *valor,
+                                          Money *taxas, Money *descontos);
     // The day book's totals over every order LerPedidos would list with the
     // same filters (no 500-row cap), cancelled orders left out; amounts as
     // exact decimal text. Telephone and counter orders are those without a
     // table; the table guests are summed over the table orders.
     struct TotaisDiario {
-        QString valor, entrega, desconto, servico, valorSemMesa, valorMesa;
+        Money valor, entrega, desconto, servico, valorSemMesa, valorMesa;
         int pedidosSemMesa = 0;
         int pessoasMesa = 0;
     };

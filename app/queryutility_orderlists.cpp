@@ -162,7 +162,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
 
 bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
                                const QString &procura, int pagto, qint64 timestamp, qint64 time_final, bool delivery,
-                               QString *valor, QString *taxas, QString *descontos)
+                               Money *valor, Money *taxas, Money *descontos)
 {
     // The filter of LerPedidos, word for word, so that the totals are those
     // of the list the operator sees, however many orders it holds. Each
@@ -184,11 +184,11 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
         return false;
     }
     if (valor)
-        *valor = query.value(0).toString();
+        *valor = Money::fromVariant(query.value(0));
     if (taxas)
-        *taxas = query.value(1).toString();
+        *taxas = Money::fromVariant(query.value(1));
     if (descontos)
-        *descontos = query.value(2).toString();
+        *descontos = Money::fromVariant(query.value(2));
     return true;
 }
 
@@ -223,13 +223,13 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
         qWarning() << "SomaDiarios" << query.lastError().text();
         return false;
     }
-    totais->valor = query.value(0).toString();
-    totais->entrega = query.value(1).toString();
-    totais->desconto = query.value(2).toString();
-    totais->servico = query.value(3).toString();
-    totais->valorSemMesa = query.value(4).toString();
+    totais->valor = Money::fromVariant(query.value(0));
+    totais->entrega = Money::fromVariant(query.value(1));
+    totais->desconto = Money::fromVariant(query.value(2));
+    totais->servico = Money::fromVariant(query.value(3));
+    totais->valorSemMesa = Money::fromVariant(query.value(4));
     totais->pedidosSemMesa = query.value(5).toInt();
-    totais->valorMesa = query.value(6).toString();
+    totais->valorMesa = Money::fromVariant(query.value(6));
     totais->pessoasMesa = query.value(7).toInt();
     return true;
 }

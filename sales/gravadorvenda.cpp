@@ -199,31 +199,7 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (!transaction.ok())
         return falha(FalhaGravacao, QStringLiteral("transaction"));
 
-    // The cart rows go first: they are what this sale sells, once.
-    r = retiraDoCarrinho(idsCart);
-
-    // Pick-up at the counter: neither the fee nor its give-away is charged.
-    if (r == Gravado && d.retirarBalcao) {
-        d.taxaEntrega = Money();
-        d.descontoEntrega = Money();
-    }
-
-    int idPedidoMesa = 0;
-    Money totalMesa;
-    if (r == Gravado)
-        r = juntaMesa(d, &idPedidoMesa, &totalMesa);
-    if (r == Gravado)
-        r = gravaPedido(d, idPedidoMesa, totalMesa);
-    if (r == Gravado)
-        r = gravaParcelas(d);
-    if (r == Gravado)
-        r = gravaPagamentos(d);
-    if (r == Gravado)
-        r = gravaItens(itens);
-    if (r == Gravado)
-        r = gastaVoucher(d);
-    if (r == Gravado)
-        r = gravaImpressoes(d);
+    r = gravaVenda(d, idsCart, itens);
     if (r != Gravado) {
         transaction.rollback();
         return r;
@@ -242,6 +218,42 @@ int GravadorVenda::gravar(DadosVenda &d)
     prazo.suspend();
     emiteCupom(d);
     return Gravado;
+}
+
+int GravadorVenda::gravaVenda(DadosVenda &d, const QList<int> &idsCart, const QVector<Linha> &itens)
+{
+    // The cart rows go first: they are what this sale sells, once.
+    int r = retiraDoCarrinho(idsCart);
+    if (r != Gravado)
+        return r;
+
+    // Pick-up at the counter: neither the fee nor its give-away is charged.
+    if (d.retirarBalcao) {
+        d.taxaEntrega = Money();
+        d.descontoEntrega = Money();
+    }
+
+    int idPedidoMesa = 0;
+    Money totalMesa;
+    r = juntaMesa(d, &idPedidoMesa, &totalMesa);
+    if (r != Gravado)
+        return r;
+    r = gravaPedido(d, idPedidoMesa, totalMesa);
+    if (r != Gravado)
+        return r;
+    r = gravaParcelas(d);
+    if (r != Gravado)
+        return r;
+    r = gravaPagamentos(d);
+    if (r != Gravado)
+        return r;
+    r = gravaItens(itens);
+    if (r != Gravado)
+        return r;
+    r = gastaVoucher(d);
+    if (r != Gravado)
+        return r;
+    return gravaImpressoes(d);
 }
 
 int GravadorVenda::confereDados(const DadosVenda &d) const

@@ -125,6 +125,8 @@ private:
     // the transaction a stop rolls everything back.
     int confereDados(const DadosVenda &d) const;
     int leCarrinho(const DadosVenda &d, QList<int> *idsCart, QVector<Linha> *itens);
+    // Everything the transaction holds, step by step, up to the print jobs.
+    int gravaVenda(DadosVenda &d, const QList<int> &idsCart, const QVector<Linha> &itens);
     int retiraDoCarrinho(const QList<int> &idsCart);
     int juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa);
     int gravaPedido(const DadosVenda &d, int idPedidoMesa, Money totalMesa);

@@ -86,14 +86,13 @@ void Venda::on_pushButton_buscapedido_clicked()
     // come from the database, not from the rows shown.
     AtualizaValores(modal_diario);
     if (modal_diario->rowCount() >= kLimiteLista) {
-        QString valor, entrega, desconto;
+        Money valor, entrega, desconto;
         if (QueryUtility::SomaPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, true, &valor,
                                       &entrega, &desconto)) {
-            const Money v = Money::fromVariant(valor), e = Money::fromVariant(entrega), d = Money::fromVariant(desconto);
-            total_valor = v;
-            total_entrega = e;
-            total_desconto = d;
-            total_pedidos = v + e - d;
+            total_valor = valor;
+            total_entrega = entrega;
+            total_desconto = desconto;
+            total_pedidos = valor + entrega - desconto;
         } else {
             qWarning() << "Venda: totais do delivery só dos pedidos listados";
         }

@@ -90,13 +90,13 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     QueryUtility::TotaisDiario totais;
     if (QueryUtility::SomaDiarios(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
                                   &totais)) {
-        valor = Money::fromVariant(totais.valor);
-        entrega = Money::fromVariant(totais.entrega);
-        desconto = Money::fromVariant(totais.desconto);
-        servico = Money::fromVariant(totais.servico);
-        somaFone = Money::fromVariant(totais.valorSemMesa);
+        valor = totais.valor;
+        entrega = totais.entrega;
+        desconto = totais.desconto;
+        servico = totais.servico;
+        somaFone = totais.valorSemMesa;
         pedidosFone = totais.pedidosSemMesa;
-        somaMesa = Money::fromVariant(totais.valorMesa);
+        somaMesa = totais.valorMesa;
         pessoasMesa = totais.pessoasMesa;
     } else {
         qWarning() << "Diários: totais só dos pedidos listados";
