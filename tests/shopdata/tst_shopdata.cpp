@@ -728,6 +728,22 @@ void TestShopData::vouchersOfCustomer()
     QCOMPARE(valor, Money::fromCents(750));
     QCOMPARE(QueryUtility::lerVoucherbyId(3, &valor), 0);
     QCOMPARE(valor, Money());
+
+    // Spending: once, with the time of the sale; a spent or unknown voucher
+    // changes nothing and says so.
+    QVERIFY(QueryUtility::fechaVoucher(2));
+    const QString uso = Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=2")).toString(), uso);
+    QCOMPARE(QueryUtility::lerVoucherbyId(2, &valor), 0);
+    const QDateTime agora = Clock::now();
+    Clock::set(agora.addSecs(3600));
+    QVERIFY(!QueryUtility::fechaVoucher(2));
+    QVERIFY(!QueryUtility::fechaVoucher(1));
+    QVERIFY(!QueryUtility::fechaVoucher(3));
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=2")).toString(), uso);
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=1")).toString(),
+             QStringLiteral("02/03/27 10:00"));
+    Clock::set(agora);
 }
 
 void TestShopData::blockedCustomer()
