@@ -3,6 +3,8 @@
 // that the main dialog loads once. Defined once in globals.cpp.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
@@ -82,10 +84,10 @@ extern int Qtde_comandas, Base_comanda;
 extern int NumVias;
 extern bool ImprimirCupom;
 extern bool LigaCouvert;
-extern float ValorCouvert;
+extern Money ValorCouvert; // per person
 extern bool ImprimirTamanho;
-extern float taxaextra_condo;
-extern float taxa_servico;
+extern Money taxaextra_condo;
+extern float taxa_servico; // a percentage of the bill
 extern int tipoloja;
 // The one reading of tipoloja: 0 is a food shop, any other value a retail
 // (clothing) shop.

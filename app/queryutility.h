@@ -165,18 +165,18 @@ public:
     // Every order of the customer, whatever its status, newest first:
     // id_pedido, total, horario. A failed statement leaves the model empty.
     static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
-    static float LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
-    static float lerDescIFOOD(qint64 ini, qint64 fim);
+    static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
+    static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
     // line keeps its fraction.
     [[nodiscard]] static bool WriteValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
     [[nodiscard]] static bool WriteLineValues(int linha, QSqlQueryModel *model, double qty, const QString &obs);
     // The order header.
     [[nodiscard]] static bool GravaCPFPedido(int id_pedido, const QString &cpf);
-    [[nodiscard]] static bool AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag, int status,
-                               int idcaixa, const QString &caixa, float voucher, float couvert);
-    [[nodiscard]] static bool AtualizaPedidobyCliente(int id_pedido, float desconto, float servico, float total, int modopag,
-                                        int status, int idcaixa, const QString &caixa, float voucher, int id_cliente,
+    [[nodiscard]] static bool AtualizaPedido(int id_pedido, Money desconto, Money servico, Money total, int modopag, int status,
+                               int idcaixa, const QString &caixa, Money voucher, Money couvert);
+    [[nodiscard]] static bool AtualizaPedidobyCliente(int id_pedido, Money desconto, Money servico, Money total, int modopag,
+                                        int status, int idcaixa, const QString &caixa, Money voucher, int id_cliente,
                                         int id_endereco);
     [[nodiscard]] static bool AtualizaPedidoFormaPagto(int idpedido, int modo);
     [[nodiscard]] static bool AtualizarModoPagto(int idPedido, int idCaixa, const QString &userCaixa, int modoPagto);
@@ -207,14 +207,14 @@ public:
     // amount as exact decimal text ("1234.50"). False when it failed.
     [[nodiscard]] static bool SomaPedidos(int status, const QString &entrada, const QString &caixa,
                                           const QString &entrega, const QString &procura, int pagto,
-                                          qint64 timestamp, qint64 time_final, bool delivery, QString *valor,
-                                          QString *taxas, QString *descontos);
+                                          qint64 timestamp, qint64 time_final, bool delivery, Money *valor,
+                                          Money *taxas, Money *descontos);
     // The day book's totals over every order LerPedidos would list with the
     // same filters (no 500-row cap), cancelled orders left out; amounts as
     // exact decimal text. Telephone and counter orders are those without a
     // table; the table guests are summed over the table orders.
     struct TotaisDiario {
-        QString valor, entrega, desconto, servico, valorSemMesa, valorMesa;
+        Money valor, entrega, desconto, servico, valorSemMesa, valorMesa;
         int pedidosSemMesa = 0;
         int pessoasMesa = 0;
     };
@@ -226,7 +226,7 @@ public:
     // The working cart of the logged-in user on one workstation. A quantity
     // or price out of bounds (app/limiteslinha.h) is refused with a message
     // box saying why; zeroAutorizado: a price of zero that a supervisor gave.
-    [[nodiscard]] static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
+    [[nodiscard]] static bool InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, Money preco,
                            const QString &hostname, bool vendafrac, bool zeroAutorizado = false);
     [[nodiscard]] static bool ReadCart(const QString &hostname, QSqlQueryModel *model);
     // The cart of one user on one workstation only: a sale the same user is
@@ -238,9 +238,9 @@ public:
     // Orders of the online-ordering service; the caller holds the transaction.
     // InsertPedido returns the new id_pedido, 0 on failure.
     [[nodiscard]] static int InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
-                            const QString &user_entrega, int id_endereco, float desconto, float entrega, float total,
-                            qint64 horario, qint64 limite, int status, int pagamento, float troco, int id_cliente,
-                            const QString &horario_entrega, const QString &user_admin, int id_mesa, float servico,
+                            const QString &user_entrega, int id_endereco, Money desconto, Money entrega, Money total,
+                            qint64 horario, qint64 limite, int status, int pagamento, Money troco, int id_cliente,
+                            const QString &horario_entrega, const QString &user_admin, int id_mesa, Money servico,
                             int id_entrada, int id_caixa, int id_entrega, int embalagem, const QString &obsfinal,
                             int ad_admin, const QString &nickname, const QString &cpf, const QString &correationid,
                             const QJsonDocument &dadosUser);
@@ -294,7 +294,7 @@ public:
     [[nodiscard]] static bool incluiServico(int id);
     // Moves order id (an online order for table nomeMesa) into the table's
     // order; the caller holds the transaction.
-    [[nodiscard]] static bool mergeMesaV2(int id, const QString &nomeMesa, float total, int *idPedido, qint64 *comanda);
+    [[nodiscard]] static bool mergeMesaV2(int id, const QString &nomeMesa, Money total, int *idPedido, qint64 *comanda);
 
 
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
@@ -460,7 +460,10 @@ public:
     [[nodiscard]] static bool LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data);
 
     // Vouchers and blocked customers.
-    static int lerVoucherbyId(int id, float *voucher);
+    static int lerVoucherbyId(int id, Money *voucher);
+    // Spends an unspent voucher (uso set to now); false when it was already
+    // spent or the statement failed.
+    [[nodiscard]] static bool fechaVoucher(int idVoucher);
     [[nodiscard]] static bool lerBloqueadobyId(int id);
     [[nodiscard]] static bool LerVoucherbyNome(Login *conn, const QString &procura, QSqlQueryModel *voucher);
     [[nodiscard]] static bool LerBloqueadobyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
@@ -664,5 +667,5 @@ void checkPedidoMesa(int idMesa, QSqlQueryModel *model);
 // it, "Mesa <n>" as its courier text and now as its times.
 [[nodiscard]] bool updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user);
 // The total, packaging flag and closing note of one order.
-[[nodiscard]] bool updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal);
+[[nodiscard]] bool updatePedido(int idPedido, Money total, bool embalagem, const QString &obsfinal);
 } // namespace Utility

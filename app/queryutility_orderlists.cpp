@@ -4,7 +4,6 @@
 #include "app/limiteslinha.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -163,7 +162,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
 
 bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
                                const QString &procura, int pagto, qint64 timestamp, qint64 time_final, bool delivery,
-                               QString *valor, QString *taxas, QString *descontos)
+                               Money *valor, Money *taxas, Money *descontos)
 {
     // The filter of LerPedidos, word for word, so that the totals are those
     // of the list the operator sees, however many orders it holds. Each
@@ -185,11 +184,11 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
         return false;
     }
     if (valor)
-        *valor = query.value(0).toString();
+        *valor = Money::fromVariant(query.value(0));
     if (taxas)
-        *taxas = query.value(1).toString();
+        *taxas = Money::fromVariant(query.value(1));
     if (descontos)
-        *descontos = query.value(2).toString();
+        *descontos = Money::fromVariant(query.value(2));
     return true;
 }
 
@@ -224,13 +223,13 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
         qWarning() << "SomaDiarios" << query.lastError().text();
         return false;
     }
-    totais->valor = query.value(0).toString();
-    totais->entrega = query.value(1).toString();
-    totais->desconto = query.value(2).toString();
-    totais->servico = query.value(3).toString();
-    totais->valorSemMesa = query.value(4).toString();
+    totais->valor = Money::fromVariant(query.value(0));
+    totais->entrega = Money::fromVariant(query.value(1));
+    totais->desconto = Money::fromVariant(query.value(2));
+    totais->servico = Money::fromVariant(query.value(3));
+    totais->valorSemMesa = Money::fromVariant(query.value(4));
     totais->pedidosSemMesa = query.value(5).toInt();
-    totais->valorMesa = query.value(6).toString();
+    totais->valorMesa = Money::fromVariant(query.value(6));
     totais->pessoasMesa = query.value(7).toInt();
     return true;
 }
@@ -271,12 +270,12 @@ bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
     return ok;
 }
 
-bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, float preco,
+bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QString &obs, Money preco,
                               const QString &hostname, bool vendafrac, bool zeroAutorizado)
 {
     // Every screen that puts an item alone in the cart comes here: the
     // bounds hold whichever it is.
-    const QString recusa = LimitesLinha::recusa(double(qtde), double(preco),
+    const QString recusa = LimitesLinha::recusa(double(qtde), preco,
                                                 zeroAutorizado ? LimitesLinha::Preco::ZeroAceito
                                                                : LimitesLinha::Preco::Positivo);
     if (!recusa.isEmpty()) {
@@ -296,7 +295,7 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
     query.bindValue(QStringLiteral(":quantidade"), qtde);
     query.bindValue(QStringLiteral(":observacao"), obs);
     query.bindValue(QStringLiteral(":timestamp"), Clock::epoch());
-    query.bindValue(QStringLiteral(":preco"), sqlAmount(preco));
+    query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":hostname"), hostname);
     query.bindValue(QStringLiteral(":vendafrac"), vendafrac ? 1 : 0);
     if (!exec(query)) {
@@ -358,10 +357,10 @@ bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal
 }
 
 int QueryUtility::InsertPedido(const QString &user_entrada, const QString &user_caixa, const QString &user_cozinha,
-                               const QString &user_entrega, int id_endereco, float desconto, float entrega,
-                               float total, qint64 horario, qint64 limite, int status, int pagamento, float troco,
+                               const QString &user_entrega, int id_endereco, Money desconto, Money entrega,
+                               Money total, qint64 horario, qint64 limite, int status, int pagamento, Money troco,
                                int id_cliente, const QString &horario_entrega, const QString &user_admin,
-                               int id_mesa, float servico, int id_entrada, int id_caixa, int id_entrega,
+                               int id_mesa, Money servico, int id_entrada, int id_caixa, int id_entrega,
                                int embalagem, const QString &obsfinal, int ad_admin, const QString &nickname,
                                const QString &cpf, const QString &correationid, const QJsonDocument &dadosUser)
 {
@@ -385,12 +384,12 @@ int QueryUtility::InsertPedido(const QString &user_entrada, const QString &user_
     query.bindValue(QStringLiteral(":user_entrega"), user_entrega);
     query.bindValue(QStringLiteral(":user_cozinha"), user_cozinha);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
-    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto));
-    query.bindValue(QStringLiteral(":entrega"), sqlAmount(entrega));
-    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
+    query.bindValue(QStringLiteral(":desconto"), desconto.toSql());
+    query.bindValue(QStringLiteral(":entrega"), entrega.toSql());
+    query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":horario"), horario);
     query.bindValue(QStringLiteral(":pagamento"), pagamento);
-    query.bindValue(QStringLiteral(":troco"), sqlAmount(troco));
+    query.bindValue(QStringLiteral(":troco"), troco.toSql());
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":limite"), limite);
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
@@ -449,7 +448,7 @@ int QueryUtility::InsertDetalhe(const QVariantList &id_pedido, const QVariantLis
         query.bindValue(QStringLiteral(":hora"), hora.at(i));
         query.bindValue(QStringLiteral(":qtde"), qtde.at(i));
         query.bindValue(QStringLiteral(":obs"), obs.at(i));
-        query.bindValue(QStringLiteral(":preco"), sqlAmount(preco.at(i)));
+        query.bindValue(QStringLiteral(":preco"), Money::fromVariant(preco.at(i)).toSql());
         query.bindValue(QStringLiteral(":fracao"), fracao.at(i));
         query.bindValue(QStringLiteral(":comanda"), comanda.at(i));
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario.at(i));

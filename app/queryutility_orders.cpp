@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -114,11 +113,11 @@ bool settlesBill(int status)
     return status == 16 || status == 256 || status == 2048;
 }
 
-float sumOf(QSqlQuery &query)
+Money sumOf(QSqlQuery &query)
 {
     if (!query.exec() || !query.next())
-        return 0;
-    return query.value(0).toFloat();
+        return Money();
+    return Money::fromVariant(query.value(0));
 }
 
 } // namespace
@@ -269,7 +268,7 @@ void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
     fillModel(pedidos, query);
 }
 
-float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
+Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
@@ -277,20 +276,20 @@ float QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":idcaixa"), iduser);
-    const float total = sumOf(query);
+    const Money total = sumOf(query);
     if (query.lastError().isValid())
         qDebug() << query.lastError().text();
     return total;
 }
 
-float QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
+Money QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select sum(ifoodvalor) as total from pedido where horario >= :ini and horario<= :fim"));
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
-    const float total = sumOf(query);
+    const Money total = sumOf(query);
     qDebug() << "lerDescIFOOD" << query.lastError().text();
     return total;
 }
@@ -329,8 +328,8 @@ bool QueryUtility::GravaCPFPedido(int id_pedido, const QString &cpf)
     return true;
 }
 
-bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, float total, int modopag,
-                                  int status, int idcaixa, const QString &caixa, float voucher, float couvert)
+bool QueryUtility::AtualizaPedido(int id_pedido, Money desconto, Money servico, Money total, int modopag,
+                                  int status, int idcaixa, const QString &caixa, Money voucher, Money couvert)
 {
     const bool settled = settlesBill(status);
     QSqlQuery query;
@@ -339,17 +338,17 @@ bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, 
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher, merchantvalor=:merchant, target=:target,"
         "couvert=:couvert where id_pedido=:idpedido"));
     // The voucher is a discount the shop pays.
-    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto, voucher));
-    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
+    query.bindValue(QStringLiteral(":desconto"), (desconto + voucher).toSql());
+    query.bindValue(QStringLiteral(":servico"), servico.toSql());
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
+    query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
-    query.bindValue(QStringLiteral(":merchant"), sqlAmount(desconto, voucher));
+    query.bindValue(QStringLiteral(":voucher"), voucher.toSql());
+    query.bindValue(QStringLiteral(":merchant"), (desconto + voucher).toSql());
     query.bindValue(QStringLiteral(":target"), QStringLiteral("CART"));
-    query.bindValue(QStringLiteral(":couvert"), sqlAmount(couvert));
+    query.bindValue(QStringLiteral(":couvert"), couvert.toSql());
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
     if (!query.exec()) {
         qDebug() << "AtualizaPedido " << query.lastError().text();
@@ -358,8 +357,8 @@ bool QueryUtility::AtualizaPedido(int id_pedido, float desconto, float servico, 
     return true;
 }
 
-bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, float desconto, float servico, float total, int modopag,
-                                           int status, int idcaixa, const QString &caixa, float voucher,
+bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, Money desconto, Money servico, Money total, int modopag,
+                                           int status, int idcaixa, const QString &caixa, Money voucher,
                                            int id_cliente, int id_endereco)
 {
     const bool settled = settlesBill(status);
@@ -368,14 +367,14 @@ bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, float desconto, float 
         "update pedido set desconto=:desconto, servico=:servico, status=:status, pagamento=:pagto, total=:total, "
         "id_caixa=:idcaixa, user_caixa=:usercaixa, voucher=:voucher,id_cliente=:id_cliente,"
         "id_endereco=:id_endereco where id_pedido=:idpedido"));
-    query.bindValue(QStringLiteral(":desconto"), sqlAmount(desconto));
-    query.bindValue(QStringLiteral(":servico"), sqlAmount(servico));
+    query.bindValue(QStringLiteral(":desconto"), desconto.toSql());
+    query.bindValue(QStringLiteral(":servico"), servico.toSql());
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":pagto"), modopag);
-    query.bindValue(QStringLiteral(":total"), sqlAmount(total));
+    query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":idcaixa"), settled ? idcaixa : 0);
     query.bindValue(QStringLiteral(":usercaixa"), settled ? caixa : QString(QStringLiteral("")));
-    query.bindValue(QStringLiteral(":voucher"), sqlAmount(voucher));
+    query.bindValue(QStringLiteral(":voucher"), voucher.toSql());
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);

@@ -1,7 +1,6 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -153,7 +152,7 @@ bool QueryUtility::incluiServico(int id)
     return query.value(0).toInt() != 0;
 }
 
-bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int *idPedido, qint64 *comanda)
+bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int *idPedido, qint64 *comanda)
 {
     QSqlQuery numero;
     numero.prepare(QStringLiteral("SELECT numero FROM `defmesa` where nummesa=:nome"));
@@ -171,7 +170,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int
         return false;
     const int idMesa = atual.value(0).toInt();
     const int pedidoMesa = atual.value(1).toInt();
-    const float totalMesa = atual.value(2).toFloat();
+    const Money totalMesa = Money::fromVariant(atual.value(2));
     const qint64 abertura = atual.value(3).toLongLong();
     // Merging the table's own order into itself would delete it with its lines.
     if (pedidoMesa == id)
@@ -198,7 +197,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, float total, int
     pedido.bindValue(QStringLiteral(":userentrega"), QStringLiteral("%1 %2").arg(QStringLiteral("Mesa")).arg(numMesa));
     pedido.bindValue(QStringLiteral(":horario"), agora);
     pedido.bindValue(QStringLiteral(":limite"), agora);
-    pedido.bindValue(QStringLiteral(":total"), sqlAmount(totalMesa, total));
+    pedido.bindValue(QStringLiteral(":total"), (totalMesa + total).toSql());
     pedido.bindValue(QStringLiteral(":idpedido"), pedidoMesa);
     if (!pedido.exec()) {
         qDebug() << "mergeMesaV2 " << pedido.lastError().text();
@@ -252,12 +251,12 @@ bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QStr
     return query.exec();
 }
 
-bool Utility::updatePedido(int idPedido, float total, bool embalagem, const QString &obsfinal)
+bool Utility::updatePedido(int idPedido, Money total, bool embalagem, const QString &obsfinal)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:idpedido"));
-    query.bindValue(QStringLiteral(":total"), double(total));
+    query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":embalagem"), embalagem ? 1 : 0);
     query.bindValue(QStringLiteral(":obsfinal"), obsfinal);
     query.bindValue(QStringLiteral(":idpedido"), idPedido);

@@ -1,7 +1,6 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
-#include "app/sqlamount.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -136,10 +135,10 @@ bool QueryUtility::LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, i
 
 // ---- vouchers and blocked customers ----------------------------------------------
 
-int QueryUtility::lerVoucherbyId(int id, float *voucher)
+int QueryUtility::lerVoucherbyId(int id, Money *voucher)
 {
     if (voucher)
-        *voucher = 0;
+        *voucher = Money();
     QSqlQuery query;
     query.prepare(QStringLiteral("select voucher.idVoucher, voucher.valor FROM voucher "
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
@@ -149,10 +148,25 @@ int QueryUtility::lerVoucherbyId(int id, float *voucher)
     if (query.exec() && query.next()) {
         found = query.value(0).toInt();
         if (voucher)
-            *voucher = query.value(1).toFloat();
+            *voucher = Money::fromVariant(query.value(1));
     }
     qDebug() << "lerVoucherbyId" << query.lastError().text();
     return found;
+}
+
+bool QueryUtility::fechaVoucher(int idVoucher)
+{
+    // Only an unspent voucher is spent: one already used elsewhere changes
+    // no row, and the sale that wanted it must not be written.
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update voucher set uso=:uso where idVoucher=:id and uso=''"));
+    query.bindValue(QStringLiteral(":uso"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
+    query.bindValue(QStringLiteral(":id"), idVoucher);
+    if (!query.exec()) {
+        qDebug() << "fechaVoucher" << query.lastError().text();
+        return false;
+    }
+    return query.numRowsAffected() == 1;
 }
 
 bool QueryUtility::lerBloqueadobyId(int id)

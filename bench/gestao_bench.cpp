@@ -457,9 +457,9 @@ void benchSale()
         d.modo = 1;
         d.printer1 = d.printer2 = printer;
         d.cart = &cart;
-        d.total = 250;
+        d.total = money(250);
         d.modoPagto = Pagto::Dinheiro;
-        d.troco = 250;
+        d.troco = money(250);
         d.pagtoValor = {250.0};
         d.pagtoTroco = {250.0};
         d.pagtoModo = {Pagto::Dinheiro};
@@ -641,7 +641,7 @@ void benchCart()
     });
     if (model->rowCount() != 20)
         fail(QStringLiteral("carrinho com %1 linhas").arg(model->rowCount()));
-    if (venda.totalCarrinho() <= 0)
+    if (!venda.totalCarrinho().isPositive())
         fail(QStringLiteral("total do carrinho zerado"));
     auto piso = timed(500, [&]() {
         raw({QStringLiteral("select sum(qde * preco) from cart where id_usuario=%1 and hostname='%2'")

@@ -69,8 +69,8 @@ bool Comanda::recalcularTotal()
     // Lines that could not be read would give a wrong total: nothing is written.
     if (linhas.lastError().isValid())
         return false;
-    return QueryUtility::AtualizaPedido(id_pedido, 0, 0, Utility::CalculaTotalPedido(&linhas).toFloat(), 0, 1, 0, QString(), 0,
-                                        0);
+    return QueryUtility::AtualizaPedido(id_pedido, Money(), Money(), Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), Money(),
+                                        Money());
 }
 
 void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)

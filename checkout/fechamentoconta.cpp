@@ -280,7 +280,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         servico = taxa_servico > 0 ? Money::fromDouble(total.toDouble() / taxa_servico) : Money();
         if (LigaCouvert) {
             ui->checkBox_couvert->setEnabled(true);
-            couvert = Money::fromFloat(ValorCouvert) * num_pessoas;
+            couvert = ValorCouvert * num_pessoas;
             ui->label_couvert->setText(tela(couvert));
         } else {
             couvert = Money();
@@ -372,9 +372,7 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
         ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
         ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
         if (modo == 3) {
-            float achado = 0;
-            idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &achado) : 0;
-            voucher = Money::fromFloat(achado);
+            idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &voucher) : 0;
             if (idVoucher != 0) {
                 ui->pushButton_voucher->setEnabled(false);
                 on_radioButton_comEntrada_clicked();
@@ -928,10 +926,10 @@ void FechamentoConta::on_pushButton_aberto_clicked()
         {
             Transaction t;
             ok = t.ok()
-                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto.toFloat(),
-                                                         (servico - isencaoServico).toFloat(), total.toFloat(),
+                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto,
+                                                         (servico - isencaoServico), total,
                                                          Pagto::Caderno, Status::Finalizado, user_id, user_logado,
-                                                         voucher.toFloat(), id_cliente, idEndereco)
+                                                         voucher, id_cliente, idEndereco)
                 && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
                 && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert) && t.commit();
         }
@@ -1127,7 +1125,7 @@ void FechamentoConta::on_checkBox_couvert_clicked(bool checked)
 {
     flagIsencaoCouvert = checked ? 1 : 0;
     // Without the shop's cover switch no cover is charged, as on the ticket.
-    couvert = (checked || !LigaCouvert) ? Money() : Money::fromFloat(ValorCouvert) * num_pessoas;
+    couvert = (checked || !LigaCouvert) ? Money() : ValorCouvert * num_pessoas;
     AtualizaValores();
 }
 
@@ -1306,9 +1304,9 @@ void FechamentoConta::fecharMesa()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), (servico - isencaoServico).toFloat(),
-                                            total.toFloat(), modo,
-                                            Status::Finalizado, user_id, user_logado, voucher.toFloat(), couvert.toFloat())
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, (servico - isencaoServico),
+                                            total, modo,
+                                            Status::Finalizado, user_id, user_logado, voucher, couvert)
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
             && writePayments(id_pedido) && queueDrawerPulse(id_pedido);
@@ -1399,9 +1397,9 @@ void FechamentoConta::fecharConsignado()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), servico.toFloat(), valor_total.toFloat(),
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico, valor_total,
                                             modopagto, status, user_id,
-                                            user_logado, voucher.toFloat(), 0);
+                                            user_logado, voucher, Money());
         if (ok && (pagoNaHora || pagtoentrada))
             ok = writePayments(id_pedido);
         if (ok)
@@ -1570,9 +1568,9 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), 0, total.toFloat(), 0, Status::Entrada, 0,
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, Money(), total, 0, Status::Entrada, 0,
                                             QString(),
-                                            voucher.toFloat(), 0)
+                                            voucher, Money())
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert);
         if (ok) {
             Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::FechamentoConta, num_mesa, 0);

@@ -167,7 +167,7 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     LerRuasEntrega(QString(), QString(), QString(), bdCep);
     MostrarRuas();
     recarregaCondominios(QString(), 0);
-    ui->label_taxaextraentrega->setText(Money::fromFloat(taxaextra_condo).toReais());
+    ui->label_taxaextraentrega->setText(taxaextra_condo.toReais());
     ui->label_warning->clear();
 
     ui->pushButton_voucher->setEnabled(bool(abreVoucherInstalado()));
@@ -313,10 +313,10 @@ void Cliente::on_tableView_clientes_clicked(const QModelIndex &index)
         id_cliente = 0;
         Utility::information(this, QStringLiteral("BLOQUEADO"), QStringLiteral("Cliente Bloqueado!"));
     }
-    float voucher = 0;
+    Money voucher;
     if (id_cliente != 0 && QueryUtility::lerVoucherbyId(id_cliente, &voucher) != 0)
         Utility::information(this, QStringLiteral("Voucher"),
-                             QStringLiteral("Vc tem um voucher de R$%1").arg(Money::fromFloat(voucher).toPlain()));
+                             QStringLiteral("Vc tem um voucher de R$%1").arg(voucher.toPlain()));
     if (id_cliente != 0) {
         lerendereco(id_cliente);
         MostrarEnderecos(false);

@@ -157,7 +157,7 @@ void Cliente::SelecionaEndereco(int row)
     if (bloco.isEmpty())
         setTaxaExtra(Money());
     else
-        setTaxaExtra(ruaCondo != 0 ? valorCondo : Money::fromFloat(taxaextra_condo));
+        setTaxaExtra(ruaCondo != 0 ? valorCondo : taxaextra_condo);
 
     ui->pushButton_gravar->setText(QStringLiteral("Atualizar"));
     nomerua.clear();

@@ -172,7 +172,7 @@ void Caixa::lerSomas()
 {
     valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
     valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
-    vouchers = Money::fromFloat(QueryUtility::LerVouchers(user_id, horario_abertura));
+    vouchers = QueryUtility::LerVouchers(user_id, horario_abertura);
     // A failed read keeps the rows read before; its error is in the log.
     LerValorEntrega(user_id, totalentrega, horario_abertura);
     if (!QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura))

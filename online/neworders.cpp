@@ -289,9 +289,10 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
         const QString endereco = form == AddressForm::Flat ? flatAddress(usuario) : addressV2(pedido, usuario);
 
         const int idPedido = QueryUtility::InsertPedido(
-            QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto.toFloat(), taxa.toFloat(), valor.toFloat(),
-            integer(pedido, QStringLiteral("data")), integer(pedido, QStringLiteral("data_limite")), Status::Integracao,
-            modo, troco.toFloat(), 0, QString(), QString(), 0, 0, user_id, 0, 0, 1, endereco, 0, QStringLiteral("Moxaro"),
+            QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto, taxa,
+            valor, integer(pedido, QStringLiteral("data")), integer(pedido, QStringLiteral("data_limite")),
+            Status::Integracao, modo, troco, 0, QString(), QString(), 0, Money(), user_id, 0, 0, 1, endereco, 0,
+            QStringLiteral("Moxaro"),
             text(usuario, QStringLiteral("cpf")), idText, QJsonDocument(usuario));
         if (idPedido == 0) {
             markFailed(currentService);

@@ -27,9 +27,9 @@ namespace {
 enum { AbId = 0, AbEntregador = 1, AbEndereco = 2, AbCaixa = 3, AbEntrega = 4, AbCorrelation = 5 };
 constexpr int kColunas = 11;
 
-QString fixed2(double v)
+QString fixed2(Money v)
 {
-    return QString::number(v, 'f', 2);
+    return v.toPlain();
 }
 
 // Only iFood orders are reported to iFood; the online-ordering service
@@ -253,8 +253,8 @@ void AcertoPedido::AtualizarTela()
         valor += Money::fromVariant(Detalhes->index(r, 0).data());
         troco += Money::fromVariant(Detalhes->index(r, 2).data());
     }
-    valor_total = valor.toFloat();
-    troco_total = troco.toFloat();
+    valor_total = valor;
+    troco_total = troco;
     ui->label_valor->setText(fixed2(valor_total));
     ui->label_troco->setText(fixed2(troco_total));
 }

@@ -3,6 +3,8 @@
 // one order, and finishing the whole list (status 16) under the cashier.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
@@ -50,8 +52,8 @@ private:
     int id_pedido = 0;
     int id_endereco = 0;
     int id_entrega = 0;
-    float valor_total = 0;
-    float troco_total = 0;
+    Money valor_total;
+    Money troco_total;
     QSqlQueryModel *PedidosAbertos = nullptr;
     QSqlQueryModel *Detalhes = nullptr;
     QString entregador;

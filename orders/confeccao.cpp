@@ -41,9 +41,9 @@ bool precoMedio()
     return (config & 2) != 0;
 }
 
-QString valor2(float v)
+QString valor2(Money v)
 {
-    return QStringLiteral("%1").arg(double(v), 0, 'f', 2);
+    return v.toPlain();
 }
 
 Confeccao::EscolheCliente &escolheCliente()
@@ -309,13 +309,13 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
     auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
         tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
     };
-    auto geral = [](float v) { return QStringLiteral("%1").arg(double(v), 0, 'g'); };
+    auto geral = [](Money v) { return QStringLiteral("%1").arg(v.toDouble(), 0, 'g'); };
 
     int ultimo = -1; // first row of the item last priced
     int n = 1;
     for (int i = 0; i < rows; ++i) {
         const float qde = value(i, CartQde).toFloat();
-        const float preco = value(i, CartPreco).toFloat();
+        const Money preco = Money::fromVariant(value(i, CartPreco));
         const QString qdeText = QString::number(double(qde), 'f', 3);
         if (value(i, CartTipoMenu).toInt() != 1) {
             set(i, 0, qdeText);
@@ -325,11 +325,11 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 4, QString());
             set(i, 5, QString());
             set(i, 6, geral(preco));
-            set(i, 7, geral(qde * preco));
+            set(i, 7, geral(preco.times(qde)));
             continue;
         }
         const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
-        float unitario = 0;
+        Money unitario;
         if (primeira) {
             unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
             ultimo = i;
@@ -343,7 +343,7 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 3, value(i, CartTipo).toString());
             set(i, 4, value(i, CartTamanho).toString());
             set(i, 6, geral(unitario));
-            set(i, 7, geral(unitario * qde));
+            set(i, 7, geral(unitario.times(qde)));
         }
     }
     for (int c : {6, 7})
@@ -365,23 +365,23 @@ void Confeccao::calculatotal()
         }
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        soma += money(Cart::precoSabores(modalcart, i, precoMedio())).times(value(i, CartQde).toDouble());
+        soma += Cart::precoSabores(modalcart, i, precoMedio()).times(value(i, CartQde).toDouble());
         ultimo = i;
     }
-    total = soma.toFloat();
+    total = soma;
 }
 
 void Confeccao::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_desconto, QLabel *label_valorentrega,
                               QLabel *label_troco, QLabel *label_valor, QLabel *label_nomebandeira)
 {
-    const Money bruto = money(total) + money(taxa_entrega);
-    const Money aPagar = bruto > money(desconto) ? bruto - money(desconto) : Money();
+    const Money bruto = total + taxa_entrega;
+    const Money aPagar = bruto > desconto ? bruto - desconto : Money();
     label_valor->setText(valor2(total));
-    label_total->setText(valor2(aPagar.toFloat()));
+    label_total->setText(valor2(aPagar));
     label_desconto->setText(valor2(desconto));
     if (tela == 0)
         label_valorentrega->setText(valor2(taxa_entrega));
-    valor_troco = (valor_pagamento > 0 && bruto > money(desconto)) ? (money(valor_pagamento) - aPagar).toFloat() : 0;
+    valor_troco = (valor_pagamento.isPositive() && bruto > desconto) ? valor_pagamento - aPagar : Money();
     label_troco->setText(valor2(valor_troco));
     label_nomebandeira->setText(nome_bandeira);
 }
@@ -487,7 +487,7 @@ void Confeccao::modoBalcao()
     ui->checkBox_imprimircupom->setEnabled(true);
     id_cliente = 0;
     id_endereco = 0;
-    taxa_entrega = 0;
+    taxa_entrega = Money();
     MostrarCliente(0, modalcliente);
     MostrarEndereco(0, modalendereco);
     ui->label_nomecliente_3->setText(QStringLiteral("Balcão"));
@@ -576,7 +576,7 @@ void Confeccao::MostrarCliente(int id, QSqlQueryModel *model)
 
 void Confeccao::MostrarEndereco(int id, QSqlQueryModel *model)
 {
-    taxa_entrega = 0;
+    taxa_entrega = Money();
     ui->label_ruacliente_3->clear();
     ui->label_bairrocliente_3->clear();
     ui->label_condominiocliente->clear();
@@ -589,10 +589,10 @@ void Confeccao::MostrarEndereco(int id, QSqlQueryModel *model)
         ui->label_ruacliente_3->setText(
             QStringLiteral("%1, %2").arg(value(r, EndRua).toString(), value(r, EndNumero).toString()));
         ui->label_bairrocliente_3->setText(value(r, EndBairro).toString());
-        taxa_entrega = value(r, EndTaxa).toFloat();
+        taxa_entrega = Money::fromVariant(value(r, EndTaxa));
         const QString bloco = value(r, EndBloco).toString();
         if (!bloco.trimmed().isEmpty()) {
-            taxa_entrega += value(r, EndRuaCondo).toInt() != 0 ? value(r, EndTaxaCondo).toFloat() : taxaextra_condo;
+            taxa_entrega += value(r, EndRuaCondo).toInt() != 0 ? Money::fromVariant(value(r, EndTaxaCondo)) : taxaextra_condo;
             ui->label_condominiocliente->setText(bloco);
         }
         return;

@@ -4,6 +4,8 @@
 // delivery fee of the chosen address. It finishes no sale.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
@@ -93,11 +95,11 @@ private:
     int modo_atendimento = 1;
     int id_cliente = 0;
     int id_endereco = 0;
-    float total = 0;
-    float taxa_entrega = 0;
-    float desconto = 0;
-    float valor_pagamento = 0;
-    float valor_troco = 0;
+    Money total;
+    Money taxa_entrega;
+    Money desconto;
+    Money valor_pagamento;
+    Money valor_troco;
     QString nome_bandeira;
     QString filtraritem;
     int max_sel = 0;

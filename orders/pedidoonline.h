@@ -3,6 +3,8 @@
 // order flow, or cancels it with a reason, and the channel is told at once.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -75,7 +77,7 @@ private:
     QString CorrelationID;
     QString cpf;
     QString user_entrada;
-    float total_pedido = 0;
+    Money total_pedido;
     QString obsfinal;
     QString dadosUser;
     QString printer_online;

@@ -509,7 +509,7 @@ void Pedidos::mostrarTurno(int row)
     valorsangria = QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim);
     LerTransfEntregadores(0, caixa, horario_abertura, fim);
     descontos = LerDescontos(caixa, horario_abertura, fim);
-    vouchers = Money::fromFloat(QueryUtility::LerVouchers(caixa, horario_abertura, fim));
+    vouchers = QueryUtility::LerVouchers(caixa, horario_abertura, fim);
 
     venda_cartao = Money();
     venda_dinheiro = Money();

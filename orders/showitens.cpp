@@ -35,7 +35,7 @@ void ShowItens::SetValues(QSqlQueryModel *model)
     if (preco->rowCount() > 0) {
         descricao = preco->index(0, 6).data().toString();
         id_tipo = preco->index(0, 1).data().toInt();
-        item_preco = preco->index(0, 10).data().toFloat();
+        item_preco = Money::fromVariant(preco->index(0, 10).data());
     }
 }
 
@@ -50,7 +50,7 @@ void ShowItens::on_tableView_preco_doubleClicked(const QModelIndex &index)
     id_preco = preco->index(r, 0).data().toInt();
     descricao = preco->index(r, 6).data().toString();
     codbarras = preco->index(r, 9).data().toString();
-    item_preco = preco->index(r, 10).data().toFloat();
+    item_preco = Money::fromVariant(preco->index(r, 10).data());
     // Closed, not accepted: callers read the getters whatever the result.
     reject();
 }
@@ -68,6 +68,6 @@ Entrada::EscolhaPreco ShowItens::escolherPreco(QWidget *, QSqlQueryModel *precos
     escolha.id_preco = picker.ReadId_Preco();
     escolha.descricao = picker.ReadDescricao();
     escolha.codbarras = picker.ReadCodBarras();
-    escolha.preco = picker.ReadPreco();
+    escolha.preco = picker.ReadPreco().toFloat();
     return escolha;
 }

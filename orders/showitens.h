@@ -2,6 +2,7 @@
 // product code; the caller reads the choice through the getters.
 #pragma once
 
+#include "common/money.h"
 #include "stock/entrada.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ public:
     int ReadId_Item() const { return id_item; }
     QString ReadDescricao() const { return descricao; }
     QString ReadCodBarras() const { return codbarras; }
-    float ReadPreco() const { return item_preco; }
+    Money ReadPreco() const { return item_preco; }
 
 private slots:
     void on_tableView_preco_doubleClicked(const QModelIndex &index);
@@ -48,5 +49,5 @@ private:
     int id_item = 0;
     QString descricao;
     QString codbarras;
-    float item_preco = 0;
+    Money item_preco;
 };

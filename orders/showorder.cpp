@@ -99,10 +99,10 @@ QVariant ShowOrder::valor(const char *coluna) const
     return dados->index(index.row(), kColunas.value(coluna)).data();
 }
 
-float ShowOrder::dinheiro(const char *coluna) const
+Money ShowOrder::dinheiro(const char *coluna) const
 {
     // The list formats money with grouped thousands (1,234.50).
-    return valor(coluna).toString().remove(QLatin1Char(',')).toFloat();
+    return Money::parse(valor(coluna).toString().remove(QLatin1Char(','))).value_or(Money());
 }
 
 void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
@@ -136,11 +136,11 @@ void ShowOrder::showItens()
         QString nome = cell(DtNome).toString();
         if (cell(DtOpcoes).toInt() > 1 && cell(DtTipoMenu).toInt() == 1 && fracao != QLatin1String("1"))
             nome = QStringLiteral("1/%1 %2").arg(fracao, nome);
-        const double preco = cell(DtQtde).toDouble() * cell(DtPreco).toDouble();
+        const Money preco = Money::fromVariant(cell(DtPreco)).times(cell(DtQtde).toDouble());
         linhas->appendRow({new QStandardItem(cell(DtQtde).toString()), new QStandardItem(nome),
                            new QStandardItem(cell(DtMenu).toString()), new QStandardItem(cell(DtTamanho).toString()),
                            new QStandardItem(cell(DtObs).toString()),
-                           new QStandardItem(QString::number(preco, 'f', 2))});
+                           new QStandardItem(preco.toPlain())});
     }
     ui->tableView_detalhe->setModel(linhas);
     ui->label_pedido->setText(QStringLiteral("Pedido: ") + QString::number(Utility::NumeroPedido(idPedido)));
@@ -152,14 +152,14 @@ void ShowOrder::showItens()
                                                             valor("horario").toLongLong()));
 }
 
-float ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
+Money ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 {
     // The list groups thousands with a comma (1,234.50).
     auto num = [model, row](const char *c) {
         return Money::parse(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
             .value_or(Money());
     };
-    return (num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher")).toFloat();
+    return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");
 }
 
 bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo)
@@ -215,7 +215,7 @@ void ShowOrder::on_pushButton_cupomFiscal_clicked()
 {
     if (!dados || dados->rowCount() == 0 || !abrirCupom())
         return;
-    abrirCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+    abrirCupom()(conn, idPedido, dinheiro("total").toFloat(), prtCupom, valor("cpf").toString());
 }
 
 bool ShowOrder::ApagaFormaPagto(int id)
@@ -247,7 +247,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
         autorizador = senha.LoginUsuarioPermitido();
     }
 
-    const float valorTotal = valorPedido(index.row(), dados);
+    const Money valorTotal = valorPedido(index.row(), dados);
     DividirPagamento dividir(nullptr);
     dividir.SetValues(valorTotal);
     dividir.setModal(true);
@@ -434,7 +434,7 @@ void ShowOrder::CancelarCupomFiscal()
 {
     if (libsat == 0 || !cancelarCupom())
         return;
-    cancelarCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+    cancelarCupom()(conn, idPedido, dinheiro("total").toFloat(), prtCupom, valor("cpf").toString());
 }
 
 bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin)

@@ -3,6 +3,8 @@
 // directions map. Tells the caller whether the order was changed.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QModelIndex>
 #include <QString>
@@ -61,7 +63,7 @@ private slots:
 
 private:
     void showItens();
-    float valorPedido(int row, QSqlQueryModel *model) const;
+    Money valorPedido(int row, QSqlQueryModel *model) const;
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
     [[nodiscard]] bool ApagaFormaPagto(int id);
     [[nodiscard]] bool CancelarPedido(int suId, const QString &suNome);
@@ -69,7 +71,7 @@ private:
     [[nodiscard]] bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
     void avisarCanal(const QString &correlationid, const QString &origem);
     QVariant valor(const char *coluna) const;
-    float dinheiro(const char *coluna) const;
+    Money dinheiro(const char *coluna) const;
 
     Ui::ShowOrder *ui;
     Login *conn = nullptr;

@@ -641,7 +641,7 @@ void OrderTicket::totals()
         servico = m_servicoGravado;
     // The payment dialog's rule: a cover per person only while the shop
     // charges one, and none on a table exempted from it.
-    const Money couvert = LigaCouvert && !m_isentoCouvert ? Money::fromFloat(ValorCouvert) * m_numPessoas : Money();
+    const Money couvert = LigaCouvert && !m_isentoCouvert ? ValorCouvert * m_numPessoas : Money();
     const bool lote = m_relatorio == JobKind::Comanda;
 
     blank(1);

@@ -11,7 +11,7 @@ bool Cart::mesmoItem(const QAbstractItemModel *cart, int a, int b)
         && value(a, CartChave).toLongLong() == value(b, CartChave).toLongLong();
 }
 
-float Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores)
+Money Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores)
 {
     auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
     int n = 0;
@@ -27,7 +27,7 @@ float Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, 
     if (sabores)
         *sabores = n;
     if (n == 0)
-        return 0;
+        return Money();
     // The average of the flavours is taken to the centavo, as the ticket shows it.
-    return (media ? soma.dividedBy(n) : maior).toFloat();
+    return media ? soma.dividedBy(n) : maior;
 }

@@ -2,6 +2,8 @@
 // of an item of several flavours, shared by every screen that shows a cart.
 #pragma once
 
+#include "common/money.h"
+
 class QAbstractItemModel;
 
 enum CartColumn {
@@ -17,5 +19,5 @@ bool mesmoItem(const QAbstractItemModel *cart, int a, int b);
 // average of its flavours' prices, or the highest when media is false. The
 // flavours are the main-group rows that follow with the same group time and
 // item key; *sabores gets their number.
-float precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores = nullptr);
+Money precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores = nullptr);
 }

@@ -6,7 +6,6 @@
 #include "app/queryutility.h"
 #include "app/shopconnectiondeadline.h"
 #include "app/transaction.h"
-#include "checkout/fechamentoconta.h"
 #include "common/helpers.h"
 #include "common/money.h"
 #include "printing/jobkinds.h"
@@ -130,16 +129,6 @@ QString printerName(const QString &prt)
     return prt.section(QLatin1Char(':'), 0, 0);
 }
 
-// One order line, as the cart held it.
-struct Linha {
-    int idCardapio = 0;
-    qint64 hora = 0;
-    double qtde = 0;
-    QString obs;
-    Money preco;
-    int fracao = 1;
-};
-
 // A print job of the sale: which printer, what kind, table and round.
 struct Job {
     QString printer;
@@ -186,58 +175,20 @@ int GravadorVenda::gravar(DadosVenda &d)
 {
     m_idPedido = 0;
     m_recusa.clear();
-    const qint64 T = Clock::epoch();
-    m_horario = T;
+    m_horario = Clock::epoch();
 
-    if (d.modo == 0 && d.idEndereco == 0)
-        return SemEndereco;
-    if (d.modo == 4 && d.numParcela == 1 && d.pagtoEntrada)
-        return ParcelaUnicaComEntrada;
-    if (d.modoPagto == 0 && d.modo != 2)
-        return SemModoPagto;
+    int r = confereDados(d);
+    if (r != Gravado)
+        return r;
 
     // The cart as this window shows it, read before anything is sent: a
     // connection found lost at the start of the transaction is opened
     // again, and the screens' models of the old one read nothing after that.
-    const int linhas = d.cart ? d.cart->rowCount() : 0;
-    if (linhas == 0)
-        return falha(FalhaGravacao, QStringLiteral("carrinho vazio"));
     QList<int> idsCart;
     QVector<Linha> itens;
-    {
-        const QList<int> fracao = fracoes(d.cart);
-        const QList<qint64> hora = horas(d.cart);
-        QSet<int> vistos;
-        for (int i = 0; i < linhas; ++i) {
-            const int id = cell(d.cart, i, CartId).toInt();
-            // A row the window could not read (its model failed): the
-            // window must read its cart again.
-            if (id <= 0)
-                return falha(CarrinhoAlterado, QStringLiteral("carrinho ilegível; ler de novo"));
-            if (!vistos.contains(id)) {
-                vistos.insert(id);
-                idsCart << id;
-            }
-            // A line out of bounds (a quantity of nothing or of thousands, a
-            // price below nothing or past any menu's) is no sale: nothing is
-            // written and the operator is told which line.
-            const QString recusa = LimitesLinha::recusa(cell(d.cart, i, CartQde), cell(d.cart, i, CartPreco),
-                                                        LimitesLinha::Preco::ZeroAceito);
-            if (!recusa.isEmpty()) {
-                m_recusa = QStringLiteral("Item %1 do carrinho: %2").arg(i + 1).arg(recusa);
-                return falha(LinhaInvalida, m_recusa);
-            }
-            Linha l;
-            l.idCardapio = cell(d.cart, i, CartIdCardapio).toInt();
-            l.hora = hora.value(i);
-            // Weighed items keep their fraction (grams of a kilogram).
-            l.qtde = qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0;
-            l.obs = cell(d.cart, i, CartObs).toString();
-            l.preco = Money::fromVariant(cell(d.cart, i, CartPreco));
-            l.fracao = fracao.value(i, 1);
-            itens << l;
-        }
-    }
+    r = leCarrinho(d, &idsCart, &itens);
+    if (r != Gravado)
+        return r;
 
     // A frozen server fails the sale within seconds, the cart kept, rather
     // than after the client's long read time-out.
@@ -248,70 +199,165 @@ int GravadorVenda::gravar(DadosVenda &d)
     if (!transaction.ok())
         return falha(FalhaGravacao, QStringLiteral("transaction"));
 
-    // The cart rows go first: they are what this sale sells, once.
-    {
-        QString erro;
-        if (!removeCarrinho(idsCart, &erro)) {
-            transaction.rollback();
-            if (!erro.isEmpty())
-                return falha(FalhaGravacao, erro);
-            return falha(CarrinhoAlterado, QStringLiteral("carrinho já vendido ou alterado"));
-        }
+    r = gravaVenda(d, idsCart, itens);
+    if (r != Gravado) {
+        transaction.rollback();
+        return r;
     }
+
+    // A commit the server refuses leaves nothing written: say so.
+    if (!transaction.commit()) {
+        const QString erro = QSqlDatabase::database().lastError().text();
+        QueryUtility::gravaAuditoria(QStringLiteral("FinalizarVenda commit:") + erro, false);
+        return falha(FalhaGravacao, erro);
+    }
+
+    avisaImpressoras(d);
+    // The device takes its own time, bounded by its own layer: the sale's
+    // deadline no longer runs.
+    prazo.suspend();
+    emiteCupom(d);
+    return Gravado;
+}
+
+int GravadorVenda::gravaVenda(DadosVenda &d, const QList<int> &idsCart, const QVector<Linha> &itens)
+{
+    // The cart rows go first: they are what this sale sells, once.
+    int r = retiraDoCarrinho(idsCart);
+    if (r != Gravado)
+        return r;
 
     // Pick-up at the counter: neither the fee nor its give-away is charged.
     if (d.retirarBalcao) {
-        d.taxaEntrega = 0;
-        d.descontoEntrega = 0;
+        d.taxaEntrega = Money();
+        d.descontoEntrega = Money();
     }
 
-    const Money total = Money::fromFloat(d.total);
-    const Money desconto = Money::fromFloat(d.desconto);
-    const Money voucher = Money::fromFloat(d.voucher);
-    const Money descontoEntrega = Money::fromFloat(d.descontoEntrega);
-
-    // A table round joins the table's open order.
     int idPedidoMesa = 0;
     Money totalMesa;
-    if (d.modo == 2) {
-        if (d.idMesa == 0) {
-            d.idMesa = QueryUtility::checkMesa(d.numMesa);
-            if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas)) {
-                transaction.rollback();
-                return falha(FalhaGravacao, QStringLiteral("updateMesa %1").arg(d.idMesa));
-            }
-        }
-        // Without an open occupation every order without a table would
-        // match id_mesa 0: the round must not land on an unrelated order.
-        if (d.idMesa == 0) {
-            transaction.rollback();
-            return falha(MesaNaoEncontrada, QStringLiteral("mesa %1 sem ocupacao aberta").arg(d.numMesa));
-        }
-        QSqlQueryModel pedidosMesa;
-        Utility::checkPedidoMesa(d.idMesa, &pedidosMesa);
-        if (pedidosMesa.rowCount() > 0) {
-            idPedidoMesa = cell(&pedidosMesa, 0, 0).toInt();
-            totalMesa = Money::fromVariant(cell(&pedidosMesa, 0, 1));
-            if (cell(&pedidosMesa, 0, 2).toInt() == 0
-                && !Utility::updatePedidoMesa(idPedidoMesa, d.numMesa, Entrada, user_logado)) {
-                transaction.rollback();
-                return falha(FalhaGravacao, QStringLiteral("updatePedidoMesa"));
-            }
-        }
-    }
+    r = juntaMesa(d, &idPedidoMesa, &totalMesa);
+    if (r != Gravado)
+        return r;
+    r = gravaPedido(d, idPedidoMesa, totalMesa);
+    if (r != Gravado)
+        return r;
+    r = gravaParcelas(d);
+    if (r != Gravado)
+        return r;
+    r = gravaPagamentos(d);
+    if (r != Gravado)
+        return r;
+    r = gravaItens(itens);
+    if (r != Gravado)
+        return r;
+    r = gastaVoucher(d);
+    if (r != Gravado)
+        return r;
+    return gravaImpressoes(d);
+}
 
+int GravadorVenda::confereDados(const DadosVenda &d) const
+{
+    if (d.modo == 0 && d.idEndereco == 0)
+        return SemEndereco;
+    if (d.modo == 4 && d.numParcela == 1 && d.pagtoEntrada)
+        return ParcelaUnicaComEntrada;
+    if (d.modoPagto == 0 && d.modo != 2)
+        return SemModoPagto;
+    return Gravado;
+}
+
+int GravadorVenda::leCarrinho(const DadosVenda &d, QList<int> *idsCart, QVector<Linha> *itens)
+{
+    const int linhas = d.cart ? d.cart->rowCount() : 0;
+    if (linhas == 0)
+        return falha(FalhaGravacao, QStringLiteral("carrinho vazio"));
+    const QList<int> fracao = fracoes(d.cart);
+    const QList<qint64> hora = horas(d.cart);
+    QSet<int> vistos;
+    for (int i = 0; i < linhas; ++i) {
+        const int id = cell(d.cart, i, CartId).toInt();
+        // A row the window could not read (its model failed): the window
+        // must read its cart again.
+        if (id <= 0)
+            return falha(CarrinhoAlterado, QStringLiteral("carrinho ilegível; ler de novo"));
+        if (!vistos.contains(id)) {
+            vistos.insert(id);
+            *idsCart << id;
+        }
+        // A line out of bounds (a quantity of nothing or of thousands, a
+        // price below nothing or past any menu's) is no sale: nothing is
+        // written and the operator is told which line.
+        const QString recusa = LimitesLinha::recusa(cell(d.cart, i, CartQde), cell(d.cart, i, CartPreco),
+                                                    LimitesLinha::Preco::ZeroAceito);
+        if (!recusa.isEmpty()) {
+            m_recusa = QStringLiteral("Item %1 do carrinho: %2").arg(i + 1).arg(recusa);
+            return falha(LinhaInvalida, m_recusa);
+        }
+        Linha l;
+        l.idCardapio = cell(d.cart, i, CartIdCardapio).toInt();
+        l.hora = hora.value(i);
+        // Weighed items keep their fraction (grams of a kilogram).
+        l.qtde = qRound64(cell(d.cart, i, CartQde).toDouble() * 1000) / 1000.0;
+        l.obs = cell(d.cart, i, CartObs).toString();
+        l.preco = Money::fromVariant(cell(d.cart, i, CartPreco));
+        l.fracao = fracao.value(i, 1);
+        *itens << l;
+    }
+    return Gravado;
+}
+
+int GravadorVenda::retiraDoCarrinho(const QList<int> &idsCart)
+{
+    QString erro;
+    if (removeCarrinho(idsCart, &erro))
+        return Gravado;
+    if (!erro.isEmpty())
+        return falha(FalhaGravacao, erro);
+    return falha(CarrinhoAlterado, QStringLiteral("carrinho já vendido ou alterado"));
+}
+
+int GravadorVenda::juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa)
+{
+    // Only a table round joins the table's open order.
+    if (d.modo != 2)
+        return Gravado;
+    if (d.idMesa == 0) {
+        d.idMesa = QueryUtility::checkMesa(d.numMesa);
+        if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas))
+            return falha(FalhaGravacao, QStringLiteral("updateMesa %1").arg(d.idMesa));
+    }
+    // Without an open occupation every order without a table would match
+    // id_mesa 0: the round must not land on an unrelated order.
+    if (d.idMesa == 0)
+        return falha(MesaNaoEncontrada, QStringLiteral("mesa %1 sem ocupacao aberta").arg(d.numMesa));
+    QSqlQueryModel pedidosMesa;
+    Utility::checkPedidoMesa(d.idMesa, &pedidosMesa);
+    if (pedidosMesa.rowCount() > 0) {
+        *idPedidoMesa = cell(&pedidosMesa, 0, 0).toInt();
+        *totalMesa = Money::fromVariant(cell(&pedidosMesa, 0, 1));
+        if (cell(&pedidosMesa, 0, 2).toInt() == 0
+            && !Utility::updatePedidoMesa(*idPedidoMesa, d.numMesa, Entrada, user_logado))
+            return falha(FalhaGravacao, QStringLiteral("updatePedidoMesa"));
+    }
+    return Gravado;
+}
+
+int GravadorVenda::gravaPedido(const DadosVenda &d, int idPedidoMesa, Money totalMesa)
+{
+    const qint64 T = m_horario;
     QSqlQuery pedido;
     if (d.modo == 2 && idPedidoMesa != 0) {
         pedido.prepare(QStringLiteral(
             "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:id"));
-        pedido.bindValue(QStringLiteral(":total"), (totalMesa + total).toSql());
+        pedido.bindValue(QStringLiteral(":total"), (totalMesa + d.total).toSql());
         pedido.bindValue(QStringLiteral(":embalagem"), d.embalagem ? 1 : 0);
         pedido.bindValue(QStringLiteral(":obsfinal"), d.nomeComanda);
         pedido.bindValue(QStringLiteral(":id"), idPedidoMesa);
         m_idPedido = idPedidoMesa;
     } else if (d.modo == 3 && d.idConsignado != 0) {
         pedido.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-        pedido.bindValue(QStringLiteral(":total"), (Money::fromFloat(d.totalConsig) + total).toSql());
+        pedido.bindValue(QStringLiteral(":total"), (d.totalConsig + d.total).toSql());
         pedido.bindValue(QStringLiteral(":id"), d.idConsignado);
         m_idPedido = d.idConsignado;
     } else {
@@ -337,12 +383,12 @@ int GravadorVenda::gravar(DadosVenda &d)
         pedido.bindValue(QStringLiteral(":user_entrega"), userEntrega);
         pedido.bindValue(QStringLiteral(":user_cozinha"), QStringLiteral(""));
         pedido.bindValue(QStringLiteral(":id_endereco"), d.idEndereco);
-        pedido.bindValue(QStringLiteral(":desconto"), (desconto + voucher + descontoEntrega).toSql());
-        pedido.bindValue(QStringLiteral(":entrega"), Money::fromFloat(d.taxaEntrega).toSql());
-        pedido.bindValue(QStringLiteral(":total"), total.toSql());
+        pedido.bindValue(QStringLiteral(":desconto"), (d.desconto + d.voucher + d.descontoEntrega).toSql());
+        pedido.bindValue(QStringLiteral(":entrega"), d.taxaEntrega.toSql());
+        pedido.bindValue(QStringLiteral(":total"), d.total.toSql());
         pedido.bindValue(QStringLiteral(":horario"), T);
         pedido.bindValue(QStringLiteral(":pagamento"), d.modoPagto);
-        pedido.bindValue(QStringLiteral(":troco"), Money::fromFloat(d.troco).toSql());
+        pedido.bindValue(QStringLiteral(":troco"), d.troco.toSql());
         pedido.bindValue(QStringLiteral(":status"), statusNovoPedido(d));
         pedido.bindValue(QStringLiteral(":limite"), T + 60 * qint64(espera));
         pedido.bindValue(QStringLiteral(":id_cliente"), d.idCliente);
@@ -355,66 +401,68 @@ int GravadorVenda::gravar(DadosVenda &d)
         pedido.bindValue(QStringLiteral(":id_entrada"), user_id);
         pedido.bindValue(QStringLiteral(":nickname"), nickname);
         pedido.bindValue(QStringLiteral(":cpf"), d.cpf);
-        pedido.bindValue(QStringLiteral(":voucher"), voucher.toSql());
-        pedido.bindValue(QStringLiteral(":merchantvalor"),
-                         (desconto + Money::fromFloat(d.totalPromocao) + descontoEntrega).toSql());
+        pedido.bindValue(QStringLiteral(":voucher"), d.voucher.toSql());
+        pedido.bindValue(QStringLiteral(":merchantvalor"), (d.desconto + d.totalPromocao + d.descontoEntrega).toSql());
     }
-    if (!pedido.exec()) {
-        const QString erro = pedido.lastError().text();
-        transaction.rollback();
-        return falha(FalhaGravacao, erro);
-    }
+    if (!pedido.exec())
+        return falha(FalhaGravacao, pedido.lastError().text());
     if (m_idPedido == 0)
         m_idPedido = pedido.lastInsertId().toInt();
-    if (m_idPedido == 0) {
-        transaction.rollback();
+    if (m_idPedido == 0)
         return falha(FalhaGravacao, QStringLiteral("id_pedido"));
-    }
+    return Gravado;
+}
 
-    // Instalments of a credit sale.
-    if (d.modo == 4) {
-        QVariantList idPedido, idCliente, parcela, data, pago, numero, modo;
-        QDateTime vencimento = d.dataParcela;
-        const Money valorEntrada = Money::fromFloat(d.valorEntrada);
-        const Money valorParcela = Money::fromFloat(d.valorParcela);
-        for (int k = 1; k <= d.numParcela; ++k) {
-            const bool entrada = k == 1 && d.pagtoEntrada;
-            idPedido << m_idPedido;
-            idCliente << d.idCliente;
-            parcela << (entrada ? valorEntrada : valorParcela).toSql();
-            if (entrada) {
-                data << T;
-            } else {
-                data << vencimento.toSecsSinceEpoch();
-                vencimento = vencimento.addMonths(1);
-            }
-            pago << (entrada ? 1 : 0);
-            numero << k;
-            modo << (k == 1 ? d.modoPagto : 0);
+int GravadorVenda::gravaParcelas(const DadosVenda &d)
+{
+    // Only a credit sale has instalments.
+    if (d.modo != 4)
+        return Gravado;
+    QVariantList idPedido, idCliente, parcela, data, pago, numero, modo;
+    QDateTime vencimento = d.dataParcela;
+    for (int k = 1; k <= d.numParcela; ++k) {
+        const bool entrada = k == 1 && d.pagtoEntrada;
+        idPedido << m_idPedido;
+        idCliente << d.idCliente;
+        parcela << (entrada ? d.valorEntrada : d.valorParcela).toSql();
+        if (entrada) {
+            data << m_horario;
+        } else {
+            data << vencimento.toSecsSinceEpoch();
+            vencimento = vencimento.addMonths(1);
         }
-        if (!QueryUtility::GravaParcelamento(&idPedido, &idCliente, &parcela, &data, &pago, &numero, &modo)) {
-            transaction.rollback();
-            return falha(FalhaGravacao, QStringLiteral("parcelamento"));
-        }
+        pago << (entrada ? 1 : 0);
+        numero << k;
+        modo << (k == 1 ? d.modoPagto : 0);
     }
+    if (!QueryUtility::GravaParcelamento(&idPedido, &idCliente, &parcela, &data, &pago, &numero, &modo))
+        return falha(FalhaGravacao, QStringLiteral("parcelamento"));
+    return Gravado;
+}
 
-    // Payment rows.
+int GravadorVenda::gravaPagamentos(const DadosVenda &d)
+{
+    // Nothing is paid yet on a table round, a consignment, an account or a
+    // credit sale without a down payment.
     const bool semPagamento = d.modo == 2 || d.modo == 3 || d.contaAberto || (d.modo == 4 && !d.pagtoEntrada);
-    if (!semPagamento) {
-        QVariantList valor, troco;
-        for (const QVariant &v : qAsConst(d.pagtoValor))
-            valor << Money::fromVariant(v).toSql();
-        for (const QVariant &v : qAsConst(d.pagtoTroco))
-            troco << Money::fromVariant(v).toSql();
-        if (!QueryUtility::GravaFormaPagto(m_conn, m_idPedido, valor.size(), valor, troco, d.pagtoModo,
-                                           d.pagtoBandeira, d.pagtoIdCaixa, d.pagtoData)) {
-            transaction.rollback();
-            return falha(FalhaGravacao, QStringLiteral("formapagto"));
-        }
-    }
+    if (semPagamento)
+        return Gravado;
+    QVariantList valor, troco;
+    for (const QVariant &v : qAsConst(d.pagtoValor))
+        valor << Money::fromVariant(v).toSql();
+    for (const QVariant &v : qAsConst(d.pagtoTroco))
+        troco << Money::fromVariant(v).toSql();
+    if (!QueryUtility::GravaFormaPagto(m_conn, m_idPedido, valor.size(), valor, troco, d.pagtoModo, d.pagtoBandeira,
+                                       d.pagtoIdCaixa, d.pagtoData))
+        return falha(FalhaGravacao, QStringLiteral("formapagto"));
+    return Gravado;
+}
 
-    // The order lines: one statement for a batch of rows, in cart order.
+int GravadorVenda::gravaItens(const QVector<Linha> &itens)
+{
+    // One statement for a batch of rows, in cart order.
     constexpr int kLote = 200;
+    const int linhas = itens.size();
     for (int inicio = 0; inicio < linhas; inicio += kLote) {
         const int n = qMin(kLote, linhas - inicio);
         QSqlQuery linha;
@@ -430,25 +478,33 @@ int GravadorVenda::gravar(DadosVenda &d)
             linha.addBindValue(l.obs);
             linha.addBindValue(l.preco.toSql());
             linha.addBindValue(l.fracao);
-            linha.addBindValue(T);
+            linha.addBindValue(m_horario);
             linha.addBindValue(user_id);
         }
         if (!linha.exec()) {
             const QString erro = linha.lastError().text();
             QueryUtility::gravaAuditoria(QStringLiteral("Erro na gravacao de pedido_detalhe:") + erro, false);
-            transaction.rollback();
             return falha(FalhaGravacao, erro);
         }
     }
+    return Gravado;
+}
 
+int GravadorVenda::gastaVoucher(const DadosVenda &d)
+{
     // The voucher the payment dialog applied is spent with the sale, so a
     // failed sale leaves it unspent, and a voucher already spent elsewhere
     // fails the sale instead of being counted twice.
-    if (d.idVoucher != 0 && d.voucher > 0 && !FechamentoConta::fechaVoucher(d.idVoucher)) {
-        transaction.rollback();
+    if (d.idVoucher == 0 || !d.voucher.isPositive())
+        return Gravado;
+    if (!QueryUtility::fechaVoucher(d.idVoucher))
         return falha(FalhaGravacao, QStringLiteral("voucher %1").arg(d.idVoucher));
-    }
+    return Gravado;
+}
 
+int GravadorVenda::gravaImpressoes(DadosVenda &d)
+{
+    const qint64 T = m_horario;
     // The print jobs, gathered first so that the printers are read once and
     // the jobs written in one statement, in the order they print.
     QList<Job> jobs;
@@ -476,33 +532,27 @@ int GravadorVenda::gravar(DadosVenda &d)
             jobs << Job{d.printer2, JobKind::ComandaCozinha, d.numMesa, T};
         }
     }
-    QString erroJobs;
-    if (!gravaJobs(jobs, m_idPedido, &erroJobs)) {
-        transaction.rollback();
-        return falha(FalhaGravacao, erroJobs);
-    }
-
-    // A commit the server refuses leaves nothing written: say so.
-    if (!transaction.commit()) {
-        const QString erro = QSqlDatabase::database().lastError().text();
-        QueryUtility::gravaAuditoria(QStringLiteral("FinalizarVenda commit:") + erro, false);
+    QString erro;
+    if (!gravaJobs(jobs, m_idPedido, &erro))
         return falha(FalhaGravacao, erro);
-    }
+    return Gravado;
+}
 
+void GravadorVenda::avisaImpressoras(const DadosVenda &d)
+{
     // Only now can another workstation's spooler see the jobs.
     Utility::spoolerPedido(d.printer1);
     if (Utility::sameHost(d.printer1, d.printer2))
         Utility::spoolerPedido(d.printer2);
+}
 
+void GravadorVenda::emiteCupom(const DadosVenda &d)
+{
     // The coupon of a sale that is recorded: a commit refused after the
     // device accepted it would leave a coupon without its sale. The sale
     // stays whatever the device answers; the emitter tells the operator.
-    // The device takes its own time, bounded by its own layer: the sale's
-    // deadline no longer runs.
-    prazo.suspend();
     if (d.cupomFiscal && !d.cupomFiscal(m_idPedido))
         qWarning() << "FinalizarVenda: pedido" << m_idPedido << "gravado sem cupom fiscal";
-    return Gravado;
 }
 
 namespace {

@@ -6,9 +6,13 @@
 // directly.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 
@@ -24,16 +28,16 @@ struct DadosVenda {
     int idMesa = 0, numMesa = 0, numPessoas = 0;
     QString nomeComanda;
     int idConsignado = 0;
-    float totalConsig = 0;
+    Money totalConsig;
 
-    float total = 0; // the cart total
-    float taxaEntrega = 0;
-    float desconto = 0;
-    float descontoEntrega = 0; // delivery fee given away
-    float totalPromocao = 0;
-    float voucher = 0;
+    Money total; // the cart total
+    Money taxaEntrega;
+    Money desconto;
+    Money descontoEntrega; // delivery fee given away
+    Money totalPromocao;
+    Money voucher;
     int idVoucher = 0; // the customer's voucher the payment dialog applied
-    float troco = 0;   // amount tendered
+    Money troco;       // amount tendered
     bool embalagem = false;
     bool retirarBalcao = false;
     QString obsFinal;
@@ -42,10 +46,12 @@ struct DadosVenda {
     int modoPagto = 0;
     int numParcela = 1;
     bool pagtoEntrada = false;
-    float valorParcela = 0;
-    float valorEntrada = 0;
+    Money valorParcela;
+    Money valorEntrada;
     QDateTime dataParcela;
     bool contaAberto = false;
+    // One entry per payment row; amounts as the payment dialog lists them
+    // (numbers or decimal text), read as Money when written.
     QVariantList pagtoValor, pagtoTroco, pagtoModo, pagtoBandeira, pagtoIdCaixa, pagtoData;
 
     bool gaveta = false;
@@ -104,6 +110,35 @@ public:
     static int statusNovoPedido(const DadosVenda &dados);
 
 private:
+    // One order line as the cart holds it.
+    struct Linha {
+        int idCardapio = 0;
+        qint64 hora = 0;
+        double qtde = 0;
+        QString obs;
+        Money preco;
+        int fracao = 1;
+    };
+
+    // The steps of a sale, in the order gravar takes them. Each returns
+    // Gravado, or the result that stops the sale (already logged); inside
+    // the transaction a stop rolls everything back.
+    int confereDados(const DadosVenda &d) const;
+    int leCarrinho(const DadosVenda &d, QList<int> *idsCart, QVector<Linha> *itens);
+    // Everything the transaction holds, step by step, up to the print jobs.
+    int gravaVenda(DadosVenda &d, const QList<int> &idsCart, const QVector<Linha> &itens);
+    int retiraDoCarrinho(const QList<int> &idsCart);
+    int juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa);
+    int gravaPedido(const DadosVenda &d, int idPedidoMesa, Money totalMesa);
+    int gravaParcelas(const DadosVenda &d);
+    int gravaPagamentos(const DadosVenda &d);
+    int gravaItens(const QVector<Linha> &itens);
+    int gastaVoucher(const DadosVenda &d);
+    int gravaImpressoes(DadosVenda &d);
+    // After the commit: wake the spoolers, then the fiscal coupon.
+    void avisaImpressoras(const DadosVenda &d);
+    void emiteCupom(const DadosVenda &d);
+
     int falha(int codigo, const QString &erro);
 
     Login *m_conn = nullptr;

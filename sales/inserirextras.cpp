@@ -80,9 +80,9 @@ void InserirExtras::SetModo(int modo, int clienteid, int enderecoid)
     idendereco = enderecoid;
 }
 
-float InserirExtras::number(int row, int column) const
+float InserirExtras::qtde(int row) const
 {
-    return text(row, column).toFloat();
+    return text(row, Qtde).toFloat();
 }
 
 QString InserirExtras::text(int row, int column) const
@@ -124,13 +124,13 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
     Utility::InsertItemTableWidget(ids, qtdes, notas, ui->tableWidget_item);
 
     if (!flag_original) {
-        desconto = 0;
-        preco_original = ui->tableWidget_item->rowCount() > 0 ? number(0, VlUnit) : 0;
-        ui->label_precodesconto->setText(Money::fromFloat(preco_original).toBr());
-    } else if (desconto > 0) {
-        ui->label_precodesconto->setText(geral((100 - desconto) * preco_original / 100));
+        descontoPercentual = 0;
+        preco_original = ui->tableWidget_item->rowCount() > 0 ? Money::parse(text(0, VlUnit)).value_or(Money()) : Money();
+        ui->label_precodesconto->setText(preco_original.toBr());
+    } else if (descontoPercentual > 0) {
+        ui->label_precodesconto->setText(geral((100 - descontoPercentual) * preco_original.toDouble() / 100));
     } else {
-        ui->label_precodesconto->setText(Money::fromFloat(preco).toBr());
+        ui->label_precodesconto->setText(preco.toBr());
     }
 
     for (int id : (insert == 0 ? ids : listItensMenu))
@@ -157,13 +157,13 @@ void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQu
         ItemCartID << v(0);
         if (v(2).toInt() == 1)
             listItensMenu << v(1).toInt();
-        preco = v(9).toFloat();
+        preco = Money::fromVariant(v(9));
         if (tipoloja == 1) {
-            desconto = v(14).toInt();
-            preco_original = QueryUtility::LerPrecobyID(v(10).toInt());
+            descontoPercentual = v(14).toInt();
+            preco_original = Money::fromFloat(QueryUtility::LerPrecobyID(v(10).toInt()));
         } else {
-            desconto = 0;
-            preco_original = 0;
+            descontoPercentual = 0;
+            preco_original = Money();
         }
     }
     flag_original = true;
@@ -255,7 +255,7 @@ void InserirExtras::on_tableView_itensextras_doubleClicked(const QModelIndex &in
 {
     if (!adicionais || ui->tableWidget_item->rowCount() == 0)
         return;
-    const int q = int(number(0, Qtde));
+    const int q = int(qtde(0));
     if (sel_opcoes < *maxsel * q) {
         const int id = adicionais->data(adicionais->index(index.row(), AdcIdCardapio)).toInt();
         Utility::InsertListTableWidget(conn, {id}, adicionais, ui->tableWidget_item);
@@ -272,7 +272,7 @@ void InserirExtras::CalculaTotalSelecao()
         float count = 0;
         for (int r = 0; r < rows; ++r)
             if (text(r, IdMenu).toInt() == idMenu)
-                count += number(r, Qtde);
+                count += qtde(r);
         return count;
     };
 
@@ -288,7 +288,7 @@ void InserirExtras::CalculaTotalSelecao()
         }
     }
 
-    const float q = rows > 0 ? number(0, Qtde) : 0;
+    const float q = rows > 0 ? qtde(0) : 0;
     const int grupoMostrado = adicionais && adicionais->rowCount() > 0
                                   ? adicionais->data(adicionais->index(0, AdcIdMenu)).toInt()
                                   : -1;
@@ -310,9 +310,9 @@ void InserirExtras::CalculaTotalSelecao()
             }
             continue;
         }
-        E += unit.times(number(r, Qtde));
+        E += unit.times(qtde(r));
         if (grupoMostrado >= 0 && text(r, IdMenu).toInt() == grupoMostrado && k >= 0 && k < 31) {
-            sel_opcoes += int(number(r, Qtde));
+            sel_opcoes += int(qtde(r));
             if (sel_opcoes > *maxsel * q)
                 maxextras |= 1 << k;
             else
@@ -377,9 +377,9 @@ void InserirExtras::SearchItem()
     for (int r = 0; r < rows; ++r)
         if (principal(r))
             ++divisor;
-    const float q0 = rows > 0 ? number(0, Qtde) : 0;
+    const float q0 = rows > 0 ? qtde(0) : 0;
     for (int r = 0; r < rows; ++r) {
-        float q = number(r, Qtde);
+        float q = qtde(r);
         if (principal(r)) {
             if (r > 0) {
                 if (text(r, Qtde) != geral(q0))
@@ -461,7 +461,7 @@ void InserirExtras::on_pushButton_desconto_clicked()
     if (!supervisorPermite())
         return;
     Keypad keypad;
-    keypad.SetValues(&desconto);
+    keypad.SetValues(&descontoPercentual);
     keypad.setModal(true);
     keypad.exec();
     AtualizaPromocao();
@@ -471,31 +471,35 @@ void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
 {
     if (!supervisorPermite())
         return;
-    float v = Money::parse(ui->label_precodesconto->text()).value_or(Money()).toFloat();
-    desconto = 0;
+    const Money atual = Money::parse(ui->label_precodesconto->text()).value_or(Money());
+    descontoPercentual = 0;
+    // The keypad presets its text from a float; the price is read back from
+    // the typed text, which is exact.
+    float teclado = atual.toFloat();
     Keypad keypad;
-    keypad.SetValues(&v);
+    keypad.SetValues(&teclado);
     keypad.setModal(true);
-    keypad.exec();
-    ui->label_precodesconto->setText(Money::fromFloat(v).toBr());
+    const bool digitado = keypad.exec() == QDialog::Accepted;
+    const Money novo = digitado ? Money::parse(keypad.readString()).value_or(Money()) : atual;
+    ui->label_precodesconto->setText(novo.toBr());
     AtualizaPromocao();
 }
 
 void InserirExtras::on_pushButton_limpardesconto_clicked()
 {
-    desconto = 0;
-    ui->label_precodesconto->setText(Money::fromFloat(preco_original).toBr());
+    descontoPercentual = 0;
+    ui->label_precodesconto->setText(preco_original.toBr());
     ui->lcdNumber_desconto->display(0);
     AtualizaPromocao();
 }
 
 void InserirExtras::AtualizaPromocao()
 {
-    ui->lcdNumber_desconto->display(double(desconto));
+    ui->lcdNumber_desconto->display(double(descontoPercentual));
     if (ui->tableWidget_item->rowCount() == 0)
         return;
-    const float q = number(0, Qtde);
-    const Money v = desconto > 0 ? money(preco_original).percent(100 - desconto)
+    const float q = qtde(0);
+    const Money v = descontoPercentual > 0 ? preco_original.percent(100 - descontoPercentual)
                                  : Money::parse(ui->label_precodesconto->text()).value_or(Money());
     const QString unit = v.toPlain();
     ui->label_precodesconto->setText(v.toBr());
@@ -619,7 +623,7 @@ bool InserirExtras::gravar()
         query.bindValue(QStringLiteral(":hora"), t);
         query.bindValue(QStringLiteral(":preco"), text(r, VlUnit));
         query.bindValue(QStringLiteral(":hostname"), hostname);
-        query.bindValue(QStringLiteral(":desconto"), double(desconto));
+        query.bindValue(QStringLiteral(":desconto"), double(descontoPercentual));
         query.bindValue(QStringLiteral(":chave"), chave);
         bool ok = query.exec();
         if (ok && r == 0) {

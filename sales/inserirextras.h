@@ -4,6 +4,8 @@
 // the working cart, or replaces an item already there.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
@@ -62,7 +64,7 @@ private slots:
     void on_spinBox_sizeExtras_valueChanged(const QString &arg1);
 
 private:
-    float number(int row, int column) const;
+    float qtde(int row) const;
     QString text(int row, int column) const;
     bool principal(int row) const;
     // The groups of every main line of the table, one model per line, so
@@ -87,12 +89,12 @@ private:
     QTimer spooler;
     QString filtro;
     QString descontosenha;
-    float preco_original = 0;
-    float preco = 0;
+    Money preco_original;
+    Money preco;
     int sel_opcoes = 0;
     int maxextras = 0;
     int minextras = 0;
-    float desconto = 0;
+    float descontoPercentual = 0; // the supervisor's discount on the unit price, in percent
     QList<int> listItensMenu;
     bool flagSize = false;
     QString sizeExtras = QStringLiteral("13");

@@ -60,8 +60,8 @@ bool moverPagamentos(int idDe, int idPara)
 
 bool atualizaPedido(int idPedido, QSqlQueryModel *linhas)
 {
-    return QueryUtility::AtualizaPedido(idPedido, 0, 0, Utility::CalculaTotalPedido(linhas).toFloat(), 0, 1, 0, QString(), 0,
-                                        0);
+    return QueryUtility::AtualizaPedido(idPedido, Money(), Money(), Utility::CalculaTotalPedido(linhas), 0,
+                                        1, 0, QString(), Money(), Money());
 }
 } // namespace
 

@@ -59,7 +59,7 @@ void PrecoVariavel::on_pushButton_ok_clicked()
         }
     }
     // A refused row keeps the dialog open with what was typed.
-    if (!QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco.toFloat(), hostname, false, true)) {
+    if (!QueryUtility::InsertCart(user_id, id_cardapio, qtde, obs, preco, hostname, false, true)) {
         Utility::critical(this, QStringLiteral("Preço variável"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }

@@ -96,7 +96,7 @@ void Venda::SetMoxaro(int *id)
     moxaro_idpizzaria = id;
 }
 
-void Venda::setEntrega(int idEndereco, float taxa)
+void Venda::setEntrega(int idEndereco, Money taxa)
 {
     id_endereco = idEndereco;
     taxa_entrega = taxa;
@@ -177,7 +177,7 @@ void Venda::SearchItem()
     // A garment shop sells a single hit (a barcode read) at once.
     if (tipoloja == 1 && modalcardapio->rowCount() == 1) {
         if (!QueryUtility::InsertCart(user_id, modalcardapio->data(modalcardapio->index(0, MenuIdCardapio)).toInt(), 1,
-                                      QString(), modalcardapio->data(modalcardapio->index(0, MenuPreco)).toFloat(),
+                                      QString(), Money::fromVariant(modalcardapio->data(modalcardapio->index(0, MenuPreco))),
                                       hostname, true)) {
             // The code stays in the search box, to be read again.
             Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
@@ -301,7 +301,7 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
 
     bool pesado = false;
     int idPesado = 0;
-    float precoPesado = 0;
+    Money precoPesado;
     bool variavel = false;
     int idVariavel = 0;
 
@@ -314,7 +314,7 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
             if (!menu->data(menu->index(row, MenuVendaFrac)).toBool()) {
                 pesado = true;
                 idPesado = id;
-                precoPesado = menu->data(menu->index(row, MenuPreco)).toFloat();
+                precoPesado = Money::fromVariant(menu->data(menu->index(row, MenuPreco)));
                 break;
             }
             if (menu->data(menu->index(row, MenuVariavel)).toBool()) {
@@ -416,14 +416,14 @@ void Venda::calculatotal()
             continue;
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        const Money unitario = money(Cart::precoSabores(modalcart, i, precoMedio()));
+        const Money unitario = Cart::precoSabores(modalcart, i, precoMedio());
         soma += unitario.times(value(i, CartQde).toDouble());
         ultimo = i;
     }
     for (int i = 0; i < rows; ++i)
         if (value(i, CartTipoMenu).toInt() != 1)
             soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
-    total = soma.toFloat();
+    total = soma;
 }
 
 void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
@@ -451,15 +451,15 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             promocao += Money::fromVariant(value(i, CartPromocao)) - Money::fromVariant(value(i, CartPreco));
 
         const float qde = value(i, CartQde).toFloat();
-        const float preco = money(value(i, CartPreco).toDouble()).toFloat();
+        const Money preco = Money::fromVariant(value(i, CartPreco));
         const QString qdeText = Utility::quantidadeBr(qde);
         if (value(i, CartTipoMenu).toInt() != 1) {
             n = 1;
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 2, value(i, CartNome).toString());
-            set(i, 3, QStringLiteral("%1").arg(preco, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(money(preco).times(qde).toDouble(), 0, 'g'));
+            set(i, 3, QStringLiteral("%1").arg(preco.toDouble(), 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(preco.times(qde).toDouble(), 0, 'g'));
             set(i, 5, QString());
             set(i, 6, value(i, CartTipo).toString());
             set(i, 7, value(i, CartObs).toString());
@@ -467,7 +467,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         }
 
         const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
-        float unitario = 0;
+        Money unitario;
         if (primeira) {
             unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
             ultimo = i;
@@ -479,8 +479,8 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         if (primeira) {
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
-            set(i, 3, QStringLiteral("%1").arg(unitario, 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(money(unitario).times(qde).toDouble(), 0, 'g'));
+            set(i, 3, QStringLiteral("%1").arg(unitario.toDouble(), 0, 'g'));
+            set(i, 4, QStringLiteral("%1").arg(unitario.times(qde).toDouble(), 0, 'g'));
             set(i, 5, value(i, CartTamanho).toString());
             set(i, 6, value(i, CartTipo).toString());
         } else {
@@ -489,7 +489,7 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         }
     }
 
-    totalPromocao = promocao.toFloat();
+    totalPromocao = promocao;
     for (int c : {3, 4})
         if (!tableWidget_carrinho->itemDelegateForColumn(c))
             tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
@@ -501,17 +501,17 @@ void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentr
     Q_UNUSED(tela)
     // The window may have opened or closed since the screen was built.
     checarEntregaGratis();
-    if ((entregaGratis && money(total) >= money(minEntrGratis)) || ui->checkBox_retirarBalcao->isChecked())
+    if ((entregaGratis && total >= minEntrGratis) || ui->checkBox_retirarBalcao->isChecked())
         desconto_compra = entregaEndereco;
     else
-        desconto_compra = 0;
-    const Money x = money(total) + money(taxa_entrega) - money(desconto_compra);
-    valor_total = (x > money(desconto) ? x - money(desconto) : Money()).toFloat();
-    label_valor->setText(money(total).toBr());
-    label_total->setText(money(valor_total).toBr());
-    ui->label_desconto->setText(money(desconto_compra).toBr());
-    label_valorentrega->setText(money(taxa_entrega).toBr());
-    valor_parcela = money(valor_total).split(qMax(1, num_parcela)).value(0).toFloat();
+        desconto_compra = Money();
+    const Money x = total + taxa_entrega - desconto_compra;
+    valor_total = x > desconto ? x - desconto : Money();
+    label_valor->setText(total.toBr());
+    label_total->setText(valor_total.toBr());
+    ui->label_desconto->setText(desconto_compra.toBr());
+    label_valorentrega->setText(taxa_entrega.toBr());
+    valor_parcela = valor_total.split(qMax(1, num_parcela)).value(0);
     if (id_endereco == 0) {
         ui->checkBox_retirarBalcao->setChecked(false);
         ui->checkBox_retirarBalcao->setEnabled(false);
@@ -685,7 +685,7 @@ void Venda::checarEntregaGratis()
     const QString minimo = configText(ConfigTag::FreteGratisMinimo);
     if (minimo.isEmpty())
         return;
-    minEntrGratis = minimo.toFloat();
+    minEntrGratis = Money::parse(minimo).value_or(Money());
     const int dias = configText(ConfigTag::FreteGratisDias).toInt();
 
     const QDateTime agora = Clock::now();
@@ -730,7 +730,7 @@ void Venda::checaPromocao(int idPedido)
     // runs this inside its transaction: a refused saving spoils the whole
     // sale, which the writer then reports.
     Transaction unidade;
-    if (!unidade.ok() || !gravaDescontoPromo(idPedido, (normal - promocional).toFloat())) {
+    if (!unidade.ok() || !gravaDescontoPromo(idPedido, normal - promocional)) {
         unidade.rollback();
         return;
     }
@@ -752,11 +752,11 @@ void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
     QueryUtility::fillModel(model, query);
 }
 
-bool Venda::gravaDescontoPromo(int idPedido, float desconto)
+bool Venda::gravaDescontoPromo(int idPedido, Money desconto)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":voucher"), money(desconto).toSql());
+    query.bindValue(QStringLiteral(":voucher"), desconto.toSql());
     query.bindValue(QStringLiteral(":id"), idPedido);
     if (!query.exec()) {
         qWarning() << "gravaDescontoPromo" << query.lastError().text();

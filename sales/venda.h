@@ -57,12 +57,12 @@ public:
 
     // Finishing a sale (venda_finalizar.cpp).
     int FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_carrinho, QLabel *label_total,
-                       QLabel *label_valorentrega, float pagamento, QLabel *label_valor,
+                       QLabel *label_valorentrega, Money pagamento, QLabel *label_valor,
                        QSqlQueryModel *adicionais, int idMesa, int numMesa, int numPessoas, int nFormaPagto,
                        QVariantList valor, QVariantList troco, QVariantList modoPagto, QVariantList bandeira,
                        bool embalagem, QLineEdit *lineEdit_obsfinal, QString cpf, QVariantList idCaixa,
-                       QVariantList data, float entrada, float voucher, bool contaAberto, float promocao,
-                       QString printer2, float descontoEntrega, bool retirarBalcao, QDateTime *vencimento);
+                       QVariantList data, Money entrada, Money voucher, bool contaAberto, Money promocao,
+                       QString printer2, Money descontoEntrega, bool retirarBalcao, QDateTime *vencimento);
     void LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QLabel *label_valorentrega,
                        QLineEdit *lineEdit_obsfinal);
     void SetMoxaro(int *id);
@@ -138,22 +138,22 @@ public:
     void checarEntregaGratis();
     void checaPromocao(int idPedido);
     void lerItensMesa(int idPedido, QSqlQueryModel *model);
-    [[nodiscard]] bool gravaDescontoPromo(int idPedido, float desconto);
+    [[nodiscard]] bool gravaDescontoPromo(int idPedido, Money desconto);
 
     // Read by the tests and by the sale writer.
-    float totalCarrinho() const { return total; }
-    float valorTotal() const { return valor_total; }
-    float descontoEntrega() const { return desconto_compra; }
-    float totalPromocaoCarrinho() const { return totalPromocao; }
+    Money totalCarrinho() const { return total; }
+    Money valorTotal() const { return valor_total; }
+    Money descontoEntrega() const { return desconto_compra; }
+    Money totalPromocaoCarrinho() const { return totalPromocao; }
     bool entregaGratisAberta() const { return entregaGratis; }
     int modoAtendimento() const { return modo_atendimento; }
     QSqlQueryModel *cartModel() const { return modalcart; }
     QSqlQueryModel *cardapioModel() const { return modalcardapio; }
     // The customer's delivery fee as the customer choice sets it.
-    void setEntrega(int idEndereco, float taxa);
+    void setEntrega(int idEndereco, Money taxa);
     int idCliente() const { return id_cliente; }
     int idEndereco() const { return id_endereco; }
-    float taxaEntrega() const { return taxa_entrega; }
+    Money taxaEntrega() const { return taxa_entrega; }
     int idConsignado() const { return id_consignado; }
 
     // ---- attendance mode and customer card (venda_atendimento.cpp) -------
@@ -233,15 +233,15 @@ public:
     // True when the stored total differed and was rewritten. A failed
     // rewrite is reported to the operator and sets *falhou, so the caller
     // does not go on to the payment with a wrong total.
-    bool calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou = nullptr);
-    [[nodiscard]] bool atualizaPedidoTotal(int id, float valor);
+    bool calculaTotal(Money total, int idPedido, QSqlQueryModel *detalhes, bool *falhou = nullptr);
+    [[nodiscard]] bool atualizaPedidoTotal(int id, Money valor);
     [[nodiscard]] bool apagarMesa(int num, int idMesa, int idPedido);
 
     // Customer account and instalment figures; stock of consigned goods.
     void mostraParcelas();
     [[nodiscard]] bool lerContasAberto(const QString &str, QSqlQueryModel *contas);
     [[nodiscard]] bool lerPedidosAberto(int id, QSqlQueryModel *pedidos);
-    float lerultimospedidos(int idcliente);
+    Money lerultimospedidos(int idcliente);
     void AtualizaUltimosPedidos(int id);
     [[nodiscard]] bool ControlarEstoqueItens(int idpreco, float quant, int modo);
 
@@ -252,13 +252,13 @@ public:
     // on the form starts it, so it is a plain member function, not a slot.
     void on_pushButton_clicked(QPrinter *printer = nullptr);
 
-    float totalDesconto() const { return total_desconto; }
-    float totalEntrega() const { return total_entrega; }
-    float totalValor() const { return total_valor; }
-    float totalPedidos() const { return total_pedidos; }
-    float totalParcelas() const { return total_parcelas; }
-    float totalAtraso() const { return total_atraso; }
-    float totalAnterior() const { return total_anterior; }
+    Money totalDesconto() const { return total_desconto; }
+    Money totalEntrega() const { return total_entrega; }
+    Money totalValor() const { return total_valor; }
+    Money totalPedidos() const { return total_pedidos; }
+    Money totalParcelas() const { return total_parcelas; }
+    Money totalAtraso() const { return total_atraso; }
+    Money totalAnterior() const { return total_anterior; }
     bool gavetaNestaMaquina() const { return gaveta; }
     QString printerFinalizar() const { return printer_finalizar; }
     qint64 inicioFinalizados() const { return inicio; }
@@ -494,8 +494,8 @@ private:
     QModelIndexList pedidosAbertosSelecionados() const;
     // Finishing a sale (venda_finalizar.cpp): the payment dialog, the CF-e emission inside the sale's transaction
     // and the instalment sheet.
-    bool cobrar(int modoDialogo, float *voucher);
-    bool emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf);
+    bool cobrar(int modoDialogo, Money *voucher);
+    bool emissaoCupom(int idPedido, Money valor, const QString &printer, const QString &cpf);
     void imprimirCarne(int idPedido);
     void prontoParaProximo();
     // Runs the flavours and add-ons dialog for the chosen flavours; the
@@ -565,9 +565,8 @@ private:
     int ntasks = 0;
     QList<int> listIdSabores;
     QStringList listSabores;
-    float desconto = 0, total = 0, taxa_entrega = 0, entregaEndereco = 0, valor_pagamento = 0, desconto_compra = 0,
-          totalPromocao = 0, minEntrGratis = 0;
-    float valor_total = 0, valor_entrada = 0, totalSelecao = 0;
+    Money desconto, total, taxa_entrega, entregaEndereco, valor_pagamento, desconto_compra, totalPromocao, minEntrGratis;
+    Money valor_total, valor_entrada, totalSelecao;
     bool flag_entrega = false, CartEmUso = false, entregaGratis = false, imprimircupom = false,
          flagContaAberto = false;
     bool pagtoentrada = false;
@@ -582,14 +581,13 @@ private:
     QDateTime deliv_inicio, deliv_final, ifoodPoolingOld, dataParcela;
     QDate qsemana;
     int id_pedidodiario = 0, id_pedidoaberto = 0, id_pedidofinal = 0, linha_pedido = 0;
-    float valor_pedidodiario = 0, desconto_pedidodiario = 0, entrega_pedidodiario = 0, valor_final = 0,
-          finalizados_desconto = 0, finalizados_entrega = 0, finalizados_valor = 0, finalizados_pedidos = 0,
-          total_desconto = 0, total_entrega = 0, total_valor = 0, total_pedidos = 0;
+    Money valor_pedidodiario, desconto_pedidodiario, entrega_pedidodiario, valor_final, finalizados_desconto,
+        finalizados_entrega, finalizados_valor, finalizados_pedidos, total_desconto, total_entrega, total_valor,
+        total_pedidos;
     int apaga_consignado = 0, indice_consignado = 0, id_consignado = 0;
-    float total_consig = 0;
+    Money total_consig;
     int num_parcela = 1, modo_pagto = 0, idClienteFiado = 0;
-    float total_carne = 0, valor_parcela = 0, total_parcelas = 0, total_atraso = 0, atraso_cliente = 0,
-          total_anterior = 0;
+    Money total_carne, valor_parcela, total_parcelas, total_atraso, atraso_cliente, total_anterior;
     QString nome_bandeira, nomebandeira;
     QString checkIfood;
     bool checarIfood = true;

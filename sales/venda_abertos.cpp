@@ -139,7 +139,7 @@ void Venda::on_tableView_pedabertos_pressed(const QModelIndex &)
     Money soma;
     for (const QModelIndex &p : pedidosAbertosSelecionados())
         soma += liquidoAberto(p.row());
-    totalSelecao = soma.toFloat();
+    totalSelecao = soma;
     ui->label_totalSelecao->setText(QStringLiteral("Seleção (Total Líquido) ") + soma.toReais());
 }
 

@@ -21,9 +21,9 @@
 namespace {
 const QString kBalcao = QStringLiteral("Balcão");
 
-QString reais(float valor)
+QString reais(Money valor)
 {
-    return Money::fromFloat(valor).toBr();
+    return valor.toBr();
 }
 } // namespace
 
@@ -39,7 +39,7 @@ void Venda::voltaBalcao()
     // shows, with nobody chosen, rather than taking another entry for the
     // counter and opening its dialog again.
     id_cliente = id_endereco = id_mesa = nummesa = 0;
-    taxa_entrega = 0;
+    taxa_entrega = Money();
     NomeComanda.clear();
     MostrarCliente(0, modalcliente);
     MostrarEndereco(0, modalendereco);
@@ -67,14 +67,14 @@ void Venda::checaConsignado(int modo)
     // The list is newest first: the last row is the oldest open consignment.
     for (int r = 0; r < consignados->rowCount(); ++r) {
         id_consignado = consignados->data(consignados->index(r, 0)).toInt();
-        total_consig = consignados->data(consignados->index(r, 3)).toFloat();
+        total_consig = Money::fromVariant(consignados->data(consignados->index(r, 3)));
     }
 
     auto parcelas = [&](const QString &abertas) {
-        QString texto = abertas.arg(reais(aberto.toFloat()));
+        QString texto = abertas.arg(reais(aberto));
         if (atraso.isPositive())
             texto += QStringLiteral("\n\nEsta ficha possui um total de R$%1 em parcelas atrasadas.")
-                         .arg(reais(atraso.toFloat()));
+                         .arg(reais(atraso));
         return texto;
     };
 
@@ -108,7 +108,7 @@ void Venda::LerFichaCliente(int indice)
         dialog.exec();
         id_cliente = dialog.LerIDCliente();
         id_endereco = dialog.LerIDEndereco();
-        taxa_entrega = dialog.lerTaxaEntrega().toFloat();
+        taxa_entrega = dialog.lerTaxaEntrega();
     }
     id_mesa = nummesa = 0;
     if (id_endereco != 0)
@@ -183,7 +183,7 @@ void Venda::on_pushButton_alterarcadastro_clicked()
         if (dialog.LerIDCliente() != 0) {
             id_cliente = dialog.LerIDCliente();
             id_endereco = dialog.LerIDEndereco();
-            taxa_entrega = dialog.lerTaxaEntrega().toFloat();
+            taxa_entrega = dialog.lerTaxaEntrega();
         }
     }
     if (id_endereco == 0) {

@@ -153,8 +153,8 @@ bool Venda::recalculaConsignado(int idPedido)
     // An order goes only when no line is left: a free line keeps its order.
     if (detalheconsignado->rowCount() == 0)
         return QueryUtility::DeleteIdTable(idPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"));
-    return QueryUtility::AtualizaPedidobyCliente(idPedido, 0, 0, novoTotal.toFloat(), Pagto::Consignado,
-                                                 Status::Entrada, user_id, user_logado, 0, id_cliente, id_endereco);
+    return QueryUtility::AtualizaPedidobyCliente(idPedido, Money(), Money(), novoTotal, Pagto::Consignado,
+                                                 Status::Entrada, user_id, user_logado, Money(), id_cliente, id_endereco);
 }
 
 bool Venda::devolveEstoqueGrupo(int row, double novaQtde)

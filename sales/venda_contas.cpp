@@ -14,9 +14,9 @@
 #include <QSqlQueryModel>
 
 namespace {
-QString reais(float valor)
+QString reais(Money valor)
 {
-    return Money::fromFloat(valor).toReais();
+    return valor.toReais();
 }
 
 // A "contains" pattern for LIKE in which the typed text matches only itself.
@@ -31,9 +31,9 @@ QString contem(QString texto)
 
 void Venda::mostraParcelas()
 {
-    total_parcelas = QueryUtility::LerSomaParcelasAberto().toFloat();
+    total_parcelas = QueryUtility::LerSomaParcelasAberto();
     ui->label_totalparcelas->setText(reais(total_parcelas));
-    total_atraso = QueryUtility::LerSomaParcelasAtraso().toFloat();
+    total_atraso = QueryUtility::LerSomaParcelasAtraso();
     ui->label_totalparcelasatraso->setText(reais(total_atraso));
     ui->label_saldototalparcelas->setText(reais(total_parcelas - total_atraso));
 }
@@ -83,16 +83,16 @@ bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
     return true;
 }
 
-float Venda::lerultimospedidos(int idcliente)
+Money Venda::lerultimospedidos(int idcliente)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
     query.bindValue(QStringLiteral(":id"), idcliente);
     if (!query.exec() || !query.next()) {
         qDebug() << "lerultimospedidos" << query.lastError().text();
-        return 0;
+        return Money();
     }
-    return query.value(0).toFloat();
+    return Money::fromVariant(query.value(0));
 }
 
 void Venda::AtualizaUltimosPedidos(int id)
@@ -105,7 +105,7 @@ void Venda::AtualizaUltimosPedidos(int id)
         return;
     }
     total_anterior = lerultimospedidos(id);
-    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: ") + Money::fromDouble(total_anterior).toReais());
+    ui->label_totalpedidos_2->setText(QStringLiteral("Vendas: ") + total_anterior.toReais());
 }
 
 bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)

@@ -111,8 +111,8 @@ void Venda::AtualizaCarne()
         if (carne->index(r, ParcData).data().toLongLong() < limite)
             atraso += valor;
     }
-    total_carne = soma.toFloat();
-    atraso_cliente = atraso.toFloat();
+    total_carne = soma;
+    atraso_cliente = atraso;
     ui->label_totalcarne->setText(soma.toReais());
     ui->label_atraso->setText(atraso.toReais());
     ui->label_saldoparcelas->setText((soma - atraso).toReais());

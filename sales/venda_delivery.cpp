@@ -34,9 +34,9 @@ constexpr int kLimiteLista = 500;
 
 const QString kFormatoBotao = QStringLiteral("dd/MM/yyyy");
 
-QString alinhado(float valor)
+QString alinhado(Money valor)
 {
-    return QStringLiteral("%1").arg(double(valor), 10, 'f', 2);
+    return QStringLiteral("%1").arg(valor.toPlain(), 10);
 }
 } // namespace
 
@@ -86,21 +86,20 @@ void Venda::on_pushButton_buscapedido_clicked()
     // come from the database, not from the rows shown.
     AtualizaValores(modal_diario);
     if (modal_diario->rowCount() >= kLimiteLista) {
-        QString valor, entrega, desconto;
+        Money valor, entrega, desconto;
         if (QueryUtility::SomaPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, true, &valor,
                                       &entrega, &desconto)) {
-            const Money v = Money::fromVariant(valor), e = Money::fromVariant(entrega), d = Money::fromVariant(desconto);
-            total_valor = v.toFloat();
-            total_entrega = e.toFloat();
-            total_desconto = d.toFloat();
-            total_pedidos = (v + e - d).toFloat();
+            total_valor = valor;
+            total_entrega = entrega;
+            total_desconto = desconto;
+            total_pedidos = valor + entrega - desconto;
         } else {
             qWarning() << "Venda: totais do delivery só dos pedidos listados";
         }
     }
     id_pedidodiario = 0;
 
-    ui->label_totaldesconto->setText(Money::fromFloat(total_desconto).toBr());
+    ui->label_totaldesconto->setText(total_desconto.toBr());
     ui->label_totalentrega->setText(alinhado(total_entrega));
     ui->label_totalvalor->setText(alinhado(total_valor));
     ui->label_totalpedidos->setText(alinhado(total_pedidos));

@@ -90,23 +90,23 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     QueryUtility::TotaisDiario totais;
     if (QueryUtility::SomaDiarios(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
                                   &totais)) {
-        valor = Money::fromVariant(totais.valor);
-        entrega = Money::fromVariant(totais.entrega);
-        desconto = Money::fromVariant(totais.desconto);
-        servico = Money::fromVariant(totais.servico);
-        somaFone = Money::fromVariant(totais.valorSemMesa);
+        valor = totais.valor;
+        entrega = totais.entrega;
+        desconto = totais.desconto;
+        servico = totais.servico;
+        somaFone = totais.valorSemMesa;
         pedidosFone = totais.pedidosSemMesa;
-        somaMesa = Money::fromVariant(totais.valorMesa);
+        somaMesa = totais.valorMesa;
         pessoasMesa = totais.pessoasMesa;
     } else {
         qWarning() << "Diários: totais só dos pedidos listados";
     }
     const Money mediaFone = pedidosFone != 0 ? somaFone.dividedBy(pedidosFone) : somaFone;
     const Money mediaMesa = pessoasMesa != 0 ? somaMesa.dividedBy(pessoasMesa) : somaMesa;
-    finalizados_valor = valor.toFloat();
-    finalizados_entrega = entrega.toFloat();
-    finalizados_desconto = desconto.toFloat();
-    finalizados_pedidos = (valor + entrega - desconto).toFloat();
+    finalizados_valor = valor;
+    finalizados_entrega = entrega;
+    finalizados_desconto = desconto;
+    finalizados_pedidos = valor + entrega - desconto;
 
     ui->label_ticketMedioFone->setText(mediaFone.toReais());
     ui->label_ticketMedioMesa->setText(mediaMesa.toReais());

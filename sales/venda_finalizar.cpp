@@ -84,10 +84,10 @@ void Venda::on_pushButton_analisevendas_clicked()
         abreAnaliseVendas(conn, telegrambot);
 }
 
-bool Venda::emissaoCupom(int idPedido, float valor, const QString &printer, const QString &cpf)
+bool Venda::emissaoCupom(int idPedido, Money valor, const QString &printer, const QString &cpf)
 {
     // After the sale's commit: the sale is kept whatever the device answers.
-    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
+    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor.toFloat(), printer, imprimircupom, cpf, false);
 }
 
 void Venda::on_checkBox_imprimircupom_clicked()
@@ -106,28 +106,28 @@ void Venda::ligaFechamento(FechamentoConta &fechamento)
     });
 }
 
-bool Venda::cobrar(int modoDialogo, float *voucher)
+bool Venda::cobrar(int modoDialogo, Money *voucher)
 {
     FechamentoConta fechamento(conn);
     ligaFechamento(fechamento);
     QSqlQueryModel linhas;
-    fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
+    fechamento.SetValues(0, &linhas, modoDialogo, valor_total.toFloat(), id_cliente, numcpf, imprimircupom);
     if (!fechamento.executar()) {
         numcpf = fechamento.LerCPF();
         return false;
     }
     num_parcela = fechamento.LerNumParcelas();
     modo_pagto = fechamento.LerModoPagto();
-    desconto = fechamento.LerDesconto();
+    desconto = Money::fromFloat(fechamento.LerDesconto());
     pagtoentrada = fechamento.LerModoEntrada();
     nomebandeira = fechamento.LerNomeBandeira();
-    valor_pagamento = fechamento.LerPagamento();
+    valor_pagamento = Money::fromFloat(fechamento.LerPagamento());
     numcpf = fechamento.LerCPF();
     id_bandeira = fechamento.LerIDBandeira();
-    valor_parcela = fechamento.LerParcela();
+    valor_parcela = Money::fromFloat(fechamento.LerParcela());
     imprimircupom = fechamento.LerImprimeCF();
-    valor_entrada = fechamento.LerEntrada();
-    *voucher = fechamento.LerVoucher();
+    valor_entrada = Money::fromFloat(fechamento.LerEntrada());
+    *voucher = Money::fromFloat(fechamento.LerVoucher());
     flagContaAberto = fechamento.LerContaAberto();
     dataParcela = fechamento.lerDataParcela();
     idVoucher = fechamento.LerIdVoucher();
@@ -147,8 +147,8 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
     } else {
         nformapagto = 1;
         const int item = ui->comboBox_atendimento->currentData().toInt();
-        formapagto_valor << (item == 4 ? valor_entrada : valor_total - desconto - *voucher);
-        formapagto_troco << valor_pagamento;
+        formapagto_valor << (item == 4 ? valor_entrada : valor_total - desconto - *voucher).toSql();
+        formapagto_troco << valor_pagamento.toSql();
         formapagto_modo << modo_pagto;
         formapagto_bandeira << id_bandeira;
         formapagto_idcaixa << user_id;
@@ -220,14 +220,14 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
                             &formapagto_idcaixa, &formapagto_data})
         l->clear();
     modo_pagto = 1;
-    desconto = 0;
+    desconto = Money();
     num_parcela = 1;
     pagtoentrada = false;
     nomebandeira.clear();
     id_bandeira = 0;
     idVoucher = 0;
-    valor_parcela = valor_pagamento = valor_entrada = 0;
-    float voucher = 0;
+    valor_parcela = valor_pagamento = valor_entrada = Money();
+    Money voucher;
 
     // 4. The payment dialog, for every sale but a table round.
     if (modo_atendimento != 2) {
@@ -339,12 +339,12 @@ void Venda::prontoParaProximo()
 }
 
 int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_carrinho, QLabel *label_total,
-                          QLabel *label_valorentrega, float pagamento, QLabel *label_valor,
+                          QLabel *label_valorentrega, Money pagamento, QLabel *label_valor,
                           QSqlQueryModel *adicionais, int idMesa, int numMesa, int numPessoas, int nFormaPagto,
                           QVariantList valor, QVariantList troco, QVariantList modoPagto, QVariantList bandeira,
                           bool embalagem, QLineEdit *lineEdit_obsfinal, QString cpf, QVariantList idCaixa,
-                          QVariantList data, float entrada, float voucher, bool contaAberto, float promocao,
-                          QString printer2, float descontoEntrega, bool retirarBalcao, QDateTime *vencimento)
+                          QVariantList data, Money entrada, Money voucher, bool contaAberto, Money promocao,
+                          QString printer2, Money descontoEntrega, bool retirarBalcao, QDateTime *vencimento)
 {
     Q_UNUSED(nFormaPagto)
     calculatotal();
@@ -406,7 +406,7 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
         Utility::critical(this, tr("Carrinho de compras"),
                           gravador.recusa() + tr("\nNada foi gravado; o carrinho continua como está."));
     if (retirarBalcao)
-        taxa_entrega = 0;
+        taxa_entrega = Money();
     if (resultado != GravadorVenda::Gravado)
         return resultado;
 
@@ -438,12 +438,12 @@ void Venda::imprimirCarne(int idPedido)
         texto += QStringLiteral("Cliente: %1\n").arg(v(4).toString());
         texto += QStringLiteral("Pedido: %1   Valor: R$%2    Parcela: %3/%4\n\n")
                      .arg(pedido)
-                     .arg(v(5).toDouble(), 0, 'f', 2)
+                     .arg(Money::fromVariant(v(5)).toPlain())
                      .arg(v(0).toInt())
                      .arg(ultima);
         texto += QStringLiteral("Vencimento: %1\n\n")
                      .arg(QDateTime::fromSecsSinceEpoch(v(2).toLongLong()).toString(QStringLiteral("dd/MM/yy")));
-        texto += QStringLiteral("Valor/Parcela: R$ %1\n\n").arg(v(1).toDouble(), 0, 'f', 2);
+        texto += QStringLiteral("Valor/Parcela: R$ %1\n\n").arg(Money::fromVariant(v(1)).toPlain());
         texto += QString(75, QLatin1Char('-')) + QStringLiteral("\n\n");
     }
     Utility::Impressao(texto, QString(), false, this);
@@ -457,9 +457,9 @@ void Venda::LimparValores(int modo, QLabel *label_valor, QLabel *label_total, QL
     if (lineEdit_obsfinal)
         lineEdit_obsfinal->clear();
     label_valorentrega->setText(modo == 0 ? QStringLiteral("0.00") : QString());
-    taxa_entrega = 0;
-    desconto = 0;
-    valor_pagamento = 0;
+    taxa_entrega = Money();
+    desconto = Money();
+    valor_pagamento = Money();
     ui->lineEdit_filtrar_2->setFocusPolicy(Qt::StrongFocus);
     ui->lineEdit_filtrar_2->setFocus();
 }

@@ -118,7 +118,7 @@ bool Venda::gravaAlteracao(double quant, QSqlQueryModel *model, int linha)
     return true;
 }
 
-bool Venda::calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bool *falhou)
+bool Venda::calculaTotal(Money total, int idPedido, QSqlQueryModel *detalhes, bool *falhou)
 {
     if (falhou)
         *falhou = false;
@@ -147,9 +147,9 @@ bool Venda::calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bo
         calculado += (media ? soma.dividedBy(n) : maior).times(valor(detalhes, i, LinhaQtde).toDouble());
         i = j;
     }
-    if (money(total) == calculado)
+    if (total == calculado)
         return false;
-    if (atualizaPedidoTotal(idPedido, calculado.toFloat()))
+    if (atualizaPedidoTotal(idPedido, calculado))
         return true;
     if (falhou)
         *falhou = true;
@@ -158,11 +158,11 @@ bool Venda::calculaTotal(float total, int idPedido, QSqlQueryModel *detalhes, bo
     return false;
 }
 
-bool Venda::atualizaPedidoTotal(int id, float valorTotal)
+bool Venda::atualizaPedidoTotal(int id, Money valorTotal)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":total"), money(valorTotal).toSql());
+    query.bindValue(QStringLiteral(":total"), valorTotal.toSql());
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
         qDebug() << "atualizaPedidoTotal" << query.lastError().text();

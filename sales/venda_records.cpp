@@ -132,8 +132,8 @@ void Venda::AtualizaValores(QSqlQueryModel *model)
         entrega += valorListado(model->data(model->index(r, 6)));
         valor += valorListado(model->data(model->index(r, 5)));
     }
-    total_desconto = desconto.toFloat();
-    total_entrega = entrega.toFloat();
-    total_valor = valor.toFloat();
-    total_pedidos = (valor + entrega - desconto).toFloat();
+    total_desconto = desconto;
+    total_entrega = entrega;
+    total_valor = valor;
+    total_pedidos = valor + entrega - desconto;
 }

@@ -72,18 +72,18 @@ void Venda::mudaEspera(int tag, int *limite, bool retirada)
     // The keypad starts empty. It only writes its value on Enter, so a value
     // that is still not a number afterwards means the operator gave up: then
     // nothing is stored and nothing is sent.
-    float valor = 0;
+    float minutos = 0;
     {
         Keypad keypad;
-        keypad.SetValues(&valor);
-        valor = std::numeric_limits<float>::quiet_NaN();
+        keypad.SetValues(&minutos);
+        minutos = std::numeric_limits<float>::quiet_NaN();
         keypad.setModal(true);
         keypad.exec();
     }
-    if (qIsNaN(valor))
+    if (qIsNaN(minutos))
         return;
 
-    const int novo = static_cast<int>(qAbs(valor));
+    const int novo = static_cast<int>(qAbs(minutos));
     if (!QueryUtility::GravarConfig(tag, QString::number(novo))) {
         Utility::critical(this, retirada ? QStringLiteral("Tempo para retirada") : QStringLiteral("Tempo de Espera"),
                           QStringLiteral("Erro na gravação de dados!"));

@@ -526,7 +526,7 @@ void Venda::on_comboBox_atendimento_activated(int index)
     ui->checkBox_viagem->setEnabled(true);
     const int modo = ui->comboBox_atendimento->currentData().toInt();
     id_consignado = 0;
-    total_consig = 0;
+    total_consig = Money();
     ui->pushButton_historico->hide();
 
     if (modo == 1) {
@@ -542,7 +542,7 @@ void Venda::on_comboBox_atendimento_activated(int index)
             ui->checkBox_imprimircupom->setEnabled(false);
         }
         id_cliente = id_endereco = id_mesa = nummesa = 0;
-        taxa_entrega = 0;
+        taxa_entrega = Money();
         MostrarCliente(0, modalcliente);
         MostrarEndereco(0, modalendereco);
         const int balcao = ui->comboBox_atendimento->findText(QStringLiteral("Balcão"),
@@ -561,8 +561,8 @@ void Venda::on_comboBox_atendimento_activated(int index)
             picker.setModal(true);
             picker.exec();
             id_cliente = id_endereco = 0;
-            taxa_entrega = 0;
-            entregaEndereco = 0;
+            taxa_entrega = Money();
+            entregaEndereco = Money();
             id_mesa = picker.LerIdMesa();
             numpessoas = picker.LerNumPessoas();
             nummesa = picker.LerNumMesa();

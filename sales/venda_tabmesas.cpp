@@ -90,7 +90,7 @@ void Venda::escolherMesa(int row)
     horario_comanda = 0;
     idApagarMesa = mesas->index(row, MesaId).data().toInt();
     QueryUtility::LerDetalhes(id_pedidomesa, detalhe);
-    if (calculaTotal(mesas->index(row, MesaTotal).data().toFloat(), id_pedidomesa, detalhe)) {
+    if (calculaTotal(Money::fromVariant(mesas->index(row, MesaTotal).data()), id_pedidomesa, detalhe)) {
         on_pushButton_lermesas_clicked();
         indice_mesa = linhaDaMesa(idApagarMesa);
     }
@@ -137,8 +137,8 @@ void Venda::mostrarLinhasMesa()
 
 bool Venda::gravaTotalMesa(const QString &titulo)
 {
-    total = Utility::CalculaTotalPedido(detalhe).toFloat();
-    if (QueryUtility::AtualizaPedido(id_pedidomesa, 0, 0, total, 0, Status::Entrada, 0, QString(), 0, 0))
+    total = Utility::CalculaTotalPedido(detalhe);
+    if (QueryUtility::AtualizaPedido(id_pedidomesa, Money(), Money(), total, 0, Status::Entrada, 0, QString(), Money(), Money()))
         return true;
     // The lines are stored; the next click on the table rewrites its total
     // from them, and the bill is not opened before that.
@@ -169,7 +169,7 @@ void Venda::on_tableView_mesas_doubleClicked(const QModelIndex &)
         return;
     }
     bool falhou = false;
-    if (calculaTotal(mesas->index(row, MesaTotal).data().toFloat(), id_pedidomesa, detalhe, &falhou)) {
+    if (calculaTotal(Money::fromVariant(mesas->index(row, MesaTotal).data()), id_pedidomesa, detalhe, &falhou)) {
         on_pushButton_lermesas_clicked();
         Utility::information(this, QStringLiteral("Fechar Mesas"), QStringLiteral("Valores Atualizados!"));
         return;

@@ -107,7 +107,7 @@ void VendaCodBarras::on_pushButton_ok_clicked()
         return;
     }
     const double quantidade = double(precoMilesimos) / (double(unitario.cents()) * 10.0);
-    if (!QueryUtility::InsertCart(user_id, idCardapio, float(quantidade), QString(), unitario.toFloat(), hostname,
+    if (!QueryUtility::InsertCart(user_id, idCardapio, float(quantidade), QString(), unitario, hostname,
                                   false)) {
         Utility::information(this, kTituloCodigo, QStringLiteral("Erro na gravação de dados!"));
         return;

@@ -493,7 +493,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     NumVias = vias;
     ImprimirCupom = cupomFiscal;
     LigaCouvert = ui->checkBox_couvert->isChecked();
-    ValorCouvert = couvert.toFloat();
+    ValorCouvert = couvert;
     Base_comanda = base;
     Qtde_comandas = ui->spinBox_comanda->value();
     siteGuardado = site;

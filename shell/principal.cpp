@@ -219,10 +219,10 @@ Principal::Principal(QWidget *parent)
         qWarning() << "principal: LerLoja falhou";
     config = shop(model_loja, 13).toInt();
     taxa_servico = shop(model_loja, 20).toFloat();
-    taxaextra_condo = shop(model_loja, 19).toFloat();
+    taxaextra_condo = Money::fromVariant(shop(model_loja, 19));
     bool ok = false;
     const float couvert = shop(model_loja, 22).toString().trimmed().toFloat(&ok);
-    ValorCouvert = ok ? couvert : 0;
+    ValorCouvert = ok ? Money::fromFloat(couvert) : Money();
     LigaCouvert = shop(model_loja, 23).toInt() != 0;
 
     LerModos();

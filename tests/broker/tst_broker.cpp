@@ -704,8 +704,8 @@ void TestBroker::deliveryIsReportedForServiceOrdersOnly()
     MoxaroOnline = true;
     const QString obs = QStringLiteral("Ana:1:R:1:B:::SP:::::0100:tocar campainha");
     const auto insert = [&](const QString &entrada, const QString &corr) {
-        return QueryUtility::InsertPedido(entrada, QString(), QString(), QString(), 0, 0, 0, 10, m_t0.toSecsSinceEpoch(),
-                                          0, 8, 1, 0, 0, QString(), QString(), 0, 0, 1, 0, 0, 1, obs, 0, QString(),
+        return QueryUtility::InsertPedido(entrada, QString(), QString(), QString(), 0, money(0), money(0), money(10), m_t0.toSecsSinceEpoch(),
+                                          0, 8, 1, money(0), 0, QString(), QString(), 0, money(0), 1, 0, 0, 1, obs, 0, QString(),
                                           QString(), corr, QJsonDocument());
     };
     const int web = insert(QStringLiteral("MOXARO"), QStringLiteral("777"));

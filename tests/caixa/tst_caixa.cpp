@@ -153,9 +153,9 @@ int vender(int modo, double valor)
     DadosVenda d;
     d.modo = 1;
     d.cart = &cart;
-    d.total = float(valor);
+    d.total = money(float(valor));
     d.modoPagto = modo;
-    d.troco = float(valor);
+    d.troco = money(float(valor));
     d.pagtoValor = {valor};
     d.pagtoTroco = {valor};
     d.pagtoModo = {modo};

@@ -202,7 +202,7 @@ void TestCliente::init()
     database_servername = QStringLiteral("localhost");
     config = 4;
     tipoloja = 0;
-    taxaextra_condo = 3;
+    taxaextra_condo = Money::fromCents(300);
     user_tipo = Role::Admin;
     ifood_alarme = false;
     m_server.clearRequests();
@@ -222,7 +222,7 @@ void TestCliente::cleanupTestCase()
     database_servername.clear();
     config = 0;
     user_tipo = 0;
-    taxaextra_condo = 0;
+    taxaextra_condo = Money();
 }
 
 void TestCliente::seedLoja(const QString &chave)

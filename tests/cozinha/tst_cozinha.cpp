@@ -712,7 +712,7 @@ void TestCozinha::priceRowPicker()
         QCOMPARE(s.ReadCodBarras(), QString());
         QCOMPARE(s.ReadId_Item(), model.index(0, 3).data().toInt());
         QCOMPARE(s.ReadDescricao(), model.index(0, 6).data().toString());
-        QCOMPARE(s.ReadPreco(), model.index(0, 10).data().toFloat());
+        QCOMPARE(s.ReadPreco(), Money::fromVariant(model.index(0, 10).data()));
         auto *t = child<QTableView>(&s, "tableView_preco");
         QVERIFY(t->isColumnHidden(0) && t->isColumnHidden(9) && !t->isColumnHidden(4));
         QCOMPARE(model.headerData(10, Qt::Horizontal).toString(), QStringLiteral("Preço (R$)"));
@@ -723,7 +723,7 @@ void TestCozinha::priceRowPicker()
     QMetaObject::invokeMethod(&s, "on_tableView_preco_doubleClicked", Q_ARG(QModelIndex, model.index(last, 5)));
     QCOMPARE(s.ReadId_Preco(), model.index(last, 0).data().toInt());
     QCOMPARE(s.ReadCodBarras(), model.index(last, 9).data().toString());
-    QCOMPARE(s.ReadPreco(), model.index(last, 10).data().toFloat());
+    QCOMPARE(s.ReadPreco(), Money::fromVariant(model.index(last, 10).data()));
 }
 
 // ---- order detail -------------------------------------------------------------------

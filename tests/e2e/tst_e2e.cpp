@@ -833,7 +833,7 @@ void TestE2e::counterSaleInTheSalesScreen()
     v.AtualizaTotal(1, child<QLabel>(&v, "label_total_2"), child<QLabel>(&v, "label_valorentrega_2"),
                     child<QLabel>(&v, "label_valor_2"));
     // The dearer half prices the pizza: 40 + 8 + 2 x 6.
-    QCOMPARE(v.totalCarrinho(), 60.0f);
+    QCOMPARE(v.totalCarrinho(), money(60.0f));
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 4);
     shot(&v, QStringLiteral("venda"));
 
@@ -920,7 +920,7 @@ void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, floa
     // as the flavours of one pizza.
     for (const auto &item : itens) {
         const float preco = item.first == m_refri ? 6 : 40;
-        QVERIFY(QueryUtility::InsertCart(user_id, item.first, item.second, QString(), preco, hostname, true));
+        QVERIFY(QueryUtility::InsertCart(user_id, item.first, item.second, QString(), money(preco), hostname, true));
         later(1);
     }
     auto *carrinho = child<QTableWidget>(&v, "tableWidget_carrinho_2");
@@ -933,9 +933,9 @@ void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, floa
     const QString segunda = QStringLiteral("%1:%2").arg(QueryUtility::ProcuraImpressora(20, hostname), hostname);
     const int resultado = v.FinalizarVenda(
         2, v.printerFinalizar(), carrinho, child<QLabel>(&v, "label_total_2"),
-        child<QLabel>(&v, "label_valorentrega_2"), 0, child<QLabel>(&v, "label_valor_2"), nullptr, r.idMesa,
+        child<QLabel>(&v, "label_valorentrega_2"), money(0), child<QLabel>(&v, "label_valor_2"), nullptr, r.idMesa,
         r.numMesa, r.pessoas, 0, {}, {}, {}, {}, false, child<QLineEdit>(&v, "lineEdit_obsfinal"), QString(), {}, {},
-        0, 0, false, 0, segunda, 0, false, nullptr);
+        money(0), money(0), false, money(0), segunda, money(0), false, nullptr);
     QCOMPARE(resultado, int(GravadorVenda::Gravado));
     QCOMPARE(carrinho->rowCount(), 0);
 }

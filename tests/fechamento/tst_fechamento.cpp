@@ -154,7 +154,7 @@ void TestFechamento::init()
     tipoloja = 0;
     taxa_servico = 0;
     LigaCouvert = false;
-    ValorCouvert = 0;
+    ValorCouvert = Money();
     modoSpooler = 0;
     libsat = 0;
     consignacao = true;
@@ -266,7 +266,7 @@ void TestFechamento::tableTotals()
     QFETCH(QString, expected);
     taxa_servico = divisor;
     LigaCouvert = couvertOn;
-    ValorCouvert = 5;
+    ValorCouvert = Money::fromCents(500);
     MessageRecorder rec;
     addTable(4, 3, 100, 0, voucher);
 

@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/limiteslinha.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "finance/caixa.h"
@@ -166,6 +167,8 @@ private slots:
     void failedLineLeavesNothing();
     void failedCommitLeavesNothing();
     void voucherSpentWithTheSale();
+    void amountsToTheCent_data();
+    void amountsToTheCent();
     void tableUpdateRefusedWritesNothing();
     void staleCartSoldOnce_data();
     void staleCartSoldOnce();
@@ -260,9 +263,9 @@ DadosVenda TestGravaVenda::balcao()
     d.printer1 = kPrt1;
     d.printer2 = kPrt2;
     d.cart = &m_cart;
-    d.total = 50;
+    d.total = money(50);
     d.modoPagto = 1;
-    d.troco = 60;
+    d.troco = money(60);
     d.pagtoValor = {50.0};
     d.pagtoTroco = {60.0};
     d.pagtoModo = {1};
@@ -418,8 +421,16 @@ void TestGravaVenda::cartWriterKeepsToTheBounds()
     QFETCH(float, preco);
     QFETCH(bool, zeroAutorizado);
     QFETCH(QString, recusa);
+    if (!std::isfinite(preco)) {
+        // The cart writer takes Money, which holds no such price; the check of
+        // a value as a statement receives it still refuses it.
+        QCOMPARE(LimitesLinha::recusa(double(qde), double(preco),
+                                      zeroAutorizado ? LimitesLinha::Preco::ZeroAceito : LimitesLinha::Preco::Positivo),
+                 recusa);
+        return;
+    }
     MessageRecorder messages;
-    const bool gravou = QueryUtility::InsertCart(kUser, Calabresa, qde, QString(), preco, kHost, false, zeroAutorizado);
+    const bool gravou = QueryUtility::InsertCart(kUser, Calabresa, qde, QString(), money(preco), kHost, false, zeroAutorizado);
     QCOMPARE(gravou, recusa.isEmpty());
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), gravou ? 1 : 0);
     if (gravou) {
@@ -522,11 +533,11 @@ void TestGravaVenda::pickUpAtTheCounter()
     DadosVenda d = balcao();
     d.modo = 0;
     d.idEndereco = 5;
-    d.taxaEntrega = 7;
-    d.descontoEntrega = 7;
+    d.taxaEntrega = money(7);
+    d.descontoEntrega = money(7);
     d.retirarBalcao = true;
     QCOMPARE(gravar(d), 0);
-    QCOMPARE(d.taxaEntrega, 0.0f);
+    QCOMPARE(d.taxaEntrega, Money());
     QCOMPARE(rowsOf(QStringLiteral("select entrega, desconto, merchantvalor, user_entrega, status from pedido")),
              QStringList{QStringLiteral("0 0 0 Balcão 1")});
 }
@@ -535,9 +546,9 @@ void TestGravaVenda::counterSaleHeaderAndPayments()
 {
     QVERIFY(addCart(Calabresa, 1, 30, kT, 1, QStringLiteral("sem cebola")));
     DadosVenda d = balcao();
-    d.desconto = 2;
-    d.voucher = 3;
-    d.totalPromocao = 1.5f;
+    d.desconto = money(2);
+    d.voucher = money(3);
+    d.totalPromocao = money(1.5);
     d.embalagem = true;
     d.obsFinal = QStringLiteral("troco para 100");
     d.cpf = QStringLiteral("12345678909");
@@ -586,8 +597,8 @@ void TestGravaVenda::instalments()
     d.modoPagto = 128;
     d.numParcela = 3;
     d.pagtoEntrada = entrada;
-    d.valorParcela = 20;
-    d.valorEntrada = 15;
+    d.valorParcela = money(20);
+    d.valorEntrada = money(15);
     d.dataParcela = QDateTime(QDate(2022, 4, 15), QTime(0, 0));
     QCOMPARE(gravar(d), 0);
     QCOMPARE(rowsOf(QStringLiteral("select numparcela, parcela, data, pago, modopagto from parcelamento"
@@ -804,7 +815,7 @@ void TestGravaVenda::tableRoundJoinsTheOpenOrder()
     d.numMesa = 12;
     d.numPessoas = 4;
     d.modoPagto = 0; // a table round takes no payment
-    d.total = 30;
+    d.total = money(30);
     d.nomeComanda = QStringLiteral("Ana");
     bool promocao = false;
     d.promocaoMesa = [&](int id) { promocao = id == idPedido; };
@@ -827,7 +838,7 @@ void TestGravaVenda::tableRoundJoinsTheOpenOrder()
     d2.numMesa = 12;
     d2.idMesa = idMesa;
     d2.modoPagto = 0;
-    d2.total = 40;
+    d2.total = money(40);
     QCOMPARE(gravar(d2), 0);
     QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 70.0);
     QCOMPARE(scalar(QStringLiteral("select count(distinct comanda) from pedido_detalhe")).toInt(), 2);
@@ -911,16 +922,108 @@ void TestGravaVenda::voucherSpentWithTheSale()
     {
         Refuse refuse(QStringLiteral("formapagto"));
         DadosVenda d = balcao();
-        d.voucher = 5;
+        d.voucher = money(5);
         d.idVoucher = idVoucher;
         QCOMPARE(gravar(d), 3);
     }
     QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), QString());
     DadosVenda d = balcao();
-    d.voucher = 5;
+    d.voucher = money(5);
     d.idVoucher = idVoucher;
     QCOMPARE(gravar(d), 0);
     QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), kNow.toString(QStringLiteral("dd/MM/yy hh:mm")));
+}
+
+void TestGravaVenda::amountsToTheCent_data()
+{
+    // Prices and discounts in centavos; quantities as the cart holds them.
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QList<int>>("precos");
+    QTest::addColumn<QList<double>>("qtdes");
+    QTest::addColumn<int>("desconto");
+    QTest::addColumn<int>("voucher");
+    QTest::addColumn<int>("total"); // the lines' amounts, worked out by hand
+
+    // 3 x 0,10 = 0,30; 1 x 33,33; 1,5 kg x 12,90 = 19,35.
+    QTest::newRow("three lines, a discount and a voucher")
+        << QList<int>{Borda, Calabresa, Queijo} << QList<int>{10, 3333, 1290} << QList<double>{3, 1, 1.5} << 298
+        << 1000 << 5298;
+    QTest::newRow("ten cents, a ten-cent discount and voucher")
+        << QList<int>{Borda} << QList<int>{10} << QList<double>{3} << 10 << 10 << 30;
+    QTest::newRow("a 33,33 voucher on a weighed line")
+        << QList<int>{Calabresa, Queijo} << QList<int>{3333, 1290} << QList<double>{1, 1.5} << 0 << 3333 << 5268;
+    QTest::newRow("no voucher") << QList<int>{Calabresa, Queijo} << QList<int>{3333, 1290} << QList<double>{1, 1.5}
+                                << 333 << 0 << 5268;
+}
+
+// What the window counted reaches pedido, its lines and the payment to the
+// centavo, and the voucher is spent by the first sale only.
+void TestGravaVenda::amountsToTheCent()
+{
+    QFETCH(QList<int>, entries);
+    QFETCH(QList<int>, precos);
+    QFETCH(QList<double>, qtdes);
+    QFETCH(int, desconto);
+    QFETCH(int, voucher);
+    QFETCH(int, total);
+    QVERIFY(run(QStringLiteral("insert into voucher (idCliente, data, uso, valor, usuario) values (3, '01/03/22', '', %1, 1)")
+                    .arg(Money::fromCents(voucher).toPlain())));
+    const int idVoucher = scalar(QStringLiteral("select idVoucher from voucher")).toInt();
+    for (int i = 0; i < entries.size(); ++i)
+        QVERIFY(addCart(entries.at(i), float(qtdes.at(i)), Money::fromCents(precos.at(i)).toFloat(), kT + i, 1 + i));
+
+    const Money pago = Money::fromCents(total - desconto - voucher);
+    DadosVenda d = balcao();
+    d.total = Money::fromCents(total);
+    d.desconto = Money::fromCents(desconto);
+    d.voucher = Money::fromCents(voucher);
+    d.idVoucher = voucher != 0 ? idVoucher : 0;
+    d.troco = pago;
+    d.pagtoValor = {pago.toSql()};
+    d.pagtoTroco = {pago.toSql()};
+    QCOMPARE(gravar(d), 0);
+
+    auto cents = [](const QString &column, const QString &table) {
+        return columnOf(QStringLiteral("select cast(round(%1 * 100) as signed) from %2").arg(column, table));
+    };
+    QCOMPARE(cents(QStringLiteral("total"), QStringLiteral("pedido")), QList<QVariant>{total});
+    QCOMPARE(cents(QStringLiteral("desconto"), QStringLiteral("pedido")), QList<QVariant>{desconto + voucher});
+    QCOMPARE(cents(QStringLiteral("voucher"), QStringLiteral("pedido")), QList<QVariant>{voucher});
+    QCOMPARE(cents(QStringLiteral("valor"), QStringLiteral("formapagto")), QList<QVariant>{pago.cents()});
+    QList<QVariant> precosGravados;
+    for (int p : precos)
+        precosGravados << p;
+    QCOMPARE(columnOf(QStringLiteral("select cast(round(preco * 100) as signed) from pedido_detalhe"
+                                     " order by id_pedidodetalhe")),
+             precosGravados);
+    QList<QVariant> gramas;
+    for (double q : qtdes)
+        gramas << qRound64(q * 1000);
+    QCOMPARE(columnOf(QStringLiteral("select cast(round(qtde * 1000) as signed) from pedido_detalhe"
+                                     " order by id_pedidodetalhe")),
+             gramas);
+    // Each line to the centavo adds up to the order's total.
+    QCOMPARE(scalar(QStringLiteral("select sum(round(preco * qtde * 100)) from pedido_detalhe")).toLongLong(),
+             qint64(total));
+    const QString uso = kNow.toString(QStringLiteral("dd/MM/yy hh:mm"));
+    QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), voucher != 0 ? uso : QString());
+    if (voucher == 0)
+        return;
+
+    // The same voucher on a second sale: spent already, so that sale is not
+    // written and the voucher keeps the first sale's time.
+    Clock::set(kNow.addSecs(600));
+    QVERIFY(addCart(Calabresa, 1, 33.33f, kT + 50, 50));
+    DadosVenda outra = balcao();
+    outra.total = Money::fromCents(3333);
+    outra.voucher = Money::fromCents(voucher);
+    outra.idVoucher = idVoucher;
+    QCOMPARE(gravar(outra), int(GravadorVenda::FalhaGravacao));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), entries.size());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select uso from voucher")).toString(), uso);
 }
 
 void TestGravaVenda::tableUpdateRefusedWritesNothing()
@@ -937,7 +1040,7 @@ void TestGravaVenda::tableUpdateRefusedWritesNothing()
     d.numMesa = 12;
     d.numPessoas = 4;
     d.modoPagto = 0;
-    d.total = 30;
+    d.total = money(30);
     QCOMPARE(gravar(d), int(GravadorVenda::FalhaGravacao));
     QVERIFY(run(QStringLiteral("drop trigger tst_refuse")));
     QCOMPARE(rowsOf(QStringLiteral("select num_pessoas, abertura_mesa from mesa")).join(QLatin1Char('|')), antes);

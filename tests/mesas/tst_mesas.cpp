@@ -175,9 +175,9 @@ void TestMesas::voucherIssueAndDelete()
     QVERIFY(boxes.sawText("Confirma emissão de Voucher de R$25.00\npara Maria Souza"));
     QCOMPARE(m_db.scalar("select concat(idCliente,':',valor,':',uso,':',usuario) from voucher").toString(),
              QStringLiteral("7:25.00::1"));
-    float valor = 0;
+    Money valor;
     QVERIFY(QueryUtility::lerVoucherbyId(7, &valor) > 0);
-    QCOMPARE(valor, 25.0f);
+    QCOMPARE(valor, Money::fromCents(2500));
 
     // Spent meanwhile on another workstation: the delete refuses.
     run("update voucher set uso='18/12/26 20:00'");

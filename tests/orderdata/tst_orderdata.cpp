@@ -670,7 +670,7 @@ void TestOrderData::atualizaPedido()
     QFETCH(int, idCaixa);
     QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, user_caixa, id_caixa, target) values"
                                " (1, 1, 'old', 3, NULL)")));
-    QVERIFY(QueryUtility::AtualizaPedido(1, 5, 4.5f, 80, 2, status, 9, QStringLiteral("bia"), 10, 12));
+    QVERIFY(QueryUtility::AtualizaPedido(1, money(5), money(4.5f), money(80), 2, status, 9, QStringLiteral("bia"), money(10), money(12)));
     QSqlQuery q(QStringLiteral("select desconto, merchantvalor, voucher, user_caixa, id_caixa, target, couvert,"
                                " servico, total, pagamento, status from pedido where id_pedido=1"));
     QVERIFY(q.next());
@@ -692,7 +692,7 @@ void TestOrderData::atualizaPedidobyCliente()
 {
     QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, target, merchantvalor, couvert) values"
                                " (1, 1, 'X', 1, 2)")));
-    QVERIFY(QueryUtility::AtualizaPedidobyCliente(1, 5, 0, 80, 64, 16, 9, QStringLiteral("bia"), 10, 2, 2));
+    QVERIFY(QueryUtility::AtualizaPedidobyCliente(1, money(5), money(0), money(80), 64, 16, 9, QStringLiteral("bia"), money(10), 2, 2));
     QSqlQuery q(QStringLiteral("select desconto, voucher, merchantvalor, target, couvert, id_cliente, id_endereco,"
                                " user_caixa from pedido where id_pedido=1"));
     QVERIFY(q.next());
@@ -730,10 +730,10 @@ void TestOrderData::consignedVouchersAndMarketplace()
     QueryUtility::LerConsignados(2, &model);
     QCOMPARE(ints(model), QList<int>{2});
 
-    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), 6.5f);
-    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), 0.0f);
-    QCOMPARE(QueryUtility::lerDescIFOOD(t - 100, t - 50), 12.0f);
-    QCOMPARE(QueryUtility::lerDescIFOOD(t, t + 10), 0.0f);
+    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), Money::fromCents(650));
+    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), Money());
+    QCOMPARE(QueryUtility::lerDescIFOOD(t - 100, t - 50), Money::fromCents(1200));
+    QCOMPARE(QueryUtility::lerDescIFOOD(t, t + 10), Money());
 }
 
 void TestOrderData::atualizarStatusPedido()
@@ -794,10 +794,10 @@ void TestOrderData::cancelbyCorrelation()
 
 void TestOrderData::cartRoundTrip()
 {
-    QVERIFY(QueryUtility::InsertCart(7, 1, 1, QStringLiteral("sem cebola"), 40, QStringLiteral("CAIXA1"), true));
-    QVERIFY(QueryUtility::InsertCart(7, 2, 0.35f, QString(), 2.8f, QStringLiteral("CAIXA1"), false));
-    QVERIFY(QueryUtility::InsertCart(8, 3, 1, QString(), 42, QStringLiteral("CAIXA1"), true));
-    QVERIFY(QueryUtility::InsertCart(7, 3, 1, QString(), 42, QStringLiteral("CAIXA2"), true));
+    QVERIFY(QueryUtility::InsertCart(7, 1, 1, QStringLiteral("sem cebola"), money(40), QStringLiteral("CAIXA1"), true));
+    QVERIFY(QueryUtility::InsertCart(7, 2, 0.35f, QString(), money(2.8f), QStringLiteral("CAIXA1"), false));
+    QVERIFY(QueryUtility::InsertCart(8, 3, 1, QString(), money(42), QStringLiteral("CAIXA1"), true));
+    QVERIFY(QueryUtility::InsertCart(7, 3, 1, QString(), money(42), QStringLiteral("CAIXA2"), true));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::ReadCart(QStringLiteral("CAIXA1"), &model));
@@ -832,8 +832,8 @@ void TestOrderData::insertOrderWithLines()
     {
         Transaction transaction;
         QVERIFY(transaction.ok());
-        id = QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 1, 2, 5, 93,
-                                        now(), now() + 2400, 128, 32, 0, 1, QString(), QString(), 0, 0, 0, 0, 0, 2,
+        id = QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 1, money(2), money(5), money(93),
+                                        now(), now() + 2400, 128, 32, money(0), 1, QString(), QString(), 0, money(0), 0, 0, 0, 2,
                                         QStringLiteral("interfone quebrado"), 0, QStringLiteral("CAIXA"),
                                         QStringLiteral("12345678909"), QStringLiteral("55001"), QJsonDocument(user));
         QVERIFY(id > 0);
@@ -872,8 +872,8 @@ void TestOrderData::insertOrderRolledBack()
     QVERIFY(refuse.ok());
     {
         Transaction transaction;
-        const int id = QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, 0, 0,
-                                                  10, now(), now(), 128, 32, 0, 0, QString(), QString(), 0, 0, 0, 0,
+        const int id = QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, money(0), money(0),
+                                                  money(10), now(), now(), 128, 32, money(0), 0, QString(), QString(), 0, money(0), 0, 0,
                                                   0, 1, QString(), 0, QString(), QString(), QStringLiteral("55002"),
                                                   QJsonDocument(QJsonObject()));
         QVERIFY(id > 0);
@@ -920,8 +920,8 @@ void TestOrderData::insertPedidoTracesNoPersonalData()
                            {QStringLiteral("telefone"), QStringLiteral("11912345678")},
                            {QStringLiteral("endereco"), QStringLiteral("Rua das Flores 99")}};
     g_debug.clear();
-    QVERIFY(QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, 0, 0, 10, now(),
-                                       now(), 128, 32, 0, 0, QString(), QString(), 0, 0, 0, 0, 0, 1, QString(), 0,
+    QVERIFY(QueryUtility::InsertPedido(QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, money(0), money(0), money(10), now(),
+                                       now(), 128, 32, money(0), 0, QString(), QString(), 0, money(0), 0, 0, 0, 1, QString(), 0,
                                        QString(), QString(), QStringLiteral("55003"), QJsonDocument(user))
             > 0);
     const QString trace = g_debug.join(QLatin1Char('\n'));
@@ -1149,7 +1149,7 @@ void TestOrderData::mergeMesa()
     // A free table is opened by the merge.
     int idPedido = -1;
     qint64 comanda = -1;
-    QVERIFY(QueryUtility::mergeMesaV2(20, QStringLiteral("Mesa Cinco"), 45, &idPedido, &comanda));
+    QVERIFY(QueryUtility::mergeMesaV2(20, QStringLiteral("Mesa Cinco"), money(45), &idPedido, &comanda));
     QCOMPARE(idPedido, 10);
     QCOMPARE(comanda, t - 30);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=20")), 0);
@@ -1169,7 +1169,7 @@ void TestOrderData::mergeMesa()
 
     // An open table keeps its opening time and people; an order without
     // lines gives batch 0 and only its header goes.
-    QVERIFY(QueryUtility::mergeMesaV2(21, QStringLiteral("Mesa Seis"), 10, &idPedido, &comanda));
+    QVERIFY(QueryUtility::mergeMesaV2(21, QStringLiteral("Mesa Seis"), money(10), &idPedido, &comanda));
     QCOMPARE(idPedido, 12);
     QCOMPARE(comanda, qint64(0));
     QCOMPARE(scalar(QStringLiteral("select concat(abertura_mesa, ':', num_pessoas) from mesa where id_mesa=3")).toString(),
@@ -1190,13 +1190,13 @@ void TestOrderData::mergeMesaRefusals()
     int idPedido = -1;
     qint64 comanda = -1;
     // A name no table has: nothing written, out-parameters untouched.
-    QVERIFY(!QueryUtility::mergeMesaV2(20, QStringLiteral("Terraço"), 45, &idPedido, &comanda));
+    QVERIFY(!QueryUtility::mergeMesaV2(20, QStringLiteral("Terraço"), money(45), &idPedido, &comanda));
     QCOMPARE(idPedido, -1);
     QCOMPARE(comanda, qint64(-1));
     // A table whose occupation has no order cannot take the merge.
-    QVERIFY(!QueryUtility::mergeMesaV2(20, QStringLiteral("Sem Pedido"), 45, &idPedido, &comanda));
+    QVERIFY(!QueryUtility::mergeMesaV2(20, QStringLiteral("Sem Pedido"), money(45), &idPedido, &comanda));
     // The table's own order is never merged into itself (it would be deleted).
-    QVERIFY(!QueryUtility::mergeMesaV2(10, QStringLiteral("Mesa Cinco"), 5, &idPedido, &comanda));
+    QVERIFY(!QueryUtility::mergeMesaV2(10, QStringLiteral("Mesa Cinco"), money(5), &idPedido, &comanda));
     QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=20")), 1);
     QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=10")).toDouble(), 5.0);

@@ -441,8 +441,8 @@ void TestPrincipal::startUpValues()
     QCOMPARE(NumVias, 2);
     QCOMPARE(config, 6);
     QCOMPARE(taxa_servico, 10.0f);
-    QCOMPARE(taxaextra_condo, 3.5f);
-    QCOMPARE(ValorCouvert, 7.5f);
+    QCOMPARE(taxaextra_condo, Money::fromCents(350));
+    QCOMPARE(ValorCouvert, Money::fromCents(750));
     QVERIFY(LigaCouvert);
     QCOMPARE(TokenTelegram, QStringLiteral("token-em-claro"));
     QCOMPARE(nickname, QStringLiteral("Balcão"));

@@ -247,7 +247,7 @@ DadosVenda TestReconnect::balcao(QSqlQueryModel *cart)
     DadosVenda d;
     d.modo = 1;
     d.cart = cart;
-    d.total = 30;
+    d.total = money(30);
     d.modoPagto = 1;
     d.pagtoValor = {30.0};
     d.pagtoTroco = {30.0};
@@ -291,7 +291,7 @@ void TestReconnect::restartInTheMiddleOfASale()
     d.modo = 2;
     d.numMesa = 5;
     d.modoPagto = 0;
-    d.total = 60;
+    d.total = money(60);
     bool reiniciou = false;
     d.promocaoMesa = [&](int) { reiniciou = m_server.stop() && m_server.start(); };
     GravadorVenda primeiro(nullptr);
@@ -304,7 +304,7 @@ void TestReconnect::restartInTheMiddleOfASale()
     d2.modo = 2;
     d2.numMesa = 5;
     d2.modoPagto = 0;
-    d2.total = 60;
+    d2.total = money(60);
     GravadorVenda segundo(nullptr);
     QCOMPARE(segundo.gravar(d2), int(GravadorVenda::Gravado));
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 2);
@@ -421,7 +421,7 @@ void TestReconnect::waiterAddsAndSellsAfterARestart()
     user_tipo = Role::Garcom;
     QVERIFY(QueryUtility::criarMesa(nullptr, 3));
     QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
-    QVERIFY(QueryUtility::InsertCart(kUser, 1, 1, QString(), 30, kHost, true));
+    QVERIFY(QueryUtility::InsertCart(kUser, 1, 1, QString(), money(30), kHost, true));
     QVERIFY(QueryUtility::ReadCart(kHost, &m_cart));
     QCOMPARE(m_cart.rowCount(), 1);
     DadosVenda d = balcao(&m_cart);

@@ -162,7 +162,7 @@ void TestRenderers::setShop()
     config = 0;
     taxa_servico = 10;
     LigaCouvert = true;
-    ValorCouvert = 5;
+    ValorCouvert = Money::fromCents(500);
     msgTicket = QStringLiteral("Obrigado pela preferencia");
     prtSysNcol = 255;
     Base_comanda = 0;

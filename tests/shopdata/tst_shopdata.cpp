@@ -659,9 +659,9 @@ void TestShopData::withdrawals()
     QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
     QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), Money::fromCents(3000));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money::fromCents(0));
+    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money());
     QCOMPARE(QueryUtility::TotalPagto(1, 1000), Money::fromCents(1250));
-    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money::fromCents(0));
+    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money());
 
     QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), Money::fromCents(5550), 1));
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
@@ -721,13 +721,29 @@ void TestShopData::vouchersOfCustomer()
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into voucher (idVoucher, idCliente, data, uso, valor, usuario) values "
         "(1, 1, '01/03/27 10:00', '02/03/27 10:00', 15, 1), (2, 2, '01/03/27 10:00', '', 7.5, 1)")));
-    float valor = -5;
+    Money valor = Money::fromCents(-500);
     QCOMPARE(QueryUtility::lerVoucherbyId(1, &valor), 0);
-    QCOMPARE(valor, 0.0f);
+    QCOMPARE(valor, Money());
     QCOMPARE(QueryUtility::lerVoucherbyId(2, &valor), 2);
-    QCOMPARE(valor, 7.5f);
+    QCOMPARE(valor, Money::fromCents(750));
     QCOMPARE(QueryUtility::lerVoucherbyId(3, &valor), 0);
-    QCOMPARE(valor, 0.0f);
+    QCOMPARE(valor, Money());
+
+    // Spending: once, with the time of the sale; a spent or unknown voucher
+    // changes nothing and says so.
+    QVERIFY(QueryUtility::fechaVoucher(2));
+    const QString uso = Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=2")).toString(), uso);
+    QCOMPARE(QueryUtility::lerVoucherbyId(2, &valor), 0);
+    const QDateTime agora = Clock::now();
+    Clock::set(agora.addSecs(3600));
+    QVERIFY(!QueryUtility::fechaVoucher(2));
+    QVERIFY(!QueryUtility::fechaVoucher(1));
+    QVERIFY(!QueryUtility::fechaVoucher(3));
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=2")).toString(), uso);
+    QCOMPARE(m_db.scalar(QStringLiteral("select uso from voucher where idVoucher=1")).toString(),
+             QStringLiteral("02/03/27 10:00"));
+    Clock::set(agora);
 }
 
 void TestShopData::blockedCustomer()

@@ -165,7 +165,7 @@ void TestShopSettings::init()
     NumVias = 1;
     ImprimirCupom = false;
     LigaCouvert = false;
-    ValorCouvert = 0;
+    ValorCouvert = Money();
     Moxaro_ID = 0;
     m_server.clearRequests();
 }
@@ -267,7 +267,7 @@ void TestShopSettings::recordSavedAndReadBack()
     QCOMPARE(Qtde_mesas, 20);
     QCOMPARE(config, 4 | 8);
     QVERIFY(LigaCouvert);
-    QCOMPARE(ValorCouvert, 2.5f);
+    QCOMPARE(ValorCouvert, Money::fromCents(250));
 
     Estabelecimento again(m_login);
     QCOMPARE(child<QLineEdit>(&again, "lineEdit_balcao")->text(), QStringLiteral("Loja"));

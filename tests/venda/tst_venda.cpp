@@ -277,8 +277,8 @@ void TestVenda::mainDialogOpensTheSalesWindow()
     QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
     // The cart this user left here goes when the window opens; a sale in
     // progress on another workstation stays.
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, hostname, true));
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), 6, QStringLiteral("outra"), true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), money(6), hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 1, QString(), money(6), QStringLiteral("outra"), true));
     {
         Principal p;
         auto *botao = p.findChild<QPushButton *>(QStringLiteral("pushButton_venda"));
@@ -476,11 +476,11 @@ void TestVenda::garmentBarcodeHitGoesToTheCart()
     QCOMPARE(cartValue(QStringLiteral("vendafrac"), Refri).toInt(), 1);
     QCOMPARE(cartValue(QStringLiteral("preco"), Refri).toDouble(), 6.0);
     QVERIFY(filtro->text().isEmpty());
-    QCOMPARE(v.totalCarrinho(), 6.0f);
+    QCOMPARE(v.totalCarrinho(), money(6.0f));
     // The same code read again at once is a second unit of its own.
     filtro->setText(QStringLiteral("7894900011517"));
     QTRY_COMPARE_WITH_TIMEOUT(cartRows(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(v.totalCarrinho(), 12.0f, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(v.totalCarrinho(), money(12.0f), 5000);
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 2);
     // Garment shops show no flavours but items.
     QCOMPARE(child<QLabel>(&v, "label_sabores")->text(), QStringLiteral("Itens:"));
@@ -590,7 +590,7 @@ void TestVenda::variablePrice()
         QCOMPARE(cartValue(QStringLiteral("obs"), Variavel).toString(), QStringLiteral("sem gelo"));
         QCOMPARE(cartValue(QStringLiteral("vendafrac"), Variavel).toInt(), 0);
         QCOMPARE(cartValue(QStringLiteral("id_cliente"), Variavel).toInt(), 0);
-        QCOMPARE(v.totalCarrinho(), float(2 * gravado));
+        QCOMPARE(v.totalCarrinho(), money(float(2 * gravado)));
     }
     if (!autoriza.isEmpty() && !gravou)
         QVERIFY(messages.sawText(QStringLiteral("autorização")));
@@ -657,7 +657,7 @@ void TestVenda::cartTotalSeveralFlavours()
     addCartRow(Portuguesa, 1, 42, hora, first);
     QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
     refresh(v);
-    QCOMPARE(v.totalCarrinho(), unitario);
+    QCOMPARE(v.totalCarrinho(), money(unitario));
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(cart->columnCount(), 8);
     QCOMPARE(cart->horizontalHeaderItem(3)->text(), QStringLiteral("Valor\nUnit."));
@@ -673,17 +673,17 @@ void TestVenda::cartTotalSeveralFlavours()
     // The first row's quantity counts for the whole item.
     QSqlQuery(QStringLiteral("update cart set qde=2 where id_cart=%1").arg(first));
     refresh(v);
-    QCOMPARE(v.totalCarrinho(), 2 * unitario);
+    QCOMPARE(v.totalCarrinho(), money(2 * unitario));
 }
 
 void TestVenda::rowsOfTheSameSecondStayApart()
 {
     // Two quick single hits within one second (the clock is fixed here).
     Venda v(nullptr);
-    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 30, hostname, true));
-    QVERIFY(QueryUtility::InsertCart(user_id, Portuguesa, 1, QString(), 42, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), money(30), hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Portuguesa, 1, QString(), money(42), hostname, true));
     refresh(v);
-    QCOMPARE(v.totalCarrinho(), 72.0f);
+    QCOMPARE(v.totalCarrinho(), money(72.0f));
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("PIZZA PORTUGUESA")}));
     QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
@@ -700,14 +700,14 @@ void TestVenda::addOnsAndPromotionDifference()
     QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
     refresh(v);
     // 33 for the two flavours, 3 x 8 and 7 for the add-ons.
-    QCOMPARE(v.totalCarrinho(), 64.0f);
+    QCOMPARE(v.totalCarrinho(), money(64.0f));
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("1/2 PIZZA CALABRESA"), QStringLiteral("1/2 PIZZA MUSSARELA"),
                                            QStringLiteral("BORDA CHEDDAR"), QStringLiteral("BORDA CATUPIRY")}));
     QCOMPARE(cart->item(2, 4)->text(), QStringLiteral("24"));
     QCOMPARE(cart->item(2, 5)->text(), QString());
     // The promotion switch of the cheddar crust: normal 10, sold at 8, once per row.
-    QCOMPARE(v.totalPromocaoCarrinho(), 2.0f);
+    QCOMPARE(v.totalPromocaoCarrinho(), money(2.0f));
 }
 
 // ---------------------------------------------------------------- removing lines
@@ -722,7 +722,7 @@ void TestVenda::removeItemTakesItsAddOns()
     addCartRow(Borda, 1, 8, hora, 0);
     addCartRow(Catupiry, 1, 7, hora, 0);
     QSqlQuery(QStringLiteral("update cart set chave_item=%1").arg(first));
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), money(6), hostname, true));
     refresh(v);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(cart->rowCount(), 5);
@@ -739,7 +739,7 @@ void TestVenda::removeItemTakesItsAddOns()
     QCOMPARE(cartRows(), 1);
     QCOMPARE(cartValue(QStringLiteral("count(*)"), Refri).toInt(), 1);
     QCOMPARE(cart->rowCount(), 1);
-    QCOMPARE(v.totalCarrinho(), 12.0f);
+    QCOMPARE(v.totalCarrinho(), money(12.0f));
 }
 
 void TestVenda::removeOneFlavourKeepsTheItem()
@@ -756,7 +756,7 @@ void TestVenda::removeOneFlavourKeepsTheItem()
     child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
     QCOMPARE(cartRows(), 2);
     QCOMPARE(column(cart, 2), (QStringList{QStringLiteral("PIZZA CALABRESA"), QStringLiteral("BORDA CHEDDAR")}));
-    QCOMPARE(v.totalCarrinho(), 38.0f);
+    QCOMPARE(v.totalCarrinho(), money(38.0f));
 
     // An add-on line alone goes alone.
     cart->clearSelection();
@@ -786,15 +786,15 @@ void TestVenda::removeRollsBackOnFailure()
     // The first delete went back with the failed second one.
     QCOMPARE(cartRows(), 3);
     QCOMPARE(cart->rowCount(), 3);
-    QCOMPARE(v.totalCarrinho(), 41.0f);
+    QCOMPARE(v.totalCarrinho(), money(41.0f));
 }
 
 void TestVenda::clearCart()
 {
     MessageRecorder messages;
     Venda v(nullptr);
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), 6, hostname, true));
-    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 30, hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, 2, QString(), money(6), hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), money(30), hostname, true));
     refresh(v);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     messages.answerNao();
@@ -849,13 +849,13 @@ void TestVenda::freeDelivery()
     setWindow(QStringLiteral("01/03/2022 18:00"), QStringLiteral("31/03/2022 23:00"), QStringLiteral("50.00"), dias);
     Clock::set(agora);
     Venda v(nullptr);
-    v.setEntrega(5, 7.0f);
-    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), carrinho, hostname, true));
+    v.setEntrega(5, money(7.0f));
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), money(carrinho), hostname, true));
     refresh(v);
     QCOMPARE(v.entregaGratisAberta(), gratis || carrinho < 50.0f);
     QCOMPARE(child<QLabel>(&v, "label_valorentrega_2")->text(), QStringLiteral("7,00"));
     QCOMPARE(child<QLabel>(&v, "label_desconto")->text(), gratis ? QStringLiteral("7,00") : QStringLiteral("0,00"));
-    QCOMPARE(v.valorTotal(), gratis ? carrinho : carrinho + 7.0f);
+    QCOMPARE(v.valorTotal(), money(gratis ? carrinho : carrinho + 7.0f));
 }
 
 void TestVenda::freeDeliveryWindowClosesWhileOpen()
@@ -864,20 +864,20 @@ void TestVenda::freeDeliveryWindowClosesWhileOpen()
               QStringLiteral("127"));
     Clock::set(QDateTime(QDate(2022, 3, 15), QTime(22, 30)));
     Venda v(nullptr);
-    v.setEntrega(5, 7.0f);
-    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), 60, hostname, true));
+    v.setEntrega(5, money(7.0f));
+    QVERIFY(QueryUtility::InsertCart(user_id, Calabresa, 1, QString(), money(60), hostname, true));
     refresh(v);
-    QCOMPARE(v.descontoEntrega(), 7.0f);
+    QCOMPARE(v.descontoEntrega(), money(7.0f));
     // Past the window's end the fee is charged again, screen open or not.
     Clock::set(QDateTime(QDate(2022, 3, 15), QTime(23, 30)));
     refresh(v);
-    QCOMPARE(v.descontoEntrega(), 0.0f);
-    QCOMPARE(v.valorTotal(), 67.0f);
+    QCOMPARE(v.descontoEntrega(), money(0.0f));
+    QCOMPARE(v.valorTotal(), money(67.0f));
     // An empty minimum closes the window.
     Clock::set(QDateTime(QDate(2022, 3, 15), QTime(22, 30)));
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::FreteGratisMinimo, QString()));
     refresh(v);
-    QCOMPARE(v.descontoEntrega(), 0.0f);
+    QCOMPARE(v.descontoEntrega(), money(0.0f));
 }
 
 // ---------------------------------------------------------------- quantity promotion

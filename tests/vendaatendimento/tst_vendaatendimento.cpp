@@ -263,7 +263,7 @@ void TestVendaAtendimento::telephoneSalePicksTheCustomerAndFee()
     QCOMPARE(v.modoAtendimento(), 0);
     QCOMPARE(v.idCliente(), kMaria);
     QCOMPARE(v.idEndereco(), 81);
-    QCOMPARE(v.taxaEntrega(), 7.0f);
+    QCOMPARE(v.taxaEntrega(), money(7.0f));
     QCOMPARE(texto(v, "label_nomecliente_3"), QStringLiteral("MARIA"));
     QCOMPARE(texto(v, "label_celularcliente_3"), QStringLiteral("9999-1212"));
     QCOMPARE(texto(v, "label_fonecliente_3"), QStringLiteral("-"));
@@ -288,7 +288,7 @@ void TestVendaAtendimento::telephoneSalePicksTheCustomerAndFee()
     // Back to the counter: nobody.
     atendimento(v, QStringLiteral("Balcão"));
     QCOMPARE(v.idCliente(), 0);
-    QCOMPARE(v.taxaEntrega(), 0.0f);
+    QCOMPARE(v.taxaEntrega(), money(0.0f));
     QCOMPARE(texto(v, "label_nomecliente_3"), QStringLiteral("Balcão"));
     QVERIFY(texto(v, "label_ruacliente_3").isEmpty());
     QVERIFY(texto(v, "label_celularcliente_3").isEmpty());
@@ -323,7 +323,7 @@ void TestVendaAtendimento::changeCustomer()
     escolheCliente(QString());
     alterar->click();
     QCOMPARE(v.idCliente(), kMaria);
-    QCOMPARE(v.taxaEntrega(), 7.0f);
+    QCOMPARE(v.taxaEntrega(), money(7.0f));
     QCOMPARE(texto(v, "label_ruacliente_3"), QStringLiteral("RUA DA MOOCA, 10"));
 
     // Another customer: another address and fee.

@@ -272,8 +272,8 @@ void TestVendaDialogs::barcodeRemove()
 void TestVendaDialogs::barcodeShowsTheCartItFinds()
 {
     // Rows of this user and workstation are shown; another workstation's stay out.
-    QVERIFY(QueryUtility::InsertCart(kUser, 11, 2, QString(), 25.0f, kHost, false));
-    QVERIFY(QueryUtility::InsertCart(kUser, 11, 3, QString(), 25.0f, QStringLiteral("outro"), false));
+    QVERIFY(QueryUtility::InsertCart(kUser, 11, 2, QString(), money(25.0f), kHost, false));
+    QVERIFY(QueryUtility::InsertCart(kUser, 11, 3, QString(), money(25.0f), QStringLiteral("outro"), false));
     VendaCodBarras d;
     auto *tabela = child<QTableView>(&d, "tableView_cart");
     QCOMPARE(tabela->model()->rowCount(), 1);

@@ -411,9 +411,9 @@ void TestVendaInicio::roleWarning()
 
 void TestVendaInicio::cartOfAnotherWorkstationStays()
 {
-    QVERIFY(QueryUtility::InsertCart(kCaixa, 3, 1, QString(), 6, kHost, true));
-    QVERIFY(QueryUtility::InsertCart(kCaixa, 3, 2, QString(), 6, QStringLiteral("caixa02"), true));
-    QVERIFY(QueryUtility::InsertCart(kGerente, 3, 3, QString(), 6, kHost, true));
+    QVERIFY(QueryUtility::InsertCart(kCaixa, 3, 1, QString(), money(6), kHost, true));
+    QVERIFY(QueryUtility::InsertCart(kCaixa, 3, 2, QString(), money(6), QStringLiteral("caixa02"), true));
+    QVERIFY(QueryUtility::InsertCart(kGerente, 3, 3, QString(), money(6), kHost, true));
     MessageRecorder messages;
     Venda v(nullptr);
     QCOMPARE(v.cartModel()->rowCount(), 0);
@@ -839,10 +839,10 @@ void TestVendaInicio::listedTotals()
         " union all select 2,0,0,0,0,'20.00','5.00',0,0,0,0,0,0,'2.00'"));
     QVERIFY(!lista.lastError().isValid());
     v.AtualizaValores(&lista);
-    QCOMPARE(v.totalValor(), 1254.5f);
-    QCOMPARE(v.totalEntrega(), 5.0f);
-    QCOMPARE(v.totalDesconto(), 2.0f);
-    QCOMPARE(v.totalPedidos(), 1257.5f);
+    QCOMPARE(v.totalValor(), money(1254.5f));
+    QCOMPARE(v.totalEntrega(), money(5.0f));
+    QCOMPARE(v.totalDesconto(), money(2.0f));
+    QCOMPARE(v.totalPedidos(), money(1257.5f));
 }
 
 // ---------------------------------------------------------------- table lines
@@ -886,7 +886,7 @@ void TestVendaInicio::tableTotalRepair()
     QueryUtility::LerDetalhes(id, &linhas);
     QCOMPARE(linhas.rowCount(), 4);
     bool falhou = true;
-    QCOMPARE(v.calculaTotal(guardado, id, &linhas, &falhou), reescrito);
+    QCOMPARE(v.calculaTotal(money(guardado), id, &linhas, &falhou), reescrito);
     QVERIFY(!falhou);
     QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(id)).toFloat(), final);
 }
@@ -902,7 +902,7 @@ void TestVendaInicio::tableTotalRewriteFailureStops()
     QSqlQueryModel linhas;
     QueryUtility::LerDetalhes(id, &linhas);
     bool falhou = false;
-    QVERIFY(!v.calculaTotal(96, id, &linhas, &falhou));
+    QVERIFY(!v.calculaTotal(money(96), id, &linhas, &falhou));
     QVERIFY(falhou);
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Fechar Mesas")});
 }
@@ -1050,8 +1050,8 @@ void TestVendaInicio::instalmentFigures()
     QCOMPARE(child<QLabel>(&v, "label_totalparcelas")->text(), QStringLiteral("R$ 300,00"));
     QCOMPARE(child<QLabel>(&v, "label_totalparcelasatraso")->text(), QStringLiteral("R$ 120,00"));
     QCOMPARE(child<QLabel>(&v, "label_saldototalparcelas")->text(), QStringLiteral("R$ 180,00"));
-    QCOMPARE(v.totalParcelas(), 300.0f);
-    QCOMPARE(v.totalAtraso(), 120.0f);
+    QCOMPARE(v.totalParcelas(), money(300.0f));
+    QCOMPARE(v.totalAtraso(), money(120.0f));
 }
 
 void TestVendaInicio::openAccounts()
@@ -1098,8 +1098,8 @@ void TestVendaInicio::previousSales()
     addOrder(Status::Cancelado, 20, 0, 0, 1, Pagto::Cartao);
     MessageRecorder messages;
     Venda v(nullptr);
-    QCOMPARE(v.lerultimospedidos(1), 50.0f);
-    QCOMPARE(v.lerultimospedidos(2), 0.0f);
+    QCOMPARE(v.lerultimospedidos(1), money(50.0f));
+    QCOMPARE(v.lerultimospedidos(2), money(0.0f));
 }
 
 void TestVendaInicio::consignedStock_data()

@@ -588,14 +588,14 @@ void TestVendaPainel::tabClickEmptiesAndLoads()
     Venda v(nullptr);
     QVERIFY(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount() > 0);
     // A sale for a customer is under way.
-    v.setEntrega(9, 5);
+    v.setEntrega(9, money(5));
     invoke(v, "on_pushButton_buscapedido_clicked");
     QMetaObject::invokeMethod(&v, "on_tabWidget_2_tabBarClicked", Q_ARG(int, 8));
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 0);
     QCOMPARE(child<QTableView>(&v, "tableView_cliente")->model()->rowCount(), 1);
     QCOMPARE(v.modoAtendimento(), 1);
     QCOMPARE(v.idEndereco(), 0);
-    QCOMPARE(v.taxaEntrega(), 0.0f);
+    QCOMPARE(v.taxaEntrega(), money(0.0f));
     QMetaObject::invokeMethod(&v, "on_tabWidget_2_tabBarClicked", Q_ARG(int, 2));
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 1);
     QCOMPARE(child<QTableView>(&v, "tableView_cliente")->model()->rowCount(), 0);

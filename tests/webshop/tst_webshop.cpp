@@ -1042,13 +1042,13 @@ void TestWebShop::updatePedido()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido")}));
     QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, total, embalagem, obsfinal) values (5, 10, 0, '')")));
-    QVERIFY(Utility::updatePedido(5, 37.5f, true, QStringLiteral("Ana:11")));
+    QVERIFY(Utility::updatePedido(5, money(37.5f), true, QStringLiteral("Ana:11")));
     QCOMPARE(scalar(QStringLiteral("select total from pedido where id_pedido=5")).toDouble(), 37.5);
     QCOMPARE(scalar(QStringLiteral("select embalagem from pedido where id_pedido=5")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select obsfinal from pedido where id_pedido=5")).toString(), QStringLiteral("Ana:11"));
     TestHelpers::RefuseWrites refuse(QStringLiteral("pedido"), TestHelpers::RefuseWrites::Update);
     QVERIFY(refuse.ok());
-    QVERIFY(!Utility::updatePedido(5, 1.0f, false, QString()));
+    QVERIFY(!Utility::updatePedido(5, money(1.0f), false, QString()));
 }
 
 QTEST_MAIN(TestWebShop)
