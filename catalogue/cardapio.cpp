@@ -89,9 +89,9 @@ void Cardapio::SetMoxaro(int shopId)
     moxaro_idpizzaria = shopId;
 }
 
-QString Cardapio::moeda(float value) const
+QString Cardapio::moeda(Money value) const
 {
-    return QStringLiteral("R$ %1").arg(double(value), 0, 'f', 2);
+    return QStringLiteral("R$ ") + value.toPlain();
 }
 
 // ---- group list ------------------------------------------------------------
@@ -235,10 +235,10 @@ void Cardapio::on_tableView_menu_clicked(const QModelIndex &index)
     moxaroLigado = rec.value(cFlagMoxaro).toInt() != 0;
     // The list shows this price formatted by the database, with thousands
     // separators.
-    valor_precomoxaro = rec.value(cPrecoMoxaro).toString().remove(QLatin1Char(',')).toFloat();
+    valor_precomoxaro = Money::parse(rec.value(cPrecoMoxaro).toString().remove(QLatin1Char(','))).value_or(Money());
     ui->checkBox_moxaro->setChecked(moxaroLigado);
     ui->pushButton_moxaro->setEnabled(moxaroLigado);
-    ui->pushButton_moxaro->setText(Money::fromFloat(valor_precomoxaro).toReais());
+    ui->pushButton_moxaro->setText(valor_precomoxaro.toReais());
 
     sku = rec.value(cCodigo).toString();
     diaSemana = rec.value(cDiaSemana).toInt();
@@ -258,9 +258,9 @@ void Cardapio::on_tableView_menu_clicked(const QModelIndex &index)
     ui->comboBox_tamanho->setCurrentIndex(
         ui->comboBox_tamanho->findText(rec.value(cTamanho).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 
-    valor_preco = rec.value(cPreco).toFloat();
-    valor_precoonline = rec.value(cPrecoOnline).toFloat();
-    valorPromocao = rec.value(cPromocao).toFloat();
+    valor_preco = Money::fromVariant(rec.value(cPreco));
+    valor_precoonline = Money::fromVariant(rec.value(cPrecoOnline));
+    valorPromocao = Money::fromVariant(rec.value(cPromocao));
     promoLigado = rec.value(cPromoLigado).toInt() != 0;
     ui->checkBox_promocao->setChecked(promoLigado);
     ui->pushButton_promocao->setEnabled(!promoLigado);

@@ -121,10 +121,10 @@ void Cardapio::on_pushButton_limpar_clicked()
     ui->comboBox_tipo->setCurrentIndex(0);
     ui->comboBox_tamanho->setCurrentIndex(0);
     ui->pushButton_novo->setText(QStringLiteral("Novo"));
-    valor_preco = 0;
+    valor_preco = Money();
     ui->pushButton_promocao->setText(QStringLiteral("Promoção"));
     ui->pushButton_promocao->setEnabled(false);
-    valorPromocao = 0;
+    valorPromocao = Money();
     ui->checkBox_promocao->setChecked(false);
     // A new entry is on sale every day: the boxes show the mask it will get.
     ui->checkBox_todos->setChecked(true);
@@ -168,7 +168,7 @@ int Cardapio::inserePreco(int idItem)
     query.bindValue(QStringLiteral(":id_item"), idItem);
     query.bindValue(QStringLiteral(":id_tamanho"), id_tamanho);
     query.bindValue(QStringLiteral(":id"), campos.codigo);
-    query.bindValue(QStringLiteral(":preco"), double(valor_preco));
+    query.bindValue(QStringLiteral(":preco"), valor_preco.toSql());
     query.bindValue(QStringLiteral(":vendafrac"), Catalogo::vendafracDoCheckBox(campos.fracionado));
     query.bindValue(QStringLiteral(":validade"), campos.validade);
     query.bindValue(QStringLiteral(":variavel"), campos.variavel ? 1 : 0);
@@ -330,14 +330,14 @@ void Cardapio::salvarAtualizacao()
             " where id_preco=:id_preco"));
         preco.bindValue(QStringLiteral(":id"), campos.codigo);
         preco.bindValue(QStringLiteral(":id_tamanho"), id_tamanho);
-        preco.bindValue(QStringLiteral(":preco"), double(valor_preco));
+        preco.bindValue(QStringLiteral(":preco"), valor_preco.toSql());
         preco.bindValue(QStringLiteral(":vendafrac"), Catalogo::vendafracDoCheckBox(campos.fracionado));
         preco.bindValue(QStringLiteral(":validade"), campos.validade);
         preco.bindValue(QStringLiteral(":variavel"), campos.variavel ? 1 : 0);
         preco.bindValue(QStringLiteral(":cbarras"), campos.cbarras);
         preco.bindValue(QStringLiteral(":diasemana"), diaSemana);
-        preco.bindValue(QStringLiteral(":promocao"), double(valorPromocao));
-        preco.bindValue(QStringLiteral(":preco_moxaro"), double(valor_precomoxaro));
+        preco.bindValue(QStringLiteral(":promocao"), valorPromocao.toSql());
+        preco.bindValue(QStringLiteral(":preco_moxaro"), valor_precomoxaro.toSql());
         preco.bindValue(QStringLiteral(":flag_moxaro"), moxaroLigado ? 1 : 0);
         preco.bindValue(QStringLiteral(":promoligado"), promoLigado ? 1 : 0);
         preco.bindValue(QStringLiteral(":id_preco"), id_preco);
@@ -357,7 +357,8 @@ void Cardapio::salvarAtualizacao()
         waitApi = true;
         // The service knows the entry by the code now stored.
         const bool ok = Utility::updatePricePromoMX(moxaro_idpizzaria, campos.codigo,
-                                                    moxaroLigado ? valor_precomoxaro : valor_preco, valorPromocao);
+                                                    (moxaroLigado ? valor_precomoxaro : valor_preco).toFloat(),
+                                                    valorPromocao.toFloat());
         if (ok)
             Utility::information(this, QStringLiteral("Alterar Preço Moxaro"),
                                  QStringLiteral("Alteração de preço concluida!"));

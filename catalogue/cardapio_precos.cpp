@@ -84,13 +84,13 @@ void Cardapio::carregaPrecoDoBanco(int idPreco)
     query.bindValue(QStringLiteral(":id"), idPreco);
     if (!query.exec() || !query.next())
         return;
-    valor_preco = query.value(0).toFloat();
-    valorPromocao = query.value(1).toFloat();
+    valor_preco = Money::fromVariant(query.value(0));
+    valorPromocao = Money::fromVariant(query.value(1));
     promoLigado = query.value(2).toInt() != 0;
-    valor_precomoxaro = query.value(3).toFloat();
+    valor_precomoxaro = Money::fromVariant(query.value(3));
     moxaroLigado = query.value(4).toInt() != 0;
     sku = query.value(5).toString();
-    valor_precoonline = query.value(6).toFloat();
+    valor_precoonline = Money::fromVariant(query.value(6));
 }
 
 void Cardapio::on_tableView_itens_clicked(const QModelIndex &index)
@@ -105,7 +105,7 @@ void Cardapio::on_tableView_itens_clicked(const QModelIndex &index)
     if (id_cardapio != 0 && clicado != id_preco)
         on_pushButton_limpar_clicked();
     id_preco = clicado;
-    valorPromocao = rec.value(pPromocao).toFloat();
+    valorPromocao = Money::fromVariant(rec.value(pPromocao));
     promoLigado = rec.value(pPromoLigado).toInt() != 0;
     carregaPrecoDoBanco(id_preco);
 }
@@ -115,27 +115,29 @@ void Cardapio::on_tableView_itens_doubleClicked(const QModelIndex &index)
     on_tableView_menu_doubleClicked(index);
 }
 
-bool Cardapio::teclado(float *value)
+bool Cardapio::teclado(Money *value)
 {
-    float typed = *value;
+    // The keypad is preset from a float, but the amount is read from the
+    // typed text, so that it reaches the centavos without a float between.
+    float typed = value->toFloat();
     Keypad keypad;
     keypad.SetValues(&typed);
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return false;
-    *value = typed;
+    *value = Money::parse(keypad.readString()).value_or(Money());
     return true;
 }
 
-bool Cardapio::GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro)
+bool Cardapio::GravarPreco(int id_preco, Money preco, Money promocao, int liga, Money precoMoxaro, int flagMoxaro)
 {
     QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("update preco set preco=:preco, promocao=:promocao, promoligado=:liga,"
                                  " preco_moxaro=:moxaro, flag_moxaro=:flag where id_preco=:id"));
-    query.bindValue(QStringLiteral(":preco"), double(preco));
-    query.bindValue(QStringLiteral(":promocao"), double(promocao));
+    query.bindValue(QStringLiteral(":preco"), preco.toSql());
+    query.bindValue(QStringLiteral(":promocao"), promocao.toSql());
     query.bindValue(QStringLiteral(":liga"), liga);
-    query.bindValue(QStringLiteral(":moxaro"), double(precoMoxaro));
+    query.bindValue(QStringLiteral(":moxaro"), precoMoxaro.toSql());
     query.bindValue(QStringLiteral(":flag"), flagMoxaro);
     query.bindValue(QStringLiteral(":id"), id_preco);
     const bool ok = query.exec();
@@ -144,11 +146,11 @@ bool Cardapio::GravarPreco(int id_preco, float preco, float promocao, int liga, 
     return ok;
 }
 
-bool Cardapio::GravarPrecoOnline(int id_preco, float preco)
+bool Cardapio::GravarPrecoOnline(int id_preco, Money preco)
 {
     QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("update preco set preco_online=:preco where id_preco=:id"));
-    query.bindValue(QStringLiteral(":preco"), double(preco));
+    query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":id"), id_preco);
     const bool ok = query.exec();
     if (!ok)
@@ -179,7 +181,7 @@ void Cardapio::on_pushButton_alterarpreco_clicked(bool saveData)
     }
     if (moxaro_idpizzaria != 0 && !sku.isEmpty() && !moxaroLigado) {
         waitApi = true;
-        if (Utility::updatePriceMX(moxaro_idpizzaria, sku, valor_precomoxaro))
+        if (Utility::updatePriceMX(moxaro_idpizzaria, sku, valor_precomoxaro.toFloat()))
             Utility::information(this, QStringLiteral("Alterar Preço Moxaro"), QStringLiteral("Preço Moxaro alterado!"));
         else
             Utility::critical(this, QStringLiteral("Alterer Preço Moxaro"),
@@ -211,7 +213,7 @@ void Cardapio::on_checkBox_promocao_clicked(bool checked)
     }
     // The promotion price becomes the price sold: it must lie above 0 and
     // below the normal price.
-    if (checked && !(valorPromocao > 0 && valorPromocao < valor_preco)) {
+    if (checked && !(valorPromocao.isPositive() && valorPromocao < valor_preco)) {
         Utility::critical(this, QStringLiteral("Promoção"), QStringLiteral("Corrija o valor da promoção"));
         ui->checkBox_promocao->setChecked(false);
         return;
@@ -233,7 +235,7 @@ void Cardapio::on_checkBox_moxaro_clicked(bool checked)
     moxaroLigado = checked;
     ui->pushButton_moxaro->setEnabled(checked);
     valor_precomoxaro = valor_preco;
-    ui->pushButton_moxaro->setText(Money::fromFloat(valor_precomoxaro).toReais());
+    ui->pushButton_moxaro->setText(valor_precomoxaro.toReais());
 }
 
 void Cardapio::on_pushButton_moxaro_clicked()
@@ -263,8 +265,8 @@ void Cardapio::on_pushButton_alterarprecoonline_clicked()
     }
     if (IfoodApi::merchantApi()) {
         QJsonObject price;
-        price.insert(QStringLiteral("value"), double(valor_precoonline));
-        price.insert(QStringLiteral("originalValue"), double(valor_precoonline));
+        price.insert(QStringLiteral("value"), valor_precoonline.toDouble());
+        price.insert(QStringLiteral("originalValue"), valor_precoonline.toDouble());
         QJsonObject obj;
         obj.insert(QStringLiteral("resources"), QJsonArray{QStringLiteral("ITEM"), QStringLiteral("OPTION")});
         obj.insert(QStringLiteral("price"), price);
@@ -279,7 +281,7 @@ void Cardapio::on_pushButton_alterarprecoonline_clicked()
         Utility::critical(this, titulo, QStringLiteral("Código de item em branco!!!"));
         return;
     }
-    if (Utility::skuPrices(ifood_merchantid, sku, valor_precoonline, iFood_token))
+    if (Utility::skuPrices(ifood_merchantid, sku, valor_precoonline.toFloat(), iFood_token))
         Utility::information(this, titulo,
                              QStringLiteral("Aguarde 5 min para Atualização no iFood (a partir das %1)")
                                  .arg(pressionado.addSecs(300).toString(QStringLiteral("HH:mm"))));

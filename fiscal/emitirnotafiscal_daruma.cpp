@@ -125,7 +125,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         const int h = cel(modelpedido, r, LHora).toInt();
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(h, modelpedido);
-        const Money valor = qtde > 0 ? Money::fromDouble(item.toDouble() / qtde) : item;
+        const Money valor = valorUnitario(item, qtde);
 
         fiscais.clear();
         if (!QueryUtility::LerDadosFiscais(conn, cel(modelpedido, r, LIdPreco).toInt(), &fiscais))

@@ -125,10 +125,10 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         setCell(tableWidget, row, Qtde, QStringLiteral("1"));
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
-        float price = record.value(5).toFloat();
+        Money price = Money::fromVariant(record.value(5));
         // Outside a happy hour the price stays the one of the row.
         (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
-        setCell(tableWidget, row, VlUnit, QString::number(double(price), 'f', 2));
+        setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);
         added = true;

@@ -160,7 +160,7 @@ void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQu
         preco = v(9).toFloat();
         if (tipoloja == 1) {
             desconto = v(14).toInt();
-            preco_original = QueryUtility::LerPrecobyID(v(10).toInt());
+            preco_original = QueryUtility::LerPrecobyID(v(10).toInt()).toFloat();
         } else {
             desconto = 0;
             preco_original = 0;

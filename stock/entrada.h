@@ -37,7 +37,7 @@ public:
         int id_preco = 0;
         QString descricao;
         QString codbarras;
-        float preco = 0;
+        Money preco;
     };
     using EscolherPreco = std::function<EscolhaPreco(QWidget *parent, QSqlQueryModel *precos)>;
     // The "."-separated field of a code that holds the size, counted from 1;
@@ -66,7 +66,7 @@ public:
     // The statements of the stock-row edit.
     [[nodiscard]] static bool updateItem(int idItem, const QString &descr, int idTipo, const QString &codFornecedor,
                                          const QString &cBarras);
-    [[nodiscard]] static bool updatePreco(int idPreco, int idTam, const QString &codigo, float venda,
+    [[nodiscard]] static bool updatePreco(int idPreco, int idTam, const QString &codigo, Money venda,
                                           const QString &cBarras);
     [[nodiscard]] static bool updateEstoque(int idPreco, double quant);
 

@@ -108,9 +108,7 @@ void Entrada::on_comboBox_faixa_activated(int index)
 
 void Entrada::on_pushButton_venda_clicked()
 {
-    float valor = venda.toFloat();
-    if (Utility::inputKeypad(&valor, this))
-        venda = Money::fromFloat(valor);
+    (void)Utility::inputKeypad(&venda, this);
     mostrarVenda();
 }
 
@@ -133,7 +131,7 @@ void Entrada::escolherEntre()
         escolha.id_item = preco->index(0, 3).data().toInt();
         escolha.id_tipo = preco->index(0, 1).data().toInt();
         escolha.descricao = preco->index(0, 6).data().toString();
-        escolha.preco = preco->index(0, 10).data().toFloat();
+        escolha.preco = Money::fromVariant(preco->index(0, 10).data());
     }
     id_tipo = escolha.id_tipo;
     id_tamanho = escolha.id_tamanho;
@@ -141,7 +139,7 @@ void Entrada::escolherEntre()
     id_preco = escolha.id_preco;
     ui->lineEdit_cbarras->setText(escolha.codbarras);
     ui->lineEdit_descricao_2->setText(escolha.descricao);
-    venda = Money::fromFloat(escolha.preco);
+    venda = escolha.preco;
     mostrarVenda();
     ui->lineEdit_descricao_2->setEnabled(false);
     ui->lineEdit_codigo->setEnabled(false);
@@ -254,7 +252,7 @@ void Entrada::aplicarConhecido(double a)
     // With no receipt line (a code typed after "Limpar") only stock and price change.
     if (ok && id_entrada != 0)
         ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + a), 1);
-    ok = ok && QueryUtility::AtualPreco(id_preco, venda.toFloat(), barras) && transaction.commit();
+    ok = ok && QueryUtility::AtualPreco(id_preco, venda, barras) && transaction.commit();
     if (!ok) {
         transaction.rollback();
         Utility::critical(this, kTitulo, QStringLiteral("Erro na atualização de estoque"));
@@ -397,14 +395,14 @@ bool Entrada::updateItem(int idItem, const QString &descr, int idTipo, const QSt
     return executar(query, "updateItem");
 }
 
-bool Entrada::updatePreco(int idPreco, int idTam, const QString &codigo, float venda, const QString &cBarras)
+bool Entrada::updatePreco(int idPreco, int idTam, const QString &codigo, Money venda, const QString &cBarras)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update preco set id_tamanho=:tamanho, id=:codigo, preco=:preco, "
                                  "cbarraspreco=:barras where id_preco=:id"));
     query.bindValue(QStringLiteral(":tamanho"), idTam);
     query.bindValue(QStringLiteral(":codigo"), codigo);
-    query.bindValue(QStringLiteral(":preco"), Money::fromFloat(venda).toSql());
+    query.bindValue(QStringLiteral(":preco"), venda.toSql());
     query.bindValue(QStringLiteral(":barras"), cBarras);
     query.bindValue(QStringLiteral(":id"), idPreco);
     return executar(query, "updatePreco");
@@ -445,7 +443,7 @@ void Entrada::aplicarEstoque()
     const QString barras = ui->lineEdit_cbarras->text();
     Transaction transaction;
     const bool ok = updateItem(id_item, descricao, ui->comboBox_tipo->currentData().toInt(), codigo, barras)
-        && updatePreco(id_preco, ui->comboBox_tamanho->currentData().toInt(), codigo, venda.toFloat(), barras)
+        && updatePreco(id_preco, ui->comboBox_tamanho->currentData().toInt(), codigo, venda, barras)
         && updateEstoque(id_preco, quant) && transaction.commit();
     if (!ok) {
         transaction.rollback();

@@ -112,9 +112,9 @@ void TestCatalogue::helpers()
     QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::Anexaveis));
     QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::SemIngredientes));
     QCOMPARE(Catalogo::vendafracDoCheckBox(true), 0);
-    QVERIFY(!Catalogo::validaPrecoVenda(0, false, 10).isEmpty());
-    QVERIFY(!Catalogo::validaPrecoVenda(127, true, 0).isEmpty());
-    QVERIFY(Catalogo::validaPrecoVenda(127, true, 5).isEmpty());
+    QVERIFY(!Catalogo::validaPrecoVenda(0, false, Money::fromCents(1000)).isEmpty());
+    QVERIFY(!Catalogo::validaPrecoVenda(127, true, Money()).isEmpty());
+    QVERIFY(Catalogo::validaPrecoVenda(127, true, Money::fromCents(500)).isEmpty());
 }
 
 void TestCatalogue::mgv5Line_data()
@@ -139,7 +139,7 @@ void TestCatalogue::mgv5Line()
     QFETCH(int, validade);
     QFETCH(QString, nome);
     QFETCH(QString, linha);
-    QCOMPARE(ArquivoPreco::linhaMgv5(vendafrac, codigo, preco, validade, nome), linha);
+    QCOMPARE(ArquivoPreco::linhaMgv5(vendafrac, codigo, Money::fromDouble(preco), validade, nome), linha);
 }
 
 void TestCatalogue::csvFieldQuoting()
@@ -147,7 +147,7 @@ void TestCatalogue::csvFieldQuoting()
     QCOMPARE(ArquivoPreco::campoCsv("Pizza"), QStringLiteral("Pizza"));
     QCOMPARE(ArquivoPreco::campoCsv("a;b"), QStringLiteral("\"a;b\""));
     QCOMPARE(ArquivoPreco::campoCsv("diz \"oi\""), QStringLiteral("\"diz \"\"oi\"\"\""));
-    QCOMPARE(ArquivoPreco::linhaPrecoCsv(3, "9", "X", "Y", "T", "S", 0.5, 0),
+    QCOMPARE(ArquivoPreco::linhaPrecoCsv(3, "9", "X", "Y", "T", "S", Money::fromCents(50), Money()),
              QStringLiteral("3;\"9\";X;Y;T;S;0.50;0.00\n"));
 }
 

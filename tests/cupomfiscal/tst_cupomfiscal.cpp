@@ -503,7 +503,7 @@ void TestCupomFiscal::itemPrice()
     QSqlQueryModel linhas;
     QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &linhas, 255));
     EmitirNotaFiscal cupom(nullptr);
-    QCOMPARE(cupom.calculaprecoitem(hora, &linhas), preco);
+    QCOMPARE(cupom.calculaprecoitem(hora, &linhas), Money::fromFloat(preco));
 }
 
 void TestCupomFiscal::saleDocument008()
@@ -1169,7 +1169,7 @@ void TestCupomFiscal::cancelRefused()
     emitir(id, QString(), false);
     qputenv("SAT_EMULADOR_RESPOSTA", "7002");
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("Erro no Cancelamento do Cupom")});
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("07002-Cupom inválido\nCupom inválido")});
     QCOMPARE(TestHelpers::column("select status from sat_venda"), QStringList{QStringLiteral("1")});
@@ -1179,14 +1179,14 @@ void TestCupomFiscal::cancelRefused()
 void TestCupomFiscal::cancelWithoutCoupon()
 {
     const int id = pedidoPadrao();
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(1, 44, 10, QLatin1Char('0')),
                                           QString(), 1),
              1);
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(2, 44, 10, QLatin1Char('0')),
                                           QString(), 1),
              1);
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QVERIFY(chamadas(m_satLog).isEmpty());
 }
 
@@ -1196,7 +1196,7 @@ void TestCupomFiscal::cancelMissingFile()
     const QString chave = QStringLiteral("CFe%1").arg(7, 44, 10, QLatin1Char('0'));
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, chave, QString(), 1), 1);
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), -1);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), -1);
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.texts().at(0).contains(chave));
     QVERIFY(chamadas(m_satLog).isEmpty());
@@ -1313,7 +1313,7 @@ void TestCupomFiscal::darumaCancelRecorded()
     f.close();
     QFile::remove(m_darumaLog);
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     const QList<QStringList> log = chamadas(m_darumaLog);
     QCOMPARE(log.value(0), (QStringList{QStringLiteral("tCFeCancelarParametrizado_SAT_Daruma"),
                                         QStringLiteral("52998224725"), venda}));
