@@ -182,6 +182,8 @@ QDomDocument parse(const QString &xml)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Linha)
+
 class TestCupomFiscal : public QObject
 {
     Q_OBJECT
@@ -204,6 +206,8 @@ private slots:
     void saleDocument008();
     void totals_data();
     void totals();
+    void signedCouponToTheCent_data();
+    void signedCouponToTheCent();
     void layout007();
     void identitiesByMode();
     void taxGroups_data();
@@ -606,6 +610,61 @@ void TestCupomFiscal::totals()
     if (!grupo.isEmpty())
         QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/" + grupo), valor);
     QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), vMP);
+}
+
+// The coupon the device signs, read back: each item's vProd and vItem, the
+// items' sum and vCFe come to the cent of the order's lines and discount.
+void TestCupomFiscal::signedCouponToTheCent_data()
+{
+    QTest::addColumn<int>("opcoes");
+    QTest::addColumn<QList<Linha>>("linhas");
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<QString>("itens");
+    QTest::addColumn<QString>("vProd");
+    QTest::addColumn<QString>("vCFe");
+    const QList<Linha> miudos = {{Esfiha, 100, 3, 0.10, 1}, {Calabresa, 200, 1, 33.33, 1}};
+    QTest::newRow("0,10 x 3 e 33,33, desconto 1,00") << 0 << miudos << 1.0 << "0.30,33.33" << "33.63" << "32.63";
+    QTest::newRow("0,10 x 3 e 33,33, desconto 0,33") << 0 << miudos << 0.33 << "0.30,33.33" << "33.63" << "33.30";
+    QTest::newRow("0,10 x 3 e 33,33, sem desconto") << 0 << miudos << 0.0 << "0.30,33.33" << "33.63" << "33.63";
+    QTest::newRow("33,33 x 3 e 0,10 x 3, desconto 0,29")
+        << 0 << QList<Linha>{{Calabresa, 100, 3, 33.33, 1}, {Esfiha, 200, 3, 0.10, 1}} << 0.29 << "99.99,0.30"
+        << "100.29" << "100.00";
+    // The mean of 33,33 and 0,22 is 16,775: a half that goes up, where a
+    // division in doubles (16,77499...) took it down.
+    QTest::newRow("média de 33,33 e 0,22, desconto 0,01")
+        << 2 << QList<Linha>{{Mussarela, 100, 1, 33.33, 2}, {Calabresa, 100, 1, 0.22, 2}} << 0.01 << "16.78"
+        << "16.78" << "16.77";
+}
+
+void TestCupomFiscal::signedCouponToTheCent()
+{
+    QFETCH(int, opcoes);
+    QFETCH(QList<Linha>, linhas);
+    QFETCH(double, desconto);
+    QFETCH(QString, itens);
+    QFETCH(QString, vProd);
+    QFETCH(QString, vCFe);
+    config = opcoes;
+    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
+    QVERIFY(id > 0);
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QFile f(EmitirNotaFiscal::caminhoCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    QStringList valores;
+    for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det")) {
+        const QDomElement prod = det.firstChildElement("prod");
+        valores << prod.firstChildElement("vProd").text();
+        QCOMPARE(prod.firstChildElement("vItem").text(), valores.last());
+    }
+    QCOMPARE(valores.join(QLatin1Char(',')), itens);
+    QCOMPARE(texto(cfe, "infCFe/total/ICMSTot/vProd"), vProd);
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), vCFe);
+    // What was sent as paid is what the coupon totals: no change.
+    QCOMPARE(texto(cfe, "infCFe/pgto/MP/vMP"), vCFe);
+    QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
 }
 
 void TestCupomFiscal::layout007()
