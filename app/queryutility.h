@@ -528,8 +528,8 @@ public:
     [[nodiscard]] static bool LerSatItens(Login *conn, QSqlQueryModel *model, const QString &filtro, const QString &nome);
     [[nodiscard]] static bool GravarSatItem(Login *conn, int idsat, int id_preco, const QString &cean, const QString &ncm,
                               const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                              int origem, float aliqicms, int cst_pis, float ppis, float aliqpis, int cst_cofins,
-                              float pcofins, float aliqcofins);
+                              int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
+                              float perccofins, float aliqcofins);
     [[nodiscard]] static bool GravarSatItensBatch(Login *conn, QVariantList *listid_preco, QVariantList *listorigem,
                                     QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
                                     QVariantList *listcstpis, QVariantList *listpercpis, QVariantList *listvaliqpis,
