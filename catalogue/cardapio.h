@@ -47,7 +47,8 @@ public:
     bool checaItem(int idItem, int idTam);
     void atualizarTipoTam(QComboBox *tipoPreco, QComboBox *tipoItens, QComboBox *tipo, QComboBox *tamanho,
                           QComboBox *tamanhoItens, QComboBox *tamanhoPreco);
-    [[nodiscard]] bool GravarPreco(int id_preco, Money preco, Money promocao, int liga, Money precoMoxaro, int flagMoxaro);
+    [[nodiscard]] bool GravarPreco(int id_preco, Money preco, Money promocao, int liga, Money precoMoxaro,
+                                   int flagMoxaro);
     [[nodiscard]] bool GravarPrecoOnline(int id_preco, Money preco);
 
 public slots:

@@ -616,8 +616,9 @@ bool Preco::exportarMgv5(const QString &pasta)
     QTextStream out(&file);
     for (int row = 0; row < modelpreco2->rowCount(); ++row) {
         auto cell = [this, row](int column) { return modelpreco2->index(row, column).data(); };
-        out << ArquivoPreco::linhaMgv5(cell(ColVendaFrac).toInt(), cell(ColCodigo).toString(), Money::fromVariant(cell(ColPreco)),
-                                       cell(ColValidade).toInt(), cell(ColItem).toString());
+        out << ArquivoPreco::linhaMgv5(cell(ColVendaFrac).toInt(), cell(ColCodigo).toString(),
+                                       Money::fromVariant(cell(ColPreco)), cell(ColValidade).toInt(),
+                                       cell(ColItem).toString());
     }
     out.flush();
     return true;
