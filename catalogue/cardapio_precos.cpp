@@ -119,9 +119,9 @@ bool Cardapio::teclado(Money *value)
 {
     // The keypad is preset from a float, but the amount is read from the
     // typed text, so that it reaches the centavos without a float between.
-    float typed = value->toFloat();
+    float preset = value->toFloat();
     Keypad keypad;
-    keypad.SetValues(&typed);
+    keypad.SetValues(&preset);
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return false;

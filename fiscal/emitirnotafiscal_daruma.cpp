@@ -36,9 +36,9 @@ QString pad(int valor, int largura)
     return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
 }
 
-QString quatro(double v)
+QString quatro(double numero)
 {
-    return Utility::NumberFormat(float(v), 4);
+    return Utility::NumberFormat(float(numero), 4);
 }
 
 // The framework's payment forms, by the SAT payment code.

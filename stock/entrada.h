@@ -101,8 +101,8 @@ private:
     void mostrarQuant();
     void escolherEntre();
     void aplicarEstoque();
-    void aplicarConhecido(double a);
-    void aplicarNovo(double a);
+    void aplicarConhecido(double qtde);
+    void aplicarNovo(double qtde);
     void falhaGravacao();
     // An entry needs its size and category: without either it drops out of
     // every list that joins them. False, with the operator told, when one is

@@ -201,7 +201,7 @@ void Entrada::falhaGravacao()
 
 void Entrada::on_pushButton_ajuste_clicked()
 {
-    const double a = quant;
+    const double qtde = quant;
     if (id_entrada == 0)
         quantins = 0;
     if (idEstoque != 0) {
@@ -239,19 +239,19 @@ void Entrada::on_pushButton_ajuste_clicked()
     id_menu = ui->comboBox_menu->currentData().toInt();
     id_tamanho = ui->comboBox_tamanho->currentData().toInt();
     if (id_preco != 0)
-        aplicarConhecido(a);
+        aplicarConhecido(qtde);
     else
-        aplicarNovo(a);
+        aplicarNovo(qtde);
 }
 
-void Entrada::aplicarConhecido(double a)
+void Entrada::aplicarConhecido(double qtde)
 {
     const QString barras = ui->lineEdit_cbarras->text();
     Transaction transaction;
-    bool ok = QueryUtility::AtualEstoque(id_preco, float(a));
+    bool ok = QueryUtility::AtualEstoque(id_preco, float(qtde));
     // With no receipt line (a code typed after "Limpar") only stock and price change.
     if (ok && id_entrada != 0)
-        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + a), 1);
+        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + qtde), 1);
     ok = ok && QueryUtility::AtualPreco(id_preco, venda, barras) && transaction.commit();
     if (!ok) {
         transaction.rollback();
@@ -263,7 +263,7 @@ void Entrada::aplicarConhecido(double a)
     Utility::information(this, kTitulo, QStringLiteral("Gravação de dados Ok!"));
 }
 
-void Entrada::aplicarNovo(double a)
+void Entrada::aplicarNovo(double qtde)
 {
     for (int r = 0; r < preco->rowCount(); ++r) {
         if (preco->index(r, 1).data().toInt() == id_tipo && preco->index(r, 2).data().toInt() == id_tamanho) {
@@ -314,10 +314,10 @@ void Entrada::aplicarNovo(double a)
         placement.bindValue(QStringLiteral(":preco"), novoPreco);
         ok = executar(placement, "Entrada cardapio");
     }
-    ok = ok && QueryUtility::AtualEstoque(novoPreco, float(a));
+    ok = ok && QueryUtility::AtualEstoque(novoPreco, float(qtde));
     // A line left pending after its goods were counted would count them again.
     if (ok && id_entrada != 0)
-        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + a), 1);
+        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + qtde), 1);
     ok = ok && transaction.commit();
     if (!ok) {
         transaction.rollback();
