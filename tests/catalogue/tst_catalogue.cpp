@@ -352,7 +352,7 @@ void TestCatalogue::typedPriceStoredToTheCent()
     QCOMPARE(preco.toBr(), lido);
     QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
                               Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
-    QCOMPARE(Money::parse(child<QLineEdit>(&dialog, "lineEdit_preco")->text())->cents(), centavos);
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), Money::fromCents(centavos).toPlain());
 }
 
 void TestCatalogue::priceRowDeleteIsOneTransaction()
