@@ -326,9 +326,9 @@ public:
     [[nodiscard]] static bool LerUnidades(Login *conn, QSqlQueryModel *unidades);
     [[nodiscard]] static bool GravarUnidades(Login *conn, int id, const QString &nome, float qde, int unid, const QString &strunid);
     [[nodiscard]] static bool LerPercVenda(QSqlQueryModel *model);
-    // 0 when the entry does not exist, -1 when the statement failed.
-    static float LerPrecobyID(int id);
-    [[nodiscard]] static bool AtualPreco(int id_preco, float preco, const QString &cbarras);
+    // 0 when the entry does not exist, -1,00 when the statement failed.
+    static Money LerPrecobyID(int id);
+    [[nodiscard]] static bool AtualPreco(int id_preco, Money preco, const QString &cbarras);
 
 
     // ===== catalogue lookups, iFood ids (queryutility_lookups.cpp) ========
@@ -358,7 +358,7 @@ public:
     [[nodiscard]] static bool testaFeriado(const QString &data);
     // Writes the happy-hour price to *valor when it applies now; true when a
     // happy hour is in force today, whether or not its window holds now.
-    [[nodiscard]] static bool lerItemHappyHour(int id, float *valor);
+    [[nodiscard]] static bool lerItemHappyHour(int id, Money *valor);
     static void lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
@@ -501,7 +501,7 @@ public:
     // quantities keep four decimals, and chave is the access key of the
     // supplier's document (empty when it has none).
     [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                               const QString &descr, float valor, double qtde, const QString &ncm,
+                                               const QString &descr, Money valor, double qtde, const QString &ncm,
                                                const QString &cfop, const QString &csosn, const QString &orig,
                                                const QString &cstpis, const QString &ppis, const QString &vpis,
                                                const QString &cstcofins, const QString &pcofins,
@@ -534,8 +534,8 @@ public:
     [[nodiscard]] static bool LerSatItens(Login *conn, QSqlQueryModel *model, const QString &filtro, const QString &nome);
     [[nodiscard]] static bool GravarSatItem(Login *conn, int idsat, int id_preco, const QString &cean, const QString &ncm,
                               const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                              int origem, float aliqicms, int cst_pis, float ppis, float aliqpis, int cst_cofins,
-                              float pcofins, float aliqcofins);
+                              int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
+                              float perccofins, float aliqcofins);
     [[nodiscard]] static bool GravarSatItensBatch(Login *conn, QVariantList *listid_preco, QVariantList *listorigem,
                                     QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
                                     QVariantList *listcstpis, QVariantList *listpercpis, QVariantList *listvaliqpis,

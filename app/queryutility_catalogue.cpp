@@ -2,7 +2,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
-#include "app/sqlamount.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -517,23 +516,23 @@ bool QueryUtility::LerPercVenda(QSqlQueryModel *model)
     return ok && model;
 }
 
-float QueryUtility::LerPrecobyID(int id)
+Money QueryUtility::LerPrecobyID(int id)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select preco from preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec())
-        return -1;
+        return Money::fromCents(-100);
     if (!query.next())
-        return 0;
-    return query.value(0).toFloat();
+        return Money();
+    return Money::fromVariant(query.value(0));
 }
 
-bool QueryUtility::AtualPreco(int id_preco, float preco, const QString &cbarras)
+bool QueryUtility::AtualPreco(int id_preco, Money preco, const QString &cbarras)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update preco set preco=:preco, cbarraspreco=:cbarras where id_preco=:id_preco "));
-    query.bindValue(QStringLiteral(":preco"), sqlAmount(preco));
+    query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":cbarras"), cbarras);
     query.bindValue(QStringLiteral(":id_preco"), id_preco);
     if (!query.exec()) {

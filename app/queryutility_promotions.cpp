@@ -27,7 +27,7 @@ bool QueryUtility::testaFeriado(const QString &data)
     return query.exec() && query.next();
 }
 
-bool QueryUtility::lerItemHappyHour(int id, float *valor)
+bool QueryUtility::lerItemHappyHour(int id, Money *valor)
 {
     const QDateTime now = Clock::now();
     if (testaFeriado(now.date().toString(QStringLiteral("dd/MM"))))
@@ -55,7 +55,7 @@ bool QueryUtility::lerItemHappyHour(int id, float *valor)
     if (end < start)
         end = QDateTime(today.addDays(1), clockTime(query.value(1))).toSecsSinceEpoch();
     if (valor && nowSecs >= start && nowSecs <= end)
-        *valor = query.value(2).toFloat();
+        *valor = Money::fromVariant(query.value(2));
     return true;
 }
 

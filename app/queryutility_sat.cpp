@@ -118,8 +118,8 @@ bool QueryUtility::LerSatItens(Login *, QSqlQueryModel *model, const QString &fi
 
 bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString &cean, const QString &ncm,
                                  const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                                 int origem, float aliqicms, int cst_pis, float ppis, float aliqpis, int cst_cofins,
-                                 float pcofins, float aliqcofins)
+                                 int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
+                                 float perccofins, float aliqcofins)
 {
     QSqlQuery query;
     if (idsat != 0) {
@@ -144,10 +144,10 @@ bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString
     query.bindValue(QStringLiteral(":perc_icms"), aliqicms);
     query.bindValue(QStringLiteral(":csosn"), csosn_icms);
     query.bindValue(QStringLiteral(":cst_pis"), cst_pis);
-    query.bindValue(QStringLiteral(":perc_pis"), ppis);
+    query.bindValue(QStringLiteral(":perc_pis"), percpis);
     query.bindValue(QStringLiteral(":valiq_pis"), aliqpis);
     query.bindValue(QStringLiteral(":cst_cofins"), cst_cofins);
-    query.bindValue(QStringLiteral(":perc_cofins"), pcofins);
+    query.bindValue(QStringLiteral(":perc_cofins"), perccofins);
     query.bindValue(QStringLiteral(":valiq_cofins"), aliqcofins);
     query.bindValue(QStringLiteral(":cean"), cean);
     query.bindValue(QStringLiteral(":ncm"), ncm);

@@ -1,7 +1,5 @@
 #include "catalogue/arquivopreco.h"
 
-#include <cmath>
-
 QString ArquivoPreco::campoCsv(const QString &campo)
 {
     if (!campo.contains(QLatin1Char(';')) && !campo.contains(QLatin1Char('"')) && !campo.contains(QLatin1Char('\n'))
@@ -13,21 +11,21 @@ QString ArquivoPreco::campoCsv(const QString &campo)
 }
 
 QString ArquivoPreco::linhaPrecoCsv(int idPreco, const QString &codigo, const QString &item, const QString &descricao,
-                                    const QString &tipo, const QString &tamanho, double preco, double precoOnline)
+                                    const QString &tipo, const QString &tamanho, Money preco, Money precoOnline)
 {
     QString code = codigo;
     code.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QStringLiteral("%1;\"%2\";%3;%4;%5;%6;%7;%8\n")
         .arg(idPreco)
         .arg(code, campoCsv(item), campoCsv(descricao), campoCsv(tipo), campoCsv(tamanho))
-        .arg(QString::number(preco, 'f', 2), QString::number(precoOnline, 'f', 2));
+        .arg(preco.toPlain(), precoOnline.toPlain());
 }
 
-QString ArquivoPreco::linhaMgv5(int vendafrac, const QString &codigo, double preco, int validade, const QString &item)
+QString ArquivoPreco::linhaMgv5(int vendafrac, const QString &codigo, Money preco, int validade, const QString &item)
 {
     bool ok = false;
     const qlonglong code = codigo.trimmed().toLongLong(&ok);
-    const qlonglong cents = qRound64(preco * 100.0);
+    const qlonglong cents = preco.cents();
     return QStringLiteral("0100%1%2%3%4%5\n")
         .arg(vendafrac)
         .arg(ok ? code : 0, 6, 10, QLatin1Char('0'))

@@ -2,6 +2,8 @@
 // by the re-import) and of the scale's "TXITENS.txt".
 #pragma once
 
+#include "app/money.h"
+
 #include <QString>
 
 namespace ArquivoPreco {
@@ -11,8 +13,8 @@ namespace ArquivoPreco {
 QString campoCsv(const QString &campo);
 // %1;"%2";%3;%4;%5;%6;%7;%8 with the prices at two decimals, ending in "\n".
 QString linhaPrecoCsv(int idPreco, const QString &codigo, const QString &item, const QString &descricao,
-                      const QString &tipo, const QString &tamanho, double preco, double precoOnline);
+                      const QString &tipo, const QString &tamanho, Money preco, Money precoOnline);
 // The fixed-layout MGV5 line, ending in "\n".
-QString linhaMgv5(int vendafrac, const QString &codigo, double preco, int validade, const QString &item);
+QString linhaMgv5(int vendafrac, const QString &codigo, Money preco, int validade, const QString &item);
 
 } // namespace ArquivoPreco

@@ -4,6 +4,8 @@
 // editors.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDialog>
 #include <QVariantHash>
 #include <QModelIndex>
@@ -45,8 +47,9 @@ public:
     bool checaItem(int idItem, int idTam);
     void atualizarTipoTam(QComboBox *tipoPreco, QComboBox *tipoItens, QComboBox *tipo, QComboBox *tamanho,
                           QComboBox *tamanhoItens, QComboBox *tamanhoPreco);
-    [[nodiscard]] bool GravarPreco(int id_preco, float preco, float promocao, int liga, float precoMoxaro, int flagMoxaro);
-    [[nodiscard]] bool GravarPrecoOnline(int id_preco, float preco);
+    [[nodiscard]] bool GravarPreco(int id_preco, Money preco, Money promocao, int liga, Money precoMoxaro,
+                                   int flagMoxaro);
+    [[nodiscard]] bool GravarPrecoOnline(int id_preco, Money preco);
 
 public slots:
     void SearchItem();
@@ -100,11 +103,11 @@ private:
     // failure writes the audit line and undoes the rest.
     [[nodiscard]] bool gravarEmLote(const QString &sql, const QList<QVariantHash> &linhas, const QString &auditoria);
     // Runs the keypad over *value; false when it was closed without Enter.
-    bool teclado(float *value);
+    bool teclado(Money *value);
     void mostraDias();
     void mostraPrecos();
     void carregaPrecoDoBanco(int idPreco);
-    QString moeda(float value) const;
+    QString moeda(Money value) const;
     // The three save paths; each runs inside the caller's transaction.
     void salvarCopia();
     void salvarAtualizacao();
@@ -129,10 +132,10 @@ private:
 
     Ui::Cardapio *ui;
     Login *conn = nullptr;
-    float valor_preco = 0;
-    float valor_precoonline = 0;
-    float valorPromocao = 0;
-    float valor_precomoxaro = 0;
+    Money valor_preco;
+    Money valor_precoonline;
+    Money valorPromocao;
+    Money valor_precomoxaro;
     QSqlQueryModel *modalmenu = nullptr;
     QSqlQueryModel *modalpreco2 = nullptr;
     QSqlQueryModel *modalcardapio2 = nullptr;

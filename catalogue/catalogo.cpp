@@ -2,6 +2,7 @@
 
 #include "widgets/delegates/numberformatdelegate.h"
 
+#include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QTableView>
 
@@ -29,13 +30,22 @@ QString Catalogo::diasDaSemana(int mascara)
     return out.join(QLatin1Char(' '));
 }
 
-QString Catalogo::validaPrecoVenda(int diasemana, bool promoligado, double precoVenda)
+QString Catalogo::validaPrecoVenda(int diasemana, bool promoligado, Money precoVenda)
 {
     if ((diasemana & TodosOsDias) == 0)
         return QStringLiteral("Selecione ao menos um dia da semana para a venda deste item.");
-    if (promoligado && precoVenda <= 0)
+    if (promoligado && !precoVenda.isPositive())
         return QStringLiteral("Promoção ligada com preço zero: informe o preço promocional.");
     return QString();
+}
+
+std::optional<Money> Catalogo::precoDoArquivo(const QString &texto)
+{
+    static const QRegularExpression plano(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString t = texto.trimmed();
+    if (!plano.match(t).hasMatch())
+        return std::nullopt;
+    return Money::parse(t);
 }
 
 void Catalogo::mostrarCardapio(QSqlQueryModel *modal, QTableView *tableView, std::initializer_list<int> visiveis)

@@ -2,11 +2,14 @@
 // screen, printing and the online channels.
 #pragma once
 
+#include "app/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 
 class QSqlQueryModel;
 class QTableView;
@@ -57,7 +60,11 @@ inline QString semUuid() { return QStringLiteral("-"); }
 // The reason a price row cannot be stored as given, or empty when it can: a
 // weekday mask of 0 never sells, and a promotion switched on at price 0 sells
 // for nothing.
-QString validaPrecoVenda(int diasemana, bool promoligado, double precoVenda);
+QString validaPrecoVenda(int diasemana, bool promoligado, Money precoVenda);
+
+// A price as the price files hold it: the plain form ("12.50", "0.5"), blanks
+// around allowed. Nothing for anything else: a comma, a second dot, a letter.
+std::optional<Money> precoDoArquivo(const QString &texto);
 
 // Puts a menu search result (QueryUtility::LeCardapio's columns) in a table:
 // the column captions, the price formatted, and only the columns the screen

@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "catalogue/catalogo.h"
 #include "catalogue/preco.h"
 #include "common/csvreader.h"
 #include "common/textutils.h"
@@ -103,20 +104,19 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
         // A line cut short or a price that is not a number (a thousands
         // separator, a field shifted by hand) would write a wrong price: such
         // a file is refused whole, naming its lines.
-        bool precoOk = false;
-        const double novoPreco = Utility::FloatNumber(field(6)).trimmed().toDouble(&precoOk);
-        if (import->item(row, kCampos - 1) == nullptr || !precoOk) {
+        const std::optional<Money> novoPreco = Catalogo::precoDoArquivo(Utility::FloatNumber(field(6)));
+        if (import->item(row, kCampos - 1) == nullptr || !novoPreco) {
             recusadas << QString::number(row + 1);
             continue;
         }
         const QString novoCodigo = field(1);
-        const double atual = precos->index(listed, Preco::ColPreco).data().toDouble();
-        const bool mudouPreco = qRound64(novoPreco * 100) != qRound64(atual * 100);
+        const Money atual = Money::fromVariant(precos->index(listed, Preco::ColPreco).data());
+        const bool mudouPreco = *novoPreco != atual;
         const bool mudouCodigo = novoCodigo != precos->index(listed, Preco::ColCodigo).data().toString();
         if (!mudouPreco && !mudouCodigo)
             continue;
         ids << id;
-        valores << novoPreco;
+        valores << novoPreco->toSql();
         codigos << novoCodigo;
     }
     flag = 0;

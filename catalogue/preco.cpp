@@ -9,6 +9,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "catalogue/arquivopreco.h"
+#include "catalogue/catalogo.h"
 #include "catalogue/importarpreco.h"
 #include "common/csvreader.h"
 #include "common/textutils.h"
@@ -31,15 +32,6 @@ const QStringList kCsvHeaders = {
     QStringLiteral("Promoção (R$)")};
 constexpr int kCsvFields = 12;
 
-// A price as the import reads it: C locale, blanks around allowed.
-bool lerNumero(const QString &text, double *value)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
 
 QString campo(const QStandardItemModel *model, int row, int column)
 {
@@ -244,7 +236,7 @@ void Preco::on_tableView_precos_clicked(const QModelIndex &index)
     ui->label_nomeitem->setText(cell(ColItem).toString());
     ui->label_item->setText(cell(ColDescricao).toString());
     // The plain number, not the list's "1,234.50", so that saving it again works.
-    ui->lineEdit_preco->setText(QString::number(cell(ColPreco).toDouble(), 'f', 2));
+    ui->lineEdit_preco->setText(Money::fromVariant(cell(ColPreco)).toPlain());
     ui->checkBox_vendafrac->setChecked(cell(ColVendaFrac).toInt() == 0);
     ui->lineEdit_validade->setText(cell(ColValidade).toString());
     ui->comboBox_tamanhoitem->setCurrentIndex(
@@ -260,8 +252,8 @@ void Preco::on_pushButton_inserir_clicked()
     const QString titulo = QStringLiteral("Inserir Preço");
     bool valido = true;
     const QString precoTexto = Utility::isNumber(&valido, ui->lineEdit_preco->text()).trimmed();
-    bool numero = false;
-    const double preco = precoTexto.toDouble(&numero);
+    const std::optional<Money> preco = Money::parse(precoTexto);
+    const bool numero = preco.has_value();
     const QString codigo = ui->lineEdit_id->text();
     const int vendafrac = ui->checkBox_vendafrac->isChecked() ? 0 : 1;
     const int validade = ui->lineEdit_validade->text().toInt();
@@ -306,7 +298,7 @@ void Preco::on_pushButton_inserir_clicked()
         query.bindValue(QStringLiteral(":id_item"), id_item);
     }
     query.bindValue(QStringLiteral(":tamanho"), id_tamanho);
-    query.bindValue(QStringLiteral(":preco"), preco);
+    query.bindValue(QStringLiteral(":preco"), preco->toSql());
     query.bindValue(QStringLiteral(":id"), codigo);
     query.bindValue(QStringLiteral(":vendafrac"), vendafrac);
     query.bindValue(QStringLiteral(":validade"), validade);
@@ -410,11 +402,11 @@ void Preco::ChecarItensCSV(int colunas)
                               QStringLiteral("Linha %1 incompleta: são necessários 12 campos.").arg(linha));
             return;
         }
-        if (!lerNumero(campo(modelcsv, row, 5), nullptr)) {
+        if (!Catalogo::precoDoArquivo(campo(modelcsv, row, 5))) {
             Utility::critical(this, QStringLiteral("Preço incorreto"), QStringLiteral("Erro de Preço na linha: %1").arg(linha));
             return;
         }
-        if (!lerNumero(campo(modelcsv, row, 11), nullptr)) {
+        if (!Catalogo::precoDoArquivo(campo(modelcsv, row, 11))) {
             Utility::critical(this, QStringLiteral("Preço Promo incorreto"),
                               QStringLiteral("Erro de Preço Promo na linha: %1").arg(linha));
             return;
@@ -534,19 +526,18 @@ void Preco::on_pushButton_importar_clicked()
             }
             idItem = novoItem.lastInsertId().toInt();
         }
-        double preco = 0, promocao = 0;
-        lerNumero(campo(modelcsv, row, 5), &preco);
-        lerNumero(campo(modelcsv, row, 11), &promocao);
+        const Money preco = Catalogo::precoDoArquivo(campo(modelcsv, row, 5)).value_or(Money());
+        const Money promocao = Catalogo::precoDoArquivo(campo(modelcsv, row, 11)).value_or(Money());
         QSqlQuery novoPreco;
         novoPreco.prepare(QStringLiteral("insert into preco (id_item, id_tamanho, id, preco, ativo, validade, vendafrac, "
                                          "promocao) values (:item, :tamanho, :id, :preco, 1, :validade, :vendafrac, :promocao)"));
         novoPreco.bindValue(QStringLiteral(":item"), idItem);
         novoPreco.bindValue(QStringLiteral(":tamanho"), idTamanho);
         novoPreco.bindValue(QStringLiteral(":id"), campo(modelcsv, row, 0));
-        novoPreco.bindValue(QStringLiteral(":preco"), preco);
+        novoPreco.bindValue(QStringLiteral(":preco"), preco.toSql());
         novoPreco.bindValue(QStringLiteral(":validade"), campo(modelcsv, row, 6).trimmed().toInt());
         novoPreco.bindValue(QStringLiteral(":vendafrac"), campo(modelcsv, row, 7).trimmed().toInt());
-        novoPreco.bindValue(QStringLiteral(":promocao"), promocao);
+        novoPreco.bindValue(QStringLiteral(":promocao"), promocao.toSql());
         if (!novoPreco.exec()) {
             qDebug() << "Preco import" << novoPreco.lastError().text();
             falhou = row + 1;
@@ -607,8 +598,8 @@ bool Preco::exportarPrecoCsv(const QString &pasta)
         auto cell = [this, row](int column) { return modelpreco2->index(row, column).data(); };
         out << ArquivoPreco::linhaPrecoCsv(cell(ColIdPreco).toInt(), cell(ColCodigo).toString(), cell(ColItem).toString(),
                                            cell(ColDescricao).toString(), cell(ColTipo).toString(),
-                                           cell(ColTamanho).toString(), cell(ColPreco).toDouble(),
-                                           cell(ColPrecoOnline).toDouble());
+                                           cell(ColTamanho).toString(), Money::fromVariant(cell(ColPreco)),
+                                           Money::fromVariant(cell(ColPrecoOnline)));
     }
     out.flush();
     return true;
@@ -625,8 +616,9 @@ bool Preco::exportarMgv5(const QString &pasta)
     QTextStream out(&file);
     for (int row = 0; row < modelpreco2->rowCount(); ++row) {
         auto cell = [this, row](int column) { return modelpreco2->index(row, column).data(); };
-        out << ArquivoPreco::linhaMgv5(cell(ColVendaFrac).toInt(), cell(ColCodigo).toString(), cell(ColPreco).toDouble(),
-                                       cell(ColValidade).toInt(), cell(ColItem).toString());
+        out << ArquivoPreco::linhaMgv5(cell(ColVendaFrac).toInt(), cell(ColCodigo).toString(),
+                                       Money::fromVariant(cell(ColPreco)), cell(ColValidade).toInt(),
+                                       cell(ColItem).toString());
     }
     out.flush();
     return true;

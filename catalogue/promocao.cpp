@@ -11,7 +11,7 @@
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
-#include "widgets/keypad.h"
+#include "widgets/inputkeypad.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -507,12 +507,7 @@ void Promocao::on_tableView_promo_clicked(const QModelIndex &index)
 
 void Promocao::on_pushButton_preco_clicked()
 {
-    float valor = valPreco.toFloat();
-    Keypad keypad;
-    keypad.SetValues(&valor);
-    keypad.setModal(true);
-    keypad.exec();
-    valPreco = Money::fromFloat(valor);
+    (void)Utility::inputKeypad(&valPreco, this);
     ui->pushButton_preco->setText(legendaPreco(valPreco));
 }
 

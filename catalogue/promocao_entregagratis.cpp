@@ -12,7 +12,7 @@
 #include "catalogue/promocao.h"
 #include "common/formatters.h"
 #include "widgets/calendario.h"
-#include "widgets/keypad.h"
+#include "widgets/inputkeypad.h"
 
 #include <QDebug>
 
@@ -150,12 +150,7 @@ void Promocao::on_timeEdit_entrFim_userTimeChanged(const QTime &time)
 
 void Promocao::on_pushButton_valEntrGratis_clicked()
 {
-    float valor = minEntrGratis.toFloat();
-    Keypad keypad;
-    keypad.SetValues(&valor);
-    keypad.setModal(true);
-    keypad.exec();
-    minEntrGratis = Money::fromFloat(valor);
+    (void)Utility::inputKeypad(&minEntrGratis, this);
     ui->pushButton_valEntrGratis->setText(minEntrGratis.toReais());
     gravarEntregaGratis(0);
 }

@@ -199,10 +199,9 @@ void Promocao::on_tableView_hh_doubleClicked(const QModelIndex &index)
     }
     idItem = col(hIdPreco).toInt();
     const QString codigo = col(hCodigo).toString();
-    float valor = antigo.toFloat();
-    if (!Utility::inputKeypad(&valor, this) || Money::fromFloat(valor) == antigo)
+    Money novo = antigo;
+    if (!Utility::inputKeypad(&novo, this))
         return;
-    const Money novo = Money::fromFloat(valor);
     waitApi = true;
     if (!gravaPrecoHH(idItem, novo)) {
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!!!"));

@@ -144,7 +144,7 @@ EmitirNotaFiscal::~EmitirNotaFiscal()
     delete ui;
 }
 
-void EmitirNotaFiscal::SetValues(int pedido, float valor, QString botao, bool imprimir, QString cpf, bool direto,
+void EmitirNotaFiscal::SetValues(int pedido, Money valor, QString botao, bool imprimir, QString cpf, bool direto,
                                  bool comandoPrt)
 {
     numpedido = pedido;
@@ -154,7 +154,7 @@ void EmitirNotaFiscal::SetValues(int pedido, float valor, QString botao, bool im
     direto_ = direto;
     ui->label_pedido->setText(QStringLiteral("Pedido:%1   Valor:R$%2")
                                   .arg(Utility::NumeroPedido(pedido))
-                                  .arg(Money::fromFloat(valor).toPlain()));
+                                  .arg(valor.toPlain()));
     ui->lineEdit_cpf->setText(cpf.trimmed());
 
     mdpedido->clear();
@@ -741,7 +741,7 @@ QString EmitirNotaFiscal::caminhoCupom(const QString &id)
     return QDir(pasta).filePath(id + QStringLiteral(".xml"));
 }
 
-bool EmitirNotaFiscal::emitirDireto(Login *conexao, int pedido, float valor, const QString &printer, bool imprimir,
+bool EmitirNotaFiscal::emitirDireto(Login *conexao, int pedido, Money valor, const QString &printer, bool imprimir,
                                     const QString &cpf, bool comandoPrt)
 {
     EmitirNotaFiscal cupom(conexao);
@@ -749,7 +749,7 @@ bool EmitirNotaFiscal::emitirDireto(Login *conexao, int pedido, float valor, con
     return cupom.LerStatus();
 }
 
-void EmitirNotaFiscal::abrirCupom(Login *conexao, int pedido, float valor, const QString &printer,
+void EmitirNotaFiscal::abrirCupom(Login *conexao, int pedido, Money valor, const QString &printer,
                                   const QString &cpf)
 {
     EmitirNotaFiscal cupom(conexao);
@@ -758,7 +758,7 @@ void EmitirNotaFiscal::abrirCupom(Login *conexao, int pedido, float valor, const
     cupom.exec();
 }
 
-int EmitirNotaFiscal::cancelarCupom(Login *conexao, int pedido, float valor, const QString &printer,
+int EmitirNotaFiscal::cancelarCupom(Login *conexao, int pedido, Money valor, const QString &printer,
                                     const QString &cpf)
 {
     EmitirNotaFiscal cupom(conexao);

@@ -39,8 +39,13 @@ public:
     explicit EmitirNotaFiscal(Login *conexao, QWidget *parent = nullptr);
     ~EmitirNotaFiscal() override;
 
-    void SetValues(int pedido, float valor, QString botao, bool imprimir, QString cpf, bool direto,
+    void SetValues(int pedido, Money valor, QString botao, bool imprimir, QString cpf, bool direto,
                    bool comandoPrt);
+    // For the callers that still hold the order's value as a float.
+    void SetValues(int pedido, float valor, QString botao, bool imprimir, QString cpf, bool direto, bool comandoPrt)
+    {
+        SetValues(pedido, Money::fromFloat(valor), botao, imprimir, cpf, direto, comandoPrt);
+    }
     // True once the document passed its check and the coupon was asked for
     // (also when the device then refused), or when the order already had its
     // coupon; false when nothing was asked.
@@ -76,7 +81,7 @@ public:
     QString MontarXML(int modo, int pedido);
     QString MontarXMLCanc(int modo, QString chave);
     // The price of the sold item of that hora in a line model.
-    float calculaprecoitem(int hora, QSqlQueryModel *model);
+    Money calculaprecoitem(int hora, QSqlQueryModel *model);
 
     // A coupon Id as the device gives it: "CFe" and 44 digits. Nothing else
     // ever becomes a file name.
@@ -93,12 +98,12 @@ public:
 
     // The seams of the screens that finish sales and show orders.
     // Emits at once without showing anything; LerStatus afterwards.
-    static bool emitirDireto(Login *conexao, int pedido, float valor, const QString &printer, bool imprimir,
+    static bool emitirDireto(Login *conexao, int pedido, Money valor, const QString &printer, bool imprimir,
                              const QString &cpf, bool comandoPrt);
     // The dialog shown modally for an order.
-    static void abrirCupom(Login *conexao, int pedido, float valor, const QString &printer, const QString &cpf);
+    static void abrirCupom(Login *conexao, int pedido, Money valor, const QString &printer, const QString &cpf);
     // Cancels the order's last coupon without showing the dialog.
-    static int cancelarCupom(Login *conexao, int pedido, float valor, const QString &printer, const QString &cpf);
+    static int cancelarCupom(Login *conexao, int pedido, Money valor, const QString &printer, const QString &cpf);
 
 private slots:
     void on_pushButton_clicked();
@@ -115,6 +120,10 @@ private:
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
+    // The unit value of a line worth item for quantidade units (taken to the
+    // four decimals qCom carries), to the nearest centavo; the item itself
+    // for no quantity.
+    static Money valorUnitario(const Money &item, double quantidade);
     // The item's tax groups; empty, or why the item has none in the layout.
     QString gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal,
                           double quantidade, const Money &valorItem, bool layout007);

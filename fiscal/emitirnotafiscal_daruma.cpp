@@ -36,9 +36,9 @@ QString pad(int valor, int largura)
     return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
 }
 
-QString quatro(double v)
+QString quatro(double numero)
 {
-    return Utility::NumberFormat(float(v), 4);
+    return Utility::NumberFormat(float(numero), 4);
 }
 
 // The framework's payment forms, by the SAT payment code.
@@ -125,7 +125,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         const int h = cel(modelpedido, r, LHora).toInt();
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(h, modelpedido);
-        const Money valor = qtde > 0 ? Money::fromDouble(item.toDouble() / qtde) : item;
+        const Money valor = valorUnitario(item, qtde);
 
         fiscais.clear();
         if (!QueryUtility::LerDadosFiscais(conn, cel(modelpedido, r, LIdPreco).toInt(), &fiscais))

@@ -58,9 +58,9 @@ QString pad(int valor, int largura)
     return pad(QString::number(valor), largura);
 }
 
-QString fixo(double valor, int casas)
+QString fixo(double taxa, int casas)
 {
-    return Utility::NumberFormat(float(valor), casas);
+    return Utility::NumberFormat(float(taxa), casas);
 }
 
 QString quantidade(double q)
@@ -277,9 +277,19 @@ QString textoLeiaute(const QString &texto, int limite)
 
 } // namespace
 
-float EmitirNotaFiscal::calculaprecoitem(int hora, QSqlQueryModel *model)
+Money EmitirNotaFiscal::calculaprecoitem(int hora, QSqlQueryModel *model)
 {
-    return precoItem(hora, model).toFloat();
+    return precoItem(hora, model);
+}
+
+Money EmitirNotaFiscal::valorUnitario(const Money &item, double quantidade)
+{
+    // In integers: 1,01 for 2 units is 0,505, a half that goes up; divided
+    // as doubles it is 0,50499... and would go down.
+    const qint64 decimos = qRound64(quantidade * 10000.0);
+    if (decimos <= 0)
+        return item;
+    return Money::fromCents(dividir(item.cents() * 10000, decimos));
 }
 
 Money EmitirNotaFiscal::precoItem(int hora, QSqlQueryModel *model) const
@@ -304,7 +314,7 @@ Money EmitirNotaFiscal::precoItem(int hora, QSqlQueryModel *model) const
             extras += preco.times(cel(model, r, LQtde).toDouble());
         }
     }
-    const Money sabor = (config & 2) != 0 && fracao > 0 ? Money::fromDouble(soma.toDouble() / fracao) : maior;
+    const Money sabor = (config & 2) != 0 && fracao > 0 ? soma.dividedBy(fracao) : maior;
     return sabor.times(qtde) + extras;
 }
 
@@ -543,7 +553,7 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         horaAnterior = hora;
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(hora, modelpedido);
-        const Money valormedio = qtde > 0 ? Money::fromDouble(item.toDouble() / qtde) : item;
+        const Money valormedio = valorUnitario(item, qtde);
         // The item's value: what the coupon charges for it, and the base of
         // its contributions and approximate taxes.
         const Money base = valormedio.times(qtde);

@@ -68,6 +68,6 @@ Entrada::EscolhaPreco ShowItens::escolherPreco(QWidget *, QSqlQueryModel *precos
     escolha.id_preco = picker.ReadId_Preco();
     escolha.descricao = picker.ReadDescricao();
     escolha.codbarras = picker.ReadCodBarras();
-    escolha.preco = picker.ReadPreco().toFloat();
+    escolha.preco = picker.ReadPreco();
     return escolha;
 }

@@ -143,13 +143,9 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
         setCell(tableWidget, row, Qtde, QStringLiteral("1"));
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
-        // Outside a happy hour the reader leaves the price alone, and the
-        // price stays the one of the row.
-        constexpr float kSemHappyHour = -1;
-        float precoHappyHour = kSemHappyHour;
-        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &precoHappyHour);
-        const Money price = precoHappyHour != kSemHappyHour ? Money::fromFloat(precoHappyHour)
-                                                            : Money::fromVariant(record.value(5));
+        Money price = Money::fromVariant(record.value(5));
+        // Outside a happy hour the price stays the one of the row.
+        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
         setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);

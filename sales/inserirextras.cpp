@@ -160,7 +160,7 @@ void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQu
         preco = Money::fromVariant(v(9));
         if (tipoloja == 1) {
             descontoPercentual = v(14).toInt();
-            preco_original = Money::fromFloat(QueryUtility::LerPrecobyID(v(10).toInt()));
+            preco_original = QueryUtility::LerPrecobyID(v(10).toInt());
         } else {
             descontoPercentual = 0;
             preco_original = Money();

@@ -87,7 +87,7 @@ void Venda::on_pushButton_analisevendas_clicked()
 bool Venda::emissaoCupom(int idPedido, Money valor, const QString &printer, const QString &cpf)
 {
     // After the sale's commit: the sale is kept whatever the device answers.
-    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor.toFloat(), printer, imprimircupom, cpf, false);
+    return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimircupom, cpf, false);
 }
 
 void Venda::on_checkBox_imprimircupom_clicked()
@@ -99,7 +99,7 @@ void Venda::ligaFechamento(FechamentoConta &fechamento)
 {
     fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
                                             const QString &cpf) {
-        return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
+        return EmitirNotaFiscal::emitirDireto(conn, idPedido, Money::fromFloat(valor), printer, imprimir, cpf, true);
     });
     fechamento.setEscolheCliente([this](int *idCliente, int *idEndereco, QString *resumo) {
         return Cliente::escolherConta(conn, idCliente, idEndereco, resumo);

@@ -200,9 +200,15 @@ Principal::Principal(QWidget *parent)
         carregarLibSat(this);
     ui->label_sat->clear();
     PedidoOnline::setEmissorCupom([](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
-        return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
+        return EmitirNotaFiscal::emitirDireto(c, pedido, Money::fromFloat(total), prt, true, cpf, false);
     });
-    ShowOrder::setCupomFiscal(&EmitirNotaFiscal::abrirCupom, &EmitirNotaFiscal::cancelarCupom);
+    ShowOrder::setCupomFiscal(
+        [](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
+            EmitirNotaFiscal::abrirCupom(c, pedido, Money::fromFloat(total), prt, cpf);
+        },
+        [](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
+            return EmitirNotaFiscal::cancelarCupom(c, pedido, Money::fromFloat(total), prt, cpf);
+        });
 
     dir_cupom = configText(ConfigTag::DirCupom);
     // The accountant's monthly coupon package runs once the main dialog is

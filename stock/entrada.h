@@ -37,7 +37,7 @@ public:
         int id_preco = 0;
         QString descricao;
         QString codbarras;
-        float preco = 0;
+        Money preco;
     };
     using EscolherPreco = std::function<EscolhaPreco(QWidget *parent, QSqlQueryModel *precos)>;
     // The "."-separated field of a code that holds the size, counted from 1;
@@ -66,7 +66,7 @@ public:
     // The statements of the stock-row edit.
     [[nodiscard]] static bool updateItem(int idItem, const QString &descr, int idTipo, const QString &codFornecedor,
                                          const QString &cBarras);
-    [[nodiscard]] static bool updatePreco(int idPreco, int idTam, const QString &codigo, float venda,
+    [[nodiscard]] static bool updatePreco(int idPreco, int idTam, const QString &codigo, Money venda,
                                           const QString &cBarras);
     [[nodiscard]] static bool updateEstoque(int idPreco, double quant);
 
@@ -101,8 +101,8 @@ private:
     void mostrarQuant();
     void escolherEntre();
     void aplicarEstoque();
-    void aplicarConhecido(double a);
-    void aplicarNovo(double a);
+    void aplicarConhecido(double qtde);
+    void aplicarNovo(double qtde);
     void falhaGravacao();
     // An entry needs its size and category: without either it drops out of
     // every list that joins them. False, with the operator told, when one is

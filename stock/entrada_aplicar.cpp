@@ -108,9 +108,7 @@ void Entrada::on_comboBox_faixa_activated(int index)
 
 void Entrada::on_pushButton_venda_clicked()
 {
-    float valor = venda.toFloat();
-    if (Utility::inputKeypad(&valor, this))
-        venda = Money::fromFloat(valor);
+    (void)Utility::inputKeypad(&venda, this);
     mostrarVenda();
 }
 
@@ -133,7 +131,7 @@ void Entrada::escolherEntre()
         escolha.id_item = preco->index(0, 3).data().toInt();
         escolha.id_tipo = preco->index(0, 1).data().toInt();
         escolha.descricao = preco->index(0, 6).data().toString();
-        escolha.preco = preco->index(0, 10).data().toFloat();
+        escolha.preco = Money::fromVariant(preco->index(0, 10).data());
     }
     id_tipo = escolha.id_tipo;
     id_tamanho = escolha.id_tamanho;
@@ -141,7 +139,7 @@ void Entrada::escolherEntre()
     id_preco = escolha.id_preco;
     ui->lineEdit_cbarras->setText(escolha.codbarras);
     ui->lineEdit_descricao_2->setText(escolha.descricao);
-    venda = Money::fromFloat(escolha.preco);
+    venda = escolha.preco;
     mostrarVenda();
     ui->lineEdit_descricao_2->setEnabled(false);
     ui->lineEdit_codigo->setEnabled(false);
@@ -203,7 +201,7 @@ void Entrada::falhaGravacao()
 
 void Entrada::on_pushButton_ajuste_clicked()
 {
-    const double a = quant;
+    const double qtde = quant;
     if (id_entrada == 0)
         quantins = 0;
     if (idEstoque != 0) {
@@ -241,20 +239,20 @@ void Entrada::on_pushButton_ajuste_clicked()
     id_menu = ui->comboBox_menu->currentData().toInt();
     id_tamanho = ui->comboBox_tamanho->currentData().toInt();
     if (id_preco != 0)
-        aplicarConhecido(a);
+        aplicarConhecido(qtde);
     else
-        aplicarNovo(a);
+        aplicarNovo(qtde);
 }
 
-void Entrada::aplicarConhecido(double a)
+void Entrada::aplicarConhecido(double qtde)
 {
     const QString barras = ui->lineEdit_cbarras->text();
     Transaction transaction;
-    bool ok = QueryUtility::AtualEstoque(id_preco, float(a));
+    bool ok = QueryUtility::AtualEstoque(id_preco, float(qtde));
     // With no receipt line (a code typed after "Limpar") only stock and price change.
     if (ok && id_entrada != 0)
-        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + a), 1);
-    ok = ok && QueryUtility::AtualPreco(id_preco, venda.toFloat(), barras) && transaction.commit();
+        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + qtde), 1);
+    ok = ok && QueryUtility::AtualPreco(id_preco, venda, barras) && transaction.commit();
     if (!ok) {
         transaction.rollback();
         Utility::critical(this, kTitulo, QStringLiteral("Erro na atualização de estoque"));
@@ -265,7 +263,7 @@ void Entrada::aplicarConhecido(double a)
     Utility::information(this, kTitulo, QStringLiteral("Gravação de dados Ok!"));
 }
 
-void Entrada::aplicarNovo(double a)
+void Entrada::aplicarNovo(double qtde)
 {
     for (int r = 0; r < preco->rowCount(); ++r) {
         if (preco->index(r, 1).data().toInt() == id_tipo && preco->index(r, 2).data().toInt() == id_tamanho) {
@@ -316,10 +314,10 @@ void Entrada::aplicarNovo(double a)
         placement.bindValue(QStringLiteral(":preco"), novoPreco);
         ok = executar(placement, "Entrada cardapio");
     }
-    ok = ok && QueryUtility::AtualEstoque(novoPreco, float(a));
+    ok = ok && QueryUtility::AtualEstoque(novoPreco, float(qtde));
     // A line left pending after its goods were counted would count them again.
     if (ok && id_entrada != 0)
-        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + a), 1);
+        ok = QueryUtility::GravaStatusEntrada(id_entrada, nome, arredondarQuantidade(quantins + qtde), 1);
     ok = ok && transaction.commit();
     if (!ok) {
         transaction.rollback();
@@ -397,14 +395,14 @@ bool Entrada::updateItem(int idItem, const QString &descr, int idTipo, const QSt
     return executar(query, "updateItem");
 }
 
-bool Entrada::updatePreco(int idPreco, int idTam, const QString &codigo, float venda, const QString &cBarras)
+bool Entrada::updatePreco(int idPreco, int idTam, const QString &codigo, Money venda, const QString &cBarras)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update preco set id_tamanho=:tamanho, id=:codigo, preco=:preco, "
                                  "cbarraspreco=:barras where id_preco=:id"));
     query.bindValue(QStringLiteral(":tamanho"), idTam);
     query.bindValue(QStringLiteral(":codigo"), codigo);
-    query.bindValue(QStringLiteral(":preco"), Money::fromFloat(venda).toSql());
+    query.bindValue(QStringLiteral(":preco"), venda.toSql());
     query.bindValue(QStringLiteral(":barras"), cBarras);
     query.bindValue(QStringLiteral(":id"), idPreco);
     return executar(query, "updatePreco");
@@ -445,7 +443,7 @@ void Entrada::aplicarEstoque()
     const QString barras = ui->lineEdit_cbarras->text();
     Transaction transaction;
     const bool ok = updateItem(id_item, descricao, ui->comboBox_tipo->currentData().toInt(), codigo, barras)
-        && updatePreco(id_preco, ui->comboBox_tamanho->currentData().toInt(), codigo, venda.toFloat(), barras)
+        && updatePreco(id_preco, ui->comboBox_tamanho->currentData().toInt(), codigo, venda, barras)
         && updateEstoque(id_preco, quant) && transaction.commit();
     if (!ok) {
         transaction.rollback();

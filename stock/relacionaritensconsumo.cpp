@@ -115,10 +115,11 @@ std::optional<Money> RelacionarItensConsumo::custoPorcao(double quant, Money pre
 {
     if (embalagem == 0)
         return std::nullopt;
-    const double custo = quant * precoEmbalagem.toDouble() / embalagem;
-    if (!std::isfinite(custo))
+    // The share of the package a portion takes, applied to its price.
+    const double fracao = quant / embalagem;
+    if (!std::isfinite(fracao))
         return std::nullopt;
-    return Money::fromDouble(custo);
+    return precoEmbalagem.times(fracao);
 }
 
 void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *proxy, QTableView *view)
@@ -150,7 +151,7 @@ void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *
         tabelaIngredientes->deleteLater();
     tabelaIngredientes = tabela;
 
-    const Money venda = Money::fromFloat(precoitem);
+    const Money venda = precoitem;
     ui->lcdNumber_custo->display(total.toDouble());
     ui->lcdNumber_venda->display(venda.toDouble());
     ui->lcdNumber_lucro->display(total.isZero() ? 0.0 : (venda.toDouble() / total.toDouble() - 1.0) * 100.0);
@@ -177,7 +178,7 @@ void RelacionarItensConsumo::on_tableView_produtos_clicked(const QModelIndex &in
     if (row < 0)
         return;
     id_ingrediente = produtos->index(row, 0).data().toInt();
-    precoitem = produtos->index(row, 6).data().toFloat();
+    precoitem = Money::fromVariant(produtos->index(row, 6).data());
     id_quantingr = 0;
     id_relconsumivel = 0;
     ui->label_ingrediente_2->setText(QStringLiteral("[ingrediente]"));

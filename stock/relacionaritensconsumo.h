@@ -85,7 +85,7 @@ private:
     QSortFilterProxyModel *sortIngredientes = nullptr;
     QSqlQueryModel *categoria = nullptr;
     int id_ingrediente = -1;
-    float precoitem = 0;
+    Money precoitem;
     int id_quantingr = -1;
     int id_consumivel = -1;
     int id_relconsumivel = 0;

@@ -325,10 +325,10 @@ void TestCatalogData::categoriesSizesUnitsBands()
 void TestCatalogData::prices()
 {
     loadCatalogue();
-    QCOMPARE(QueryUtility::LerPrecobyID(3), 45.0f);
-    QCOMPARE(QueryUtility::LerPrecobyID(999), 0.0f);
-    QVERIFY(QueryUtility::AtualPreco(3, 47.5f, "555"));
-    QCOMPARE(QueryUtility::LerPrecobyID(3), 47.5f);
+    QCOMPARE(QueryUtility::LerPrecobyID(3), Money::fromCents(4500));
+    QCOMPARE(QueryUtility::LerPrecobyID(999), Money());
+    QVERIFY(QueryUtility::AtualPreco(3, Money::fromCents(4750), "555"));
+    QCOMPARE(QueryUtility::LerPrecobyID(3), Money::fromCents(4750));
     QCOMPARE(m_db.scalar("select cbarraspreco from preco where id_preco=3").toString(), QStringLiteral("555"));
 }
 
@@ -344,7 +344,7 @@ void TestCatalogData::failedReadsKeepTheModel()
     auto restore = qScopeGuard([this] { m_db.exec("rename table preco_fora to preco"); });
     QVERIFY(!QueryUtility::LeCardapio(0, QString(), QString(), QString(), &model, 1, 50));
     QCOMPARE(model.rowCount(), rows);
-    QCOMPARE(QueryUtility::LerPrecobyID(1), -1.0f);
+    QCOMPARE(QueryUtility::LerPrecobyID(1), Money::fromCents(-100));
     QVERIFY(!QueryUtility::LeItemCardapio(1, &model));
     QCOMPARE(model.rowCount(), rows);
 }
@@ -538,13 +538,13 @@ void TestCatalogData::happyHour()
         QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data, descricao) values ('%1', 'Feriado')")
                               .arg(now.date().toString("dd/MM"))));
     Clock::set(now);
-    float valor = 50;
+    Money valor = Money::fromCents(5000);
     QCOMPARE(QueryUtility::lerItemHappyHour(1, &valor), inForce);
-    QCOMPARE(valor, price);
+    QCOMPARE(valor, Money::fromFloat(price));
     // Another entry has no happy hour.
-    valor = 45;
+    valor = Money::fromCents(4500);
     QVERIFY(!QueryUtility::lerItemHappyHour(3, &valor));
-    QCOMPARE(valor, 45.0f);
+    QCOMPARE(valor, Money::fromCents(4500));
 }
 
 void TestCatalogData::weekdayBit_data()

@@ -1,3 +1,4 @@
+#include "app/queryutility.h"
 #include "catalogue/arquivopreco.h"
 #include "catalogue/catalogo.h"
 #include "catalogue/importarpreco.h"
@@ -57,6 +58,8 @@ private slots:
     void itemSearchAndDeleteWithPrices();
     void packageUnits();
     void priceRowChecks();
+    void typedPriceStoredToTheCent_data();
+    void typedPriceStoredToTheCent();
     void priceRowDeleteIsOneTransaction();
     void exportsMatchGoldenFiles();
     void importPreviewAndCommit();
@@ -112,9 +115,9 @@ void TestCatalogue::helpers()
     QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::Anexaveis));
     QVERIFY(!Catalogo::grupoCombina(Catalogo::Grupo::Ingredientes, Catalogo::Mascara::SemIngredientes));
     QCOMPARE(Catalogo::vendafracDoCheckBox(true), 0);
-    QVERIFY(!Catalogo::validaPrecoVenda(0, false, 10).isEmpty());
-    QVERIFY(!Catalogo::validaPrecoVenda(127, true, 0).isEmpty());
-    QVERIFY(Catalogo::validaPrecoVenda(127, true, 5).isEmpty());
+    QVERIFY(!Catalogo::validaPrecoVenda(0, false, Money::fromCents(1000)).isEmpty());
+    QVERIFY(!Catalogo::validaPrecoVenda(127, true, Money()).isEmpty());
+    QVERIFY(Catalogo::validaPrecoVenda(127, true, Money::fromCents(500)).isEmpty());
 }
 
 void TestCatalogue::mgv5Line_data()
@@ -139,7 +142,7 @@ void TestCatalogue::mgv5Line()
     QFETCH(int, validade);
     QFETCH(QString, nome);
     QFETCH(QString, linha);
-    QCOMPARE(ArquivoPreco::linhaMgv5(vendafrac, codigo, preco, validade, nome), linha);
+    QCOMPARE(ArquivoPreco::linhaMgv5(vendafrac, codigo, Money::fromDouble(preco), validade, nome), linha);
 }
 
 void TestCatalogue::csvFieldQuoting()
@@ -147,7 +150,7 @@ void TestCatalogue::csvFieldQuoting()
     QCOMPARE(ArquivoPreco::campoCsv("Pizza"), QStringLiteral("Pizza"));
     QCOMPARE(ArquivoPreco::campoCsv("a;b"), QStringLiteral("\"a;b\""));
     QCOMPARE(ArquivoPreco::campoCsv("diz \"oi\""), QStringLiteral("\"diz \"\"oi\"\"\""));
-    QCOMPARE(ArquivoPreco::linhaPrecoCsv(3, "9", "X", "Y", "T", "S", 0.5, 0),
+    QCOMPARE(ArquivoPreco::linhaPrecoCsv(3, "9", "X", "Y", "T", "S", Money::fromCents(50), Money()),
              QStringLiteral("3;\"9\";X;Y;T;S;0.50;0.00\n"));
 }
 
@@ -311,6 +314,45 @@ void TestCatalogue::priceRowChecks()
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(m_db.scalar("select concat(preco,':',vendafrac,':',ativo) from preco where id='102'").toString(),
              QStringLiteral("39.9:0:1"));
+}
+
+void TestCatalogue::typedPriceStoredToTheCent_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<qint64>("centavos");
+    QTest::addColumn<QString>("lido");
+    QTest::newRow("33,33") << "33,33" << qint64(3333) << "33,33";
+    QTest::newRow("0,10") << "0,10" << qint64(10) << "0,10";
+    QTest::newRow("ponto") << "0.1" << qint64(10) << "0,10";
+    QTest::newRow("sem centavos") << "1234" << qint64(123400) << "1.234,00";
+    // A third decimal is no centavo: it rounds.
+    QTest::newRow("três casas") << "12,345" << qint64(1235) << "12,35";
+}
+
+// A price typed into the price-row editor is stored as those centavos and
+// read back, by the data layer and by the editor, as typed.
+void TestCatalogue::typedPriceStoredToTheCent()
+{
+    QFETCH(QString, digitado);
+    QFETCH(qint64, centavos);
+    QFETCH(QString, lido);
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    auto *precos = child<QTableView>(&dialog, "tableView_precos");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
+    child<QLineEdit>(&dialog, "lineEdit_preco")->setText(digitado);
+    click(&dialog, "pushButton_inserir");
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_db.scalar("select round(preco * 100) from preco where id_preco=10").toLongLong(), centavos);
+    const Money preco = QueryUtility::LerPrecobyID(10);
+    QCOMPARE(preco.cents(), centavos);
+    QCOMPARE(preco.toBr(), lido);
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), Money::fromCents(centavos).toPlain());
 }
 
 void TestCatalogue::priceRowDeleteIsOneTransaction()

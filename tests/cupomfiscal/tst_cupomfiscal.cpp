@@ -182,6 +182,8 @@ QDomDocument parse(const QString &xml)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Linha)
+
 class TestCupomFiscal : public QObject
 {
     Q_OBJECT
@@ -204,6 +206,8 @@ private slots:
     void saleDocument008();
     void totals_data();
     void totals();
+    void signedCouponToTheCent_data();
+    void signedCouponToTheCent();
     void layout007();
     void identitiesByMode();
     void taxGroups_data();
@@ -503,7 +507,7 @@ void TestCupomFiscal::itemPrice()
     QSqlQueryModel linhas;
     QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &linhas, 255));
     EmitirNotaFiscal cupom(nullptr);
-    QCOMPARE(cupom.calculaprecoitem(hora, &linhas), preco);
+    QCOMPARE(cupom.calculaprecoitem(hora, &linhas), Money::fromFloat(preco));
 }
 
 void TestCupomFiscal::saleDocument008()
@@ -606,6 +610,61 @@ void TestCupomFiscal::totals()
     if (!grupo.isEmpty())
         QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/" + grupo), valor);
     QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), vMP);
+}
+
+// The coupon the device signs, read back: each item's vProd and vItem, the
+// items' sum and vCFe come to the cent of the order's lines and discount.
+void TestCupomFiscal::signedCouponToTheCent_data()
+{
+    QTest::addColumn<int>("opcoes");
+    QTest::addColumn<QList<Linha>>("linhas");
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<QString>("itens");
+    QTest::addColumn<QString>("vProd");
+    QTest::addColumn<QString>("vCFe");
+    const QList<Linha> miudos = {{Esfiha, 100, 3, 0.10, 1}, {Calabresa, 200, 1, 33.33, 1}};
+    QTest::newRow("0,10 x 3 e 33,33, desconto 1,00") << 0 << miudos << 1.0 << "0.30,33.33" << "33.63" << "32.63";
+    QTest::newRow("0,10 x 3 e 33,33, desconto 0,33") << 0 << miudos << 0.33 << "0.30,33.33" << "33.63" << "33.30";
+    QTest::newRow("0,10 x 3 e 33,33, sem desconto") << 0 << miudos << 0.0 << "0.30,33.33" << "33.63" << "33.63";
+    QTest::newRow("33,33 x 3 e 0,10 x 3, desconto 0,29")
+        << 0 << QList<Linha>{{Calabresa, 100, 3, 33.33, 1}, {Esfiha, 200, 3, 0.10, 1}} << 0.29 << "99.99,0.30"
+        << "100.29" << "100.00";
+    // The mean of 33,33 and 0,22 is 16,775: a half that goes up, where a
+    // division in doubles (16,77499...) took it down.
+    QTest::newRow("média de 33,33 e 0,22, desconto 0,01")
+        << 2 << QList<Linha>{{Mussarela, 100, 1, 33.33, 2}, {Calabresa, 100, 1, 0.22, 2}} << 0.01 << "16.78"
+        << "16.78" << "16.77";
+}
+
+void TestCupomFiscal::signedCouponToTheCent()
+{
+    QFETCH(int, opcoes);
+    QFETCH(QList<Linha>, linhas);
+    QFETCH(double, desconto);
+    QFETCH(QString, itens);
+    QFETCH(QString, vProd);
+    QFETCH(QString, vCFe);
+    config = opcoes;
+    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
+    QVERIFY(id > 0);
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QFile f(EmitirNotaFiscal::caminhoCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    QStringList valores;
+    for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det")) {
+        const QDomElement prod = det.firstChildElement("prod");
+        valores << prod.firstChildElement("vProd").text();
+        QCOMPARE(prod.firstChildElement("vItem").text(), valores.last());
+    }
+    QCOMPARE(valores.join(QLatin1Char(',')), itens);
+    QCOMPARE(texto(cfe, "infCFe/total/ICMSTot/vProd"), vProd);
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), vCFe);
+    // What was sent as paid is what the coupon totals: no change.
+    QCOMPARE(texto(cfe, "infCFe/pgto/MP/vMP"), vCFe);
+    QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
 }
 
 void TestCupomFiscal::layout007()
@@ -1169,7 +1228,7 @@ void TestCupomFiscal::cancelRefused()
     emitir(id, QString(), false);
     qputenv("SAT_EMULADOR_RESPOSTA", "7002");
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("Erro no Cancelamento do Cupom")});
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("07002-Cupom inválido\nCupom inválido")});
     QCOMPARE(TestHelpers::column("select status from sat_venda"), QStringList{QStringLiteral("1")});
@@ -1179,14 +1238,14 @@ void TestCupomFiscal::cancelRefused()
 void TestCupomFiscal::cancelWithoutCoupon()
 {
     const int id = pedidoPadrao();
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(1, 44, 10, QLatin1Char('0')),
                                           QString(), 1),
              1);
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("CFe%1").arg(2, 44, 10, QLatin1Char('0')),
                                           QString(), 1),
              1);
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QVERIFY(chamadas(m_satLog).isEmpty());
 }
 
@@ -1196,7 +1255,7 @@ void TestCupomFiscal::cancelMissingFile()
     const QString chave = QStringLiteral("CFe%1").arg(7, 44, 10, QLatin1Char('0'));
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, chave, QString(), 1), 1);
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), -1);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), -1);
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.texts().at(0).contains(chave));
     QVERIFY(chamadas(m_satLog).isEmpty());
@@ -1313,7 +1372,7 @@ void TestCupomFiscal::darumaCancelRecorded()
     f.close();
     QFile::remove(m_darumaLog);
     MessageRecorder rec;
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 0, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     const QList<QStringList> log = chamadas(m_darumaLog);
     QCOMPARE(log.value(0), (QStringList{QStringLiteral("tCFeCancelarParametrizado_SAT_Daruma"),
                                         QStringLiteral("52998224725"), venda}));

@@ -443,7 +443,7 @@ void TestCupomUnico::cancellationSettlesThePendingCoupon()
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
     qunsetenv("SAT_EMULADOR_RESPOSTA");
     qunsetenv("SAT_EMULADOR_CONSULTA");
-    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, 56, kPrt, QString()), 0);
+    QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money::fromCents(5600), kPrt, QString()), 0);
     QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao"),
                                      QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("CancelarUltimaVenda")}));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);

@@ -398,8 +398,8 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
             .arg(kT - 600));
     run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
                        "values (801, 1, 100, 1, 30, 1)"));
-    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, 801, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
-                                           false));
+    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, 801, Money::fromCents(3000), QStringLiteral("balcao1:caixa01"),
+                                           false, QString(), false));
     QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 1);
 
     QSqlQueryModel lista;
@@ -484,8 +484,8 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
     // Any number of tries while the device still gives no answer: no
     // second sale is sent.
     for (int i = 0; i < 3; ++i)
-        QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, 110, QStringLiteral("balcao1:caixa01"), true,
-                                               QString(), false));
+        QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(11000),
+                                               QStringLiteral("balcao1:caixa01"), true, QString(), false));
     QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
     QCOMPARE(chamadasSat().filter(QStringLiteral("ConsultarNumeroSessao|")).size(), 4);
     QCOMPARE(count("select count(*) from sat_venda"), 0);
@@ -494,8 +494,8 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
     // extract printed, without a second one.
     qunsetenv("SAT_EMULADOR_CONSULTA");
     messages.clear();
-    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, 110, QStringLiteral("balcao1:caixa01"), true, QString(),
-                                           false));
+    QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(11000), QStringLiteral("balcao1:caixa01"),
+                                           true, QString(), false));
     QVERIFY(messages.sawText(QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1").arg(pedido)));
     QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(pedido)), 1);
@@ -535,7 +535,8 @@ void TestCupomVenda::tableClosing()
         f.SetValues(0, &mesas, 0, 0, 0, QString(), true);
         f.setEmissorCupomFiscal([](int idPedido, float valor, const QString &printer, bool imprimir,
                                    const QString &cpf) {
-            return EmitirNotaFiscal::emitirDireto(nullptr, idPedido, valor, printer, imprimir, cpf, true);
+            return EmitirNotaFiscal::emitirDireto(nullptr, idPedido, Money::fromFloat(valor), printer, imprimir, cpf,
+                                                  true);
         });
         auto *combo = f.findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
         combo->setCurrentIndex(combo->findData(Pagto::Cheque));
@@ -563,12 +564,12 @@ void TestCupomVenda::tableClosing()
         QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 1);
         QCOMPARE(count("select count(*) from sat_venda"), 0);
         for (int i = 0; i < 2; ++i)
-            EmitirNotaFiscal::emitirDireto(nullptr, pedido, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
-                                           false);
+            EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(3000), QStringLiteral("balcao1:caixa01"),
+                                           false, QString(), false);
         QCOMPARE(count("select count(*) from sat_venda"), 0);
         qunsetenv("SAT_EMULADOR_CONSULTA");
-        EmitirNotaFiscal::emitirDireto(nullptr, pedido, 30, QStringLiteral("balcao1:caixa01"), false, QString(),
-                                       false);
+        EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(3000), QStringLiteral("balcao1:caixa01"),
+                                       false, QString(), false);
     }
     // One coupon at the device, and it is the order's.
     QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 1);

@@ -103,10 +103,10 @@ QString tagValue(int tag)
 float precoNaVenda(int idPreco, const QDateTime &quando, float normal)
 {
     Clock::set(quando);
-    float valor = normal;
+    Money valor = Money::fromFloat(normal);
     // Outside a happy hour the price stays the normal one.
     (void)QueryUtility::lerItemHappyHour(idPreco, &valor);
-    return valor;
+    return valor.toFloat();
 }
 
 void tick(QCheckBox *box, bool on)
