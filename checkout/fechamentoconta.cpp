@@ -271,159 +271,183 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
     ui->label_valAntecip->hide();
 
     switch (modo) {
-    case 0: {
-        id_mesa = mesas->index(indice, 0).data().toInt();
-        num_mesa = mesas->index(indice, 1).data().toInt();
-        num_pessoas = mesas->index(indice, 3).data().toInt();
-        id_pedido = mesas->index(indice, 4).data().toInt();
-        total = cell(mesas, indice, 5);
-        servico = taxa_servico > 0 ? Money::fromDouble(total.toDouble() / taxa_servico) : Money();
-        if (LigaCouvert) {
-            ui->checkBox_couvert->setEnabled(true);
-            couvert = Money::fromFloat(ValorCouvert) * num_pessoas;
-            ui->label_couvert->setText(tela(couvert));
-        } else {
-            couvert = Money();
-        }
-        ui->pushButton_pagtoParcial->show();
-        ui->pushButton_imprParcial->show();
-        ui->label_antecipado->show();
-        ui->label_valAntecip->show();
-        pagtoAntecipado = Money::fromFloat(QueryUtility::lerPagtoAntecip(id_pedido));
-        ui->label_valAntecip->setText(tela(pagtoAntecipado));
-        standardInstalmentBlock();
-        numparcelas = 1;
-        pagtoentrada = true;
-        voucher = cell(mesas, indice, 9);
-        taxadesconto = 0;
-        // The order's discount column holds the discount plus the voucher.
-        valordesconto = cell(mesas, indice, 6) - voucher;
-        ui->lineEdit_cpf->setText(mesas->index(indice, 7).data().toString().trimmed());
-        ui->label_nummesa->setText(QString::number(num_mesa));
-        ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
-        ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
-        ui->label_entrada->setText(QStringLiteral("Pagamento"));
-        ui->pushButton_imprimirrecibo->setEnabled(true);
+    case 0:
+        abrirMesa(indice, mesas);
         break;
-    }
     case 1:
-        id_mesa = 0;
-        id_pedido = num_mesa = mesas->index(indice, 0).data().toInt();
-        id_cliente = mesas->index(indice, 5).data().toInt();
-        num_pessoas = 1;
-        total = cell(mesas, indice, 3);
-        valordesconto = cell(mesas, indice, 4);
-        datavenda = QDateTime::fromSecsSinceEpoch(mesas->index(indice, 1).data().toLongLong());
-        valor_total = total;
-        modopagto = 0;
-        valor_parcela = Money();
-        ui->label_titulo->setText(QStringLiteral("Fechamento Venda:"));
-        ui->label_nummesa->setText(QString::number(id_pedido));
-        ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
-        ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
-        ui->label_pessoas->hide();
-        ui->label_valorpessoa->hide();
-        ui->label_taxaservico->hide();
-        ui->label_servico->hide();
-        ui->label_entrada->show();
-        ui->label_strvalorparcela->show();
-        ui->label_valorparcela->show();
-        ui->label_parcelas->show();
+        abrirConsignado(indice, mesas);
         break;
     case 2:
-        id_mesa = 0;
-        num_pessoas = mesas->index(indice, 1).data().toInt();
-        id_pedido = mesas->index(indice, 3).data().toInt();
-        id_carne = mesas->index(indice, 6).data().toInt();
-        standardInstalmentBlock();
-        horario = mesas->index(indice, 0).data().toLongLong();
-        ui->pushButton_voucher->setEnabled(false);
-        atraso = diasAtraso(horario);
-        ui->pushButton_desconto->setEnabled(atraso > 0);
-        num_mesa = 1;
-        total = cell(mesas, indice, 5);
-        taxadesconto = 0;
-        ui->label_nummesa->setText(QString::number(id_pedido));
-        instalmentLabels();
+        abrirParcela(indice, mesas);
         break;
     case 3:
     case 4:
-        id_mesa = id_pedido = num_mesa = 0;
-        taxadesconto = 0;
-        id_cliente = idcliente;
-        num_pessoas = 1;
-        total = entrada = valor_entrada = Money::fromFloat(totalconta);
-        if (modo == 3) {
-            QSqlQueryModel cupons;
-            if (id_cliente != 0 && QueryUtility::lerPrimeiraCompra(id_cliente, &cupons) && cupons.rowCount() > 0) {
-                taxadesconto = rate(&cupons, cupons.rowCount() - 1, 5);
-                valordesconto = total.percent(taxadesconto);
-                valor_entrada = qMax(Money(), total - valordesconto);
-            }
-            ui->label_titulo->setText(QStringLiteral("Fechamento Pedido"));
-        } else {
-            ui->label_titulo->setText(QStringLiteral("Fechamento Pedido:"));
-        }
-        ui->label_nummesa->clear();
-        standardInstalmentBlock();
-        pagtoentrada = true;
-        numparcelas = 1;
-        valor_parcela = valor_entrada;
-        ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
-        ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
-        if (modo == 3) {
-            float achado = 0;
-            idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &achado) : 0;
-            voucher = Money::fromFloat(achado);
-            if (idVoucher != 0) {
-                ui->pushButton_voucher->setEnabled(false);
-                on_radioButton_comEntrada_clicked();
-                Utility::information(this, QStringLiteral("Voucher"),
-                                     QStringLiteral("Vc tem um voucher de R$ %1").arg(tela(voucher)));
-            }
-        } else {
-            ui->pushButton_desconto->setEnabled(false);
-            ui->pushButton_voucher->setEnabled(false);
-            ui->comboBox_modopagamento->clear();
-            if (consignacao)
-                ui->comboBox_modopagamento->addItem(QStringLiteral("Consignação"), int(Pagto::Consignado));
-            ui->comboBox_modopagamento->setCurrentIndex(0);
-            on_comboBox_modopagamento_activated(0);
-        }
-        orderLabels();
-        ui->pushButton_imprimirrecibo->setEnabled(false);
+        abrirPedido(modo, totalconta, idcliente);
         break;
     case 5:
-        id_mesa = id_pedido = 0;
-        id_cliente = idcliente;
-        ui->pushButton_desconto->setEnabled(false);
-        ui->spinBox_parcelas->setEnabled(false);
-        ui->pushButton_entrada->setEnabled(false);
-        ui->radioButton_comEntrada->setEnabled(true);
-        ui->radioButton_semEntrada->setEnabled(true);
-        ui->pushButton_dataParcela->setEnabled(true);
-        datavenda = Clock::now();
-        dataParcela = dataParcela.addMonths(1);
-        ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
-        num_pessoas = 1;
-        num_mesa = 0;
-        taxadesconto = 0;
-        total = valor_total = Money::fromFloat(totalconta);
-        modopagto = Pagto::Carne;
-        ui->comboBox_modopagamento->setEnabled(pagtoentrada);
-        ui->label_vlentrada->setText(tela(valor_entrada));
-        ui->label_lblentrada->show();
-        ui->label_vlentrada->show();
-        ui->label_titulo->setText(QStringLiteral("Fechamento Pedido:"));
-        ui->label_nummesa->clear();
-        ui->label_strdesc->setText(QStringLiteral("Desconto (%)"));
-        orderLabels();
+        abrirCrediario(totalconta, idcliente);
         break;
     default:
         break;
     }
     applyWaivers();
     AtualizaValores();
+}
+
+void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
+{
+    id_mesa = mesas->index(indice, 0).data().toInt();
+    num_mesa = mesas->index(indice, 1).data().toInt();
+    num_pessoas = mesas->index(indice, 3).data().toInt();
+    id_pedido = mesas->index(indice, 4).data().toInt();
+    total = cell(mesas, indice, 5);
+    servico = taxa_servico > 0 ? Money::fromDouble(total.toDouble() / taxa_servico) : Money();
+    if (LigaCouvert) {
+        ui->checkBox_couvert->setEnabled(true);
+        couvert = Money::fromFloat(ValorCouvert) * num_pessoas;
+        ui->label_couvert->setText(tela(couvert));
+    } else {
+        couvert = Money();
+    }
+    ui->pushButton_pagtoParcial->show();
+    ui->pushButton_imprParcial->show();
+    ui->label_antecipado->show();
+    ui->label_valAntecip->show();
+    pagtoAntecipado = Money::fromFloat(QueryUtility::lerPagtoAntecip(id_pedido));
+    ui->label_valAntecip->setText(tela(pagtoAntecipado));
+    standardInstalmentBlock();
+    numparcelas = 1;
+    pagtoentrada = true;
+    voucher = cell(mesas, indice, 9);
+    taxadesconto = 0;
+    // The order's discount column holds the discount plus the voucher.
+    valordesconto = cell(mesas, indice, 6) - voucher;
+    ui->lineEdit_cpf->setText(mesas->index(indice, 7).data().toString().trimmed());
+    ui->label_nummesa->setText(QString::number(num_mesa));
+    ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
+    ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
+    ui->label_entrada->setText(QStringLiteral("Pagamento"));
+    ui->pushButton_imprimirrecibo->setEnabled(true);
+}
+
+void FechamentoConta::abrirConsignado(int indice, QSqlQueryModel *mesas)
+{
+    id_mesa = 0;
+    id_pedido = num_mesa = mesas->index(indice, 0).data().toInt();
+    id_cliente = mesas->index(indice, 5).data().toInt();
+    num_pessoas = 1;
+    total = cell(mesas, indice, 3);
+    valordesconto = cell(mesas, indice, 4);
+    datavenda = QDateTime::fromSecsSinceEpoch(mesas->index(indice, 1).data().toLongLong());
+    valor_total = total;
+    modopagto = 0;
+    valor_parcela = Money();
+    ui->label_titulo->setText(QStringLiteral("Fechamento Venda:"));
+    ui->label_nummesa->setText(QString::number(id_pedido));
+    ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
+    ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
+    ui->label_pessoas->hide();
+    ui->label_valorpessoa->hide();
+    ui->label_taxaservico->hide();
+    ui->label_servico->hide();
+    ui->label_entrada->show();
+    ui->label_strvalorparcela->show();
+    ui->label_valorparcela->show();
+    ui->label_parcelas->show();
+}
+
+void FechamentoConta::abrirParcela(int indice, QSqlQueryModel *mesas)
+{
+    id_mesa = 0;
+    num_pessoas = mesas->index(indice, 1).data().toInt();
+    id_pedido = mesas->index(indice, 3).data().toInt();
+    id_carne = mesas->index(indice, 6).data().toInt();
+    standardInstalmentBlock();
+    horario = mesas->index(indice, 0).data().toLongLong();
+    ui->pushButton_voucher->setEnabled(false);
+    atraso = diasAtraso(horario);
+    ui->pushButton_desconto->setEnabled(atraso > 0);
+    num_mesa = 1;
+    total = cell(mesas, indice, 5);
+    taxadesconto = 0;
+    ui->label_nummesa->setText(QString::number(id_pedido));
+    instalmentLabels();
+}
+
+void FechamentoConta::abrirPedido(int modo, float totalconta, int idcliente)
+{
+    id_mesa = id_pedido = num_mesa = 0;
+    taxadesconto = 0;
+    id_cliente = idcliente;
+    num_pessoas = 1;
+    total = entrada = valor_entrada = Money::fromFloat(totalconta);
+    if (modo == 3) {
+        QSqlQueryModel cupons;
+        if (id_cliente != 0 && QueryUtility::lerPrimeiraCompra(id_cliente, &cupons) && cupons.rowCount() > 0) {
+            taxadesconto = rate(&cupons, cupons.rowCount() - 1, 5);
+            valordesconto = total.percent(taxadesconto);
+            valor_entrada = qMax(Money(), total - valordesconto);
+        }
+        ui->label_titulo->setText(QStringLiteral("Fechamento Pedido"));
+    } else {
+        ui->label_titulo->setText(QStringLiteral("Fechamento Pedido:"));
+    }
+    ui->label_nummesa->clear();
+    standardInstalmentBlock();
+    pagtoentrada = true;
+    numparcelas = 1;
+    valor_parcela = valor_entrada;
+    ui->pushButton_desconto->setText(QStringLiteral("Desconto (%)"));
+    ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
+    if (modo == 3) {
+        float achado = 0;
+        idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &achado) : 0;
+        voucher = Money::fromFloat(achado);
+        if (idVoucher != 0) {
+            ui->pushButton_voucher->setEnabled(false);
+            on_radioButton_comEntrada_clicked();
+            Utility::information(this, QStringLiteral("Voucher"),
+                                 QStringLiteral("Vc tem um voucher de R$ %1").arg(tela(voucher)));
+        }
+    } else {
+        ui->pushButton_desconto->setEnabled(false);
+        ui->pushButton_voucher->setEnabled(false);
+        ui->comboBox_modopagamento->clear();
+        if (consignacao)
+            ui->comboBox_modopagamento->addItem(QStringLiteral("Consignação"), int(Pagto::Consignado));
+        ui->comboBox_modopagamento->setCurrentIndex(0);
+        on_comboBox_modopagamento_activated(0);
+    }
+    orderLabels();
+    ui->pushButton_imprimirrecibo->setEnabled(false);
+}
+
+void FechamentoConta::abrirCrediario(float totalconta, int idcliente)
+{
+    id_mesa = id_pedido = 0;
+    id_cliente = idcliente;
+    ui->pushButton_desconto->setEnabled(false);
+    ui->spinBox_parcelas->setEnabled(false);
+    ui->pushButton_entrada->setEnabled(false);
+    ui->radioButton_comEntrada->setEnabled(true);
+    ui->radioButton_semEntrada->setEnabled(true);
+    ui->pushButton_dataParcela->setEnabled(true);
+    datavenda = Clock::now();
+    dataParcela = dataParcela.addMonths(1);
+    ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
+    num_pessoas = 1;
+    num_mesa = 0;
+    taxadesconto = 0;
+    total = valor_total = Money::fromFloat(totalconta);
+    modopagto = Pagto::Carne;
+    ui->comboBox_modopagamento->setEnabled(pagtoentrada);
+    ui->label_vlentrada->setText(tela(valor_entrada));
+    ui->label_lblentrada->show();
+    ui->label_vlentrada->show();
+    ui->label_titulo->setText(QStringLiteral("Fechamento Pedido:"));
+    ui->label_nummesa->clear();
+    ui->label_strdesc->setText(QStringLiteral("Desconto (%)"));
+    orderLabels();
 }
 
 void FechamentoConta::SetParcelas(QModelIndexList lista, QSqlQueryModel *mesas, int modo)
@@ -728,109 +752,137 @@ void FechamentoConta::ComboMdPagto()
     const qint64 agora = Clock::epoch();
     switch (bit) {
     case Pagto::Dinheiro:
-        ui->pushButton_desconto->setEnabled(true);
-        if (modo_tela != 2 && idVoucher == 0)
-            ui->pushButton_voucher->setEnabled(true);
-        keypad(&pagamento, this);
-        // Enter on an empty keypad means the customer pays the exact amount:
-        // a cash payment of 0,00 is never recorded for a bill with a total.
-        if (!pagamento.isPositive())
-            pagamento = valorDevido();
-        nformapagto = 1;
-        nome_bandeira = QStringLiteral("Dinheiro");
-        setSinglePayment(valor_parcela, pagamento, Pagto::Dinheiro, 0, agora);
-        ui->label_modopagto->setText(QStringLiteral("Dinheiro"));
-        modopagto = Pagto::Dinheiro;
+        escolheDinheiro(agora);
         break;
-    case Pagto::Cartao: {
-        ui->pushButton_desconto->setEnabled(true);
-        if (modo_tela != 2 && idVoucher == 0)
-            ui->pushButton_voucher->setEnabled(true);
-        EscolheBandeira bandeira;
-        bandeira.setModal(true);
-        bandeira.exec();
-        id_bandeira = bandeira.LerIDBandeira();
-        nome_bandeira = bandeira.LerNomeBandeira();
-        nformapagto = 1;
-        pagamento = valor_total;
-        if (id_bandeira == 0)
-            comboToFirst();
-        setSinglePayment(valor_parcela, Money(), Pagto::Cartao, id_bandeira, agora);
-        ui->label_modopagto->setText(QStringLiteral("Cartão"));
-        modopagto = Pagto::Cartao;
+    case Pagto::Cartao:
+        escolheCartao(agora);
         break;
-    }
     case Pagto::Cheque:
-        nformapagto = 1;
-        nome_bandeira = QStringLiteral("Cheque");
-        setSinglePayment(valor_total, Money(), Pagto::Cheque, 0, agora);
-        ui->label_modopagto->setText(QStringLiteral("Cheque"));
-        modopagto = Pagto::Cheque;
+        escolheCheque(agora);
         break;
     case Pagto::Consignado:
-        if (id_cliente != 0) {
-            modopagto = Pagto::Consignado;
-        } else {
-            Utility::critical(this, QStringLiteral("Pagto em Crediário"), QStringLiteral("Favor Selecionar Cadastro!"));
-            comboToFirst();
-        }
+        escolheConsignado();
         break;
-    case Pagto::Varios: {
-        ui->pushButton_desconto->setEnabled(false);
-        if (modo_tela != 2)
-            ui->pushButton_voucher->setEnabled(false);
-        DividirPagamento dividir;
-        dividir.SetValues(isFoodShop() ? valor_total : valor_entrada);
-        dividir.setModal(true);
-        dividir.exec();
-        clearPayments();
-        if (dividir.RowCount() > 0) {
-            nformapagto = dividir.RowCount();
-            nome_bandeira = QStringLiteral("Vários");
-            formapagto_valor = dividir.LerValor();
-            formapagto_troco = dividir.LerTroco();
-            formapagto_modo = dividir.LerModo();
-            formapagto_bandeira = dividir.LerBandeiras();
-            formapagto_idcaixa = dividir.LerIDCaixa();
-            formapagto_data = dividir.LerData();
-        } else {
-            nformapagto = 0;
-            comboToFirst();
-            ui->pushButton_desconto->setEnabled(true);
-        }
-        ui->label_modopagto->setText(QStringLiteral("Vários"));
-        modopagto = Pagto::Varios;
+    case Pagto::Varios:
+        escolheVarios();
         break;
-    }
     case Pagto::Carne:
-        if (id_cliente != 0) {
-            Parcelas plano;
-            plano.SetValue(modos_ativos, valor_total.toFloat(), 0);
-            plano.setModal(true);
-            plano.exec();
-            if (!plano.LerStatus()) {
-                ui->pushButton_fecharconta->setEnabled(false);
-                closeTask.start();
-            }
-            numparcelas = plano.LerNumParcelas();
-            pagtoentrada = plano.LerEntradaPagto() != 0;
-            valor_parcela = Money::fromFloat(plano.LerParcela());
-            modopagto = Pagto::Dinheiro;
-            showEntradaCaption();
-            ui->label_modopagto->setText(QStringLiteral("Crediário"));
-            ui->label_parcelas->show();
-            ui->label_numparcelas->show();
-            ui->label_parcelas->setText(QStringLiteral("Parcelas"));
-            ui->label_numparcelas->setText(QString::number(numparcelas));
-            ui->label_atraso->hide();
-            ui->label_numatraso->hide();
-        } else {
-            Utility::critical(this, QStringLiteral("Pagto em Crediário"), QStringLiteral("Favor Selecionar Cadastro!"));
-            comboToFirst();
-        }
+        escolheCarne();
         break;
     default:
         break;
+    }
+}
+
+void FechamentoConta::escolheDinheiro(qint64 agora)
+{
+    ui->pushButton_desconto->setEnabled(true);
+    if (modo_tela != 2 && idVoucher == 0)
+        ui->pushButton_voucher->setEnabled(true);
+    keypad(&pagamento, this);
+    // Enter on an empty keypad means the customer pays the exact amount:
+    // a cash payment of 0,00 is never recorded for a bill with a total.
+    if (!pagamento.isPositive())
+        pagamento = valorDevido();
+    nformapagto = 1;
+    nome_bandeira = QStringLiteral("Dinheiro");
+    setSinglePayment(valor_parcela, pagamento, Pagto::Dinheiro, 0, agora);
+    ui->label_modopagto->setText(QStringLiteral("Dinheiro"));
+    modopagto = Pagto::Dinheiro;
+}
+
+void FechamentoConta::escolheCartao(qint64 agora)
+{
+    ui->pushButton_desconto->setEnabled(true);
+    if (modo_tela != 2 && idVoucher == 0)
+        ui->pushButton_voucher->setEnabled(true);
+    EscolheBandeira bandeira;
+    bandeira.setModal(true);
+    bandeira.exec();
+    id_bandeira = bandeira.LerIDBandeira();
+    nome_bandeira = bandeira.LerNomeBandeira();
+    nformapagto = 1;
+    pagamento = valor_total;
+    if (id_bandeira == 0)
+        comboToFirst();
+    setSinglePayment(valor_parcela, Money(), Pagto::Cartao, id_bandeira, agora);
+    ui->label_modopagto->setText(QStringLiteral("Cartão"));
+    modopagto = Pagto::Cartao;
+}
+
+void FechamentoConta::escolheCheque(qint64 agora)
+{
+    nformapagto = 1;
+    nome_bandeira = QStringLiteral("Cheque");
+    setSinglePayment(valor_total, Money(), Pagto::Cheque, 0, agora);
+    ui->label_modopagto->setText(QStringLiteral("Cheque"));
+    modopagto = Pagto::Cheque;
+}
+
+void FechamentoConta::escolheConsignado()
+{
+    if (id_cliente != 0) {
+        modopagto = Pagto::Consignado;
+    } else {
+        Utility::critical(this, QStringLiteral("Pagto em Crediário"), QStringLiteral("Favor Selecionar Cadastro!"));
+        comboToFirst();
+    }
+}
+
+void FechamentoConta::escolheVarios()
+{
+    ui->pushButton_desconto->setEnabled(false);
+    if (modo_tela != 2)
+        ui->pushButton_voucher->setEnabled(false);
+    DividirPagamento dividir;
+    dividir.SetValues(isFoodShop() ? valor_total : valor_entrada);
+    dividir.setModal(true);
+    dividir.exec();
+    clearPayments();
+    if (dividir.RowCount() > 0) {
+        nformapagto = dividir.RowCount();
+        nome_bandeira = QStringLiteral("Vários");
+        formapagto_valor = dividir.LerValor();
+        formapagto_troco = dividir.LerTroco();
+        formapagto_modo = dividir.LerModo();
+        formapagto_bandeira = dividir.LerBandeiras();
+        formapagto_idcaixa = dividir.LerIDCaixa();
+        formapagto_data = dividir.LerData();
+    } else {
+        nformapagto = 0;
+        comboToFirst();
+        ui->pushButton_desconto->setEnabled(true);
+    }
+    ui->label_modopagto->setText(QStringLiteral("Vários"));
+    modopagto = Pagto::Varios;
+}
+
+void FechamentoConta::escolheCarne()
+{
+    if (id_cliente != 0) {
+        Parcelas plano;
+        plano.SetValue(modos_ativos, valor_total.toFloat(), 0);
+        plano.setModal(true);
+        plano.exec();
+        if (!plano.LerStatus()) {
+            ui->pushButton_fecharconta->setEnabled(false);
+            closeTask.start();
+        }
+        numparcelas = plano.LerNumParcelas();
+        pagtoentrada = plano.LerEntradaPagto() != 0;
+        valor_parcela = Money::fromFloat(plano.LerParcela());
+        modopagto = Pagto::Dinheiro;
+        showEntradaCaption();
+        ui->label_modopagto->setText(QStringLiteral("Crediário"));
+        ui->label_parcelas->show();
+        ui->label_numparcelas->show();
+        ui->label_parcelas->setText(QStringLiteral("Parcelas"));
+        ui->label_numparcelas->setText(QString::number(numparcelas));
+        ui->label_atraso->hide();
+        ui->label_numatraso->hide();
+    } else {
+        Utility::critical(this, QStringLiteral("Pagto em Crediário"), QStringLiteral("Favor Selecionar Cadastro!"));
+        comboToFirst();
     }
 }
 

@@ -146,6 +146,19 @@ private:
     // operator is told, under titulo, what to choose first.
     void reaplicarEntrada(const QString &titulo, const QString &aviso);
     void orderLabels();
+    // The opening of each mode of SetValues.
+    void abrirMesa(int indice, QSqlQueryModel *mesas);
+    void abrirConsignado(int indice, QSqlQueryModel *mesas);
+    void abrirParcela(int indice, QSqlQueryModel *mesas);
+    void abrirPedido(int modo, float totalconta, int idcliente);
+    void abrirCrediario(float totalconta, int idcliente);
+    // The choice of each payment mode in the combo (ComboMdPagto).
+    void escolheDinheiro(qint64 agora);
+    void escolheCartao(qint64 agora);
+    void escolheCheque(qint64 agora);
+    void escolheConsignado();
+    void escolheVarios();
+    void escolheCarne();
     void applyWaivers();
     void showEntradaCaption();
     void fecharMesa();
