@@ -1,0 +1,30 @@
+// What the files of the payment dialog share besides the class: the amount
+// helpers and the keypad. The dialog is one class over several files, one per
+// mode; this header is for those files only.
+#pragma once
+
+#include "app/globals.h"
+#include "common/money.h"
+
+#include <QString>
+
+class QSqlQueryModel;
+class QWidget;
+
+namespace FechamentoContaDetail {
+constexpr int kCloseDelayMs = 500;
+constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
+
+// An amount as printed slips show it ("1234.50").
+QString money(Money v);
+// An amount as the screen shows it ("1.234,50"); printed slips keep money().
+QString tela(Money v);
+Money cell(QSqlQueryModel *model, int row, int col);
+float rate(QSqlQueryModel *model, int row, int col);
+// Whole days from a due date (epoch seconds) to now.
+int diasAtraso(qint64 vencimento);
+// Runs the keypad on *valor; left without Enter, *valor stays as it was.
+void keypad(float *valor, QWidget *parent);
+// An amount on the keypad, read from the typed digits to the centavo.
+void keypad(Money *valor, QWidget *parent);
+} // namespace FechamentoContaDetail
