@@ -1,7 +1,9 @@
 // What every mode of the payment dialog shares: building it, the opening
 // common to all modes, the totals, the payment lists and their writer, the
-// closing key that hands over to the mode, and the broker print notice. Each
-// mode and each payment mode lives beside this file in fechamentoconta_*.cpp.
+// closing key that hands over to the mode, and the broker print notice; and
+// the order the sales screen finishes (modes 3 and 4), which the sales screen
+// writes itself. Every other mode and each payment mode lives beside this
+// file in fechamentoconta_*.cpp.
 #include "checkout/fechamentoconta.h"
 #include "ui_fechamentoconta.h"
 
@@ -52,23 +54,25 @@ int diasAtraso(qint64 vencimento)
     return segundos > 0 ? int(segundos / 86400) : 0;
 }
 
-// Runs the keypad on *valor; left without Enter, *valor stays as it was.
+// The text typed on the keypad, empty when it was left without Enter.
 // Sub-dialogs are built without a parent: they clear their window flags, and
 // a parented one would become a child widget of this dialog.
-void keypad(float *valor, QWidget *)
+QString keypadTexto(QWidget *)
 {
     Keypad pad;
-    pad.SetValues(valor);
+    pad.SetValues(nullptr);
     pad.setModal(true);
-    pad.exec();
+    return pad.exec() == QDialog::Accepted ? pad.readString() : QString();
 }
 
-// An amount on the keypad, read from the typed digits to the centavo.
+// An amount on the keypad, read from the typed digits to the centavo; left
+// without Enter, *valor stays as it was. The keypad shows the amount at
+// first, as the digits it would have typed.
 void keypad(Money *valor, QWidget *)
 {
-    float preset = valor->toFloat();
     Keypad pad;
-    pad.SetValues(&preset);
+    pad.SetValues(nullptr);
+    pad.initString(valor->isZero() ? QString() : valor->toPlain());
     pad.setModal(true);
     if (pad.exec() == QDialog::Accepted)
         *valor = Money::parse(pad.readString()).value_or(Money());
@@ -196,7 +200,7 @@ void FechamentoConta::orderLabels()
     ui->label_valorparcela->show();
 }
 
-void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, float totalconta, int idcliente,
+void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, Money totalconta, int idcliente,
                                 QString cpf, bool PrtCF)
 {
     modo_tela = modo;
@@ -233,13 +237,13 @@ void FechamentoConta::SetValues(int indice, QSqlQueryModel *mesas, int modo, flo
     AtualizaValores();
 }
 
-void FechamentoConta::abrirPedido(int modo, float totalconta, int idcliente)
+void FechamentoConta::abrirPedido(int modo, Money totalconta, int idcliente)
 {
     id_mesa = id_pedido = num_mesa = 0;
     taxadesconto = 0;
     id_cliente = idcliente;
     num_pessoas = 1;
-    total = entrada = valor_entrada = Money::fromFloat(totalconta);
+    total = entrada = valor_entrada = totalconta;
     if (modo == 3) {
         QSqlQueryModel cupons;
         if (id_cliente != 0 && QueryUtility::lerPrimeiraCompra(id_cliente, &cupons) && cupons.rowCount() > 0) {

@@ -70,7 +70,7 @@ void FechamentoConta::abrirParcela(int indice, QSqlQueryModel *mesas)
     instalmentLabels();
 }
 
-void FechamentoConta::abrirCrediario(float totalconta, int idcliente)
+void FechamentoConta::abrirCrediario(Money totalconta, int idcliente)
 {
     id_mesa = id_pedido = 0;
     id_cliente = idcliente;
@@ -86,7 +86,7 @@ void FechamentoConta::abrirCrediario(float totalconta, int idcliente)
     num_pessoas = 1;
     num_mesa = 0;
     taxadesconto = 0;
-    total = valor_total = Money::fromFloat(totalconta);
+    total = valor_total = totalconta;
     modopagto = Pagto::Carne;
     ui->comboBox_modopagamento->setEnabled(pagtoentrada);
     ui->label_vlentrada->setText(tela(valor_entrada));
@@ -152,17 +152,17 @@ Money FechamentoConta::baseParcelas() const
     return base.isNegative() ? Money() : base;
 }
 
-float FechamentoConta::calcParcela()
+Money FechamentoConta::calcParcela()
 {
     // Whole centavos per instalment; the last one written carries the rest.
-    return baseParcelas().split(qMax(1, numparcelas)).value(0).toFloat();
+    return baseParcelas().split(qMax(1, numparcelas)).value(0);
 }
 
 void FechamentoConta::escolheCarne()
 {
     if (id_cliente != 0) {
         Parcelas plano;
-        plano.SetValue(modos_ativos, valor_total.toFloat(), 0);
+        plano.SetValue(modos_ativos, valor_total, 0);
         plano.setModal(true);
         plano.exec();
         if (!plano.LerStatus()) {
@@ -171,7 +171,7 @@ void FechamentoConta::escolheCarne()
         }
         numparcelas = plano.LerNumParcelas();
         pagtoentrada = plano.LerEntradaPagto() != 0;
-        valor_parcela = Money::fromFloat(plano.LerParcela());
+        valor_parcela = plano.LerParcela();
         modopagto = Pagto::Dinheiro;
         showEntradaCaption();
         ui->label_modopagto->setText(QStringLiteral("Crediário"));
@@ -209,7 +209,7 @@ void FechamentoConta::on_spinBox_parcelas_valueChanged(int arg1)
         ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
         ui->pushButton_entrada->setEnabled(false);
     }
-    valor_parcela = Money::fromFloat(calcParcela());
+    valor_parcela = calcParcela();
     valor_entrada = comEntrada ? valor_parcela : Money();
     AtualizaValores();
 }
@@ -230,7 +230,7 @@ void FechamentoConta::on_radioButton_comEntrada_clicked()
         ui->spinBox_parcelas->setEnabled(true);
         ui->pushButton_entrada->setEnabled(true);
     }
-    valor_entrada = Money::fromFloat(calcParcela());
+    valor_entrada = calcParcela();
     valor_parcela = valor_entrada;
     pagtoentrada = true;
     ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
@@ -259,7 +259,7 @@ void FechamentoConta::on_radioButton_semEntrada_clicked()
         ui->pushButton_entrada->setEnabled(false);
     }
     valor_entrada = Money();
-    valor_parcela = Money::fromFloat(calcParcela());
+    valor_parcela = calcParcela();
     pagtoentrada = false;
     ui->pushButton_entrada->setText(QStringLiteral("R$ ") + tela(valor_entrada));
     AtualizaValores();

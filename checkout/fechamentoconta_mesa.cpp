@@ -118,7 +118,7 @@ void FechamentoConta::on_pushButton_imprParcial_clicked()
     if (modo_tela != 0 || !pagtoAntecipado.isPositive())
         return;
     MostraAntecipado parciais;
-    parciais.SetValue(id_pedido, num_mesa, pagtoAntecipado.toFloat(), total.toFloat());
+    parciais.SetValue(id_pedido, num_mesa, pagtoAntecipado, total);
     parciais.setModal(true);
     parciais.exec();
 }
@@ -165,7 +165,7 @@ void FechamentoConta::fecharMesa()
     }
     // The bill is closed whatever the device answers; the emitter tells the
     // operator what became of the coupon.
-    if (cupom && !emissorCupom(id_pedido, total.toFloat(), printer_fecharconta, imprimircupom, numcpf))
+    if (cupom && !emissorCupom(id_pedido, total, printer_fecharconta, imprimircupom, numcpf))
         qWarning() << "fecharMesa: conta fechada sem cupom fiscal, pedido" << id_pedido;
     fechar = true;
     ui->pushButton_fecharconta->setEnabled(false);

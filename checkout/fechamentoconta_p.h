@@ -20,11 +20,13 @@ QString money(Money v);
 // An amount as the screen shows it ("1.234,50"); printed slips keep money().
 QString tela(Money v);
 Money cell(QSqlQueryModel *model, int row, int col);
+// A rate in percent from a model cell.
 float rate(QSqlQueryModel *model, int row, int col);
 // Whole days from a due date (epoch seconds) to now.
 int diasAtraso(qint64 vencimento);
-// Runs the keypad on *valor; left without Enter, *valor stays as it was.
-void keypad(float *valor, QWidget *parent);
-// An amount on the keypad, read from the typed digits to the centavo.
+// The text typed on the keypad, empty when it was left without Enter.
+QString keypadTexto(QWidget *parent);
+// An amount on the keypad, read from the typed digits to the centavo; left
+// without Enter, *valor stays as it was.
 void keypad(Money *valor, QWidget *parent);
 } // namespace FechamentoContaDetail

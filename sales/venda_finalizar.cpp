@@ -97,9 +97,9 @@ void Venda::on_checkBox_imprimircupom_clicked()
 
 void Venda::ligaFechamento(FechamentoConta &fechamento)
 {
-    fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
+    fechamento.setEmissorCupomFiscal([this](int idPedido, Money valor, const QString &printer, bool imprimir,
                                             const QString &cpf) {
-        return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
+        return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor.toFloat(), printer, imprimir, cpf, true);
     });
     fechamento.setEscolheCliente([this](int *idCliente, int *idEndereco, QString *resumo) {
         return Cliente::escolherConta(conn, idCliente, idEndereco, resumo);
@@ -111,23 +111,23 @@ bool Venda::cobrar(int modoDialogo, float *voucher)
     FechamentoConta fechamento(conn);
     ligaFechamento(fechamento);
     QSqlQueryModel linhas;
-    fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
+    fechamento.SetValues(0, &linhas, modoDialogo, Money::fromFloat(valor_total), id_cliente, numcpf, imprimircupom);
     if (!fechamento.executar()) {
         numcpf = fechamento.LerCPF();
         return false;
     }
     num_parcela = fechamento.LerNumParcelas();
     modo_pagto = fechamento.LerModoPagto();
-    desconto = fechamento.LerDesconto();
+    desconto = fechamento.LerDesconto().toFloat();
     pagtoentrada = fechamento.LerModoEntrada();
     nomebandeira = fechamento.LerNomeBandeira();
-    valor_pagamento = fechamento.LerPagamento();
+    valor_pagamento = fechamento.LerPagamento().toFloat();
     numcpf = fechamento.LerCPF();
     id_bandeira = fechamento.LerIDBandeira();
-    valor_parcela = fechamento.LerParcela();
+    valor_parcela = fechamento.LerParcela().toFloat();
     imprimircupom = fechamento.LerImprimeCF();
-    valor_entrada = fechamento.LerEntrada();
-    *voucher = fechamento.LerVoucher();
+    valor_entrada = fechamento.LerEntrada().toFloat();
+    *voucher = fechamento.LerVoucher().toFloat();
     flagContaAberto = fechamento.LerContaAberto();
     dataParcela = fechamento.lerDataParcela();
     idVoucher = fechamento.LerIdVoucher();

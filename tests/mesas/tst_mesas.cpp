@@ -142,7 +142,7 @@ void TestMesas::couponMessagesAndCents()
 void TestMesas::couponValidityAndFirstPurchase()
 {
     MessageRecorder boxes;
-    QVERIFY(Cupom::gravarCupom(0, "PRIMEIRA", 1, 127, Cupom::PrimeiraCompra, 10, -1, QDate(2026, 5, 10)));
+    QVERIFY(Cupom::gravarCupom(0, "PRIMEIRA", 1, 127, Cupom::PrimeiraCompra, Money::fromCents(1000), -1, QDate(2026, 5, 10)));
     QCOMPARE(m_db.scalar("select validade from cupom").toLongLong(),
              QDateTime(QDate(2026, 5, 11), QTime(0, 0)).toSecsSinceEpoch());
     Cupom dialog;
