@@ -42,7 +42,7 @@ Money cell(QSqlQueryModel *model, int row, int col)
     return Money::fromVariant(model->index(row, col).data());
 }
 
-float rate(QSqlQueryModel *model, int row, int col)
+float percentual(QSqlQueryModel *model, int row, int col)
 {
     return model->index(row, col).data().toFloat();
 }
@@ -247,7 +247,7 @@ void FechamentoConta::abrirPedido(int modo, Money totalconta, int idcliente)
     if (modo == 3) {
         QSqlQueryModel cupons;
         if (id_cliente != 0 && QueryUtility::lerPrimeiraCompra(id_cliente, &cupons) && cupons.rowCount() > 0) {
-            taxadesconto = rate(&cupons, cupons.rowCount() - 1, 5);
+            taxadesconto = percentual(&cupons, cupons.rowCount() - 1, 5);
             valordesconto = total.percent(taxadesconto);
             valor_entrada = qMax(Money(), total - valordesconto);
         }
@@ -308,8 +308,8 @@ void FechamentoConta::clearPayments()
 void FechamentoConta::setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data)
 {
     clearPayments();
-    formapagto_valor << valor.toDouble();
-    formapagto_troco << troco.toDouble();
+    formapagto_valor << valor.toSql();
+    formapagto_troco << troco.toSql();
     formapagto_modo << modo;
     formapagto_bandeira << bandeira;
     formapagto_idcaixa << user_id;

@@ -190,6 +190,8 @@ private:
     bool imprimircupom = false;
     bool fechar = false;
     bool pagtoentrada = true;
+    // The payments, one entry each in every list; amounts are the exact
+    // decimal text of a Money ("11.10"), read back with Money::fromVariant.
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_data,
         formapagto_idcaixa;
     int nformapagto = 0;

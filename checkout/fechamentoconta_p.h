@@ -21,7 +21,7 @@ QString money(Money v);
 QString tela(Money v);
 Money cell(QSqlQueryModel *model, int row, int col);
 // A rate in percent from a model cell.
-float rate(QSqlQueryModel *model, int row, int col);
+float percentual(QSqlQueryModel *model, int row, int col);
 // Whole days from a due date (epoch seconds) to now.
 int diasAtraso(qint64 vencimento);
 // The text typed on the keypad, empty when it was left without Enter.

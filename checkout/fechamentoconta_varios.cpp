@@ -19,8 +19,10 @@ void FechamentoConta::escolheVarios()
     if (dividir.RowCount() > 0) {
         nformapagto = dividir.RowCount();
         nome_bandeira = QStringLiteral("Vários");
-        formapagto_valor = dividir.LerValor();
-        formapagto_troco = dividir.LerTroco();
+        for (const QVariant &v : dividir.LerValor())
+            formapagto_valor << Money::fromVariant(v).toSql();
+        for (const QVariant &v : dividir.LerTroco())
+            formapagto_troco << Money::fromVariant(v).toSql();
         formapagto_modo = dividir.LerModo();
         formapagto_bandeira = dividir.LerBandeiras();
         formapagto_idcaixa = dividir.LerIDCaixa();
@@ -66,8 +68,8 @@ bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QLi
             const Money troco = ultimo ? t0 - trocoDado.at(j) : parte(t0, i);
             valorDado[j] += valor;
             trocoDado[j] += troco;
-            formapagto_valor << valor.toDouble();
-            formapagto_troco << troco.toDouble();
+            formapagto_valor << valor.toSql();
+            formapagto_troco << troco.toSql();
             formapagto_modo << modo0.at(j);
             formapagto_bandeira << bandeira0.at(j);
             formapagto_idcaixa << caixa0.at(j);
