@@ -18,6 +18,22 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
+namespace {
+// A percentage coupon's value read as a number of hundredths: 100,00 is 100 %.
+constexpr Money kCemPorCento = Money::fromCents(10000);
+
+// The value of a percentage coupon as its button shows it: "12.5%", "10%".
+QString percentual(Money valor)
+{
+    QString texto = valor.toPlain();
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto + QLatin1Char('%');
+}
+} // namespace
+
 Cupom::Cupom(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Cupom)
@@ -54,7 +70,7 @@ bool Cupom::lerCupons(QSqlQueryModel *model)
     return true;
 }
 
-bool Cupom::gravarCupom(int id, const QString &tag, int modoPag, int dia, int modo, float valor, int quant,
+bool Cupom::gravarCupom(int id, const QString &tag, int modoPag, int dia, int modo, Money valor, int quant,
                         const QDate &validade)
 {
     QSqlQuery query;
@@ -70,7 +86,7 @@ bool Cupom::gravarCupom(int id, const QString &tag, int modoPag, int dia, int mo
     query.bindValue(QStringLiteral(":modoPag"), modoPag);
     query.bindValue(QStringLiteral(":diaSemana"), dia);
     query.bindValue(QStringLiteral(":modo"), modo);
-    query.bindValue(QStringLiteral(":minValor"), QString::number(double(valor), 'f', 2));
+    query.bindValue(QStringLiteral(":minValor"), valor.toSql());
     query.bindValue(QStringLiteral(":quantCupom"), quant);
     // Valid through the whole last day: up to 00:00 of the day after.
     query.bindValue(QStringLiteral(":validade"), QDateTime(validade.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
@@ -125,9 +141,9 @@ void Cupom::checkIlimitado()
 void Cupom::mostrarValor()
 {
     if (modoCupom == ValorFixo)
-        ui->pushButton_minValor->setText(Money::fromFloat(minValor).toReais());
+        ui->pushButton_minValor->setText(minValor.toReais());
     else
-        ui->pushButton_minValor->setText(QString::number(double(minValor), 'g', 6) + QLatin1Char('%'));
+        ui->pushButton_minValor->setText(percentual(minValor));
 }
 
 bool Cupom::primeiraCompraExistente() const
@@ -151,8 +167,8 @@ void Cupom::on_radioButton_perc_clicked()
 {
     modoCupom = Percentual;
     ui->radioButton_perc->setChecked(true);
-    if (minValor > 100) {
-        minValor = 0;
+    if (minValor > kCemPorCento) {
+        minValor = Money();
         Utility::critical(this, QStringLiteral("Cupom"), QStringLiteral("Favor corrigir o valor do desconto"));
     }
     mostrarValor();
@@ -161,11 +177,13 @@ void Cupom::on_radioButton_perc_clicked()
 void Cupom::on_pushButton_minValor_clicked()
 {
     Keypad keypad;
-    keypad.SetValues(&minValor);
+    keypad.SetValues(nullptr);
+    keypad.initString(minValor.isZero() ? QString() : minValor.toPlain());
     keypad.setModal(true);
-    keypad.exec();
-    if (modoCupom != ValorFixo && minValor > 100) {
-        minValor = 0;
+    if (keypad.exec() == QDialog::Accepted)
+        minValor = Money::parse(keypad.readString()).value_or(Money());
+    if (modoCupom != ValorFixo && minValor > kCemPorCento) {
+        minValor = Money();
         Utility::critical(this, QStringLiteral("Cupom"), QStringLiteral("Favor corrigir o valor do desconto"));
     }
     mostrarValor();
@@ -182,7 +200,7 @@ void Cupom::on_checkBox_1aCompra_clicked(bool checked)
     ui->radioButton_perc->setChecked(true);
     modoCupom = checked ? PrimeiraCompra : ValorFixo;
     ui->radioButton_fixo->setEnabled(!checked);
-    ui->pushButton_minValor->setText(QString::number(double(minValor), 'g', 6) + QLatin1Char('%'));
+    ui->pushButton_minValor->setText(percentual(minValor));
     checkIlimitado();
 }
 
@@ -219,7 +237,7 @@ void Cupom::on_pushButton_clicked()
         box->setChecked(false);
     ui->checkBox_1aCompra->setChecked(false);
     primeiraCompra = false;
-    minValor = 0;
+    minValor = Money();
     on_radioButton_fixo_clicked();
     ui->pushButton_quantCupom->setText(QStringLiteral("0"));
     ui->radioButton_fixo->setEnabled(true);
@@ -237,7 +255,7 @@ void Cupom::on_tableView_cupons_clicked(const QModelIndex &index)
     dataValidade = QDateTime::fromSecsSinceEpoch(cell(7).toLongLong()).date().addDays(-1);
     ui->pushButton_validade->setText(dataValidade.toString(QStringLiteral("dd/MM/yy")));
     ui->comboBox_pagamento->setCurrentIndex(ui->comboBox_pagamento->findData(cell(2).toInt()));
-    minValor = cell(5).toFloat();
+    minValor = Money::fromVariant(cell(5));
     const int modo = cell(4).toInt();
     if (modo == Percentual) {
         on_radioButton_perc_clicked();
@@ -269,7 +287,7 @@ void Cupom::on_pushButton_ok_clicked()
         erro = QStringLiteral("Favor preencher o TAG do cupom");
     else if (diaSemana == 0)
         erro = QStringLiteral("Favor escolher os dias da semana");
-    else if (minValor == 0)
+    else if (minValor.isZero())
         erro = QStringLiteral("Favor escolher o valor do desconto");
     else if (quantCupom == 0)
         erro = QStringLiteral("Favor a quantidade de cupons");

@@ -2,6 +2,8 @@
 // payment mode, up to a last day; or the first-purchase percentage.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -22,7 +24,7 @@ public:
     ~Cupom() override;
 
     [[nodiscard]] static bool lerCupons(QSqlQueryModel *model);
-    [[nodiscard]] static bool gravarCupom(int id, const QString &tag, int modoPag, int diaSemana, int modo, float valor, int quant,
+    [[nodiscard]] static bool gravarCupom(int id, const QString &tag, int modoPag, int diaSemana, int modo, Money valor, int quant,
                             const QDate &validade);
     [[nodiscard]] static bool apagarCupom(int id);
     static int setarDiaSemana(int flag, int bit, int mask);
@@ -53,7 +55,9 @@ private:
     bool primeiraCompraExistente() const;
 
     Ui::Cupom *ui;
-    float minValor = 0;
+    // The coupon's value to two decimals, as its column keeps it: an amount in
+    // a fixed-value coupon, a percentage in the others.
+    Money minValor;
     QDate dataValidade;
     bool primeiraCompra = false;
     bool ilimitado = false;

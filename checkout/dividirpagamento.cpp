@@ -67,11 +67,6 @@ DividirPagamento::~DividirPagamento()
     delete ui;
 }
 
-void DividirPagamento::SetValues(float valor)
-{
-    SetValues(Money::fromFloat(valor));
-}
-
 void DividirPagamento::SetValues(Money valor)
 {
     total = valor;

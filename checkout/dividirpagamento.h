@@ -23,7 +23,6 @@ public:
     ~DividirPagamento() override;
 
     // The amount to place; rows entered for an earlier amount are dropped.
-    void SetValues(float valor);
     void SetValues(Money valor);
     // Rows handed back: those entered, but only after Ok with nothing left
     // to assign; 0 when the dialog was left any other way.

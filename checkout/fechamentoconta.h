@@ -2,7 +2,9 @@
 // consignment being settled, one or several instalments, a customer's open
 // accounts, and the order, consignment order or credit sale the sales screen
 // is finishing. The caller builds it on the stack, calls exactly one setter,
-// runs it with executar() and reads the getters.
+// runs it with executar() and reads the getters. Its code is laid out by mode:
+// fechamentoconta.cpp holds what all modes share, and each screen mode and
+// each payment mode has its own fechamentoconta_<mode>.cpp beside it.
 #pragma once
 
 #include "common/money.h"
@@ -35,7 +37,7 @@ public:
     // print the extract and the CPF/CNPJ, answers whether the emission was
     // attempted. Emission stays off until the fiscal-coupon screen is set here.
     using EmissorCupomFiscal =
-        std::function<bool(int idPedido, float valor, const QString &printer, bool imprimir, const QString &cpf)>;
+        std::function<bool(int idPedido, Money valor, const QString &printer, bool imprimir, const QString &cpf)>;
     // The customer of an account sale (F1): fills the customer, the address
     // and the summary shown in the confirmation; false when none was chosen.
     using EscolheCliente = std::function<bool(int *idCliente, int *idEndereco, QString *resumo)>;
@@ -44,7 +46,7 @@ public:
     ~FechamentoConta() override;
 
     // Modes 0 to 5.
-    void SetValues(int indice, QSqlQueryModel *mesas, int modo, float totalconta, int idcliente, QString cpf,
+    void SetValues(int indice, QSqlQueryModel *mesas, int modo, Money totalconta, int idcliente, QString cpf,
                    bool PrtCF);
     // Mode 6 over the selected cells of the instalment list.
     void SetParcelas(QModelIndexList lista, QSqlQueryModel *mesas, int modo);
@@ -54,7 +56,7 @@ public:
     void setEmissorCupomFiscal(EmissorCupomFiscal emissor) { emissorCupom = std::move(emissor); }
     void setEscolheCliente(EscolheCliente escolhe);
 
-    float calcParcela();
+    Money calcParcela();
 
     // Runs the dialog unless the setter has already settled the account;
     // true when it is settled.
@@ -65,13 +67,13 @@ public:
     QString LerNomeBandeira() const { return nome_bandeira; }
     int LerIDBandeira() const { return id_bandeira; }
     QString LerCPF();
-    float LerPagamento() const { return pagamento.toFloat(); }
-    float LerDesconto() const { return valordesconto.toFloat(); }
-    float LerVoucher() const { return voucher.toFloat(); }
-    float LerParcela() const { return valor_parcela.toFloat(); }
+    Money LerPagamento() const { return pagamento; }
+    Money LerDesconto() const { return valordesconto; }
+    Money LerVoucher() const { return voucher; }
+    Money LerParcela() const { return valor_parcela; }
     bool LerModoEntrada() const { return pagtoentrada; }
     bool LerImprimeCF() const { return imprimircupom; }
-    float LerEntrada() const { return valor_entrada.toFloat(); }
+    Money LerEntrada() const { return valor_entrada; }
     QVariantList LerListaValor() const { return formapagto_valor; }
     QVariantList LerListaTroco() const { return formapagto_troco; }
     QVariantList LerListaModo() const { return formapagto_modo; }
@@ -146,6 +148,19 @@ private:
     // operator is told, under titulo, what to choose first.
     void reaplicarEntrada(const QString &titulo, const QString &aviso);
     void orderLabels();
+    // The opening of each mode of SetValues.
+    void abrirMesa(int indice, QSqlQueryModel *mesas);
+    void abrirConsignado(int indice, QSqlQueryModel *mesas);
+    void abrirParcela(int indice, QSqlQueryModel *mesas);
+    void abrirPedido(int modo, Money totalconta, int idcliente);
+    void abrirCrediario(Money totalconta, int idcliente);
+    // The choice of each payment mode in the combo (ComboMdPagto).
+    void escolheDinheiro(qint64 agora);
+    void escolheCartao(qint64 agora);
+    void escolheCheque(qint64 agora);
+    void escolheConsignado();
+    void escolheVarios();
+    void escolheCarne();
     void applyWaivers();
     void showEntradaCaption();
     void fecharMesa();
@@ -175,6 +190,8 @@ private:
     bool imprimircupom = false;
     bool fechar = false;
     bool pagtoentrada = true;
+    // The payments, one entry each in every list; amounts are the exact
+    // decimal text of a Money ("11.10"), read back with Money::fromVariant.
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_data,
         formapagto_idcaixa;
     int nformapagto = 0;

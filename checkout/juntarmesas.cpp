@@ -99,11 +99,11 @@ bool JuntarMesas::AtualizaMesas(Login *conexao, int origem, int destino, QSqlQue
     return origemPedido.exec();
 }
 
-bool JuntarMesas::AtualizaTotal(int pedido, float total)
+bool JuntarMesas::AtualizaTotal(int pedido, Money total)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
-    query.bindValue(QStringLiteral(":total"), money(total).toSql());
+    query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":id"), pedido);
     return query.exec();
 }
@@ -121,7 +121,7 @@ void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)
         if (TransfereItens(conn, pedidoDestino, itensOrigem) && AtualizaMesas(conn, origem, destino, mesasabertas)) {
             QSqlQueryModel linhas;
             QueryUtility::LerDetalhes(pedidoDestino, &linhas);
-            ok = AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas).toFloat()) && transaction.commit();
+            ok = AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas)) && transaction.commit();
         }
     }
     if (!ok)

@@ -2,6 +2,8 @@
 // up, and the emptied table is closed and becomes free.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 #include <QModelIndexList>
 
@@ -26,7 +28,7 @@ public:
     void MostrarTabela(QSqlQueryModel *model, QTableView *view);
     [[nodiscard]] bool TransfereItens(Login *conexao, int pedidoDestino, QSqlQueryModel *itens);
     [[nodiscard]] bool AtualizaMesas(Login *conexao, int origem, int destino, QSqlQueryModel *mesas);
-    [[nodiscard]] bool AtualizaTotal(int pedido, float total);
+    [[nodiscard]] bool AtualizaTotal(int pedido, Money total);
 
 private slots:
     void on_pushButton_transf_ed_clicked();

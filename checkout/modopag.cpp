@@ -112,7 +112,8 @@ const TagIfood kTagsIfood[] = {
 
 enum BrandColumn { ColId, ColNome, ColAtivo, ColPosicao, ColCodigo, ColTaxa };
 
-QString money(float v)
+// A brand's administration fee, a rate in percent, as its button shows it.
+QString taxaTexto(float v)
 {
     return QString::number(double(v), 'f', 2);
 }
@@ -343,7 +344,7 @@ void ModoPag::on_tableView_flag_en_clicked(const QModelIndex &index)
     codigoCarregado = flag_ativas->index(row, ColCodigo).data().toString();
     ui->comboBox_tagifood->setCurrentIndex(ui->comboBox_tagifood->findData(codigoCarregado));
     taxaadm = flag_ativas->index(row, ColTaxa).data().toFloat();
-    ui->pushButton_taxa->setText(money(taxaadm));
+    ui->pushButton_taxa->setText(taxaTexto(taxaadm));
 }
 
 void ModoPag::on_tableView_flag_dis_clicked(const QModelIndex &index)
@@ -359,7 +360,7 @@ void ModoPag::on_pushButton_taxa_clicked()
     keypad.SetValues(&taxaadm);
     keypad.setModal(true);
     keypad.exec();
-    ui->pushButton_taxa->setText(money(taxaadm));
+    ui->pushButton_taxa->setText(taxaTexto(taxaadm));
 }
 
 void ModoPag::on_pushButton_flagok_clicked()

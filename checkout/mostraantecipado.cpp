@@ -21,16 +21,16 @@ MostraAntecipado::~MostraAntecipado()
     delete ui;
 }
 
-void MostraAntecipado::SetValue(int idpedido, int mesa, float antecipado, float total)
+void MostraAntecipado::SetValue(int idpedido, int mesa, Money antecipado, Money total)
 {
     QueryUtility::lerFormaPagtobyId(idpedido, modelParcial);
     modelParcial->setHeaderData(0, Qt::Horizontal, QStringLiteral("Data"));
     modelParcial->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modelParcial->setHeaderData(2, Qt::Horizontal, QStringLiteral("Modo Pagto"));
     ui->label_mesa->setText(QStringLiteral("Mesa ") + QString::number(mesa));
-    ui->label_antecipado->setText(money(antecipado).toReais());
-    ui->label_total->setText(money(total).toReais());
-    ui->label_restante->setText((money(total) - money(antecipado)).toReais());
+    ui->label_antecipado->setText(antecipado.toReais());
+    ui->label_total->setText(total.toReais());
+    ui->label_restante->setText((total - antecipado).toReais());
     ui->tableView_pagtoParcial->setModel(modelParcial);
     ui->tableView_pagtoParcial->resizeColumnsToContents();
     ui->tableView_pagtoParcial->setItemDelegateForColumn(0, new DateFormatDelegate(this));

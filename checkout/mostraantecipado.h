@@ -2,6 +2,8 @@
 // bill, with the bill total, the amount paid and the remainder.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 
 class QSqlQueryModel;
@@ -18,7 +20,7 @@ public:
     explicit MostraAntecipado(QWidget *parent = nullptr);
     ~MostraAntecipado() override;
 
-    void SetValue(int idpedido, int mesa, float antecipado, float total);
+    void SetValue(int idpedido, int mesa, Money antecipado, Money total);
 
 private:
     Ui::MostraAntecipado *ui;

@@ -34,9 +34,9 @@ Parcelas::~Parcelas()
     delete ui;
 }
 
-void Parcelas::SetValue(QSqlQueryModel *, float total, int modo)
+void Parcelas::SetValue(QSqlQueryModel *, Money total, int modo)
 {
-    valortotal = Money::fromFloat(total);
+    valortotal = total;
     consignacao = modo != 0;
     atualizavalores();
 }
@@ -44,8 +44,8 @@ void Parcelas::SetValue(QSqlQueryModel *, float total, int modo)
 bool Parcelas::LerStatus() { return parcelaok; }
 int Parcelas::LerNumParcelas() { return parcela; }
 int Parcelas::LerEntradaPagto() { return entradapagto ? 1 : 0; }
-float Parcelas::LerParcela() { return valorparcela.toFloat(); }
-float Parcelas::LerEntrada() { return valorentrada.toFloat(); }
+Money Parcelas::LerParcela() { return valorparcela; }
+Money Parcelas::LerEntrada() { return valorentrada; }
 
 void Parcelas::atualizavalores()
 {
@@ -112,9 +112,9 @@ void Parcelas::on_radioButton_sementrada_clicked()
 
 void Parcelas::on_pushButton_entrada_clicked()
 {
-    float digitado = valorentrada.toFloat();
     Keypad keypad;
-    keypad.SetValues(&digitado);
+    keypad.SetValues(nullptr);
+    keypad.initString(valorentrada.isZero() ? QString() : valorentrada.toPlain());
     keypad.setModal(true);
     if (keypad.exec() == QDialog::Accepted)
         valorentrada = Money::parse(keypad.readString()).value_or(Money());

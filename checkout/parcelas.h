@@ -24,12 +24,12 @@ public:
 
     // The model is not read. modo other than 0: a consignment sale, where a
     // single instalment with a down payment is allowed.
-    void SetValue(QSqlQueryModel *model, float total, int modo);
+    void SetValue(QSqlQueryModel *model, Money total, int modo);
     bool LerStatus();
     int LerNumParcelas();
     int LerEntradaPagto();
-    float LerParcela();
-    float LerEntrada();
+    Money LerParcela();
+    Money LerEntrada();
 
 private slots:
     void on_pushButton_ok_clicked();

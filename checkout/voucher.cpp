@@ -48,14 +48,14 @@ bool Voucher::SetValues(Login *c, const QString &texto)
     return true;
 }
 
-bool Voucher::gravarVoucher(int cliente, int idUser, float valor)
+bool Voucher::gravarVoucher(int cliente, int idUser, Money valor)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into voucher (idCliente, data, uso, valor, usuario) values "
                                  "(:cliente, :data, '', :valor, :usuario)"));
     query.bindValue(QStringLiteral(":cliente"), cliente);
     query.bindValue(QStringLiteral(":data"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
-    query.bindValue(QStringLiteral(":valor"), QString::number(double(valor), 'f', 2));
+    query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":usuario"), idUser);
     if (!query.exec()) {
         qDebug() << "Voucher::gravarVoucher" << query.lastError().text();
@@ -111,7 +111,7 @@ void Voucher::on_tableView_usuarios_doubleClicked(const QModelIndex &index)
                                     .arg(nome),
                                 this)) {
         // Nothing on the list would show that the voucher is missing.
-        if (!gravarVoucher(idCliente, user_id, valor.toFloat()))
+        if (!gravarVoucher(idCliente, user_id, valor))
             Utility::critical(this, QStringLiteral("Emitir Voucher"), QStringLiteral("Erro ao emitir o voucher!"));
         on_pushButton_procura_clicked();
     }

@@ -2,6 +2,8 @@
 // sale. Issued and deleted (while unspent) here.
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
 
 class Login;
@@ -22,7 +24,7 @@ public:
 
     // False when the user may not issue vouchers (and nobody authorised).
     bool SetValues(Login *conn, const QString &procura);
-    [[nodiscard]] static bool gravarVoucher(int idCliente, int idUser, float valor);
+    [[nodiscard]] static bool gravarVoucher(int idCliente, int idUser, Money valor);
 
 private slots:
     void on_pushButton_procura_clicked();

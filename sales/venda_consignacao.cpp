@@ -138,7 +138,7 @@ void Venda::on_tableView_consignados_doubleClicked(const QModelIndex &index)
         return;
     {
         FechamentoConta fechamento(conn);
-        fechamento.SetValues(index.row(), consignados, 1, 0, 0, QString(), false);
+        fechamento.SetValues(index.row(), consignados, 1, Money(), 0, QString(), false);
         fechamento.executar();
     }
     AtualizaConsignados(id_cliente);

@@ -146,7 +146,7 @@ void Venda::on_tableView_carne_doubleClicked(const QModelIndex &index)
         return;
     {
         FechamentoConta fechamento(conn);
-        fechamento.SetValues(index.row(), carne, 2, 0, 0, QString(), false);
+        fechamento.SetValues(index.row(), carne, 2, Money(), 0, QString(), false);
         fechamento.executar();
     }
     on_pushButton_carneprocura_clicked();
@@ -168,7 +168,7 @@ void Venda::on_pushButton_parcelas_clicked()
     {
         FechamentoConta fechamento(conn);
         if (celulas.size() == 1)
-            fechamento.SetValues(celulas.first().row(), carne, 2, 0, 0, QString(), false);
+            fechamento.SetValues(celulas.first().row(), carne, 2, Money(), 0, QString(), false);
         else
             fechamento.SetParcelas(celulas, carne, 6);
         fechamento.executar();

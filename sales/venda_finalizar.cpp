@@ -97,9 +97,9 @@ void Venda::on_checkBox_imprimircupom_clicked()
 
 void Venda::ligaFechamento(FechamentoConta &fechamento)
 {
-    fechamento.setEmissorCupomFiscal([this](int idPedido, float valor, const QString &printer, bool imprimir,
+    fechamento.setEmissorCupomFiscal([this](int idPedido, Money valor, const QString &printer, bool imprimir,
                                             const QString &cpf) {
-        return EmitirNotaFiscal::emitirDireto(conn, idPedido, Money::fromFloat(valor), printer, imprimir, cpf, true);
+        return EmitirNotaFiscal::emitirDireto(conn, idPedido, valor, printer, imprimir, cpf, true);
     });
     fechamento.setEscolheCliente([this](int *idCliente, int *idEndereco, QString *resumo) {
         return Cliente::escolherConta(conn, idCliente, idEndereco, resumo);
@@ -111,23 +111,23 @@ bool Venda::cobrar(int modoDialogo, Money *voucher)
     FechamentoConta fechamento(conn);
     ligaFechamento(fechamento);
     QSqlQueryModel linhas;
-    fechamento.SetValues(0, &linhas, modoDialogo, valor_total.toFloat(), id_cliente, numcpf, imprimircupom);
+    fechamento.SetValues(0, &linhas, modoDialogo, valor_total, id_cliente, numcpf, imprimircupom);
     if (!fechamento.executar()) {
         numcpf = fechamento.LerCPF();
         return false;
     }
     num_parcela = fechamento.LerNumParcelas();
     modo_pagto = fechamento.LerModoPagto();
-    desconto = Money::fromFloat(fechamento.LerDesconto());
+    desconto = fechamento.LerDesconto();
     pagtoentrada = fechamento.LerModoEntrada();
     nomebandeira = fechamento.LerNomeBandeira();
-    valor_pagamento = Money::fromFloat(fechamento.LerPagamento());
+    valor_pagamento = fechamento.LerPagamento();
     numcpf = fechamento.LerCPF();
     id_bandeira = fechamento.LerIDBandeira();
-    valor_parcela = Money::fromFloat(fechamento.LerParcela());
+    valor_parcela = fechamento.LerParcela();
     imprimircupom = fechamento.LerImprimeCF();
-    valor_entrada = Money::fromFloat(fechamento.LerEntrada());
-    *voucher = Money::fromFloat(fechamento.LerVoucher());
+    valor_entrada = fechamento.LerEntrada();
+    *voucher = fechamento.LerVoucher();
     flagContaAberto = fechamento.LerContaAberto();
     dataParcela = fechamento.lerDataParcela();
     idVoucher = fechamento.LerIdVoucher();

@@ -179,7 +179,7 @@ void Venda::on_tableView_mesas_doubleClicked(const QModelIndex &)
     {
         FechamentoConta fechamento(conn);
         ligaFechamento(fechamento);
-        fechamento.SetValues(row, mesas, 0, 0, 0, QString(), false);
+        fechamento.SetValues(row, mesas, 0, Money(), 0, QString(), false);
         if (fechamento.executar())
             on_pushButton_lermesas_clicked();
     }

@@ -1023,7 +1023,7 @@ void TestCliente::paymentDialogF1()
     MessageRecorder boxes;
     QSqlQueryModel vazio;
     FechamentoConta f(nullptr);
-    f.SetValues(0, &vazio, 0, 25, 0, QString(), false);
+    f.SetValues(0, &vazio, 0, Money::fromCents(2500), 0, QString(), false);
     // As the sales screen builds it.
     f.setEscolheCliente([](int *cliente, int *endereco, QString *resumo) {
         return Cliente::escolherConta(nullptr, cliente, endereco, resumo);

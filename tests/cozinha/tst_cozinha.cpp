@@ -686,7 +686,7 @@ void TestCozinha::partialPayments()
     addPayment(701, 12.5, Pagto::Dinheiro);
     addPayment(701, 10, 0);
     MostraAntecipado m;
-    m.SetValue(701, 4, 22.5, 17.5);
+    m.SetValue(701, 4, Money::fromCents(2250), Money::fromCents(1750));
     QCOMPARE(child<QLabel>(&m, "label_mesa")->text(), QStringLiteral("Mesa 4"));
     QCOMPARE(child<QLabel>(&m, "label_antecipado")->text(), QStringLiteral("R$ 22,50"));
     QCOMPARE(child<QLabel>(&m, "label_total")->text(), QStringLiteral("R$ 17,50"));

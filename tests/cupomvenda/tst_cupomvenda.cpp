@@ -532,11 +532,10 @@ void TestCupomVenda::tableClosing()
         if (!QueryUtility::LerMesasAbertas(nullptr, &mesas, 0))
             QFAIL("mesas abertas não lidas");
         FechamentoConta f(nullptr);
-        f.SetValues(0, &mesas, 0, 0, 0, QString(), true);
-        f.setEmissorCupomFiscal([](int idPedido, float valor, const QString &printer, bool imprimir,
+        f.SetValues(0, &mesas, 0, Money(), 0, QString(), true);
+        f.setEmissorCupomFiscal([](int idPedido, Money valor, const QString &printer, bool imprimir,
                                    const QString &cpf) {
-            return EmitirNotaFiscal::emitirDireto(nullptr, idPedido, Money::fromFloat(valor), printer, imprimir, cpf,
-                                                  true);
+            return EmitirNotaFiscal::emitirDireto(nullptr, idPedido, valor, printer, imprimir, cpf, true);
         });
         auto *combo = f.findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
         combo->setCurrentIndex(combo->findData(Pagto::Cheque));

@@ -1010,7 +1010,7 @@ void TestE2e::tableBillPaidByCard()
     const int idMesa = mesas.index(linha, 0).data().toInt();
 
     FechamentoConta conta(nullptr);
-    conta.SetValues(linha, &mesas, 0, 0, 0, QString(), false);
+    conta.SetValues(linha, &mesas, 0, Money(), 0, QString(), false);
     conta.show();
     QCOMPARE(text(&conta, "label_nummesa"), QStringLiteral("3"));
     // The shop's service charge (its divisor 10 in the shop record) is on

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "checkout/dividirpagamento.h"
 #include "checkout/fechamentoconta.h"
 #include "checkout/mostraantecipado.h"
 #include "platform/amqp/amqpclient.h"
@@ -34,12 +35,23 @@
 #include <QSqlQueryModel>
 #include <QtTest>
 
+namespace QTest {
+// Amounts in failure messages as the screen shows them.
+template <>
+inline char *toString(const Money &m)
+{
+    return qstrdup(qPrintable(m.toBr()));
+}
+} // namespace QTest
+
+using TestHelpers::chooseData;
 using TestHelpers::child;
 using TestHelpers::click;
 using TestHelpers::count;
 using TestHelpers::label;
 using TestHelpers::run;
 using TestHelpers::scalar;
+using TestHelpers::typeFresh;
 using TestHelpers::typeOnKeypad;
 
 namespace {
@@ -115,6 +127,11 @@ private slots:
     void orderCardBrandCancelled();
     void consignmentOrderMode();
     void creditSaleDownPaymentForcesTwo();
+
+    void tableCashChangeToTheCent_data();
+    void tableCashChangeToTheCent();
+    void tableSplitToTheCent_data();
+    void tableSplitToTheCent();
 
 private:
     int addTable(int num, int pessoas, float total, float desconto = 0, float voucher = 0);
@@ -271,7 +288,7 @@ void TestFechamento::tableTotals()
     addTable(4, 3, 100, 0, voucher);
 
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QCOMPARE(child<QCheckBox>(&d, "checkBox_taxaServico")->isHidden(), divisor == 0);
     if (waiveService)
         child<QCheckBox>(&d, "checkBox_taxaServico")->click();
@@ -299,10 +316,10 @@ void TestFechamento::tablePeopleCaption()
     addTable(1, 1, 50);
     addTable(2, 2, 50);
     FechamentoConta one(nullptr);
-    one.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    one.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QCOMPARE(label(&one, "label_pessoas"), QStringLiteral("1 pessoa"));
     FechamentoConta two(nullptr);
-    two.SetValues(1, tables(), 0, 0, 0, QString(), false);
+    two.SetValues(1, tables(), 0, Money(), 0, QString(), false);
     QCOMPARE(label(&two, "label_pessoas"), QStringLiteral("2 pessoas"));
     QCOMPARE(label(&two, "label_valorpessoa"), QStringLiteral("25,00"));
 }
@@ -313,7 +330,7 @@ void TestFechamento::tableCloseCash()
     const int idMesa = addTable(7, 2, 80);
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     typeOnKeypad("100");
     chooseMode(d, Pagto::Dinheiro);
@@ -361,7 +378,7 @@ void TestFechamento::tablePaidInCashOpensTheDrawer()
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     {
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         d.show();
         // Cash asks for the amount handed over first.
         if (modo == Pagto::Dinheiro)
@@ -400,11 +417,11 @@ void TestFechamento::emptyCashTenderIsTheExactAmount()
     QFETCH(QString, change);
     MessageRecorder rec;
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 3, 50, 0, QString(), false);
+    d.SetValues(0, nullptr, 3, Money::fromCents(5000), 0, QString(), false);
     d.show();
     typeOnKeypad(typed);
     chooseMode(d, Pagto::Dinheiro);
-    QCOMPARE(d.LerPagamento(), paid);
+    QCOMPARE(d.LerPagamento(), Money::fromFloat(paid));
     QCOMPARE(label(&d, "label_pagamento"), Money::fromFloat(paid).toBr());
     QCOMPARE(label(&d, "label_troco"), change);
     // The total is the sale's, whatever was handed over.
@@ -419,7 +436,7 @@ void TestFechamento::tableCloseRefusedLeavesNothing()
     const int idMesa = addTable(8, 2, 60);
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     chooseMode(d, Pagto::Cheque);
     {
@@ -444,7 +461,7 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QCOMPARE(label(&d, "label_valAntecip"), QStringLiteral("20,00"));
     QCOMPARE(label(&d, "label_total"), QStringLiteral("80,00"));
     chooseMode(d, Pagto::Cheque);
@@ -460,20 +477,20 @@ void TestFechamento::tableDiscountPercentOnTheBill()
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     typeOnKeypad("10");
     click(&d, "pushButton_desconto");
     // 10 % of the R$100 bill, whatever was paid of it already.
-    QCOMPARE(d.LerDesconto(), 10.0f);
+    QCOMPARE(d.LerDesconto(), Money::fromCents(1000));
     QCOMPARE(label(&d, "label_total"), QStringLiteral("70,00"));
 
     // Typed in R$, the typed value is the discount.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DescontoEmValor, QStringLiteral("1")));
     FechamentoConta r(nullptr);
-    r.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    r.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     typeOnKeypad("7");
     click(&r, "pushButton_desconto");
-    QCOMPARE(r.LerDesconto(), 7.0f);
+    QCOMPARE(r.LerDesconto(), Money::fromCents(700));
 }
 
 void TestFechamento::tablePartialPayment()
@@ -483,7 +500,7 @@ void TestFechamento::tablePartialPayment()
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 80, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     chooseMode(d, Pagto::Cheque);
     typeOnKeypad("30");
@@ -507,7 +524,7 @@ void TestFechamento::tablePartialPaymentRefusedStaysOpen()
     MessageRecorder rec;
     addTable(12, 1, 100);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     chooseMode(d, Pagto::Cheque);
     typeOnKeypad("10");
@@ -529,7 +546,7 @@ void TestFechamento::tablePartialPaymentsList()
     {
         // Nothing paid yet: F2 shows nothing.
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         bool abriu = false;
         QTimer::singleShot(0, &d, [&abriu]() { abriu = qobject_cast<MostraAntecipado *>(QApplication::activeModalWidget()); });
         click(&d, "pushButton_imprParcial");
@@ -537,7 +554,7 @@ void TestFechamento::tablePartialPaymentsList()
     }
     QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 30, 1)").arg(pedido)));
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     bool abriu = false;
     whenModal<MostraAntecipado>([&abriu](MostraAntecipado *m) {
         abriu = true;
@@ -552,7 +569,7 @@ void TestFechamento::tableCpfChecked()
     MessageRecorder rec;
     addTable(13, 1, 10);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     chooseMode(d, Pagto::Cheque);
     child<QLineEdit>(&d, "lineEdit_cpf")->setText("123");
     click(&d, "pushButton_fecharconta");
@@ -571,7 +588,7 @@ void TestFechamento::tableAccountSale()
     const int idMesa = addTable(19, 2, 64);
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QVERIFY(!child<QPushButton>(&d, "pushButton_aberto")->isEnabled());
     d.setEscolheCliente([cliente](int *id, int *endereco, QString *resumo) {
         *id = cliente;
@@ -600,7 +617,7 @@ void TestFechamento::tableAccountSaleRefused()
     const int cliente = addCustomer();
     const int idMesa = addTable(20, 2, 64);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.setEscolheCliente([cliente](int *id, int *endereco, QString *) {
         *id = cliente;
         *endereco = 0;
@@ -630,7 +647,7 @@ void TestFechamento::tableFiscalCoupon()
     // finished and no transaction is open when the emitter runs.
     bool afterCommit = true;
     auto emissor = [&asked, &afterCommit](bool attempted) {
-        return [&asked, &afterCommit, attempted](int pedido, float, const QString &printer, bool, const QString &) {
+        return [&asked, &afterCommit, attempted](int pedido, Money, const QString &printer, bool, const QString &) {
             asked << pedido;
             afterCommit = afterCommit && !Transaction::active()
                 && count(QString("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)) == 1;
@@ -642,7 +659,7 @@ void TestFechamento::tableFiscalCoupon()
         // anything is written: the bill stays open and the device is not asked.
         satBusy = true;
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
         click(&d, "pushButton_fecharconta");
@@ -657,7 +674,7 @@ void TestFechamento::tableFiscalCoupon()
         // The device refused or did not answer: the bill is closed all the
         // same (the emitter tells the operator about the coupon).
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(false));
         chooseMode(d, Pagto::Cheque);
         click(&d, "pushButton_fecharconta");
@@ -667,7 +684,7 @@ void TestFechamento::tableFiscalCoupon()
     }
     {
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
         click(&d, "pushButton_fecharconta");
@@ -678,7 +695,7 @@ void TestFechamento::tableFiscalCoupon()
     {
         // A bill of 0 asks for no coupon.
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         QCOMPARE(child<QLabel>(&d, "label_valor")->text(), QStringLiteral("0,00"));
         d.setEmissorCupomFiscal(emissor(true));
         chooseMode(d, Pagto::Cheque);
@@ -696,7 +713,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     taxa_servico = 10;
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     child<QCheckBox>(&d, "checkBox_taxaServico")->click();
     click(&d, "pushButton_imprimirrecibo");
@@ -711,7 +728,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
 
     // Reopened, the waiver shows ticked and locked.
     FechamentoConta again(nullptr);
-    again.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    again.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QVERIFY(child<QCheckBox>(&again, "checkBox_taxaServico")->isChecked());
     QVERIFY(!child<QCheckBox>(&again, "checkBox_taxaServico")->isEnabled());
     QCOMPARE(label(&again, "label_total"), QStringLiteral("45,00"));
@@ -722,7 +739,7 @@ void TestFechamento::billPrintRefusedStaysOpen()
     MessageRecorder rec;
     const int idMesa = addTable(15, 2, 45);
     FechamentoConta d(nullptr);
-    d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
     {
         Refuse refuse(QStringLiteral("mesa"), Refuse::Update);
@@ -772,7 +789,7 @@ void TestFechamento::billPrintNoticeReachesBroker()
     addTable(16, 1, 30);
     {
         FechamentoConta d(nullptr);
-        d.SetValues(0, tables(), 0, 0, 0, QString(), false);
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
         click(&d, "pushButton_imprimirrecibo");
         // The printer belongs to another workstation: that one is told to print.
         QCOMPARE(d.lastPrintNotice(), QStringLiteral("print:caixa1:%1").arg(kPrinterHost));
@@ -786,7 +803,7 @@ void TestFechamento::billPrintNoticeReachesBroker()
     addTable(17, 1, 30);
     FechamentoConta down(nullptr);
     // Tables list by number: 16, then 17.
-    down.SetValues(1, tables(), 0, 0, 0, QString(), false);
+    down.SetValues(1, tables(), 0, Money(), 0, QString(), false);
     down.show();
     click(&down, "pushButton_imprimirrecibo");
     QCOMPARE(count("select count(*) from fila_impressao where nummesa=17"), 1);
@@ -852,7 +869,7 @@ void TestFechamento::consignmentInstalments()
                       .arg(pedido));
 
     FechamentoConta d(nullptr);
-    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.SetValues(0, &list, 1, Money(), 0, QString(), false);
     d.show();
     child<QRadioButton>(&d, downPayment ? "radioButton_comEntrada" : "radioButton_semEntrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
@@ -917,7 +934,7 @@ void TestFechamento::consignmentInstalmentsAddUp()
                       .arg(kNow.addDays(-3).toSecsSinceEpoch())
                       .arg(pedido));
     FechamentoConta d(nullptr);
-    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.SetValues(0, &list, 1, Money(), 0, QString(), false);
     d.show();
     child<QRadioButton>(&d, downPayment ? "radioButton_comEntrada" : "radioButton_semEntrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
@@ -942,7 +959,7 @@ void TestFechamento::consignmentRefusedLeavesNothing()
                       .arg(kNow.toSecsSinceEpoch())
                       .arg(pedido));
     FechamentoConta d(nullptr);
-    d.SetValues(0, &list, 1, 0, 0, QString(), false);
+    d.SetValues(0, &list, 1, Money(), 0, QString(), false);
     d.show();
     child<QRadioButton>(&d, "radioButton_comEntrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
@@ -968,7 +985,7 @@ void TestFechamento::singleInstalmentLateNeedsFine()
     const int pedido = addOrder(cliente, 300);
     addInstalment(pedido, cliente, 2, 100, kNow.addDays(-5).toSecsSinceEpoch());
     FechamentoConta d(nullptr);
-    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    d.SetValues(0, instalments(), 2, Money(), 0, QString(), false);
     QCOMPARE(label(&d, "label_numatraso"), QStringLiteral("5"));
     QVERIFY(child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
     chooseMode(d, Pagto::Cheque);
@@ -984,7 +1001,7 @@ void TestFechamento::singleInstalmentPaid()
     const int pedido = addOrder(cliente, 300);
     const int parcela = addInstalment(pedido, cliente, 2, 100, kNow.addDays(-5).toSecsSinceEpoch());
     FechamentoConta d(nullptr);
-    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    d.SetValues(0, instalments(), 2, Money(), 0, QString(), false);
     d.show();
     typeOnKeypad("10");
     click(&d, "pushButton_desconto");
@@ -1011,7 +1028,7 @@ void TestFechamento::singleInstalmentRefused()
     const int pedido = addOrder(cliente, 300);
     const int parcela = addInstalment(pedido, cliente, 1, 100, kNow.addDays(3).toSecsSinceEpoch());
     FechamentoConta d(nullptr);
-    d.SetValues(0, instalments(), 2, 0, 0, QString(), false);
+    d.SetValues(0, instalments(), 2, Money(), 0, QString(), false);
     d.show();
     chooseMode(d, Pagto::Cheque);
     {
@@ -1147,9 +1164,9 @@ void TestFechamento::orderFirstPurchaseCoupon()
                         "('', 1, 127, 3, 10, -1, %1)")
                     .arg(kNow.addDays(5).toSecsSinceEpoch())));
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 3, 50, cliente, QString(), false);
-    QCOMPARE(d.LerDesconto(), 5.0f);
-    QCOMPARE(d.LerEntrada(), 45.0f);
+    d.SetValues(0, nullptr, 3, Money::fromCents(5000), cliente, QString(), false);
+    QCOMPARE(d.LerDesconto(), Money::fromCents(500));
+    QCOMPARE(d.LerEntrada(), Money::fromCents(4500));
 }
 
 void TestFechamento::orderVoucherNotSpentByTheDialog()
@@ -1160,12 +1177,12 @@ void TestFechamento::orderVoucherNotSpentByTheDialog()
                     .arg(cliente)));
     const int idVoucher = scalar("select idVoucher from voucher").toInt();
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 3, 50, cliente, QString(), false);
+    d.SetValues(0, nullptr, 3, Money::fromCents(5000), cliente, QString(), false);
     QVERIFY(rec.sawText("Vc tem um voucher de R$ 12,00"));
-    QCOMPARE(d.LerVoucher(), 12.0f);
+    QCOMPARE(d.LerVoucher(), Money::fromCents(1200));
     QCOMPARE(d.LerIdVoucher(), idVoucher);
     QVERIFY(!child<QPushButton>(&d, "pushButton_voucher")->isEnabled());
-    QCOMPARE(d.LerEntrada(), 38.0f);
+    QCOMPARE(d.LerEntrada(), Money::fromCents(3800));
     chooseMode(d, Pagto::Cheque);
     click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
@@ -1220,12 +1237,12 @@ void TestFechamento::orderCoupons()
                     .arg(couponMode == 1 ? 10 : 5)
                     .arg(kNow.addDays(5).toSecsSinceEpoch())));
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 3, 80, 0, QString(), false);
+    d.SetValues(0, nullptr, 3, Money::fromCents(8000), 0, QString(), false);
     chooseMode(d, chosen);
     child<QLineEdit>(&d, "lineEdit_cupom")->setText("promo");
     click(&d, "pushButton_cupom");
-    QCOMPARE(d.LerDesconto(), discount);
-    QCOMPARE(d.LerVoucher(), voucher);
+    QCOMPARE(d.LerDesconto(), Money::fromFloat(discount));
+    QCOMPARE(d.LerVoucher(), Money::fromFloat(voucher));
     if (!message.isEmpty())
         QVERIFY(rec.sawText(message));
 
@@ -1233,7 +1250,7 @@ void TestFechamento::orderCoupons()
         // Changing the mode empties the coupon field and drops its value.
         chooseMode(d, Pagto::Cheque);
         QVERIFY(child<QLineEdit>(&d, "lineEdit_cupom")->text().isEmpty());
-        QCOMPARE(d.LerVoucher(), 0.0f);
+        QCOMPARE(d.LerVoucher(), Money::fromCents(0));
     }
 }
 
@@ -1241,7 +1258,7 @@ void TestFechamento::orderCardBrandCancelled()
 {
     MessageRecorder rec;
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 3, 20, 0, QString(), false);
+    d.SetValues(0, nullptr, 3, Money::fromCents(2000), 0, QString(), false);
     whenModal<QDialog>([](QDialog *b) { b->close(); });
     chooseMode(d, Pagto::Cartao);
     QCOMPARE(child<QComboBox>(&d, "comboBox_modopagamento")->currentIndex(), 0);
@@ -1255,7 +1272,7 @@ void TestFechamento::consignmentOrderMode()
     MessageRecorder rec;
     const int cliente = addCustomer();
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 4, 70, cliente, QString(), false);
+    d.SetValues(0, nullptr, 4, Money::fromCents(7000), cliente, QString(), false);
     auto *combo = child<QComboBox>(&d, "comboBox_modopagamento");
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->currentData().toInt(), int(Pagto::Consignado));
@@ -1263,7 +1280,7 @@ void TestFechamento::consignmentOrderMode()
     QVERIFY(!child<QPushButton>(&d, "pushButton_desconto")->isEnabled());
     click(&d, "pushButton_fecharconta");
     QVERIFY(d.LeStatusConta());
-    QCOMPARE(d.LerEntrada(), 70.0f);
+    QCOMPARE(d.LerEntrada(), Money::fromCents(7000));
     QCOMPARE(d.LerIdCliente(), cliente);
 }
 
@@ -1273,13 +1290,126 @@ void TestFechamento::creditSaleDownPaymentForcesTwo()
     MessageRecorder rec;
     const int cliente = addCustomer();
     FechamentoConta d(nullptr);
-    d.SetValues(0, nullptr, 5, 100, cliente, QString(), false);
+    d.SetValues(0, nullptr, 5, Money::fromCents(10000), cliente, QString(), false);
     QCOMPARE(d.LerModoPagto(), int(Pagto::Carne));
     QCOMPARE(d.lerDataParcela().date(), kNow.date().addMonths(1));
     child<QRadioButton>(&d, "radioButton_comEntrada")->click();
     QVERIFY(d.LerNumParcelas() >= 2);
     QCOMPARE(child<QSpinBox>(&d, "spinBox_parcelas")->value(), 2);
-    QCOMPARE(d.LerParcela(), 50.0f);
+    QCOMPARE(d.LerParcela(), Money::fromCents(5000));
+}
+
+// ---------------------------------------------------------------- amounts to the centavo
+
+// Amounts that binary floats cannot hold: 33,30, 0,30, 99,99 are each a
+// little off in float, and a change or a remainder worked out from them is a
+// centavo away from zero or from the typed value.
+void TestFechamento::tableCashChangeToTheCent_data()
+{
+    QTest::addColumn<qint64>("bill");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("33,30 from 50,00") << qint64(3330) << QStringLiteral("50") << QStringLiteral("16,70");
+    QTest::newRow("33,33 paid exactly") << qint64(3333) << QStringLiteral("33.33") << QStringLiteral("0,00");
+    QTest::newRow("0,30 paid exactly") << qint64(30) << QStringLiteral("0.3") << QStringLiteral("0,00");
+    QTest::newRow("99,99 from 100,00") << qint64(9999) << QStringLiteral("100") << QStringLiteral("0,01");
+    QTest::newRow("0,30 from 1,00") << qint64(30) << QStringLiteral("1") << QStringLiteral("0,70");
+    QTest::newRow("0,10 from 1,00") << qint64(10) << QStringLiteral("1") << QStringLiteral("0,90");
+    QTest::newRow("33,33 from 50,00") << qint64(3333) << QStringLiteral("50") << QStringLiteral("16,67");
+}
+
+void TestFechamento::tableCashChangeToTheCent()
+{
+    QFETCH(qint64, bill);
+    QFETCH(QString, typed);
+    QFETCH(QString, change);
+    MessageRecorder rec;
+    const Money total = Money::fromCents(bill);
+    const int idMesa = addTable(31, 1, total.toFloat());
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    const Money pago = Money::parse(typed).value();
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    d.show();
+    QCOMPARE(label(&d, "label_total"), total.toBr());
+    typeOnKeypad(typed);
+    chooseMode(d, Pagto::Dinheiro);
+    QCOMPARE(d.LerPagamento(), pago);
+    QCOMPARE(label(&d, "label_pagamento"), pago.toBr());
+    QCOMPARE(label(&d, "label_troco"), change);
+    // Paying the exact amount is not paying less than the bill.
+    QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
+    click(&d, "pushButton_fecharconta");
+
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QCOMPARE(count(QString("select count(*) from formapagto where id_pedido=%1").arg(pedido)), 1);
+    QCOMPARE(Money::fromVariant(scalar(QString("select valor from formapagto where id_pedido=%1").arg(pedido))),
+             total);
+}
+
+void TestFechamento::tableSplitToTheCent_data()
+{
+    QTest::addColumn<qint64>("bill");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("33,33 in three of 11,11") << qint64(3333) << QStringList{"11.11", "11.11", "11.11"};
+    QTest::newRow("0,30 in three of 0,10") << qint64(30) << QStringList{"0.1", "0.1", "0.1"};
+    QTest::newRow("0,70 as 0,10 + 0,20 + 0,40") << qint64(70) << QStringList{"0.1", "0.2", "0.4"};
+    QTest::newRow("100,00 as 33,33 + 33,33 + 33,34") << qint64(10000) << QStringList{"33.33", "33.33", "33.34"};
+}
+
+// The bill paid in several parts that add up to it closes: nothing is left
+// to pay, no change is due and the rows written add up to the bill.
+void TestFechamento::tableSplitToTheCent()
+{
+    QFETCH(qint64, bill);
+    QFETCH(QStringList, parts);
+    MessageRecorder rec;
+    const Money total = Money::fromCents(bill);
+    const int idMesa = addTable(32, 1, total.toFloat());
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    d.show();
+    QString restante;
+    bool okLigado = false;
+    whenModal<DividirPagamento>([&](DividirPagamento *dividir) {
+        for (const QString &parte : parts) {
+            chooseData(child<QComboBox>(dividir, "comboBox_modopagto"), int(Pagto::Dinheiro));
+            typeFresh(parte);
+            child<QPushButton>(dividir, "pushButton_valor")->click();
+            child<QPushButton>(dividir, "pushButton_inserir")->click();
+        }
+        restante = label(dividir, "label_restante");
+        okLigado = child<QPushButton>(dividir, "pushButton_ok")->isEnabled();
+        child<QPushButton>(dividir, "pushButton_ok")->click();
+    });
+    chooseMode(d, Pagto::Varios);
+    QCOMPARE(restante, QStringLiteral("0,00"));
+    QVERIFY(okLigado);
+    QCOMPARE(d.LerListaValor().size(), parts.size());
+    Money soma;
+    for (const QVariant &v : d.LerListaValor())
+        soma += Money::fromVariant(v);
+    QCOMPARE(soma, total);
+    QCOMPARE(label(&d, "label_total"), total.toBr());
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("0,00"));
+    click(&d, "pushButton_fecharconta");
+
+    QVERIFY(d.LeStatusConta());
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
+    QSqlQuery linhas;
+    QVERIFY(linhas.exec(QString("select valor from formapagto where id_pedido=%1").arg(pedido)));
+    Money gravado;
+    int n = 0;
+    while (linhas.next()) {
+        gravado += Money::fromVariant(linhas.value(0));
+        ++n;
+    }
+    QCOMPARE(n, parts.size());
+    QCOMPARE(gravado, total);
+    QVERIFY(!rec.sawText(QStringLiteral("O valor digitado é inferior ao valor da conta!")));
 }
 
 QTEST_MAIN(TestFechamento)

@@ -43,6 +43,8 @@ private slots:
 
     void couponMessagesAndCents();
     void couponValidityAndFirstPurchase();
+    void couponPercentTyped_data();
+    void couponPercentTyped();
     void voucherIssueAndDelete();
     void voucherNeedsSupervisor();
     void voucherRefusedIsReported();
@@ -142,7 +144,7 @@ void TestMesas::couponMessagesAndCents()
 void TestMesas::couponValidityAndFirstPurchase()
 {
     MessageRecorder boxes;
-    QVERIFY(Cupom::gravarCupom(0, "PRIMEIRA", 1, 127, Cupom::PrimeiraCompra, 10, -1, QDate(2026, 5, 10)));
+    QVERIFY(Cupom::gravarCupom(0, "PRIMEIRA", 1, 127, Cupom::PrimeiraCompra, Money::fromCents(1000), -1, QDate(2026, 5, 10)));
     QCOMPARE(m_db.scalar("select validade from cupom").toLongLong(),
              QDateTime(QDate(2026, 5, 11), QTime(0, 0)).toSecsSinceEpoch());
     Cupom dialog;
@@ -159,6 +161,43 @@ void TestMesas::couponValidityAndFirstPurchase()
     boxes.answerSim();
     child<QPushButton>(&dialog, "pushButton_apagar")->click();
     QCOMPARE(m_db.scalar("select count(*) from cupom").toInt(), 0);
+}
+
+void TestMesas::couponPercentTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("12,5 %") << QStringLiteral("12.5") << QStringLiteral("12.5%") << QStringLiteral("12.50");
+    QTest::newRow("7,25 %") << QStringLiteral("7.25") << QStringLiteral("7.25%") << QStringLiteral("7.25");
+    QTest::newRow("10 %") << QStringLiteral("10") << QStringLiteral("10%") << QStringLiteral("10.00");
+    QTest::newRow("above 100 % refused") << QStringLiteral("150") << QStringLiteral("0%") << QString();
+}
+
+// A percentage coupon keeps the rate typed, to the hundredth, and refuses
+// more than 100 %.
+void TestMesas::couponPercentTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    MessageRecorder boxes;
+    Cupom dialog;
+    child<QLineEdit>(&dialog, "lineEdit_tag")->setText("pct");
+    child<QCheckBox>(&dialog, "checkBox_sex")->setChecked(true);
+    child<QRadioButton>(&dialog, "radioButton_perc")->click();
+    TestHelpers::typeOnKeypad(typed);
+    child<QPushButton>(&dialog, "pushButton_minValor")->click();
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_minValor")->text(), shown);
+    QCOMPARE(boxes.sawText("Favor corrigir o valor do desconto"), stored.isEmpty());
+    child<QPushButton>(&dialog, "pushButton_ok")->click();
+    if (stored.isEmpty()) {
+        QVERIFY(boxes.sawText("Favor escolher o valor do desconto"));
+        QCOMPARE(m_db.scalar("select count(*) from cupom").toInt(), 0);
+        return;
+    }
+    QCOMPARE(m_db.scalar("select concat(modo,':',minValor) from cupom where tag='PCT'").toString(),
+             QStringLiteral("%1:%2").arg(int(Cupom::Percentual)).arg(stored));
 }
 
 void TestMesas::voucherIssueAndDelete()

@@ -556,7 +556,7 @@ void TestPayModes::splitSingleModeWholeAmount()
     QCOMPARE(modos->count(), 3); // "Pagamento" and the two active modes
     QCOMPARE(modos->itemText(0), QStringLiteral("Pagamento"));
     QVERIFY(!child<QComboBox>(&d, "comboBox_bandeiras")->isEnabled());
-    d.SetValues(87.5f);
+    d.SetValues(Money::fromCents(8750));
     QCOMPARE(child<QLabel>(&d, "label_total")->text(), QStringLiteral("87,50"));
     QVERIFY(!button(&d, "pushButton_ok")->isEnabled());
 
@@ -587,7 +587,7 @@ void TestPayModes::splitThreeWays()
     loadModes(m_db);
     MessageRecorder messages;
     DividirPagamento d;
-    d.SetValues(100.0f);
+    d.SetValues(Money::fromCents(10000));
     auto *modos = child<QComboBox>(&d, "comboBox_modopagto");
     auto *bandeiras = child<QComboBox>(&d, "comboBox_bandeiras");
 
@@ -645,7 +645,7 @@ void TestPayModes::splitRefusals()
     loadModes(m_db);
     MessageRecorder messages;
     DividirPagamento d;
-    d.SetValues(50.0f);
+    d.SetValues(Money::fromCents(5000));
     button(&d, "pushButton_inserir")->click();
     chooseData(child<QComboBox>(&d, "comboBox_modopagto"), 2);
     button(&d, "pushButton_inserir")->click();
@@ -668,7 +668,7 @@ void TestPayModes::splitRemoveRow()
     loadModes(m_db);
     MessageRecorder messages;
     DividirPagamento d;
-    d.SetValues(30.0f);
+    d.SetValues(Money::fromCents(3000));
     chooseData(child<QComboBox>(&d, "comboBox_modopagto"), 1);
     typeFresh(QStringLiteral("10"));
     button(&d, "pushButton_valor")->click();
@@ -692,7 +692,7 @@ void TestPayModes::splitFrameCloseHandsBackNothing()
     // closed by its frame: no row is handed back.
     for (bool whole : {false, true}) {
         DividirPagamento d;
-        d.SetValues(40.0f);
+        d.SetValues(Money::fromCents(4000));
         chooseData(child<QComboBox>(&d, "comboBox_modopagto"), 1);
         if (!whole) {
             typeFresh(QStringLiteral("15"));
@@ -713,7 +713,7 @@ void TestPayModes::splitFrameCloseHandsBackNothing()
 void TestPayModes::splitPerPerson()
 {
     DividirPagamento d;
-    d.SetValues(100.0f);
+    d.SetValues(Money::fromCents(10000));
     QCOMPARE(child<QLabel>(&d, "label_valortotal")->text(), QStringLiteral("R$ 100,00/"));
     QCOMPARE(child<QLabel>(&d, "label_valordividido")->text(), QStringLiteral("=R$ 100,00"));
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
@@ -746,7 +746,7 @@ void TestPayModes::instalmentPlan()
     QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("12")));
     MessageRecorder messages;
     Parcelas d;
-    d.SetValue(nullptr, 100.0f, 0);
+    d.SetValue(nullptr, Money::fromCents(10000), 0);
     auto *spin = child<QSpinBox>(&d, "spinBox_parcelas");
     QCOMPARE(spin->maximum(), 12);
     QVERIFY(!spin->isEnabled());
@@ -766,8 +766,8 @@ void TestPayModes::instalmentPlan()
     QVERIFY(d.LerStatus());
     QCOMPARE(d.LerNumParcelas(), count);
     QCOMPARE(d.LerEntradaPagto(), comEntrada ? 1 : 0);
-    QCOMPARE(d.LerParcela(), instalment); // whole centavos: the plan's last one takes the rest
-    QCOMPARE(d.LerEntrada(), downPayment);
+    QCOMPARE(d.LerParcela(), Money::fromFloat(instalment)); // whole centavos: the plan's last one takes the rest
+    QCOMPARE(d.LerEntrada(), Money::fromFloat(downPayment));
 }
 
 void TestPayModes::instalmentTypedDownPayment()
@@ -775,7 +775,7 @@ void TestPayModes::instalmentTypedDownPayment()
     QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
-    d.SetValue(nullptr, 100.0f, 0);
+    d.SetValue(nullptr, Money::fromCents(10000), 0);
     child<QRadioButton>(&d, "radioButton_comentrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
     typeFresh(QStringLiteral("40"));
@@ -788,8 +788,8 @@ void TestPayModes::instalmentTypedDownPayment()
     whenModal<Parcelas>([](Parcelas *p) { button(p, "pushButton_ok")->click(); });
     d.exec();
     QVERIFY(d.LerStatus());
-    QCOMPARE(d.LerEntrada(), 40.0f);
-    QCOMPARE(d.LerParcela(), 15.0f);
+    QCOMPARE(d.LerEntrada(), Money::fromCents(4000));
+    QCOMPARE(d.LerParcela(), Money::fromCents(1500));
     QCOMPARE(d.LerNumParcelas(), 5);
 }
 
@@ -810,7 +810,7 @@ void TestPayModes::instalmentInvalidDownPaymentRefused()
     QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("10")));
     MessageRecorder messages;
     Parcelas d;
-    d.SetValue(nullptr, 100.0f, 0);
+    d.SetValue(nullptr, Money::fromCents(10000), 0);
     child<QRadioButton>(&d, "radioButton_comentrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(3);
     typeFresh(typed);
@@ -830,7 +830,7 @@ void TestPayModes::instalmentOneWithDownPaymentRefused()
     MessageRecorder messages;
     {
         Parcelas d;
-        d.SetValue(nullptr, 100.0f, 0);
+        d.SetValue(nullptr, Money::fromCents(10000), 0);
         child<QRadioButton>(&d, "radioButton_comentrada")->click();
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(1);
@@ -843,7 +843,7 @@ void TestPayModes::instalmentOneWithDownPaymentRefused()
     // A consignment sale may take it.
     messages.clear();
     Parcelas d;
-    d.SetValue(nullptr, 100.0f, 1);
+    d.SetValue(nullptr, Money::fromCents(10000), 1);
     child<QRadioButton>(&d, "radioButton_comentrada")->click();
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
     child<QSpinBox>(&d, "spinBox_parcelas")->setValue(1);
@@ -851,15 +851,15 @@ void TestPayModes::instalmentOneWithDownPaymentRefused()
     d.exec();
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(d.LerStatus());
-    QCOMPARE(d.LerEntrada(), 100.0f);
-    QCOMPARE(d.LerParcela(), 0.0f);
+    QCOMPARE(d.LerEntrada(), Money::fromCents(10000));
+    QCOMPARE(d.LerParcela(), Money::fromCents(0));
 }
 
 void TestPayModes::instalmentNoMaximumSetting()
 {
     // No tag 13: one instalment only, and Ok never comes on.
     Parcelas d;
-    d.SetValue(nullptr, 80.0f, 0);
+    d.SetValue(nullptr, Money::fromCents(8000), 0);
     auto *spin = child<QSpinBox>(&d, "spinBox_parcelas");
     child<QRadioButton>(&d, "radioButton_sementrada")->click();
     spin->setValue(3);
@@ -872,7 +872,7 @@ void TestPayModes::instalmentCancel()
     QVERIFY(QueryUtility::GravarConfig(13, QStringLiteral("6")));
     for (bool byFrame : {false, true}) {
         Parcelas d;
-        d.SetValue(nullptr, 80.0f, 0);
+        d.SetValue(nullptr, Money::fromCents(8000), 0);
         child<QRadioButton>(&d, "radioButton_sementrada")->click();
         child<QSpinBox>(&d, "spinBox_parcelas")->setValue(2);
         whenModal<Parcelas>([byFrame](Parcelas *p) {

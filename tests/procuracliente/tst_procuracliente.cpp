@@ -372,7 +372,7 @@ void TestProcuraCliente::blockFromTheCustomerDialogAndRefuseAtSale()
     boxes.clear();
     QSqlQueryModel vazio;
     FechamentoConta f(nullptr);
-    f.SetValues(0, &vazio, 0, 25, 0, QString(), false);
+    f.SetValues(0, &vazio, 0, Money::fromCents(2500), 0, QString(), false);
     f.setEscolheCliente([](int *cliente, int *endereco, QString *resumo) {
         return Cliente::escolherConta(nullptr, cliente, endereco, resumo);
     });

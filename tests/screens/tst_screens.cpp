@@ -206,7 +206,7 @@ const QList<Screen> &screens()
         {"EscolheBandeira", plain<EscolheBandeira>},
         {"FechamentoConta", [](Login *c) -> QWidget * {
              auto *w = new FechamentoConta(c);
-             w->SetValues(0, emptyModel(), 0, 50, 0, QString(), false);
+             w->SetValues(0, emptyModel(), 0, Money::fromCents(5000), 0, QString(), false);
              return w;
          }},
         {"JuntarMesas", [](Login *c) -> QWidget * {
@@ -218,7 +218,7 @@ const QList<Screen> &screens()
         {"ModoPag", withConn<ModoPag>},
         {"MostraAntecipado", [](Login *) -> QWidget * {
              auto *w = new MostraAntecipado;
-             w->SetValue(1, 1, 10, 50);
+             w->SetValue(1, 1, Money::fromCents(1000), Money::fromCents(5000));
              return w;
          }},
         {"MudarMesa", [](Login *c) -> QWidget * {
@@ -228,7 +228,7 @@ const QList<Screen> &screens()
          }},
         {"Parcelas", [](Login *) -> QWidget * {
              auto *w = new Parcelas;
-             w->SetValue(emptyModel(), 100, 0);
+             w->SetValue(emptyModel(), Money::fromCents(10000), 0);
              return w;
          }},
         {"retirartamref", [](Login *) -> QWidget * {

@@ -1,0 +1,149 @@
+// On account: a sale left on a customer's account (F1), and the open
+// accounts of a customer paid later (mode 7).
+#include "checkout/fechamentoconta.h"
+#include "ui_fechamentoconta.h"
+
+#include "app/globals.h"
+#include "app/messagebox.h"
+#include "app/queryutility.h"
+#include "app/transaction.h"
+#include "checkout/fechamentoconta_p.h"
+
+#include <QSqlQueryModel>
+
+using namespace FechamentoContaDetail;
+
+void FechamentoConta::setContasAbertos(QModelIndexList lista, QSqlQueryModel *contas)
+{
+    id_mesa = id_pedido = id_carne = 0;
+    horario = 0;
+    atraso = 0;
+    num_pessoas = 1;
+    modo_tela = 7;
+    listaparcelas = lista;
+    glmesas = contas;
+    total = Money();
+    ui->pushButton_pagtoParcial->hide();
+    ui->pushButton_imprParcial->hide();
+    ui->label_antecipado->hide();
+    ui->label_valAntecip->hide();
+    ui->checkBox_taxaServico->setEnabled(false);
+    int anterior = 0;
+    for (const QModelIndex &idx : lista) {
+        const int row = idx.row();
+        const int pedido = contas->index(row, 0).data().toInt();
+        // The order's discount column already holds its voucher.
+        if (pedido != anterior)
+            total += cell(contas, row, 9) + cell(contas, row, 1) + cell(contas, row, 10) - cell(contas, row, 6)
+                - cell(contas, row, 8);
+        anterior = pedido;
+    }
+    num_mesa = 1;
+    taxadesconto = 0;
+    ui->label_titulo->setText(QStringLiteral("Pagamento Contas em Aberto:"));
+    ui->label_nummesa->clear();
+    ui->label_pessoas->setText(QStringLiteral("Parcela"));
+    ui->lineEdit_cpf->setEnabled(false);
+    ui->label_entrada->show();
+    ui->label_entrada->setText(QStringLiteral("Pagamento:"));
+    ui->label_parcelas->hide();
+    ui->label_numparcelas->hide();
+    ui->label_strvalorparcela->hide();
+    ui->label_valorparcela->hide();
+    standardInstalmentBlock();
+    ui->pushButton_dataParcela->setEnabled(false);
+    pagtoentrada = true;
+    ui->pushButton_aberto->hide();
+    ui->label_vlentrada->hide();
+    ui->label_taxaservico->hide();
+    ui->label_servico->hide();
+    AtualizaValores();
+}
+
+void FechamentoConta::on_pushButton_aberto_clicked()
+{
+    if (!escolheCliente)
+        return;
+    QString cfg;
+    QueryUtility::LerConfig(ConfigTag::SenhaContaAberta, &cfg);
+    if (cfg == QLatin1String("SIM") && !(user_tipo & kSupervisorRoles) && !supervisorAllows()) {
+        Utility::critical(this, QStringLiteral("Conta em Aberto"), QStringLiteral("Senha Incorreta"));
+        return;
+    }
+    int cliente = 0, endereco = 0;
+    QString resumo;
+    if (!escolheCliente(&cliente, &endereco, &resumo) || cliente == 0)
+        return;
+    id_cliente = cliente;
+    idEndereco = endereco;
+    if (!Utility::confirm_btn(QStringLiteral("Conta em aberto"),
+                              resumo + QStringLiteral("Valor: R$ %1\n").arg(tela(total)), this))
+        return;
+    if (id_mesa != 0) {
+        bool ok;
+        {
+            Transaction t;
+            ok = t.ok()
+                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto.toFloat(),
+                                                         (servico - isencaoServico).toFloat(), total.toFloat(),
+                                                         Pagto::Caderno, Status::Finalizado, user_id, user_logado,
+                                                         voucher.toFloat(), id_cliente, idEndereco)
+                && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
+                && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert) && t.commit();
+        }
+        if (!ok) {
+            flagContaAberto = false;
+            Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!"));
+            return;
+        }
+    }
+    flagContaAberto = true;
+    modopagto = Pagto::Caderno;
+    fechar = true;
+    close();
+}
+
+void FechamentoConta::fecharContas()
+{
+    // The amount is shared out over the selected orders, each paying its own
+    // balance, so that every order carries its own payment row.
+    QList<int> pedidos;
+    QList<Money> saldos;
+    int anterior = 0;
+    for (const QModelIndex &idx : listaparcelas) {
+        const int row = idx.row();
+        const int pedido = glmesas->index(row, 0).data().toInt();
+        if (pedido != anterior) {
+            pedidos << pedido;
+            saldos << cell(glmesas, row, 9) + cell(glmesas, row, 1) + cell(glmesas, row, 10) - cell(glmesas, row, 6)
+                    - cell(glmesas, row, 7) - cell(glmesas, row, 8);
+        }
+        anterior = pedido;
+    }
+    // What the dialog took off (voucher and discount) is taken off the orders
+    // in turn, so the rows add up to the amount paid.
+    Money abatimento = total - valor_total;
+    QList<Money> valores;
+    for (Money saldo : saldos) {
+        const Money corte = qBound(Money(), abatimento, qMax(Money(), saldo));
+        abatimento -= corte;
+        valores << saldo - corte;
+    }
+
+    bool ok;
+    {
+        Transaction t;
+        ok = t.ok();
+        for (int pedido : pedidos)
+            ok = QueryUtility::AtualizarModoPagto(pedido, user_id, user_logado, modopagto) && ok;
+        ok = ok && writePaymentsPerOrder(pedidos, valores);
+        ok = ok && t.commit();
+    }
+    if (!ok) {
+        Utility::critical(this, QStringLiteral("Pagto de Conta"), QStringLiteral("Erro no pagamento de Conta"));
+        return;
+    }
+    fechar = true;
+    enviaPrintAmqp(printer_fecharconta);
+    closeTask.start();
+}

@@ -1,0 +1,32 @@
+// What the files of the payment dialog share besides the class: the amount
+// helpers and the keypad. The dialog is one class over several files, one per
+// mode; this header is for those files only.
+#pragma once
+
+#include "app/globals.h"
+#include "common/money.h"
+
+#include <QString>
+
+class QSqlQueryModel;
+class QWidget;
+
+namespace FechamentoContaDetail {
+constexpr int kCloseDelayMs = 500;
+constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
+
+// An amount as printed slips show it ("1234.50").
+QString money(Money v);
+// An amount as the screen shows it ("1.234,50"); printed slips keep money().
+QString tela(Money v);
+Money cell(QSqlQueryModel *model, int row, int col);
+// A rate in percent from a model cell.
+float percentual(QSqlQueryModel *model, int row, int col);
+// Whole days from a due date (epoch seconds) to now.
+int diasAtraso(qint64 vencimento);
+// The text typed on the keypad, empty when it was left without Enter.
+QString keypadTexto(QWidget *parent);
+// An amount on the keypad, read from the typed digits to the centavo; left
+// without Enter, *valor stays as it was.
+void keypad(Money *valor, QWidget *parent);
+} // namespace FechamentoContaDetail
