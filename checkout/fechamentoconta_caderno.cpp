@@ -84,10 +84,10 @@ void FechamentoConta::on_pushButton_aberto_clicked()
         {
             Transaction t;
             ok = t.ok()
-                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto.toFloat(),
-                                                         (servico - isencaoServico).toFloat(), total.toFloat(),
+                && QueryUtility::AtualizaPedidobyCliente(id_pedido, valordesconto,
+                                                         servico - isencaoServico, total,
                                                          Pagto::Caderno, Status::Finalizado, user_id, user_logado,
-                                                         voucher.toFloat(), id_cliente, idEndereco)
+                                                         voucher, id_cliente, idEndereco)
                 && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
                 && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert) && t.commit();
         }

@@ -300,7 +300,7 @@ void FechamentoConta::fecharParcela()
     bool ok;
     {
         Transaction t;
-        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total.toFloat(), modopagto, user_id);
+        ok = t.ok() && QueryUtility::GravaStatusPagtoCarne(id_carne, 1, valor_total, modopagto, user_id);
         if (ok) {
             if (modopagto != Pagto::Varios) {
                 setSinglePayment(valor_total, pagamento, modopagto, id_bandeira, agora);
@@ -353,7 +353,7 @@ void FechamentoConta::fecharParcelas()
             const int pedido = glmesas->index(row, 3).data().toInt();
             const int parcela = glmesas->index(row, 6).data().toInt();
             const Money valor = cell(glmesas, row, 5).percent(100 + taxadesconto);
-            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor.toFloat(), modopagto, user_id);
+            ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor, modopagto, user_id);
             if (ok)
                 Utility::ImprimePedido(conn, pedido, printer_fecharconta, JobKind::Parcela, parcela, agora);
         }

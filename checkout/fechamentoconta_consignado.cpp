@@ -126,9 +126,9 @@ void FechamentoConta::fecharConsignado()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), servico.toFloat(), valor_total.toFloat(),
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico, valor_total,
                                             modopagto, status, user_id,
-                                            user_logado, voucher.toFloat(), 0);
+                                            user_logado, voucher, Money());
         if (ok && (pagoNaHora || pagtoentrada))
             ok = writePayments(id_pedido);
         if (ok)

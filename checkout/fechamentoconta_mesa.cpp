@@ -151,9 +151,9 @@ void FechamentoConta::fecharMesa()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), (servico - isencaoServico).toFloat(),
-                                            total.toFloat(), modo,
-                                            Status::Finalizado, user_id, user_logado, voucher.toFloat(), couvert.toFloat())
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico - isencaoServico,
+                                            total, modo,
+                                            Status::Finalizado, user_id, user_logado, voucher, couvert)
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
             && writePayments(id_pedido) && queueDrawerPulse(id_pedido);
@@ -192,9 +192,9 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
     {
         Transaction t;
         ok = t.ok()
-            && QueryUtility::AtualizaPedido(id_pedido, valordesconto.toFloat(), 0, total.toFloat(), 0, Status::Entrada, 0,
+            && QueryUtility::AtualizaPedido(id_pedido, valordesconto, Money(), total, 0, Status::Entrada, 0,
                                             QString(),
-                                            voucher.toFloat(), 0)
+                                            voucher, Money())
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert);
         if (ok) {
             Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::FechamentoConta, num_mesa, 0);

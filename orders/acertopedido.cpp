@@ -310,7 +310,7 @@ void AcertoPedido::on_pushButton_alterapagto_clicked()
     }
 
     DividirPagamento dividir(nullptr);
-    dividir.SetValues(Money::fromFloat(valor_total));
+    dividir.SetValues(valor_total);
     dividir.setModal(true);
     dividir.exec();
     if (dividir.RowCount() == 0)

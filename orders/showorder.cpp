@@ -249,7 +249,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
 
     const Money valorTotal = valorPedido(index.row(), dados);
     DividirPagamento dividir(nullptr);
-    dividir.SetValues(Money::fromFloat(valorTotal));
+    dividir.SetValues(valorTotal);
     dividir.setModal(true);
     dividir.exec();
     if (dividir.RowCount() == 0)
