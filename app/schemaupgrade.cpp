@@ -150,6 +150,117 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
     return out;
 }
 
+// Amounts of money that older shop databases keep in FLOAT columns: single
+// precision holds about seven digits, so a month's sum of order totals
+// carries the rounding of every order in it. Quantities, weights, rates and
+// percentages in the same tables keep their types.
+const char *const kMoneyColumns[][2] = {
+    {"caixa", "valor_abertura"},
+    {"cart", "preco"},
+    {"condominio", "valor"},
+    {"condominio", "extra"},
+    {"contasapagar", "valor"},
+    {"diariaentregador", "diaria"},
+    {"entrada", "custo"},
+    {"entrega", "valor"},
+    {"entrega", "extra"},
+    {"entrega_ruas", "valor"},
+    {"entrega_ruas", "extra"},
+    {"extracondo", "extra"},
+    {"faixakm", "preco"},
+    {"fechamentocaixa", "abertura"},
+    {"fechamentocaixa", "total_cartao"},
+    {"fechamentocaixa", "venda_cartao"},
+    {"fechamentocaixa", "total_dinheiro"},
+    {"fechamentocaixa", "venda_dinheiro"},
+    {"formapagto", "valor"},
+    {"formapagto", "troco"},
+    {"loja", "taxaextra_condo"},
+    {"pagtoentregador", "valor"},
+    {"parcelamento", "parcela"},
+    {"pedido", "desconto"},
+    {"pedido", "entrega"},
+    {"pedido", "total"},
+    {"pedido", "troco"},
+    {"pedido", "servico"},
+    {"pedido_detalhe", "preco"},
+    {"preco", "preco"},
+    {"preco", "custo"},
+    {"relatorio_ingredientes", "preco"},
+    {"relatorio_itens", "preco"},
+    {"transferencia", "valor"},
+    {"transferencia", "total"},
+    {"vale", "valor"},
+};
+
+// One ALTER TABLE per table, with all of its money columns: the orders and
+// their lines are the biggest tables of a shop, and each ALTER copies the
+// table once. Each column keeps its nullability and its default. MariaDB
+// rounds the float's exact value to the nearest centavo on the way (a stored
+// 11.1 is 11.0999999, and reads 11.10), and every amount below R$ 131.072
+// that a float holds is within half a centavo of the amount written, so every
+// stored value comes back as written. Only tables with a column still FLOAT
+// or DOUBLE are altered: a run cut short goes on with the tables left at the
+// next start, and a database whose columns are DECIMAL already is not
+// touched.
+QVector<SchemaUpgrade::Migration> moneyColumnMigrations()
+{
+    QStringList pairs;
+    for (const auto &c : kMoneyColumns)
+        pairs << QStringLiteral("SELECT '%1' AS tabela, '%2' AS coluna").arg(QLatin1String(c[0]), QLatin1String(c[1]));
+    const QString procedure = QStringLiteral(
+        "CREATE PROCEDURE valores_em_decimal()"
+        " BEGIN"
+        " DECLARE fim int DEFAULT 0;"
+        " DECLARE v_tabela varchar(64);"
+        " DECLARE v_colunas text;"
+        " DECLARE tabelas CURSOR FOR"
+        " SELECT c.table_name, GROUP_CONCAT(CONCAT(' MODIFY `', c.column_name, '` decimal(12,2)',"
+        " IF(c.is_nullable = 'NO', ' NOT NULL', ''),"
+        " CASE WHEN c.column_default IS NULL OR c.column_default = 'NULL'"
+        " THEN IF(c.is_nullable = 'NO', '', ' DEFAULT NULL')"
+        " WHEN c.column_default REGEXP '^-?[0-9]+(\\.[0-9]+)?$' THEN CONCAT(' DEFAULT ', c.column_default)"
+        " ELSE ' DEFAULT 0' END)"
+        " ORDER BY c.ordinal_position SEPARATOR ',')"
+        " FROM information_schema.columns c INNER JOIN (%1) m"
+        " ON c.table_name = m.tabela AND c.column_name = m.coluna"
+        " WHERE c.table_schema = database()"
+        " AND (SELECT count(*) FROM information_schema.columns f WHERE f.table_schema = database()"
+        " AND f.table_name = c.table_name AND f.data_type IN ('float', 'double')"
+        " AND (f.table_name, f.column_name) IN (%1)) > 0"
+        " GROUP BY c.table_name ORDER BY c.table_name;"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " CREATE TEMPORARY TABLE IF NOT EXISTS valores_em_decimal_fila (tabela varchar(64) NOT NULL, colunas text NOT NULL);"
+        " DELETE FROM valores_em_decimal_fila;"
+        " OPEN tabelas;"
+        " ler: LOOP"
+        " FETCH tabelas INTO v_tabela, v_colunas;"
+        " IF fim THEN LEAVE ler; END IF;"
+        " INSERT INTO valores_em_decimal_fila VALUES (v_tabela, v_colunas);"
+        " END LOOP;"
+        " CLOSE tabelas;"
+        " SET fim = 0;"
+        " BEGIN"
+        " DECLARE fila CURSOR FOR SELECT tabela, colunas FROM valores_em_decimal_fila ORDER BY tabela;"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " OPEN fila;"
+        " alterar: LOOP"
+        " FETCH fila INTO v_tabela, v_colunas;"
+        " IF fim THEN LEAVE alterar; END IF;"
+        " SET @valores_em_decimal = CONCAT('ALTER TABLE `', v_tabela, '`', v_colunas);"
+        " PREPARE alteracao FROM @valores_em_decimal;"
+        " EXECUTE alteracao;"
+        " DEALLOCATE PREPARE alteracao;"
+        " END LOOP;"
+        " CLOSE fila;"
+        " END;"
+        " DROP TEMPORARY TABLE valores_em_decimal_fila;"
+        " END")
+                                  .arg(pairs.join(QStringLiteral(" UNION ALL ")));
+    return {SchemaUpgrade::Migration(SchemaUpgrade::kMoneyColumnsFirst, procedure),
+            SchemaUpgrade::Migration(SchemaUpgrade::kMoneyColumnsLast, QStringLiteral("CALL valores_em_decimal()"))};
+}
+
 QVector<SchemaUpgrade::Migration> buildMigrations()
 {
     QVector<SchemaUpgrade::Migration> list = {
@@ -692,6 +803,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     list << SchemaUpgrade::Migration(882, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_medias "
                                                          "(horario, id_endereco, id_mesa, total, desconto)"));
 
+    // Money columns still FLOAT become DECIMAL(12,2), kept to the centavo.
+    list << moneyColumnMigrations();
+
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
         case 6:
@@ -715,6 +829,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
+        case SchemaUpgrade::kMoneyColumnsLast:
         case 880:
         case 881:
         case 882:
