@@ -154,43 +154,46 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
 // precision holds about seven digits, so a month's sum of order totals
 // carries the rounding of every order in it. Quantities, weights, rates and
 // percentages in the same tables keep their types.
-const char *const kMoneyColumns[][2] = {
-    {"caixa", "valor_abertura"},
-    {"cart", "preco"},
-    {"condominio", "valor"},
-    {"condominio", "extra"},
-    {"contasapagar", "valor"},
-    {"diariaentregador", "diaria"},
-    {"entrada", "custo"},
-    {"entrega", "valor"},
-    {"entrega", "extra"},
-    {"entrega_ruas", "valor"},
-    {"entrega_ruas", "extra"},
-    {"extracondo", "extra"},
-    {"faixakm", "preco"},
-    {"fechamentocaixa", "abertura"},
-    {"fechamentocaixa", "total_cartao"},
-    {"fechamentocaixa", "venda_cartao"},
-    {"fechamentocaixa", "total_dinheiro"},
-    {"fechamentocaixa", "venda_dinheiro"},
-    {"formapagto", "valor"},
-    {"formapagto", "troco"},
-    {"loja", "taxaextra_condo"},
-    {"pagtoentregador", "valor"},
-    {"parcelamento", "parcela"},
-    {"pedido", "desconto"},
-    {"pedido", "entrega"},
-    {"pedido", "total"},
-    {"pedido", "troco"},
-    {"pedido", "servico"},
-    {"pedido_detalhe", "preco"},
-    {"preco", "preco"},
-    {"preco", "custo"},
-    {"relatorio_ingredientes", "preco"},
-    {"relatorio_itens", "preco"},
-    {"transferencia", "valor"},
-    {"transferencia", "total"},
-    {"vale", "valor"},
+// The street list's valor is the street's fee or, where the fee goes by
+// distance, its distance in km: it keeps the metres of a measured street
+// (a float has a third decimal of its own below 16.384).
+const char *const kMoneyColumns[][3] = {
+    {"caixa", "valor_abertura", "decimal(12,2)"},
+    {"cart", "preco", "decimal(12,2)"},
+    {"condominio", "valor", "decimal(12,2)"},
+    {"condominio", "extra", "decimal(12,2)"},
+    {"contasapagar", "valor", "decimal(12,2)"},
+    {"diariaentregador", "diaria", "decimal(12,2)"},
+    {"entrada", "custo", "decimal(12,2)"},
+    {"entrega", "valor", "decimal(12,2)"},
+    {"entrega", "extra", "decimal(12,2)"},
+    {"entrega_ruas", "valor", "decimal(12,3)"},
+    {"entrega_ruas", "extra", "decimal(12,2)"},
+    {"extracondo", "extra", "decimal(12,2)"},
+    {"faixakm", "preco", "decimal(12,2)"},
+    {"fechamentocaixa", "abertura", "decimal(12,2)"},
+    {"fechamentocaixa", "total_cartao", "decimal(12,2)"},
+    {"fechamentocaixa", "venda_cartao", "decimal(12,2)"},
+    {"fechamentocaixa", "total_dinheiro", "decimal(12,2)"},
+    {"fechamentocaixa", "venda_dinheiro", "decimal(12,2)"},
+    {"formapagto", "valor", "decimal(12,2)"},
+    {"formapagto", "troco", "decimal(12,2)"},
+    {"loja", "taxaextra_condo", "decimal(12,2)"},
+    {"pagtoentregador", "valor", "decimal(12,2)"},
+    {"parcelamento", "parcela", "decimal(12,2)"},
+    {"pedido", "desconto", "decimal(12,2)"},
+    {"pedido", "entrega", "decimal(12,2)"},
+    {"pedido", "total", "decimal(12,2)"},
+    {"pedido", "troco", "decimal(12,2)"},
+    {"pedido", "servico", "decimal(12,2)"},
+    {"pedido_detalhe", "preco", "decimal(12,2)"},
+    {"preco", "preco", "decimal(12,2)"},
+    {"preco", "custo", "decimal(12,2)"},
+    {"relatorio_ingredientes", "preco", "decimal(12,2)"},
+    {"relatorio_itens", "preco", "decimal(12,2)"},
+    {"transferencia", "valor", "decimal(12,2)"},
+    {"transferencia", "total", "decimal(12,2)"},
+    {"vale", "valor", "decimal(12,2)"},
 };
 
 // One ALTER TABLE per table, with all of its money columns: the orders and
@@ -207,7 +210,8 @@ QVector<SchemaUpgrade::Migration> moneyColumnMigrations()
 {
     QStringList pairs;
     for (const auto &c : kMoneyColumns)
-        pairs << QStringLiteral("SELECT '%1' AS tabela, '%2' AS coluna").arg(QLatin1String(c[0]), QLatin1String(c[1]));
+        pairs << QStringLiteral("SELECT '%1' AS tabela, '%2' AS coluna, '%3' AS tipo")
+                     .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]));
     const QString procedure = QStringLiteral(
         "CREATE PROCEDURE valores_em_decimal()"
         " BEGIN"
@@ -215,7 +219,7 @@ QVector<SchemaUpgrade::Migration> moneyColumnMigrations()
         " DECLARE v_tabela varchar(64);"
         " DECLARE v_colunas text;"
         " DECLARE tabelas CURSOR FOR"
-        " SELECT c.table_name, GROUP_CONCAT(CONCAT(' MODIFY `', c.column_name, '` decimal(12,2)',"
+        " SELECT c.table_name, GROUP_CONCAT(CONCAT(' MODIFY `', c.column_name, '` ', m.tipo,"
         " IF(c.is_nullable = 'NO', ' NOT NULL', ''),"
         " CASE WHEN c.column_default IS NULL OR c.column_default = 'NULL'"
         " THEN IF(c.is_nullable = 'NO', '', ' DEFAULT NULL')"
@@ -227,7 +231,7 @@ QVector<SchemaUpgrade::Migration> moneyColumnMigrations()
         " WHERE c.table_schema = database()"
         " AND (SELECT count(*) FROM information_schema.columns f WHERE f.table_schema = database()"
         " AND f.table_name = c.table_name AND f.data_type IN ('float', 'double')"
-        " AND (f.table_name, f.column_name) IN (%1)) > 0"
+        " AND (f.table_name, f.column_name) IN (SELECT tabela, coluna FROM (%1) p)) > 0"
         " GROUP BY c.table_name ORDER BY c.table_name;"
         " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
         " CREATE TEMPORARY TABLE IF NOT EXISTS valores_em_decimal_fila (tabela varchar(64) NOT NULL, colunas text NOT NULL);"

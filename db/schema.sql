@@ -544,7 +544,7 @@ CREATE TABLE IF NOT EXISTS entrega (
 CREATE TABLE IF NOT EXISTS entrega_ruas (
   id_entregaruas int(11) NOT NULL AUTO_INCREMENT,
   log_nu_sequencial int(11) DEFAULT 0,
-  valor decimal(12,2) DEFAULT -1,
+  valor decimal(12,3) DEFAULT -1,
   ativo int(11) DEFAULT 1,
   percentual float DEFAULT 0,
   extra decimal(12,2) DEFAULT 0,

@@ -482,7 +482,7 @@ void TestE2eLoja::deliverySalesInTheStreetModes()
     // Each order keeps its customer, address and fee, and its cash payment.
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total, ':', status)"
                                   " from pedido where id_pedido=%1").arg(porRua)),
-             QStringLiteral("42:72:6.5:40:%1").arg(int(Status::Cozinha)));
+             QStringLiteral("42:72:6.50:40.00:%1").arg(int(Status::Cozinha)));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porDistancia)),
              QStringLiteral("43:73:5.5:40"));
@@ -944,7 +944,7 @@ void TestE2eLoja::ifoodOrderPolledAcceptedCookedAndDelivered()
     // the cashier into the kitchen.
     QCOMPARE(texto(QStringLiteral("select concat(user_entrada, ':', total, ':', entrega, ':', pagamento, ':', status,"
                                   " ':', id_entrada) from pedido where id_pedido=%1").arg(m_pedidoIfood)),
-             QStringLiteral("IFOOD:52:6:%1:%2:%3").arg(int(Pagto::PagoOnline)).arg(int(Status::Cozinha)).arg(kCaixa));
+             QStringLiteral("IFOOD:52.00:6.00:%1:%2:%3").arg(int(Pagto::PagoOnline)).arg(int(Status::Cozinha)).arg(kCaixa));
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde) order by id_cardapio)"
                                   " from pedido_detalhe where id_pedido=%1").arg(m_pedidoIfood)),
              QStringLiteral("1x1.000,3x2.000"));
@@ -1054,7 +1054,7 @@ void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
     // card with the fee.
     QCOMPARE(texto(QStringLiteral("select concat(total, ':', entrega, ':', pagamento, ':', status, ':', nickname)"
                                   " from pedido where id_pedido=%1").arg(m_pedidoWeb)),
-             QStringLiteral("46:5:%1:%2:Moxaro").arg(int(Pagto::Cartao)).arg(int(Status::Cozinha)));
+             QStringLiteral("46.00:5.00:%1:%2:Moxaro").arg(int(Pagto::Cartao)).arg(int(Status::Cozinha)));
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde, ':', obs) order by id_cardapio)"
                                   " from pedido_detalhe where id_pedido=%1").arg(m_pedidoWeb)),
              QStringLiteral("1x1.000:,3x1.000:gelada"));

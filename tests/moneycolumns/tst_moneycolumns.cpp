@@ -52,7 +52,7 @@ const OldColumn kOldColumns[] = {
     {"entrada", "custo", "float DEFAULT NULL", "NULL"},
     {"entrega", "valor", "float DEFAULT -1", "-1.00"},
     {"entrega", "extra", "float DEFAULT 0", "0.00"},
-    {"entrega_ruas", "valor", "float DEFAULT -1", "-1.00"},
+    {"entrega_ruas", "valor", "float DEFAULT -1", "-1.000"},
     {"entrega_ruas", "extra", "float DEFAULT 0", "0.00"},
     {"extracondo", "extra", "float(10,2) NOT NULL", nullptr},
     {"faixakm", "preco", "float(10,2) NOT NULL", nullptr},
@@ -238,6 +238,9 @@ void TestMoneyColumns::buildFloatFixture()
         QVERIFY(m_db.exec(QStringLiteral("INSERT INTO `%1` (`%2`) VALUES %3")
                               .arg(it.key(), names.join(QStringLiteral("`, `")), rows.join(QStringLiteral(", ")))));
     }
+    // A measured street keeps its metres.
+    QVERIFY(m_db.exec(QStringLiteral("INSERT INTO entrega_ruas (id_entregaruas, valor) VALUES (%1, 5.234)")
+                          .arg(kFirstFixtureRow - 1)));
     // A nullable amount stays empty.
     QVERIFY(m_db.exec(QStringLiteral("INSERT INTO entrada (id_entrada, custo) VALUES (%1, NULL)").arg(kFirstFixtureRow + 99)));
     // As float, 99999.99 is 99999.9921875: what the old column holds.
@@ -284,7 +287,10 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
     QFETCH(QString, defaultValue);
 
     const ColumnInfo info = columnInfo(table, column);
-    QCOMPARE(info.type, QStringLiteral("decimal(12,2)"));
+    // The street list's valor holds a distance in km, to the metre, where
+    // fees go by distance.
+    const bool metros = table == QLatin1String("entrega_ruas") && column == QLatin1String("valor");
+    QCOMPARE(info.type, metros ? QStringLiteral("decimal(12,3)") : QStringLiteral("decimal(12,2)"));
     QCOMPARE(info.nullable, nullable);
     QCOMPARE(info.defaultValue, defaultValue);
 
@@ -303,11 +309,20 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
         QVERIFY(q.next());
         // The column holds the amount to the centavo, and the program reads
         // it so: the driver hands a DECIMAL over as the double nearest to it.
-        QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain());
+        // (Past 16.384 a float has no third decimal of its own: there the
+        // street list's third digit is the float's, and only its centavos
+        // are checked.)
+        if (!metros)
+            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain());
+        else if (cents < 1638400)
+            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain() + QLatin1Char('0'));
         QCOMPARE(q.value(1).toDouble(), Money::fromCents(cents).toDouble());
         QCOMPARE(Money::fromVariant(q.value(1)), Money::fromCents(cents));
     }
     QVERIFY(!q.next());
+    if (metros)
+        QCOMPARE(text(QStringLiteral("select valor from entrega_ruas where id_entregaruas=%1").arg(kFirstFixtureRow - 1)),
+                 QStringLiteral("5.234"));
     if (table == QLatin1String("entrada"))
         QCOMPARE(text(QStringLiteral("select custo from entrada where id_entrada=%1").arg(kFirstFixtureRow + 99)),
                  QStringLiteral("NULL"));
