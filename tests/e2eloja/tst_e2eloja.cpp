@@ -485,14 +485,14 @@ void TestE2eLoja::deliverySalesInTheStreetModes()
              QStringLiteral("42:72:6.50:40.00:%1").arg(int(Status::Cozinha)));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porDistancia)),
-             QStringLiteral("43:73:5.5:40"));
+             QStringLiteral("43:73:5.50:40.00"));
     // Paid in cash with the fee, 100 tendered.
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(valor, '/', troco) order by id_pedido) from formapagto"
                                   " where id_pedido in (%1, %2) and modopagto=1 and id_caixa=%3")
                        .arg(porRua)
                        .arg(porDistancia)
                        .arg(kCaixa)),
-             QStringLiteral("46.5/100,45.5/100"));
+             QStringLiteral("46.50/100.00,45.50/100.00"));
     // Every item is routed to a printer, every printer to this workstation.
     QVERIFY2(!m_caixas.join(QLatin1Char('|')).contains(QLatin1String("Configuração")), qPrintable(m_caixas.join('|')));
     m_entregas << porRua << porDistancia;
@@ -554,7 +554,7 @@ void TestE2eLoja::deliverySaleByNeighbourhoodAndDispatch()
     QCOMPARE(taxa, QStringLiteral("5,00"));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porBairro)),
-             QStringLiteral("41:71:5:40"));
+             QStringLiteral("41:71:5.00:40.00"));
     m_entregas << porBairro;
     QCOMPARE(confirmacoes, QStringList{QStringLiteral("Entregas para moto\nConfirma?")});
     QStringList ids;
@@ -950,7 +950,7 @@ void TestE2eLoja::ifoodOrderPolledAcceptedCookedAndDelivered()
              QStringLiteral("1x1.000,3x2.000"));
     QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
                                   " where id_pedido=%1").arg(m_pedidoIfood)),
-             QStringLiteral("%1:58:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
+             QStringLiteral("%1:58.00:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
     // Its ticket on the online orders' printer.
     QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Rita Prado Pedido iFOOD 7781"), m_balcao.received.constData(),
                               5000);
@@ -1060,7 +1060,7 @@ void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
              QStringLiteral("1x1.000:,3x1.000:gelada"));
     QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
                                   " where id_pedido=%1").arg(m_pedidoWeb)),
-             QStringLiteral("%1:51:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
+             QStringLiteral("%1:51.00:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
     QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Dani Web"), m_balcao.received.constData(), 5000);
     // The acceptance went back to the web shop, with the customer's note,
     // and on the broker.

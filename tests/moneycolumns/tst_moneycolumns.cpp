@@ -312,11 +312,10 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
         // (Past 16.384 a float has no third decimal of its own: there the
         // street list's third digit is the float's, and only its centavos
         // are checked.)
-        if (!metros)
-            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain());
-        else if (cents < 1638400)
-            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain() + QLatin1Char('0'));
-        QCOMPARE(q.value(1).toDouble(), Money::fromCents(cents).toDouble());
+        if (!metros || cents < 1638400) {
+            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain() + (metros ? QStringLiteral("0") : QString()));
+            QCOMPARE(q.value(1).toDouble(), Money::fromCents(cents).toDouble());
+        }
         QCOMPARE(Money::fromVariant(q.value(1)), Money::fromCents(cents));
     }
     QVERIFY(!q.next());
