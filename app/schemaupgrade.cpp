@@ -156,7 +156,10 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
 // percentages in the same tables keep their types.
 // The street list's valor is the street's fee or, where the fee goes by
 // distance, its distance in km: it keeps the metres of a measured street
-// (a float has a third decimal of its own below 16.384).
+// (a float has a third decimal of its own below 16.384). A receipt line's
+// custo is the supplier's unit price, which the document gives past the
+// centavo (a napkin at 0,0125): it keeps four decimals, as the receipt's
+// quantities do.
 const char *const kMoneyColumns[][3] = {
     {"caixa", "valor_abertura", "decimal(12,2)"},
     {"cart", "preco", "decimal(12,2)"},
@@ -164,7 +167,7 @@ const char *const kMoneyColumns[][3] = {
     {"condominio", "extra", "decimal(12,2)"},
     {"contasapagar", "valor", "decimal(12,2)"},
     {"diariaentregador", "diaria", "decimal(12,2)"},
-    {"entrada", "custo", "decimal(12,2)"},
+    {"entrada", "custo", "decimal(14,4)"},
     {"entrega", "valor", "decimal(12,2)"},
     {"entrega", "extra", "decimal(12,2)"},
     {"entrega_ruas", "valor", "decimal(12,3)"},

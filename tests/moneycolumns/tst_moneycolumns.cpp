@@ -40,6 +40,7 @@ struct OldColumn {
     const char *column;
     const char *definition;
     const char *defaultAfter; // information_schema's column_default once DECIMAL
+    int decimals = 2;         // the street list's valor keeps metres, a receipt's unit cost four places
 };
 
 const OldColumn kOldColumns[] = {
@@ -49,10 +50,10 @@ const OldColumn kOldColumns[] = {
     {"condominio", "extra", "float DEFAULT 0", "0.00"},
     {"contasapagar", "valor", "float DEFAULT 0", "0.00"},
     {"diariaentregador", "diaria", "float NOT NULL", nullptr},
-    {"entrada", "custo", "float DEFAULT NULL", "NULL"},
+    {"entrada", "custo", "float DEFAULT NULL", "NULL", 4},
     {"entrega", "valor", "float DEFAULT -1", "-1.00"},
     {"entrega", "extra", "float DEFAULT 0", "0.00"},
-    {"entrega_ruas", "valor", "float DEFAULT -1", "-1.000"},
+    {"entrega_ruas", "valor", "float DEFAULT -1", "-1.000", 3},
     {"entrega_ruas", "extra", "float DEFAULT 0", "0.00"},
     {"extracondo", "extra", "float(10,2) NOT NULL", nullptr},
     {"faixakm", "preco", "float(10,2) NOT NULL", nullptr},
@@ -241,6 +242,8 @@ void TestMoneyColumns::buildFloatFixture()
     // A measured street keeps its metres.
     QVERIFY(m_db.exec(QStringLiteral("INSERT INTO entrega_ruas (id_entregaruas, valor) VALUES (%1, 5.234)")
                           .arg(kFirstFixtureRow - 1)));
+    // A unit cost past the centavo keeps it.
+    QVERIFY(m_db.exec(QStringLiteral("INSERT INTO entrada (id_entrada, custo) VALUES (%1, 0.0125)").arg(kFirstFixtureRow - 1)));
     // A nullable amount stays empty.
     QVERIFY(m_db.exec(QStringLiteral("INSERT INTO entrada (id_entrada, custo) VALUES (%1, NULL)").arg(kFirstFixtureRow + 99)));
     // As float, 99999.99 is 99999.9921875: what the old column holds.
@@ -272,11 +275,12 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("nullable");
     QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<int>("decimals");
     for (const OldColumn &c : kOldColumns)
         QTest::newRow(qPrintable(QStringLiteral("%1.%2").arg(QLatin1String(c.table), QLatin1String(c.column))))
             << QString::fromLatin1(c.table) << QString::fromLatin1(c.column)
             << (QByteArray(c.definition).contains("NOT NULL") ? QStringLiteral("NO") : QStringLiteral("YES"))
-            << (c.defaultAfter ? QString::fromLatin1(c.defaultAfter) : QStringLiteral("<none>"));
+            << (c.defaultAfter ? QString::fromLatin1(c.defaultAfter) : QStringLiteral("<none>")) << c.decimals;
 }
 
 void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
@@ -285,12 +289,10 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
     QFETCH(QString, column);
     QFETCH(QString, nullable);
     QFETCH(QString, defaultValue);
+    QFETCH(int, decimals);
 
     const ColumnInfo info = columnInfo(table, column);
-    // The street list's valor holds a distance in km, to the metre, where
-    // fees go by distance.
-    const bool metros = table == QLatin1String("entrega_ruas") && column == QLatin1String("valor");
-    QCOMPARE(info.type, metros ? QStringLiteral("decimal(12,3)") : QStringLiteral("decimal(12,2)"));
+    QCOMPARE(info.type, decimals == 4 ? QStringLiteral("decimal(14,4)") : QStringLiteral("decimal(12,%1)").arg(decimals));
     QCOMPARE(info.nullable, nullable);
     QCOMPARE(info.defaultValue, defaultValue);
 
@@ -309,19 +311,24 @@ void TestMoneyColumns::floatAmountsReadBackToTheCentavo()
         QVERIFY(q.next());
         // The column holds the amount to the centavo, and the program reads
         // it so: the driver hands a DECIMAL over as the double nearest to it.
-        // (Past 16.384 a float has no third decimal of its own: there the
-        // street list's third digit is the float's, and only its centavos
-        // are checked.)
-        if (!metros || cents < 1638400) {
-            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain() + (metros ? QStringLiteral("0") : QString()));
+        // Past 131.072 a float holds no second decimal of its own, past
+        // 16.384 no third and past 1.024 no fourth: above those the last
+        // digits are the float's, and only the centavos are checked.
+        const qint64 exatoAte = decimals == 2 ? 13107200 : decimals == 3 ? 1638400 : 102400;
+        if (qAbs(cents) < exatoAte) {
+            QCOMPARE(q.value(0).toString(), Money::fromCents(cents).toPlain() + QString(decimals - 2, QLatin1Char('0')));
             QCOMPARE(q.value(1).toDouble(), Money::fromCents(cents).toDouble());
         }
         QCOMPARE(Money::fromVariant(q.value(1)), Money::fromCents(cents));
     }
     QVERIFY(!q.next());
-    if (metros)
-        QCOMPARE(text(QStringLiteral("select valor from entrega_ruas where id_entregaruas=%1").arg(kFirstFixtureRow - 1)),
+    if (table == QLatin1String("entrega_ruas") && column == QLatin1String("valor"))
+        QCOMPARE(text(QStringLiteral("select cast(valor as char) from entrega_ruas where id_entregaruas=%1")
+                          .arg(kFirstFixtureRow - 1)),
                  QStringLiteral("5.234"));
+    if (table == QLatin1String("entrada"))
+        QCOMPARE(text(QStringLiteral("select cast(custo as char) from entrada where id_entrada=%1").arg(kFirstFixtureRow - 1)),
+                 QStringLiteral("0.0125"));
     if (table == QLatin1String("entrada"))
         QCOMPARE(text(QStringLiteral("select custo from entrada where id_entrada=%1").arg(kFirstFixtureRow + 99)),
                  QStringLiteral("NULL"));
