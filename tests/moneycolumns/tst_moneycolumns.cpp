@@ -410,7 +410,7 @@ void TestMoneyColumns::seedMonth()
         const qint64 desconto = descontos[i % std::size(descontos)];
         const qint64 entrega = entregas[i % std::size(entregas)];
         const qint64 servico = servicos[i % std::size(servicos)];
-        const int modo = i % 3 == 0 ? 2 : 1;
+        const int modo = i % 2 == 0 ? 2 : 1;
         m_total += total;
         m_desconto += desconto;
         m_entrega += entrega;
