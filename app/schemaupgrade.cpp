@@ -154,6 +154,7 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
 // precision holds about seven digits, so a month's sum of order totals
 // carries the rounding of every order in it. Quantities, weights, rates and
 // percentages in the same tables keep their types.
+//
 // The street list's valor is the street's fee or, where the fee goes by
 // distance, its distance in km: it keeps the metres of a measured street
 // (a float has a third decimal of its own below 16.384). A receipt line's
@@ -203,9 +204,10 @@ const char *const kMoneyColumns[][3] = {
 // their lines are the biggest tables of a shop, and each ALTER copies the
 // table once. Each column keeps its nullability and its default. MariaDB
 // rounds the float's exact value to the nearest centavo on the way (a stored
-// 11.1 is 11.0999999, and reads 11.10), and every amount below R$ 131.072
-// that a float holds is within half a centavo of the amount written, so every
-// stored value comes back as written. Only tables with a column still FLOAT
+// 11,10 is 11.1000004, and 33,30 less 11,10 twice kept as a float is
+// 11.0999985: both read 11.10), and every amount below R$ 131.072 that a
+// float holds is within half a centavo of the amount written, so every stored
+// value comes back as written. Only tables with a column still FLOAT
 // or DOUBLE are altered: a run cut short goes on with the tables left at the
 // next start, and a database whose columns are DECIMAL already is not
 // touched.
