@@ -13,6 +13,7 @@
 #include "tests/support/testhelpers.h"
 #include "widgets/calendario.h"
 
+#include <QDir>
 #include <QMap>
 #include <QPushButton>
 #include <QSqlError>
@@ -492,6 +493,14 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
     QCOMPARE(label(&a, "label_total_entregas"), Money::fromCents(m_entrega).toBr());
     QCOMPARE(label(&a, "label_totalservico"), Money::fromCents(m_servico).toReais());
     QCOMPARE(label(&a, "label_totalfaturamento"), Money::fromCents(m_total).toReais());
+    // With GESTAO_SCREENSHOTS set to a folder, the month's tabs are saved there.
+    const QString shots = qEnvironmentVariable("GESTAO_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        a.resize(1366, 700);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        a.grab().save(QDir(shots).filePath(QStringLiteral("analise_pedidos.png")));
+    }
 
     // Its daily table: each day's cash and the day's total, and the days
     // together make the month.
@@ -510,6 +519,8 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
         soma += Money::parse(dias->item(r, 4)->text()).value_or(Money()).cents();
     }
     QCOMPARE(soma, m_total);
+    if (!shots.isEmpty())
+        a.grab().save(QDir(shots).filePath(QStringLiteral("analise_diario.png")));
 }
 
 QTEST_MAIN(TestMoneyColumns)
