@@ -150,6 +150,126 @@ QVector<SchemaUpgrade::Migration> menuRowMigrations()
     return out;
 }
 
+// Amounts of money that older shop databases keep in FLOAT columns: single
+// precision holds about seven digits, so a month's sum of order totals
+// carries the rounding of every order in it. Quantities, weights, rates and
+// percentages in the same tables keep their types.
+//
+// The street list's valor is the street's fee or, where the fee goes by
+// distance, its distance in km: it keeps the metres of a measured street
+// (a float has a third decimal of its own below 16.384). A receipt line's
+// custo is the supplier's unit price, which the document gives past the
+// centavo (a napkin at 0,0125): it keeps four decimals, as the receipt's
+// quantities do.
+const char *const kMoneyColumns[][3] = {
+    {"caixa", "valor_abertura", "decimal(12,2)"},
+    {"cart", "preco", "decimal(12,2)"},
+    {"condominio", "valor", "decimal(12,2)"},
+    {"condominio", "extra", "decimal(12,2)"},
+    {"contasapagar", "valor", "decimal(12,2)"},
+    {"diariaentregador", "diaria", "decimal(12,2)"},
+    {"entrada", "custo", "decimal(14,4)"},
+    {"entrega", "valor", "decimal(12,2)"},
+    {"entrega", "extra", "decimal(12,2)"},
+    {"entrega_ruas", "valor", "decimal(12,3)"},
+    {"entrega_ruas", "extra", "decimal(12,2)"},
+    {"extracondo", "extra", "decimal(12,2)"},
+    {"faixakm", "preco", "decimal(12,2)"},
+    {"fechamentocaixa", "abertura", "decimal(12,2)"},
+    {"fechamentocaixa", "total_cartao", "decimal(12,2)"},
+    {"fechamentocaixa", "venda_cartao", "decimal(12,2)"},
+    {"fechamentocaixa", "total_dinheiro", "decimal(12,2)"},
+    {"fechamentocaixa", "venda_dinheiro", "decimal(12,2)"},
+    {"formapagto", "valor", "decimal(12,2)"},
+    {"formapagto", "troco", "decimal(12,2)"},
+    {"loja", "taxaextra_condo", "decimal(12,2)"},
+    {"pagtoentregador", "valor", "decimal(12,2)"},
+    {"parcelamento", "parcela", "decimal(12,2)"},
+    {"pedido", "desconto", "decimal(12,2)"},
+    {"pedido", "entrega", "decimal(12,2)"},
+    {"pedido", "total", "decimal(12,2)"},
+    {"pedido", "troco", "decimal(12,2)"},
+    {"pedido", "servico", "decimal(12,2)"},
+    {"pedido_detalhe", "preco", "decimal(12,2)"},
+    {"preco", "preco", "decimal(12,2)"},
+    {"preco", "custo", "decimal(12,2)"},
+    {"relatorio_ingredientes", "preco", "decimal(12,2)"},
+    {"relatorio_itens", "preco", "decimal(12,2)"},
+    {"transferencia", "valor", "decimal(12,2)"},
+    {"transferencia", "total", "decimal(12,2)"},
+    {"vale", "valor", "decimal(12,2)"},
+};
+
+// One ALTER TABLE per table, with all of its money columns: the orders and
+// their lines are the biggest tables of a shop, and each ALTER copies the
+// table once. Each column keeps its nullability and its default. MariaDB
+// rounds the float's exact value to the nearest centavo on the way (a stored
+// 11,10 is 11.1000004, and 33,30 less 11,10 twice kept as a float is
+// 11.0999985: both read 11.10), and every amount below R$ 131.072 that a
+// float holds is within half a centavo of the amount written, so every stored
+// value comes back as written. Only tables with a column still FLOAT
+// or DOUBLE are altered: a run cut short goes on with the tables left at the
+// next start, and a database whose columns are DECIMAL already is not
+// touched.
+QVector<SchemaUpgrade::Migration> moneyColumnMigrations()
+{
+    QStringList pairs;
+    for (const auto &c : kMoneyColumns)
+        pairs << QStringLiteral("SELECT '%1' AS tabela, '%2' AS coluna, '%3' AS tipo")
+                     .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]));
+    const QString procedure = QStringLiteral(
+        "CREATE PROCEDURE valores_em_decimal()"
+        " BEGIN"
+        " DECLARE fim int DEFAULT 0;"
+        " DECLARE v_tabela varchar(64);"
+        " DECLARE v_colunas text;"
+        " DECLARE tabelas CURSOR FOR"
+        " SELECT c.table_name, GROUP_CONCAT(CONCAT(' MODIFY `', c.column_name, '` ', m.tipo,"
+        " IF(c.is_nullable = 'NO', ' NOT NULL', ''),"
+        " CASE WHEN c.column_default IS NULL OR c.column_default = 'NULL'"
+        " THEN IF(c.is_nullable = 'NO', '', ' DEFAULT NULL')"
+        " WHEN c.column_default REGEXP '^-?[0-9]+(\\.[0-9]+)?$' THEN CONCAT(' DEFAULT ', c.column_default)"
+        " ELSE ' DEFAULT 0' END)"
+        " ORDER BY c.ordinal_position SEPARATOR ',')"
+        " FROM information_schema.columns c INNER JOIN (%1) m"
+        " ON c.table_name = m.tabela AND c.column_name = m.coluna"
+        " WHERE c.table_schema = database()"
+        " AND (SELECT count(*) FROM information_schema.columns f WHERE f.table_schema = database()"
+        " AND f.table_name = c.table_name AND f.data_type IN ('float', 'double')"
+        " AND (f.table_name, f.column_name) IN (SELECT tabela, coluna FROM (%1) p)) > 0"
+        " GROUP BY c.table_name ORDER BY c.table_name;"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " CREATE TEMPORARY TABLE IF NOT EXISTS valores_em_decimal_fila (tabela varchar(64) NOT NULL, colunas text NOT NULL);"
+        " DELETE FROM valores_em_decimal_fila;"
+        " OPEN tabelas;"
+        " ler: LOOP"
+        " FETCH tabelas INTO v_tabela, v_colunas;"
+        " IF fim THEN LEAVE ler; END IF;"
+        " INSERT INTO valores_em_decimal_fila VALUES (v_tabela, v_colunas);"
+        " END LOOP;"
+        " CLOSE tabelas;"
+        " SET fim = 0;"
+        " BEGIN"
+        " DECLARE fila CURSOR FOR SELECT tabela, colunas FROM valores_em_decimal_fila ORDER BY tabela;"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " OPEN fila;"
+        " alterar: LOOP"
+        " FETCH fila INTO v_tabela, v_colunas;"
+        " IF fim THEN LEAVE alterar; END IF;"
+        " SET @valores_em_decimal = CONCAT('ALTER TABLE `', v_tabela, '`', v_colunas);"
+        " PREPARE alteracao FROM @valores_em_decimal;"
+        " EXECUTE alteracao;"
+        " DEALLOCATE PREPARE alteracao;"
+        " END LOOP;"
+        " CLOSE fila;"
+        " END;"
+        " DROP TEMPORARY TABLE valores_em_decimal_fila;"
+        " END")
+                                  .arg(pairs.join(QStringLiteral(" UNION ALL ")));
+    return {SchemaUpgrade::Migration(SchemaUpgrade::kMoneyColumnsFirst, procedure),
+            SchemaUpgrade::Migration(SchemaUpgrade::kMoneyColumnsLast, QStringLiteral("CALL valores_em_decimal()"))};
+}
+
 QVector<SchemaUpgrade::Migration> buildMigrations()
 {
     QVector<SchemaUpgrade::Migration> list = {
@@ -692,6 +812,9 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     list << SchemaUpgrade::Migration(882, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_medias "
                                                          "(horario, id_endereco, id_mesa, total, desconto)"));
 
+    // Money columns still FLOAT become DECIMAL(12,2), kept to the centavo.
+    list << moneyColumnMigrations();
+
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
         case 6:
@@ -715,6 +838,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
             break;
         case 262:
         case 596:
+        case SchemaUpgrade::kMoneyColumnsLast:
         case 880:
         case 881:
         case 882:

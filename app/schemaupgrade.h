@@ -20,6 +20,9 @@ constexpr int kMenuFragmentsFirst = 250;
 constexpr int kMenuFragmentsLast = 262;
 constexpr int kMenuEntriesFirst = 600;
 constexpr int kMenuEntriesLast = 620;
+// The procedure that turns the FLOAT money columns into DECIMAL, and its call.
+constexpr int kMoneyColumnsFirst = 900;
+constexpr int kMoneyColumnsLast = 901;
 
 // One numbered schema change, applied once per database and recorded in
 // `atualizacao`.

@@ -49,7 +49,7 @@ CREATE TABLE IF NOT EXISTS loja (
   qte_mesas int(11) DEFAULT 0,
   imprimecupom int(11) DEFAULT 0,
   numvias int(11) DEFAULT 1,
-  taxaextra_condo float DEFAULT 0,
+  taxaextra_condo decimal(12,2) DEFAULT 0,
   taxa_servico float DEFAULT 10,
   PRIMARY KEY (id_loja)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -82,18 +82,18 @@ CREATE TABLE IF NOT EXISTS pedido (
   user_entrega varchar(50) DEFAULT '',
   user_cozinha varchar(50) DEFAULT '',
   id_endereco int(11) DEFAULT 0,
-  desconto float DEFAULT 0,
-  entrega float DEFAULT 0,
-  total float DEFAULT 0,
+  desconto decimal(12,2) DEFAULT 0,
+  entrega decimal(12,2) DEFAULT 0,
+  total decimal(12,2) DEFAULT 0,
   horario int(11) DEFAULT 0,
   pagamento int(11) DEFAULT 0,
-  troco float DEFAULT 0,
+  troco decimal(12,2) DEFAULT 0,
   status int(11) DEFAULT 0,
   limite int(11) DEFAULT 0,
   id_cliente int(11) DEFAULT 0,
   user_admin varchar(50) DEFAULT '',
   id_mesa int(11) DEFAULT 0,
-  servico float DEFAULT 0,
+  servico decimal(12,2) DEFAULT 0,
   id_caixa int(11) DEFAULT 0,
   id_entrega int(11) DEFAULT 0,
   embalagem int(11) DEFAULT 0,
@@ -112,7 +112,7 @@ CREATE TABLE IF NOT EXISTS pedido_detalhe (
   hora int(11) DEFAULT 0,
   qtde float DEFAULT 0,
   obs varchar(255) DEFAULT '',
-  preco float DEFAULT 0,
+  preco decimal(12,2) DEFAULT 0,
   fracao int(11) DEFAULT 1,
   comanda int(11) DEFAULT 0,
   PRIMARY KEY (id_pedidodetalhe),
@@ -128,7 +128,7 @@ CREATE TABLE IF NOT EXISTS cart (
   qde int(11) DEFAULT 0,
   obs varchar(255) DEFAULT '',
   hora int(11) DEFAULT 0,
-  preco float DEFAULT 0,
+  preco decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_cart)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
@@ -136,11 +136,11 @@ CREATE TABLE IF NOT EXISTS transferencia (
   id_transf int(11) NOT NULL AUTO_INCREMENT,
   id_caixa int(11) DEFAULT 0,
   id_entrega int(11) DEFAULT 0,
-  valor float DEFAULT 0,
+  valor decimal(12,2) DEFAULT 0,
   horario int(11) DEFAULT 0,
   id_formapagto int(11) DEFAULT 0,
   id_pedido int(11) DEFAULT 0,
-  total float DEFAULT 0,
+  total decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_transf),
   KEY id_pedido (id_pedido)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -217,7 +217,7 @@ CREATE TABLE IF NOT EXISTS preco (
   id_item int(11) DEFAULT 0,
   id_tamanho int(11) DEFAULT 0,
   id varchar(6) DEFAULT NULL,
-  preco float DEFAULT 0,
+  preco decimal(12,2) DEFAULT 0,
   ativo int(11) DEFAULT 1,
   PRIMARY KEY (id_preco),
   KEY id_item (id_item)
@@ -268,10 +268,10 @@ CREATE TABLE IF NOT EXISTS mesa (
 CREATE TABLE IF NOT EXISTS formapagto (
   id_formapagto int(11) NOT NULL AUTO_INCREMENT,
   id_pedido int(11) DEFAULT 0,
-  valor float DEFAULT 0,
+  valor decimal(12,2) DEFAULT 0,
   modopagto int(11) DEFAULT 0,
   id_bandeira int(11) DEFAULT 0,
-  troco float DEFAULT 0,
+  troco decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_formapagto),
   KEY id_pedido (id_pedido)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -297,7 +297,7 @@ CREATE TABLE IF NOT EXISTS caixa (
   id_caixa int(11) NOT NULL AUTO_INCREMENT,
   id_usuario int(11) DEFAULT 0,
   data int(11) DEFAULT 0,
-  valor_abertura float DEFAULT 0,
+  valor_abertura decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_caixa),
   KEY id_usuario (id_usuario)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -306,11 +306,11 @@ CREATE TABLE IF NOT EXISTS fechamentocaixa (
   id_fechacaixa int(11) NOT NULL AUTO_INCREMENT,
   id_usuario int(11) DEFAULT 0,
   horario int(11) DEFAULT 0,
-  abertura float DEFAULT 0,
-  total_cartao float DEFAULT 0,
-  venda_cartao float DEFAULT 0,
-  total_dinheiro float DEFAULT 0,
-  venda_dinheiro float DEFAULT 0,
+  abertura decimal(12,2) DEFAULT 0,
+  total_cartao decimal(12,2) DEFAULT 0,
+  venda_cartao decimal(12,2) DEFAULT 0,
+  total_dinheiro decimal(12,2) DEFAULT 0,
+  venda_dinheiro decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_fechacaixa),
   KEY id_usuario (id_usuario)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -319,7 +319,7 @@ CREATE TABLE IF NOT EXISTS contasapagar (
   id_conta int(11) NOT NULL AUTO_INCREMENT,
   data int(11) DEFAULT 0,
   observacao text,
-  valor float DEFAULT 0,
+  valor decimal(12,2) DEFAULT 0,
   pago int(11) DEFAULT 0,
   PRIMARY KEY (id_conta)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -374,7 +374,7 @@ CREATE TABLE IF NOT EXISTS relatorio_itens (
   id_controleitens int(11) NOT NULL AUTO_INCREMENT,
   horaitem int(11) DEFAULT 0,
   id_preco int(11) DEFAULT 0,
-  preco float DEFAULT 0,
+  preco decimal(12,2) DEFAULT 0,
   qtde float DEFAULT 0,
   PRIMARY KEY (id_controleitens),
   KEY horaitem (horaitem)
@@ -383,7 +383,7 @@ CREATE TABLE IF NOT EXISTS relatorio_itens (
 CREATE TABLE IF NOT EXISTS relatorio_ingredientes (
   hora int(11) DEFAULT 0,
   id_consumivel int(11) DEFAULT 0,
-  preco float DEFAULT 0,
+  preco decimal(12,2) DEFAULT 0,
   qtde_item float DEFAULT 0,
   KEY hora (hora)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -533,9 +533,9 @@ CREATE TABLE IF NOT EXISTS entrega (
   id_entrega int(11) NOT NULL AUTO_INCREMENT,
   bai_nu_sequencial int(11) DEFAULT 0,
   loc_nu_sequencial int(11) DEFAULT 0,
-  valor float DEFAULT -1,
+  valor decimal(12,2) DEFAULT -1,
   percentual float DEFAULT 0,
-  extra float DEFAULT 0,
+  extra decimal(12,2) DEFAULT 0,
   ativo int(11) DEFAULT 1,
   PRIMARY KEY (id_entrega),
   KEY bai_nu_sequencial (bai_nu_sequencial)
@@ -544,10 +544,10 @@ CREATE TABLE IF NOT EXISTS entrega (
 CREATE TABLE IF NOT EXISTS entrega_ruas (
   id_entregaruas int(11) NOT NULL AUTO_INCREMENT,
   log_nu_sequencial int(11) DEFAULT 0,
-  valor float DEFAULT -1,
+  valor decimal(12,3) DEFAULT -1,
   ativo int(11) DEFAULT 1,
   percentual float DEFAULT 0,
-  extra float DEFAULT 0,
+  extra decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_entregaruas),
   KEY log_nu_sequencial (log_nu_sequencial)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -557,9 +557,9 @@ CREATE TABLE IF NOT EXISTS condominio (
   log_nu_sequencial int(11) DEFAULT 0,
   nome_condo varchar(150) DEFAULT '',
   numero varchar(20) DEFAULT '',
-  valor float DEFAULT 0,
+  valor decimal(12,2) DEFAULT 0,
   percentual float DEFAULT 0,
-  extra float DEFAULT 0,
+  extra decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_condominio)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 

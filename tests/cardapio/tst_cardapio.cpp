@@ -806,7 +806,7 @@ void TestCardapio::doubleClickSavesPriceAndPushes()
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Preço Moxaro alterado!")});
     QCOMPARE(value(QStringLiteral("select concat(preco, '/', preco_moxaro, '/', flag_moxaro) from preco"
                                   " where id_preco=%1").arg(p3)).toString(),
-             QStringLiteral("9.5/9.50/0"));
+             QStringLiteral("9.50/9.50/0"));
     const auto reqs = m_server.requestsTo(QStringLiteral("/prj/api/itens/pricebypdv"));
     QCOMPARE(reqs.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(reqs.first().body).object();
@@ -835,7 +835,7 @@ void TestCardapio::doubleClickSavesPriceAndPushes()
     QVERIFY(m_server.requests().isEmpty());
     QCOMPARE(value(QStringLiteral("select concat(preco, '/', preco_moxaro) from preco where id_preco=%1").arg(p1))
                  .toString(),
-             QStringLiteral("42/1234.50"));
+             QStringLiteral("42.00/1234.50"));
 }
 
 void TestCardapio::doubleClickKeypadCancelledSavesNothing()
@@ -868,7 +868,7 @@ void TestCardapio::priceListClickDropsLoadedEntry()
     QCOMPARE(value(QStringLiteral("select concat(id, '/', preco, '/', diasemana) from preco where id_preco=%1")
                        .arg(p3))
                  .toString(),
-             QStringLiteral("20/8/127"));
+             QStringLiteral("20/8.00/127"));
     QCOMPARE(value(QStringLiteral("select item_nome from item where id_item=%1").arg(coca)).toString(),
              QStringLiteral("Coca"));
     QCOMPARE(value(QStringLiteral("select count(*) from preco")).toInt(), 3);
@@ -889,7 +889,7 @@ void TestCardapio::priceListDoubleClickKeepsRowsOwnValues()
     emit itens->doubleClicked(idx);
     QCOMPARE(value(QStringLiteral("select concat(preco, '/', promocao, '/', promoligado, '/', preco_moxaro, '/',"
                                   " flag_moxaro) from preco where id_preco=%1").arg(p2)).toString(),
-             QStringLiteral("31/25.00/0/28.00/1"));
+             QStringLiteral("31.00/25.00/0/28.00/1"));
     QCOMPARE(value(QStringLiteral("select preco_moxaro from preco where id_preco=%1").arg(p1)).toDouble(), 1234.5);
     // Row 11 has its own online price: nothing goes to the service.
     QVERIFY(m_server.requests().isEmpty());
@@ -929,9 +929,9 @@ void TestCardapio::promotionSwitch()
     const QString stored = value(QStringLiteral("select concat(preco, '/', promocao, '/', promoligado) from preco"
                                                 " where id_preco=%1").arg(p1)).toString();
     if (accepted)
-        QCOMPARE(stored, QStringLiteral("35/40.00/1"));
+        QCOMPARE(stored, QStringLiteral("35.00/40.00/1"));
     else
-        QCOMPARE(stored.section('/', 0, 0), QStringLiteral("40"));
+        QCOMPARE(stored.section('/', 0, 0), QStringLiteral("40.00"));
 
     if (accepted) {
         // Switching off brings the normal price back.
@@ -942,7 +942,7 @@ void TestCardapio::promotionSwitch()
         click(&dlg, "pushButton_novo");
         QCOMPARE(value(QStringLiteral("select concat(preco, '/', promocao, '/', promoligado) from preco"
                                       " where id_preco=%1").arg(p1)).toString(),
-                 QStringLiteral("40/35.00/0"));
+                 QStringLiteral("40.00/35.00/0"));
     }
 }
 

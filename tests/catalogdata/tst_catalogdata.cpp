@@ -976,7 +976,7 @@ void TestCatalogData::instalmentWriter()
     QCOMPARE(m_db.scalar("select group_concat(concat(id_cliente,'/',id_pedido,'/',numparcela,'/',parcela,'/',data,'/',"
                          "pago,'/',modopagto) order by numparcela) from parcelamento where numparcela>3")
                  .toString(),
-             QStringLiteral("1/10/4/25/111/1/1,1/10/5/25/222/0/0"));
+             QStringLiteral("1/10/4/25.00/111/1/1,1/10/5/25.00/222/0/0"));
 
     QVariantList none;
     QVERIFY(QueryUtility::GravaParcelamento(&none, &none, &none, &none, &none, &none, &none));
@@ -1003,7 +1003,7 @@ void TestCatalogData::instalmentPayment()
     QCOMPARE(m_db.scalar("select concat(pago,'/',data,'/',parcela,'/',modopagto,'/',id_caixa) from parcelamento"
                          " where id_parcela=2")
                  .toString(),
-             QStringLiteral("1/%1/110/1/1").arg(at(kToday, QTime(16, 30))));
+             QStringLiteral("1/%1/110.00/1/1").arg(at(kToday, QTime(16, 30))));
     QVERIFY(QueryUtility::GravaStatusPagtoCarne(999, 1, Money::fromCents(100), 1, 1));
     QCOMPARE(m_db.scalar("select count(*) from parcelamento where pago=1").toInt(), 2);
 

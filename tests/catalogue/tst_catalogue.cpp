@@ -313,7 +313,7 @@ void TestCatalogue::priceRowChecks()
     click(&dialog, "pushButton_inserir");
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(m_db.scalar("select concat(preco,':',vendafrac,':',ativo) from preco where id='102'").toString(),
-             QStringLiteral("39.9:0:1"));
+             QStringLiteral("39.90:0:1"));
 }
 
 void TestCatalogue::typedPriceStoredToTheCent_data()
@@ -483,9 +483,9 @@ void TestCatalogue::reimportWritesOnlyChangedListedRows()
     boxes.answerSim();
     QMetaObject::invokeMethod(&dialog, "on_pushButton_importarcsv_clicked");
     QCOMPARE(dialog.NumAlteracoes(), 2);
-    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString(), QStringLiteral("101:99.9"));
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=10").toString(), QStringLiteral("101:99.90"));
     QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=11").toString(), QStringLiteral("12B:0.53"));
-    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=13").toString(), QStringLiteral("55:9"));
+    QCOMPARE(m_db.scalar("select concat(id,':',preco) from preco where id_preco=13").toString(), QStringLiteral("55:9.00"));
 }
 
 void TestCatalogue::reimportRefusesFileWithBadLine_data()

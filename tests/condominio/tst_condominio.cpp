@@ -247,7 +247,7 @@ void TestCondominio::registerSavesTheLoadedRow()
     setText(&d, "lineEdit_extra", QStringLiteral("3.75"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(condominios().contains(QStringLiteral("4/502/VILA DA MOOCA/12A/1234.5/2.25/3.75")));
+    QVERIFY(condominios().contains(QStringLiteral("4/502/VILA DA MOOCA/12A/1234.50/2.25/3.75")));
     // The list shows the saved row alone; the fields are free again.
     QCOMPARE(listed(&d, "tableView_condominio", 1), QStringList{"VILA DA MOOCA"});
     QCOMPARE(text(&d, "lineEdit_nome"), QString());
@@ -312,7 +312,7 @@ void TestCondominio::registerRefusedUpdateKeepsTheFields()
     QCOMPARE(d.ReadIDCondo(), 4);
     // Saved once the server takes it.
     click(&d, "pushButton_gravar");
-    QVERIFY(condominios().contains(QStringLiteral("4/502/VILA MOOCA/10/9.9/")));
+    QVERIFY(condominios().contains(QStringLiteral("4/502/VILA MOOCA/10/9.90/")));
 }
 
 void TestCondominio::registerDeletesWithItsStreets()
@@ -493,7 +493,7 @@ void TestCondominio::condominiumCreated()
     QCOMPARE(boxes.count(), 0);
     const int id = scalar(QStringLiteral("select id_condominio from condominio where nome_condo='EDIFICIO PAULISTA'")).toInt();
     QVERIFY(id > 7);
-    QVERIFY(condominios().endsWith(QStringLiteral("%1/501/EDIFICIO PAULISTA/1500/3.5/0/1.25").arg(id)));
+    QVERIFY(condominios().endsWith(QStringLiteral("%1/501/EDIFICIO PAULISTA/1500/3.50/0/1.25").arg(id)));
     // The new condominium is the chosen one; the gate fields are free.
     QCOMPARE(d.ReadIDCondo(), id);
     QCOMPARE(d.ReadNomeCondo(), QStringLiteral("EDIFICIO PAULISTA"));

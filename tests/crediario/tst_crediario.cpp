@@ -202,7 +202,7 @@ void TestCrediario::oldAccountBooklet()
                  "select concat(id_cliente,'|',id_endereco,'|',format(total,2),'|',horario,'|',limite,'|',pagamento,'|',"
                  "status,'|',obsfinal,'|',user_entrada,'|',id_entrada,'|',nickname,'|',desconto,'|',entrega,'|',id_mesa,"
                  "'|',user_caixa) from pedido")),
-             QStringList{QStringLiteral("41|61|%1|%2|%2|1|1|Conta antiga|gerente|5|CAIXA1|0|0|0|").arg(total).arg(agora)});
+             QStringList{QStringLiteral("41|61|%1|%2|%2|1|1|Conta antiga|gerente|5|CAIXA1|0.00|0.00|0|").arg(total).arg(agora)});
     const int pedido = scalar(QStringLiteral("select id_pedido from pedido")).toInt();
     QStringList esperado;
     for (int i = 0; i < vencimentos.size(); ++i)

@@ -637,8 +637,8 @@ void TestE2e::administratorSetsUpTheShop()
                                         " join item on item.id_item=preco.id_item join tamanho on"
                                         " tamanho.id_tamanho=preco.id_tamanho join menu on menu.id_menu=cardapio.id_menu"))
                  .toString(),
-             QStringLiteral("PIZZA CALABRESA:Grande:40:1:3:Pizzas:2,PIZZA MUSSARELA:Grande:36:1:3:Pizzas:2,"
-                            "REFRIGERANTE COLA:Lata:6:1:1:Bebidas:1,BORDA CATUPIRY:Única:8:1:3:Bordas:1"));
+             QStringLiteral("PIZZA CALABRESA:Grande:40.00:1:3:Pizzas:2,PIZZA MUSSARELA:Grande:36.00:1:3:Pizzas:2,"
+                            "REFRIGERANTE COLA:Lata:6.00:1:1:Bebidas:1,BORDA CATUPIRY:Única:8.00:1:3:Bordas:1"));
     QCOMPARE(scalar(QStringLiteral("select tipomenu from menu where itemmenu='Bordas'")), 2);
     QCOMPARE(scalar(QStringLiteral("select count(*) from submenu join menu on menu.id_menu=submenu.id_menu"
                                    " where menu.itemmenu='Bordas' and submenu.id_cardapio in (%1, %2)")

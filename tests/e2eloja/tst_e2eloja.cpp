@@ -482,17 +482,17 @@ void TestE2eLoja::deliverySalesInTheStreetModes()
     // Each order keeps its customer, address and fee, and its cash payment.
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total, ':', status)"
                                   " from pedido where id_pedido=%1").arg(porRua)),
-             QStringLiteral("42:72:6.5:40:%1").arg(int(Status::Cozinha)));
+             QStringLiteral("42:72:6.50:40.00:%1").arg(int(Status::Cozinha)));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porDistancia)),
-             QStringLiteral("43:73:5.5:40"));
+             QStringLiteral("43:73:5.50:40.00"));
     // Paid in cash with the fee, 100 tendered.
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(valor, '/', troco) order by id_pedido) from formapagto"
                                   " where id_pedido in (%1, %2) and modopagto=1 and id_caixa=%3")
                        .arg(porRua)
                        .arg(porDistancia)
                        .arg(kCaixa)),
-             QStringLiteral("46.5/100,45.5/100"));
+             QStringLiteral("46.50/100.00,45.50/100.00"));
     // Every item is routed to a printer, every printer to this workstation.
     QVERIFY2(!m_caixas.join(QLatin1Char('|')).contains(QLatin1String("Configuração")), qPrintable(m_caixas.join('|')));
     m_entregas << porRua << porDistancia;
@@ -554,7 +554,7 @@ void TestE2eLoja::deliverySaleByNeighbourhoodAndDispatch()
     QCOMPARE(taxa, QStringLiteral("5,00"));
     QCOMPARE(texto(QStringLiteral("select concat(id_cliente, ':', id_endereco, ':', entrega, ':', total)"
                                   " from pedido where id_pedido=%1").arg(porBairro)),
-             QStringLiteral("41:71:5:40"));
+             QStringLiteral("41:71:5.00:40.00"));
     m_entregas << porBairro;
     QCOMPARE(confirmacoes, QStringList{QStringLiteral("Entregas para moto\nConfirma?")});
     QStringList ids;
@@ -944,13 +944,13 @@ void TestE2eLoja::ifoodOrderPolledAcceptedCookedAndDelivered()
     // the cashier into the kitchen.
     QCOMPARE(texto(QStringLiteral("select concat(user_entrada, ':', total, ':', entrega, ':', pagamento, ':', status,"
                                   " ':', id_entrada) from pedido where id_pedido=%1").arg(m_pedidoIfood)),
-             QStringLiteral("IFOOD:52:6:%1:%2:%3").arg(int(Pagto::PagoOnline)).arg(int(Status::Cozinha)).arg(kCaixa));
+             QStringLiteral("IFOOD:52.00:6.00:%1:%2:%3").arg(int(Pagto::PagoOnline)).arg(int(Status::Cozinha)).arg(kCaixa));
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde) order by id_cardapio)"
                                   " from pedido_detalhe where id_pedido=%1").arg(m_pedidoIfood)),
              QStringLiteral("1x1.000,3x2.000"));
     QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
                                   " where id_pedido=%1").arg(m_pedidoIfood)),
-             QStringLiteral("%1:58:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
+             QStringLiteral("%1:58.00:%2").arg(int(Pagto::PagoOnline)).arg(kCaixa));
     // Its ticket on the online orders' printer.
     QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Rita Prado Pedido iFOOD 7781"), m_balcao.received.constData(),
                               5000);
@@ -1054,13 +1054,13 @@ void TestE2eLoja::webShopOrderAnnouncedAcceptedAndDelivered()
     // card with the fee.
     QCOMPARE(texto(QStringLiteral("select concat(total, ':', entrega, ':', pagamento, ':', status, ':', nickname)"
                                   " from pedido where id_pedido=%1").arg(m_pedidoWeb)),
-             QStringLiteral("46:5:%1:%2:Moxaro").arg(int(Pagto::Cartao)).arg(int(Status::Cozinha)));
+             QStringLiteral("46.00:5.00:%1:%2:Moxaro").arg(int(Pagto::Cartao)).arg(int(Status::Cozinha)));
     QCOMPARE(texto(QStringLiteral("select group_concat(concat(id_cardapio, 'x', qtde, ':', obs) order by id_cardapio)"
                                   " from pedido_detalhe where id_pedido=%1").arg(m_pedidoWeb)),
              QStringLiteral("1x1.000:,3x1.000:gelada"));
     QCOMPARE(texto(QStringLiteral("select concat(modopagto, ':', valor, ':', id_caixa) from formapagto"
                                   " where id_pedido=%1").arg(m_pedidoWeb)),
-             QStringLiteral("%1:51:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
+             QStringLiteral("%1:51.00:%2").arg(int(Pagto::Cartao)).arg(kCaixa));
     QTRY_VERIFY2_WITH_TIMEOUT(m_balcao.received.contains("Dani Web"), m_balcao.received.constData(), 5000);
     // The acceptance went back to the web shop, with the customer's note,
     // and on the broker.

@@ -351,7 +351,7 @@ void TestEntrega::neighbourhoodsInsertedOnce()
         QCOMPARE(count(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=%1").arg(bai)), 1);
     QCOMPARE(scalar(QStringLiteral("select concat(valor,'/',ativo,'/',loc_nu_sequencial) from entrega "
                                    "where bai_nu_sequencial=11")).toString(),
-             QStringLiteral("-1/1/100"));
+             QStringLiteral("-1.00/1/100"));
     QCOMPARE(scalar(QStringLiteral("select ativo from entrega where bai_nu_sequencial=12")).toInt(), 0);
     QCOMPARE(boxes.count(), 1);
     QVERIFY(boxes.texts().first().contains(QLatin1String("LAPA")));
@@ -434,14 +434,14 @@ void TestEntrega::feeSaved_data()
     QTest::addColumn<QString>("enviado"); // the fee pushed; empty: none
     QTest::addColumn<QString>("mensagem");
     const auto ok = json(R"({"status":true})");
-    QTest::newRow("decimal comma") << "12,5" << "10" << "1,50" << ok << "12.5/10/1.5" << "12.50"
+    QTest::newRow("decimal comma") << "12,5" << "10" << "1,50" << ok << "12.50/10/1.50" << "12.50"
                                    << "Taxa online atualizada!";
-    QTest::newRow("plain point") << "8.00" << "0" << "0" << ok << "8/0/0" << "8.00" << "Taxa online atualizada!";
-    QTest::newRow("thousands") << "1.234,50" << "2,5" << "0" << ok << "1234.5/2.5/0" << "1234.50"
+    QTest::newRow("plain point") << "8.00" << "0" << "0" << ok << "8.00/0/0.00" << "8.00" << "Taxa online atualizada!";
+    QTest::newRow("thousands") << "1.234,50" << "2,5" << "0" << ok << "1234.50/2.5/0.00" << "1234.50"
                                << "Taxa online atualizada!";
-    QTest::newRow("web shop refuses") << "9" << "0" << "0" << json(R"({"status":false})") << "9/0/0" << "9.00"
+    QTest::newRow("web shop refuses") << "9" << "0" << "0" << json(R"({"status":false})") << "9.00/0/0.00" << "9.00"
                                       << "Erro na atualização do site online!";
-    QTest::newRow("web shop silent") << "9" << "0" << "0" << silent() << "9/0/0" << "9.00"
+    QTest::newRow("web shop silent") << "9" << "0" << "0" << silent() << "9.00/0/0.00" << "9.00"
                                      << "Erro na atualização do site online!";
     QTest::newRow("empty fee") << "" << "0" << "0" << ok << "" << "" << "Erro na digitação de valores!!!";
     QTest::newRow("empty percentage") << "5" << " " << "0" << ok << "" << "" << "Erro na digitação de valores!!!";
@@ -478,7 +478,7 @@ void TestEntrega::feeSaved()
     const QString stored =
         scalar(QStringLiteral("select concat(valor+0,'/',percentual+0,'/',extra+0) from entrega where id_entrega=7"))
             .toString();
-    QCOMPARE(stored, gravado.isEmpty() ? QStringLiteral("-1/0/0") : gravado);
+    QCOMPARE(stored, gravado.isEmpty() ? QStringLiteral("-1.00/0/0.00") : gravado);
     const auto pushes = m_server.requestsTo(QStringLiteral("/prj/api/apps/updatetaxa"));
     if (enviado.isEmpty()) {
         QCOMPARE(pushes.size(), 0);
@@ -788,7 +788,7 @@ void TestEntrega::streetsInserted()
                                    "'/',bairro,'/',cidade,'/',uf,'/',id_cidade) from entrega_ruas "
                                    "where log_nu_sequencial=502"))
                  .toString(),
-             QStringLiteral("-1/1/RUA DA MOOCA/RUA/DA MOOCA/11/MOOCA/SAO PAULO//0"));
+             QStringLiteral("-1.000/1/RUA DA MOOCA/RUA/DA MOOCA/11/MOOCA/SAO PAULO//0"));
     QCOMPARE(count(QStringLiteral("select count(*) from entrega_ruas")), 5);
 
     // A street in either list shows the message and is not inserted again.

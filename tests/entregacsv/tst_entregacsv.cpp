@@ -239,8 +239,8 @@ void TestEntregaCsv::roundTripChangesExactlyWhatWasEdited()
     QCOMPARE(boxes.texts().first(), QStringLiteral("Confirma Atualizar Preços Entrega?"));
     QVERIFY2(boxes.texts().last().startsWith(QStringLiteral("Valores de Entrega Atualizados!")), qPrintable(boxes.texts().last()));
     QVERIFY(boxes.texts().last().contains(QStringLiteral("Alterados: 2\nSem alteração: 1")));
-    QCOMPARE(antes, QStringLiteral("1/5/0/0/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0/3.50/1 2/6.5/12/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(antes, QStringLiteral("1/5.00/0/0.00/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00/3.50/1 2/6.50/12/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
 
     // The same file again changes nothing, and writes nothing.
     boxes.clear();
@@ -249,7 +249,7 @@ void TestEntregaCsv::roundTripChangesExactlyWhatWasEdited()
     click(&d, "pushButton_importacsv");
     QCOMPARE(boxes.count(), 2);
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 0\nSem alteração: 3")), qPrintable(boxes.texts().last()));
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0/3.50/1 2/6.5/12/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00/3.50/1 2/6.50/12/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
 }
 
 void TestEntregaCsv::roundTripKeepsTheCent_data()
@@ -447,14 +447,14 @@ void TestEntregaCsv::streetRoundTrip()
     FileAnswer arquivo(exportado);
     click(&d, "pushButton_importarcsvruas");
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 1\nSem alteração: 1")), qPrintable(boxes.texts().last()));
-    QCOMPARE(streets(), QStringLiteral("500/3.1/1/0.00 501/-1/1/1.50 503/4/0/0.00"));
+    QCOMPARE(streets(), QStringLiteral("500/3.100/1/0.00 501/-1.000/1/1.50 503/4.000/0/0.00"));
 
     boxes.clear();
     TestHelpers::RefuseWrites refuse(QStringLiteral("entrega_ruas"), TestHelpers::RefuseWrites::Update);
     QVERIFY(refuse.ok());
     click(&d, "pushButton_importarcsvruas");
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 0\nSem alteração: 2")), qPrintable(boxes.texts().last()));
-    QCOMPARE(streets(), QStringLiteral("500/3.1/1/0.00 501/-1/1/1.50 503/4/0/0.00"));
+    QCOMPARE(streets(), QStringLiteral("500/3.100/1/0.00 501/-1.000/1/1.50 503/4.000/0/0.00"));
 }
 
 // ---- the neighbourhood fee list ------------------------------------------------------------------
@@ -530,7 +530,7 @@ void TestEntregaCsv::neighbourhoodListChecked()
     QCOMPARE(importar->isEnabled(), titulo == QStringLiteral("Leitura de Arquivo CSV"));
     // The list stays on screen for a look, and nothing is written by reading.
     QCOMPARE(child<QTableView>(&d, "tableView_csv")->model()->rowCount(), conteudo.count('\n') + (conteudo.endsWith('\n') || conteudo.isEmpty() ? 0 : 1));
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
 
     click(&d, "pushButton_limpar");
     QVERIFY(!importar->isEnabled());
@@ -560,7 +560,7 @@ void TestEntregaCsv::neighbourhoodListApplied()
              QStringLiteral("Dados atualizados com sucesso!\n\nAlterados: 1\nSem alteração: 1\n"
                             "Ignoradas, sem correspondente na lista: linha(s) 3, 4, 5, 6"));
     // The reduced fee and the switch are not part of this list.
-    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.5/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.50/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
     QCOMPARE(child<QTableView>(&d, "tableView_csv")->model()->rowCount(), 0);
     QVERIFY(!child<QPushButton>(&d, "pushButton_importar")->isEnabled());
 
@@ -579,7 +579,7 @@ void TestEntregaCsv::neighbourhoodListApplied()
     QVERIFY(refuse.ok());
     click(&d, "pushButton_importar");
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 0\nSem alteração: 2")), qPrintable(boxes.texts().last()));
-    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.5/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.50/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
 }
 
 void TestEntregaCsv::editedCellCheckedAgain()
@@ -599,7 +599,7 @@ void TestEntregaCsv::editedCellCheckedAgain()
     click(&d, "pushButton_importar");
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Valor de entrega incorreto")});
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro de valor na linha: 2\nColuna 3: \"sete\" (de 0 a 9.999,99, com até duas casas decimais)")});
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
     QVERIFY(!child<QPushButton>(&d, "pushButton_importar")->isEnabled());
 }
 
@@ -622,13 +622,13 @@ void TestEntregaCsv::refusedWriteRollsBack()
         click(&d, "pushButton_importar");
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!\nNenhum preço foi alterado.")});
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0/4.00/1 2/6.5/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00/4.00/1 2/6.50/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
     // The list is kept for another try, which goes through.
     QCOMPARE(child<QTableView>(&d, "tableView_csv")->model()->rowCount(), 2);
     boxes.clear();
     click(&d, "pushButton_importar");
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Atualização de Dados")});
-    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.5/4.00/1 2/8/10/1/0.00/1 3/-1/0/0/0.00/1 4/7/0/0/0.00/0"));
+    QCOMPARE(fees(), QStringLiteral("1/7.25/3/0.50/4.00/1 2/8.00/10/1.00/0.00/1 3/-1.00/0/0.00/0.00/1 4/7.00/0/0.00/0.00/0"));
 }
 
 // ---- the street list ---------------------------------------------------------------------------------
@@ -697,7 +697,7 @@ void TestEntregaCsv::streetListUpdatesByStreet()
     click(&d, "pushButton_importarruas");
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados atualizados com sucesso!\n\nAlterados: 1\nSem alteração: 1\n"
                                                        "Inseridos: 1")});
-    QCOMPARE(streets(), QStringLiteral("500/2.8/1/0.00 501/-1/1/1.50 502/5/1/0.00 503/4/0/0.00"));
+    QCOMPARE(streets(), QStringLiteral("500/2.800/1/0.00 501/-1.000/1/1.50 502/5.000/1/0.00 503/4.000/0/0.00"));
     // The new row carries the street's names, as the street lists need.
     QCOMPARE(scalar(QStringLiteral("select concat_ws('|', tipo_log, log_no, log_nome, id_bairro, bairro, cidade) "
                                    "from entrega_ruas where log_nu_sequencial=502")).toString(),
@@ -724,7 +724,7 @@ void TestEntregaCsv::streetListUpdatesByStreet()
         click(&d, "pushButton_importarruas");
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!\nNenhuma rua foi alterada.")});
-    QCOMPARE(streets(), QStringLiteral("500/2.8/1/0.00 502/5/1/0.00 503/4/0/0.00"));
+    QCOMPARE(streets(), QStringLiteral("500/2.800/1/0.00 502/5.000/1/0.00 503/4.000/0/0.00"));
 }
 
 void TestEntregaCsv::streetListOnNewPostcodeTables()
@@ -742,7 +742,7 @@ void TestEntregaCsv::streetListOnNewPostcodeTables()
     QVERIFY2(boxes.texts().last().endsWith(QStringLiteral("Inseridos: 1")), qPrintable(boxes.texts().last()));
     QCOMPARE(scalar(QStringLiteral("select concat_ws('|', valor, ativo, tipo_log, log_no, log_nome, id_bairro, bairro, "
                                    "cidade, id_cidade, uf) from entrega_ruas where log_nu_sequencial=1310100")).toString(),
-             QStringLiteral("2.5|1|Avenida|Paulista|Avenida Paulista|900|Bela Vista|São Paulo|3550308|SP"));
+             QStringLiteral("2.500|1|Avenida|Paulista|Avenida Paulista|900|Bela Vista|São Paulo|3550308|SP"));
     // The street lists on these tables read the row's own copies.
     QCOMPARE(child<QTableView>(&d, "tableView_ruasatendidas")->model()->index(0, 1).data().toString(),
              QStringLiteral("Avenida Paulista"));

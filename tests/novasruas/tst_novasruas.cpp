@@ -305,7 +305,7 @@ void TestNovasRuas::cepLookupRegistersNewNeighbourhood()
     QCOMPARE(scalar(QStringLiteral("select concat_ws('|', valor, ativo, percentual, extra, loc_nu_sequencial) "
                                    "from entrega where bai_nu_sequencial=21"))
                  .toString(),
-             QStringLiteral("9.5|1|0|0|100"));
+             QStringLiteral("9.50|1|0|0.00|100"));
     // The city's extent grows to the new CEP.
     QCOMPARE(scalar(QStringLiteral("select concat_ws('|', loc_rad1_ini, loc_suf1_ini, loc_rad1_fim, loc_suf1_fim) "
                                    "from log_faixa_localidade where loc_nu_sequencial=100"))
@@ -380,7 +380,7 @@ void TestNovasRuas::textLookupRegistersStreetByDistance()
     QCOMPARE(scalar(QStringLiteral("select concat_ws('|', ativo, percentual, extra) from entrega_ruas "
                                    "where log_nu_sequencial=502"))
                  .toString(),
-             QStringLiteral("1|0|0"));
+             QStringLiteral("1|0|0.00"));
     const double medido = scalar(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=502")).toDouble();
     QVERIFY2(qAbs(medido - km.toDouble()) < 0.001, qPrintable(QString::number(medido)));
     // Inside the neighbourhood's range: the range stays; no fee row.

@@ -1031,7 +1031,7 @@ void TestOrderData::tableLifecycle()
     QVERIFY(pedido > 0);
     QCOMPARE(scalar(QStringLiteral("select concat(status, ':', total, ':', user_entrada, ':', horario) from pedido"))
                  .toString(),
-             QStringLiteral("0:0::0"));
+             QStringLiteral("0:0.00::0"));
     // a number with a current row gets nothing new
     QVERIFY(QueryUtility::criarMesa(nullptr, 4));
     QCOMPARE(count(QStringLiteral("select count(*) from mesa")), 1);

@@ -937,11 +937,11 @@ void TestPayModes::returnWritesOrderLineAndStock()
     QCOMPARE(m_db.scalar("select concat_ws('|', user_caixa, user_entrega, total, horario, pagamento, status, limite,"
                          " id_caixa, user_entrada, id_entrada, nickname, id_mesa, id_cliente) from pedido")
                  .toString(),
-             QStringLiteral("caixa1|Devolução|0|%1|1|16|%1|7|caixa1|7|Balcão 1|0|0").arg(now));
+             QStringLiteral("caixa1|Devolução|0.00|%1|1|16|%1|7|caixa1|7|Balcão 1|0|0").arg(now));
     QCOMPARE(m_db.scalar("select concat_ws('|', d.id_pedido = p.id_pedido, id_cardapio, hora, qtde, preco, fracao, comanda)"
                          " from pedido_detalhe d, pedido p")
                  .toString(),
-             QStringLiteral("1|12|%1|3.000|0|1|%1").arg(now));
+             QStringLiteral("1|12|%1|3.000|0.00|1|%1").arg(now));
 
     // Reset after the return; the number of pieces stays.
     QVERIFY(child<QLineEdit>(&d, "lineEdit_troca")->text().isEmpty());

@@ -136,7 +136,7 @@ void TestPrecoEntrega::feeSaved()
     child<QLineEdit>(&d, "lineEdit_extra")->setText(QStringLiteral("1.5"));
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(fees(), QStringLiteral("1/7.25/15/1.5 2/6.5/2.5/1 3/-1/0/0 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/7.25/15/1.50 2/6.50/2.5/1.00 3/-1.00/0/0.00 4/9.00/0/0.00 5/3.00/0/0.00"));
     // The form is emptied, the search kept and the new fee listed.
     QCOMPARE(child<QLabel>(&d, "label_bairro")->text(), QString());
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QStringLiteral("."));
@@ -156,7 +156,7 @@ void TestPrecoEntrega::saveNeedsARow()
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Inserir Valor de Entrega")});
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Bairro não selecionado!")});
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QStringLiteral("1.00"));
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0 2/6.5/2.5/1 3/-1/0/0 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00 2/6.50/2.5/1.00 3/-1.00/0/0.00 4/9.00/0/0.00 5/3.00/0/0.00"));
 }
 
 void TestPrecoEntrega::untouchedFieldsKeepTheirValues()
@@ -169,7 +169,7 @@ void TestPrecoEntrega::untouchedFieldsKeepTheirValues()
     child<QLineEdit>(&d, "lineEdit_extra")->setText(QStringLiteral("2.00"));
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0 2/6.5/2.5/1 3/-1/0/2 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00 2/6.50/2.5/1.00 3/-1.00/0/2.00 4/9.00/0/0.00 5/3.00/0/0.00"));
 
     // A percentage with decimals is shown rounded and kept as it is.
     choose(&d, QStringLiteral("MOOCA"));
@@ -177,7 +177,7 @@ void TestPrecoEntrega::untouchedFieldsKeepTheirValues()
     child<QLineEdit>(&d, "lineEdit_valor")->setText(QStringLiteral("6.90"));
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0 2/6.9/2.5/1 3/-1/0/2 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00 2/6.90/2.5/1.00 3/-1.00/0/2.00 4/9.00/0/0.00 5/3.00/0/0.00"));
 }
 
 void TestPrecoEntrega::mistypedFeeRefused()
@@ -188,7 +188,7 @@ void TestPrecoEntrega::mistypedFeeRefused()
     child<QLineEdit>(&d, "lineEdit_valor")->clear();
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na digitação de valores!")});
-    QCOMPARE(fees(), QStringLiteral("1/5/0/0 2/6.5/2.5/1 3/-1/0/0 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/5.00/0/0.00 2/6.50/2.5/1.00 3/-1.00/0/0.00 4/9.00/0/0.00 5/3.00/0/0.00"));
     QCOMPARE(child<QLabel>(&d, "label_bairro")->text(), QStringLiteral("CENTRO"));
 }
 
@@ -210,7 +210,7 @@ void TestPrecoEntrega::refusedWriteKeepsTheForm()
     boxes.clear();
     child<QPushButton>(&d, "pushButton_gravar")->click();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(fees(), QStringLiteral("1/8/0/0 2/6.5/2.5/1 3/-1/0/0 4/9/0/0 5/3/0/0"));
+    QCOMPARE(fees(), QStringLiteral("1/8.00/0/0.00 2/6.50/2.5/1.00 3/-1.00/0/0.00 4/9.00/0/0.00 5/3.00/0/0.00"));
 }
 
 QTEST_MAIN(TestPrecoEntrega)

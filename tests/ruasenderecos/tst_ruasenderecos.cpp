@@ -259,7 +259,7 @@ void TestRuasEnderecos::newNeighbourhoodAndItsStreets()
              QStringLiteral("4500|10|4500|10"));
     QCOMPARE(row(QStringLiteral("select concat_ws('|', valor, ativo, percentual, extra, loc_nu_sequencial) "
                                 "from entrega where bai_nu_sequencial=21")),
-             QStringLiteral("12.5|1|0|0|100"));
+             QStringLiteral("12.50|1|0|0.00|100"));
     QCOMPARE(count(QStringLiteral("select count(*) from entrega_ruas")), 1);
     QCOMPARE(label(&d, "label_lognu"), QStringLiteral("0"));
     QCOMPARE(child<QLineEdit>(&d, "lineEdit_rua")->text(), QString());
