@@ -136,14 +136,6 @@ ColumnInfo columnInfo(const QString &table, const QString &column)
     return {q.value(0).toString(), q.value(1).toString(), q.isNull(2) ? QStringLiteral("<none>") : q.value(2).toString()};
 }
 
-// The centavos of a total the data layer hands over as text; a text that is
-// no amount reads as the lowest number, which no sum here equals.
-qint64 centavos(const QString &text)
-{
-    const std::optional<Money> m = Money::parse(text);
-    return m ? m->cents() : std::numeric_limits<qint64>::min();
-}
-
 qint64 t(int dia, int h, int m = 0)
 {
     return QDateTime(QDate(2026, 3, dia), QTime(h, m)).toSecsSinceEpoch();
@@ -450,18 +442,18 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
     // The data layer's readers, as the day book and the order lists take them.
     QueryUtility::TotaisDiario diario;
     QVERIFY(QueryUtility::SomaDiarios(0x7FFF, QString(), QString(), QString(), QString(), 0xFF, ini, fim, &diario));
-    QCOMPARE(centavos(diario.valor), m_total);
-    QCOMPARE(centavos(diario.desconto), m_desconto);
-    QCOMPARE(centavos(diario.entrega), m_entrega);
-    QCOMPARE(centavos(diario.servico), m_servico);
-    QCOMPARE(centavos(diario.valorSemMesa), m_total);
+    QCOMPARE(diario.valor.cents(), m_total);
+    QCOMPARE(diario.desconto.cents(), m_desconto);
+    QCOMPARE(diario.entrega.cents(), m_entrega);
+    QCOMPARE(diario.servico.cents(), m_servico);
+    QCOMPARE(diario.valorSemMesa.cents(), m_total);
     QCOMPARE(diario.pedidosSemMesa, 1000);
-    QString valor, taxas, descontos;
+    Money valor, taxas, descontos;
     QVERIFY(QueryUtility::SomaPedidos(0x7FFF, QString(), QString(), QString(), QString(), 0xFF, ini, fim, false, &valor,
                                       &taxas, &descontos));
-    QCOMPARE(centavos(valor), m_total);
-    QCOMPARE(centavos(taxas), m_entrega);
-    QCOMPARE(centavos(descontos), m_desconto);
+    QCOMPARE(valor.cents(), m_total);
+    QCOMPARE(taxas.cents(), m_entrega);
+    QCOMPARE(descontos.cents(), m_desconto);
     // The revenue by mode, summed by the server: each cell is the sum to the
     // centavo (the double nearest to it), not a sum of floats.
     QSqlQueryModel faturamento;
