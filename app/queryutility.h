@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <limits>
 
@@ -511,6 +512,11 @@ public:
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
     static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
+    // The same rows as values, read on db (a connection of the calling
+    // thread, so that a screen can read them beside its other statements);
+    // precoMedio: the shop charges a split item the average of its flavours.
+    [[nodiscard]] static bool LerItensVendidos(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,
+                                               bool precoMedio, QVector<QVariantList> *linhas);
 
 
     // ===== SAT tables (queryutility_sat.cpp) ==============================

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 qint64 QueryUtility::lerUltimoItem()
 {
@@ -80,7 +81,9 @@ bool QueryUtility::RelatorioRetirada(Login *, int horaini, int horafim, QSqlQuer
     return fillModel(retirada, query);
 }
 
-void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens)
+namespace {
+// The items sold in a period, for LerItensVendidos and its reader of values.
+bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &tipo, bool precoMedio)
 {
     // Without a category only the Menu groups count; with one, every kind.
     const int mask = tipo.isEmpty() ? 1 : 255;
@@ -98,7 +101,6 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
     // Only a flavour line of a split Menu item needs the dearest flavour of
     // its item (the Menu lines of the same order and time); it is looked up
     // for those few lines, every other line counts at its own price.
-    QSqlQuery query;
     query.prepare(QStringLiteral(
         "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(l.qtde), 3) as soma, "
         "round(sum(l.valor) / nullif(sum(l.qtde), 0), 2) as preco, round(sum(l.valor), 2) as result from "
@@ -119,17 +121,44 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
         "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
         "where (menu.tipomenu & :mask) and tipo.tipo like :tipo "
         "group by cardapio.id_preco order by result desc limit 400"));
-    query.bindValue(QStringLiteral(":media"), (config & 2) ? 1 : 0);
+    query.bindValue(QStringLiteral(":media"), precoMedio ? 1 : 0);
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
-    query.exec();
+    const bool ok = query.exec();
+    qDebug() << "LerItensVendidos" << query.lastError().text() << ini << fim << tipo;
+    return ok;
+}
+} // namespace
+
+void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens)
+{
+    QSqlQuery query;
+    execItensVendidos(query, ini, fim, tipo, (config & 2) != 0);
     if (itens) {
         itens->setQuery(query);
         // Every row, not the first batch: the callers walk them all.
         while (itens->canFetchMore())
             itens->fetchMore();
     }
-    qDebug() << "LerItensVendidos" << query.lastError().text() << ini << fim << tipo;
+}
+
+bool QueryUtility::LerItensVendidos(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,
+                                    bool precoMedio, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execItensVendidos(query, ini, fim, tipo, precoMedio))
+        return false;
+    linhas->clear();
+    const int colunas = query.record().count();
+    while (query.next()) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int c = 0; c < colunas; ++c)
+            linha << query.value(c);
+        linhas->append(linha);
+    }
+    return true;
 }

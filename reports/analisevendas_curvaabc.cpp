@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "common/formatters.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
@@ -33,11 +34,12 @@ QString periodoItens(const QDateTime &inicio, const QDateTime &fim)
         .arg(inicio.toString(QStringLiteral("dd/MM/yy")), fim.toString(QStringLiteral("dd/MM/yy")));
 }
 
-QVector<Money> valoresDe(const QSqlQueryModel *model)
+QVector<Money> valoresDe(const QVector<QVariantList> &linhas)
 {
     QVector<Money> out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << Money::fromVariant(model->index(r, kColunaValor).data());
+    out.reserve(linhas.size());
+    for (const QVariantList &linha : linhas)
+        out << Money::fromVariant(linha.value(kColunaValor));
     return out;
 }
 
@@ -52,9 +54,39 @@ Money somaDe(const QVector<Money> &valores)
 
 void AnaliseVendas::on_pushButton_atualizaritens_clicked()
 {
-    const QString tipo = ui->comboBox_tipo->currentData().toString();
-    vendidos->clear();
-    QueryUtility::LerItensVendidos(inicio.toSecsSinceEpoch(), final.toSecsSinceEpoch(), tipo, vendidos);
+    iniciarItens();
+    mostrarItens();
+}
+
+void AnaliseVendas::iniciarItens()
+{
+    itensInicio = inicio.toSecsSinceEpoch();
+    itensFim = final.toSecsSinceEpoch();
+    itensTipo = ui->comboBox_tipo->currentData().toString();
+    itensPrecoMedio = (config & 2) != 0;
+    const qint64 ini = itensInicio;
+    const qint64 fim = itensFim;
+    const QString tipo = itensTipo;
+    const bool media = itensPrecoMedio;
+    leituraItens.start([this, ini, fim, tipo, media](const QSqlDatabase &db) {
+        return QueryUtility::LerItensVendidos(db, ini, fim, tipo, media, &vendidosLidos);
+    });
+}
+
+void AnaliseVendas::mostrarItens()
+{
+    const ParallelReader::Result lido = leituraItens.wait();
+    vendidos.clear();
+    if (lido == ParallelReader::Result::Done) {
+        vendidos.swap(vendidosLidos);
+    } else if (lido != ParallelReader::Result::Failed
+               // No connection of its own (the server refuses another, say):
+               // the list is read on the screen's connection after the rest.
+               && !QueryUtility::LerItensVendidos(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio,
+                                                  &vendidos)) {
+        vendidos.clear();
+    }
+    vendidosLidos.clear();
     const QVector<Money> valores = valoresDe(vendidos);
     total = somaDe(valores);
 
@@ -71,12 +103,12 @@ void AnaliseVendas::on_pushButton_atualizaritens_clicked()
     tabela->setColumnCount(7);
     tabela->setRowCount(valores.size());
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         const CurvaAbc::Classe classe = classes.at(i);
         const QStringList celulas = {col(0),
                                      col(1),
                                      col(2),
-                                     Utility::quantidadeBr(vendidos->index(i, 3).data().toDouble()),
+                                     Utility::quantidadeBr(vendidos.at(i).value(3).toDouble()),
                                      valores.at(i).toBr(),
                                      TextoRelatorio::telaPercentual(CurvaAbc::percentual(valores.at(i), total)).chopped(1),
                                      QString(CurvaAbc::letra(classe))};
@@ -123,7 +155,7 @@ void AnaliseVendas::on_pushButton_senditens_clicked()
                 + QStringLiteral("Faturamento: R$%1\n\n").arg(total.toPlain())
                 + QStringLiteral("Item|Nome|Tam|Qtde|Total(R$)|%|ABC\n"));
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         envio.linha(i, QStringLiteral("%1%2;%3;%4;%5;%6;R$%7;%8%\n")
                            .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
                                 QString(CurvaAbc::letra(classes.at(i))), col(0), col(1), col(2), col(3),
@@ -142,7 +174,7 @@ QString AnaliseVendas::textoItensCsv() const
         + QStringLiteral("Faturamento: R$%1\n\n").arg(soma.toPlain())
         + QStringLiteral("Item;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n");
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         texto += QStringLiteral("%1;%2;%3;%4;%5;R$%6;%7%\n")
                      .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
                           col(0).leftJustified(50, QLatin1Char(' ')), col(1).leftJustified(15, QLatin1Char(' ')),
