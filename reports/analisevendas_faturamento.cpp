@@ -220,11 +220,14 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
     };
     // The ticket averages take the orders before the period's last second,
     // each kind under its own condition; table orders are told from tabs by
-    // their table's number.
+    // their table's number, looked up only for an order at a table (a join
+    // would look up every order of the period).
+    const QString numMesa = QStringLiteral("(select num_mesa from mesa where mesa.id_mesa=pedido.id_mesa)");
     const QString fone = QStringLiteral("horario < :data_fim and id_endereco > 0");
-    const QString mesaCond = QStringLiteral("horario < :data_fim and id_endereco = 0 and num_mesa < :comanda");
-    const QString comandaCond = QStringLiteral(
-        "horario < :data_fim and id_endereco = 0 and (num_mesa >= :comanda or pedido.id_mesa = 0)");
+    const QString mesaCond =
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda").arg(numMesa);
+    const QString comandaCond =
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)").arg(numMesa);
     auto liquido = [](const QString &cond) {
         return QStringLiteral("sum(case when %1 then round((total - desconto) * 100) end)").arg(cond);
     };
@@ -242,11 +245,11 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         // 9: all orders; 12: telephone orders
         liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
         // 15: table orders, with their people (null without any); 18: tabs
-        conta(mesaCond), liquido(mesaCond), QStringLiteral("sum(case when %1 then mesa.num_pessoas end)").arg(mesaCond),
+        conta(mesaCond), liquido(mesaCond), QStringLiteral("sum(case when %1 then (select num_pessoas from mesa where mesa.id_mesa=pedido.id_mesa) end)")
+            .arg(mesaCond),
         conta(comandaCond), liquido(comandaCond)};
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT %1 from pedido left join mesa on pedido.id_mesa=mesa.id_mesa "
-                                 "where horario >=:data_ini and horario <=:data_fim")
+    query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
                       .arg(colunas.join(QStringLiteral(", "))));
     bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
     query.bindValue(QStringLiteral(":comanda"), comanda);
