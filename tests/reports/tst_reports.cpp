@@ -46,6 +46,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using TestHelpers::activate;
@@ -108,43 +109,97 @@ QString lerArquivo(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-// The items sold as the per-line statement reads them: each order line
-// joined to the catalogue, the split item's dearest flavour by a window over
-// its order and time, then grouped. The report's own statement must give
-// these rows to the cent.
-QStringList itensLinhaALinha(qint64 ini, qint64 fim, const QString &tipo, bool media)
+// a / b to the nearest whole number, halves away from zero (b above 0).
+qint64 arredonda(qint64 a, qint64 b)
+{
+    const qint64 q = (2 * std::llabs(a) + b) / (2 * b);
+    return a < 0 ? -q : q;
+}
+
+// The items sold worked out here from the order lines, line by line in
+// centavos: a line is its price times its quantity (Money::times); a split
+// Menu item (its Menu lines of one order, time and fraction) is charged its
+// dearest flavour (or the average, to the centavo) times the quantity, and
+// that is shared among its lines in the order they were written, with
+// Money::split (or, with the average, by the running sums of the prices).
+// The report's own statement must give these rows to the cent.
+QStringList itensEmCentavos(qint64 ini, qint64 fim, const QString &tipo, bool media)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral(
-        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
-        "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
-        "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
-        "pedido_detalhe.qtde * (case when :media = 0 and (menu.tipomenu & 1) and pedido_detalhe.fracao > 1 "
-        "then max(case when menu.tipomenu & 1 then pedido_detalhe.preco end) "
-        "over (partition by pedido_detalhe.id_pedido, pedido_detalhe.hora) else pedido_detalhe.preco end) "
-        "/ greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor, menu.tipomenu "
-        "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
-        "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
-        "inner join menu on cardapio.id_menu=menu.id_menu "
-        "where pedido.horario>=:ini and pedido.horario<=:fim) v "
-        "inner join preco on v.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
+        "select d.id_pedidodetalhe, d.id_pedido, d.hora, d.qtde, d.preco, coalesce(d.fracao, 1), menu.tipomenu, "
+        "preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho from pedido "
+        "inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
+        "inner join cardapio on d.id_cardapio=cardapio.id_cardapio inner join menu on cardapio.id_menu=menu.id_menu "
+        "inner join preco on cardapio.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
         "inner join tipo on item.id_tipo=tipo.id_tipo inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where (v.tipomenu & :mask) and tipo.tipo like :tipo group by v.id_preco order by result desc, item_nome, "
-        "tamanho"));
-    q.bindValue(QStringLiteral(":media"), media ? 1 : 0);
-    q.bindValue(QStringLiteral(":mask"), tipo.isEmpty() ? 1 : 255);
+        "where pedido.horario>=:ini and pedido.horario<=:fim order by d.id_pedidodetalhe"));
     q.bindValue(QStringLiteral(":ini"), ini);
     q.bindValue(QStringLiteral(":fim"), fim);
-    q.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
+    struct L {
+        int id, pedido;
+        qint64 hora;
+        double qtde;
+        Money preco;
+        int fracao, tipomenu, idPreco;
+        QString nome;
+    };
+    QVector<L> linhas;
     QStringList out;
     if (!q.exec()) {
         out << q.lastError().text();
         return out;
     }
     while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        Money::fromVariant(q.value(4)).toPlain(), Money::fromVariant(q.value(5)).toPlain());
+        linhas << L{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble(),
+                    Money::fromVariant(q.value(4)), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
+                    q.value(8).toString() + QLatin1Char('|') + q.value(9).toString() + QLatin1Char('|')
+                        + q.value(10).toString()};
+    const int mask = tipo.isEmpty() ? 1 : 255;
+    QMap<int, QPair<double, Money>> porPreco;
+    QMap<int, QString> nomes;
+    for (const L &l : qAsConst(linhas)) {
+        const int fr = qMax(1, l.fracao);
+        Money valor;
+        if (fr > 1 && (l.tipomenu & 1)) {
+            QVector<L> item;
+            for (const L &o : qAsConst(linhas))
+                if (o.pedido == l.pedido && o.hora == l.hora && o.fracao == l.fracao && (o.tipomenu & 1))
+                    item << o;
+            int k = 0;
+            while (item.at(k).id != l.id)
+                ++k;
+            Money maior, soma;
+            for (const L &o : qAsConst(item)) {
+                maior = qMax(maior, o.preco);
+                soma += o.preco;
+            }
+            const Money cobrado = (media ? soma.dividedBy(item.size()) : maior).times(l.qtde);
+            if (!media) {
+                valor = cobrado.split(item.size()).at(k);
+            } else if (soma.isPositive()) {
+                qint64 antes = 0;
+                for (int j = 0; j < k; ++j)
+                    antes += item.at(j).preco.cents();
+                valor = Money::fromCents(arredonda(cobrado.cents() * (antes + l.preco.cents()), soma.cents())
+                                         - arredonda(cobrado.cents() * antes, soma.cents()));
+            }
+        } else {
+            valor = l.preco.times(l.qtde / fr);
+        }
+        if (!(l.tipomenu & mask) || !l.nome.section(QLatin1Char('|'), 1, 1).contains(tipo, Qt::CaseInsensitive))
+            continue;
+        porPreco[l.idPreco].first += l.qtde / fr;
+        porPreco[l.idPreco].second += valor;
+        nomes[l.idPreco] = l.nome;
+    }
+    for (auto it = porPreco.cbegin(); it != porPreco.cend(); ++it) {
+        const double qtde = it.value().first;
+        const Money valor = it.value().second;
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(nomes.value(it.key()), QVariant(qRound64(qtde * 1000) / 1000.0).toString(),
+                        Money::fromDouble(valor.toDouble() / qtde).toPlain(), valor.toPlain());
+    }
     return out;
 }
 
@@ -876,7 +931,7 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
     QSqlQueryModel model;
     QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, &model);
     config &= ~2;
-    const QStringList esperado = itensLinhaALinha(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
+    const QStringList esperado = itensEmCentavos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
     QVERIFY(!esperado.isEmpty());
     QStringList obtido = linhasItens(model);
     // Rows of equal value may come in either order.
