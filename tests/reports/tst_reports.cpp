@@ -240,6 +240,7 @@ private slots:
     void startAfterEndWarnsAndFindsNothing();
     void endButtonTakesTheWholeLastDay();
     void faturamentoTabRunsTheReportOnce();
+    void refreshTotalsMatchTheOrders();
     // daily totals and revenue text
     void dailyAndWeekdayTables();
     void dailyCsv();
@@ -650,6 +651,136 @@ void TestReports::faturamentoTabRunsTheReportOnce()
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     clicaAba(a, 3);
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
+}
+
+void TestReports::refreshTotalsMatchTheOrders()
+{
+    // Two days of May beside the March fixture: a table order with a
+    // half-and-half pizza and a service fee, a cancelled delivery with a
+    // three-flavour pizza, a ten-centavo counter sale, an iFood order with
+    // the shop's discount paid by iFood, and a tab order at the period's
+    // last second (in the sums, not in the ticket averages).
+    struct O {
+        int id;
+        const char *total, *desconto, *entrega, *servico, *ifood;
+        int status, endereco, mesa;
+        qint64 horario;
+        int pagamento;
+        const char *pago;
+        int modo, bandeira;
+        const char *itens; // what the order's items were charged
+    };
+    const QList<O> pedidos = {
+        {40, "62.00", "0", "0", "6.20", "0", 16, 0, 1, t(5, 5, 20), 1, "68.20", 1, 0, "62.00"},
+        {41, "33.33", "0.10", "5.55", "0", "0", 32, 7, 0, t(5, 5, 21), 2, "38.78", 2, 1, "50.00"},
+        {42, "0.10", "0", "0", "0", "0", 16, 0, 0, t(5, 6, 9), 1, "0.10", 1, 0, "0.10"},
+        {43, "33.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "30.00", 32, 0, "33.33"},
+        {44, "10.01", "0", "0", "0", "0", 16, 0, 2, t(5, 6, 23, 59, 59), 1, "10.01", 1, 0, "10.01"},
+    };
+    for (const O &p : pedidos)
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total, "
+                                         "desconto, entrega, servico, ifoodvalor, status, id_endereco, id_mesa, horario, "
+                                         "pagamento) values (%1, 'ana', '%2', '', %3, %4, %5, %6, %7, %8, %9, %10, %11, "
+                                         "%12);\ninsert into formapagto (id_pedido, valor, modopagto, id_bandeira, data) "
+                                         "values (%1, %13, %14, %15, %11)")
+                              .arg(p.id)
+                              .arg(p.pagamento == 32 ? QStringLiteral("IFOOD") : QStringLiteral("carla"))
+                              .arg(QLatin1String(p.total), QLatin1String(p.desconto), QLatin1String(p.entrega),
+                                   QLatin1String(p.servico), QLatin1String(p.ifood))
+                              .arg(p.status)
+                              .arg(p.endereco)
+                              .arg(p.mesa)
+                              .arg(p.horario)
+                              .arg(p.pagamento)
+                              .arg(QLatin1String(p.pago))
+                              .arg(p.modo)
+                              .arg(p.bandeira)));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
+        "(40, 11, 500, 1, 50, 2, 1), (40, 13, 500, 1, 40, 2, 1), (40, 14, 501, 2, 6, 1, 1), "
+        "(41, 11, 600, 1, 50, 3, 1), (41, 13, 600, 1, 40, 3, 1), (41, 16, 600, 1, 10, 3, 1), "
+        "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1)")));
+
+    // What the screen must show, summed here from the orders above.
+    auto m = [](const char *v) { return *Money::parse(QLatin1String(v)); };
+    const qint64 fim = t(5, 6, 23, 59, 59);
+    Money totais, descontos, entregas, servicos, ifood, pago, pagoOnline, itens;
+    Money liquido, liquidoFone, liquidoMesa, liquidoComanda;
+    int nMedia = 0, nFone = 0, nMesa = 0, nComanda = 0, pessoasMesa = 0;
+    for (const O &p : pedidos) {
+        totais += m(p.total);
+        descontos += m(p.desconto);
+        entregas += m(p.entrega);
+        servicos += m(p.servico);
+        ifood += m(p.ifood);
+        pago += m(p.pago);
+        if (p.modo == 32)
+            pagoOnline += m(p.pago);
+        itens += m(p.itens);
+        if (p.horario >= fim)
+            continue;
+        const Money l = m(p.total) - m(p.desconto);
+        liquido += l;
+        ++nMedia;
+        if (p.endereco > 0) {
+            liquidoFone += l;
+            ++nFone;
+        } else if (p.mesa == 1) { // table 5, four people: below the first tab (100)
+            liquidoMesa += l;
+            ++nMesa;
+            pessoasMesa += 4;
+        } else if (p.mesa == 0 || p.mesa == 2) { // a counter sale, or table 120: a tab
+            liquidoComanda += l;
+            ++nComanda;
+        }
+    }
+
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 5), QDate(2026, 5, 6));
+    QCOMPARE(label(&a, "label_qtde_diario"), QString::number(pedidos.size()));
+    QCOMPARE(label(&a, "label_total_diario"), totais.toBr());
+    QCOMPARE(label(&a, "label_total_selecao"), totais.toBr());
+    QCOMPARE(label(&a, "label_total_desconto"), descontos.toBr());
+    QCOMPARE(label(&a, "label_total_entregas"), entregas.toBr());
+    QCOMPARE(label(&a, "label_totalservico"), servicos.toReais());
+    QCOMPARE(label(&a, "label_ifood"), ifood.toReais());
+    QCOMPARE(label(&a, "label_totalfaturamento"), pago.toReais());
+    QCOMPARE(label(&a, "label_pagtoifood"), pagoOnline.toReais());
+    QCOMPARE(label(&a, "label_totalifood"), (pagoOnline + ifood).toReais());
+    QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(%1 pedidos)").arg(nMedia));
+    // 63,23 over two orders: 31,615 is 31,62 in centavos, whatever a float makes of it.
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 31,62"));
+    QCOMPARE(label(&a, "label_ticketmediofone"), liquidoFone.dividedBy(nFone).toReais());
+    QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(%1 pedidos)").arg(nFone));
+    QCOMPARE(label(&a, "label_ticketmediomesa"), liquidoMesa.dividedBy(pessoasMesa).toReais());
+    QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(%1 ocorrências)").arg(nMesa));
+    QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(%1 pessoas)").arg(pessoasMesa));
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), liquidoComanda.dividedBy(nComanda).toReais());
+    QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(%1 ocorrências)").arg(nComanda));
+    QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
+
+    // The items sold add up to what the orders' items were charged: the
+    // halves and thirds of the pizzas in whole centavos (50,00 in three:
+    // 16,66, 16,66 and 16,68 on the last flavour written).
+    Money classes;
+    for (const char *l : {"label_totalA", "label_totalB", "label_totalC"})
+        classes += *Money::parse(label(&a, l));
+    QCOMPARE(classes.toPlain(), itens.toPlain());
+    QStringList linhas = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
+    std::sort(linhas.begin(), linhas.end());
+    QCOMPARE(linhas, (QStringList{"PASTEL DOCE|Pastéis/../Doces|GRANDE|0,333|16,68",
+                                  "PIZZA CALABRESA|PIZZAS|BROTO|1|33,33", "PIZZA CALABRESA|PIZZAS|GRANDE|0,833|41,66",
+                                  "PIZZA MUSSARELA|PIZZAS|GRANDE|0,833|41,66", "REFRIGERANTE|BEBIDAS|LATA|4|22,11"}));
+
+    // The same figures when the "Faturamento" tab refreshes them.
+    clicaAba(a, 3);
+    QCOMPARE(label(&a, "label_totalvendas"), totais.toReais());
+    QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
+    QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 // ---- daily totals ----------------------------------------------------------------------------
