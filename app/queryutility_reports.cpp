@@ -1,11 +1,14 @@
 #include "app/queryutility.h"
 
 #include "app/globals.h"
+#include "app/money.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 qint64 QueryUtility::lerUltimoItem()
 {
@@ -90,7 +93,10 @@ QString divisaoArredondada(const QString &a, const QString &b)
 }
 
 // The items sold in a period, for LerItensVendidos and its reader of values.
-bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &tipo, bool precoMedio)
+// parcial: the sums per price row as they are, for a part of the period
+// (LerItensVendidosParcial); otherwise the report's rows.
+bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &tipo, bool precoMedio,
+                       bool parcial = false)
 {
     // Without a category only the Menu groups count; with one, every kind.
     const int mask = tipo.isEmpty() ? 1 : 255;
@@ -145,9 +151,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
                                          "and (m2.tipomenu & 1) having %2 > 0), 0)")
                               .arg(precoMedio ? cotaPeso : cotaIgual, pesoTotal);
     query.prepare(QStringLiteral(
-        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(l.qtde), 3) as soma, "
-        "round(sum(l.valor) / 100 / nullif(sum(l.qtde), 0), 2) as preco, "
-        "cast(sum(l.valor) / 100 as decimal(15, 2)) as result from "
+        "select %4 from "
         "(select d.id_cardapio, sum(d.qtde / %1) as qtde, "
         "sum(case when d.fracao > 1 and exists (select 1 from cardapio c1 "
         "inner join menu m1 on c1.id_menu=m1.id_menu where c1.id_cardapio=d.id_cardapio and (m1.tipomenu & 1)) "
@@ -161,8 +165,17 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
         "inner join tipo on item.id_tipo=tipo.id_tipo "
         "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
         "where (menu.tipomenu & :mask) and tipo.tipo like :tipo "
-        "group by cardapio.id_preco order by result desc limit 400")
-                      .arg(fracao, parte, linha));
+        "group by cardapio.id_preco%5")
+                      .arg(fracao, parte, linha,
+                           parcial ? QStringLiteral("cardapio.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho, "
+                                                    "sum(l.qtde), sum(l.valor)")
+                                   : QStringLiteral("item.item_nome, tipo.tipo, tamanho.tamanho, "
+                                                    "round(sum(l.qtde), 3) as soma, "
+                                                    "round(sum(l.valor) / 100 / nullif(sum(l.qtde), 0), 2) as preco, "
+                                                    "cast(sum(l.valor) / 100 as decimal(15, 2)) as result"),
+                           parcial ? QString()
+                                   : QStringLiteral(" order by result desc limit %1")
+                                         .arg(QueryUtility::kLimiteItensVendidos)));
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
@@ -185,21 +198,58 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
     }
 }
 
-bool QueryUtility::LerItensVendidos(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,
-                                    bool precoMedio, QVector<QVariantList> *linhas)
+bool QueryUtility::LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,
+                                           bool precoMedio, QVector<ItemVendidoParcial> *partes)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!execItensVendidos(query, ini, fim, tipo, precoMedio))
+    if (!execItensVendidos(query, ini, fim, tipo, precoMedio, true))
         return false;
-    linhas->clear();
-    const int colunas = query.record().count();
-    while (query.next()) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int c = 0; c < colunas; ++c)
-            linha << query.value(c);
-        linhas->append(linha);
-    }
+    partes->clear();
+    while (query.next())
+        partes->append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toDouble(),
+                        // whole centavos, as a decimal
+                        Money::fromVariant(query.value(5)).dividedBy(100).cents()});
     return true;
+}
+
+QVector<QVariantList> QueryUtility::juntarItensVendidos(const QVector<QVector<ItemVendidoParcial>> &partes)
+{
+    QHash<int, ItemVendidoParcial> porPreco;
+    for (const QVector<ItemVendidoParcial> &parte : partes) {
+        for (const ItemVendidoParcial &p : parte) {
+            auto it = porPreco.find(p.idPreco);
+            if (it == porPreco.end()) {
+                porPreco.insert(p.idPreco, p);
+            } else {
+                it->qtde += p.qtde;
+                it->centavos += p.centavos;
+            }
+        }
+    }
+    QVector<ItemVendidoParcial> itens;
+    itens.reserve(porPreco.size());
+    for (const ItemVendidoParcial &p : qAsConst(porPreco))
+        itens << p;
+    // Largest value first, as the statement orders them; equal values by
+    // their price row, so that the list does not change between refreshes.
+    std::sort(itens.begin(), itens.end(), [](const ItemVendidoParcial &a, const ItemVendidoParcial &b) {
+        return a.centavos != b.centavos ? a.centavos > b.centavos : a.idPreco < b.idPreco;
+    });
+    QVector<QVariantList> linhas;
+    for (int i = 0; i < itens.size() && i < kLimiteItensVendidos; ++i) {
+        const ItemVendidoParcial &p = itens.at(i);
+        const Money valor = Money::fromCents(p.centavos);
+        // The quantity to the thousandth and the unit price to the centavo,
+        // as the statement rounds them (none for a quantity of nothing).
+        linhas << QVariantList{p.item,
+                               p.tipo,
+                               p.tamanho,
+                               qRound64(p.qtde * 1000) / 1000.0,
+                               p.qtde != 0 ? QVariant(Money::fromDouble(valor.toDouble() / p.qtde).toDouble())
+                                           : QVariant(),
+                               valor.toPlain()};
+    }
+    return linhas;
 }

@@ -14,6 +14,7 @@
 // withdrawals, table changes and the period buttons).
 #pragma once
 
+#include "app/queryutility.h"
 #include "common/money.h"
 #include "reports/parallelreader.h"
 
@@ -56,6 +57,8 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
+    // A period of more days than this reads its items sold in two halves.
+    static constexpr int kDiasLeituraUnica = 45;
     // The order list of the first tab shows at most this many orders of the
     // period; its sums count them all.
     static constexpr int kLinhasListaPedidos = 1000;
@@ -211,11 +214,12 @@ private:
     QDateTime inicio;
     QDateTime final;
     QString itensvendidos;
-    // The rows of the items sold (LerItensVendidos), read by leituraItens
-    // for the period and type they were started with.
+    // The rows of the items sold (LerItensVendidos). A long period is read
+    // in two halves, each by a reader of its own, for the period and type
+    // they were started with.
     QVector<QVariantList> vendidos;
-    ParallelReader leituraItens;
-    QVector<QVariantList> vendidosLidos;
+    ParallelReader leituraItens[2];
+    QVector<QueryUtility::ItemVendidoParcial> partesItens[2];
     qint64 itensInicio = 0;
     qint64 itensFim = 0;
     QString itensTipo;

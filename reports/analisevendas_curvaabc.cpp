@@ -64,29 +64,56 @@ void AnaliseVendas::iniciarItens()
     itensFim = final.toSecsSinceEpoch();
     itensTipo = ui->comboBox_tipo->currentData().toString();
     itensPrecoMedio = (config & 2) != 0;
-    const qint64 ini = itensInicio;
-    const qint64 fim = itensFim;
-    const QString tipo = itensTipo;
-    const bool media = itensPrecoMedio;
-    leituraItens.start([this, ini, fim, tipo, media](const QSqlDatabase &db) {
-        return QueryUtility::LerItensVendidos(db, ini, fim, tipo, media, &vendidosLidos);
-    });
+    // A year's lines take most of the refresh: its two halves are read side
+    // by side, and their sums joined in whole centavos.
+    const bool metades = itensFim - itensInicio > qint64(kDiasLeituraUnica) * 86400;
+    const qint64 meio = metades ? itensInicio + (itensFim - itensInicio) / 2 : itensFim;
+    const qint64 limites[2][2] = {{itensInicio, meio}, {meio + 1, itensFim}};
+    for (int i = 0; i < (metades ? 2 : 1); ++i) {
+        const qint64 ini = limites[i][0];
+        const qint64 fim = limites[i][1];
+        const QString tipo = itensTipo;
+        const bool media = itensPrecoMedio;
+        QVector<QueryUtility::ItemVendidoParcial> *destino = &partesItens[i];
+        leituraItens[i].start([destino, ini, fim, tipo, media](const QSqlDatabase &db) {
+            return QueryUtility::LerItensVendidosParcial(db, ini, fim, tipo, media, destino);
+        });
+    }
 }
 
 void AnaliseVendas::mostrarItens()
 {
-    const ParallelReader::Result lido = leituraItens.wait();
-    vendidos.clear();
-    if (lido == ParallelReader::Result::Done) {
-        vendidos.swap(vendidosLidos);
-    } else if (lido != ParallelReader::Result::Failed
-               // No connection of its own (the server refuses another, say):
-               // the list is read on the screen's connection after the rest.
-               && !QueryUtility::LerItensVendidos(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio,
-                                                  &vendidos)) {
-        vendidos.clear();
+    bool falhou = false;
+    bool semConexao = false;
+    QVector<QVector<QueryUtility::ItemVendidoParcial>> partes;
+    for (int i = 0; i < 2; ++i) {
+        switch (leituraItens[i].wait()) {
+        case ParallelReader::Result::Done:
+            partes << partesItens[i];
+            break;
+        case ParallelReader::Result::Failed:
+            falhou = true;
+            break;
+        case ParallelReader::Result::NoConnection:
+            semConexao = true;
+            break;
+        case ParallelReader::Result::Idle:
+            break;
+        }
+        partesItens[i].clear();
     }
-    vendidosLidos.clear();
+    if (semConexao && !falhou) {
+        // No connection of its own (the server refuses another, say): the
+        // whole period is read on the screen's connection after the rest.
+        partes.clear();
+        QVector<QueryUtility::ItemVendidoParcial> tudo;
+        if (QueryUtility::LerItensVendidosParcial(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio, &tudo))
+            partes << tudo;
+        else
+            falhou = true;
+    }
+    // A refused statement shows no items rather than half of them.
+    vendidos = falhou ? QVector<QVariantList>() : QueryUtility::juntarItensVendidos(partes);
     const QVector<Money> valores = valoresDe(vendidos);
     total = somaDe(valores);
 

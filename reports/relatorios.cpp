@@ -50,7 +50,7 @@ void buscaTudo(QSqlQueryModel *model)
 }
 
 // A quantity with two decimals.
-QString duas(const QVariant &v)
+QString quantidade(const QVariant &v)
 {
     return TextoRelatorio::duas(v.toDouble());
 }
@@ -211,7 +211,7 @@ void Relatorios::on_pushButton_csvingred_clicked()
         for (int r = 0; r < ingredientes->rowCount(); ++r) {
             auto col = [&](int c) { return ingredientes->index(r, c).data(); };
             texto += QStringLiteral("%1;%2;%3;%4;%5;%6;%7\n")
-                         .arg(QString::number(r + 1), col(0).toString(), duas(col(1)), col(2).toString(),
+                         .arg(QString::number(r + 1), col(0).toString(), quantidade(col(1)), col(2).toString(),
                               col(3).toString(), valor(col(4)), valor(col(5)));
         }
     }

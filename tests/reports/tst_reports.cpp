@@ -9,6 +9,7 @@
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "common/diasemana.h"
+#include "common/formatters.h"
 #include "platform/telegram/telegrambot.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
@@ -254,6 +255,7 @@ private slots:
     void itemsSoldMatchTheLineByLineSums_data();
     void itemsSoldMatchTheLineByLineSums();
     void itemsTabShowsClassesAndChart();
+    void longPeriodItemsAreItsHalvesJoined();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
     // never sold, twelve months
@@ -1112,6 +1114,41 @@ void TestReports::itemsTabShowsClassesAndChart()
     QCOMPARE(tabela->rowCount(), 0);
     QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(grafico->barras(), 0);
+}
+
+void TestReports::longPeriodItemsAreItsHalvesJoined()
+{
+    // Three months (read in two halves, split in mid-March): the March
+    // fixture, nine calabresas on the 1st of April and, in late March, more
+    // of the same price rows at odd prices and a split pizza.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (id_pedido, user_caixa, total, pagamento, horario, status) values "
+        "(20, 'ana', 97.3, 1, %1, 16), (21, 'ana', 45, 1, %2, 16);\n"
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
+        "(20, 11, 100, 1, 50, 3, 1), (20, 13, 100, 1, 40, 3, 1), (20, 16, 100, 1, 10, 3, 1), "
+        "(20, 14, 103, 3, 5.99, 1, 1), (21, 12, 200, 1, 33.33, 1, 1), (21, 14, 200, 1, 0.1, 1, 1)")
+                          .arg(t(3, 25, 19))
+                          .arg(t(3, 28, 20))));
+    const QDate de(2026, 2, 1), ate(2026, 4, 30);
+    QVERIFY(de.daysTo(ate) > AnaliseVendas::kDiasLeituraUnica);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, de, ate);
+    QSqlQueryModel model;
+    QueryUtility::LerItensVendidos(QDateTime(de, QTime(0, 0)).toSecsSinceEpoch(),
+                                   QDateTime(ate, QTime(23, 59, 59)).toSecsSinceEpoch(), QString(), &model);
+    QStringList esperado;
+    for (int r = 0; r < model.rowCount(); ++r)
+        esperado << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(model.index(r, 0).data().toString(), model.index(r, 1).data().toString(),
+                             model.index(r, 2).data().toString(),
+                             Utility::quantidadeBr(model.index(r, 3).data().toDouble()),
+                             Money::fromVariant(model.index(r, 5).data()).toBr());
+    QVERIFY(esperado.size() >= 5);
+    // The rows in the statement's order (no two of the fixture's are equal).
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), esperado);
+    QCOMPARE(esperado.first(), QStringLiteral("PIZZA CALABRESA|PIZZAS|GRANDE|10,833|541,66"));
 }
 
 void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
