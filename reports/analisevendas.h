@@ -58,7 +58,7 @@ public:
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
     // A period of more days than this reads its items sold in two halves.
-    static constexpr int kDiasLeituraUnica = 45;
+    static constexpr int kDiasLeituraUnica = 7;
     // The order list of the first tab shows at most this many orders of the
     // period; its sums count them all.
     static constexpr int kLinhasListaPedidos = 1000;

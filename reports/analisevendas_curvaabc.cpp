@@ -64,8 +64,9 @@ void AnaliseVendas::iniciarItens()
     itensFim = final.toSecsSinceEpoch();
     itensTipo = ui->comboBox_tipo->currentData().toString();
     itensPrecoMedio = (config & 2) != 0;
-    // A year's lines take most of the refresh: its two halves are read side
-    // by side, and their sums joined in whole centavos.
+    // The lines of more than a week take most of the refresh: the period's
+    // two halves are read side by side, and their sums joined in whole
+    // centavos.
     const bool metades = itensFim - itensInicio > qint64(kDiasLeituraUnica) * 86400;
     const qint64 meio = metades ? itensInicio + (itensFim - itensInicio) / 2 : itensFim;
     const qint64 limites[2][2] = {{itensInicio, meio}, {meio + 1, itensFim}};
