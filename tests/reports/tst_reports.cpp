@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "common/diasemana.h"
 #include "common/formatters.h"
 #include "platform/telegram/telegrambot.h"
@@ -256,6 +257,7 @@ private slots:
     void itemsSoldMatchTheLineByLineSums();
     void itemsTabShowsClassesAndChart();
     void longPeriodItemsAreItsHalvesJoined();
+    void itemsWithoutAConnectionOfTheirOwn();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
     // never sold, twelve months
@@ -659,9 +661,10 @@ void TestReports::refreshTotalsMatchTheOrders()
 {
     // Two days of May beside the March fixture: a table order with a
     // half-and-half pizza and a service fee, a cancelled delivery with a
-    // three-flavour pizza, a ten-centavo counter sale, an iFood order with
-    // the shop's discount paid by iFood, and a tab order at the period's
-    // last second (in the sums, not in the ticket averages).
+    // three-flavour pizza (its total changed by hand), a ten-centavo counter
+    // sale, an iFood order wholly discounted (iFood pays the discount), and
+    // a tab order at the period's last second (in the sums, not in the
+    // ticket averages).
     struct O {
         int id;
         const char *total, *desconto, *entrega, *servico, *ifood;
@@ -674,9 +677,9 @@ void TestReports::refreshTotalsMatchTheOrders()
     };
     const QList<O> pedidos = {
         {40, "62.00", "0", "0", "6.20", "0", 16, 0, 1, t(5, 5, 20), 1, "68.20", 1, 0, "62.00"},
-        {41, "33.33", "0.10", "5.55", "0", "0", 32, 7, 0, t(5, 5, 21), 2, "38.78", 2, 1, "50.00"},
+        {41, "3.33", "0", "5.55", "0", "0", 32, 7, 0, t(5, 5, 21), 2, "8.88", 2, 1, "50.00"},
         {42, "0.10", "0", "0", "0", "0", 16, 0, 0, t(5, 6, 9), 1, "0.10", 1, 0, "0.10"},
-        {43, "33.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "30.00", 32, 0, "33.33"},
+        {43, "3.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "0.00", 32, 0, "33.33"},
         {44, "10.01", "0", "0", "0", "0", 16, 0, 2, t(5, 6, 23, 59, 59), 1, "10.01", 1, 0, "10.01"},
     };
     for (const O &p : pedidos)
@@ -753,8 +756,9 @@ void TestReports::refreshTotalsMatchTheOrders()
     QCOMPARE(label(&a, "label_totalifood"), (pagoOnline + ifood).toReais());
     QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(%1 pedidos)").arg(nMedia));
-    // 63,23 over two orders: 31,615 is 31,62 in centavos, whatever a float makes of it.
-    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 31,62"));
+    // 3,33 over two orders: 1,665 is 1,67 in centavos (the average of the
+    // FLOAT column, 1,66499996, made it 1,66).
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 1,67"));
     QCOMPARE(label(&a, "label_ticketmediofone"), liquidoFone.dividedBy(nFone).toReais());
     QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(%1 pedidos)").arg(nFone));
     QCOMPARE(label(&a, "label_ticketmediomesa"), liquidoMesa.dividedBy(pessoasMesa).toReais());
@@ -1149,6 +1153,28 @@ void TestReports::longPeriodItemsAreItsHalvesJoined()
     // The rows in the statement's order (no two of the fixture's are equal).
     QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), esperado);
     QCOMPARE(esperado.first(), QStringLiteral("PIZZA CALABRESA|PIZZAS|GRANDE|10,833|541,66"));
+}
+
+void TestReports::itemsWithoutAConnectionOfTheirOwn()
+{
+    // The connection the items are read on is opened from the shop's
+    // settings; when it cannot be (here: a port nothing listens on, while
+    // the screen's own connection stays open), they are read on the
+    // screen's connection.
+    QSqlDatabase db = shopDb();
+    const int porta = db.port();
+    db.setPort(1);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    db.setPort(porta);
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00", "REFRIGERANTE|BEBIDAS|LATA|2|12,00",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00"}));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
