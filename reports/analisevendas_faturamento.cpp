@@ -225,9 +225,11 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
     const QString numMesa = QStringLiteral("(select num_mesa from mesa where mesa.id_mesa=pedido.id_mesa)");
     const QString fone = QStringLiteral("horario < :data_fim and id_endereco > 0");
     const QString mesaCond =
-        QStringLiteral("horario < :data_fim and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda").arg(numMesa);
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda")
+            .arg(numMesa);
     const QString comandaCond =
-        QStringLiteral("horario < :data_fim and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)").arg(numMesa);
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)")
+            .arg(numMesa);
     auto liquido = [](const QString &cond) {
         return QStringLiteral("sum(case when %1 then round((total - desconto) * 100) end)").arg(cond);
     };
@@ -238,6 +240,9 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         return QStringLiteral("count(case when %1 then total - desconto end)").arg(cond);
     };
     const QString todos = QStringLiteral("horario < :data_fim");
+    const QString pessoas =
+        QStringLiteral("sum(case when %1 then (select num_pessoas from mesa where mesa.id_mesa=pedido.id_mesa) end)")
+            .arg(mesaCond);
     const QStringList colunas = {
         somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"), somaCentavos("servico"),
         somaCentavos("ifoodvalor"), QStringLiteral("count(id_pedido)"), selecionado("total"), selecionado("desconto"),
@@ -245,9 +250,7 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         // 9: all orders; 12: telephone orders
         liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
         // 15: table orders, with their people (null without any); 18: tabs
-        conta(mesaCond), liquido(mesaCond), QStringLiteral("sum(case when %1 then (select num_pessoas from mesa where mesa.id_mesa=pedido.id_mesa) end)")
-            .arg(mesaCond),
-        conta(comandaCond), liquido(comandaCond)};
+        conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond)};
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
                       .arg(colunas.join(QStringLiteral(", "))));
