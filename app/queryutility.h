@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <limits>
 
@@ -518,6 +519,26 @@ public:
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
     static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
+    // The report's rows: the first kLimiteItensVendidos price rows by value.
+    static constexpr int kLimiteItensVendidos = 400;
+    // The same rows read in parts: a part of the period, read on db (a
+    // connection of the calling thread, so that a screen can read its parts
+    // beside each other and beside its other statements), gives its sums per
+    // price row as they are (the value in whole centavos); the parts of a
+    // period, joined, give the rows LerItensVendidos gives for it.
+    // precoMedio: the shop charges a split item the average of its flavours.
+    struct ItemVendidoParcial {
+        int idPreco = 0;
+        QString item;
+        QString tipo;
+        QString tamanho;
+        double qtde = 0;
+        qint64 centavos = 0;
+    };
+    [[nodiscard]] static bool LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                                      const QString &tipo, bool precoMedio,
+                                                      QVector<ItemVendidoParcial> *partes);
+    static QVector<QVariantList> juntarItensVendidos(const QVector<QVector<ItemVendidoParcial>> &partes);
 
 
     // ===== SAT tables (queryutility_sat.cpp) ==============================

@@ -49,12 +49,7 @@ AnaliseVendas::AnaliseVendas(Login *, QWidget *parent)
     modos_ativos = new QSqlQueryModel(this);
     faturamento = new QSqlQueryModel(this);
     cartao = new QSqlQueryModel(this);
-    telefone = new QSqlQueryModel(this);
-    mesa = new QSqlQueryModel(this);
-    comandamdl = new QSqlQueryModel(this);
-    mediamdl = new QSqlQueryModel(this);
     vendas = new QSqlQueryModel(this);
-    vendidos = new QSqlQueryModel(this);
     geral = new QSqlQueryModel(this);
     diario = new QSqlQueryModel(this);
     retiradas = new QSqlQueryModel(this);

@@ -14,11 +14,15 @@
 // withdrawals, table changes and the period buttons).
 #pragma once
 
+#include "app/queryutility.h"
 #include "common/money.h"
+#include "reports/parallelreader.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 #include <QVector>
 
 class QJsonTableModel;
@@ -53,6 +57,8 @@ public:
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
     static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
+    // A period of more days than this reads its items sold in two halves.
+    static constexpr int kDiasLeituraUnica = 7;
     // The order list of the first tab shows at most this many orders of the
     // period; its sums count them all.
     static constexpr int kLinhasListaPedidos = 1000;
@@ -99,9 +105,18 @@ private:
     // Order list and its sums (analisevendas_faturamento.cpp).
     void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
                     int pagto, int status);
+    // An average ticket: what the orders came to less their discounts, the
+    // orders counted and those with a value (the average's divisor).
+    struct Media {
+        Money soma;
+        int pedidos = 0;
+        int comValor = 0;
+        Money valor() const { return soma.dividedBy(comValor); }
+    };
     // The period's sums, in one pass over its orders: of all orders, and of
     // those that pass the filters (the list shows the first
-    // kLinhasListaPedidos of them, the sums count them all).
+    // kLinhasListaPedidos of them, the sums count them all), and the
+    // figures of the ticket averages.
     struct SomasPeriodo {
         Money entregas;
         Money descontos;
@@ -112,6 +127,15 @@ private:
         Money selecao;
         Money descontosSelecao;
         Money entregasSelecao;
+        Media media;
+        Media mediaFone;
+        // Table orders, their value and people (null when there was none);
+        // tab and counter orders and their value.
+        int mesas = 0;
+        Money liquidoMesas;
+        QVariant pessoasMesas;
+        int comandas = 0;
+        Money liquidoComandas;
     };
     void lerSomas(int inicio, int fim, SomasPeriodo *somas);
     void lercolab();
@@ -121,19 +145,21 @@ private:
     // The daily text's and CSV's rows (analisevendas_diario.cpp).
     QString textoDiario(const QString &separador, const QString &prefixoTotal) const;
 
-    // Items sold (analisevendas_curvaabc.cpp).
+    // Items sold (analisevendas_curvaabc.cpp): the read starts on a
+    // connection of its own and runs beside the rest of the refresh; the
+    // list is shown once it is in.
+    void iniciarItens();
+    void mostrarItens();
     QString textoItensCsv() const;
 
     // Never sold and twelve months (analisevendas_vendas.cpp).
     bool lerNaoVendidos(QSqlQueryModel *model);
     bool lerVendas(bool maisVendidos, QSqlQueryModel *model);
 
-    // Averages, withdrawals and changes (analisevendas_abas.cpp).
-    void retiradasEMedias();
-    void TicketMedio(qint64 inicio, qint64 fim, QSqlQueryModel *model);
-    void MediaTelefone(qint64 inicio, qint64 fim, QSqlQueryModel *model);
-    void MediaMesa(int comanda, qint64 inicio, qint64 fim, QSqlQueryModel *model);
-    void MediaComanda(int comanda, qint64 inicio, qint64 fim, QSqlQueryModel *model);
+    // Averages, withdrawals and changes (analisevendas_abas.cpp). The
+    // averages come from the period's sums: read again unless somasLidas
+    // (the daily report has just read them).
+    void retiradasEMedias(bool somasLidas);
     bool lerRetiradas(int inicio, int fim, QSqlQueryModel *model);
     bool lerAlteracoes(const QString &caixa, QDateTime *inicio, QDateTime *fim, QSqlQueryModel *model);
     void atualizaBotoesPeriodo();
@@ -144,12 +170,7 @@ private:
     QSqlQueryModel *modos_ativos = nullptr;
     QSqlQueryModel *faturamento = nullptr;
     QSqlQueryModel *cartao = nullptr;
-    QSqlQueryModel *telefone = nullptr;
-    QSqlQueryModel *mesa = nullptr;
-    QSqlQueryModel *comandamdl = nullptr;
-    QSqlQueryModel *mediamdl = nullptr;
     QSqlQueryModel *vendas = nullptr;
-    QSqlQueryModel *vendidos = nullptr;
     QSqlQueryModel *geral = nullptr;
     QSqlQueryModel *diario = nullptr;
     QSqlQueryModel *retiradas = nullptr;
@@ -168,6 +189,7 @@ private:
     int comanda = 9999;
 
     // All orders of the period, and those that pass the filters.
+    SomasPeriodo somasPeriodo;
     Money total_entrega;
     Money total_desconto;
     Money total_vendas;
@@ -192,6 +214,16 @@ private:
     QDateTime inicio;
     QDateTime final;
     QString itensvendidos;
+    // The rows of the items sold (LerItensVendidos). A long period is read
+    // in two halves, each by a reader of its own, for the period and type
+    // they were started with.
+    QVector<QVariantList> vendidos;
+    ParallelReader leituraItens[2];
+    QVector<QueryUtility::ItemVendidoParcial> partesItens[2];
+    qint64 itensInicio = 0;
+    qint64 itensFim = 0;
+    QString itensTipo;
+    bool itensPrecoMedio = false;
     Telegram::Bot *telegrambot = nullptr;
     bool flagVendas = false;
     Money total_contaspagas;

@@ -18,19 +18,6 @@
 
 namespace {
 enum Aba { Intervalo, Diarios, CurvaAbc, Faturamento, AnaliseVendasAba, Alteracoes };
-
-void executa(QSqlQueryModel *model, const QString &sql, qint64 inicio, qint64 fim, const int *comanda = nullptr)
-{
-    QSqlQuery query;
-    query.prepare(sql);
-    query.bindValue(QStringLiteral(":inicio"), inicio);
-    query.bindValue(QStringLiteral(":final"), fim);
-    if (comanda)
-        query.bindValue(QStringLiteral(":comanda"), *comanda);
-    if (!query.exec())
-        qDebug() << query.lastError().text();
-    model->setQuery(query);
-}
 } // namespace
 
 void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
@@ -42,7 +29,8 @@ void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
     vendas->clear();
     switch (index) {
     case Intervalo:
-        retiradasEMedias();
+        // From the daily report: its sums were just read.
+        retiradasEMedias(dentroRelatorio);
         break;
     case Diarios:
         TotalDiario();
@@ -54,14 +42,16 @@ void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
         ui->label_despesas->setText(total_despesas.toReais());
         // The tab shows the averages and withdrawals too: they belong to the
         // period shown, whichever tab the user came from.
-        retiradasEMedias();
         if (dentroRelatorio) {
             // Reached from the daily report itself: its figures are fresh,
             // only the net revenue takes the sums just read.
+            retiradasEMedias(true);
             mostraFaturamento();
         } else {
             QScopedValueRollback<bool> guarda(dentroFaturamento, true);
             RelatorioDiario();
+            // The averages from the sums the report has just read.
+            retiradasEMedias(true);
         }
         break;
     }
@@ -76,82 +66,31 @@ void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
     }
 }
 
-void AnaliseVendas::retiradasEMedias()
+void AnaliseVendas::retiradasEMedias(bool somasLidas)
 {
     lerRetiradas(int(inicio.toSecsSinceEpoch()), int(final.toSecsSinceEpoch()), retiradas);
     mostraRetiradas();
 
-    const qint64 S = inicio.toSecsSinceEpoch();
-    const qint64 E = final.toSecsSinceEpoch();
-    qint64 pessoas = 0;
-    MediaTelefone(S, E, telefone);
-    for (int r = 0; r < telefone->rowCount(); ++r) {
-        ui->label_ticketmediofone->setText(Money::fromVariant(telefone->index(r, 0).data()).toReais());
-        ui->label_numpedidosfone->setText(QStringLiteral("(%1 pedidos)").arg(telefone->index(r, 1).data().toString()));
-    }
-    MediaMesa(comanda, S, E, mesa);
-    for (int r = 0; r < mesa->rowCount(); ++r) {
-        const int n = mesa->index(r, 2).data().toInt();
-        const Money valor = Money::fromVariant(mesa->index(r, 1).data());
-        ui->label_ticketmediomesa->setText((n != 0 ? valor.dividedBy(n) : Money()).toReais());
-        ui->label_numpedidosmesa->setText(QStringLiteral("(%1 ocorrências)").arg(mesa->index(r, 0).data().toString()));
-        // No table order: the sum of people is empty, and so is the count.
-        const QVariant soma = mesa->index(r, 2).data();
-        ui->label_numpessoasmesa->setText(
-            QStringLiteral("(%1 pessoas)").arg(soma.isNull() ? QString() : soma.toString()));
-        pessoas += n;
-    }
-    MediaComanda(comanda, S, E, comandamdl);
-    for (int r = 0; r < comandamdl->rowCount(); ++r) {
-        const int n = comandamdl->index(r, 0).data().toInt();
-        const Money valor = Money::fromVariant(comandamdl->index(r, 1).data());
-        ui->label_ticketmediocomanda->setText((n != 0 ? valor.dividedBy(n) : Money()).toReais());
-        ui->label_numpedidoscomanda->setText(
-            QStringLiteral("(%1 ocorrências)").arg(comandamdl->index(r, 0).data().toString()));
-        // Every tab or counter order counts as one person.
-        pessoas += n;
-    }
-    TicketMedio(S, E, mediamdl);
-    for (int r = 0; r < mediamdl->rowCount(); ++r) {
-        ui->label_media->setText(Money::fromVariant(mediamdl->index(r, 0).data()).toReais());
-        ui->label_numpedidos->setText(QStringLiteral("(%1 pedidos)").arg(mediamdl->index(r, 1).data().toString()));
-    }
-    ui->label_pessoas->setText(QString::number(pessoas));
-}
-
-void AnaliseVendas::TicketMedio(qint64 ini, qint64 fim, QSqlQueryModel *model)
-{
-    executa(model,
-            QStringLiteral("SELECT AVG(total-desconto), COUNT(id_pedido) FROM pedido where horario>=:inicio and "
-                           "horario<:final"),
-            ini, fim);
-}
-
-void AnaliseVendas::MediaTelefone(qint64 ini, qint64 fim, QSqlQueryModel *model)
-{
-    executa(model,
-            QStringLiteral("SELECT AVG(total-desconto), COUNT(id_pedido) FROM pedido where id_endereco>0 and "
-                           "horario>=:inicio and horario<:final"),
-            ini, fim);
-}
-
-void AnaliseVendas::MediaMesa(int primeiraComanda, qint64 ini, qint64 fim, QSqlQueryModel *model)
-{
-    executa(model,
-            QStringLiteral("SELECT COUNT(id_pedido), SUM(total-desconto), SUM(mesa.num_pessoas) FROM pedido left join "
-                           "mesa on pedido.id_mesa=mesa.id_mesa where id_endereco=0 and horario>=:inicio and "
-                           "horario<:final and num_mesa<:comanda"),
-            ini, fim, &primeiraComanda);
-    qDebug() << "MediaMesa" << model->lastError().text();
-}
-
-void AnaliseVendas::MediaComanda(int primeiraComanda, qint64 ini, qint64 fim, QSqlQueryModel *model)
-{
-    executa(model,
-            QStringLiteral("SELECT COUNT(id_pedido), SUM(total-desconto) FROM pedido left join mesa on "
-                           "pedido.id_mesa=mesa.id_mesa where id_endereco=0 and horario>=:inicio and "
-                           "horario<:final and (num_mesa>=:comanda or pedido.id_mesa=0)"),
-            ini, fim, &primeiraComanda);
+    // The averages are sums of the period's orders, read in the same pass as
+    // the daily report's totals.
+    if (!somasLidas)
+        lerSomas(int(inicio.toSecsSinceEpoch()), int(final.toSecsSinceEpoch()), &somasPeriodo);
+    const SomasPeriodo &s = somasPeriodo;
+    ui->label_ticketmediofone->setText(s.mediaFone.valor().toReais());
+    ui->label_numpedidosfone->setText(QStringLiteral("(%1 pedidos)").arg(s.mediaFone.pedidos));
+    // The table average is per person.
+    const int pessoasMesas = s.pessoasMesas.toInt();
+    ui->label_ticketmediomesa->setText(s.liquidoMesas.dividedBy(pessoasMesas).toReais());
+    ui->label_numpedidosmesa->setText(QStringLiteral("(%1 ocorrências)").arg(s.mesas));
+    // No table order: the sum of people is empty, and so is the count.
+    ui->label_numpessoasmesa->setText(
+        QStringLiteral("(%1 pessoas)").arg(s.pessoasMesas.isNull() ? QString() : s.pessoasMesas.toString()));
+    // Every tab or counter order counts as one person.
+    ui->label_ticketmediocomanda->setText(s.liquidoComandas.dividedBy(s.comandas).toReais());
+    ui->label_numpedidoscomanda->setText(QStringLiteral("(%1 ocorrências)").arg(s.comandas));
+    ui->label_media->setText(s.media.valor().toReais());
+    ui->label_numpedidos->setText(QStringLiteral("(%1 pedidos)").arg(s.media.pedidos));
+    ui->label_pessoas->setText(QString::number(qint64(pessoasMesas) + s.comandas));
 }
 
 bool AnaliseVendas::lerRetiradas(int ini, int fim, QSqlQueryModel *model)

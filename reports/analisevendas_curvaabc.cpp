@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "common/formatters.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
@@ -33,11 +34,12 @@ QString periodoItens(const QDateTime &inicio, const QDateTime &fim)
         .arg(inicio.toString(QStringLiteral("dd/MM/yy")), fim.toString(QStringLiteral("dd/MM/yy")));
 }
 
-QVector<Money> valoresDe(const QSqlQueryModel *model)
+QVector<Money> valoresDe(const QVector<QVariantList> &linhas)
 {
     QVector<Money> out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << Money::fromVariant(model->index(r, kColunaValor).data());
+    out.reserve(linhas.size());
+    for (const QVariantList &linha : linhas)
+        out << Money::fromVariant(linha.value(kColunaValor));
     return out;
 }
 
@@ -52,9 +54,67 @@ Money somaDe(const QVector<Money> &valores)
 
 void AnaliseVendas::on_pushButton_atualizaritens_clicked()
 {
-    const QString tipo = ui->comboBox_tipo->currentData().toString();
-    vendidos->clear();
-    QueryUtility::LerItensVendidos(inicio.toSecsSinceEpoch(), final.toSecsSinceEpoch(), tipo, vendidos);
+    iniciarItens();
+    mostrarItens();
+}
+
+void AnaliseVendas::iniciarItens()
+{
+    itensInicio = inicio.toSecsSinceEpoch();
+    itensFim = final.toSecsSinceEpoch();
+    itensTipo = ui->comboBox_tipo->currentData().toString();
+    itensPrecoMedio = (config & 2) != 0;
+    // The lines of more than a week take most of the refresh: the period's
+    // two halves are read side by side, and their sums joined in whole
+    // centavos.
+    const bool metades = itensFim - itensInicio > qint64(kDiasLeituraUnica) * 86400;
+    const qint64 meio = metades ? itensInicio + (itensFim - itensInicio) / 2 : itensFim;
+    const qint64 limites[2][2] = {{itensInicio, meio}, {meio + 1, itensFim}};
+    for (int i = 0; i < (metades ? 2 : 1); ++i) {
+        const qint64 ini = limites[i][0];
+        const qint64 fim = limites[i][1];
+        const QString tipo = itensTipo;
+        const bool media = itensPrecoMedio;
+        QVector<QueryUtility::ItemVendidoParcial> *destino = &partesItens[i];
+        leituraItens[i].start([destino, ini, fim, tipo, media](const QSqlDatabase &db) {
+            return QueryUtility::LerItensVendidosParcial(db, ini, fim, tipo, media, destino);
+        });
+    }
+}
+
+void AnaliseVendas::mostrarItens()
+{
+    bool falhou = false;
+    bool semConexao = false;
+    QVector<QVector<QueryUtility::ItemVendidoParcial>> partes;
+    for (int i = 0; i < 2; ++i) {
+        switch (leituraItens[i].wait()) {
+        case ParallelReader::Result::Done:
+            partes << partesItens[i];
+            break;
+        case ParallelReader::Result::Failed:
+            falhou = true;
+            break;
+        case ParallelReader::Result::NoConnection:
+            semConexao = true;
+            break;
+        case ParallelReader::Result::Idle:
+            break;
+        }
+        partesItens[i].clear();
+    }
+    if (semConexao && !falhou) {
+        // No connection of its own (the server refuses another, say): the
+        // whole period is read on the screen's connection after the rest.
+        partes.clear();
+        QVector<QueryUtility::ItemVendidoParcial> tudo;
+        if (QueryUtility::LerItensVendidosParcial(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio, &tudo))
+            partes << tudo;
+        else
+            falhou = true;
+    }
+    // A refused statement shows no items rather than half of them.
+    vendidos = falhou ? QVector<QVariantList>() : QueryUtility::juntarItensVendidos(partes);
     const QVector<Money> valores = valoresDe(vendidos);
     total = somaDe(valores);
 
@@ -71,12 +131,12 @@ void AnaliseVendas::on_pushButton_atualizaritens_clicked()
     tabela->setColumnCount(7);
     tabela->setRowCount(valores.size());
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         const CurvaAbc::Classe classe = classes.at(i);
         const QStringList celulas = {col(0),
                                      col(1),
                                      col(2),
-                                     Utility::quantidadeBr(vendidos->index(i, 3).data().toDouble()),
+                                     Utility::quantidadeBr(vendidos.at(i).value(3).toDouble()),
                                      valores.at(i).toBr(),
                                      TextoRelatorio::telaPercentual(CurvaAbc::percentual(valores.at(i), total)).chopped(1),
                                      QString(CurvaAbc::letra(classe))};
@@ -123,7 +183,7 @@ void AnaliseVendas::on_pushButton_senditens_clicked()
                 + QStringLiteral("Faturamento: R$%1\n\n").arg(total.toPlain())
                 + QStringLiteral("Item|Nome|Tam|Qtde|Total(R$)|%|ABC\n"));
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         envio.linha(i, QStringLiteral("%1%2;%3;%4;%5;%6;R$%7;%8%\n")
                            .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
                                 QString(CurvaAbc::letra(classes.at(i))), col(0), col(1), col(2), col(3),
@@ -142,7 +202,7 @@ QString AnaliseVendas::textoItensCsv() const
         + QStringLiteral("Faturamento: R$%1\n\n").arg(soma.toPlain())
         + QStringLiteral("Item;Nome;Tipo;Tamanho;Qtde;Total(R$);%\n");
     for (int i = 0; i < valores.size(); ++i) {
-        auto col = [&](int c) { return vendidos->index(i, c).data().toString(); };
+        auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         texto += QStringLiteral("%1;%2;%3;%4;%5;R$%6;%7%\n")
                      .arg(QString::number(i + 1).rightJustified(3, QLatin1Char(' ')),
                           col(0).leftJustified(50, QLatin1Char(' ')), col(1).leftJustified(15, QLatin1Char(' ')),

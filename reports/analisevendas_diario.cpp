@@ -271,30 +271,20 @@ void AnaliseVendas::on_pushButton_sendfaturamento_clicked()
                  .arg(cartao->index(r, 0).data().toString().leftJustified(20, QLatin1Char(' ')),
                       Money::fromVariant(cartao->index(r, 1).data()).toPlain());
     t += QStringLiteral("\nInformações\n");
-    qint64 pessoas = 0;
-    for (int r = 0; r < telefone->rowCount(); ++r)
-        t += QStringLiteral("Ticket Médio (fone): R$%1 (%2 pedidos)\n")
-                 .arg(Money::fromVariant(telefone->index(r, 0).data()).toPlain(),
-                      telefone->index(r, 1).data().toString());
-    for (int r = 0; r < mesa->rowCount(); ++r) {
-        const int n = mesa->index(r, 2).data().toInt();
-        const Money valor = Money::fromVariant(mesa->index(r, 1).data());
-        t += QStringLiteral("Ticket Médio (mesa): R$%1 (%2 pessoas em %3 ocorrências)\n")
-                 .arg((n != 0 ? valor.dividedBy(n) : Money()).toPlain(), mesa->index(r, 2).data().toString(),
-                      mesa->index(r, 0).data().toString());
-        pessoas += n;
-    }
-    for (int r = 0; r < comandamdl->rowCount(); ++r) {
-        const int n = comandamdl->index(r, 0).data().toInt();
-        const Money valor = Money::fromVariant(comandamdl->index(r, 1).data());
-        t += QStringLiteral("Ticket Médio (comanda): R$%1 (%2 ocorrências)\n")
-                 .arg((n != 0 ? valor.dividedBy(n) : Money()).toPlain(), comandamdl->index(r, 0).data().toString());
-        pessoas += n;
-    }
-    for (int r = 0; r < mediamdl->rowCount(); ++r)
-        t += QStringLiteral("Média Geral: R$%1 (%2 ocorrências)\n")
-                 .arg(Money::fromVariant(mediamdl->index(r, 0).data()).toPlain(),
-                      mediamdl->index(r, 1).data().toString());
+    const SomasPeriodo &s = somasPeriodo;
+    const int pessoasMesas = s.pessoasMesas.toInt();
+    const qint64 pessoas = qint64(pessoasMesas) + s.comandas;
+    t += QStringLiteral("Ticket Médio (fone): R$%1 (%2 pedidos)\n")
+             .arg(s.mediaFone.valor().toPlain())
+             .arg(s.mediaFone.pedidos);
+    t += QStringLiteral("Ticket Médio (mesa): R$%1 (%2 pessoas em %3 ocorrências)\n")
+             .arg(s.liquidoMesas.dividedBy(pessoasMesas).toPlain(),
+                  s.pessoasMesas.isNull() ? QString() : s.pessoasMesas.toString())
+             .arg(s.mesas);
+    t += QStringLiteral("Ticket Médio (comanda): R$%1 (%2 ocorrências)\n")
+             .arg(s.liquidoComandas.dividedBy(s.comandas).toPlain())
+             .arg(s.comandas);
+    t += QStringLiteral("Média Geral: R$%1 (%2 ocorrências)\n").arg(s.media.valor().toPlain()).arg(s.media.pedidos);
     t += QStringLiteral("Total Pessoas: %1\n").arg(pessoas);
 
     EnvioTelegram envio(telegrambot, TelegramID);

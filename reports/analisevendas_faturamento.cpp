@@ -53,11 +53,14 @@ void AnaliseVendas::RelatorioDiario()
                              QStringLiteral("Erro na seleção de datas!"));
     const qint64 S = inicio.toSecsSinceEpoch();
     const qint64 E = final.toSecsSinceEpoch();
+    // The items sold are half of a long period's refresh: read beside the
+    // statements below, on a connection of their own, and shown at the end.
+    iniciarItens();
 
     // One pass over the period's orders: the all-orders sums, the iFood
     // discounts and the sums of the orders that pass the filters.
-    SomasPeriodo somas;
-    lerSomas(int(S), int(E), &somas);
+    lerSomas(int(S), int(E), &somasPeriodo);
+    const SomasPeriodo &somas = somasPeriodo;
     descIfood = somas.ifood;
     total_entrega = somas.entregas;
     total_desconto = somas.descontos;
@@ -151,7 +154,7 @@ void AnaliseVendas::RelatorioDiario()
     // itself: neither needs refreshing again.
     if (!dentroFaturamento)
         on_tabWidget_tabBarClicked(ui->tabWidget->currentIndex());
-    on_pushButton_atualizaritens_clicked();
+    mostrarItens();
 }
 
 void AnaliseVendas::mostraFaturamento()
@@ -185,9 +188,11 @@ QString somaCentavos(const char *coluna)
     return QStringLiteral("sum(round(%1 * 100))").arg(QLatin1String(coluna));
 }
 
+// A sum of whole centavos (null when no order counted): the server gives it
+// as a decimal or a double holding a whole number.
 Money centavos(const QVariant &v)
 {
-    return Money::fromCents(qRound64(v.toDouble()));
+    return Money::fromVariant(v).dividedBy(100);
 }
 } // namespace
 
@@ -211,15 +216,46 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
 {
     const QString filtro = QLatin1String(kFiltroPedidos);
     auto selecionado = [&filtro](const char *coluna) {
-        return QStringLiteral("sum(case when %1 then round(%2 * 100) else 0 end)").arg(filtro, QLatin1String(coluna));
+        return QStringLiteral("sum(case when %1 then round(%2 * 100) end)").arg(filtro, QLatin1String(coluna));
     };
+    // The ticket averages take the orders before the period's last second,
+    // each kind under its own condition; table orders are told from tabs by
+    // their table's number, looked up only for an order at a table (a join
+    // would look up every order of the period).
+    const QString numMesa = QStringLiteral("(select num_mesa from mesa where mesa.id_mesa=pedido.id_mesa)");
+    const QString fone = QStringLiteral("horario < :data_fim and id_endereco > 0");
+    const QString mesaCond =
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda")
+            .arg(numMesa);
+    const QString comandaCond =
+        QStringLiteral("horario < :data_fim and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)")
+            .arg(numMesa);
+    auto liquido = [](const QString &cond) {
+        return QStringLiteral("sum(case when %1 then round((total - desconto) * 100) end)").arg(cond);
+    };
+    auto conta = [](const QString &cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
+    // An order without a value (a null discount) is left out of an average
+    // but counted among the orders.
+    auto comValor = [](const QString &cond) {
+        return QStringLiteral("count(case when %1 then total - desconto end)").arg(cond);
+    };
+    const QString todos = QStringLiteral("horario < :data_fim");
+    const QString pessoas =
+        QStringLiteral("sum(case when %1 then (select num_pessoas from mesa where mesa.id_mesa=pedido.id_mesa) end)")
+            .arg(mesaCond);
+    const QStringList colunas = {
+        somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"), somaCentavos("servico"),
+        somaCentavos("ifoodvalor"), QStringLiteral("count(id_pedido)"), selecionado("total"), selecionado("desconto"),
+        selecionado("entrega"),
+        // 9: all orders; 12: telephone orders
+        liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
+        // 15: table orders, with their people (null without any); 18: tabs
+        conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond)};
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, count(id_pedido), %6, %7, %8 from pedido "
-                                 "where horario >=:data_ini and horario <=:data_fim")
-                      .arg(somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"),
-                           somaCentavos("servico"), somaCentavos("ifoodvalor"), selecionado("total"),
-                           selecionado("desconto"), selecionado("entrega")));
+    query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
+                      .arg(colunas.join(QStringLiteral(", "))));
     bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
+    query.bindValue(QStringLiteral(":comanda"), comanda);
     *somas = SomasPeriodo();
     if (query.exec() && query.next()) {
         somas->entregas = centavos(query.value(0));
@@ -231,6 +267,13 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         somas->selecao = centavos(query.value(6));
         somas->descontosSelecao = centavos(query.value(7));
         somas->entregasSelecao = centavos(query.value(8));
+        somas->media = Media{centavos(query.value(9)), query.value(10).toInt(), query.value(11).toInt()};
+        somas->mediaFone = Media{centavos(query.value(12)), query.value(13).toInt(), query.value(14).toInt()};
+        somas->mesas = query.value(15).toInt();
+        somas->liquidoMesas = centavos(query.value(16));
+        somas->pessoasMesas = query.value(17);
+        somas->comandas = query.value(18).toInt();
+        somas->liquidoComandas = centavos(query.value(19));
     }
     qDebug() << "lerSomas" << query.lastError().text();
 }

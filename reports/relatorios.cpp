@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "common/money.h"
 #include "online/telegramreports.h"
 #include "reports/enviotelegram.h"
 #include "reports/relatoriocsv.h"
@@ -48,9 +49,16 @@ void buscaTudo(QSqlQueryModel *model)
         model->fetchMore();
 }
 
-QString duas(const QVariant &v)
+// A quantity with two decimals.
+QString quantidade(const QVariant &v)
 {
     return TextoRelatorio::duas(v.toDouble());
+}
+
+// An amount as the CSV files print it ("1234.50").
+QString valor(const QVariant &v)
+{
+    return Money::fromVariant(v).toPlain();
 }
 } // namespace
 
@@ -184,7 +192,7 @@ void Relatorios::on_pushButton_csvmenu_clicked()
             auto col = [&](int c) { return itens->index(r, c).data(); };
             texto += QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8\n")
                          .arg(QString::number(r + 1), col(0).toString(), col(1).toString(), col(2).toString(),
-                              col(3).toString(), col(4).toString(), duas(col(5)), duas(col(6)));
+                              col(3).toString(), col(4).toString(), valor(col(5)), valor(col(6)));
         }
     }
     RelatorioCsv::gravar(this, caminho(QStringLiteral("consumoitemmenu"), pasta), texto);
@@ -203,8 +211,8 @@ void Relatorios::on_pushButton_csvingred_clicked()
         for (int r = 0; r < ingredientes->rowCount(); ++r) {
             auto col = [&](int c) { return ingredientes->index(r, c).data(); };
             texto += QStringLiteral("%1;%2;%3;%4;%5;%6;%7\n")
-                         .arg(QString::number(r + 1), col(0).toString(), duas(col(1)), col(2).toString(),
-                              col(3).toString(), duas(col(4)), duas(col(5)));
+                         .arg(QString::number(r + 1), col(0).toString(), quantidade(col(1)), col(2).toString(),
+                              col(3).toString(), valor(col(4)), valor(col(5)));
         }
     }
     RelatorioCsv::gravar(this, caminho(QStringLiteral("consumoingredientes"), pasta), texto);
@@ -228,7 +236,8 @@ void Relatorios::on_pushButton_celularmenu_clicked()
                            .arg(QString::number(r + 1).rightJustified(2, QLatin1Char('0')),
                                 col(0).toString().rightJustified(2, QLatin1Char('0')),
                                 col(4).toString().rightJustified(3, QLatin1Char('0')),
-                                Utility::zeroPadded(col(5).toDouble(), 2, 7), Utility::zeroPadded(col(6).toDouble(), 2, 5),
+                                Utility::zeroPadded(Money::fromVariant(col(5)).toDouble(), 2, 7),
+                                Utility::zeroPadded(Money::fromVariant(col(6)).toDouble(), 2, 5),
                                 col(1).toString(), col(2).toString(), col(3).toString()));
     }
     envio.concluir();

@@ -15,12 +15,12 @@ QString TextoRelatorio::reais(Money valor)
     return QStringLiteral("R$") + valor.toPlain();
 }
 
-QString TextoRelatorio::duas(double valor)
+QString TextoRelatorio::duas(double numero)
 {
-    return QString::number(valor, 'f', 2);
+    return QString::number(numero, 'f', 2);
 }
 
-QString TextoRelatorio::telaPercentual(double valor)
+QString TextoRelatorio::telaPercentual(double percentual)
 {
-    return duas(valor).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+    return duas(percentual).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
 }

@@ -17,11 +17,12 @@ public:
     static QString reais82(Money valor);
     // "R$" and the amount with no blank between ("R$12.50").
     static QString reais(Money valor);
-    // A number with two decimals and a point ("1.50").
-    static QString duas(double valor);
+    // A quantity or a percentage with two decimals and a point ("1.50");
+    // amounts go through the Money forms above.
+    static QString duas(double numero);
 
     // A percentage as the screens show it ("12,50%"); amounts on screen are
     // Money::toReais() and Money::toBr(), the texts and files above keep
     // their forms.
-    static QString telaPercentual(double valor);
+    static QString telaPercentual(double percentual);
 };

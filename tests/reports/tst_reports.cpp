@@ -8,7 +8,9 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "common/diasemana.h"
+#include "common/formatters.h"
 #include "platform/telegram/telegrambot.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
@@ -46,6 +48,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using TestHelpers::activate;
@@ -108,43 +111,97 @@ QString lerArquivo(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-// The items sold as the per-line statement reads them: each order line
-// joined to the catalogue, the split item's dearest flavour by a window over
-// its order and time, then grouped. The report's own statement must give
-// these rows to the cent.
-QStringList itensLinhaALinha(qint64 ini, qint64 fim, const QString &tipo, bool media)
+// a / b to the nearest whole number, halves away from zero (b above 0).
+qint64 arredonda(qint64 a, qint64 b)
+{
+    const qint64 q = (2 * std::llabs(a) + b) / (2 * b);
+    return a < 0 ? -q : q;
+}
+
+// The items sold worked out here from the order lines, line by line in
+// centavos: a line is its price times its quantity (Money::times); a split
+// Menu item (its Menu lines of one order, time and fraction) is charged its
+// dearest flavour (or the average, to the centavo) times the quantity, and
+// that is shared among its lines in the order they were written, with
+// Money::split (or, with the average, by the running sums of the prices).
+// The report's own statement must give these rows to the cent.
+QStringList itensEmCentavos(qint64 ini, qint64 fim, const QString &tipo, bool media)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral(
-        "select item.item_nome, tipo.tipo, tamanho.tamanho, round(sum(v.qtde), 3) as soma, "
-        "round(sum(v.valor) / nullif(sum(v.qtde), 0), 2) as preco, round(sum(v.valor), 2) as result from "
-        "(select cardapio.id_preco, pedido_detalhe.qtde / greatest(coalesce(pedido_detalhe.fracao, 1), 1) as qtde, "
-        "pedido_detalhe.qtde * (case when :media = 0 and (menu.tipomenu & 1) and pedido_detalhe.fracao > 1 "
-        "then max(case when menu.tipomenu & 1 then pedido_detalhe.preco end) "
-        "over (partition by pedido_detalhe.id_pedido, pedido_detalhe.hora) else pedido_detalhe.preco end) "
-        "/ greatest(coalesce(pedido_detalhe.fracao, 1), 1) as valor, menu.tipomenu "
-        "from pedido inner join pedido_detalhe on pedido_detalhe.id_pedido=pedido.id_pedido "
-        "inner join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio "
-        "inner join menu on cardapio.id_menu=menu.id_menu "
-        "where pedido.horario>=:ini and pedido.horario<=:fim) v "
-        "inner join preco on v.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
+        "select d.id_pedidodetalhe, d.id_pedido, d.hora, d.qtde, d.preco, coalesce(d.fracao, 1), menu.tipomenu, "
+        "preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho from pedido "
+        "inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
+        "inner join cardapio on d.id_cardapio=cardapio.id_cardapio inner join menu on cardapio.id_menu=menu.id_menu "
+        "inner join preco on cardapio.id_preco=preco.id_preco inner join item on preco.id_item=item.id_item "
         "inner join tipo on item.id_tipo=tipo.id_tipo inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where (v.tipomenu & :mask) and tipo.tipo like :tipo group by v.id_preco order by result desc, item_nome, "
-        "tamanho"));
-    q.bindValue(QStringLiteral(":media"), media ? 1 : 0);
-    q.bindValue(QStringLiteral(":mask"), tipo.isEmpty() ? 1 : 255);
+        "where pedido.horario>=:ini and pedido.horario<=:fim order by d.id_pedidodetalhe"));
     q.bindValue(QStringLiteral(":ini"), ini);
     q.bindValue(QStringLiteral(":fim"), fim);
-    q.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
+    struct L {
+        int id, pedido;
+        qint64 hora;
+        double qtde;
+        Money preco;
+        int fracao, tipomenu, idPreco;
+        QString nome;
+    };
+    QVector<L> linhas;
     QStringList out;
     if (!q.exec()) {
         out << q.lastError().text();
         return out;
     }
     while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        Money::fromVariant(q.value(4)).toPlain(), Money::fromVariant(q.value(5)).toPlain());
+        linhas << L{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble(),
+                    Money::fromVariant(q.value(4)), q.value(5).toInt(), q.value(6).toInt(), q.value(7).toInt(),
+                    q.value(8).toString() + QLatin1Char('|') + q.value(9).toString() + QLatin1Char('|')
+                        + q.value(10).toString()};
+    const int mask = tipo.isEmpty() ? 1 : 255;
+    QMap<int, QPair<double, Money>> porPreco;
+    QMap<int, QString> nomes;
+    for (const L &l : qAsConst(linhas)) {
+        const int fr = qMax(1, l.fracao);
+        Money valor;
+        if (fr > 1 && (l.tipomenu & 1)) {
+            QVector<L> item;
+            for (const L &o : qAsConst(linhas))
+                if (o.pedido == l.pedido && o.hora == l.hora && o.fracao == l.fracao && (o.tipomenu & 1))
+                    item << o;
+            int k = 0;
+            while (item.at(k).id != l.id)
+                ++k;
+            Money maior, soma;
+            for (const L &o : qAsConst(item)) {
+                maior = qMax(maior, o.preco);
+                soma += o.preco;
+            }
+            const Money cobrado = (media ? soma.dividedBy(item.size()) : maior).times(l.qtde);
+            if (!media) {
+                valor = cobrado.split(item.size()).at(k);
+            } else if (soma.isPositive()) {
+                qint64 antes = 0;
+                for (int j = 0; j < k; ++j)
+                    antes += item.at(j).preco.cents();
+                valor = Money::fromCents(arredonda(cobrado.cents() * (antes + l.preco.cents()), soma.cents())
+                                         - arredonda(cobrado.cents() * antes, soma.cents()));
+            }
+        } else {
+            valor = l.preco.times(l.qtde / fr);
+        }
+        if (!(l.tipomenu & mask) || !l.nome.section(QLatin1Char('|'), 1, 1).contains(tipo, Qt::CaseInsensitive))
+            continue;
+        porPreco[l.idPreco].first += l.qtde / fr;
+        porPreco[l.idPreco].second += valor;
+        nomes[l.idPreco] = l.nome;
+    }
+    for (auto it = porPreco.cbegin(); it != porPreco.cend(); ++it) {
+        const double qtde = it.value().first;
+        const Money valor = it.value().second;
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(nomes.value(it.key()), QVariant(qRound64(qtde * 1000) / 1000.0).toString(),
+                        Money::fromDouble(valor.toDouble() / qtde).toPlain(), valor.toPlain());
+    }
     return out;
 }
 
@@ -185,6 +242,7 @@ private slots:
     void startAfterEndWarnsAndFindsNothing();
     void endButtonTakesTheWholeLastDay();
     void faturamentoTabRunsTheReportOnce();
+    void refreshTotalsMatchTheOrders();
     // daily totals and revenue text
     void dailyAndWeekdayTables();
     void dailyCsv();
@@ -198,6 +256,8 @@ private slots:
     void itemsSoldMatchTheLineByLineSums_data();
     void itemsSoldMatchTheLineByLineSums();
     void itemsTabShowsClassesAndChart();
+    void longPeriodItemsAreItsHalvesJoined();
+    void itemsWithoutAConnectionOfTheirOwn();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
     // never sold, twelve months
@@ -597,6 +657,138 @@ void TestReports::faturamentoTabRunsTheReportOnce()
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
 }
 
+void TestReports::refreshTotalsMatchTheOrders()
+{
+    // Two days of May beside the March fixture: a table order with a
+    // half-and-half pizza and a service fee, a cancelled delivery with a
+    // three-flavour pizza (its total changed by hand), a ten-centavo counter
+    // sale, an iFood order wholly discounted (iFood pays the discount), and
+    // a tab order at the period's last second (in the sums, not in the
+    // ticket averages).
+    struct O {
+        int id;
+        const char *total, *desconto, *entrega, *servico, *ifood;
+        int status, endereco, mesa;
+        qint64 horario;
+        int pagamento;
+        const char *pago;
+        int modo, bandeira;
+        const char *itens; // what the order's items were charged
+    };
+    const QList<O> pedidos = {
+        {40, "62.00", "0", "0", "6.20", "0", 16, 0, 1, t(5, 5, 20), 1, "68.20", 1, 0, "62.00"},
+        {41, "3.33", "0", "5.55", "0", "0", 32, 7, 0, t(5, 5, 21), 2, "8.88", 2, 1, "50.00"},
+        {42, "0.10", "0", "0", "0", "0", 16, 0, 0, t(5, 6, 9), 1, "0.10", 1, 0, "0.10"},
+        {43, "3.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "0.00", 32, 0, "33.33"},
+        {44, "10.01", "0", "0", "0", "0", 16, 0, 2, t(5, 6, 23, 59, 59), 1, "10.01", 1, 0, "10.01"},
+    };
+    for (const O &p : pedidos)
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total, "
+                                         "desconto, entrega, servico, ifoodvalor, status, id_endereco, id_mesa, horario, "
+                                         "pagamento) values (%1, 'ana', '%2', '', %3, %4, %5, %6, %7, %8, %9, %10, %11, "
+                                         "%12);\ninsert into formapagto (id_pedido, valor, modopagto, id_bandeira, data) "
+                                         "values (%1, %13, %14, %15, %11)")
+                              .arg(p.id)
+                              .arg(p.pagamento == 32 ? QStringLiteral("IFOOD") : QStringLiteral("carla"))
+                              .arg(QLatin1String(p.total), QLatin1String(p.desconto), QLatin1String(p.entrega),
+                                   QLatin1String(p.servico), QLatin1String(p.ifood))
+                              .arg(p.status)
+                              .arg(p.endereco)
+                              .arg(p.mesa)
+                              .arg(p.horario)
+                              .arg(p.pagamento)
+                              .arg(QLatin1String(p.pago))
+                              .arg(p.modo)
+                              .arg(p.bandeira)));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
+        "(40, 11, 500, 1, 50, 2, 1), (40, 13, 500, 1, 40, 2, 1), (40, 14, 501, 2, 6, 1, 1), "
+        "(41, 11, 600, 1, 50, 3, 1), (41, 13, 600, 1, 40, 3, 1), (41, 16, 600, 1, 10, 3, 1), "
+        "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1)")));
+
+    // What the screen must show, summed here from the orders above.
+    auto m = [](const char *v) { return *Money::parse(QLatin1String(v)); };
+    const qint64 fim = t(5, 6, 23, 59, 59);
+    Money totais, descontos, entregas, servicos, ifood, pago, pagoOnline, itens;
+    Money liquido, liquidoFone, liquidoMesa, liquidoComanda;
+    int nMedia = 0, nFone = 0, nMesa = 0, nComanda = 0, pessoasMesa = 0;
+    for (const O &p : pedidos) {
+        totais += m(p.total);
+        descontos += m(p.desconto);
+        entregas += m(p.entrega);
+        servicos += m(p.servico);
+        ifood += m(p.ifood);
+        pago += m(p.pago);
+        if (p.modo == 32)
+            pagoOnline += m(p.pago);
+        itens += m(p.itens);
+        if (p.horario >= fim)
+            continue;
+        const Money l = m(p.total) - m(p.desconto);
+        liquido += l;
+        ++nMedia;
+        if (p.endereco > 0) {
+            liquidoFone += l;
+            ++nFone;
+        } else if (p.mesa == 1) { // table 5, four people: below the first tab (100)
+            liquidoMesa += l;
+            ++nMesa;
+            pessoasMesa += 4;
+        } else if (p.mesa == 0 || p.mesa == 2) { // a counter sale, or table 120: a tab
+            liquidoComanda += l;
+            ++nComanda;
+        }
+    }
+
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 5), QDate(2026, 5, 6));
+    QCOMPARE(label(&a, "label_qtde_diario"), QString::number(pedidos.size()));
+    QCOMPARE(label(&a, "label_total_diario"), totais.toBr());
+    QCOMPARE(label(&a, "label_total_selecao"), totais.toBr());
+    QCOMPARE(label(&a, "label_total_desconto"), descontos.toBr());
+    QCOMPARE(label(&a, "label_total_entregas"), entregas.toBr());
+    QCOMPARE(label(&a, "label_totalservico"), servicos.toReais());
+    QCOMPARE(label(&a, "label_ifood"), ifood.toReais());
+    QCOMPARE(label(&a, "label_totalfaturamento"), pago.toReais());
+    QCOMPARE(label(&a, "label_pagtoifood"), pagoOnline.toReais());
+    QCOMPARE(label(&a, "label_totalifood"), (pagoOnline + ifood).toReais());
+    QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(%1 pedidos)").arg(nMedia));
+    // 3,33 over two orders: 1,665 is 1,67 in centavos (the average of the
+    // FLOAT column, 1,66499996, made it 1,66).
+    QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 1,67"));
+    QCOMPARE(label(&a, "label_ticketmediofone"), liquidoFone.dividedBy(nFone).toReais());
+    QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(%1 pedidos)").arg(nFone));
+    QCOMPARE(label(&a, "label_ticketmediomesa"), liquidoMesa.dividedBy(pessoasMesa).toReais());
+    QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(%1 ocorrências)").arg(nMesa));
+    QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(%1 pessoas)").arg(pessoasMesa));
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), liquidoComanda.dividedBy(nComanda).toReais());
+    QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(%1 ocorrências)").arg(nComanda));
+    QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
+
+    // The items sold add up to what the orders' items were charged: the
+    // halves and thirds of the pizzas in whole centavos (50,00 in three:
+    // 16,66, 16,66 and 16,68 on the last flavour written).
+    Money classes;
+    for (const char *l : {"label_totalA", "label_totalB", "label_totalC"})
+        classes += *Money::parse(label(&a, l));
+    QCOMPARE(classes.toPlain(), itens.toPlain());
+    QStringList linhas = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
+    std::sort(linhas.begin(), linhas.end());
+    QCOMPARE(linhas, (QStringList{"PASTEL DOCE|Pastéis/../Doces|GRANDE|0,333|16,68",
+                                  "PIZZA CALABRESA|PIZZAS|BROTO|1|33,33", "PIZZA CALABRESA|PIZZAS|GRANDE|0,833|41,66",
+                                  "PIZZA MUSSARELA|PIZZAS|GRANDE|0,833|41,66", "REFRIGERANTE|BEBIDAS|LATA|4|22,11"}));
+
+    // The same figures when the "Faturamento" tab refreshes them.
+    clicaAba(a, 3);
+    QCOMPARE(label(&a, "label_totalvendas"), totais.toReais());
+    QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
+    QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
+    QVERIFY(messages.texts().isEmpty());
+}
+
 // ---- daily totals ----------------------------------------------------------------------------
 
 void TestReports::dailyAndWeekdayTables()
@@ -876,7 +1068,7 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
     QSqlQueryModel model;
     QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, &model);
     config &= ~2;
-    const QStringList esperado = itensLinhaALinha(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
+    const QStringList esperado = itensEmCentavos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
     QVERIFY(!esperado.isEmpty());
     QStringList obtido = linhasItens(model);
     // Rows of equal value may come in either order.
@@ -926,6 +1118,63 @@ void TestReports::itemsTabShowsClassesAndChart()
     QCOMPARE(tabela->rowCount(), 0);
     QCOMPARE(label(&a, "label_curvaA"), QStringLiteral("80%->3 itens"));
     QCOMPARE(grafico->barras(), 0);
+}
+
+void TestReports::longPeriodItemsAreItsHalvesJoined()
+{
+    // Three months (read in two halves, split in mid-March): the March
+    // fixture, nine calabresas on the 1st of April and, in late March, more
+    // of the same price rows at odd prices and a split pizza.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (id_pedido, user_caixa, total, pagamento, horario, status) values "
+        "(20, 'ana', 97.3, 1, %1, 16), (21, 'ana', 45, 1, %2, 16);\n"
+        "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao, consumido) values "
+        "(20, 11, 100, 1, 50, 3, 1), (20, 13, 100, 1, 40, 3, 1), (20, 16, 100, 1, 10, 3, 1), "
+        "(20, 14, 103, 3, 5.99, 1, 1), (21, 12, 200, 1, 33.33, 1, 1), (21, 14, 200, 1, 0.1, 1, 1)")
+                          .arg(t(3, 25, 19))
+                          .arg(t(3, 28, 20))));
+    const QDate de(2026, 2, 1), ate(2026, 4, 30);
+    QVERIFY(de.daysTo(ate) > AnaliseVendas::kDiasLeituraUnica);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, de, ate);
+    QSqlQueryModel model;
+    QueryUtility::LerItensVendidos(QDateTime(de, QTime(0, 0)).toSecsSinceEpoch(),
+                                   QDateTime(ate, QTime(23, 59, 59)).toSecsSinceEpoch(), QString(), &model);
+    QStringList esperado;
+    for (int r = 0; r < model.rowCount(); ++r)
+        esperado << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(model.index(r, 0).data().toString(), model.index(r, 1).data().toString(),
+                             model.index(r, 2).data().toString(),
+                             Utility::quantidadeBr(model.index(r, 3).data().toDouble()),
+                             Money::fromVariant(model.index(r, 5).data()).toBr());
+    QVERIFY(esperado.size() >= 5);
+    // The rows in the statement's order (no two of the fixture's are equal).
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), esperado);
+    QCOMPARE(esperado.first(), QStringLiteral("PIZZA CALABRESA|PIZZAS|GRANDE|10,833|541,66"));
+}
+
+void TestReports::itemsWithoutAConnectionOfTheirOwn()
+{
+    // The connection the items are read on is opened from the shop's
+    // settings; when it cannot be (here: a port nothing listens on, while
+    // the screen's own connection stays open), they are read on the
+    // screen's connection.
+    QSqlDatabase db = shopDb();
+    const int porta = db.port();
+    db.setPort(1);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    db.setPort(porta);
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00", "REFRIGERANTE|BEBIDAS|LATA|2|12,00",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00"}));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
