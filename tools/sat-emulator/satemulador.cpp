@@ -195,7 +195,7 @@ void inserirAntes(QDomDocument &doc, QDomElement pai, const QDomElement &antes, 
 
 // A decimal text of the layout ("12.90", "-0.5", "0.350") in whole units of
 // 10^-casas, rounded half away from zero on the next digit. It is read digit
-// by digit: through a double, 0.043 x 25.00 came out 1.07 instead of 1.08.
+// by digit: through a double, 1.001 x 5.00 came out 5.00 instead of 5.01.
 // Anything else reads as zero, as the device ignores an unreadable field.
 qint64 emUnidades(const QString &texto, int casas)
 {
