@@ -144,8 +144,9 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     ruas = new QSqlQueryModel(this);
 
     // The fee settings.
-    precoKm = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::PrecoKm));
-    taxaMinima = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::TaxaKmMinima));
+    // Read from the stored text: a float keeps only seven digits.
+    precoKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm)).value_or(Money());
+    taxaMinima = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima)).value_or(Money());
     arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm);
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);

@@ -232,7 +232,9 @@ void Cliente::SelLinhaEndereco(int row)
     if (porBairro) {
         setTaxaBase(Money::fromVariant(valorRua));
     } else {
-        const double kmRua = valorRua.isNull() ? -1.0 : double(valorRua.toFloat());
+        // Street by street the column holds the distance, kept as a float.
+        const float kmGravado = valorRua.toFloat();
+        const double kmRua = valorRua.isNull() ? -1.0 : kmGravado;
         double distancia = kmRua;
         if (kmRua < 0) {
             distancia = medeRua(tipo, nome, cep, logr);

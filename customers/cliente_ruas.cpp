@@ -288,13 +288,15 @@ void Cliente::MostrarRuas()
 
     const int linhas = modalruas->rowCount();
     ui->label_result->setText(QString::number(linhas));
-    distanciaLoja = linhas > 0 ? double(modalruas->index(0, RuaValor).data().toFloat()) : 0;
+    const float kmPrimeiraRua = linhas > 0 ? modalruas->index(0, RuaValor).data().toFloat() : 0;
+    distanciaLoja = kmPrimeiraRua;
     if (linhas == 1) {
         const QVariant valor = modalruas->index(0, RuaValor).data();
         if (porBairro) {
             setTaxaBase(Money::fromVariant(valor));
         } else {
-            const double kmRua = valor.isNull() ? -1.0 : double(valor.toFloat());
+            const float kmGravado = valor.toFloat();
+            const double kmRua = valor.isNull() ? -1.0 : kmGravado;
             setTaxaBase(addTaxaExtra(modalruas->index(0, RuaBaiNu).data().toInt(),
                                      calcTaxaEntrega(precoKm, taxaMinima, kmRua)));
         }

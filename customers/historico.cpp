@@ -93,9 +93,10 @@ void Historico::on_tableView_pedidos_clicked(QModelIndex index)
         // A flavour of a multi-flavour item reads "1/2 <flavour>".
         if (v(DetOpcoes).toInt() >= 2 && v(DetTipoMenu).toInt() == 1 && v(DetFracao).toString() != QLatin1String("1"))
             descricao = QStringLiteral("1/%1 %2").arg(v(DetFracao).toString(), descricao);
-        const Money preco = Money::fromVariant(v(DetPreco)).times(v(DetQtde).toDouble());
+        const double qtde = v(DetQtde).toDouble();
+        const Money preco = Money::fromVariant(v(DetPreco)).times(qtde);
         QList<QStandardItem *> linha;
-        linha << new QStandardItem(QString::number(v(DetQtde).toDouble(), 'g', 10)) << new QStandardItem(descricao)
+        linha << new QStandardItem(QString::number(qtde, 'g', 10)) << new QStandardItem(descricao)
               << new QStandardItem(v(DetMenu).toString()) << new QStandardItem(v(DetTamanho).toString())
               << new QStandardItem(v(DetObs).toString()) << new QStandardItem(preco.toPlain());
         linhas->appendRow(linha);

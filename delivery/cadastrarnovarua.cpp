@@ -390,9 +390,8 @@ void CadastrarNovaRua::on_pushButton_taxa_clicked()
         return;
     }
 
-    float inicial = taxa.isPositive() ? taxa.toFloat() : 0;
     Keypad keypad;
-    keypad.SetValues(&inicial);
+    keypad.SetValues(taxa.isPositive() ? taxa : Money());
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return;
@@ -557,9 +556,10 @@ float CadastrarNovaRua::lerDistanciaRua(int log_nu)
     QSqlQuery query;
     query.prepare(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=:log_nu"));
     query.bindValue(QStringLiteral(":log_nu"), log_nu);
-    if (query.exec() && query.next())
-        return query.value(0).toFloat();
-    return -1;
+    if (!query.exec() || !query.next())
+        return -1;
+    const float km = query.value(0).toFloat();
+    return km;
 }
 
 QString CadastrarNovaRua::lerTipoLogr(const QString &tipo)

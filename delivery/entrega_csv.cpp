@@ -117,13 +117,19 @@ std::optional<Money> lerValor(const QString &texto)
 std::optional<double> lerPercentual(const QString &texto)
 {
     const std::optional<qint64> c = lerCentesimos(texto, kPercentualMaximo);
-    return c ? std::optional<double>(double(*c) / 100.0) : std::nullopt;
+    if (!c)
+        return std::nullopt;
+    const double percentual = *c / 100.0;
+    return percentual;
 }
 
 std::optional<double> lerDistancia(const QString &texto)
 {
     const std::optional<qint64> c = lerCentesimos(texto, kValorMaximo);
-    return c ? std::optional<double>(double(*c) / 100.0) : std::nullopt;
+    if (!c)
+        return std::nullopt;
+    const double km = *c / 100.0;
+    return km;
 }
 
 // The file's message for a value, with the column and what it holds.
@@ -142,9 +148,9 @@ std::optional<qint64> lerCodigo(const QString &texto)
 }
 
 // Percentages and distances are kept as floats; two decimals tell them apart.
-qint64 centesimos(double v)
+qint64 centesimos(double kmOuPercentual)
 {
-    return qRound64(v * 100.0);
+    return qRound64(kmOuPercentual * 100.0);
 }
 
 enum class Leitura { Cancelada, Ilegivel, Lida };
@@ -380,15 +386,16 @@ bool validarExportado(const QStandardItemModel *model, bool bairros, QVector<Lin
                 *destino = *v;
             return v.has_value();
         };
-        const auto numero = [&](int c, double *destino, bool percentual) {
+        const auto numero = [&](int c, double *kmOuPercentual, bool percentual) {
             if (!percentual && semValor(c)) {
-                *destino = -1;
+                *kmOuPercentual = -1;
                 return true;
             }
-            const std::optional<double> v = percentual ? lerPercentual(celula(model, r, c)) : lerDistancia(celula(model, r, c));
-            if (v)
-                *destino = *v;
-            return v.has_value();
+            const std::optional<double> kmOuPercentualLido =
+                percentual ? lerPercentual(celula(model, r, c)) : lerDistancia(celula(model, r, c));
+            if (kmOuPercentualLido)
+                *kmOuPercentual = *kmOuPercentualLido;
+            return kmOuPercentualLido.has_value();
         };
         if (bairros) {
             if (!dinheiro(3, &linha.valor))
@@ -635,7 +642,8 @@ void Entrega::on_pushButton_importarruas_clicked()
             bool tem = false, diferente = false;
             while (existe.next()) {
                 tem = true;
-                diferente = diferente || centesimos(existe.value(0).toDouble()) != centesimos(linha.km);
+                const double kmGravado = existe.value(0).toDouble();
+                diferente = diferente || centesimos(kmGravado) != centesimos(linha.km);
             }
             if (tem && !diferente) {
                 ++iguais;

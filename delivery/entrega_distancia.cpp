@@ -61,7 +61,8 @@ void Entrega::on_pushButton_kmminimo_clicked()
 
 void Entrega::on_pushButton_percred_clicked()
 {
-    descontokm = int(Utility::tecladoNum(float(descontokm)));
+    const float percentualAtual = descontokm;
+    descontokm = int(Utility::tecladoNum(percentualAtual));
     if (!QueryUtility::GravarConfig(ConfigTag::ReducaoKm, QString::number(descontokm)))
         Utility::critical(this, QStringLiteral("Desconto"), kErroGravacao);
     mostraCaptionsKm();
@@ -115,11 +116,11 @@ void Entrega::mostraFaixas()
 
 void Entrega::on_pushButton_km_clicked()
 {
-    const float anterior = faixaKm;
+    const float kmAnterior = faixaKm;
     if (!Utility::inputKeypad(&faixaKm, this))
         return;
     if (!(faixaKm > 0)) {
-        faixaKm = anterior;
+        faixaKm = kmAnterior;
         Utility::critical(this, QStringLiteral("Valor km"), QStringLiteral("Valor inválido!!!"));
     }
     ui->pushButton_km->setText(QStringLiteral("%1 km").arg(double(faixaKm), 0, 'f', 1));

@@ -347,18 +347,18 @@ void Entrega::on_pushButton_atualizarrua_2_clicked()
 void Entrega::on_pushButton_atualizarrua_clicked()
 {
     // The sign key is allowed: -1 marks the street for a new lookup.
-    float valor = kmRua;
+    float kmDigitado = kmRua;
     Keypad keypad;
-    keypad.SetValues(&valor);
+    keypad.SetValues(&kmDigitado);
     keypad.setModal(true);
     keypad.exec();
-    if (valor == kmRua)
+    if (kmDigitado == kmRua)
         return;
     if (id_rua == 0) {
         Utility::information(this, QStringLiteral("Valor"), QStringLiteral("Selecionar Rua!"));
         return;
     }
-    if (!GravaRua(id_rua, statusrua, valor)) {
+    if (!GravaRua(id_rua, statusrua, kmDigitado)) {
         Utility::critical(this, QStringLiteral("Alterar Km"), kErroGravacao);
         return;
     }

@@ -347,7 +347,10 @@ void InserirRuas::on_pushButton_clicked()
         if (gravaValor)
             linhaValor = QStringLiteral("\nTaxa de Entrega: R$%1").arg(v);
     } else {
-        const std::optional<double> km = digitado.isEmpty() ? std::optional<double>(-1) : lerKm(digitado);
+        // An empty field marks the street for a new lookup (-1).
+        std::optional<double> km = -1.0;
+        if (!digitado.isEmpty())
+            km = lerKm(digitado);
         if (!km) {
             Utility::information(this, QStringLiteral("Inserir/Editar Rua"), kErroValor);
             return;
@@ -462,7 +465,9 @@ bool InserirRuas::GravarTaxaEntrega(const QString &entrega)
         return true;
     if (modoBairro())
         return bairronovo != 0 || GravaEntregaBairro(loc_nu, bai_nu, entrega);
-    return GravaEntregaRua(log_nu, QLocale::c().toDouble(entrega));
+    // Street by street, the text is the distance in km.
+    const double km = QLocale::c().toDouble(entrega);
+    return GravaEntregaRua(log_nu, km);
 }
 
 // ---- statements ----------------------------------------------------------------------------

@@ -25,9 +25,9 @@ QString mostrarDinheiro(const QVariant &valor)
     return m.isNegative() ? QString() : m.toPlain();
 }
 
-QString mostrarPercentual(const QVariant &valor)
+QString mostrarPercentual(const QVariant &percentual)
 {
-    return QString::number(qRound(valor.toDouble()));
+    return QString::number(qRound(percentual.toDouble()));
 }
 } // namespace
 

@@ -69,7 +69,10 @@ QString celula(const QJsonTableModel *model, const QSortFilterProxyModel *proxy,
 // A number or text of a JSON object as a field shows it.
 QString texto(const QJsonValue &v)
 {
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 6) : v.toString();
+    if (!v.isDouble())
+        return v.toString();
+    const double numeroJson = v.toDouble();
+    return QString::number(numeroJson, 'g', 6);
 }
 
 void prepararTabela(QTableView *view, QAbstractItemModel *model, bool sorted)

@@ -92,7 +92,7 @@ QJsonValue markAmounts(const QJsonValue &value, const QStringList &keys, QList<Q
     for (auto it = out.begin(); it != out.end(); ++it) {
         if (keys.contains(it.key()) && it.value().isDouble()) {
             const QString mark = tag + QString::number(marks->size());
-            marks->append({mark, Money::fromDouble(it.value().toDouble()).toPlain()});
+            marks->append({mark, Money::fromVariant(it.value().toVariant()).toPlain()});
             it.value() = mark;
         } else {
             it.value() = markAmounts(it.value(), keys, marks, tag);

@@ -24,10 +24,11 @@ const QStringList kDias = {QStringLiteral("SUNDAY"),   QStringLiteral("MONDAY"),
                            QStringLiteral("WEDNESDAY"), QStringLiteral("THURSDAY"), QStringLiteral("FRIDAY"),
                            QStringLiteral("SATURDAY")};
 
-// An iFood amount (a JSON number) read once to the centavo.
+// An iFood amount (a JSON number) read once to the centavo; anything else
+// shows as zero.
 QString duasCasas(const QJsonValue &value)
 {
-    return Money::fromDouble(value.toDouble()).toPlain();
+    return (value.isDouble() ? Money::fromVariant(value.toVariant()) : Money()).toPlain();
 }
 } // namespace
 

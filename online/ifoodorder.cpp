@@ -27,8 +27,10 @@ QString text(const QJsonValue &v)
 {
     if (v.isString())
         return v.toString();
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isDouble()) {
+        const double numeroJson = v.toDouble();
+        return QString::number(numeroJson, 'g', 15);
+    }
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
@@ -52,16 +54,14 @@ QJsonArray array(const QJsonObject &o, const char *key)
 // An iFood amount (also accepted as text), to the nearest centavo.
 Money amount(const QJsonObject &o, const char *key)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble())
-        return Money::fromDouble(v.toDouble());
-    return Money::parse(v.toString()).value_or(Money());
+    return Money::fromVariant(o.value(QLatin1String(key)).toVariant());
 }
 
 double quantity(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : v.toString().trimmed().toDouble();
+    const double quantidade = v.isDouble() ? v.toDouble() : v.toString().trimmed().toDouble();
+    return quantidade;
 }
 
 // An iFood moment in Unix seconds. Both API generations write ISO 8601 with

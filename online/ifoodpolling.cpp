@@ -253,7 +253,10 @@ namespace {
 QString eventText(const QJsonObject &event, const char *key)
 {
     const QJsonValue v = event.value(QLatin1String(key));
-    return v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    if (!v.isDouble())
+        return v.toString();
+    const double numeroJson = v.toDouble();
+    return QString::number(numeroJson, 'g', 15);
 }
 
 // The events whose order needs nothing more from this cycle.

@@ -19,10 +19,11 @@ QString text(const QJsonObject &obj, const QString &key)
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
+        const double numeroJson = v.toDouble();
+        const qint64 inteiro = qint64(numeroJson);
+        if (numeroJson == inteiro)
+            return QString::number(inteiro);
+        return QString::number(numeroJson, 'g', 15);
     }
     if (v.isBool())
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");

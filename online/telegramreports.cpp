@@ -17,10 +17,10 @@ QString periodo(const QDateTime &start, const QDateTime &end)
 }
 } // namespace
 
-QString Utility::zeroPadded(double value, int decimals, int width)
+QString Utility::zeroPadded(double quantidade, int decimals, int width)
 {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value, 'f', decimals);
+    const bool negative = quantidade < 0;
+    QString digits = QString::number(negative ? -quantidade : quantidade, 'f', decimals);
     if (negative && digits.count(QLatin1Char('0')) + digits.count(QLatin1Char('.')) == digits.size())
         return zeroPadded(0.0, decimals, width); // -0.00 reads as 0.00
     if (negative)
@@ -52,11 +52,12 @@ bool Utility::enviaRelatorioInsumos(Login *conn, const QDateTime &start, const Q
     for (int i = 0; i < model.rowCount(); ++i) {
         auto col = [&](int c) { return model.index(i, c).data(); };
         const Money custo = Money::fromVariant(col(4));
+        const double quant = col(1).toDouble();
+        const double embalagem = col(2).toDouble();
         total += custo;
         texto += QStringLiteral("%1|%2|%3|%4|%5|%6|%7\n")
                      .arg(QString::number(i + 1).rightJustified(2, QLatin1Char('0')),
-                          zeroPadded(col(1).toDouble(), 2, 6), zeroPadded(custo, 6),
-                          zeroPadded(col(2).toDouble(), 1, 4),
+                          zeroPadded(quant, 2, 6), zeroPadded(custo, 6), zeroPadded(embalagem, 1, 4),
                           zeroPadded(Money::fromVariant(col(5)), 6), col(0).toString(),
                           col(3).toString());
         if (i != 0 && i % kLinhasPorMensagem == 0 && enviar) {

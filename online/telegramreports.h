@@ -29,9 +29,9 @@ bool enviaRelatorioInsumos(Login *conn, const QDateTime &start, const QDateTime 
 void enviaRelatorioRetirada(Login *conn, const QDateTime &start, const QDateTime &end, Telegram::Bot *bot,
                             qint64 chatId);
 
-// A number with the given decimals, padded with zeros on the left to width
-// characters (the sign stays in front); longer numbers are not cut.
-QString zeroPadded(double value, int decimals, int width);
+// A quantity with the given decimals, padded with zeros on the left to
+// width characters (the sign stays in front); longer numbers are not cut.
+QString zeroPadded(double quantidade, int decimals, int width);
 // The same for an amount, with its two decimals.
 QString zeroPadded(Money value, int width);
 

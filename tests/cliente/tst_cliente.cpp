@@ -134,6 +134,7 @@ private slots:
     void feeByNeighbourhood();
     void feeByDistance_data();
     void feeByDistance();
+    void feeSettingsReadToTheCentavo();
     void streetMeasuredOnline();
     void refusedLookupGivesNoFee();
     void storedAddressMeasuredAndKept();
@@ -533,6 +534,21 @@ void TestCliente::feeByDistance()
     // The poll's search that follows finds the same street: the fee stays.
     tick(&d);
     QCOMPARE(fee(&d), esperado.toReais());
+}
+
+// The price per km is read as its stored text: a float of 262144.51 is
+// 262144.5, a half that stayed, where the fee is raised to 262.145,00.
+void TestCliente::feeSettingsReadToTheCentavo()
+{
+    config = 0;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrecoKm, QStringLiteral("262144.51")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, QStringLiteral("0")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::ArredondaTaxaKm, QStringLiteral("0")));
+    QVERIFY(m_db.exec(QStringLiteral("update entrega_ruas set valor=1 where log_nu_sequencial=502")));
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    pickStreet(&d, QStringLiteral("MOOCA"), QStringLiteral("RUA DA MOOCA"));
+    QCOMPARE(fee(&d), QStringLiteral("R$ 262.145,00"));
 }
 
 void TestCliente::streetMeasuredOnline()

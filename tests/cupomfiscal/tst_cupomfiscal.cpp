@@ -634,6 +634,11 @@ void TestCupomFiscal::signedCouponToTheCent_data()
     QTest::newRow("média de 33,33 e 0,22, desconto 0,01")
         << 2 << QList<Linha>{{Mussarela, 100, 1, 33.33, 2}, {Calabresa, 100, 1, 0.22, 2}} << 0.01 << "16.78"
         << "16.78" << "16.77";
+    // A weighed line: 1,001 x 5,00 is 5,005, whose half goes up; the device
+    // must come to the same 5,01 as the program (1.001 * 500 is
+    // 500.4999... in doubles).
+    QTest::newRow("1,001 x 5,00") << 0 << QList<Linha>{{Calabresa, 100, 1.001, 5.00, 1}} << 0.0 << "5.01"
+                                  << "5.01" << "5.01";
 }
 
 void TestCupomFiscal::signedCouponToTheCent()

@@ -120,6 +120,7 @@ private slots:
 
     void kmBands();
     void pricesPerKm();
+    void pricesPerKmReadToTheCentavo();
 
     void lookupWithoutKey();
     void lookupReplies_data();
@@ -992,6 +993,20 @@ void TestEntrega::kmBands()
     boxes.answerSim();
     child<QPushButton>(&d, "pushButton_apagafaixakm")->click();
     QCOMPARE(count(QStringLiteral("select count(*) from faixakm")), 1);
+}
+
+// The stored settings are read as their text: a float of 300000.07 is
+// 300000.0625 and showed 300.000,06.
+void TestEntrega::pricesPerKmReadToTheCentavo()
+{
+    config = 0;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrecoKm, QStringLiteral("262144.01")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, QStringLiteral("300000.07")));
+    MessageRecorder boxes;
+    Entrega d;
+    d.SetValues(nullptr);
+    QCOMPARE(child<QPushButton>(&d, "pushButton_precokm")->text(), QStringLiteral("R$ 262.144,01/Km"));
+    QCOMPARE(child<QPushButton>(&d, "pushButton_kmminimo")->text(), QStringLiteral("R$ 300.000,07 (min)"));
 }
 
 void TestEntrega::pricesPerKm()

@@ -193,15 +193,65 @@ void inserirAntes(QDomDocument &doc, QDomElement pai, const QDomElement &antes, 
         pai.insertBefore(e, antes);
 }
 
+// A decimal text of the layout ("12.90", "-0.5", "0.350") in whole units of
+// 10^-casas, rounded half away from zero on the next digit. It is read digit
+// by digit: through a double, 1.001 x 5.00 came out 5.00 instead of 5.01.
+// Anything else reads as zero, as the device ignores an unreadable field.
+qint64 emUnidades(const QString &texto, int casas)
+{
+    const QString t = texto.trimmed();
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    const QStringRef corpo = t.midRef(negativo ? 1 : 0);
+    const int ponto = corpo.indexOf(QLatin1Char('.'));
+    const QStringRef inteiro = ponto < 0 ? corpo : corpo.left(ponto);
+    const QStringRef fracao = ponto < 0 ? QStringRef() : corpo.mid(ponto + 1);
+    if ((inteiro.isEmpty() && fracao.isEmpty()) || inteiro.size() > 12)
+        return 0;
+    qint64 unidades = 0;
+    for (const QChar c : inteiro) {
+        if (!c.isDigit())
+            return 0;
+        unidades = unidades * 10 + c.digitValue();
+    }
+    bool arredonda = false;
+    for (int i = 0; i < fracao.size(); ++i) {
+        if (!fracao.at(i).isDigit())
+            return 0;
+        if (i == casas)
+            arredonda = fracao.at(i).digitValue() >= 5;
+    }
+    for (int i = 0; i < casas; ++i)
+        unidades = unidades * 10 + (i < fracao.size() ? fracao.at(i).digitValue() : 0);
+    if (arredonda)
+        ++unidades;
+    return negativo ? -unidades : unidades;
+}
+
 // Amounts are whole centavos here, as the device counts them.
 qint64 centavos(const QString &texto)
 {
-    return qRound64(texto.toDouble() * 100.0);
+    return emUnidades(texto, 2);
+}
+
+// A line's amount: the quantity (to the millionth) times the unit price in
+// centavos, rounded half away from zero to the centavo.
+qint64 valorDaLinha(const QString &quantidade, qint64 precoCentavos)
+{
+    const __int128 produto = static_cast<__int128>(emUnidades(quantidade, 6)) * precoCentavos;
+    const __int128 resto = produto % 1000000;
+    __int128 linha = produto / 1000000;
+    if (2 * (resto < 0 ? -resto : resto) >= 1000000)
+        linha += produto < 0 ? -1 : 1;
+    return qint64(linha);
 }
 
 QString valor(qint64 c)
 {
-    return QStringLiteral("%1.%2").arg(c / 100).arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
+    // The sign in front also when less than a real is negative ("-0.50").
+    return QStringLiteral("%1%2.%3")
+        .arg(c < 0 ? QStringLiteral("-") : QString())
+        .arg(qAbs(c) / 100)
+        .arg(qAbs(c) % 100, 2, 10, QLatin1Char('0'));
 }
 
 // The 44-digit access key of a coupon with its modulo-11 check digit.
@@ -254,8 +304,7 @@ QString emitirVenda(int sessao, const QByteArray &xml)
         QDomElement imposto = filho(det, "imposto");
         if (!umGrupo(imposto, "ICMS") || !umGrupo(imposto, "PIS") || !umGrupo(imposto, "COFINS"))
             return recusa(sessao, 6010, QStringLiteral("Rejeição: grupo de imposto do item %1").arg(itens));
-        const double qtde = textoDe(prod, "qCom").toDouble();
-        const qint64 vProd = qRound64(qtde * double(centavos(textoDe(prod, "vUnCom"))));
+        const qint64 vProd = valorDaLinha(textoDe(prod, "qCom"), centavos(textoDe(prod, "vUnCom")));
         somaProd += vProd;
         acrescentar(doc, prod, QStringLiteral("vProd"), valor(vProd));
         acrescentar(doc, prod, QStringLiteral("vItem"), valor(vProd));
