@@ -21,6 +21,7 @@ class QComboBox;
 class QJsonDocument;
 class QSqlDatabase;
 class QSqlQuery;
+class SqlStatement;
 
 class QueryUtility
 {
@@ -51,6 +52,9 @@ public:
     // the link broke while it ran. A write that may have reached the server
     // is never run twice: it fails, and the link is there for the next one.
     [[nodiscard]] static bool exec(QSqlQuery &query);
+    // The same for a statement sent in one round trip; after a reopened
+    // link it is simply sent again with its values.
+    [[nodiscard]] static bool exec(SqlStatement &query);
 
 
     // ===== config tags (queryutility_config.cpp) ==========================
