@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/sqlamount.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -258,7 +259,7 @@ bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
 
 bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=:status "
                                  "order by nickname asc, id_pedido asc"));
     query.bindValue(QStringLiteral(":status"), status);
@@ -314,7 +315,7 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
 
 bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QLatin1String(cartHead) + QStringLiteral(", preco.promocao, preco.promoligado, cart.chave_item")
                   + QLatin1String(cartJoins)
                   + QStringLiteral(" where cart.id_usuario=:iduser and cart.hostname=:hostname"

@@ -201,8 +201,15 @@ bool SqlStatement::literal(const QVariant &value, const QSqlDatabase &db, QStrin
     case QMetaType::UChar:
         *out = QString::number(value.toULongLong());
         return true;
-    case QMetaType::Double:
     case QMetaType::Float: {
+        // The float's own shortest text ("0.1"), as the driver sends it,
+        // not the digits of its widening to double.
+        if (!std::isfinite(value.toFloat()))
+            return false;
+        *out = value.toString();
+        return true;
+    }
+    case QMetaType::Double: {
         // The shortest text that reads back as the same double.
         const double d = value.toDouble();
         if (!std::isfinite(d))

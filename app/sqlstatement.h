@@ -45,6 +45,11 @@ public:
     // be sent again.
     bool exec();
 
+    // Batches and the base's bound-value list do not apply: the values
+    // live here, not in the driver.
+    bool execBatch(BatchExecutionMode mode = ValuesAsRows) = delete;
+    QMap<QString, QVariant> boundValues() const = delete;
+
     // The statement as prepared, with its placeholders (never the values:
     // it is what logs and the lost-link check read).
     QString lastQuery() const { return m_sql; }
