@@ -176,3 +176,11 @@ bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)
     model->setQuery(query);
     return true;
 }
+
+bool QueryUtility::fillModel(QSqlQueryModel *model, SqlStatement &query)
+{
+    if (!model)
+        return false;
+    model->setQuery(query.query());
+    return true;
+}

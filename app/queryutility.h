@@ -45,6 +45,7 @@ public:
     [[nodiscard]] static bool AtualizarBD(int numero, const QString &str);
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);
+    static bool fillModel(QSqlQueryModel *model, SqlStatement &query);
     // Runs a prepared query on the shop's connection. Outside a transaction,
     // a link found lost before the statement reached the server (the server
     // restarted) is opened again and the statement prepared and run once

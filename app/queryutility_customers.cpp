@@ -117,7 +117,7 @@ bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryMo
     query.exec();
     if (cliente) {
         cliente->clear();
-        cliente->setQuery(query);
+        cliente->setQuery(query.query());
     }
     qDebug() << " não leu cliente " << query.lastError().text();
     return true;

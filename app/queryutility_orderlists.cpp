@@ -71,7 +71,8 @@ QString orderFilter(bool delivery)
                                 " and coalesce(pedido.user_entrada,'') like :entrada");
 }
 
-void bindOrderFilter(QSqlQuery &query, int status, const QString &entrada, const QString &caixa,
+template <typename Query>
+void bindOrderFilter(Query &query, int status, const QString &entrada, const QString &caixa,
                      const QString &entrega, const QString &procura, int pagto, qint64 timestamp, qint64 time_final)
 {
     query.bindValue(QStringLiteral(":inicio"), timestamp);
@@ -147,7 +148,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
     qDebug() << "LerPedidos" << procura << timestamp << time_final;
     qDebug() << "LerPedidos" << status << timestamp << time_final << pagto << "entrada:" << entrada
              << "caixa:" << caixa << "entrega:" << entrega << "procura:" << procura;
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
     // A list that could not be read keeps what it showed: the screens that

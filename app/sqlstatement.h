@@ -27,10 +27,36 @@
 #include <QVariant>
 #include <QVector>
 
-class SqlStatement : public QSqlQuery
+// The query is a private base: a function that takes a QSqlQuery & would
+// bind and execute the base, which knows none of the values, so passing a
+// statement to one does not compile. Models take the result through query().
+class SqlStatement : private QSqlQuery
 {
 public:
     explicit SqlStatement(const QSqlDatabase &db = shopDb());
+
+    // Reading the result, as with QSqlQuery.
+    using QSqlQuery::at;
+    using QSqlQuery::first;
+    using QSqlQuery::isActive;
+    using QSqlQuery::isForwardOnly;
+    using QSqlQuery::isNull;
+    using QSqlQuery::isSelect;
+    using QSqlQuery::isValid;
+    using QSqlQuery::last;
+    using QSqlQuery::lastInsertId;
+    using QSqlQuery::next;
+    using QSqlQuery::numRowsAffected;
+    using QSqlQuery::previous;
+    using QSqlQuery::record;
+    using QSqlQuery::seek;
+    using QSqlQuery::setForwardOnly;
+    using QSqlQuery::size;
+    using QSqlQuery::value;
+    using QSqlQuery::finish;
+    using QSqlQuery::setNumericalPrecisionPolicy;
+    // The executed result, for a model (QSqlQueryModel::setQuery).
+    const QSqlQuery &query() const { return *this; }
 
     // Reads the placeholders of sql; nothing is sent. False (with the reason
     // in lastError()) when a quote or comment is left open.
@@ -44,11 +70,6 @@ public:
     // Sends the statement with its values; the values stay bound, so it can
     // be sent again.
     bool exec();
-
-    // Batches and the base's bound-value list do not apply: the values
-    // live here, not in the driver.
-    bool execBatch(BatchExecutionMode mode = ValuesAsRows) = delete;
-    QMap<QString, QVariant> boundValues() const = delete;
 
     // The statement as prepared, with its placeholders (never the values:
     // it is what logs and the lost-link check read).

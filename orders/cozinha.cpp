@@ -210,7 +210,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         FilaPedidos->setHeaderData(c, Qt::Horizontal, headers.at(c));
     if (ui->tableView_filaentrada->model() != FilaPedidos)
         ui->tableView_filaentrada->setModel(FilaPedidos);
-    Detalhe->setQuery(lines);
+    Detalhe->setQuery(lines.query());
     linhasPorPedido.clear();
     for (const Linha &l : qAsConst(ordem))
         linhasPorPedido[l.pedido].append(l.row);
