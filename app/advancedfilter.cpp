@@ -1,4 +1,5 @@
 #include "app/advancedfilter.h"
+#include "app/sqlstatement.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -8,6 +9,12 @@
 namespace Utility {
 
 void WordFilter::bind(QSqlQuery &query) const
+{
+    for (const auto &value : values)
+        query.bindValue(value.first, value.second);
+}
+
+void WordFilter::bind(SqlStatement &query) const
 {
     for (const auto &value : values)
         query.bindValue(value.first, value.second);

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class QSqlQuery;
+class SqlStatement;
 
 namespace Utility {
 
@@ -19,6 +20,7 @@ struct WordFilter {
 
     // Binds every word to its placeholder; call after prepare().
     void bind(QSqlQuery &query) const;
+    void bind(SqlStatement &query) const;
 };
 
 // At most this many words of a search count: a text of thousands of words

@@ -2,6 +2,7 @@
 
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -151,10 +152,35 @@ bool QueryUtility::exec(QSqlQuery &query)
     return prepareAgain(query) && query.exec();
 }
 
+bool QueryUtility::exec(SqlStatement &query)
+{
+    if (Transaction::active())
+        return query.exec();
+    if (shopLinkState() == ShopLink::Up) {
+        if (query.exec())
+            return true;
+        const QSqlError error = query.lastError();
+        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
+            return false;
+        qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
+    }
+    if (!ensureShopDb())
+        return false;
+    return query.exec();
+}
+
 bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)
 {
     if (!model)
         return false;
     model->setQuery(query);
+    return true;
+}
+
+bool QueryUtility::fillModel(QSqlQueryModel *model, SqlStatement &query)
+{
+    if (!model)
+        return false;
+    model->setQuery(query.query());
     return true;
 }

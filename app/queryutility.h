@@ -23,6 +23,7 @@ class QComboBox;
 class QJsonDocument;
 class QSqlDatabase;
 class QSqlQuery;
+class SqlStatement;
 
 class QueryUtility
 {
@@ -46,6 +47,7 @@ public:
     [[nodiscard]] static bool AtualizarBD(int numero, const QString &str);
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);
+    static bool fillModel(QSqlQueryModel *model, SqlStatement &query);
     // Runs a prepared query on the shop's connection. Outside a transaction,
     // a link found lost before the statement reached the server (the server
     // restarted) is opened again and the statement prepared and run once
@@ -53,6 +55,9 @@ public:
     // the link broke while it ran. A write that may have reached the server
     // is never run twice: it fails, and the link is there for the next one.
     [[nodiscard]] static bool exec(QSqlQuery &query);
+    // The same for a statement sent in one round trip; after a reopened
+    // link it is simply sent again with its values.
+    [[nodiscard]] static bool exec(SqlStatement &query);
 
 
     // ===== config tags (queryutility_config.cpp) ==========================

@@ -2,6 +2,7 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
+#include "app/sqlstatement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -79,7 +80,7 @@ int groupEntries(int idmenu, int cap)
     const auto it = known.constFind(idmenu);
     if (it != known.cend() && it->read.secsTo(now) < 60)
         return it->entries;
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select count(*) from (select 1 from cardapio where id_menu=:id limit :cap) grupo"));
     query.bindValue(QStringLiteral(":id"), idmenu);
     query.bindValue(QStringLiteral(":cap"), cap + 1);
@@ -197,7 +198,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const Q
                         QLatin1String(c.descricao), tag, QLatin1String(c.codigo), QLatin1String(c.barras));
         return sql;
     };
-    auto bindFilters = [&](QSqlQuery &query, const QString &tag) {
+    auto bindFilters = [&](SqlStatement &query, const QString &tag) {
         auto bind = [&](const char *name, const QVariant &value) {
             query.bindValue(QLatin1Char(':') + tag + QLatin1String(name), value);
         };
@@ -257,7 +258,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const Q
                        .arg(i)
                        .arg(kItemCap)
                        .arg(kPriceCap);
-        QSqlQuery query;
+        SqlStatement query;
         query.prepare(sql);
         for (int i = 0; i < looked; ++i) {
             const QString start = words.at(i).left(kFragmentLength) + QLatin1Char('%');
@@ -348,7 +349,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const Q
     sql += where(tables, QString())
         + QStringLiteral(" order by preco.id asc, item.item_nome asc, tipo.tipo asc, cardapio.id_cardapio asc"
                          " limit :max");
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     bindFilters(query, QString());
     if (road == Road::Walk) {

@@ -1,4 +1,5 @@
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -8,7 +9,7 @@ int QueryUtility::LerConfig(int tag, QString *valor)
 {
     if (valor)
         valor->clear();
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
     if (!query.exec()) {

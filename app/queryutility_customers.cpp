@@ -1,5 +1,6 @@
 #include "app/advancedfilter.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -12,7 +13,8 @@ QString contains(const QString &text)
 }
 
 // The model takes the result when the statement ran and is emptied otherwise.
-bool runInto(QSqlQuery &query, QSqlQueryModel *model)
+template <typename Query>
+bool runInto(Query &query, QSqlQueryModel *model)
 {
     if (!query.exec()) {
         if (model)
@@ -67,7 +69,7 @@ QString rareWordStart(const QString &procura)
             || c == QLatin1Char('\\'))
             return QString();
     const QString start = procura + QLatin1Char('%');
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select (select count(distinct numero) from atualizacao where numero between %1 and %2),"
                                  " (select count(*) from (select 1 from busca_cliente where fragmento like :inicio"
                                  " limit %3) f)")
@@ -86,7 +88,7 @@ QString rareWordStart(const QString &procura)
 // in one of the two telephones; the first customers by number. A rare word
 // reads only the customers its fragments name, checked with the same
 // patterns.
-void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLimit)
+void prepareCustomerSearch(SqlStatement &query, const QString &procura, bool bindLimit)
 {
     const Utility::WordFilter nome = Utility::AdvancedFilter(procura, QStringLiteral("cliente.nome"), true);
     const QString start = rareWordStart(procura);
@@ -110,12 +112,12 @@ void prepareCustomerSearch(QSqlQuery &query, const QString &procura, bool bindLi
 
 bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryModel *cliente)
 {
-    QSqlQuery query;
+    SqlStatement query;
     prepareCustomerSearch(query, procura, false);
     query.exec();
     if (cliente) {
         cliente->clear();
-        cliente->setQuery(query);
+        cliente->setQuery(query.query());
     }
     qDebug() << " não leu cliente " << query.lastError().text();
     return true;
@@ -123,7 +125,7 @@ bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryMo
 
 void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
 {
-    QSqlQuery query;
+    SqlStatement query;
     prepareCustomerSearch(query, procura, true);
     query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
     if (!runInto(query, model))

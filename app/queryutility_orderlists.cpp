@@ -4,6 +4,7 @@
 #include "app/limiteslinha.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -69,7 +70,8 @@ QString orderFilter(bool delivery)
                                 " and coalesce(pedido.user_entrada,'') like :entrada");
 }
 
-void bindOrderFilter(QSqlQuery &query, int status, const QString &entrada, const QString &caixa,
+template <typename Query>
+void bindOrderFilter(Query &query, int status, const QString &entrada, const QString &caixa,
                      const QString &entrega, const QString &procura, int pagto, qint64 timestamp, qint64 time_final)
 {
     query.bindValue(QStringLiteral(":inicio"), timestamp);
@@ -145,7 +147,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
     qDebug() << "LerPedidos" << procura << timestamp << time_final;
     qDebug() << "LerPedidos" << status << timestamp << time_final << pagto << "entrada:" << entrada
              << "caixa:" << caixa << "entrega:" << entrega << "procura:" << procura;
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
     // A list that could not be read keeps what it showed: the screens that
@@ -257,7 +259,7 @@ bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
 
 bool QueryUtility::LerFilaPedidos(int status, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=:status "
                                  "order by nickname asc, id_pedido asc"));
     query.bindValue(QStringLiteral(":status"), status);
@@ -313,7 +315,7 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
 
 bool QueryUtility::ReadCart(const QString &hostname, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QLatin1String(cartHead) + QStringLiteral(", preco.promocao, preco.promoligado, cart.chave_item")
                   + QLatin1String(cartJoins)
                   + QStringLiteral(" where cart.id_usuario=:iduser and cart.hostname=:hostname"

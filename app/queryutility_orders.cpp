@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -124,7 +125,7 @@ Money sumOf(QSqlQuery &query)
 
 bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, int relat)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser, pedido.couvert, mesa.couvert")
                   + QLatin1String(lineJoins)
                   + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and ") + sectorCondition(relat)
@@ -159,7 +160,7 @@ bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryMo
 
 bool QueryUtility::LerPedido(Login *, int pedido, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select pedido.total, pedido.desconto, pedido.pagamento, sat_codmodopag.codigo, sat_cred_cartao.codcred, "
         "pedido.entrega from pedido"
@@ -497,7 +498,7 @@ int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatu
 
 void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(detailWithOrder(QStringLiteral(" where pedido.status=:status"
                                                  " order by pedido.nickname asc, pedido.id_pedido asc,"
                                                  " pedido_detalhe.hora asc, menu.tipomenu asc")));

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -130,7 +131,7 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        QSqlQuery query;
+        SqlStatement query;
         query.prepare(QStringLiteral(
             "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
             " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));

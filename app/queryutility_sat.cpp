@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 
 #include <QDebug>
@@ -8,7 +9,8 @@
 #include <QSqlQuery>
 
 namespace {
-bool readInto(QSqlQuery &query, QSqlQueryModel *model, const char *label)
+template <typename Query>
+bool readInto(Query &query, QSqlQueryModel *model, const char *label)
 {
     if (!query.exec()) {
         qDebug() << label << query.lastError().text();
@@ -235,7 +237,7 @@ bool QueryUtility::LerDadosFiscais(Login *, int id_preco, QSqlQueryModel *model)
 
 bool QueryUtility::LerDadosFiscaisPedido(Login *, int pedido, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QLatin1String(kDadosFiscais) + QStringLiteral(
         "sat_item.id_preco in (select cardapio.id_preco from pedido_detalhe inner join cardapio on "
         "pedido_detalhe.id_cardapio=cardapio.id_cardapio where pedido_detalhe.id_pedido=:pedido) "
@@ -297,7 +299,7 @@ bool QueryUtility::GravarSatCodigoPagamento(Login *, int idmodopag, int id_satco
 
 bool QueryUtility::LerSATModosPagamento(Login *, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select modo_pag.modo_pagamento, modo_pag.mask, sat_codmodopag.codigo, sat_cred_cartao.codcred "
         "from sat_modpag inner join modo_pag on sat_modpag.id_modopag=modo_pag.id_modopag "

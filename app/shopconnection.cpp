@@ -33,17 +33,7 @@ int seconds(const char *key, int fallback)
 using GetSocket = int (*)(void *);
 GetSocket socketFunction()
 {
-    static GetSocket found = nullptr;
-    if (found)
-        return found;
-    void *f = dlsym(RTLD_DEFAULT, "mysql_get_socket");
-    for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20", "libmariadbclient.so.18"}) {
-        if (f)
-            break;
-        if (void *h = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
-            f = dlsym(h, "mysql_get_socket");
-    }
-    found = reinterpret_cast<GetSocket>(f);
+    static const auto found = reinterpret_cast<GetSocket>(shopClientFunction("mysql_get_socket"));
     return found;
 }
 
@@ -51,12 +41,7 @@ constexpr int kSocketUnknown = -2;
 
 int librarySocket(const QSqlDatabase &db)
 {
-    if (!db.driver())
-        return kSocketUnknown;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0)
-        return kSocketUnknown;
-    void *mysql = *static_cast<void *const *>(handle.constData());
+    void *mysql = shopClientHandle(db);
     const GetSocket get = socketFunction();
     if (!mysql || !get)
         return kSocketUnknown;
@@ -124,6 +109,28 @@ QElapsedTimer &lastFailedTry()
     return t;
 }
 } // namespace
+
+void *shopClientFunction(const char *name)
+{
+    void *f = dlsym(RTLD_DEFAULT, name);
+    for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20", "libmariadbclient.so.18"}) {
+        if (f)
+            break;
+        if (void *h = dlopen(lib, RTLD_LAZY | RTLD_NOLOAD))
+            f = dlsym(h, name);
+    }
+    return f;
+}
+
+void *shopClientHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(handle.constData());
+}
 
 QSqlDatabase shopDb()
 {

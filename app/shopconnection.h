@@ -34,6 +34,13 @@ bool connectionLost(const QSqlError &error);
 // link.
 bool reopenShopDb(QSqlDatabase &db);
 
+// The client library the MySQL driver loaded: one of its functions by name
+// (null when it is not loaded), and the library's handle of db's link (null
+// when db has none or its driver is not the MySQL one). The program needs
+// no development package of the library.
+void *shopClientFunction(const char *name);
+void *shopClientHandle(const QSqlDatabase &db);
+
 // What the connection's socket says without waiting for the server.
 enum class ShopLink {
     Up,     // open, and nothing says the server went away

@@ -251,10 +251,68 @@ int addUser()
 struct Figure {
     QString name;
     double median = 0, p95 = 0, target = 0, floor = 0;
+    double trips = -1, statements = -1; // per run; -1: not counted
     int runs = 0;
     bool onMedian = false; // the target is for the median, not the p95
 };
 QList<Figure> g_figures;
+
+// Round trips, from the server's own counters of this session (MariaDB
+// 10.11). Every COM_QUERY and COM_STMT_EXECUTE counts once in Questions (a
+// statement run inside a trigger or routine does not); COM_STMT_PREPARE and
+// COM_STMT_RESET are answered commands that Questions leaves out, counted in
+// Com_stmt_prepare and Com_stmt_reset; COM_STMT_CLOSE gets no answer, so it
+// costs the client no wait. Reading the counters is itself one question.
+struct Counters {
+    qlonglong questions = 0, prepares = 0, resets = 0;
+};
+
+Counters counters()
+{
+    Counters c;
+    QSqlQuery q;
+    if (!q.exec(QStringLiteral("show session status where variable_name in"
+                               " ('Questions', 'Com_stmt_prepare', 'Com_stmt_reset')")))
+        return c;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const qlonglong v = q.value(1).toLongLong();
+        if (name == QLatin1String("Questions"))
+            c.questions = v;
+        else if (name == QLatin1String("Com_stmt_prepare"))
+            c.prepares = v;
+        else
+            c.resets = v;
+    }
+    return c;
+}
+
+// What the next report() prints beside its times: the round trips and
+// statements of the measured calls, summed over g_countedRuns runs.
+qlonglong g_trips = 0, g_statements = 0;
+int g_countedRuns = 0;
+Counters g_tripStart;
+
+void tripsBegin()
+{
+    g_tripStart = counters();
+}
+
+void tripsEnd(int runs = 1)
+{
+    const Counters end = counters();
+    const qlonglong statements = end.questions - g_tripStart.questions - 1;
+    g_statements += statements;
+    g_trips += statements + (end.prepares - g_tripStart.prepares) + (end.resets - g_tripStart.resets);
+    g_countedRuns += runs;
+}
+
+QString perRun(double v)
+{
+    if (v < 0)
+        return QStringLiteral("-");
+    return qAbs(v - qRound(v)) < 0.05 ? QString::number(qRound(v)) : QString::number(v, 'f', 1);
+}
 
 double medianOf(std::vector<double> ms)
 {
@@ -280,11 +338,19 @@ void report(const QString &name, std::vector<double> ms, double target, const st
         f.median = medianOf(ms);
         f.p95 = ms[std::min(ms.size() - 1, size_t(std::ceil(0.95 * ms.size())) - 1)];
     }
+    if (g_countedRuns > 0) {
+        f.trips = double(g_trips) / g_countedRuns;
+        f.statements = double(g_statements) / g_countedRuns;
+    }
+    g_trips = g_statements = 0;
+    g_countedRuns = 0;
     g_figures << f;
+    const QString idas = f.trips < 0 ? QStringLiteral("-")
+                                     : QStringLiteral("%1 (%2)").arg(perRun(f.trips), perRun(f.statements));
     const QString piso = f.floor > 0 ? QString::number(f.floor, 'f', 2) : QStringLiteral("-");
     const QString razao = f.floor > 0 ? QString::number(f.median / f.floor, 'f', 1) : QStringLiteral("-");
-    std::printf("%-48s %6d  %9.2f  %9.2f  %8s  %6s  %s\n", qPrintable(name), f.runs, f.median, f.p95, qPrintable(piso),
-                qPrintable(razao),
+    std::printf("%-48s %6d  %9.2f  %9.2f  %8s  %6s  %9s  %s\n", qPrintable(name), f.runs, f.median, f.p95,
+                qPrintable(piso), qPrintable(razao), qPrintable(idas),
                 target > 0 ? qPrintable(QStringLiteral("%1 < %2 ms %3")
                                             .arg(onMedian ? "mediana" : "p95")
                                             .arg(target)
@@ -300,12 +366,19 @@ std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3)
         fn();
     std::vector<double> out;
     out.reserve(n);
+    // The program's calls come first in each measure; the floor's runs that
+    // follow before the report are not counted.
+    const bool count = g_countedRuns == 0;
+    if (count)
+        tripsBegin();
     QElapsedTimer t;
     for (int i = 0; i < n; ++i) {
         t.start();
         fn();
         out.push_back(t.nsecsElapsed() / 1e6);
     }
+    if (count)
+        tripsEnd(n);
     return out;
 }
 
@@ -379,10 +452,14 @@ void benchMenuSearch()
         QElapsedTimer t;
         for (int i = 0; i < prefixes.size() * 6 + 3; ++i) {
             const QString &text = prefixes.at(i % prefixes.size());
+            if (i >= 3)
+                tripsBegin();
             t.start();
             if (!QueryUtility::LeCardapio(grupo, text, QString(), QString(), &model, 1, 50))
                 fail(QStringLiteral("LeCardapio"));
             const double ms = t.nsecsElapsed() / 1e6;
+            if (i >= 3)
+                tripsEnd();
             found = found || model.rowCount() > 0;
             // The floor: the search's own statements, as the server got
             // them, sent again as text.
@@ -411,6 +488,7 @@ void benchMenuSearch()
         todos.insert(todos.end(), longos.begin(), longos.end());
         const QString qual = grupo ? QStringLiteral("grupo Pizzas") : QStringLiteral("sem grupo");
         report(QStringLiteral("busca no cardápio, %1").arg(qual), todos, kPrices > 20000 ? 15 : 10, piso);
+        // The two parts below are the same runs, split by the typed length.
         report(QStringLiteral("  com 1 ou 2 letras"), curtos, 0);
         report(QStringLiteral("  com 3 letras ou mais"), longos, 0);
     }
@@ -466,12 +544,16 @@ void benchSale()
         d.pagtoBandeira = {0};
         d.pagtoIdCaixa = {user_id};
         d.pagtoData = {Clock::epoch()};
+        if (i >= 3)
+            tripsBegin();
         QElapsedTimer t;
         t.start();
         GravadorVenda gravador(nullptr);
         if (gravador.gravar(d) != GravadorVenda::Gravado)
             fail(QStringLiteral("GravadorVenda"));
         const double ms = t.nsecsElapsed() / 1e6;
+        if (i >= 3)
+            tripsEnd();
 
         // The floor: the same rows written by hand, one statement each.
         const QList<int> ids = fillCart(n++);
@@ -559,10 +641,14 @@ void benchKitchen()
     std::vector<double> novos;
     for (int i = 0; i < 103; ++i) {
         exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(Status::Cozinha).arg(novo));
+        if (i >= 3)
+            tripsBegin();
         QElapsedTimer t;
         t.start();
         k.SearchData();
         const double ms = t.nsecsElapsed() / 1e6;
+        if (i >= 3)
+            tripsEnd();
         exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(statusAntes).arg(novo));
         k.SearchData();
         if (i >= 3)
@@ -820,8 +906,8 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
     if (!db.writeConnectionFile(dir))
         fail(QStringLiteral("config.conf"));
 
-    std::printf("\n%-48s %6s  %9s  %9s  %8s  %6s  %s\n", "medida", "vezes", "mediana", "p95", "piso", "razão",
-                "meta (p95)");
+    std::printf("\n%-48s %6s  %9s  %9s  %8s  %6s  %9s  %s\n", "medida", "vezes", "mediana", "p95", "piso", "razão",
+                "idas (cmd)", "meta (p95)");
     if (wanted("menu"))
         benchMenuSearch();
     if (wanted("sale"))
@@ -843,7 +929,8 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
     for (const BenchRoads::Measure &m : BenchRoads::measures())
         if (wanted(m.flag))
             m.run();
-    std::printf("(tempos em ms; piso: os mesmos comandos enviados sem o programa, mediana)\n\n");
+    std::printf("(tempos em ms; piso: os mesmos comandos enviados sem o programa, mediana; idas: idas e voltas ao"
+                " servidor por vez, e entre parênteses os comandos, pelos contadores do próprio servidor)\n\n");
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "common/tagutils.h"
 #include "common/textutils.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -141,7 +142,7 @@ struct Pagamento {
 // code and card operator of its payment mode (0 when it has none).
 bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select f.valor, f.troco, f.modopagto, "
         "(select m.modo_pagamento from modo_pag m where m.mask=f.modopagto order by m.id_modopag limit 1), "

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "orders/finalizarpedido.h"
 #include "printing/utilities.h"
 #include "widgets/connectionindicator.h"
@@ -143,7 +144,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         "select id_pedido, limite, nickname, id_endereco from pedido where status=%1"
         " order by nickname asc, id_pedido asc")
                                     .arg(Status::Cozinha);
-    QSqlQuery lines;
+    SqlStatement lines;
     lines.prepare(todas);
     if (!QueryUtility::exec(lines)) {
         // The screen keeps what it showed; the next tick tries again.
@@ -209,7 +210,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         FilaPedidos->setHeaderData(c, Qt::Horizontal, headers.at(c));
     if (ui->tableView_filaentrada->model() != FilaPedidos)
         ui->tableView_filaentrada->setModel(FilaPedidos);
-    Detalhe->setQuery(lines);
+    Detalhe->setQuery(lines.query());
     linhasPorPedido.clear();
     for (const Linha &l : qAsConst(ordem))
         linhasPorPedido[l.pedido].append(l.row);

@@ -5,6 +5,7 @@
 #include "app/limiteslinha.h"
 #include "app/queryutility.h"
 #include "app/shopconnectiondeadline.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 #include "common/helpers.h"
 #include "common/money.h"
@@ -144,7 +145,7 @@ bool removeCarrinho(const QList<int> &ids, QString *erro)
     // short and this sale must not write it a second time. The delete also
     // holds the rows until commit, so a second writer of the same cart
     // waits here and then finds nothing.
-    QSqlQuery apaga;
+    SqlStatement apaga;
     apaga.prepare(QStringLiteral("delete from cart where id_cart in (%1)").arg(lista(ids.size())));
     for (int id : ids)
         apaga.addBindValue(id);
@@ -346,7 +347,7 @@ int GravadorVenda::juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa)
 int GravadorVenda::gravaPedido(const DadosVenda &d, int idPedidoMesa, Money totalMesa)
 {
     const qint64 T = m_horario;
-    QSqlQuery pedido;
+    SqlStatement pedido;
     if (d.modo == 2 && idPedidoMesa != 0) {
         pedido.prepare(QStringLiteral(
             "update pedido set total=:total, embalagem=:embalagem, obsfinal=:obsfinal where id_pedido=:id"));
@@ -465,7 +466,7 @@ int GravadorVenda::gravaItens(const QVector<Linha> &itens)
     const int linhas = itens.size();
     for (int inicio = 0; inicio < linhas; inicio += kLote) {
         const int n = qMin(kLote, linhas - inicio);
-        QSqlQuery linha;
+        SqlStatement linha;
         linha.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, "
                                      "fracao, comanda, id_usuario) values ")
                       + placeholders(n, 9));
@@ -578,7 +579,7 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
     };
     QList<Registrada> registradas;
     if (!nomes.isEmpty()) {
-        QSqlQuery impressoras;
+        SqlStatement impressoras;
         impressoras.prepare(QStringLiteral("select nome_sistema, hostname, id_impressora, gaveta from impressoras "
                                            "where nome_sistema in (%1) order by id_impressora")
                                 .arg(lista(nomes.size())));
@@ -622,7 +623,7 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
     }
     if (validos.isEmpty())
         return true;
-    QSqlQuery fila;
+    SqlStatement fila;
     fila.prepare(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values ")
                  + placeholders(validos.size(), 6));
     for (const auto &valido : qAsConst(validos)) {

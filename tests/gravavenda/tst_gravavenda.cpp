@@ -1155,15 +1155,21 @@ void TestGravaVenda::twentyLinesInFewStatements()
     NumVias = 2;
     DadosVenda d = balcao();
     d.gaveta = true;
-    const auto questions = [] {
-        QSqlQuery q(QStringLiteral("show session status like 'Questions'"));
+    const auto counter = [](const char *name) {
+        QSqlQuery q(QStringLiteral("show session status like '%1'").arg(QLatin1String(name)));
         return q.next() ? q.value(1).toInt() : -1;
     };
+    const auto questions = [&counter] { return counter("Questions"); };
+    // A server-side prepare and its reset are round trips of their own,
+    // which Questions does not count.
+    const auto preparesAndResets = [&counter] { return counter("Com_stmt_prepare") + counter("Com_stmt_reset"); };
+    const int preparadosAntes = preparesAndResets();
     const int antes = questions();
     QVERIFY(antes >= 0);
     QCOMPARE(gravar(d), 0);
     const int statements = questions() - antes - 1;
     QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+    QCOMPARE(preparesAndResets() - preparadosAntes, 0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 20);
     QCOMPARE(rowsOf(QStringLiteral("select tipo from fila_impressao order by id_filaimpressao")),
              (QStringList{QString::number(JobKind::Gaveta), QString::number(JobKind::Pedido),

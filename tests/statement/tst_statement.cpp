@@ -1,0 +1,409 @@
+#include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/sqlstatement.h"
+#include "tests/support/testdatabase.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+Q_DECLARE_METATYPE(QVariant)
+
+namespace {
+// The server's own counters of this session: what went over the link.
+struct Counters {
+    qlonglong questions = 0, prepares = 0, resets = 0;
+};
+
+Counters counters()
+{
+    Counters c;
+    QSqlQuery q;
+    q.exec(QStringLiteral("show session status where variable_name in"
+                          " ('Questions','Com_stmt_prepare','Com_stmt_reset')"));
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const qlonglong v = q.value(1).toLongLong();
+        if (name == QLatin1String("Questions"))
+            c.questions = v;
+        else if (name == QLatin1String("Com_stmt_prepare"))
+            c.prepares = v;
+        else
+            c.resets = v;
+    }
+    return c;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.userType() == QMetaType::Double || b.userType() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x == y;
+    }
+    return a == b;
+}
+
+// Kills connection id from a connection of its own after delayMs, while the
+// test's statement is still running on it.
+class Killer
+{
+public:
+    Killer(qlonglong id, int delayMs)
+        : m_thread([id, delayMs]() {
+              {
+                  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("killer"));
+                  db.setHostName(TestDatabase::host());
+                  db.setPort(TestDatabase::port());
+                  db.setUserName(TestDatabase::user());
+                  db.setPassword(TestDatabase::password());
+                  if (db.open()) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                      QSqlQuery q(db);
+                      q.exec(QStringLiteral("kill connection %1").arg(id));
+                  }
+                  db.close();
+              }
+              QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+          })
+    {
+    }
+    ~Killer() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+} // namespace
+
+class TestStatement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void valuesRoundTrip_data();
+    void valuesRoundTrip();
+    void placeholders_data();
+    void placeholders();
+    void injectionStaysData_data();
+    void injectionStaysData();
+    void refusedBeforeSending_data();
+    void refusedBeforeSending();
+    void oneRoundTripPerStatement();
+    void writeResults();
+    void lostLinkRetriesOnlyReads_data();
+    void lostLinkRetriesOnlyReads();
+
+private:
+    TestDatabase m_db;
+};
+
+void TestStatement::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "create table tst_valores (id int auto_increment primary key, s varchar(4000), t mediumtext,"
+        " b blob, i bigint, u bigint unsigned, d double, m decimal(12,2), dt datetime(3), da date,"
+        " tm time(3), ti tinyint, n int not null default 0) default charset=utf8mb4")));
+}
+
+void TestStatement::init()
+{
+    QVERIFY(ensureShopDb());
+    QVERIFY(m_db.exec(QStringLiteral("delete from tst_valores")));
+}
+
+void TestStatement::valuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+
+    auto same = [](const char *name, const char *column, const QVariant &v) {
+        QTest::newRow(name) << QString::fromLatin1(column) << v << v;
+    };
+    same("quotes", "s", QStringLiteral("O'Brien's \"pizza\" `x` ''"));
+    same("backslashes", "s", QStringLiteral("C:\\temp\\n \\' \\\\ fim\\"));
+    same("nul inside", "s", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
+    same("control characters", "s", QStringLiteral("linha\r\nnova\ttab\x1a"));
+    same("accents", "s", QStringLiteral("ação pão coração ñ ü €"));
+    same("emoji", "s", QStringLiteral("🍕 pizza 🍺"));
+    same("placeholder text", "s", QStringLiteral(":id :idcaixa ? '?'"));
+    same("empty string", "s", QString(QStringLiteral("")));
+    same("null string", "s", QVariant(QString()));
+    same("invalid value", "s", QVariant());
+    QString longText;
+    for (int i = 0; i < 20000; ++i)
+        longText += QStringLiteral("çá'\\%1").arg(i % 10);
+    same("long text", "t", longText);
+    same("negative", "i", qlonglong(-42));
+    same("int", "i", 7);
+    same("bigint min", "i", std::numeric_limits<qlonglong>::min());
+    same("bigint max", "i", std::numeric_limits<qlonglong>::max());
+    same("unsigned max", "u", std::numeric_limits<qulonglong>::max());
+    same("double tenth", "d", 0.1);
+    same("double third", "d", 1.0 / 3);
+    same("double tiny", "d", -1e-300);
+    same("double huge", "d", 1.7976931348623157e308);
+    same("double long", "d", 123456789.12345679);
+    QTest::newRow("decimal as text") << QStringLiteral("m") << QVariant(QStringLiteral("-1234.56"))
+                                     << QVariant(-1234.56);
+    QTest::newRow("decimal from double") << QStringLiteral("m") << QVariant(12.3) << QVariant(12.3);
+    same("datetime", "dt", QDateTime(QDate(2026, 12, 27), QTime(13, 45, 7, 123)));
+    same("date", "da", QDate(2024, 2, 29));
+    same("time", "tm", QTime(23, 59, 58, 250));
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    same("every byte", "b", all);
+    same("bytes with quotes", "b", QByteArray("\0'\\\"\xff", 5));
+    same("empty bytes", "b", QByteArray(""));
+    QTest::newRow("bool") << QStringLiteral("ti") << QVariant(true) << QVariant(1);
+}
+
+void TestStatement::valuesRoundTrip()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+
+    SqlStatement insert;
+    QVERIFY(insert.prepare(QStringLiteral("insert into tst_valores (%1) values (:v)").arg(column)));
+    insert.bindValue(QStringLiteral(":v"), value);
+    QVERIFY2(QueryUtility::exec(insert), qPrintable(insert.lastError().text()));
+    QCOMPARE(insert.numRowsAffected(), 1);
+    const int id = insert.lastInsertId().toInt();
+    QVERIFY(id > 0);
+
+    // Read back through both protocols: the screens rely on the types the
+    // prepared reads gave.
+    SqlStatement text;
+    QVERIFY(text.prepare(QStringLiteral("select %1 from tst_valores where id=:id").arg(column)));
+    text.bindValue(QStringLiteral(":id"), id);
+    QVERIFY2(QueryUtility::exec(text), qPrintable(text.lastError().text()));
+    QVERIFY(text.next());
+    QSqlQuery prepared;
+    QVERIFY(prepared.prepare(QStringLiteral("select %1 from tst_valores where id=?").arg(column)));
+    prepared.addBindValue(id);
+    QVERIFY(prepared.exec() && prepared.next());
+
+    const QVariant got = text.value(0);
+    QVERIFY2(sameValue(got, expected), qPrintable(QStringLiteral("%1 != %2").arg(got.toString(), expected.toString())));
+    QVERIFY(sameValue(prepared.value(0), expected));
+    QCOMPARE(got.userType(), prepared.value(0).userType());
+    QCOMPARE(got.isNull(), prepared.value(0).isNull());
+
+    // The same value finds its row in a where clause.
+    if (!expected.isNull() && column != QLatin1String("t")) {
+        SqlStatement find;
+        QVERIFY(find.prepare(QStringLiteral("select count(*) from tst_valores where %1=:v").arg(column)));
+        find.bindValue(QStringLiteral(":v"), value);
+        QVERIFY(QueryUtility::exec(find) && find.next());
+        QCOMPARE(find.value(0).toInt(), 1);
+    }
+}
+
+void TestStatement::placeholders_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("named");
+    QTest::addColumn<QVariantList>("positional");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("prefix names") << QStringLiteral("select concat(:id, '-', :idcaixa, '-', :id_)")
+                                  << QVariantMap{{QStringLiteral(":id"), 1}, {QStringLiteral(":idcaixa"), 22},
+                                                 {QStringLiteral(":id_"), 333}}
+                                  << QVariantList() << QStringLiteral("1-22-333");
+    QTest::newRow("name repeated") << QStringLiteral("select concat(:a, :b, :a)")
+                                   << QVariantMap{{QStringLiteral(":a"), QStringLiteral("x")},
+                                                  {QStringLiteral(":b"), QStringLiteral("y")}}
+                                   << QVariantList() << QStringLiteral("xyx");
+    QTest::newRow("inside literals") << QStringLiteral("select concat(':id', \":id\", 'it''s :id', 'a\\':id', :id)")
+                                     << QVariantMap{{QStringLiteral(":id"), 5}} << QVariantList()
+                                     << QStringLiteral(":id:idit's :ida':id5");
+    QTest::newRow("quoted name") << QStringLiteral("select `:x` from (select :x as `:x`) t")
+                                 << QVariantMap{{QStringLiteral(":x"), 9}} << QVariantList() << QStringLiteral("9");
+    QTest::newRow("comments") << QStringLiteral("select /* :a ? */ :b -- :c ?\n # :d\n")
+                              << QVariantMap{{QStringLiteral(":b"), QStringLiteral("só b")}} << QVariantList()
+                              << QStringLiteral("só b");
+    QTest::newRow("assignment") << QStringLiteral("select @tst := :a") << QVariantMap{{QStringLiteral(":a"), 4}}
+                                << QVariantList() << QStringLiteral("4");
+    QTest::newRow("positional") << QStringLiteral("select concat(?, '?', ?)") << QVariantMap()
+                                << QVariantList{QStringLiteral("p"), 2} << QStringLiteral("p?2");
+    QTest::newRow("minus before a negative") << QStringLiteral("select 1 -:v") << QVariantMap{{QStringLiteral(":v"), -5}}
+                                             << QVariantList() << QStringLiteral("6");
+}
+
+void TestStatement::placeholders()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, named);
+    QFETCH(QVariantList, positional);
+    QFETCH(QString, expected);
+
+    SqlStatement q;
+    QVERIFY(q.prepare(sql));
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    for (const QVariant &v : positional)
+        q.addBindValue(v);
+    QVERIFY2(QueryUtility::exec(q), qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), expected);
+    QCOMPARE(q.lastQuery(), sql);
+}
+
+void TestStatement::injectionStaysData_data()
+{
+    QTest::addColumn<QString>("attack");
+    QTest::newRow("close and stack") << QStringLiteral("x'); delete from tst_valores; --  ");
+    QTest::newRow("backslash quote") << QStringLiteral("\\'; delete from tst_valores; #");
+    QTest::newRow("always true") << QStringLiteral("' or '1'='1");
+    QTest::newRow("double quote") << QStringLiteral("\" or 1=1 or \"");
+    QTest::newRow("nul then quote") << QString(QChar(0)) + QStringLiteral("' or 1=1 -- ");
+    QTest::newRow("multibyte before quote") << QStringLiteral("\xbf' or 1=1 -- ");
+}
+
+void TestStatement::injectionStaysData()
+{
+    QFETCH(QString, attack);
+    QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s) values ('outro')")));
+    SqlStatement insert;
+    QVERIFY(insert.prepare(QStringLiteral("insert into tst_valores (s, n) values (:s, 1)")));
+    insert.bindValue(QStringLiteral(":s"), attack);
+    QVERIFY2(QueryUtility::exec(insert), qPrintable(insert.lastError().text()));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), 2);
+
+    SqlStatement find;
+    QVERIFY(find.prepare(QStringLiteral("select s from tst_valores where s=:s")));
+    find.bindValue(QStringLiteral(":s"), attack);
+    QVERIFY(QueryUtility::exec(find));
+    QCOMPARE(find.size(), 1);
+    QVERIFY(find.next());
+    QCOMPARE(find.value(0).toString(), attack);
+}
+
+void TestStatement::refusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("unbound placeholder") << QStringLiteral("insert into tst_valores (s, i) values (:s, :i)")
+                                         << QVariant(QStringLiteral("a"));
+    QTest::newRow("not a number") << QStringLiteral("insert into tst_valores (d) values (:s)")
+                                  << QVariant(std::nan(""));
+    QTest::newRow("infinity") << QStringLiteral("insert into tst_valores (d) values (:s)")
+                              << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("list") << QStringLiteral("insert into tst_valores (s) values (:s)")
+                          << QVariant(QVariantList{1, 2});
+    QTest::newRow("open quote") << QStringLiteral("insert into tst_valores (s) values ('a, :s)")
+                                << QVariant(QStringLiteral("a"));
+}
+
+void TestStatement::refusedBeforeSending()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    const Counters before = counters();
+    SqlStatement q;
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":s"), value);
+    QVERIFY(!QueryUtility::exec(q));
+    QVERIFY(!q.lastError().text().isEmpty());
+    // Nothing reached the server: only the counters' own statement.
+    QCOMPARE(counters().questions - before.questions, 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), 0);
+}
+
+void TestStatement::oneRoundTripPerStatement()
+{
+    SqlStatement q;
+    QVERIFY(q.prepare(QStringLiteral("insert into tst_valores (s, i) values (:s, :i)")));
+    const Counters before = counters();
+    for (int i = 0; i < 5; ++i) {
+        q.bindValue(QStringLiteral(":s"), QStringLiteral("linha %1").arg(i));
+        q.bindValue(QStringLiteral(":i"), i);
+        QVERIFY(QueryUtility::exec(q));
+    }
+    const Counters after = counters();
+    // Five statements and the counters' own.
+    QCOMPARE(after.questions - before.questions, 6);
+    QCOMPARE(after.prepares - before.prepares, 0);
+    QCOMPARE(after.resets - before.resets, 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(i order by i) from tst_valores")).toString(),
+             QStringLiteral("0,1,2,3,4"));
+}
+
+void TestStatement::writeResults()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s, n) values ('a', 1), ('b', 1), ('c', 2)")));
+    SqlStatement update;
+    QVERIFY(update.prepare(QStringLiteral("update tst_valores set n=n+10 where n=:n")));
+    update.bindValue(QStringLiteral(":n"), 1);
+    QVERIFY(QueryUtility::exec(update));
+    QCOMPARE(update.numRowsAffected(), 2);
+    QVERIFY(!update.isSelect());
+
+    SqlStatement insert;
+    QVERIFY(insert.prepare(QStringLiteral("insert into tst_valores (s) values (?)")));
+    insert.addBindValue(QStringLiteral("d"));
+    QVERIFY(QueryUtility::exec(insert));
+    QCOMPARE(insert.lastInsertId().toLongLong(),
+             m_db.scalar(QStringLiteral("select max(id) from tst_valores")).toLongLong());
+
+    // A refused statement reports the server's error.
+    SqlStatement bad;
+    QVERIFY(bad.prepare(QStringLiteral("insert into tst_sem_tabela (s) values (:s)")));
+    bad.bindValue(QStringLiteral(":s"), QStringLiteral("x"));
+    QVERIFY(!QueryUtility::exec(bad));
+    QCOMPARE(bad.lastError().nativeErrorCode(), QStringLiteral("1146"));
+}
+
+void TestStatement::lostLinkRetriesOnlyReads_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("read") << QStringLiteral("select s, sleep(1) from tst_valores where s=:s") << true;
+    QTest::newRow("write") << QStringLiteral("update tst_valores set n=n+1 where s=:s and sleep(1)=0") << false;
+}
+
+void TestStatement::lostLinkRetriesOnlyReads()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, read);
+    QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s) values ('alvo')")));
+    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    SqlStatement q;
+    QVERIFY(q.prepare(sql));
+    q.bindValue(QStringLiteral(":s"), QStringLiteral("alvo"));
+    bool ok = false;
+    {
+        Killer killer(id, 300);
+        ok = QueryUtility::exec(q);
+    }
+    QVERIFY(ensureShopDb());
+    QVERIFY(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong() != id);
+    if (read) {
+        // Read again on the reopened link.
+        QVERIFY2(ok, qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("alvo"));
+    } else {
+        // A write that may have run is not sent again.
+        QVERIFY(!ok);
+        QVERIFY(connectionLost(q.lastError()));
+        QCOMPARE(m_db.scalar(QStringLiteral("select n from tst_valores")).toInt(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStatement)
+#include "tst_statement.moc"
