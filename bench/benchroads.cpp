@@ -387,7 +387,7 @@ void benchCfe()
 
     MessageRecorder boxes;
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(pedido, 250, QStringLiteral("balcao:%1").arg(hostname), false, QString(), false, false);
+    cupom.SetValues(pedido, Money::fromCents(25000), QStringLiteral("balcao:%1").arg(hostname), false, QString(), false, false);
     QString xml;
     auto v = timed(200, [&]() { xml = cupom.MontarXML_008(1, pedido); });
     if (xml.count(QLatin1String("<det ")) != 20)

@@ -117,15 +117,14 @@ void Cardapio::on_tableView_itens_doubleClicked(const QModelIndex &index)
 
 bool Cardapio::teclado(Money *value)
 {
-    // The keypad is preset from a float, but the amount is read from the
-    // typed text, so that it reaches the centavos without a float between.
-    float preset = value->toFloat();
+    // Preset and read to the centavo: no float stands between the amount
+    // and the typed text.
     Keypad keypad;
-    keypad.SetValues(&preset);
+    keypad.SetValues(*value);
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return false;
-    *value = Money::parse(keypad.readString()).value_or(Money());
+    *value = keypad.amount().value_or(Money());
     return true;
 }
 
@@ -264,9 +263,12 @@ void Cardapio::on_pushButton_alterarprecoonline_clicked()
         return;
     }
     if (IfoodApi::merchantApi()) {
+        // A JSON document holds its numbers as doubles; updatePrices writes
+        // this one back as the two-decimal text of the same centavos.
+        const double precoJson = valor_precoonline.toDouble();
         QJsonObject price;
-        price.insert(QStringLiteral("value"), valor_precoonline.toDouble());
-        price.insert(QStringLiteral("originalValue"), valor_precoonline.toDouble());
+        price.insert(QStringLiteral("value"), precoJson);
+        price.insert(QStringLiteral("originalValue"), precoJson);
         QJsonObject obj;
         obj.insert(QStringLiteral("resources"), QJsonArray{QStringLiteral("ITEM"), QStringLiteral("OPTION")});
         obj.insert(QStringLiteral("price"), price);

@@ -6,7 +6,7 @@
 // online-ordering service when the shop has an id there.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -16,7 +16,7 @@
 // coupon it did accept is recorded and printed instead of a second one.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -41,11 +41,6 @@ public:
 
     void SetValues(int pedido, Money valor, QString botao, bool imprimir, QString cpf, bool direto,
                    bool comandoPrt);
-    // For the callers that still hold the order's value as a float.
-    void SetValues(int pedido, float valor, QString botao, bool imprimir, QString cpf, bool direto, bool comandoPrt)
-    {
-        SetValues(pedido, Money::fromFloat(valor), botao, imprimir, cpf, direto, comandoPrt);
-    }
     // True once the document passed its check and the coupon was asked for
     // (also when the device then refused), or when the order already had its
     // coupon; false when nothing was asked.

@@ -36,9 +36,10 @@ QString pad(int valor, int largura)
     return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
 }
 
-QString quatro(double numero)
+// A quantity or a tax rate with the four decimals the framework takes.
+QString quatro(double qtdeOuAliquota)
 {
-    return Utility::NumberFormat(float(numero), 4);
+    return Utility::NumberFormat(float(qtdeOuAliquota), 4);
 }
 
 // The framework's payment forms, by the SAT payment code.
@@ -205,9 +206,10 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                         QStringLiteral("vendercompleto"));
 
         const Money base = valor.times(qtde);
-        const Money trib = base.percent(cel(&fiscais, 0, FFederal).toDouble())
-            + base.percent(cel(&fiscais, 0, FEstadual).toDouble())
-            + base.percent(cel(&fiscais, 0, FMunicipal).toDouble());
+        const double percFederal = cel(&fiscais, 0, FFederal).toDouble();
+        const double percEstadual = cel(&fiscais, 0, FEstadual).toDouble();
+        const double percMunicipal = cel(&fiscais, 0, FMunicipal).toDouble();
+        const Money trib = base.percent(percFederal) + base.percent(percEstadual) + base.percent(percMunicipal);
         trataRetornoSAT(this, aCFValorLeiImposto_SAT_Daruma(trib.toPlain()), QStringLiteral("leidoimposto"));
     }
 

@@ -312,7 +312,8 @@ Money EmitirNotaFiscal::precoItem(int hora, QSqlQueryModel *model) const
                 maior = preco;
         } else {
             // An extra line's own quantity already counts it.
-            extras += preco.times(cel(model, r, LQtde).toDouble());
+            const double qtdeExtra = cel(model, r, LQtde).toDouble();
+            extras += preco.times(qtdeExtra);
         }
     }
     const Money sabor = (config & 2) != 0 && fracao > 0 ? soma.dividedBy(fracao) : maior;

@@ -3,7 +3,7 @@
 // ZIP, and the subject and text of its e-mail.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QString>

@@ -28,8 +28,8 @@ QVariant taxa(const QString &campo)
     QString t = campo.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok ? QVariant(v) : QVariant(QVariant::Double);
+    const double aliquota = QLocale::c().toDouble(t, &ok);
+    return ok ? QVariant(aliquota) : QVariant(QVariant::Double);
 }
 
 int inteiro(const QString &campo)

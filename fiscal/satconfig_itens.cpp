@@ -105,33 +105,33 @@ bool escolhido(const QComboBox *combo)
 
 // A rate or value as typed: "0.0065" or "0,0065"; empty is 0. False for any
 // other text, which is never saved as 0 behind the operator's back.
-bool lerDecimal(const QString &digitado, double *numero)
+bool lerDecimal(const QString &digitado, double *aliquota)
 {
     QString t = digitado.trimmed();
-    *numero = 0;
+    *aliquota = 0;
     if (t.isEmpty())
         return true;
     if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.')))
         return false;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    *numero = QLocale::c().toDouble(t, &ok);
+    *aliquota = QLocale::c().toDouble(t, &ok);
     if (!ok)
-        *numero = 0;
+        *aliquota = 0;
     return ok;
 }
 
 // A stored rate (a FLOAT column) as the short text it was typed as.
-QString numeroTexto(const QVariant &v)
+QString numeroTexto(const QVariant &aliquota)
 {
-    if (vazio(v))
+    if (vazio(aliquota))
         return QString();
-    return QString::number(double(v.toFloat()), 'g', 7);
+    return QString::number(double(aliquota.toFloat()), 'g', 7);
 }
 
-QVariant numeroOuNulo(const QVariant &v)
+QVariant numeroOuNulo(const QVariant &aliquota)
 {
-    return v.isNull() ? QVariant(QVariant::Double) : QVariant(double(v.toFloat()));
+    return aliquota.isNull() ? QVariant(QVariant::Double) : QVariant(double(aliquota.toFloat()));
 }
 } // namespace
 
@@ -281,7 +281,7 @@ void SatConfig::on_pushButton_gravar_clicked()
     struct Campo {
         QLineEdit *campo;
         const char *nome;
-        double numero;
+        double aliquota;
     };
     Campo campos[] = {{ui->lineEdit_picms, "Alíquota efetiva do imposto %", 0},
                       {ui->lineEdit_aliqpercpis, "Alíquota do PIS", 0},
@@ -289,7 +289,7 @@ void SatConfig::on_pushButton_gravar_clicked()
                       {ui->lineEdit_aliqperccofins, "Alíquota da COFINS", 0},
                       {ui->lineEdit_aliqvalcofins, "Valor da COFINS (R$)", 0}};
     for (Campo &c : campos) {
-        if (!lerDecimal(c.campo->text(), &c.numero)) {
+        if (!lerDecimal(c.campo->text(), &c.aliquota)) {
             Utility::critical(this, QStringLiteral("Item"),
                               QStringLiteral("Valor inválido em \"%1\": %2\nUse só números, como 0.0065 ou 0,0065.")
                                   .arg(QString::fromUtf8(c.nome), c.campo->text()));
@@ -303,9 +303,9 @@ void SatConfig::on_pushButton_gravar_clicked()
     if (!QueryUtility::GravarSatItem(conn, idSat, idPreco, ui->lineEdit_cean->text().trimmed(),
                                      ui->lineEdit_ncm->text().trimmed(), ui->lineEdit_cfop->text().trimmed(),
                                      QString(), valor(ui->comboBox_icms), valor(ui->comboBox_csosn),
-                                     valor(ui->comboBox_origem), float(campos[0].numero), valor(ui->comboBox_piscst),
-                                     float(campos[1].numero), float(campos[2].numero), valor(ui->comboBox_cstcofins),
-                                     float(campos[3].numero), float(campos[4].numero))) {
+                                     valor(ui->comboBox_origem), float(campos[0].aliquota), valor(ui->comboBox_piscst),
+                                     float(campos[1].aliquota), float(campos[2].aliquota), valor(ui->comboBox_cstcofins),
+                                     float(campos[3].aliquota), float(campos[4].aliquota))) {
         Utility::critical(this, QStringLiteral("Item"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }

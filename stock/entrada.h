@@ -5,7 +5,7 @@
 // code is new). A stock row picked from the list beside can be edited too.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QString>

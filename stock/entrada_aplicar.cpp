@@ -33,9 +33,9 @@ bool executar(QSqlQuery &query, const char *what)
 }
 
 // Four decimals, as the receipt lines keep them.
-double arredondarQuantidade(double value)
+double arredondarQuantidade(double qtde)
 {
-    return std::round(value * 10000.0) / 10000.0;
+    return std::round(qtde * 10000.0) / 10000.0;
 }
 } // namespace
 
@@ -101,7 +101,8 @@ void Entrada::mostrarQuant()
 
 void Entrada::on_comboBox_faixa_activated(int index)
 {
-    venda = precoVenda(custo, ui->comboBox_faixa->itemData(index).toDouble());
+    const double percentual = ui->comboBox_faixa->itemData(index).toDouble();
+    venda = precoVenda(custo, percentual);
     ui->label_precocusto->setText(custo.toReais());
     mostrarVenda();
 }
@@ -114,9 +115,9 @@ void Entrada::on_pushButton_venda_clicked()
 
 void Entrada::on_pushButton_qtde_clicked()
 {
-    float valor = float(quant);
-    if (Utility::inputKeypad(&valor, this))
-        quant = arredondarQuantidade(double(valor));
+    float qtdeDigitada = float(quant);
+    if (Utility::inputKeypad(&qtdeDigitada, this))
+        quant = arredondarQuantidade(double(qtdeDigitada));
     mostrarQuant();
 }
 

@@ -25,10 +25,10 @@ const QString kTitulo = QStringLiteral("Atualizar Itens");
 std::optional<float> lerQuantidade(const QString &text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const double qtde = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(qtde))
         return std::nullopt;
-    return float(value);
+    return float(qtde);
 }
 } // namespace
 
@@ -121,10 +121,13 @@ void MostrarEstoque::on_tableView_estoque_clicked(const QModelIndex &index)
     embalagem = cell(14).toFloat();
     if (embalagem == 0)
         embalagem = 1;
-    auto mostrar = [&](float value) { return QString::number(double(value / embalagem), 'f', 2); };
-    ui->lineEdit_qmin->setText(mostrar(cell(6).toFloat()));
-    ui->lineEdit_qopt->setText(mostrar(cell(7).toFloat()));
-    ui->lineEdit_quant->setText(mostrar(cell(8).toFloat()));
+    auto mostrar = [&](float qtde) { return QString::number(double(qtde / embalagem), 'f', 2); };
+    const float qmin = cell(6).toFloat();
+    const float qopt = cell(7).toFloat();
+    const float quantidade = cell(8).toFloat();
+    ui->lineEdit_qmin->setText(mostrar(qmin));
+    ui->lineEdit_qopt->setText(mostrar(qopt));
+    ui->lineEdit_quant->setText(mostrar(quantidade));
     ui->label_item->setText(cell(3).toString());
     ui->label_embalagem->setText(QStringLiteral("Embalagem: %1 %2")
                                      .arg(QString::number(double(embalagem), 'f', 2), cell(5).toString()));

@@ -25,11 +25,13 @@ namespace {
 constexpr int kSearchMs = 100;
 // A filter is applied from the fifth tick without a change of its text.
 constexpr int kTicksParados = 4;
+// The displays' own width; an amount that needs more digits widens its display.
+constexpr int kDigitosVisor = 5;
 const QString kTitulo = QStringLiteral("Ingrediente");
 
-QString numero(const QVariant &value)
+QString numero(const QVariant &qtde)
 {
-    return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 6);
+    return qtde.isNull() ? QString() : QString::number(qtde.toDouble(), 'g', 6);
 }
 } // namespace
 
@@ -122,6 +124,28 @@ std::optional<Money> RelacionarItensConsumo::custoPorcao(double quant, Money pre
     return precoEmbalagem.times(fracao);
 }
 
+QString RelacionarItensConsumo::textoVisor(Money valor)
+{
+    QString texto = valor.toPlain();
+    if (!texto.contains(QLatin1Char('.')))
+        return texto;
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto;
+}
+
+void RelacionarItensConsumo::mostrarNoVisor(QLCDNumber *visor, Money valor)
+{
+    // Given as a number, the display rounded it to its five digits (119,99
+    // showed as 120, 1.234,56 as 1235) and kept the last figure when an
+    // amount did not fit at all.
+    const QString texto = textoVisor(valor);
+    visor->setDigitCount(qMax(kDigitosVisor, int(texto.size())));
+    visor->display(texto);
+}
+
 void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *proxy, QTableView *view)
 {
     TelasEstoque::lerTudo(ingredientes);
@@ -139,8 +163,9 @@ void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *
         tabela->setItem(r, 1, new QStandardItem(numero(cell(5))));
         tabela->setItem(r, 2, new QStandardItem(numero(cell(6))));
         tabela->setItem(r, 3, new QStandardItem(cell(7).toString()));
-        const std::optional<Money> custo =
-            custoPorcao(cell(5).toDouble(), Money::fromVariant(cell(8)), cell(6).toDouble());
+        const double qtdePorProduto = cell(5).toDouble();
+        const double qtdeEmbalagem = cell(6).toDouble();
+        const std::optional<Money> custo = custoPorcao(qtdePorProduto, Money::fromVariant(cell(8)), qtdeEmbalagem);
         tabela->setItem(r, 4, new QStandardItem(custo ? custo->toPlain() : QStringLiteral("—")));
         if (custo)
             total += *custo;
@@ -152,9 +177,10 @@ void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *
     tabelaIngredientes = tabela;
 
     const Money venda = precoitem;
-    ui->lcdNumber_custo->display(total.toDouble());
-    ui->lcdNumber_venda->display(venda.toDouble());
-    ui->lcdNumber_lucro->display(total.isZero() ? 0.0 : (venda.toDouble() / total.toDouble() - 1.0) * 100.0);
+    mostrarNoVisor(ui->lcdNumber_custo, total);
+    mostrarNoVisor(ui->lcdNumber_venda, venda);
+    const double percentualLucro = total.isZero() ? 0.0 : (venda.toDouble() / total.toDouble() - 1.0) * 100.0;
+    ui->lcdNumber_lucro->display(percentualLucro);
 }
 
 void RelacionarItensConsumo::LimparInput()

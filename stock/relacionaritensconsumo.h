@@ -4,7 +4,7 @@
 // gives an ingredient a further record for a different amount.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndexList>
@@ -14,6 +14,7 @@
 #include <optional>
 
 class Login;
+class QLCDNumber;
 class QModelIndex;
 class QSortFilterProxyModel;
 class QSqlQueryModel;
@@ -48,6 +49,10 @@ public:
     // The cost of one portion: amount x package price / package quantity;
     // nothing while the package quantity is not known (0).
     static std::optional<Money> custoPorcao(double quant, Money precoEmbalagem, double embalagem);
+    // An amount as the cost and sale displays show it: the exact centavos in
+    // the display's short number form, without trailing zeros ("4.5", "10",
+    // "119.99").
+    static QString textoVisor(Money valor);
 
 public slots:
     void SearchItem();
@@ -73,6 +78,7 @@ private:
     void lerReceita();
     void escolherLinhaIngrediente(const QModelIndex &index);
     void falhaGravacao();
+    static void mostrarNoVisor(QLCDNumber *visor, Money valor);
 
     Ui::RelacionarItensConsumo *ui;
     Login *conn = nullptr;

@@ -495,7 +495,7 @@ QString TestCfeLayout::documento(int id, bool layout007, QStringList *caixas)
 {
     MessageRecorder rec;
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QString xml = layout007 ? cupom.MontarXML(1, id) : cupom.MontarXML_008(1, id);
     if (caixas)
         *caixas = rec.texts();
@@ -775,7 +775,7 @@ void TestCfeLayout::twentyLineSale()
     QCOMPARE(libsat, 2);
     MessageRecorder rec;
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, float(total), kPrt, false, QStringLiteral("529.982.247-25"), true, false);
+    cupom.SetValues(id, Money::fromCents(itens - 1000), kPrt, false, QStringLiteral("529.982.247-25"), true, false);
     QVERIFY(cupom.LerStatus());
     QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);

@@ -344,7 +344,7 @@ void TestCupomFiscal::usar(const QString &pasta, int tipo)
 QString TestCupomFiscal::emitir(int id, const QString &cpf, bool imprimir)
 {
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 50, kPrt, imprimir, cpf, true, false);
+    cupom.SetValues(id, Money::fromCents(5000), kPrt, imprimir, cpf, true, false);
     return cupom.LerStatus() ? QStringLiteral("tentado") : QStringLiteral("recusado");
 }
 
@@ -514,7 +514,7 @@ void TestCupomFiscal::saleDocument008()
 {
     const int id = pedidoPadrao(0, 0, Pagto::Dinheiro);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QString xml = cupom.MontarXML_008(1, id);
     QVERIFY(xml.startsWith(QLatin1String("<CFe>")));
     QVERIFY(cupom.MontarXML_008(0, id).startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
@@ -604,7 +604,7 @@ void TestCupomFiscal::totals()
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, tag58));
     const int id = pedidoPadrao(desconto, entrega);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
     QCOMPARE(filhos(caminho(doc, "infCFe/total/DescAcrEntr")), grupo);
     if (!grupo.isEmpty())
@@ -677,7 +677,7 @@ void TestCupomFiscal::layout007()
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, QStringLiteral("1")));
     const int id = pedidoPadrao(2, 5);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QDomDocument doc = parse(cupom.MontarXML(1, id));
     QCOMPARE(caminho(doc, "infCFe").attribute("versaoDadosEnt"), QStringLiteral("0.07"));
     QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("06099008000141"));
@@ -703,7 +703,7 @@ void TestCupomFiscal::identitiesByMode()
 {
     const int id = pedidoPadrao();
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     satModo = QStringLiteral("DESENVOLVIMENTO");
     QDomDocument doc = parse(cupom.MontarXML(1, id));
     QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("16716114000172"));
@@ -766,7 +766,7 @@ void TestCupomFiscal::taxGroups()
     setSatItem(1, cst, csosn, pisCofins, pisCofins);
     const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 2, 40, 1}});
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     MessageRecorder rec;
     const QString xml = cupom.MontarXML_008(1, id);
     if (icms.isEmpty()) {
@@ -818,7 +818,7 @@ void TestCupomFiscal::consumerDocument()
     qputenv("SAT_EMULADOR_RESPOSTA", "6010");
     MessageRecorder rec;
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, digitado, true, false);
+    cupom.SetValues(id, Money(), kPrt, false, digitado, true, false);
     QVERIFY(cupom.LerStatus());
     const QDomDocument doc = parse(QString::fromUtf8(QByteArray::fromBase64(chamadas(m_satLog).value(0).value(3).toLatin1())));
     const QDomElement e = caminho(doc, "infCFe/dest").firstChildElement();
@@ -831,7 +831,7 @@ void TestCupomFiscal::cardFallbackPayment()
     // order has a fiscal code, and none is made up (no card code by default).
     const int id = pedidoPadrao(0, 0, Pagto::Varios);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     MessageRecorder rec;
     QCOMPARE(cupom.MontarXML_008(1, id), QString());
     QCOMPARE(rec.count(), 1);
@@ -851,7 +851,7 @@ void TestCupomFiscal::missingFiscalDataBuildsNothing()
     const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}, {Esfiha, 200, 1, 6, 1}});
     run(QStringLiteral("delete from sat_item where id_preco=5"));
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     QCOMPARE(cupom.MontarXML_008(1, id), QString());
     QCOMPARE(cupom.MontarXML(1, id), QString());
     MessageRecorder rec;
@@ -865,7 +865,7 @@ void TestCupomFiscal::noApproximateTax()
     setSatItem(1, 0, -9999, 1, 1, QStringLiteral("99999999"));
     const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}});
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
     QCOMPARE(texto(doc, "infCFe/total/vCFeLei12741"), QStringLiteral("0.00"));
     QCOMPARE(texto(doc, "infCFe/infAdic/infCpl"),
@@ -918,7 +918,7 @@ void TestCupomFiscal::dialogStates()
                                               QString(), 1),
                  1);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 85.99f, kPrt, true, QStringLiteral(" 52998224725 "), false, true);
+    cupom.SetValues(id, Money::fromCents(8599), kPrt, true, QStringLiteral(" 52998224725 "), false, true);
     QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_pedido")->text(),
              QStringLiteral("Pedido:%1   Valor:R$85.99").arg(id % 1000 == 0 ? 1000 : id % 1000));
     QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_status")->text(), status);
@@ -974,7 +974,7 @@ void TestCupomFiscal::emissionStoredAndQueued()
     emitir(outro, QString(), false);
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1").arg(outro)), 0);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(outro, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(outro, Money(), kPrt, false, QString(), false, false);
     TestHelpers::child<QPushButton>(&cupom, "pushButton_imprimir")->click();
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(outro)), 1);
 }
@@ -1084,7 +1084,7 @@ void TestCupomFiscal::secondEmissionRefused()
     // A dialog opened before the coupon was emitted elsewhere refuses too.
     const int outro = pedidoPadrao();
     EmitirNotaFiscal aberto(nullptr);
-    aberto.SetValues(outro, 0, kPrt, false, QString(), false, false);
+    aberto.SetValues(outro, Money(), kPrt, false, QString(), false, false);
     emitir(outro);
     rec.clear();
     TestHelpers::child<QPushButton>(&aberto, "pushButton")->click();
@@ -1114,7 +1114,7 @@ void TestCupomFiscal::deviceIdReducedToCouponForm()
     run(QStringLiteral("delete from sat_venda"));
     QCOMPARE(QueryUtility::GravarVendaSAT(nullptr, id, QStringLiteral("../../etc/passwd"), QString(), 1), 1);
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+    cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     rec.clear();
     QCOMPARE(cupom.Cancelar(id, kPrt), -1);
     QVERIFY(rec.texts().value(0).contains(QStringLiteral("não tem uma chave válida")));
@@ -1170,11 +1170,11 @@ void TestCupomFiscal::wakeUpOnlyWhenAsked()
     modoSpooler = 3;
     const int id = pedidoPadrao();
     EmitirNotaFiscal semAviso(nullptr);
-    semAviso.SetValues(id, 0, kPrt, true, QString(), true, false);
+    semAviso.SetValues(id, Money(), kPrt, true, QString(), true, false);
     QVERIFY(!errorClient);
     QCOMPARE(count("select count(*) from fila_impressao"), 1);
     EmitirNotaFiscal comAviso(nullptr);
-    comAviso.SetValues(id, 0, QStringLiteral("desconhecida:pdv9"), true, QString(), false, true);
+    comAviso.SetValues(id, Money(), QStringLiteral("desconhecida:pdv9"), true, QString(), false, true);
     comAviso.ImprimirCupomFiscal(id, QStringLiteral("desconhecida:pdv9"));
     QVERIFY(errorClient);
     QCOMPARE(count("select count(*) from fila_impressao"), 1);
@@ -1191,7 +1191,7 @@ void TestCupomFiscal::cancelLastCoupon()
     rec.answerSim();
     {
         EmitirNotaFiscal cupom(nullptr);
-        cupom.SetValues(id, 0, kPrt, false, QString(), false, false);
+        cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
         TestHelpers::child<QPushButton>(&cupom, "pushButton_cancelar")->click();
     }
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("Cancelar cupom Fiscal")});
@@ -1223,7 +1223,7 @@ void TestCupomFiscal::cancelLastCoupon()
 
     // Cancelled now: a new coupon may be emitted for the order.
     EmitirNotaFiscal depois(nullptr);
-    depois.SetValues(id, 0, kPrt, false, QString(), false, false);
+    depois.SetValues(id, Money(), kPrt, false, QString(), false, false);
     QCOMPARE(TestHelpers::child<QLabel>(&depois, "label_status")->text(), QStringLiteral("Status do Cupom: CANCELADO!"));
 }
 

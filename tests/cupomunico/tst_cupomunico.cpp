@@ -166,7 +166,7 @@ void TestCupomUnico::cleanup()
 QString TestCupomUnico::emitir(int id)
 {
     EmitirNotaFiscal cupom(nullptr);
-    cupom.SetValues(id, 56, kPrt, true, QString(), true, false);
+    cupom.SetValues(id, Money::fromCents(5600), kPrt, true, QString(), true, false);
     if (cupom.LerPendente())
         return QStringLiteral("pendente");
     return count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)) % 2 == 1
@@ -262,7 +262,7 @@ void TestCupomUnico::retriesWhilePendingSendNothing()
     // The order says so.
     {
         EmitirNotaFiscal cupom(nullptr);
-        cupom.SetValues(id, 56, kPrt, true, QString(), false, false);
+        cupom.SetValues(id, Money::fromCents(5600), kPrt, true, QString(), false, false);
         QCOMPARE(cupom.findChild<QLabel *>(QStringLiteral("label_status"))->text(),
                  QStringLiteral("Status do Cupom: PENDENTE!"));
         QVERIFY(cupom.findChild<QPushButton *>(QStringLiteral("pushButton"))->isEnabled());

@@ -127,6 +127,9 @@ private slots:
 
     void recipeCostAndMargin();
     void recipeCostWithoutPackageQuantity();
+    void recipeDisplayText_data();
+    void recipeDisplayText();
+    void recipeDisplaysShowEveryCentavo();
     void recipeScreenRefreshesWhatOthersChanged();
     void recipeLinksOnce();
     void recipeSharedAmount();
@@ -1042,6 +1045,55 @@ void TestStock::recipeCostWithoutPackageQuantity()
     emit produtos->clicked(cell(produtos, 2, "PIZZA CALABRESA"));
     QCOMPARE(child<QLCDNumber>(&dialog, "lcdNumber_custo")->value(), 0.0);
     QCOMPARE(child<QLCDNumber>(&dialog, "lcdNumber_lucro")->value(), 0.0);
+}
+
+void TestStock::recipeDisplayText_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
+    QTest::newRow("centavos") << qint64(5) << QStringLiteral("0.05");
+    QTest::newRow("tenths") << qint64(450) << QStringLiteral("4.5");
+    QTest::newRow("whole") << qint64(1000) << QStringLiteral("10");
+    QTest::newRow("hundreds") << qint64(11999) << QStringLiteral("119.99");
+    QTest::newRow("thousands") << qint64(123456) << QStringLiteral("1234.56");
+    QTest::newRow("beyond five digits") << qint64(12345678) << QStringLiteral("123456.78");
+    QTest::newRow("negative") << qint64(-310) << QStringLiteral("-3.1");
+}
+
+void TestStock::recipeDisplayText()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, texto);
+    QCOMPARE(RelacionarItensConsumo::textoVisor(Money::fromCents(cents)), texto);
+}
+
+void TestStock::recipeDisplaysShowEveryCentavo()
+{
+    // A sale price of 119,99 needs six places: the display widens rather than
+    // showing 120. A price that fits keeps the five places.
+    QVERIFY(m_db.exec("insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 4, 2000);\n"
+                      "insert into quant_ingrediente (id_quantingr, id_consumivel, quant) values (1, 1, 150);\n"
+                      "insert into relacaoconsumiveis (id_preco, id_quantingr) values (6, 1);\n"
+                      "update preco set preco=119.99 where id_preco=6"));
+    RelacionarItensConsumo dialog;
+    dialog.SetValues(nullptr);
+    auto *produtos = child<QTableView>(&dialog, "tableView_produtos");
+    auto *custo = child<QLCDNumber>(&dialog, "lcdNumber_custo");
+    auto *venda = child<QLCDNumber>(&dialog, "lcdNumber_venda");
+    auto *lucro = child<QLCDNumber>(&dialog, "lcdNumber_lucro");
+    emit produtos->clicked(cell(produtos, 2, "PIZZA CALABRESA"));
+    QCOMPARE(venda->digitCount(), 6);
+    QCOMPARE(venda->value(), 119.99);
+    QCOMPARE(custo->digitCount(), 5);
+    QCOMPARE(custo->value(), 4.5);
+    QCOMPARE(lucro->digitCount(), 5);
+    QVERIFY(qAbs(lucro->value() - 2566.4444) < 0.001);
+
+    emit produtos->clicked(cell(produtos, 2, "SUCO UVA"));
+    QCOMPARE(venda->digitCount(), 5);
+    QCOMPARE(venda->value(), 7.0);
+    QCOMPARE(custo->value(), 0.0);
 }
 
 void TestStock::recipeScreenRefreshesWhatOthersChanged()
