@@ -73,6 +73,12 @@ public:
     // The amount divided by n, to the nearest centavo (an average price);
     // zero for n below 1.
     Money dividedBy(int n) const;
+    // What share of total the amount is, in percent (a rate, for showing);
+    // zero when total is not positive.
+    double percentOf(Money total) const
+    {
+        return total.isPositive() ? double(m_cents) * 100.0 / double(total.m_cents) : 0.0;
+    }
 
     friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
     friend constexpr bool operator!=(Money a, Money b) { return a.m_cents != b.m_cents; }

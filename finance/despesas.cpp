@@ -239,7 +239,8 @@ void Despesas::digitarQuantidade()
 {
     if (const auto digitado = Utility::lerValorTeclado(quant))
         quant = digitado->abs();
-    descricao = tr("%1 qtde: %2").arg(descricao, Utility::quantidadeBr(quant.toDouble()));
+    const double qtde = quant.toDouble();
+    descricao = tr("%1 qtde: %2").arg(descricao, Utility::quantidadeBr(qtde));
     ui->label_item->setText(descricao);
 }
 

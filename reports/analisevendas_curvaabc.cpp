@@ -133,10 +133,11 @@ void AnaliseVendas::mostrarItens()
     for (int i = 0; i < valores.size(); ++i) {
         auto col = [&](int c) { return vendidos.at(i).value(c).toString(); };
         const CurvaAbc::Classe classe = classes.at(i);
+        const double qtde = vendidos.at(i).value(3).toDouble();
         const QStringList celulas = {col(0),
                                      col(1),
                                      col(2),
-                                     Utility::quantidadeBr(vendidos.at(i).value(3).toDouble()),
+                                     Utility::quantidadeBr(qtde),
                                      valores.at(i).toBr(),
                                      TextoRelatorio::telaPercentual(CurvaAbc::percentual(valores.at(i), total)).chopped(1),
                                      QString(CurvaAbc::letra(classe))};

@@ -102,8 +102,7 @@ void AnaliseVendas::RelatorioDiario()
     // The list holds the first orders of the period; the sums above count
     // every order that passes the filters.
     lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
-    const double percentual =
-        total_vendas.isPositive() ? double(selecao.cents()) * 100.0 / double(total_vendas.cents()) : 0.0;
+    const double percentual = selecao.percentOf(total_vendas);
 
     ui->label_total_desconto->setText(total_desconto.toBr());
     ui->label_total_entregas->setText(total_entrega.toBr());

@@ -44,9 +44,7 @@ QVector<CurvaAbc::Classe> CurvaAbc::classificar(const QVector<Money> &valores)
 
 double CurvaAbc::percentual(Money valor, Money total)
 {
-    if (!total.isPositive())
-        return 0.0;
-    return double(valor.cents()) * 100.0 / double(total.cents());
+    return valor.percentOf(total);
 }
 
 QChar CurvaAbc::letra(Classe classe)

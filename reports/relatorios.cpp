@@ -50,9 +50,9 @@ void buscaTudo(QSqlQueryModel *model)
 }
 
 // A quantity with two decimals.
-QString quantidade(const QVariant &v)
+QString quantidade(const QVariant &qtde)
 {
-    return TextoRelatorio::duas(v.toDouble());
+    return TextoRelatorio::duas(qtde.toDouble());
 }
 
 // An amount as the CSV files print it ("1234.50").
@@ -236,8 +236,8 @@ void Relatorios::on_pushButton_celularmenu_clicked()
                            .arg(QString::number(r + 1).rightJustified(2, QLatin1Char('0')),
                                 col(0).toString().rightJustified(2, QLatin1Char('0')),
                                 col(4).toString().rightJustified(3, QLatin1Char('0')),
-                                Utility::zeroPadded(Money::fromVariant(col(5)).toDouble(), 2, 7),
-                                Utility::zeroPadded(Money::fromVariant(col(6)).toDouble(), 2, 5),
+                                Utility::zeroPadded(Money::fromVariant(col(5)), 7),
+                                Utility::zeroPadded(Money::fromVariant(col(6)), 5),
                                 col(1).toString(), col(2).toString(), col(3).toString()));
     }
     envio.concluir();

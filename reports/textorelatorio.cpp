@@ -15,9 +15,9 @@ QString TextoRelatorio::reais(Money valor)
     return QStringLiteral("R$") + valor.toPlain();
 }
 
-QString TextoRelatorio::duas(double numero)
+QString TextoRelatorio::duas(double quantidadeOuPercentual)
 {
-    return QString::number(numero, 'f', 2);
+    return QString::number(quantidadeOuPercentual, 'f', 2);
 }
 
 QString TextoRelatorio::telaPercentual(double percentual)

@@ -19,7 +19,7 @@ public:
     static QString reais(Money valor);
     // A quantity or a percentage with two decimals and a point ("1.50");
     // amounts go through the Money forms above.
-    static QString duas(double numero);
+    static QString duas(double quantidadeOuPercentual);
 
     // A percentage as the screens show it ("12,50%"); amounts on screen are
     // Money::toReais() and Money::toBr(), the texts and files above keep

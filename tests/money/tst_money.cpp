@@ -30,6 +30,8 @@ private slots:
     void sharesAddUp();
     void dividedBy_data();
     void dividedBy();
+    void percentOf_data();
+    void percentOf();
 
 private:
     TestDatabase m_db;
@@ -227,6 +229,27 @@ void TestMoney::dividedBy()
     QFETCH(int, n);
     QFETCH(qint64, quotient);
     QCOMPARE(Money::fromCents(cents).dividedBy(n).cents(), quotient);
+}
+
+void TestMoney::percentOf_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<double>("percent");
+    // An item's share of the period's sales, as the ABC curve shows it.
+    QTest::newRow("a third") << qint64(3333) << qint64(9999) << 100.0 / 3.0;
+    QTest::newRow("all") << qint64(7490) << qint64(7490) << 100.0;
+    QTest::newRow("a centavo of a lot") << qint64(1) << qint64(1000000000) << 1e-7;
+    QTest::newRow("no sales") << qint64(500) << qint64(0) << 0.0;
+    QTest::newRow("negative total") << qint64(500) << qint64(-500) << 0.0;
+}
+
+void TestMoney::percentOf()
+{
+    QFETCH(qint64, cents);
+    QFETCH(qint64, total);
+    QFETCH(double, percent);
+    QCOMPARE(Money::fromCents(cents).percentOf(Money::fromCents(total)), percent);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)
