@@ -73,6 +73,12 @@ public:
     // The amount divided by n, to the nearest centavo (an average price);
     // zero for n below 1.
     Money dividedBy(int n) const;
+    // The amount divided by a rate that may carry decimals (the table's
+    // service charge is the bill over the shop's divisor: 10 takes a tenth),
+    // rounded once to the nearest centavo, halves away from zero: 100,05 over
+    // 10 is 10,01. The rate is taken to the ten-thousandth; zero for a rate
+    // not above zero.
+    Money dividedByRate(double rate) const;
 
     friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
     friend constexpr bool operator!=(Money a, Money b) { return a.m_cents != b.m_cents; }
