@@ -521,7 +521,7 @@ void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()
     QList<int> pedidos;
     bool foraDaTransacao = true;
     int statusNaEmissao = 0;
-    PedidoOnline::setEmissorCupom([&](Login *, int pedido, float, const QString &, const QString &) {
+    PedidoOnline::setEmissorCupom([&](Login *, int pedido, Money, const QString &, const QString &) {
         pedidos << pedido;
         foraDaTransacao = foraDaTransacao && !Transaction::active();
         statusNaEmissao = orderStatus(pedido);
