@@ -168,3 +168,21 @@ Money Money::dividedBy(int n) const
         return Money();
     return Money(divRound(m_cents, n));
 }
+
+Money Money::dividedByRate(double rate) const
+{
+    if (!std::isfinite(rate))
+        return Money();
+    // Dividing the double of the amount first and rounding afterwards loses
+    // the half centavo (100.05 / 10 is 10.00499... in binary).
+    const qint64 basis = roundHalfAway(rate * 10000.0);
+    if (basis <= 0)
+        return Money();
+    const __int128 scaled = static_cast<__int128>(m_cents) * 10000;
+    const __int128 q = scaled / basis;
+    const __int128 r = scaled % basis;
+    __int128 rounded = q;
+    if (2 * (r < 0 ? -r : r) >= basis)
+        rounded += scaled < 0 ? -1 : 1;
+    return Money(qint64(rounded));
+}

@@ -32,9 +32,9 @@ AlteraItem::~AlteraItem()
     delete ui;
 }
 
-bool AlteraItem::mesmaQuantidade(double a, double b)
+bool AlteraItem::mesmaQuantidade(double qtdeA, double qtdeB)
 {
-    return milesimos(a) == milesimos(b);
+    return milesimos(qtdeA) == milesimos(qtdeB);
 }
 
 void AlteraItem::SetValues(Login *c, int row, QSqlQueryModel *lines)
@@ -50,7 +50,10 @@ double AlteraItem::quantidadeGuardada() const
     const bool valida = tabela && linha_tabela >= 0 && linha_tabela < tabela->rowCount();
     // The column is a float: 0.35 arrives as 0.3499999940; the gram is what
     // was stored.
-    return valida ? double(milesimos(tabela->index(linha_tabela, 3).data().toDouble())) / 1000.0 : 0.0;
+    if (!valida)
+        return 0.0;
+    const double qtde = tabela->index(linha_tabela, 3).data().toDouble();
+    return double(milesimos(qtde)) / 1000.0;
 }
 
 QString AlteraItem::obsGuardada() const

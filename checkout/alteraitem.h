@@ -27,7 +27,7 @@ public:
     // the model holds it.
     bool alterado() const;
     // Two quantities of a line are the same to the gram.
-    static bool mesmaQuantidade(double a, double b);
+    static bool mesmaQuantidade(double qtdeA, double qtdeB);
 
 private slots:
     void on_pushButton_ok_clicked();

@@ -110,7 +110,7 @@ QVariantList DividirPagamento::column(int col, bool asInt)
         if (asInt)
             list << text.toInt();
         else
-            list << Money::parse(text).value_or(Money()).toDouble();
+            list << Money::parse(text).value_or(Money()).toSql();
     }
     return list;
 }

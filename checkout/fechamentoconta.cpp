@@ -44,7 +44,8 @@ Money cell(QSqlQueryModel *model, int row, int col)
 
 float percentual(QSqlQueryModel *model, int row, int col)
 {
-    return model->index(row, col).data().toFloat();
+    const float pct = model->index(row, col).data().toFloat();
+    return pct;
 }
 
 // Whole days from a due date (epoch seconds) to now.

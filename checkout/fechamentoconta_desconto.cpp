@@ -58,7 +58,7 @@ void FechamentoConta::on_pushButton_cupom_clicked()
         const int modoPag = cupons.index(last, 2).data().toInt();
         const int tipo = cupons.index(last, 4).data().toInt();
         const Money valor = cell(&cupons, last, 5);
-        const float taxa = percentual(&cupons, last, 5);
+        const float percentualCupom = percentual(&cupons, last, 5);
         if (modoPag != comboData()) {
             Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Forma de pagamento para cupom inválida!"));
             return;
@@ -66,8 +66,8 @@ void FechamentoConta::on_pushButton_cupom_clicked()
         if (tipo == 2) {
             voucher = valor;
         } else if (tipo == 1) {
-            taxadesconto = taxa;
-            valordesconto = total.percent(taxa);
+            taxadesconto = percentualCupom;
+            valordesconto = total.percent(percentualCupom);
         }
         if (ui->radioButton_comEntrada->isChecked())
             on_radioButton_comEntrada_clicked();

@@ -45,7 +45,7 @@ void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
     num_pessoas = mesas->index(indice, 3).data().toInt();
     id_pedido = mesas->index(indice, 4).data().toInt();
     total = cell(mesas, indice, 5);
-    servico = taxa_servico > 0 ? Money::fromDouble(total.toDouble() / taxa_servico) : Money();
+    servico = total.dividedByRate(taxa_servico);
     if (LigaCouvert) {
         ui->checkBox_couvert->setEnabled(true);
         couvert = ValorCouvert * num_pessoas;

@@ -113,9 +113,9 @@ const TagIfood kTagsIfood[] = {
 enum BrandColumn { ColId, ColNome, ColAtivo, ColPosicao, ColCodigo, ColTaxa };
 
 // A brand's administration fee, a rate in percent, as its button shows it.
-QString taxaTexto(float v)
+QString taxaTexto(float taxaadm)
 {
-    return QString::number(double(v), 'f', 2);
+    return QString::number(double(taxaadm), 'f', 2);
 }
 
 int wholeNumber(const QString &text)

@@ -309,7 +309,6 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
     auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
         tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
     };
-    auto geral = [](Money v) { return QStringLiteral("%1").arg(v.toDouble(), 0, 'g'); };
 
     int ultimo = -1; // first row of the item last priced
     int n = 1;
@@ -324,8 +323,8 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 3, value(i, CartTipo).toString());
             set(i, 4, QString());
             set(i, 5, QString());
-            set(i, 6, geral(preco));
-            set(i, 7, geral(preco.times(qde)));
+            set(i, 6, Cart::precoTexto(preco));
+            set(i, 7, Cart::precoTexto(preco.times(qde)));
             continue;
         }
         const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
@@ -342,8 +341,8 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 3, value(i, CartTipo).toString());
             set(i, 4, value(i, CartTamanho).toString());
-            set(i, 6, geral(unitario));
-            set(i, 7, geral(unitario.times(qde)));
+            set(i, 6, Cart::precoTexto(unitario));
+            set(i, 7, Cart::precoTexto(unitario.times(qde)));
         }
     }
     for (int c : {6, 7})
@@ -360,12 +359,14 @@ void Confeccao::calculatotal()
     int ultimo = -1; // first row of the item last priced
     for (int i = 0; i < rows; ++i) {
         if (value(i, CartTipoMenu).toInt() != 1) {
-            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
+            const double qde = value(i, CartQde).toDouble();
+            soma += Money::fromVariant(value(i, CartPreco)).times(qde);
             continue;
         }
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
-        soma += Cart::precoSabores(modalcart, i, precoMedio()).times(value(i, CartQde).toDouble());
+        const double qde = value(i, CartQde).toDouble();
+        soma += Cart::precoSabores(modalcart, i, precoMedio()).times(qde);
         ultimo = i;
     }
     total = soma;

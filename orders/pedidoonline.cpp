@@ -502,7 +502,7 @@ bool PedidoOnline::cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qin
     // A table order's lines now belong to the table's bill: its coupon comes
     // when that bill is closed, not for the online order that is gone.
     if (!mesa && libsat != 0 && emissorCupom()) {
-        if (!emissorCupom()(conn, id_incoming, total_pedido.toFloat(), printer_online, cpf))
+        if (!emissorCupom()(conn, id_incoming, total_pedido, printer_online, cpf))
             return false;
     }
     for (int i = 0; i < NumVias; ++i) {

@@ -26,7 +26,7 @@ public:
     // printer string, CPF/CNPJ): answers whether the emission was started, so
     // that the tickets follow. Until the coupon screen is installed here an
     // accept emits no coupon and the tickets always follow.
-    using EmissorCupom = std::function<bool(Login *, int, float, const QString &, const QString &)>;
+    using EmissorCupom = std::function<bool(Login *, int, Money, const QString &, const QString &)>;
     static void setEmissorCupom(EmissorCupom emissor);
 
     explicit PedidoOnline(QWidget *parent = nullptr);

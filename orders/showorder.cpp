@@ -136,7 +136,8 @@ void ShowOrder::showItens()
         QString nome = cell(DtNome).toString();
         if (cell(DtOpcoes).toInt() > 1 && cell(DtTipoMenu).toInt() == 1 && fracao != QLatin1String("1"))
             nome = QStringLiteral("1/%1 %2").arg(fracao, nome);
-        const Money preco = Money::fromVariant(cell(DtPreco)).times(cell(DtQtde).toDouble());
+        const double qtde = cell(DtQtde).toDouble();
+        const Money preco = Money::fromVariant(cell(DtPreco)).times(qtde);
         linhas->appendRow({new QStandardItem(cell(DtQtde).toString()), new QStandardItem(nome),
                            new QStandardItem(cell(DtMenu).toString()), new QStandardItem(cell(DtTamanho).toString()),
                            new QStandardItem(cell(DtObs).toString()),
@@ -215,7 +216,7 @@ void ShowOrder::on_pushButton_cupomFiscal_clicked()
 {
     if (!dados || dados->rowCount() == 0 || !abrirCupom())
         return;
-    abrirCupom()(conn, idPedido, dinheiro("total").toFloat(), prtCupom, valor("cpf").toString());
+    abrirCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
 }
 
 bool ShowOrder::ApagaFormaPagto(int id)
@@ -434,7 +435,7 @@ void ShowOrder::CancelarCupomFiscal()
 {
     if (libsat == 0 || !cancelarCupom())
         return;
-    cancelarCupom()(conn, idPedido, dinheiro("total").toFloat(), prtCupom, valor("cpf").toString());
+    cancelarCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
 }
 
 bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin)

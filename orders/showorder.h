@@ -33,9 +33,9 @@ public:
     // are installed, F3 stays disabled and a cancellation cancels no coupon.
     // Opens the coupon dialog for (connection, order id, order total, printer
     // string, CPF/CNPJ).
-    using AbrirCupomFiscal = std::function<void(Login *, int, float, const QString &, const QString &)>;
+    using AbrirCupomFiscal = std::function<void(Login *, int, Money, const QString &, const QString &)>;
     // Cancels the order's last coupon, inside the caller's open transaction.
-    using CancelarCupom = std::function<int(Login *, int, float, const QString &, const QString &)>;
+    using CancelarCupom = std::function<int(Login *, int, Money, const QString &, const QString &)>;
     static void setCupomFiscal(AbrirCupomFiscal abrir, CancelarCupom cancelar);
 
     explicit ShowOrder(QWidget *parent = nullptr);

@@ -120,7 +120,7 @@ Money Utility::CalculaTotalPedido(QSqlQueryModel *itens)
     for (int row = 0; row < rows; ++row) {
         const int tipo = cell(itens, row, TipoMenu).toInt();
         const int chave = cell(itens, row, Hora).toInt();
-        const double q = cell(itens, row, Qtde).toDouble();
+        const double qtde = cell(itens, row, Qtde).toDouble();
         const Money p = Money::fromVariant(cell(itens, row, Preco));
         const int fracao = cell(itens, row, Fracao).toInt();
 
@@ -133,13 +133,13 @@ Money Utility::CalculaTotalPedido(QSqlQueryModel *itens)
                 precoItem = p;
                 sabores = 1;
                 if (fracao <= 1) {
-                    total += precoItem.times(q);
+                    total += precoItem.times(qtde);
                 } else {
                     pendente = true;
-                    qtdePendente = q;
+                    qtdePendente = qtde;
                 }
             } else {
-                total += p.times(q);
+                total += p.times(qtde);
             }
             continue;
         }
@@ -155,14 +155,14 @@ Money Utility::CalculaTotalPedido(QSqlQueryModel *itens)
                 }
             }
             if (fracao == sabores) {
-                total += precoItem.times(q);
+                total += precoItem.times(qtde);
                 pendente = false;
             } else if (fracao > sabores) {
                 pendente = true;
-                qtdePendente = q;
+                qtdePendente = qtde;
             }
         } else {
-            total += p.times(q);
+            total += p.times(qtde);
         }
     }
     cobrarPendente();

@@ -636,7 +636,7 @@ void OrderTicket::totals()
 {
     Money servico;
     if (m_relatorio == JobKind::FechamentoConta)
-        servico = taxa_servico > 0 && !m_isentoServico ? Money::fromDouble(m_total.toDouble() / taxa_servico) : Money();
+        servico = m_isentoServico ? Money() : m_total.dividedByRate(taxa_servico);
     else if (m_relatorio == JobKind::Pedido)
         servico = m_servicoGravado;
     // The payment dialog's rule: a cover per person only while the shop

@@ -9,6 +9,7 @@
 #include "app/transaction.h"
 #include "common/money.h"
 #include "printing/itemtable.h"
+#include "sales/cartcolumns.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -32,9 +33,9 @@ enum Grupo { GrupoNome = 0, GrupoIdMenu = 1, GrupoMax = 4, GrupoMinSel = 6 };
 // Columns of the add-on list (QueryUtility::LeCardapio).
 enum Adicional { AdcIdCardapio = 0, AdcIdMenu = 6, AdcOpcoes = 9, AdcMinSel = 10 };
 
-QString geral(double v)
+QString geral(double qtde)
 {
-    return QString::number(v, 'g', 6);
+    return QString::number(qtde, 'g', 6);
 }
 
 } // namespace
@@ -128,7 +129,7 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
         preco_original = ui->tableWidget_item->rowCount() > 0 ? Money::parse(text(0, VlUnit)).value_or(Money()) : Money();
         ui->label_precodesconto->setText(preco_original.toBr());
     } else if (descontoPercentual > 0) {
-        ui->label_precodesconto->setText(geral((100 - descontoPercentual) * preco_original.toDouble() / 100));
+        ui->label_precodesconto->setText(Cart::precoTexto(preco_original.percent(100 - descontoPercentual)));
     } else {
         ui->label_precodesconto->setText(preco.toBr());
     }
@@ -152,7 +153,8 @@ void InserirExtras::ChangeValues(int hora, int *max, QSqlQueryModel *sub, QSqlQu
     for (int r = 0; r < linhas.rowCount(); ++r) {
         auto v = [&](int c) { return linhas.data(linhas.index(r, c)); };
         ids << v(1).toInt();
-        qtdes << qRound(v(4).toFloat());
+        const float qtdeLinha = v(4).toFloat();
+        qtdes << qRound(qtdeLinha);
         notas << v(8).toString();
         ItemCartID << v(0);
         if (v(2).toInt() == 1)
@@ -473,11 +475,9 @@ void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
         return;
     const Money atual = Money::parse(ui->label_precodesconto->text()).value_or(Money());
     descontoPercentual = 0;
-    // The keypad presets its text from a float; the price is read back from
-    // the typed text, which is exact.
-    float teclado = atual.toFloat();
+    // The price is read back from the typed text, which is exact.
     Keypad keypad;
-    keypad.SetValues(&teclado);
+    keypad.SetValues(atual);
     keypad.setModal(true);
     const bool digitado = keypad.exec() == QDialog::Accepted;
     const Money novo = digitado ? Money::parse(keypad.readString()).value_or(Money()) : atual;

@@ -417,12 +417,15 @@ void Venda::calculatotal()
         if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
             continue; // a further flavour of the item just priced
         const Money unitario = Cart::precoSabores(modalcart, i, precoMedio());
-        soma += unitario.times(value(i, CartQde).toDouble());
+        const double qde = value(i, CartQde).toDouble();
+        soma += unitario.times(qde);
         ultimo = i;
     }
     for (int i = 0; i < rows; ++i)
-        if (value(i, CartTipoMenu).toInt() != 1)
-            soma += Money::fromVariant(value(i, CartPreco)).times(value(i, CartQde).toDouble());
+        if (value(i, CartTipoMenu).toInt() != 1) {
+            const double qde = value(i, CartQde).toDouble();
+            soma += Money::fromVariant(value(i, CartPreco)).times(qde);
+        }
     total = soma;
 }
 
@@ -458,8 +461,8 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 2, value(i, CartNome).toString());
-            set(i, 3, QStringLiteral("%1").arg(preco.toDouble(), 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(preco.times(qde).toDouble(), 0, 'g'));
+            set(i, 3, Cart::precoTexto(preco));
+            set(i, 4, Cart::precoTexto(preco.times(qde)));
             set(i, 5, QString());
             set(i, 6, value(i, CartTipo).toString());
             set(i, 7, value(i, CartObs).toString());
@@ -479,8 +482,8 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         if (primeira) {
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
-            set(i, 3, QStringLiteral("%1").arg(unitario.toDouble(), 0, 'g'));
-            set(i, 4, QStringLiteral("%1").arg(unitario.times(qde).toDouble(), 0, 'g'));
+            set(i, 3, Cart::precoTexto(unitario));
+            set(i, 4, Cart::precoTexto(unitario.times(qde)));
             set(i, 5, value(i, CartTamanho).toString());
             set(i, 6, value(i, CartTipo).toString());
         } else {
@@ -707,23 +710,23 @@ void Venda::checaPromocao(int idPedido)
 
     Money normal, promocional;
     for (int i = 0; i < itens.rowCount(); ++i) {
-        const int q = qRound(itens.data(itens.index(i, 1)).toFloat());
+        const int qtde = qRound(itens.data(itens.index(i, 1)).toFloat());
         const Money p = Money::fromVariant(itens.data(itens.index(i, 2)));
         const int idPreco = itens.data(itens.index(i, 0)).toInt();
-        normal += p * q;
+        normal += p * qtde;
         bool aplicada = false;
         for (int k = 0; k < promocoes.rowCount() && !aplicada; ++k) {
             const int nitens = promocoes.data(promocoes.index(k, 1)).toInt();
             const QTime de = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 3)).toLongLong()).time();
             const QTime ate = QDateTime::fromSecsSinceEpoch(promocoes.data(promocoes.index(k, 4)).toLongLong()).time();
-            if (promocoes.data(promocoes.index(k, 0)).toInt() != idPreco || q < nitens || agora < de || agora > ate)
+            if (promocoes.data(promocoes.index(k, 0)).toInt() != idPreco || qtde < nitens || agora < de || agora > ate)
                 continue;
             const Money precoPromo = Money::fromVariant(promocoes.data(promocoes.index(k, 2)));
-            promocional += p * (nitens - 1) + precoPromo * (q - nitens + 1);
+            promocional += p * (nitens - 1) + precoPromo * (qtde - nitens + 1);
             aplicada = true;
         }
         if (!aplicada)
-            promocional += p * q;
+            promocional += p * qtde;
     }
     // The saving is recomputed from the whole order every time, so a line
     // change or a closed window takes an earlier saving back. The sale writer

@@ -96,10 +96,11 @@ void Venda::on_tableView_pedabertos_clicked(const QModelIndex &index)
         const QString fracao = sabores ? v(8).toString() : QStringLiteral("1");
         const QString descricao = fracao == QLatin1String("1") ? v(4).toString()
                                                                : QStringLiteral("1/%1 %2").arg(fracao, v(4).toString());
+        const double qtde = v(3).toDouble();
         linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
                            new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
                            new QStandardItem(v(7).toString()),
-                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+                           new QStandardItem(Money::fromVariant(v(11)).times(qtde).toPlain())});
     }
     ui->tableView_aberto->setModel(linhas);
     if (linhasAberto)

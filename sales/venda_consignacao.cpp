@@ -165,9 +165,9 @@ bool Venda::devolveEstoqueGrupo(int row, double novaQtde)
     for (int r = 0; r < detalheconsignado->rowCount(); ++r) {
         if (celula(detalheconsignado, r, LinhaHora) != hora)
             continue;
-        const double diferenca = quantidade(detalheconsignado, r) - novaQtde;
-        if (!AlteraItem::mesmaQuantidade(diferenca, 0)
-            && !ControlarEstoqueItens(celula(detalheconsignado, r, LinhaIdPreco).toInt(), float(diferenca), 1))
+        const double qtdeDiferenca = quantidade(detalheconsignado, r) - novaQtde;
+        if (!AlteraItem::mesmaQuantidade(qtdeDiferenca, 0)
+            && !ControlarEstoqueItens(celula(detalheconsignado, r, LinhaIdPreco).toInt(), float(qtdeDiferenca), 1))
             return false;
     }
     return true;
@@ -183,8 +183,8 @@ void Venda::on_tableView_detalheconsig_doubleClicked(const QModelIndex &index)
         return;
     const int row = index.row();
     const int idPedido = celula(detalheconsignado, row, LinhaPedido).toInt();
-    const double antiga = quantidade(detalheconsignado, row);
-    double nova = antiga;
+    const double qtdeAntiga = quantidade(detalheconsignado, row);
+    double qtdeNova = qtdeAntiga;
     QString obs;
     {
         AlteraItem dialog;
@@ -193,22 +193,22 @@ void Venda::on_tableView_detalheconsig_doubleClicked(const QModelIndex &index)
         dialog.exec();
         if (!dialog.alterado())
             return;
-        nova = dialog.ReadQuantity();
+        qtdeNova = dialog.ReadQuantity();
         obs = dialog.ReadObs();
     }
     // Only goods coming back or going out change the consignment.
-    if (AlteraItem::mesmaQuantidade(nova, antiga))
+    if (AlteraItem::mesmaQuantidade(qtdeNova, qtdeAntiga))
         return;
     const QString pergunta =
         QStringLiteral("Confirma apagar %1?").arg(celula(detalheconsignado, row, LinhaNome).toString());
-    if (AlteraItem::mesmaQuantidade(nova, 0) && !Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
+    if (AlteraItem::mesmaQuantidade(qtdeNova, 0) && !Utility::confirm_btn(QStringLiteral("Apagar item"), pergunta, this))
         return;
 
     bool ok = false;
     {
         Transaction transaction;
-        ok = transaction.ok() && devolveEstoqueGrupo(row, nova)
-             && QueryUtility::WriteValues(row, detalheconsignado, nova, obs) && recalculaConsignado(idPedido)
+        ok = transaction.ok() && devolveEstoqueGrupo(row, qtdeNova)
+             && QueryUtility::WriteValues(row, detalheconsignado, qtdeNova, obs) && recalculaConsignado(idPedido)
              && transaction.commit();
         if (!ok)
             transaction.rollback();

@@ -113,10 +113,10 @@ bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)
     // One statement, so that two workstations changing the same stock at
     // once do not lose either change; stock never goes below 0. A price row
     // without stock control has no row and is left alone.
-    const float delta = modo != 0 ? quant : -quant;
+    const float deltaQuant = modo != 0 ? quant : -quant;
     QSqlQuery query;
     query.prepare(QStringLiteral("update estoque set quant=greatest(quant + :delta, 0) where id_preco=:id"));
-    query.bindValue(QStringLiteral(":delta"), delta);
+    query.bindValue(QStringLiteral(":delta"), deltaQuant);
     query.bindValue(QStringLiteral(":id"), idpreco);
     if (!query.exec()) {
         qDebug() << "ControlarEstoqueItens" << query.lastError().text();

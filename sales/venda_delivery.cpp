@@ -186,10 +186,11 @@ QAbstractItemModel *Venda::linhasParaLista(QSqlQueryModel *detalhe)
         QString descricao = v(4).toString();
         if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
             descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
+        const double qtde = v(3).toDouble();
         linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
                            new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
                            new QStandardItem(v(7).toString()),
-                           new QStandardItem(Money::fromVariant(v(11)).times(v(3).toDouble()).toPlain())});
+                           new QStandardItem(Money::fromVariant(v(11)).times(qtde).toPlain())});
     }
     return linhas;
 }

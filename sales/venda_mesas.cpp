@@ -92,8 +92,8 @@ bool Venda::gravaAlteracao(double quant, QSqlQueryModel *model, int linha)
     // Quantities to the gram: a weighed line's float reads 0.3499999940.
     const double quantOrg = milesimos(valor(model, linha, LinhaQtde).toDouble()) / 1000.0;
     const Money precoUnit = Money::fromVariant(valor(model, linha, LinhaPreco));
-    const double saldo = (milesimos(quant) - milesimos(quantOrg)) / 1000.0;
-    const Money valorAlt = precoUnit.times(saldo);
+    const double saldoQtde = (milesimos(quant) - milesimos(quantOrg)) / 1000.0;
+    const Money valorAlt = precoUnit.times(saldoQtde);
 
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -104,7 +104,7 @@ bool Venda::gravaAlteracao(double quant, QSqlQueryModel *model, int linha)
     query.bindValue(QStringLiteral(":userEntrada"), valor(model, linha, LinhaUsuario).toString());
     query.bindValue(QStringLiteral(":quantOrg"), QString::number(quantOrg, 'f', 3));
     query.bindValue(QStringLiteral(":quantFinal"), QString::number(milesimos(quant) / 1000.0, 'f', 3));
-    query.bindValue(QStringLiteral(":saldo"), QString::number(saldo, 'f', 3));
+    query.bindValue(QStringLiteral(":saldo"), QString::number(saldoQtde, 'f', 3));
     query.bindValue(QStringLiteral(":idPreco"), valor(model, linha, LinhaIdPreco).toInt());
     query.bindValue(QStringLiteral(":item"), valor(model, linha, LinhaNome).toString());
     query.bindValue(QStringLiteral(":precoUnit"), precoUnit.toSql());
@@ -127,7 +127,8 @@ bool Venda::calculaTotal(Money total, int idPedido, QSqlQueryModel *detalhes, bo
     const int rows = detalhes ? detalhes->rowCount() : 0;
     for (int i = 0; i < rows;) {
         if (valor(detalhes, i, LinhaTipoMenu).toInt() != 1) {
-            calculado += Money::fromVariant(valor(detalhes, i, LinhaPreco)).times(valor(detalhes, i, LinhaQtde).toDouble());
+            const double qtde = valor(detalhes, i, LinhaQtde).toDouble();
+            calculado += Money::fromVariant(valor(detalhes, i, LinhaPreco)).times(qtde);
             ++i;
             continue;
         }
@@ -144,7 +145,8 @@ bool Venda::calculaTotal(Money total, int idPedido, QSqlQueryModel *detalhes, bo
                 maior = p;
             ++n;
         }
-        calculado += (media ? soma.dividedBy(n) : maior).times(valor(detalhes, i, LinhaQtde).toDouble());
+        const double qtde = valor(detalhes, i, LinhaQtde).toDouble();
+        calculado += (media ? soma.dividedBy(n) : maior).times(qtde);
         i = j;
     }
     if (total == calculado)

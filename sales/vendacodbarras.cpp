@@ -106,7 +106,11 @@ void VendaCodBarras::on_pushButton_ok_clicked()
                                  .arg(unitario.toReais()));
         return;
     }
-    const double quantidade = double(precoMilesimos) / (double(unitario.cents()) * 10.0);
+    // The weight to the millionth (as the cart prices it): the label's
+    // thousandths of a real over the unit price's centavos, in whole numbers
+    // so that no amount passes through a float.
+    const qint64 qtdeMicro = (precoMilesimos * 100000 + unitario.cents() / 2) / unitario.cents();
+    const double quantidade = double(qtdeMicro) / 1000000.0;
     if (!QueryUtility::InsertCart(user_id, idCardapio, float(quantidade), QString(), unitario, hostname,
                                   false)) {
         Utility::information(this, kTituloCodigo, QStringLiteral("Erro na gravação de dados!"));

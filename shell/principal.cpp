@@ -199,15 +199,15 @@ Principal::Principal(QWidget *parent)
     if (QueryUtility::LerStatusSAT(hostname))
         carregarLibSat(this);
     ui->label_sat->clear();
-    PedidoOnline::setEmissorCupom([](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
-        return EmitirNotaFiscal::emitirDireto(c, pedido, Money::fromFloat(total), prt, true, cpf, false);
+    PedidoOnline::setEmissorCupom([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
+        return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
     });
     ShowOrder::setCupomFiscal(
-        [](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
-            EmitirNotaFiscal::abrirCupom(c, pedido, Money::fromFloat(total), prt, cpf);
+        [](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
+            EmitirNotaFiscal::abrirCupom(c, pedido, total, prt, cpf);
         },
-        [](Login *c, int pedido, float total, const QString &prt, const QString &cpf) {
-            return EmitirNotaFiscal::cancelarCupom(c, pedido, Money::fromFloat(total), prt, cpf);
+        [](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
+            return EmitirNotaFiscal::cancelarCupom(c, pedido, total, prt, cpf);
         });
 
     dir_cupom = configText(ConfigTag::DirCupom);

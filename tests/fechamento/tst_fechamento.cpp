@@ -82,6 +82,8 @@ private slots:
 
     void tableTotals_data();
     void tableTotals();
+    void tableServiceHalfCentavo_data();
+    void tableServiceHalfCentavo();
     void tablePeopleCaption();
     void tableCloseCash();
     void tablePaidInCashOpensTheDrawer_data();
@@ -308,6 +310,33 @@ void TestFechamento::tableTotals()
     QCOMPARE(d.LerIDBandeira(), int(scalar("select id_bandeira from bandeira_cartaocredito").toInt()));
     QCOMPARE(label(&d, "label_pagamento"), expected);
     QCOMPARE(label(&d, "label_troco"), QStringLiteral("0,00"));
+}
+
+void TestFechamento::tableServiceHalfCentavo_data()
+{
+    QTest::addColumn<float>("conta");
+    QTest::addColumn<QString>("servico");
+    QTest::addColumn<QString>("expected");
+    // A tenth of the bill, rounded once: half a centavo goes up, as the
+    // printed bill charges it.
+    QTest::newRow("100,05") << 100.05f << "10,01" << "110,06";
+    QTest::newRow("33,35") << 33.35f << "3,34" << "36,69";
+    QTest::newRow("100,04") << 100.04f << "10,00" << "110,04";
+    QTest::newRow("0,15") << 0.15f << "0,02" << "0,17";
+}
+
+void TestFechamento::tableServiceHalfCentavo()
+{
+    QFETCH(float, conta);
+    QFETCH(QString, servico);
+    QFETCH(QString, expected);
+    taxa_servico = 10;
+    MessageRecorder rec;
+    addTable(4, 2, conta);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    QCOMPARE(label(&d, "label_servico"), servico);
+    QCOMPARE(label(&d, "label_total"), expected);
 }
 
 void TestFechamento::tablePeopleCaption()

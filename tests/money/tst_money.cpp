@@ -32,6 +32,8 @@ private slots:
     void dividedBy();
     void percentOf_data();
     void percentOf();
+    void dividedByRate_data();
+    void dividedByRate();
 
 private:
     TestDatabase m_db;
@@ -250,6 +252,34 @@ void TestMoney::percentOf()
     QFETCH(qint64, total);
     QFETCH(double, percent);
     QCOMPARE(Money::fromCents(cents).percentOf(Money::fromCents(total)), percent);
+void TestMoney::dividedByRate_data()
+{
+    // The rate is the shop's service divisor, kept as a float setting.
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<qint64>("quotient");
+    QTest::newRow("a tenth") << qint64(10000) << 10.0f << qint64(1000);
+    // Through a double, 100,05 / 10 is 10,00499... and lost the centavo.
+    QTest::newRow("half centavo rounds up") << qint64(10005) << 10.0f << qint64(1001);
+    QTest::newRow("just below half") << qint64(10004) << 10.0f << qint64(1000);
+    QTest::newRow("half of a small bill") << qint64(15) << 10.0f << qint64(2);
+    QTest::newRow("33,35 over 10") << qint64(3335) << 10.0f << qint64(334);
+    QTest::newRow("eight percent") << qint64(10000) << 12.5f << qint64(800);
+    QTest::newRow("half a centavo") << qint64(1) << 2.0f << qint64(1);
+    QTest::newRow("a third of the bill") << qint64(1000) << 3.0f << qint64(333);
+    QTest::newRow("rate with float noise") << qint64(7300) << 7.3f << qint64(1000);
+    QTest::newRow("negative half") << qint64(-10005) << 10.0f << qint64(-1001);
+    QTest::newRow("a big bill") << qint64(123456789) << 10.0f << qint64(12345679);
+    QTest::newRow("no rate") << qint64(10000) << 0.0f << qint64(0);
+    QTest::newRow("negative rate") << qint64(10000) << -10.0f << qint64(0);
+}
+
+void TestMoney::dividedByRate()
+{
+    QFETCH(qint64, cents);
+    QFETCH(float, rate);
+    QFETCH(qint64, quotient);
+    QCOMPARE(Money::fromCents(cents).dividedByRate(rate).cents(), quotient);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -572,8 +572,8 @@ void TestPayModes::splitSingleModeWholeAmount()
     whenModal<DividirPagamento>([](DividirPagamento *p) { button(p, "pushButton_ok")->click(); });
     d.exec();
     QCOMPARE(d.RowCount(), 1);
-    QCOMPARE(d.LerValor(), QVariantList{87.5});
-    QCOMPARE(d.LerTroco(), QVariantList{87.5});
+    QCOMPARE(d.LerValor(), QVariantList{QStringLiteral("87.50")});
+    QCOMPARE(d.LerTroco(), QVariantList{QStringLiteral("87.50")});
     QCOMPARE(d.LerModo(), QVariantList{1});
     QCOMPARE(d.LerBandeiras(), QVariantList{0});
     QCOMPARE(d.LerIDCaixa(), QVariantList{7});
@@ -631,12 +631,13 @@ void TestPayModes::splitThreeWays()
     QCOMPARE(d.RowCount(), 4);
     QCOMPARE(d.LerModo(), (QVariantList{2, 1, 1, 1}));
     QCOMPARE(d.LerBandeiras(), (QVariantList{22, 0, 0, 0}));
-    QCOMPARE(d.LerTroco(), (QVariantList{33.33, 50.0, 50.0, 0.01}));
+    QCOMPARE(d.LerTroco(), (QVariantList{QStringLiteral("33.33"), QStringLiteral("50.00"), QStringLiteral("50.00"),
+                                          QStringLiteral("0.01")}));
     QCOMPARE(d.LerModosPagto(), 16);
-    double sum = 0;
+    Money sum;
     for (const QVariant &v : d.LerValor())
-        sum += v.toDouble();
-    QCOMPARE(sum, 100.0);
+        sum += Money::fromVariant(v);
+    QCOMPARE(sum, Money::fromCents(10000));
     QVERIFY(messages.texts().isEmpty());
 }
 

@@ -521,8 +521,10 @@ void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()
     QList<int> pedidos;
     bool foraDaTransacao = true;
     int statusNaEmissao = 0;
-    PedidoOnline::setEmissorCupom([&](Login *, int pedido, float, const QString &, const QString &) {
+    Money totalEmitido;
+    PedidoOnline::setEmissorCupom([&](Login *, int pedido, Money total, const QString &, const QString &) {
         pedidos << pedido;
+        totalEmitido = total;
         foraDaTransacao = foraDaTransacao && !Transaction::active();
         statusNaEmissao = orderStatus(pedido);
         return true;
@@ -535,6 +537,8 @@ void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()
         child<QPushButton>(&d, "pushButton")->click();
     }
     QCOMPARE(pedidos, QList<int>{630});
+    // The coupon is for the order's total, to the centavo.
+    QCOMPARE(totalEmitido, Money::fromCents(7000));
     QVERIFY(foraDaTransacao);
     QCOMPARE(statusNaEmissao, orderStatus(630));
     QVERIFY(statusNaEmissao != 128);

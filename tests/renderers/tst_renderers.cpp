@@ -117,6 +117,8 @@ private slots:
     void shortFinalNote();
     void coverCharge_data();
     void coverCharge();
+    void serviceChargeHalfCentavo_data();
+    void serviceChargeHalfCentavo();
     void tablesReadTabNumbering();
     void onlineTextIsEscapedInHtml();
     void mergingLongBill();
@@ -467,6 +469,26 @@ void TestRenderers::coverCharge()
         const QByteArray total = ligado && !isento ? "Total: R$ 128.00" : "Total: R$ 108.00";
         QVERIFY2(out.contains(total), out.constData());
     }
+}
+
+void TestRenderers::serviceChargeHalfCentavo_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QByteArray>("servico");
+    // The bill's tenth rounded once, as the payment dialog charges it.
+    QTest::newRow("100.05") << "100.05" << QByteArray("Taxa de servicos: R$ 10.01\n\r");
+    QTest::newRow("33.35") << "33.35" << QByteArray("Taxa de servicos: R$ 3.34\n\r");
+    QTest::newRow("100.04") << "100.04" << QByteArray("Taxa de servicos: R$ 10.00\n\r");
+}
+
+void TestRenderers::serviceChargeHalfCentavo()
+{
+    QFETCH(QString, total);
+    QFETCH(QByteArray, servico);
+    QVERIFY(run(QStringLiteral("update pedido set total=%1 where id_pedido=105").arg(total)));
+    const QByteArray out = ticket(105, 3, 1, false, 3);
+    QVERIFY(run(QStringLiteral("update pedido set total=100 where id_pedido=105")));
+    QVERIFY2(out.contains(servico), out.constData());
 }
 
 void TestRenderers::tablesReadTabNumbering()

@@ -175,6 +175,8 @@ private slots:
     void flavourChoiceEmpty();
     void cartTotalSeveralFlavours_data();
     void cartTotalSeveralFlavours();
+    void cartPriceColumns_data();
+    void cartPriceColumns();
     void rowsOfTheSameSecondStayApart();
     void addOnsAndPromotionDifference();
     void removeItemTakesItsAddOns();
@@ -674,6 +676,37 @@ void TestVenda::cartTotalSeveralFlavours()
     QSqlQuery(QStringLiteral("update cart set qde=2 where id_cart=%1").arg(first));
     refresh(v);
     QCOMPARE(v.totalCarrinho(), money(2 * unitario));
+}
+
+void TestVenda::cartPriceColumns_data()
+{
+    QTest::addColumn<float>("qtde");
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("unitario");
+    QTest::addColumn<QString>("item");
+    // The cart's short plain form: no trailing zeros, every centavo kept.
+    QTest::newRow("whole") << 2.0f << "30.00" << "30" << "60";
+    QTest::newRow("tenths") << 1.0f << "35.90" << "35.9" << "35.9";
+    QTest::newRow("centavos") << 3.0f << "33.33" << "33.33" << "99.99";
+    QTest::newRow("a few centavos") << 1.0f << "0.05" << "0.05" << "0.05";
+    QTest::newRow("weighed") << 0.35f << "12.90" << "12.9" << "4.52";
+    // Six significant digits would show 12345.7 and lose a centavo.
+    QTest::newRow("above ten thousand") << 1.0f << "12345.67" << "12345.67" << "12345.67";
+}
+
+void TestVenda::cartPriceColumns()
+{
+    QFETCH(float, qtde);
+    QFETCH(QString, preco);
+    QFETCH(QString, unitario);
+    QFETCH(QString, item);
+    Venda v(nullptr);
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, qtde, QString(), *Money::parse(preco), hostname, true));
+    refresh(v);
+    auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
+    QCOMPARE(cart->rowCount(), 1);
+    QCOMPARE(cart->item(0, 3)->text(), unitario);
+    QCOMPARE(cart->item(0, 4)->text(), item);
 }
 
 void TestVenda::rowsOfTheSameSecondStayApart()
