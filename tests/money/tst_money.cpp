@@ -252,6 +252,8 @@ void TestMoney::percentOf()
     QFETCH(qint64, total);
     QFETCH(double, percent);
     QCOMPARE(Money::fromCents(cents).percentOf(Money::fromCents(total)), percent);
+}
+
 void TestMoney::dividedByRate_data()
 {
     // The rate is the shop's service divisor, kept as a float setting.
