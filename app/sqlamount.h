@@ -1,6 +1,6 @@
 // Amounts handed to a statement as exact decimal text ("1234.50"), rounded
 // to the centavo, so that a float's noise (11.10f is 11.0999985) never
-// reaches a column. The screens count with Money (common/money.h); the data
+// reaches a column. The screens count with Money (app/money.h); the data
 // layer below them only needs this.
 #pragma once
 

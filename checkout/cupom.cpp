@@ -3,7 +3,7 @@
 
 #include "app/clock.h"
 #include "app/messagebox.h"
-#include "common/money.h"
+#include "app/money.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modocupomdelegate.h"

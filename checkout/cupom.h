@@ -2,7 +2,7 @@
 // payment mode, up to a last day; or the first-purchase percentage.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QDialog>

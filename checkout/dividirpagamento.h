@@ -3,7 +3,7 @@
 // parallel lists once the dialog was confirmed with the whole amount placed.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QVariantList>

@@ -7,7 +7,7 @@
 // each payment mode has its own fechamentoconta_<mode>.cpp beside it.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/globals.h"
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 #include "ui_juntarmesas.h"
 
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
-#include "common/money.h"
 #include "printing/orderlines.h"
 
 #include <QDebug>

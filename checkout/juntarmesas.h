@@ -2,7 +2,7 @@
 // up, and the emptied table is closed and becomes free.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndexList>

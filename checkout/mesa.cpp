@@ -4,8 +4,8 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 

@@ -1,8 +1,8 @@
 #include "checkout/mostraantecipado.h"
 #include "ui_mostraantecipado.h"
 
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modopagtodelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"

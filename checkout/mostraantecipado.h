@@ -2,7 +2,7 @@
 // bill, with the bill total, the amount paid and the remainder.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 

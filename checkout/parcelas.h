@@ -3,7 +3,7 @@
 // shows; the caller writes the instalments from the getters.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,7 +2,7 @@
 // sale. Issued and deleted (while unspent) here.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 // booklet and deletes a sale's open instalments.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QDialog>

@@ -5,7 +5,7 @@
 // the stack, run it modally and read the confirmed choice back.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

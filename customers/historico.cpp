@@ -2,8 +2,8 @@
 #include "ui_historico.h"
 
 #include "app/clock.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"

@@ -2,8 +2,8 @@
 #include "ui_procurarcliente.h"
 
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "customers/cliente.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"

@@ -7,7 +7,7 @@
 // works on the log_ postcode tables.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QJsonArray>

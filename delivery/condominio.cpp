@@ -3,9 +3,9 @@
 
 #include "app/advancedfilter.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
-#include "common/money.h"
 #include "common/textutils.h"
 #include "widgets/delegates/numberformatdelegate.h"
 

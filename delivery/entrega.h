@@ -9,7 +9,7 @@
 // once; closing the dialog writes nothing more.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

@@ -7,10 +7,10 @@
 
 #include "app/filechooser.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/transaction.h"
 #include "common/csvreader.h"
 #include "common/helpers.h"
-#include "common/money.h"
 #include "common/textutils.h"
 #include "delivery/entrega.h"
 #include "online/taxasonline.h"

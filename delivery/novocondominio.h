@@ -5,7 +5,7 @@
 // here when the dialog closes.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

@@ -6,7 +6,7 @@
 // pagtoentregador row and a receipt on this workstation's receipt printer.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

@@ -2,7 +2,7 @@
 #include "ui_precoentrega.h"
 
 #include "app/messagebox.h"
-#include "common/money.h"
+#include "app/money.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>

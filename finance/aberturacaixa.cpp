@@ -3,9 +3,9 @@
 
 #include "app/clock.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
-#include "common/money.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"

@@ -3,7 +3,7 @@
 // counted, saves the counts and signs the shift off.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QString>

@@ -4,7 +4,7 @@
 // and the payments of a one-month window, saved as a CSV file.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QDateTime>

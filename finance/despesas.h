@@ -3,7 +3,7 @@
 // date range, one line per entry or one line per item, with its total.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QDialog>

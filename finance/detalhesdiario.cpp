@@ -3,8 +3,8 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 #include "widgets/delegates/numeropedidodelegate.h"

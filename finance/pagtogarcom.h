@@ -4,7 +4,7 @@
 // waiters since then, and one payout per waiter and shift up to what remains.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -2,8 +2,8 @@
 #include "ui_retirada.h"
 
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "widgets/delegates/formathourcolumn.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"

@@ -1,7 +1,7 @@
 // Amounts typed on the on-screen keypad, read to the centavo.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // business day.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 

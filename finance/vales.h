@@ -4,7 +4,7 @@
 // salary itself, and the payroll of every active user.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "online/catalogsync.h"
 
 #include "app/clock.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "online/serviceapi.h"
 
 #include <QDebug>

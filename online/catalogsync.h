@@ -4,7 +4,7 @@
 // decides what a refused push means for it.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QString>
 #include <QVariantList>

@@ -3,9 +3,9 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "common/helpers.h"
-#include "common/money.h"
 #include "common/urlencode.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 // event loop, bounded by IfoodApi::timeoutMs().
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

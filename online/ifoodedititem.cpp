@@ -4,9 +4,9 @@
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "common/helpers.h"
-#include "common/money.h"
 #include "online/ifoodcatalogue.h"
 #include "online/ifoodclient.h"
 

@@ -3,10 +3,10 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
-#include "common/money.h"
 #include "online/ifoodclient.h"
 
 #include <QDebug>

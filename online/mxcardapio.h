@@ -5,7 +5,7 @@
 // deleted, and a local item type the service lacks can be created there.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 #include "platform/jsonmodel/qjsontablemodel.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // 128, lines and payment, where the accept/reject list picks them up.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QJsonDocument>
 #include <QString>

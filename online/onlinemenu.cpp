@@ -1,6 +1,6 @@
 #include "online/onlinemenu.h"
 
-#include "common/money.h"
+#include "app/money.h"
 #include "online/serviceapi.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 // (an array of rows, or an empty document when the service did not answer).
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QJsonDocument>
 #include <QString>

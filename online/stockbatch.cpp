@@ -1,10 +1,10 @@
 #include "online/stockbatch.h"
 
 #include "app/clock.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
-#include "common/money.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -3,7 +3,7 @@
 // after the local write.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "online/telegramreports.h"
 
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "platform/telegram/telegrambot.h"
 
 #include <QSqlQueryModel>

@@ -4,7 +4,7 @@
 // padded with zeros.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,11 +3,11 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "checkout/dividirpagamento.h"
-#include "common/money.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "orders/orderrights.h"

@@ -3,7 +3,7 @@
 // one order, and finishing the whole list (status 16) under the cashier.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDateTime>
 #include <QDialog>

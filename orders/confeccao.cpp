@@ -3,11 +3,11 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
-#include "common/money.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
 #include "sales/inserirextras.h"

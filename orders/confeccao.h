@@ -4,7 +4,7 @@
 // delivery fee of the chosen address. It finishes no sale.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QList>

@@ -3,7 +3,7 @@
 // order flow, or cancels it with a reason, and the channel is told at once.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QString>

@@ -5,8 +5,8 @@
 // one tab per order status, which it builds disabled with empty lists.
 #pragma once
 
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 
 #include <QDate>
 #include <QDialog>

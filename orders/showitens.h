@@ -2,7 +2,7 @@
 // product code; the caller reads the choice through the getters.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 #include "stock/entrada.h"
 
 #include <QDialog>

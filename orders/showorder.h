@@ -3,7 +3,7 @@
 // directions map. Tells the caller whether the order was changed.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

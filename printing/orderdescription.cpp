@@ -1,9 +1,9 @@
 #include "printing/orderdescription.h"
 
 #include "app/globals.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "common/formatters.h"
-#include "common/money.h"
 #include "common/urlencode.h"
 #include "printing/tickettext.h"
 #include "printing/utilities.h"

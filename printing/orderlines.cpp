@@ -1,7 +1,7 @@
 #include "printing/orderlines.h"
 
 #include "app/globals.h"
-#include "common/money.h"
+#include "app/money.h"
 #include "printing/tickettext.h"
 #include "widgets/delegates/hourformatdelegate.h"
 

@@ -3,7 +3,7 @@
 // table, and the kitchen copy of each of these per production sector.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // model's cells and the footer line.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QString>
 #include <QVariant>

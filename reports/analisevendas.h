@@ -14,8 +14,8 @@
 // withdrawals, table changes and the period buttons).
 #pragma once
 
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "reports/parallelreader.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // the rest. The one rule for the screen, its chart and its texts.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QChar>
 #include <QVector>

@@ -3,7 +3,7 @@
 // whole as a line, with the 80 % and 95 % marks.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 #include "reports/curvaabc.h"
 
 #include <QVector>

@@ -2,7 +2,7 @@
 // and a point, whatever the locale) and of the report screens.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QString>
 

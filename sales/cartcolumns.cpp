@@ -1,6 +1,6 @@
 #include "sales/cartcolumns.h"
+#include "app/money.h"
 
-#include "common/money.h"
 
 #include <QAbstractItemModel>
 

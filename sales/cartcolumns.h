@@ -2,7 +2,7 @@
 // of an item of several flavours, shared by every screen that shows a cart.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 class QAbstractItemModel;
 

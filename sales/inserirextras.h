@@ -4,7 +4,7 @@
 // the working cart, or replaces an item already there.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QList>

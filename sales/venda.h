@@ -5,7 +5,7 @@
 // the clock.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -7,8 +7,8 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "customers/cliente.h"
 #include "customers/historico.h"
 #include "sales/cartcolumns.h"

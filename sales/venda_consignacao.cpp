@@ -7,11 +7,11 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "checkout/alteraitem.h"
 #include "checkout/fechamentoconta.h"
-#include "common/money.h"
 #include "customers/cliente.h"
 #include "sales/venda.h"
 #include "widgets/delegates/dateformatdelegate.h"

@@ -8,8 +8,8 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "printing/orderdescription.h"
 #include "sales/venda.h"
 #include "widgets/delegates/dateformatdelegate.h"

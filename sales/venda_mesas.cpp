@@ -6,9 +6,9 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
-#include "common/money.h"
 #include "sales/venda.h"
 #include "widgets/screenhelpers.h"
 

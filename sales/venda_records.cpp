@@ -2,8 +2,8 @@
 // at the counter, cancellation, the change money couriers carry
 // (transferencia) and the totals of the listed orders. These run inside the
 // caller's transaction and open none of their own.
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "sales/venda.h"
 
 #include <QDebug>

@@ -4,7 +4,7 @@
 // finds it. Lines can be removed again.
 #pragma once
 
-#include "common/money.h"
+#include "app/money.h"
 
 #include <QDialog>
 #include <QModelIndex>

@@ -1,6 +1,6 @@
 #include "widgets/inputkeypad.h"
 
-#include "common/money.h"
+#include "app/money.h"
 #include "widgets/keypad.h"
 
 #include <QtMath>

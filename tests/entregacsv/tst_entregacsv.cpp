@@ -4,8 +4,8 @@
 // line and nothing written, and a second import changing nothing.
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/money.h"
 #include "app/queryutility.h"
-#include "common/money.h"
 #include "delivery/entrega.h"
 #include "tests/support/fileanswer.h"
 #include "tests/support/messagerecorder.h"

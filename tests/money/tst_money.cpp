@@ -1,7 +1,7 @@
 // The money helpers: reading and writing both text forms, the float noise they
 // absorb, sums checked against SQL DECIMAL on the private MariaDB, and shares
 // that always add up to the amount.
-#include "common/money.h"
+#include "app/money.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 

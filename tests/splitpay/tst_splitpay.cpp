@@ -2,8 +2,8 @@
 // R$ 0,01 to R$ 200,00 in 2 to 6 payments, and its Ok comes on exactly when
 // nothing is left to place.
 #include "app/globals.h"
+#include "app/money.h"
 #include "checkout/dividirpagamento.h"
-#include "common/money.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
