@@ -117,11 +117,10 @@ void Cardapio::on_tableView_itens_doubleClicked(const QModelIndex &index)
 
 bool Cardapio::teclado(Money *value)
 {
-    // The keypad is preset from a float, but the amount is read from the
-    // typed text, so that it reaches the centavos without a float between.
-    float preset = value->toFloat();
+    // The amount is read from the typed text, so that it reaches the
+    // centavos without a float between.
     Keypad keypad;
-    keypad.SetValues(&preset);
+    keypad.SetValues(*value);
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return false;

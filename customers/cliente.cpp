@@ -144,8 +144,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     ruas = new QSqlQueryModel(this);
 
     // The fee settings.
-    precoKm = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::PrecoKm));
-    taxaMinima = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::TaxaKmMinima));
+    precoKm = Utility::lerConfigFloat(ConfigTag::PrecoKm);
+    taxaMinima = Utility::lerConfigFloat(ConfigTag::TaxaKmMinima);
     arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm);
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);

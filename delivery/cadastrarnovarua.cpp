@@ -390,9 +390,8 @@ void CadastrarNovaRua::on_pushButton_taxa_clicked()
         return;
     }
 
-    float inicial = taxa.isPositive() ? taxa.toFloat() : 0;
     Keypad keypad;
-    keypad.SetValues(&inicial);
+    keypad.SetValues(taxa.isPositive() ? taxa : Money());
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return;

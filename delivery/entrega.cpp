@@ -63,8 +63,8 @@ Entrega::Entrega(QWidget *parent)
     connect(&spooler, &QTimer::timeout, this, &Entrega::SearchItem);
     spooler.start(kSearchMs);
 
-    precoPorKm = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::PrecoKm));
-    taxaMinimaKm = Money::fromFloat(Utility::lerConfigFloat(ConfigTag::TaxaKmMinima));
+    precoPorKm = Utility::lerConfigFloat(ConfigTag::PrecoKm);
+    taxaMinimaKm = Utility::lerConfigFloat(ConfigTag::TaxaKmMinima);
     descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm);
     mostraCaptionsKm();
     connect(ui->pushButton_redkm, &QPushButton::clicked, this, [this]() { on_pushButton_percred_clicked(); });

@@ -61,7 +61,7 @@ void Entrega::on_pushButton_kmminimo_clicked()
 
 void Entrega::on_pushButton_percred_clicked()
 {
-    descontokm = int(Utility::tecladoNum(float(descontokm)));
+    descontokm = int(Utility::tecladoNum(descontokm));
     if (!QueryUtility::GravarConfig(ConfigTag::ReducaoKm, QString::number(descontokm)))
         Utility::critical(this, QStringLiteral("Desconto"), kErroGravacao);
     mostraCaptionsKm();
@@ -115,7 +115,7 @@ void Entrega::mostraFaixas()
 
 void Entrega::on_pushButton_km_clicked()
 {
-    const float anterior = faixaKm;
+    const double anterior = faixaKm;
     if (!Utility::inputKeypad(&faixaKm, this))
         return;
     if (!(faixaKm > 0)) {

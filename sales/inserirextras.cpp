@@ -473,11 +473,9 @@ void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
         return;
     const Money atual = Money::parse(ui->label_precodesconto->text()).value_or(Money());
     descontoPercentual = 0;
-    // The keypad presets its text from a float; the price is read back from
-    // the typed text, which is exact.
-    float teclado = atual.toFloat();
+    // The price is read back from the typed text, which is exact.
     Keypad keypad;
-    keypad.SetValues(&teclado);
+    keypad.SetValues(atual);
     keypad.setModal(true);
     const bool digitado = keypad.exec() == QDialog::Accepted;
     const Money novo = digitado ? Money::parse(keypad.readString()).value_or(Money()) : atual;

@@ -114,9 +114,9 @@ void Entrada::on_pushButton_venda_clicked()
 
 void Entrada::on_pushButton_qtde_clicked()
 {
-    float valor = float(quant);
+    double valor = quant;
     if (Utility::inputKeypad(&valor, this))
-        quant = arredondarQuantidade(double(valor));
+        quant = arredondarQuantidade(valor);
     mostrarQuant();
 }
 

@@ -425,7 +425,7 @@ void TestGravaVenda::cartWriterKeepsToTheBounds()
     if (!std::isfinite(preco)) {
         // The cart writer takes Money, which holds no such price; the check of
         // a value as a statement receives it still refuses it.
-        QCOMPARE(LimitesLinha::recusa(double(qde), double(preco),
+        QCOMPARE(LimitesLinha::recusa(QVariant(double(qde)), QVariant(double(preco)),
                                       zeroAutorizado ? LimitesLinha::Preco::ZeroAceito : LimitesLinha::Preco::Positivo),
                  recusa);
         return;
