@@ -1,5 +1,7 @@
 #include "app/limiteslinha.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace LimitesLinha {
@@ -22,14 +24,20 @@ QString recusaQuantidade(double quantidade)
     return QString();
 }
 
-// A price past any menu's, named short by its six leading digits
-// ("1e+12", "1.23457e+09"), as a number of that size is written.
+// A price past any menu's (a billion reais and more), named short by its
+// six leading digits ("1e+12", "1.23457e+09"), as printf's %g writes a
+// number of that size: the sixth digit rounded half to even.
 QString reaisCurto(qint64 centavos)
 {
-    QString digitos = QString::number(centavos < 0 ? -(centavos / 100) : centavos / 100);
-    int expoente = digitos.size() - 1;
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    const QString digitos = QString::number(a / 100) + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    int expoente = digitos.size() - 3;
     qint64 mantissa = digitos.left(6).toLongLong();
-    if (digitos.size() > 6 && digitos.at(6) >= QLatin1Char('5'))
+    const QString resto = digitos.mid(6);
+    const bool acimaDaMetade = resto.at(0) > QLatin1Char('5')
+        || (resto.at(0) == QLatin1Char('5') && resto.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    const bool metade = resto.at(0) == QLatin1Char('5') && !acimaDaMetade;
+    if (acimaDaMetade || (metade && mantissa % 2 == 1))
         ++mantissa;
     QString m = QString::number(mantissa);
     if (m.size() > 6) { // 999999.5 rounds up to 1000000
