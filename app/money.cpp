@@ -61,7 +61,7 @@ std::optional<Money> Money::fromNumber(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong: {
-        if (value.toULongLong() >= quint64(kLimiteReais) && int(value.type()) == QMetaType::ULongLong)
+        if (int(value.type()) == QMetaType::ULongLong && value.toULongLong() >= quint64(kLimiteReais))
             return Money(kLimiteReais * 100);
         const qint64 reais = value.toLongLong();
         return Money(qBound(-kLimiteReais, reais, kLimiteReais) * 100);

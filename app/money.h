@@ -24,6 +24,7 @@ public:
 
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
     // The nearest centavo (halves away from zero): 11.0999985f reads 11,10.
+    // Past 10^15 reais (more digits than parse reads) it holds at that bound.
     static Money fromDouble(double value);
     static Money fromFloat(float value) { return fromDouble(double(value)); }
     // A database value: a number, or the decimal text a DECIMAL column gives

@@ -284,7 +284,7 @@ private:
     QSortFilterProxyModel *sortMediaRuas = nullptr;
     QSortFilterProxyModel *sortRuas = nullptr;
     QSortFilterProxyModel *sortInativas = nullptr;
-    double faixaKm = 0;
+    float faixaKm = 0;
     Money precoFaixa;
     QSqlQueryModel *faixakm = nullptr;
     QSqlQueryModel *extraBairro = nullptr;

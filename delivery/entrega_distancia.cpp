@@ -115,9 +115,11 @@ void Entrega::mostraFaixas()
 
 void Entrega::on_pushButton_km_clicked()
 {
-    const double anterior = faixaKm;
-    if (!Utility::inputKeypad(&faixaKm, this))
+    const float anterior = faixaKm;
+    double km = faixaKm;
+    if (!Utility::inputKeypad(&km, this))
         return;
+    faixaKm = float(km);
     if (!(faixaKm > 0)) {
         faixaKm = anterior;
         Utility::critical(this, QStringLiteral("Valor km"), QStringLiteral("Valor inválido!!!"));

@@ -94,7 +94,7 @@ private:
     int sel_opcoes = 0;
     int maxextras = 0;
     int minextras = 0;
-    double descontoPercentual = 0; // the supervisor's discount on the unit price, in percent
+    float descontoPercentual = 0; // the supervisor's discount on the unit price, in percent
     QList<int> listItensMenu;
     bool flagSize = false;
     QString sizeExtras = QStringLiteral("13");
