@@ -1,13 +1,15 @@
 #include "app/limiteslinha.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace LimitesLinha {
 
 namespace {
-QString numero(double v, int casas)
+QString numero(double quantidade)
 {
-    return QString::number(v, 'f', casas).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::number(quantidade, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString recusaQuantidade(double quantidade)
@@ -18,18 +20,59 @@ QString recusaQuantidade(double quantidade)
     const qint64 gramas = std::fabs(quantidade) < 1e12 ? std::llround(quantidade * 1000.0) : -1;
     if (gramas <= 0 || gramas > qint64(kQuantidadeMaxima) * 1000)
         return QStringLiteral("Quantidade inválida (%1): a quantidade vai de 0,001 a 10.000.")
-            .arg(std::fabs(quantidade) < 1e9 ? numero(quantidade, 3) : QString::number(quantidade, 'g', 6));
+            .arg(std::fabs(quantidade) < 1e9 ? numero(quantidade) : QString::number(quantidade, 'g', 6));
     return QString();
 }
 
-// The price in centavos, as the column keeps it; reais only names it in
-// the message.
-QString recusaPreco(qint64 centavos, double reais, Preco regra)
+// A price past any menu's (a billion reais and more), named short by its
+// six leading digits ("1e+12", "1.23457e+09"), as printf's %g writes a
+// number of that size: the sixth digit rounded half to even.
+QString reaisCurto(qint64 centavos)
+{
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    const QString digitos = QString::number(a / 100) + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    int expoente = digitos.size() - 3;
+    qint64 mantissa = digitos.left(6).toLongLong();
+    const QString resto = digitos.mid(6);
+    const bool acimaDaMetade = resto.at(0) > QLatin1Char('5')
+        || (resto.at(0) == QLatin1Char('5') && resto.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]"))));
+    const bool metade = resto.at(0) == QLatin1Char('5') && !acimaDaMetade;
+    if (acimaDaMetade || (metade && mantissa % 2 == 1))
+        ++mantissa;
+    QString m = QString::number(mantissa);
+    if (m.size() > 6) { // 999999.5 rounds up to 1000000
+        m.chop(1);
+        ++expoente;
+    }
+    while (m.size() > 1 && m.endsWith(QLatin1Char('0')))
+        m.chop(1);
+    if (m.size() > 1)
+        m.insert(1, QLatin1Char('.'));
+    return QStringLiteral("%1%2e+%3")
+        .arg(centavos < 0 ? QStringLiteral("-") : QString(), m)
+        .arg(expoente, 2, 10, QLatin1Char('0'));
+}
+
+// The price as the message names it: "R$ 100001,00" (no thousands mark,
+// as the operator types it), or short past a billion reais.
+QString reais(qint64 centavos)
+{
+    if (centavos >= 100000000000LL || centavos <= -100000000000LL)
+        return reaisCurto(centavos);
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    return QStringLiteral("R$ %1%2,%3")
+        .arg(centavos < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The price in centavos, as the column keeps it.
+QString recusaPreco(Money preco, Preco regra)
 {
     const qint64 minimo = regra == Preco::Positivo ? 1 : 0;
-    if (centavos < minimo || centavos > kPrecoMaximoCentavos)
+    if (preco.cents() < minimo || preco.cents() > kPrecoMaximoCentavos)
         return QStringLiteral("Preço inválido (%1): o preço vai de R$ %2 a R$ 100.000,00.")
-            .arg(std::fabs(reais) < 1e9 ? QStringLiteral("R$ ") + numero(reais, 2) : QString::number(reais, 'g', 6),
+            .arg(reais(preco.cents()),
                  regra == Preco::Positivo ? QStringLiteral("0,01") : QStringLiteral("0,00"));
     return QString();
 }
@@ -40,32 +83,23 @@ QString recusa(double quantidade, Money preco, Preco regra)
     const QString q = recusaQuantidade(quantidade);
     if (!q.isEmpty())
         return q;
-    return recusaPreco(preco.cents(), double(preco.cents()) / 100.0, regra);
-}
-
-QString recusa(double quantidade, double preco, Preco regra)
-{
-    const QString q = recusaQuantidade(quantidade);
-    if (!q.isEmpty())
-        return q;
-    if (!std::isfinite(preco))
-        return QStringLiteral("Preço inválido: não é um número.");
-    const qint64 centavos = std::fabs(preco) < 1e15 ? Money::fromDouble(preco).cents()
-                                                    : (preco < 0 ? -1 : kPrecoMaximoCentavos + 1);
-    return recusaPreco(centavos, preco, regra);
+    return recusaPreco(preco, regra);
 }
 
 QString recusa(const QVariant &quantidade, const QVariant &preco, Preco regra)
 {
-    bool okQ = false;
-    bool okP = false;
-    const double q = quantidade.toDouble(&okQ);
-    const double p = preco.toDouble(&okP);
-    if (!okQ)
+    bool quantidadeLida = false;
+    const double quantidadeValor = quantidade.toDouble(&quantidadeLida);
+    if (!quantidadeLida)
         return QStringLiteral("Quantidade inválida: não é um número.");
-    if (!okP)
-        return QStringLiteral("Preço inválido: não é um número.");
-    return recusa(q, p, regra);
+    // Read as the statement binds it, so that what passes here is what is
+    // written.
+    const std::optional<Money> p = Money::fromNumber(preco);
+    if (!p) {
+        const QString q = recusaQuantidade(quantidadeValor);
+        return q.isEmpty() ? QStringLiteral("Preço inválido: não é um número.") : q;
+    }
+    return recusa(quantidadeValor, *p, regra);
 }
 
 } // namespace LimitesLinha

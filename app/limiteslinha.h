@@ -24,10 +24,9 @@ enum class Preco {
 // Empty when the line may be written; otherwise what is wrong with it, in
 // the operator's words. The quantity counts to the gram (three decimals).
 QString recusa(double quantidade, Money preco, Preco regra);
-// A price that may be no number (a float or a statement's value).
-QString recusa(double quantidade, double preco, Preco regra);
 // The same for values as a statement would receive them (numbers or
-// decimal text); a value that is no number is refused.
+// decimal text); a value that is no number is refused, and a price is read
+// as Money::fromVariant binds it.
 QString recusa(const QVariant &quantidade, const QVariant &preco, Preco regra);
 
 } // namespace LimitesLinha

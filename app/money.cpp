@@ -5,6 +5,10 @@
 #include <cmath>
 
 namespace {
+// The largest whole reais an amount holds (as many digits as parse reads),
+// far below where the centavos would overflow.
+constexpr qint64 kLimiteReais = 1000000000000000LL;
+
 // Half away from zero, so that -0,005 and 0,005 are mirror images.
 qint64 roundHalfAway(double v)
 {
@@ -34,6 +38,10 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Money();
+    // Past what the centavos can count, a double would wrap into any number
+    // (1e20 read as a large negative amount): hold it at the bound instead.
+    if (std::fabs(value) >= double(kLimiteReais))
+        return Money(value < 0 ? -kLimiteReais * 100 : kLimiteReais * 100);
     // A float carries about seven digits: 11.10f is 11.0999985. Rounding the
     // hundredths straight away gives the centavo the operator typed.
     return Money(roundHalfAway(value * 100.0));
@@ -41,21 +49,34 @@ Money Money::fromDouble(double value)
 
 Money Money::fromVariant(const QVariant &value)
 {
+    return fromNumber(value).value_or(Money());
+}
+
+std::optional<Money> Money::fromNumber(const QVariant &value)
+{
     if (value.isNull() || !value.isValid())
-        return Money();
+        return std::nullopt;
     switch (int(value.type())) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Money(value.toLongLong() * 100);
+    case QMetaType::ULongLong: {
+        if (int(value.type()) == QMetaType::ULongLong && value.toULongLong() >= quint64(kLimiteReais))
+            return Money(kLimiteReais * 100);
+        const qint64 reais = value.toLongLong();
+        return Money(qBound(-kLimiteReais, reais, kLimiteReais) * 100);
+    }
     case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        if (!std::isfinite(v))
+            return std::nullopt;
+        return fromDouble(v);
+    }
     default:
         break;
     }
-    return parse(value.toString()).value_or(Money());
+    return parse(value.toString());
 }
 
 std::optional<Money> Money::parse(const QString &text)

@@ -24,11 +24,16 @@ public:
 
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
     // The nearest centavo (halves away from zero): 11.0999985f reads 11,10.
+    // Past 10^15 reais (more digits than parse reads) it holds at that bound.
     static Money fromDouble(double value);
     static Money fromFloat(float value) { return fromDouble(double(value)); }
     // A database value: a number, or the decimal text a DECIMAL column gives
     // ("1234.50"). Null and anything that is no number read as zero.
     static Money fromVariant(const QVariant &value);
+    // The same reading, saying when the value is no number at all (null,
+    // NaN, infinite, text that is no amount) instead of reading zero: a
+    // check that refuses what a statement could not take.
+    static std::optional<Money> fromNumber(const QVariant &value);
     // Typed text in the Brazilian form ("1.234,50", "12,9", "R$ 3,00") or the
     // plain form ("1234.50", "12.9"): a comma makes the text Brazilian (dots
     // group thousands); otherwise a single dot is the decimal point. Blanks

@@ -513,7 +513,7 @@ public:
                                                const QString &cstcofins, const QString &pcofins,
                                                const QString &vcofins, const QString &chave = QString());
     [[nodiscard]] static bool LerEntrada(const QString &filtro, QSqlQueryModel *model);
-    [[nodiscard]] static bool GravaStatusEntrada(int id, const QString &nome, double ins, int status);
+    [[nodiscard]] static bool GravaStatusEntrada(int id, const QString &nome, double qtdeIns, int status);
 
 
     // ===== sales reports (queryutility_reports.cpp) =======================

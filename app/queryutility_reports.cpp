@@ -206,11 +206,13 @@ bool QueryUtility::LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, q
     if (!execItensVendidos(query, ini, fim, tipo, precoMedio, true))
         return false;
     partes->clear();
-    while (query.next())
+    while (query.next()) {
+        const double qtde = query.value(4).toDouble();
         partes->append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                        query.value(3).toString(), query.value(4).toDouble(),
+                        query.value(3).toString(), qtde,
                         // whole centavos, as a decimal
                         Money::fromVariant(query.value(5)).dividedBy(100).cents()});
+    }
     return true;
 }
 
@@ -247,8 +249,7 @@ QVector<QVariantList> QueryUtility::juntarItensVendidos(const QVector<QVector<It
                                p.tipo,
                                p.tamanho,
                                qRound64(p.qtde * 1000) / 1000.0,
-                               p.qtde != 0 ? QVariant(Money::fromDouble(valor.toDouble() / p.qtde).toDouble())
-                                           : QVariant(),
+                               p.qtde != 0 ? QVariant(valor.dividedByRate(p.qtde).toPlain()) : QVariant(),
                                valor.toPlain()};
     }
     return linhas;

@@ -321,12 +321,12 @@ bool QueryUtility::LerEntrada(const QString &filtro, QSqlQueryModel *model)
     return ok;
 }
 
-bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, double ins, int status)
+bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, double qtdeIns, int status)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("update entrada set entrada=:status, qtde_ins=:ins, descricao=:nome where id_entrada=:id"));
     query.bindValue(QStringLiteral(":status"), status);
-    query.bindValue(QStringLiteral(":ins"), quantidade(ins));
+    query.bindValue(QStringLiteral(":ins"), quantidade(qtdeIns));
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":id"), id);
     if (query.exec())

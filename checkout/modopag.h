@@ -72,5 +72,5 @@ private:
     QSqlQueryModel *flag_ativas = nullptr;
     QSqlQueryModel *flag_inativas = nullptr;
     QStandardItemModel *modelcsv = nullptr;
-    float taxaadm = 0;
+    double taxaadm = 0;
 };

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <cmath>
 
 QString Utility::formatCnpjCpf(QString str, int modo)
 {
@@ -73,20 +72,21 @@ QString Utility::strFloat(Money valor)
     return valor.toPlain();
 }
 
-float Utility::arredonda(int modo, float a)
+Money Utility::arredonda(int modo, Money a)
 {
-    const float t = std::trunc(a);
-    // The next whole number above a (halves go up).
-    const float b = float(std::floor(double(a) + 0.5 + 0.5));
-    if (a == t)
+    const qint64 c = a.cents();
+    // Whole reais toward zero, and the next whole real above a.
+    const qint64 t = c / 100 * 100;
+    if (c == t)
         return a;
+    const Money b = Money::fromCents((c < 0 ? t - 100 : t) + 100);
     if (modo != 0)
         return b;
-    const float resto = a - t;
-    if (resto == 0.5f)
+    const qint64 resto = c - t;
+    if (resto == 50)
         return a;
-    if (resto < 0.5f)
-        return t + 0.5f;
+    if (resto < 50)
+        return Money::fromCents(t + 50);
     return b;
 }
 

@@ -34,9 +34,10 @@ QString ModoPagto(int modo);
 QString quantidadeBr(double quantidade);
 // The amount with exactly two decimals and a point, no thousands separator.
 QString strFloat(Money valor);
-// a rounded up: to the next half unit with modo 0 (2.3 gives 2.5, 2.5 stays),
-// to the next whole unit otherwise (2.1 gives 3); whole values stay.
-float arredonda(int modo, float a);
+// A fee rounded up: to the next half real with modo 0 (2,30 gives 2,50,
+// 2,50 stays), to the next whole real otherwise (2,10 gives 3,00); whole
+// reais stay.
+Money arredonda(int modo, Money a);
 // var with the bits of bit set when flag is not 0, cleared when it is 0.
 int setBit(int flag, int bit, int var);
 // str read by format (QDateTime::fromString); invalid when it does not fit.

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "common/textutils.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -73,13 +74,12 @@ void Utility::LerInfoComandas(int *inicio, int *quantidade)
         *quantidade = total;
 }
 
-float Utility::lerConfigFloat(int tag)
+Money Utility::lerConfigFloat(int tag)
 {
     QString valor;
     QueryUtility::LerConfig(tag, &valor);
-    bool ok = false;
-    const float n = valor.toFloat(&ok); // C locale: a point separates decimals
-    return ok ? n : 0.0f;
+    // Stored with a point before the centavos; anything else reads as zero.
+    return lerValorComPonto(valor).value_or(Money());
 }
 
 QString Utility::lerConfigString(int tag)

@@ -4,6 +4,8 @@
 // internet probe.
 #pragma once
 
+#include "app/money.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +26,9 @@ QJsonArray listfromJson(const QString &key, const QJsonDocument &doc);
 
 // Config tags read as a type: 0 or empty when absent or not of that type.
 int lerConfigInt(int tag);
-float lerConfigFloat(int tag);
+// A tag holding an amount (the price per km, the minimum fee), written with
+// a point before the centavos ("12.5"); a comma or any other text reads 0.
+Money lerConfigFloat(int tag);
 QString lerConfigString(int tag);
 // The tab numbering of config tag 26 ("first:count"): the first tab number
 // and the number of tabs; 9999 and 0 while the tag is empty, 0 for a part

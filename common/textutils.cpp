@@ -126,8 +126,8 @@ std::optional<Money> Utility::lerValorComPonto(const QString &texto)
 std::optional<double> Utility::lerDecimal(const QString &texto)
 {
     bool ok = false;
-    const double valor = QLocale::c().toDouble(FloatNumber(texto.trimmed()), &ok);
+    const double numero = QLocale::c().toDouble(FloatNumber(texto.trimmed()), &ok);
     if (!ok)
         return std::nullopt;
-    return valor;
+    return numero;
 }

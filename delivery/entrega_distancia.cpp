@@ -117,8 +117,10 @@ void Entrega::mostraFaixas()
 void Entrega::on_pushButton_km_clicked()
 {
     const float kmAnterior = faixaKm;
-    if (!Utility::inputKeypad(&faixaKm, this))
+    double km = faixaKm;
+    if (!Utility::inputKeypad(&km, this))
         return;
+    faixaKm = float(km);
     if (!(faixaKm > 0)) {
         faixaKm = kmAnterior;
         Utility::critical(this, QStringLiteral("Valor km"), QStringLiteral("Valor inválido!!!"));

@@ -347,12 +347,12 @@ void Entrega::on_pushButton_atualizarrua_2_clicked()
 void Entrega::on_pushButton_atualizarrua_clicked()
 {
     // The sign key is allowed: -1 marks the street for a new lookup.
-    float kmDigitado = kmRua;
+    double kmDigitado = kmRua;
     Keypad keypad;
     keypad.SetValues(&kmDigitado);
     keypad.setModal(true);
     keypad.exec();
-    if (kmDigitado == kmRua)
+    if (float(kmDigitado) == kmRua)
         return;
     if (id_rua == 0) {
         Utility::information(this, QStringLiteral("Valor"), QStringLiteral("Selecionar Rua!"));

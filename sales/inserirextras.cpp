@@ -462,10 +462,12 @@ void InserirExtras::on_pushButton_desconto_clicked()
 {
     if (!supervisorPermite())
         return;
+    double percentual = descontoPercentual;
     Keypad keypad;
-    keypad.SetValues(&descontoPercentual);
+    keypad.SetValues(&percentual);
     keypad.setModal(true);
     keypad.exec();
+    descontoPercentual = float(percentual);
     AtualizaPromocao();
 }
 

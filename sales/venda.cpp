@@ -328,13 +328,13 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
 
     if (pesado) {
         // Grams on the keypad; the cart keeps kilograms.
-        float gramas = 0;
+        double gramas = 0;
         Keypad keypad;
         keypad.SetValues(&gramas);
         keypad.setModal(true);
         keypad.exec();
         if (gramas > 0) {
-            if (!QueryUtility::InsertCart(user_id, idPesado, gramas / 1000.0f, QString(), precoPesado, hostname, false))
+            if (!QueryUtility::InsertCart(user_id, idPesado, float(gramas) / 1000.0f, QString(), precoPesado, hostname, false))
                 Utility::critical(this, QStringLiteral("Carrinho"), QStringLiteral("Erro na gravação de dados!"));
             refresh();
         }

@@ -72,11 +72,11 @@ void Venda::mudaEspera(int tag, int *limite, bool retirada)
     // The keypad starts empty. It only writes its value on Enter, so a value
     // that is still not a number afterwards means the operator gave up: then
     // nothing is stored and nothing is sent.
-    float minutos = 0;
+    double minutos = 0;
     {
         Keypad keypad;
         keypad.SetValues(&minutos);
-        minutos = std::numeric_limits<float>::quiet_NaN();
+        minutos = std::numeric_limits<double>::quiet_NaN();
         keypad.setModal(true);
         keypad.exec();
     }

@@ -8,9 +8,10 @@ root=$(pwd)
 bash scripts/install-deps.sh
 # The folders keep their order: an include that runs uphill fails the run.
 python3 scripts/check-layers.py
-# Every float or double of the product code that may hold money is listed;
-# with GESTAO_MONEY_STRICT=1 a listed one fails the run.
-python3 scripts/check-money.py
+# Amounts are Money from the screen to the column: a float or double of the
+# product code that may hold one, and is not on scripts/money-allow.txt,
+# fails the run.
+python3 scripts/check-money.py --strict
 bash scripts/build.sh
 build=$root/${GESTAO_BUILD:-build}
 servers=$build/test-servers

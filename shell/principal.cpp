@@ -15,6 +15,7 @@
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "checkout/voucher.h"
+#include "common/textutils.h"
 #include "customers/cliente.h"
 #include "delivery/endereco.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -226,9 +227,9 @@ Principal::Principal(QWidget *parent)
     config = shop(model_loja, 13).toInt();
     taxa_servico = shop(model_loja, 20).toFloat();
     taxaextra_condo = Money::fromVariant(shop(model_loja, 19));
-    bool ok = false;
-    const float couvert = shop(model_loja, 22).toString().trimmed().toFloat(&ok);
-    ValorCouvert = ok ? Money::fromFloat(couvert) : Money();
+    // Stored by the shop settings in the plain form ("7.50"); anything else
+    // is no cover charge.
+    ValorCouvert = Utility::lerValorComPonto(shop(model_loja, 22).toString()).value_or(Money());
     LigaCouvert = shop(model_loja, 23).toInt() != 0;
 
     LerModos();

@@ -166,7 +166,7 @@ void Consumivel::on_tableView_consumiveis_doubleClicked(const QModelIndex &index
     linha = TelasEstoque::linhaModelo(sortConsumiveis, index);
     if (linha < 0)
         return;
-    float embalagem = consumiveis->index(linha, 4).data().toFloat();
+    double embalagem = consumiveis->index(linha, 4).data().toDouble();
     id_consumivel = consumiveis->index(linha, 0).data().toInt();
     if (!Utility::inputKeypad(&embalagem, this))
         return;

@@ -115,9 +115,9 @@ void Entrada::on_pushButton_venda_clicked()
 
 void Entrada::on_pushButton_qtde_clicked()
 {
-    float qtdeDigitada = float(quant);
+    double qtdeDigitada = quant;
     if (Utility::inputKeypad(&qtdeDigitada, this))
-        quant = arredondarQuantidade(double(qtdeDigitada));
+        quant = arredondarQuantidade(qtdeDigitada);
     mostrarQuant();
 }
 

@@ -355,7 +355,7 @@ void RelacionarItensConsumo::on_tableView_ingredientes_doubleClicked(const QMode
     if (row < 0)
         return;
     escolherLinhaIngrediente(index);
-    float quant = listaingredientes->index(row, 4).data().toFloat();
+    double quant = listaingredientes->index(row, 4).data().toDouble();
     if (!Utility::inputKeypad(&quant, this))
         return;
     if (!GravaQuantidadeConsumivel(id_quantingr, quant, id_consumivel)) {

@@ -5,21 +5,21 @@
 
 #include <QtMath>
 
-bool Utility::inputKeypad(float *num, QWidget *)
+bool Utility::inputKeypad(double *quantidade, QWidget *)
 {
-    if (!num)
+    if (!quantidade)
         return false;
-    float valor = *num;
+    double novaQuantidade = *quantidade;
     // The keypad clears its window flags, so with a parent it would become a
     // plain child widget of that window instead of a dialog of its own.
     Keypad keypad;
-    keypad.SetValues(&valor);
+    keypad.SetValues(&novaQuantidade);
     keypad.setModal(true);
     keypad.exec();
-    valor = qAbs(valor);
-    if (valor == *num)
+    novaQuantidade = qAbs(novaQuantidade);
+    if (novaQuantidade == *quantidade)
         return false;
-    *num = valor;
+    *quantidade = novaQuantidade;
     return true;
 }
 

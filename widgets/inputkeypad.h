@@ -1,4 +1,4 @@
-// Entry of an amount on the on-screen keypad for screens that only want to
+// Entry of a number on the on-screen keypad for screens that only want to
 // know whether the operator changed it.
 #pragma once
 
@@ -6,11 +6,12 @@ class Money;
 class QWidget;
 
 namespace Utility {
-// Runs the keypad modally on a copy of *num. When the absolute value of the
-// entry differs from *num it is stored there and the answer is true;
-// otherwise *num stays as it was and the answer is false.
-bool inputKeypad(float *num, QWidget *parent);
+// For a number that is no amount (a quantity, a distance): runs the keypad
+// modally on a copy of *quantidade. When the absolute value of the entry
+// differs from *quantidade it is stored there and the answer is true;
+// otherwise *quantidade stays as it was and the answer is false.
+bool inputKeypad(double *quantidade, QWidget *parent);
 // The same for an amount: the typed digits are read to the centavo, never
-// through a float.
+// through a float, and leaving without Enter changes nothing.
 bool inputKeypad(Money *num, QWidget *parent);
 }

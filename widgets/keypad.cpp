@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 
+#include <cfloat>
+#include <cmath>
+
 Keypad::Keypad(QWidget *parent)
     : QDialog(parent), ui(new Ui::Keypad)
 {
@@ -47,7 +50,7 @@ Keypad::~Keypad()
     delete ui;
 }
 
-void Keypad::SetValues(float *numero)
+void Keypad::SetValues(double *numero)
 {
     resultado = numero;
     number = (numero && *numero != 0) ? QString::number(*numero, 'f', 2) : QString();
@@ -70,7 +73,7 @@ std::optional<Money> Keypad::amount() const
 
 void Keypad::initString(QString str)
 {
-    writeResult(str.toFloat());
+    writeResult(str.toDouble());
     number = str;
     ShowNumber();
 }
@@ -80,11 +83,11 @@ QString Keypad::readString()
     return number == QLatin1String("0") ? QString() : number;
 }
 
-void Keypad::writeResult(float value)
+void Keypad::writeResult(double numero)
 {
     // Without SetValues there is no place to write to.
     if (resultado)
-        *resultado = value;
+        *resultado = numero;
 }
 
 void Keypad::appendDigit(QChar digit)
@@ -157,8 +160,11 @@ void Keypad::on_pushButtonKeyEnter_clicked()
     if (number.isEmpty())
         number = QStringLiteral("0");
     bool ok = false;
-    const float value = number.toFloat(&ok);
-    writeResult(ok ? value : 0);
+    const double numero = number.toDouble(&ok);
+    // Past what a float holds the keypad has always refused the text: some
+    // callers keep the number in one, where it would not fit.
+    ok = ok && std::fabs(numero) <= FLT_MAX;
+    writeResult(ok ? numero : 0);
     if (ok)
         accept(); // callers tell a typed value from a cancelled keypad
 }

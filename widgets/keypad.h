@@ -1,6 +1,8 @@
 // The on-screen numeric keypad: edits a text of digits with at most one
-// decimal point and an optional leading minus, and on Enter writes its value
-// through the pointer given to SetValues.
+// decimal point and an optional leading minus. An amount is read back from
+// the typed text (amount()); a number that is no amount (a quantity, a rate,
+// a distance, minutes) is written on Enter through the pointer given to
+// SetValues.
 #pragma once
 
 #include "app/money.h"
@@ -25,9 +27,10 @@ public:
     explicit Keypad(QWidget *parent = nullptr);
     ~Keypad() override;
 
-    // Presets the text from *numero (empty for 0) and keeps numero as the
-    // place where Enter writes the value. Call before initString and exec.
-    void SetValues(float *numero);
+    // Number mode: presets the text from *numero (empty for 0) and keeps
+    // numero as the place where Enter writes the value. Call before
+    // initString and exec.
+    void SetValues(double *numero);
     // Amount mode: presets the text from the amount to the centavo (empty
     // for 0); after Enter, amount() reads what was typed. Nothing is written
     // through a pointer.
@@ -65,9 +68,9 @@ private slots:
 
 private:
     void appendDigit(QChar digit);
-    void writeResult(float value);
+    void writeResult(double numero);
 
     Ui::Keypad *ui;
     QString number;
-    float *resultado = nullptr; // not owned
+    double *resultado = nullptr; // not owned
 };

@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <QtMath>
 
-float Utility::tecladoNum(float valor)
+double Utility::tecladoNum(double valor)
 {
-    float numero = valor;
+    double numero = valor;
     Keypad keypad;
     keypad.SetValues(&numero);
     keypad.setModal(true);

@@ -17,7 +17,8 @@ class QWidget;
 namespace Utility {
 // Runs the keypad modally preset with valor and returns the absolute value
 // it holds afterwards (valor's own when the keypad was closed without Enter).
-float tecladoNum(float valor);
+// A number that is no amount (a percentage); amounts use inputKeypad.
+double tecladoNum(double valor);
 // Runs the keypad modally as a text entry preset with texto and returns what
 // it holds afterwards.
 QString tecladoTexto(const QString &texto);

@@ -142,6 +142,8 @@ private slots:
     void linesOutOfBoundsSellNothing();
     void cartWriterKeepsToTheBounds_data();
     void cartWriterKeepsToTheBounds();
+    void statementValuesCheckedAsBound_data();
+    void statementValuesCheckedAsBound();
     void itemsOfOneSecondStayApart();
     void status_data();
     void status();
@@ -425,7 +427,7 @@ void TestGravaVenda::cartWriterKeepsToTheBounds()
     if (!std::isfinite(preco)) {
         // The cart writer takes Money, which holds no such price; the check of
         // a value as a statement receives it still refuses it.
-        QCOMPARE(LimitesLinha::recusa(double(qde), double(preco),
+        QCOMPARE(LimitesLinha::recusa(QVariant(double(qde)), QVariant(double(preco)),
                                       zeroAutorizado ? LimitesLinha::Preco::ZeroAceito : LimitesLinha::Preco::Positivo),
                  recusa);
         return;
@@ -440,6 +442,42 @@ void TestGravaVenda::cartWriterKeepsToTheBounds()
     }
     QCOMPARE(messages.texts(), QStringList{recusa + QStringLiteral("\nO item não foi posto no carrinho.")});
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Carrinho")});
+}
+
+void TestGravaVenda::statementValuesCheckedAsBound_data()
+{
+    QTest::addColumn<QVariant>("preco");
+    QTest::addColumn<QString>("recusa"); // empty: accepted
+    const QString faixa = QStringLiteral("Preço inválido (%1): o preço vai de R$ 0,00 a R$ 100.000,00.");
+    const QString nenhum = QStringLiteral("Preço inválido: não é um número.");
+    QTest::newRow("decimal text") << QVariant(QStringLiteral("12.50")) << QString();
+    QTest::newRow("a number") << QVariant(30.0) << QString();
+    QTest::newRow("the largest price") << QVariant(QStringLiteral("100000.00")) << QString();
+    QTest::newRow("a centavo past it") << QVariant(QStringLiteral("100000.01")) << faixa.arg(QStringLiteral("R$ 100000,01"));
+    QTest::newRow("negative text") << QVariant(QStringLiteral("-30.00")) << faixa.arg(QStringLiteral("R$ -30,00"));
+    QTest::newRow("a billion") << QVariant(QStringLiteral("1234567890.00")) << faixa.arg(QStringLiteral("1.23457e+09"));
+    QTest::newRow("half of the sixth digit, even") << QVariant(QStringLiteral("1234565000.00"))
+                                                   << faixa.arg(QStringLiteral("1.23456e+09"));
+    QTest::newRow("half of the sixth digit, odd") << QVariant(QStringLiteral("1234575000.00"))
+                                                  << faixa.arg(QStringLiteral("1.23458e+09"));
+    QTest::newRow("past the half by a centavo") << QVariant(QStringLiteral("1234565000.01"))
+                                                << faixa.arg(QStringLiteral("1.23457e+09"));
+    QTest::newRow("rounds up a digit") << QVariant(QStringLiteral("9999995000.00")) << faixa.arg(QStringLiteral("1e+10"));
+    // The statement would bind these as zero: they are no price.
+    QTest::newRow("an exponent") << QVariant(QStringLiteral("1e3")) << nenhum;
+    QTest::newRow("null") << QVariant() << nenhum;
+    QTest::newRow("a word") << QVariant(QStringLiteral("trinta")) << nenhum;
+}
+
+// A line's values as a statement receives them are checked as the statement
+// binds them: what passes is what is written.
+void TestGravaVenda::statementValuesCheckedAsBound()
+{
+    QFETCH(QVariant, preco);
+    QFETCH(QString, recusa);
+    QCOMPARE(LimitesLinha::recusa(QVariant(1), preco, LimitesLinha::Preco::ZeroAceito), recusa);
+    if (recusa.isEmpty())
+        QVERIFY(Money::fromNumber(preco).has_value());
 }
 
 void TestGravaVenda::itemsOfOneSecondStayApart()

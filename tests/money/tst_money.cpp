@@ -24,6 +24,8 @@ private slots:
     void print();
     void floatNoise();
     void variants();
+    void numbers_data();
+    void numbers();
     void timesAndPercent_data();
     void timesAndPercent();
     void sumsMatchDecimal();
@@ -136,6 +138,45 @@ void TestMoney::variants()
     QCOMPARE(Money::fromVariant(QVariant()).cents(), qint64(0));
     QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("x"))).cents(), qint64(0));
     QCOMPARE(Money::fromCents(123450).toSql().toString(), QStringLiteral("1234.50"));
+}
+
+void TestMoney::numbers_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("decimal text") << QVariant(QStringLiteral("12.50")) << true << qint64(1250);
+    QTest::newRow("typed text") << QVariant(QStringLiteral("1.234,50")) << true << qint64(123450);
+    QTest::newRow("float cell") << QVariant(11.1f) << true << qint64(1110);
+    QTest::newRow("whole number") << QVariant(qlonglong(-7)) << true << qint64(-700);
+    QTest::newRow("null") << QVariant() << false << qint64(0);
+    QTest::newRow("null of a column") << QVariant(QVariant::Double) << false << qint64(0);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false << qint64(0);
+    QTest::newRow("infinite") << QVariant(-std::numeric_limits<double>::infinity()) << false << qint64(0);
+    QTest::newRow("no number") << QVariant(QStringLiteral("doze")) << false << qint64(0);
+    QTest::newRow("an exponent is no amount") << QVariant(QStringLiteral("1e3")) << false << qint64(0);
+    // Past what the centavos count: held at the bound, never wrapped into a
+    // negative amount.
+    QTest::newRow("huge double") << QVariant(1e20) << true << qint64(100000000000000000LL);
+    QTest::newRow("huge negative double") << QVariant(-1e300) << true << qint64(-100000000000000000LL);
+    QTest::newRow("huge whole number") << QVariant(std::numeric_limits<qulonglong>::max()) << true
+                                       << qint64(100000000000000000LL);
+    QTest::newRow("huge negative whole") << QVariant(std::numeric_limits<qlonglong>::min()) << true
+                                         << qint64(-100000000000000000LL);
+}
+
+// fromNumber tells no number from zero; fromVariant reads the same value
+// with zero for no number, as a statement binds it.
+void TestMoney::numbers()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, isNumber);
+    QFETCH(qint64, cents);
+    const std::optional<Money> read = Money::fromNumber(value);
+    QCOMPARE(read.has_value(), isNumber);
+    if (read)
+        QCOMPARE(read->cents(), cents);
+    QCOMPARE(Money::fromVariant(value).cents(), cents);
 }
 
 void TestMoney::timesAndPercent_data()

@@ -378,26 +378,28 @@ void TestWebApi::configReaders_data()
 {
     QTest::addColumn<QString>("valor"); // "<absent>" for no row
     QTest::addColumn<int>("inteiro");
-    QTest::addColumn<float>("real");
-    QTest::newRow("absent") << "<absent>" << 0 << 0.0f;
-    QTest::newRow("empty") << "" << 0 << 0.0f;
-    QTest::newRow("12") << "12" << 12 << 12.0f;
-    QTest::newRow("12abc") << "12abc" << 0 << 0.0f;
-    QTest::newRow("12.5") << "12.5" << 0 << 12.5f;
-    QTest::newRow("12,5") << "12,5" << 0 << 0.0f;
+    QTest::addColumn<qint64>("centavos");
+    QTest::newRow("absent") << "<absent>" << 0 << qint64(0);
+    QTest::newRow("empty") << "" << 0 << qint64(0);
+    QTest::newRow("12") << "12" << 12 << qint64(1200);
+    QTest::newRow("12abc") << "12abc" << 0 << qint64(0);
+    QTest::newRow("12.5") << "12.5" << 0 << qint64(1250);
+    QTest::newRow("12,5") << "12,5" << 0 << qint64(0);
+    // A float holds 131072,00 here: the price per km keeps its centavo.
+    QTest::newRow("131072.01") << "131072.01" << 0 << qint64(13107201);
 }
 
 void TestWebApi::configReaders()
 {
     QFETCH(QString, valor);
     QFETCH(int, inteiro);
-    QFETCH(float, real);
+    QFETCH(qint64, centavos);
     const int tag = 55;
     QVERIFY(m_db.clear({QStringLiteral("config")}));
     if (valor != QLatin1String("<absent>"))
         QVERIFY(QueryUtility::GravarConfig(tag, valor));
     QCOMPARE(Utility::lerConfigInt(tag), inteiro);
-    QCOMPARE(Utility::lerConfigFloat(tag), real);
+    QCOMPARE(Utility::lerConfigFloat(tag), Money::fromCents(centavos));
     QCOMPARE(Utility::lerConfigString(tag), valor == QLatin1String("<absent>") ? QString() : valor);
 }
 

@@ -917,6 +917,9 @@ void TestWebShop::arredonda_data()
     QTest::newRow("half: 2.5 stays") << 0 << 2.5f << 2.5f;
     QTest::newRow("half: 2.51") << 0 << 2.51f << 3.0f;
     QTest::newRow("half: 2.7") << 0 << 2.7f << 3.0f;
+    QTest::newRow("half: a centavo past the whole") << 0 << 2.01f << 2.5f;
+    QTest::newRow("half: a centavo short of the half") << 0 << 2.49f << 2.5f;
+    QTest::newRow("half: a centavo short of the whole") << 0 << 99.99f << 100.0f;
     QTest::newRow("whole: 2 stays") << 1 << 2.0f << 2.0f;
     QTest::newRow("whole: 2.01") << 1 << 2.01f << 3.0f;
     QTest::newRow("whole: 2.1") << 1 << 2.1f << 3.0f;
@@ -929,7 +932,7 @@ void TestWebShop::arredonda()
     QFETCH(int, modo);
     QFETCH(float, a);
     QFETCH(float, rounded);
-    QCOMPARE(Utility::arredonda(modo, a), rounded);
+    QCOMPARE(Utility::arredonda(modo, money(a)), money(rounded));
 }
 
 void TestWebShop::numberTexts_data()

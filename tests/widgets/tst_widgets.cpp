@@ -449,47 +449,47 @@ void TestWidgets::calculaTroco()
 
 void TestWidgets::keypadKeys_data()
 {
-    QTest::addColumn<float>("preset");
+    QTest::addColumn<double>("preset");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("closed");
-    QTest::addColumn<float>("result");
+    QTest::addColumn<double>("result");
 
-    QTest::newRow("preset enter") << 12.5f << QStringList{"Enter"} << "12.50" << true << 12.5f;
-    QTest::newRow("zero preset enter") << 0.f << QStringList{"Enter"} << "" << true << 0.f;
-    QTest::newRow("leading zero ignored") << 0.f << QStringList{"0", "0", "5"} << "5" << false << 0.f;
-    QTest::newRow("zero after digit") << 0.f << QStringList{"1", "0"} << "10" << false << 0.f;
-    QTest::newRow("point on empty") << 0.f << QStringList{"Dot"} << "0." << false << 0.f;
-    QTest::newRow("second point ignored") << 0.f << QStringList{"1", "Dot", "5", "Dot", "2"} << "1.52" << false << 0.f;
-    QTest::newRow("comma adds a point") << 0.f << QStringList{"1", "Comma", "5", "Comma"} << "1.5" << false << 0.f;
-    QTest::newRow("back takes the point along") << 0.f << QStringList{"1", "Dot", "5", "Back"} << "1" << false << 0.f;
-    QTest::newRow("back on minus five") << 0.f << QStringList{"5", "Return", "Back"} << "" << false << 0.f;
-    QTest::newRow("back on one digit") << 0.f << QStringList{"7", "Back"} << "7" << false << 0.f;
-    QTest::newRow("back on preset") << 12.5f << QStringList{"Back", "Back"} << "12" << false << 12.5f;
-    QTest::newRow("AC") << 3.f << QStringList{"1", "2", "AC"} << "" << false << 3.f;
-    QTest::newRow("sign on empty") << 0.f << QStringList{"Return"} << "-" << false << 0.f;
-    QTest::newRow("sign twice") << 0.f << QStringList{"5", "Return", "Return"} << "5" << false << 0.f;
-    QTest::newRow("enter on minus stays") << 3.f << QStringList{"AC", "Return", "Enter"} << "-" << false << 0.f;
-    QTest::newRow("enter on minus point stays") << 3.f << QStringList{"AC", "Return", "Dot", "Enter"} << "-." << false << 0.f;
-    QTest::newRow("enter on 5 point") << 0.f << QStringList{"5", "Dot", "Enter"} << "5." << true << 5.f;
-    QTest::newRow("typed amount") << 0.f << QStringList{"1", "2", "Dot", "7", "5", "Enter"} << "12.75" << true << 12.75f;
-    QTest::newRow("negative amount") << 0.f << QStringList{"3", "Return", "Enter"} << "-3" << true << -3.f;
+    QTest::newRow("preset enter") << 12.5 << QStringList{"Enter"} << "12.50" << true << 12.5;
+    QTest::newRow("zero preset enter") << 0.0 << QStringList{"Enter"} << "" << true << 0.0;
+    QTest::newRow("leading zero ignored") << 0.0 << QStringList{"0", "0", "5"} << "5" << false << 0.0;
+    QTest::newRow("zero after digit") << 0.0 << QStringList{"1", "0"} << "10" << false << 0.0;
+    QTest::newRow("point on empty") << 0.0 << QStringList{"Dot"} << "0." << false << 0.0;
+    QTest::newRow("second point ignored") << 0.0 << QStringList{"1", "Dot", "5", "Dot", "2"} << "1.52" << false << 0.0;
+    QTest::newRow("comma adds a point") << 0.0 << QStringList{"1", "Comma", "5", "Comma"} << "1.5" << false << 0.0;
+    QTest::newRow("back takes the point along") << 0.0 << QStringList{"1", "Dot", "5", "Back"} << "1" << false << 0.0;
+    QTest::newRow("back on minus five") << 0.0 << QStringList{"5", "Return", "Back"} << "" << false << 0.0;
+    QTest::newRow("back on one digit") << 0.0 << QStringList{"7", "Back"} << "7" << false << 0.0;
+    QTest::newRow("back on preset") << 12.5 << QStringList{"Back", "Back"} << "12" << false << 12.5;
+    QTest::newRow("AC") << 3.0 << QStringList{"1", "2", "AC"} << "" << false << 3.0;
+    QTest::newRow("sign on empty") << 0.0 << QStringList{"Return"} << "-" << false << 0.0;
+    QTest::newRow("sign twice") << 0.0 << QStringList{"5", "Return", "Return"} << "5" << false << 0.0;
+    QTest::newRow("enter on minus stays") << 3.0 << QStringList{"AC", "Return", "Enter"} << "-" << false << 0.0;
+    QTest::newRow("enter on minus point stays") << 3.0 << QStringList{"AC", "Return", "Dot", "Enter"} << "-." << false << 0.0;
+    QTest::newRow("enter on 5 point") << 0.0 << QStringList{"5", "Dot", "Enter"} << "5." << true << 5.0;
+    QTest::newRow("typed amount") << 0.0 << QStringList{"1", "2", "Dot", "7", "5", "Enter"} << "12.75" << true << 12.75;
+    QTest::newRow("negative amount") << 0.0 << QStringList{"3", "Return", "Enter"} << "-3" << true << -3.0;
     QTest::newRow("beyond float range stays")
-        << 3.f << QStringList{"AC", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9",
+        << 3.0 << QStringList{"AC", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9",
                               "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9",
                               "Enter"}
-        << QString(40, QLatin1Char('9')) << false << 0.f;
+        << QString(40, QLatin1Char('9')) << false << 0.0;
 }
 
 void TestWidgets::keypadKeys()
 {
-    QFETCH(float, preset);
+    QFETCH(double, preset);
     QFETCH(QStringList, keys);
     QFETCH(QString, text);
     QFETCH(bool, closed);
-    QFETCH(float, result);
+    QFETCH(double, result);
     Keypad pad;
-    float value = preset;
+    double value = preset;
     pad.SetValues(&value);
     pad.show();
     for (const QString &k : keys) {
@@ -547,7 +547,7 @@ void TestWidgets::keypadAmount()
 void TestWidgets::keypadShortcuts()
 {
     Keypad pad;
-    float value = 0;
+    double value = 0;
     pad.SetValues(&value);
     pad.show();
     pad.activateWindow();
@@ -574,7 +574,7 @@ void TestWidgets::keypadShortcuts()
     QCOMPARE(lcd->value(), 42.5);
     press(Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(!pad.isVisible());
-    QCOMPARE(value, 42.5f);
+    QCOMPARE(value, 42.5);
 }
 
 void TestWidgets::keypadTypedAtSpeed_data()
@@ -582,14 +582,14 @@ void TestWidgets::keypadTypedAtSpeed_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("numberPad");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<float>("result");
+    QTest::addColumn<double>("result");
     // Keys typed one straight after the other, as a cashier types a float:
     // a repeated key counts every time.
-    QTest::newRow("100") << "100" << false << "100" << 100.f;
-    QTest::newRow("100 on the number pad") << "100" << true << "100" << 100.f;
-    QTest::newRow("1000") << "1000" << false << "1000" << 1000.f;
-    QTest::newRow("55,55") << "55,55" << false << "55.55" << 55.55f;
-    QTest::newRow("11.05") << "11.05" << true << "11.05" << 11.05f;
+    QTest::newRow("100") << "100" << false << "100" << 100.0;
+    QTest::newRow("100 on the number pad") << "100" << true << "100" << 100.0;
+    QTest::newRow("1000") << "1000" << false << "1000" << 1000.0;
+    QTest::newRow("55,55") << "55,55" << false << "55.55" << 55.55;
+    QTest::newRow("11.05") << "11.05" << true << "11.05" << 11.05;
 }
 
 void TestWidgets::keypadTypedAtSpeed()
@@ -597,9 +597,9 @@ void TestWidgets::keypadTypedAtSpeed()
     QFETCH(QString, typed);
     QFETCH(bool, numberPad);
     QFETCH(QString, text);
-    QFETCH(float, result);
+    QFETCH(double, result);
     Keypad pad;
-    float value = 0;
+    double value = 0;
     pad.SetValues(&value);
     pad.show();
     pad.activateWindow();
@@ -621,10 +621,10 @@ void TestWidgets::keypadTypedAtSpeed()
 void TestWidgets::keypadTextModeRunsModally()
 {
     Keypad pad;
-    float value = 0;
+    double value = 0;
     pad.SetValues(&value);
     pad.initString(QStringLiteral("11987654321"));
-    QCOMPARE(value, QStringLiteral("11987654321").toFloat());
+    QCOMPARE(value, QStringLiteral("11987654321").toDouble());
     bool driven = false;
     whenModal<Keypad>([&](Keypad *d) {
         driven = true;
@@ -640,14 +640,14 @@ void TestWidgets::keypadCloseKeepsLastValue()
 {
     // No result code: closing leaves what was last written.
     Keypad pad;
-    float value = 8.25f;
+    double value = 8.25;
     pad.SetValues(&value);
     whenModal<Keypad>([](Keypad *d) {
         key(d, "1")->click();
         d->reject();
     });
     pad.exec();
-    QCOMPARE(value, 8.25f);
+    QCOMPARE(value, 8.25);
     QCOMPARE(pad.readString(), QStringLiteral("8.251"));
 }
 
