@@ -88,13 +88,14 @@ void BrokerSender::fail(const QString &why)
 {
     m_tag = 0;
     m_pauseMs = m_pauseMs == 0 ? m_firstPauseMs : qMin(m_pauseMs * 2, m_maxPauseMs);
-    m_sinceFailure.start();
     qWarning() << "txMessage: mensagem não entregue:" << why << "- nova tentativa em" << m_pauseMs / 1000 << "s";
     if (m_id != 0 && !QueryUtility::FalhaMensagemBroker(m_id, why))
         qWarning() << "txMessage: falha não registrada:" << m_id;
     const QString text = m_text;
     m_id = 0;
     m_text.clear();
+    // The pause runs from the failure as it is told, once it is recorded.
+    m_sinceFailure.start();
     emit failed(text, why);
 }
 

@@ -558,20 +558,23 @@ void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
     QList<qint64> at;
     QElapsedTimer clock;
     clock.start();
+    // Each failure is timed as it is told, not when the loop next looks: a
+    // loaded machine may take far longer than the loop's wait to come back.
+    const QMetaObject::Connection timing = connect(tx, &BrokerSender::failed, this, [&] {
+        pauses << tx->pauseMs();
+        at << clock.elapsed();
+    });
     while (failed.count() < 4 && clock.elapsed() < 15000) {
-        const int before = failed.count();
         p->txMessage();
         QTest::qWait(20);
-        if (failed.count() > before) {
-            pauses << tx->pauseMs();
-            at << clock.elapsed();
-        }
     }
+    disconnect(timing);
     // The pause doubles at each failure, up to its bound, and no try comes
     // before the pause is over.
     QCOMPARE(pauses, (QList<int>{200, 400, 700, 700}));
-    QVERIFY2(at.at(1) - at.at(0) >= 200, qPrintable(QString::number(at.at(1) - at.at(0))));
-    QVERIFY2(at.at(2) - at.at(1) >= 400, qPrintable(QString::number(at.at(2) - at.at(1))));
+    // Whole milliseconds on both clocks: a pause may read one short.
+    QVERIFY2(at.at(1) - at.at(0) >= 200 - 1, qPrintable(QString::number(at.at(1) - at.at(0))));
+    QVERIFY2(at.at(2) - at.at(1) >= 400 - 1, qPrintable(QString::number(at.at(2) - at.at(1))));
     QCOMPARE(count("select tentativas from mensagem_broker"), 4);
     QCOMPARE(delivered.count(), 0);
 

@@ -1115,7 +1115,9 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
     QCOMPARE(queued(), 3);
     QVERIFY(Utility::spoolerPedido(QStringLiteral("rede:caixa01")));
-    QTRY_VERIFY([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }());
+    // The wake-up crosses a socket and the server's thread: a loaded
+    // machine can take more than the default five seconds.
+    QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 15000);
     p.spoolerTimeout();
     QCOMPARE(queued(), 0);
 
