@@ -143,6 +143,16 @@ QString Money::toPlain() const
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString Money::toShortPlain() const
+{
+    QString texto = toPlain();
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto;
+}
+
 QString Money::toBr() const
 {
     const qint64 a = m_cents < 0 ? -m_cents : m_cents;

@@ -47,6 +47,10 @@ public:
 
     // "1234.50", "-0.05": what a statement binds and a CSV file holds.
     QString toPlain() const;
+    // "1234.5", "30", "0.05": the plain form without the zeros that end
+    // it, as the cart, the item table and the recipe's displays show an
+    // amount beside the quantities.
+    QString toShortPlain() const;
     // "1.234,50", "-0,05": what a screen shows.
     QString toBr() const;
     // "R$ 1.234,50".

@@ -65,6 +65,29 @@ bool prepareAgain(QSqlQuery &query)
         query.bindValue(i, values.at(i));
     return true;
 }
+
+// Runs a statement; when the link turns out lost, outside a transaction,
+// it is reopened and the statement run once more if nothing of it can have
+// run (a read, or a command never sent). again() makes the statement ready
+// on the reopened link. A statement whose preparation already failed on the
+// lost link (sentNothing) goes straight to the reopened one.
+template <typename Statement, typename Again>
+bool execReopening(Statement &query, bool sentNothing, Again again)
+{
+    if (Transaction::active())
+        return query.exec();
+    if (!sentNothing && shopLinkState() == ShopLink::Up) {
+        if (query.exec())
+            return true;
+        const QSqlError error = query.lastError();
+        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
+            return false;
+        qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
+    }
+    if (!ensureShopDb())
+        return false;
+    return again() && query.exec();
+}
 } // namespace
 
 bool QueryUtility::DeleteIdTable(int id, const QString &table, const QString &idname)
@@ -135,38 +158,15 @@ bool QueryUtility::AtualizarBD(int numero, const QString &str)
 
 bool QueryUtility::exec(QSqlQuery &query)
 {
-    if (Transaction::active())
-        return query.exec();
-    // A prepare that failed on a lost link sent nothing that ran.
-    const bool prepareLost = connectionLost(query.lastError());
-    if (!prepareLost && shopLinkState() == ShopLink::Up) {
-        if (query.exec())
-            return true;
-        const QSqlError error = query.lastError();
-        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
-            return false;
-        qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
-    }
-    if (!ensureShopDb())
-        return false;
-    return prepareAgain(query) && query.exec();
+    // A prepare that failed on a lost link sent nothing that ran; the
+    // statement prepared there is gone with the link.
+    return execReopening(query, connectionLost(query.lastError()), [&query] { return prepareAgain(query); });
 }
 
 bool QueryUtility::exec(SqlStatement &query)
 {
-    if (Transaction::active())
-        return query.exec();
-    if (shopLinkState() == ShopLink::Up) {
-        if (query.exec())
-            return true;
-        const QSqlError error = query.lastError();
-        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
-            return false;
-        qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
-    }
-    if (!ensureShopDb())
-        return false;
-    return query.exec();
+    // The text command is written anew at each run: nothing to prepare.
+    return execReopening(query, false, [] { return true; });
 }
 
 bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)

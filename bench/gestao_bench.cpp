@@ -21,6 +21,7 @@
 #include "shell/principal.h"
 #include "shell/printspooler.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -257,50 +258,20 @@ struct Figure {
 };
 QList<Figure> g_figures;
 
-// Round trips, from the server's own counters of this session (MariaDB
-// 10.11). Every COM_QUERY and COM_STMT_EXECUTE counts once in Questions (a
-// statement run inside a trigger or routine does not); COM_STMT_PREPARE and
-// COM_STMT_RESET are answered commands that Questions leaves out, counted in
-// Com_stmt_prepare and Com_stmt_reset; COM_STMT_CLOSE gets no answer, so it
-// costs the client no wait. Reading the counters is itself one question.
-struct Counters {
-    qlonglong questions = 0, prepares = 0, resets = 0;
-};
-
-Counters counters()
-{
-    Counters c;
-    QSqlQuery q;
-    if (!q.exec(QStringLiteral("show session status where variable_name in"
-                               " ('Questions', 'Com_stmt_prepare', 'Com_stmt_reset')")))
-        return c;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const qlonglong v = q.value(1).toLongLong();
-        if (name == QLatin1String("Questions"))
-            c.questions = v;
-        else if (name == QLatin1String("Com_stmt_prepare"))
-            c.prepares = v;
-        else
-            c.resets = v;
-    }
-    return c;
-}
-
 // What the next report() prints beside its times: the round trips and
 // statements of the measured calls, summed over g_countedRuns runs.
 qlonglong g_trips = 0, g_statements = 0;
 int g_countedRuns = 0;
-Counters g_tripStart;
+SessionCounters g_tripStart;
 
 void tripsBegin()
 {
-    g_tripStart = counters();
+    g_tripStart = SessionCounters::read();
 }
 
 void tripsEnd(int runs = 1)
 {
-    const Counters end = counters();
+    const SessionCounters end = SessionCounters::read();
     const qlonglong statements = end.questions - g_tripStart.questions - 1;
     g_statements += statements;
     g_trips += statements + (end.prepares - g_tripStart.prepares) + (end.resets - g_tripStart.resets);

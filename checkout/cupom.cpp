@@ -25,12 +25,7 @@ constexpr Money kCemPorCento = Money::fromCents(10000);
 // The value of a percentage coupon as its button shows it: "12.5%", "10%".
 QString percentual(Money valor)
 {
-    QString texto = valor.toPlain();
-    while (texto.endsWith(QLatin1Char('0')))
-        texto.chop(1);
-    if (texto.endsWith(QLatin1Char('.')))
-        texto.chop(1);
-    return texto + QLatin1Char('%');
+    return valor.toShortPlain() + QLatin1Char('%');
 }
 } // namespace
 

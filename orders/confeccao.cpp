@@ -323,8 +323,8 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 3, value(i, CartTipo).toString());
             set(i, 4, QString());
             set(i, 5, QString());
-            set(i, 6, Cart::precoTexto(preco));
-            set(i, 7, Cart::precoTexto(preco.times(qde)));
+            set(i, 6, preco.toShortPlain());
+            set(i, 7, preco.times(qde).toShortPlain());
             continue;
         }
         const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
@@ -341,8 +341,8 @@ void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrin
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 3, value(i, CartTipo).toString());
             set(i, 4, value(i, CartTamanho).toString());
-            set(i, 6, Cart::precoTexto(unitario));
-            set(i, 7, Cart::precoTexto(unitario.times(qde)));
+            set(i, 6, unitario.toShortPlain());
+            set(i, 7, unitario.times(qde).toShortPlain());
         }
     }
     for (int c : {6, 7})

@@ -77,18 +77,6 @@ QString generalNumber(double quantidade)
     return QString::number(quantidade, 'g', 6);
 }
 
-// An amount in the same short form as the quantities beside it ("38.7",
-// "30"), to the centavo however large it is.
-QString amountText(Money valor)
-{
-    QString texto = valor.toPlain();
-    if (texto.endsWith(QLatin1String(".00")))
-        texto.chop(3);
-    else if (texto.endsWith(QLatin1Char('0')))
-        texto.chop(1);
-    return texto;
-}
-
 Money unitPrice(QTableWidget *table, int row)
 {
     return Money::parse(cellText(table, row, VlUnit)).value_or(Money());
@@ -153,7 +141,7 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
     }
     for (int r = 0; r < indexQtde.size() && r < tableWidget->rowCount(); ++r) {
         setCell(tableWidget, r, Qtde, QString::number(indexQtde.at(r)));
-        setCell(tableWidget, r, VlItem, amountText(unitPrice(tableWidget, r) * indexQtde.at(r)));
+        setCell(tableWidget, r, VlItem, (unitPrice(tableWidget, r) * indexQtde.at(r)).toShortPlain());
         lockRow(tableWidget, r);
     }
     for (int r = 0; r < listObs.size() && r < tableWidget->rowCount(); ++r)
@@ -189,7 +177,7 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         if (existing >= 0) {
             const double quantity = cellText(tableWidget, existing, Qtde).toDouble() + 1;
             setCell(tableWidget, existing, Qtde, generalNumber(quantity));
-            setCell(tableWidget, existing, VlItem, amountText(unitPrice(tableWidget, existing).times(quantity)));
+            setCell(tableWidget, existing, VlItem, unitPrice(tableWidget, existing).times(quantity).toShortPlain());
             added = false;
             continue;
         }
@@ -198,7 +186,7 @@ bool Utility::InsertListTableWidget(Login *, QList<int> indexList, QSqlQueryMode
         for (int field = 0; field < 10; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         setCell(tableWidget, row, Obs, QString());
-        setCell(tableWidget, row, VlItem, amountText(unitPrice(tableWidget, row)));
+        setCell(tableWidget, row, VlItem, unitPrice(tableWidget, row).toShortPlain());
         added = true;
     }
     installDelegates(tableWidget);

@@ -31,13 +31,3 @@ Money Cart::precoSabores(const QAbstractItemModel *cart, int first, bool media, 
     // The average of the flavours is taken to the centavo, as the ticket shows it.
     return media ? soma.dividedBy(n) : maior;
 }
-
-QString Cart::precoTexto(Money valor)
-{
-    QString t = valor.toPlain();
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char('.')))
-        t.chop(1);
-    return t;
-}

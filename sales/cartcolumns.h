@@ -20,7 +20,4 @@ bool mesmoItem(const QAbstractItemModel *cart, int a, int b);
 // flavours are the main-group rows that follow with the same group time and
 // item key; *sabores gets their number.
 Money precoSabores(const QAbstractItemModel *cart, int first, bool media, int *sabores = nullptr);
-// A price in the short plain form the cart's columns show: no trailing
-// zeros ("35.9", "30", "32.31"), every centavo kept ("12345.67").
-QString precoTexto(Money valor);
 }

@@ -129,7 +129,7 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
         preco_original = ui->tableWidget_item->rowCount() > 0 ? Money::parse(text(0, VlUnit)).value_or(Money()) : Money();
         ui->label_precodesconto->setText(preco_original.toBr());
     } else if (descontoPercentual > 0) {
-        ui->label_precodesconto->setText(Cart::precoTexto(preco_original.percent(100 - descontoPercentual)));
+        ui->label_precodesconto->setText(preco_original.percent(100 - descontoPercentual).toShortPlain());
     } else {
         ui->label_precodesconto->setText(preco.toBr());
     }

@@ -461,8 +461,8 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
             set(i, 2, value(i, CartNome).toString());
-            set(i, 3, Cart::precoTexto(preco));
-            set(i, 4, Cart::precoTexto(preco.times(qde)));
+            set(i, 3, preco.toShortPlain());
+            set(i, 4, preco.times(qde).toShortPlain());
             set(i, 5, QString());
             set(i, 6, value(i, CartTipo).toString());
             set(i, 7, value(i, CartObs).toString());
@@ -482,8 +482,8 @@ void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
         if (primeira) {
             set(i, 0, qdeText);
             set(i, 1, value(i, CartCodigo).toString());
-            set(i, 3, Cart::precoTexto(unitario));
-            set(i, 4, Cart::precoTexto(unitario.times(qde)));
+            set(i, 3, unitario.toShortPlain());
+            set(i, 4, unitario.times(qde).toShortPlain());
             set(i, 5, value(i, CartTamanho).toString());
             set(i, 6, value(i, CartTipo).toString());
         } else {

@@ -124,24 +124,12 @@ std::optional<Money> RelacionarItensConsumo::custoPorcao(double quant, Money pre
     return precoEmbalagem.times(fracao);
 }
 
-QString RelacionarItensConsumo::textoVisor(Money valor)
-{
-    QString texto = valor.toPlain();
-    if (!texto.contains(QLatin1Char('.')))
-        return texto;
-    while (texto.endsWith(QLatin1Char('0')))
-        texto.chop(1);
-    if (texto.endsWith(QLatin1Char('.')))
-        texto.chop(1);
-    return texto;
-}
-
 void RelacionarItensConsumo::mostrarNoVisor(QLCDNumber *visor, Money valor)
 {
     // Given as a number, the display rounded it to its five digits (119,99
     // showed as 120, 1.234,56 as 1235) and kept the last figure when an
     // amount did not fit at all.
-    const QString texto = textoVisor(valor);
+    const QString texto = valor.toShortPlain();
     visor->setDigitCount(qMax(kDigitosVisor, int(texto.size())));
     visor->display(texto);
 }

@@ -49,10 +49,6 @@ public:
     // The cost of one portion: amount x package price / package quantity;
     // nothing while the package quantity is not known (0).
     static std::optional<Money> custoPorcao(double quant, Money precoEmbalagem, double embalagem);
-    // An amount as the cost and sale displays show it: the exact centavos in
-    // the display's short number form, without trailing zeros ("4.5", "10",
-    // "119.99").
-    static QString textoVisor(Money valor);
 
 public slots:
     void SearchItem();

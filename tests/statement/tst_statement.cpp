@@ -1,6 +1,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/sqlstatement.h"
+#include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlDriver>
@@ -17,29 +18,6 @@
 Q_DECLARE_METATYPE(QVariant)
 
 namespace {
-// The server's own counters of this session: what went over the link.
-struct Counters {
-    qlonglong questions = 0, prepares = 0, resets = 0;
-};
-
-Counters counters()
-{
-    Counters c;
-    QSqlQuery q;
-    q.exec(QStringLiteral("show session status where variable_name in"
-                          " ('Questions','Com_stmt_prepare','Com_stmt_reset')"));
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const qlonglong v = q.value(1).toLongLong();
-        if (name == QLatin1String("Questions"))
-            c.questions = v;
-        else if (name == QLatin1String("Com_stmt_prepare"))
-            c.prepares = v;
-        else
-            c.resets = v;
-    }
-    return c;
-}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -313,14 +291,14 @@ void TestStatement::refusedBeforeSending()
 {
     QFETCH(QString, sql);
     QFETCH(QVariant, value);
-    const Counters before = counters();
+    const SessionCounters before = SessionCounters::read();
     SqlStatement q;
     q.prepare(sql);
     q.bindValue(QStringLiteral(":s"), value);
     QVERIFY(!QueryUtility::exec(q));
     QVERIFY(!q.lastError().text().isEmpty());
     // Nothing reached the server: only the counters' own statement.
-    QCOMPARE(counters().questions - before.questions, 1);
+    QCOMPARE(SessionCounters::read().questions - before.questions, 1);
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), 0);
 }
 
@@ -328,13 +306,13 @@ void TestStatement::oneRoundTripPerStatement()
 {
     SqlStatement q;
     QVERIFY(q.prepare(QStringLiteral("insert into tst_valores (s, i) values (:s, :i)")));
-    const Counters before = counters();
+    const SessionCounters before = SessionCounters::read();
     for (int i = 0; i < 5; ++i) {
         q.bindValue(QStringLiteral(":s"), QStringLiteral("linha %1").arg(i));
         q.bindValue(QStringLiteral(":i"), i);
         QVERIFY(QueryUtility::exec(q));
     }
-    const Counters after = counters();
+    const SessionCounters after = SessionCounters::read();
     // Five statements and the counters' own.
     QCOMPARE(after.questions - before.questions, 6);
     QCOMPARE(after.prepares - before.prepares, 0);

@@ -1065,7 +1065,7 @@ void TestStock::recipeDisplayText()
 {
     QFETCH(qint64, cents);
     QFETCH(QString, texto);
-    QCOMPARE(RelacionarItensConsumo::textoVisor(Money::fromCents(cents)), texto);
+    QCOMPARE(Money::fromCents(cents).toShortPlain(), texto);
 }
 
 void TestStock::recipeDisplaysShowEveryCentavo()
