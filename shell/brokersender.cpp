@@ -1,8 +1,8 @@
 #include "shell/brokersender.h"
 
+#include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "platform/amqp/amqpclient.h"
-#include "app/installsettings.h"
 #include "platform/amqp/amqpexchange.h"
 #include "platform/amqp/amqpqueue.h"
 #include "shell/brokerreceiver.h"
@@ -24,8 +24,7 @@ BrokerSender::BrokerSender(QObject *parent)
 
 QString BrokerSender::webShopQueue()
 {
-    const QString name =
-        InstallSettings::value(QStringLiteral("moxaro/filaLojaOnline")).toString().trimmed();
+    const QString name = InstallSettings::value(QStringLiteral("moxaro/filaLojaOnline")).toString().trimmed();
     return name.isEmpty() ? QStringLiteral("moxaro.logs") : name;
 }
 
