@@ -17,6 +17,29 @@ void dropUnfinishedRecord()
 
 QString Utility::decodificarTexto(const QByteArray &bytes)
 {
+    // "Unicode text" of a spreadsheet or a text editor is UTF-16 with its
+    // byte-order mark: its every other byte is NUL, so it must be decoded
+    // before the text is cut at a NUL.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QTextCodec *utf16 = QTextCodec::codecForUtfText(bytes, nullptr);
+        if (utf16) {
+            // The mark tells the byte order and is not part of the text.
+            QString texto = utf16->toUnicode(bytes);
+            const int zero = texto.indexOf(QChar(0));
+            if (zero >= 0)
+                texto.truncate(zero);
+            return texto;
+        }
+    }
+    QByteArray dados = bytes;
+    const int zero = dados.indexOf('\0');
+    if (zero >= 0)
+        dados.truncate(zero);
+    return decodificarOitoBits(dados);
+}
+
+QString Utility::decodificarOitoBits(const QByteArray &bytes)
+{
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState estado;
     const QString texto = utf8->toUnicode(bytes.constData(), bytes.size(), &estado);
@@ -37,11 +60,7 @@ void Utility::AnalizarCSV(QString fileName, QStandardItemModel *modelcsv, bool m
         return;
     // A record left over from an earlier file must not start this one.
     dropUnfinishedRecord();
-    QByteArray bytes = file.readAll();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    QString text = decodificarTexto(bytes);
+    QString text = decodificarTexto(file.readAll());
     text.remove(QLatin1Char('\r'));
 
     QString field;

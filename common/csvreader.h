@@ -14,9 +14,13 @@ namespace Utility {
 // The fields of the record being read; becomes a model row at its end.
 extern QList<QStandardItem *> standardItemListcsv;
 
-// The text of a file that is UTF-8 (a leading byte-order mark dropped) or,
-// when it is not valid UTF-8, Windows-1252.
+// The text of a file: UTF-16 (little- or big-endian) when it starts with
+// that byte-order mark; otherwise UTF-8 (a leading byte-order mark dropped)
+// or, when it is not valid UTF-8, Windows-1252. The text ends at its first
+// NUL.
 QString decodificarTexto(const QByteArray &bytes);
+// UTF-8, or Windows-1252 when the bytes are not valid UTF-8.
+QString decodificarOitoBits(const QByteArray &bytes);
 
 // Appends one row per record of fileName to modelcsv (never cleared here).
 // A file that cannot be opened adds nothing. A last record that ends in a

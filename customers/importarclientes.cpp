@@ -137,6 +137,14 @@ void ImportarClientes::on_pushButton_importar_clicked()
         linhaDoModelo << r;
     }
 
+    // An empty file (or one of blank lines) holds no customer: nothing runs
+    // and no reject list is asked for.
+    if (linhas.isEmpty()) {
+        Utility::information(this, kTitulo,
+                             QStringLiteral("Nenhum cliente foi importado: o arquivo não tem nenhuma linha de cliente."));
+        return;
+    }
+
     // The work runs in a thread of its own on a connection of its own: the
     // screen keeps answering, and Cancel (or a failure) leaves nothing.
     ImportarClientesGravador gravador(linhas, loc_nu, cidade, estado);
@@ -190,7 +198,17 @@ void ImportarClientes::on_pushButton_importar_clicked()
             cortes += QStringLiteral("\n... e mais %1").arg(resultado.cortes.size() - kMostrados);
     }
     if (gravado) {
-        Utility::information(this, kTitulo, QStringLiteral("Importação de clientes concluida!") + cortes);
+        // What the transaction wrote and what went to the file, as counted
+        // when they were written.
+        QString texto = resultado.clientesNovos > 0 || resultado.enderecosNovos > 0
+            ? QStringLiteral("Importação de clientes concluida!\nForam gravados %1 cliente(s) novo(s) e %2 "
+                             "endereço(s).")
+                  .arg(resultado.clientesNovos)
+                  .arg(resultado.enderecosNovos)
+            : QStringLiteral("Nenhum cliente foi importado: nenhum cliente novo nem endereço novo foi gravado.");
+        if (!saida.isEmpty())
+            texto += QStringLiteral("\n%1 linha(s) não importada(s) em usuarios.txt.").arg(saida.size());
+        Utility::information(this, kTitulo, texto + cortes);
         return;
     }
     QString texto = QStringLiteral("Importação de clientes não concluida!\n"

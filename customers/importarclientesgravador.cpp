@@ -548,6 +548,11 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         }
         if (!insere.exec())
             return erroBanco("endereco", insere);
+        // The count shown to the operator is the count written.
+        if (insere.numRowsAffected() != k)
+            return falhou(QStringLiteral("Erro na gravação de dados: o banco gravou %1 de %2 endereços.")
+                              .arg(insere.numRowsAffected())
+                              .arg(k));
         feito += k;
         emit progresso(feito, total);
     }

@@ -18,6 +18,7 @@
 #include "orders/orderrights.h"
 #include "platform/telegram/telegrambot.h"
 #include "printing/orderdescription.h"
+#include "printing/printqueue.h"
 #include "printing/utilities.h"
 #include "widgets/password.h"
 
@@ -172,15 +173,10 @@ bool ShowOrder::imprimirPedido(const QString &prt, int row, QSqlQueryModel *mode
         Utility::critical(this, QStringLiteral("Impressão"), QStringLiteral("O pedido não entrou na fila de impressão:\nErro na gravação de dados!"));
         return false;
     }
-    if (modoSpooler == 3) {
-        int porta = 0;
-        const QString ip = QueryUtility::ipServer(idPrt, prt, &porta);
-        if (ip.isEmpty() || porta == 0)
-            errorClient = true;
-        else
-            errorClient = Utility::sendMsg(gSocket, ip, porta,
-                                           QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print")));
-    }
+    // The print queue's own wake-up: it lets the previous exchange on the
+    // shared socket finish before the next one, so that the two tickets of
+    // one click reach the print server as two messages, not one merged text.
+    Utility::spoolerPedido(prt);
     return true;
 }
 

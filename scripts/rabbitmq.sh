@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# A private RabbitMQ node on loopback ports: scripts/rabbitmq.sh start|stop DIR
+# A private RabbitMQ node on loopback ports: scripts/rabbitmq.sh start|stop|restart DIR
+# (restart stops the node and starts it again on the same ports, as a broker
+# host that reboots: what was not durable is gone).
 # The AMQP port is written to DIR/port; user "guest" is allowed from loopback.
 # The node runs as the invoking user (Debian's wrapper in /usr/sbin would run
 # it as the rabbitmq user, who cannot enter a private home folder) with its
@@ -31,6 +33,17 @@ node_env() {
   [ -f "$dir/epmd_port" ] && export ERL_EPMD_PORT=$(cat "$dir/epmd_port")
   return 0
 }
+run_node() {
+  export RABBITMQ_NODE_PORT=$(cat "$dir/port") RABBITMQ_DIST_PORT=$(cat "$dir/dist_port")
+  export ERL_EPMD_ADDRESS=127.0.0.1 ERL_EPMD_PORT=$(cat "$dir/epmd_port")
+  "$bin/rabbitmq-server" </dev/null >>"$dir/server.out" 2>&1 &
+  for _ in $(seq 1 120); do
+    if "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" await_startup --timeout 2 >/dev/null 2>&1; then return 0; fi
+    sleep 0.5
+  done
+  echo "rabbitmq did not start; see $dir/log" >&2
+  return 1
+}
 case "$cmd" in
 start)
   # A folder of an earlier version was readable by every local user.
@@ -38,21 +51,21 @@ start)
   node_env
   echo "$RABBITMQ_NODENAME" >"$dir/nodename"
   port=$(pick_port)
-  dist=$(pick_port)
+  pick_port >"$dir/dist_port"
   pick_port >"$dir/epmd_port"
   echo "$port" >"$dir/port"
-  export RABBITMQ_NODE_PORT=$port RABBITMQ_DIST_PORT=$dist
-  export ERL_EPMD_ADDRESS=127.0.0.1 ERL_EPMD_PORT=$(cat "$dir/epmd_port")
   mkdir -p "$dir/mnesia" "$dir/log"
   echo "[]." >"$dir/enabled_plugins"
   printf 'loopback_users.guest = false\nlisteners.tcp.1 = 127.0.0.1:%s\n' "$port" >"$dir/rabbitmq.conf"
-  "$bin/rabbitmq-server" >"$dir/server.out" 2>&1 &
-  for _ in $(seq 1 120); do
-    if "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" await_startup --timeout 2 >/dev/null 2>&1; then exit 0; fi
-    sleep 0.5
-  done
-  echo "rabbitmq did not start; see $dir/log" >&2
-  exit 1
+  : >"$dir/server.out"
+  run_node
+  ;;
+restart)
+  [ -f "$dir/nodename" ] || { echo "no node in $dir" >&2; exit 1; }
+  node_env
+  # Waits until the node's process has ended; its epmd stays for the next one.
+  "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" stop "$RABBITMQ_PID_FILE" >/dev/null 2>&1 || true
+  run_node
   ;;
 stop)
   [ -f "$dir/nodename" ] || exit 0
@@ -65,5 +78,11 @@ close-connections)
   node_env
   "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" close_all_connections "test" >/dev/null 2>&1 || true
   ;;
-*) echo "usage: $0 start|stop|close-connections DIR" >&2; exit 2 ;;
+ctl)
+  # scripts/rabbitmq.sh ctl DIR COMMAND ARGS...: a rabbitmqctl command on the node.
+  node_env
+  shift 2
+  "$bin/rabbitmqctl" -n "$RABBITMQ_NODENAME" "$@"
+  ;;
+*) echo "usage: $0 start|stop|restart|close-connections|ctl DIR" >&2; exit 2 ;;
 esac

@@ -1,13 +1,18 @@
 // The sending link to the service's broker: one connection kept open (and
 // re-opened by itself). The statuses for the web shop wait in the shop
-// database until delivered; pump() publishes the oldest one on "logs" as
-// mandatory, under publisher confirms, without waiting on the screen's thread.
-// It leaves the database only once the broker confirmed it and some queue
-// took it; a status that no queue took (the web shop's consumer away), that
-// the broker refused or did not confirm in time, or that the link lost, stays
-// first in line and is tried again after a pause that doubles at each failure.
-// A restart of the program sends what is left. Pings test the link only now:
-// they are sent over a ready link and never kept.
+// database until delivered. On every connection the link declares the fanout
+// exchange "logs" as it always was, and the web shop's own durable queue
+// (setting "moxaro/filaLojaOnline", "moxaro.logs" by default) bound to it, so
+// that a status waits there for the web shop whether or not its consumer is
+// connected, and through a restart of the broker. pump() publishes the
+// oldest status on "logs" as persistent and mandatory, under publisher
+// confirms, without waiting on the screen's thread: the broker confirms it
+// once the durable queue has it on disk. It leaves the database only then; a
+// status that no queue took, that the broker refused or did not confirm in
+// time, or that the link lost, stays first in line and is tried again after
+// a pause that doubles at each failure (the queue declared and bound again
+// first). A restart of the program sends what is left. Pings test the link
+// only now: they are sent over a ready link and never kept.
 #pragma once
 
 #include <QElapsedTimer>
@@ -17,6 +22,7 @@
 
 class AmqpClient;
 class AmqpExchange;
+class AmqpQueue;
 
 class BrokerSender : public QObject
 {
@@ -31,7 +37,10 @@ public:
 
     void configure(const QString &host, quint16 port, const QString &virtualHost, const QString &user,
                    const QString &password);
-    // Connected with "logs" declared.
+    // The web shop's durable queue on the broker.
+    static QString webShopQueue();
+
+    // Connected, with "logs" declared and the web shop's queue bound to it.
     bool isReady() const;
     // Publishes the pending ping, then the oldest pending status, unless a
     // status is already on its way or the pause after a failure still runs.
@@ -59,6 +68,8 @@ signals:
 private slots:
     void clientTxConnected();
     void exchangeTxDeclared();
+    void queueTxDeclared();
+    void queueTxBound();
     void onPublished(quint64 tag, bool ok, const QString &why);
 
 private:
@@ -66,6 +77,8 @@ private:
 
     AmqpClient *m_client = nullptr;
     QPointer<AmqpExchange> m_exchange;
+    QPointer<AmqpQueue> m_queue;
+    bool m_bound = false;
     bool m_started = false;
     QString m_ping;
     // The status on its way: its delivery tag, row and text.

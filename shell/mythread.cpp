@@ -113,14 +113,18 @@ void MyThread::readyRead()
         return;
     }
     pending += socket->readAll();
-    // The message is complete once the peer pauses.
+    // The message is complete once the peer pauses; while a message is being
+    // collected only the quiet time counts, whatever the idle time-out.
+    idle->stop();
     quiet->start();
-    idle->start();
 }
 
 void MyThread::answer()
 {
-    if (!socket || pending.isEmpty())
+    if (!socket)
+        return;
+    idle->start();
+    if (pending.isEmpty())
         return;
     const QByteArray data = pending;
     pending.clear();
@@ -132,7 +136,6 @@ void MyThread::answer()
         return;
     }
     socket->write(handleMessage(message).toUtf8());
-    idle->start();
 }
 
 void MyThread::disconnected()

@@ -1,8 +1,11 @@
 // One connection of the LAN text server, served on a thread of its own. The
 // protocol has no delimiter, and the network may split a message over several
 // reads: what arrives is joined until the connection has been quiet for
-// kQuietMs, and then handled as one message. A connection that stays silent
-// for the idle time-out ("lanserver/idleTimeoutMs", 10 s) is dropped; a
+// kQuietMs (or the peer closed it), and then handled as one message, so that
+// no part of a list, nor an id cut in two, is applied on its own. A
+// connection is one exchange after another: a message, then its answer. A
+// connection that stays silent for the idle time-out
+// ("lanserver/idleTimeoutMs", 10 s) after its last answer is dropped; a
 // message longer than kMaxMessage bytes, or a peer that lets more than
 // kMaxUnsent bytes of answers pile up unread, ends the connection.
 #pragma once
@@ -36,9 +39,10 @@ public:
     static constexpr qint64 kMaxUnsent = 64 * 1024;
     static constexpr int kIdleTimeoutMs = 10 * 1000;
     // Senders write a message at once and wait for the answer; a pause this
-    // long means the message is complete. Long enough for a list written in
-    // two parts some tens of milliseconds apart.
-    static constexpr int kQuietMs = 100;
+    // long means the message is complete. A lost segment is sent again after
+    // 200 ms and more (then 400 ms, doubling): the quiet time outlasts the
+    // first retransmissions, and costs a wake-up no more than a second.
+    static constexpr int kQuietMs = 1000;
 
 signals:
     void error(QAbstractSocket::SocketError socketerror);

@@ -443,13 +443,17 @@ void AmqpClient::deliver(amqp_envelope_t_ *envelope, bool queued)
 }
 
 quint64 AmqpClient::publishAsync(const QString &exchange, const QString &routingKey, const QByteArray &body,
-                                 bool mandatory)
+                                 bool mandatory, bool persistent)
 {
     if (!m_conn)
         return 0;
     const QByteArray ex = exchange.toUtf8(), key = routingKey.toUtf8();
-    const int status =
-        amqp_basic_publish(m_conn, kChannel, bytes(ex), bytes(key), mandatory ? 1 : 0, 0, nullptr, bytes(body));
+    // Only the delivery mode is set: the text is the message, as before.
+    amqp_basic_properties_t properties {};
+    properties._flags = AMQP_BASIC_DELIVERY_MODE_FLAG;
+    properties.delivery_mode = AMQP_DELIVERY_PERSISTENT;
+    const int status = amqp_basic_publish(m_conn, kChannel, bytes(ex), bytes(key), mandatory ? 1 : 0, 0,
+                                          persistent ? &properties : nullptr, bytes(body));
     if (status != AMQP_STATUS_OK) {
         drop(QString::fromLatin1(amqp_error_string2(status)));
         return 0;
@@ -466,9 +470,10 @@ quint64 AmqpClient::publishAsync(const QString &exchange, const QString &routing
     return tag;
 }
 
-bool AmqpClient::publish(const QString &exchange, const QString &routingKey, const QByteArray &body, bool mandatory)
+bool AmqpClient::publish(const QString &exchange, const QString &routingKey, const QByteArray &body, bool mandatory,
+                         bool persistent)
 {
-    const quint64 tag = publishAsync(exchange, routingKey, body, mandatory);
+    const quint64 tag = publishAsync(exchange, routingKey, body, mandatory, persistent);
     if (tag == 0)
         return false;
     // Deliveries that arrive while we wait go to their queues as usual.
@@ -548,14 +553,14 @@ void AmqpExchange::declare(ExchangeType type)
     QTimer::singleShot(0, this, [this]() { emit declared(); });
 }
 
-bool AmqpExchange::publish(const QString &message, const QString &routingKey, bool mandatory)
+bool AmqpExchange::publish(const QString &message, const QString &routingKey, bool mandatory, bool persistent)
 {
-    return m_client->publish(m_name, routingKey, message.toUtf8(), mandatory);
+    return m_client->publish(m_name, routingKey, message.toUtf8(), mandatory, persistent);
 }
 
-quint64 AmqpExchange::publishAsync(const QString &message, const QString &routingKey, bool mandatory)
+quint64 AmqpExchange::publishAsync(const QString &message, const QString &routingKey, bool mandatory, bool persistent)
 {
-    return m_client->publishAsync(m_name, routingKey, message.toUtf8(), mandatory);
+    return m_client->publishAsync(m_name, routingKey, message.toUtf8(), mandatory, persistent);
 }
 
 // ---- queue ----------------------------------------------------------------

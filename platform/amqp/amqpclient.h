@@ -63,9 +63,11 @@ public:
 
     // Publishes without waiting and returns the message's delivery tag (0 when
     // nothing was sent: no link, or the write failed). The outcome comes
-    // later, once, as published() with that tag.
+    // later, once, as published() with that tag. A persistent message is
+    // kept on disk by a durable queue, through a restart of the broker, and
+    // its confirmation comes once it is written there.
     quint64 publishAsync(const QString &exchange, const QString &routingKey, const QByteArray &body,
-                         bool mandatory);
+                         bool mandatory, bool persistent = false);
     int unconfirmedCount() const { return m_unconfirmed.size(); }
 
 signals:
@@ -91,7 +93,8 @@ private:
     // Hands a received message to the queue that consumes it.
     void deliver(amqp_envelope_t_ *envelope, bool queued);
     // Publishes and waits (up to the timeout) for the outcome.
-    bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body, bool mandatory);
+    bool publish(const QString &exchange, const QString &routingKey, const QByteArray &body, bool mandatory,
+                 bool persistent);
     // A frame that is no delivery: confirmations, returns and their content,
     // the broker closing the link. False when the link was dropped.
     bool handleFrame(const amqp_frame_t_ &frame);

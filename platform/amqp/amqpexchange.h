@@ -18,10 +18,13 @@ public:
     void declare(ExchangeType type = FanOut);
     // Publishes and waits for the broker's confirmation: true only when the
     // broker took the message (and, when mandatory, some queue took it).
-    bool publish(const QString &message, const QString &routingKey = QString(), bool mandatory = false);
+    // A persistent message outlives a restart of the broker in a durable queue.
+    bool publish(const QString &message, const QString &routingKey = QString(), bool mandatory = false,
+                 bool persistent = false);
     // Publishes without waiting; the outcome comes as the client's published()
     // with the tag returned (0: not sent).
-    quint64 publishAsync(const QString &message, const QString &routingKey = QString(), bool mandatory = false);
+    quint64 publishAsync(const QString &message, const QString &routingKey = QString(), bool mandatory = false,
+                         bool persistent = false);
 
 signals:
     void declared();

@@ -31,6 +31,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,8 +86,8 @@ private slots:
     void batchWithAnUnknownCodeKeepsTheOthers();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
-    void statusesWaitForTheWebShopAcrossARestart();
-    void statusNoQueueTookIsRetriedWithAGrowingPause();
+    void statusesWaitForTheWebShopThroughABrokerRestart();
+    void statusRefusedIsRetriedWithAGrowingPause();
     void pingIsAnswered();
     void shiftStateIsSentAndRetried();
     void overnightShiftAndNextDay();
@@ -117,6 +119,8 @@ private:
     TestDatabase m_db;
     QTemporaryDir m_dir;
     FakeHttpServer m_server;
+    // The web shop's durable queue, as this program names it in the settings.
+    const QString m_webShopQueue = QStringLiteral("moxaro.logs.teste");
     std::unique_ptr<TcpProxy> m_proxy;
     QJsonArray m_orders;
     QList<FakeHttpServer::Reply> m_statusReplies;
@@ -136,6 +140,7 @@ void TestBroker::initTestCase()
     InstallSettings::setValue(QStringLiteral("moxaro/developmentBase"), m_server.baseUrl() + QStringLiteral("/prj"));
     InstallSettings::setValue(QStringLiteral("moxaro/developmentPutBase"), m_server.baseUrl() + QStringLiteral("/prj"));
     ServiceApi::setTimeoutMs(2000);
+    InstallSettings::setValue(QStringLiteral("moxaro/filaLojaOnline"), m_webShopQueue);
     m_proxy.reset(new TcpProxy(brokerPort()));
     QVERIFY(m_proxy->start());
 
@@ -225,6 +230,19 @@ void TestBroker::setBundle(const QString &text, const QString &host)
     q.bindValue(QStringLiteral(":t"), SimpleCrypt::installation().encryptToString(text));
     q.bindValue(QStringLiteral(":h"), host);
     QVERIFY(q.exec());
+}
+
+// A rabbitmqctl command on the private node (a policy, a queue deleted).
+bool brokerCommand(const QStringList &args)
+{
+    const QString dir = qEnvironmentVariable("GESTAO_TEST_AMQP_DIR");
+    if (dir.isEmpty())
+        return false;
+    QProcess ctl;
+    ctl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ctl.start(QStringLiteral("bash"),
+              QStringList{QStringLiteral(GESTAO_SOURCE_DIR "/scripts/rabbitmq.sh"), QStringLiteral("ctl"), dir} + args);
+    return ctl.waitForFinished(60000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
 }
 
 // True once no queue is bound to "logs" any more: the queues of the cases
@@ -506,46 +524,72 @@ void TestBroker::queuedMessagesSurviveTheBrokerGoingAway()
     QCOMPARE(shop.of("status:"), (QStringList{"status:12:10:1", "status:12:11:1", "status:12:12:3"}));
 }
 
-void TestBroker::statusesWaitForTheWebShopAcrossARestart()
+void TestBroker::statusesWaitForTheWebShopThroughABrokerRestart()
 {
-    // The web shop's consumer is away: the broker confirms a status that no
-    // queue took, and it must not count as sent.
-    QVERIFY(noQueueOnLogs());
-    auto first = makeSender();
-    QVERIFY(queue({"status:12:901:1"}));
-    first->txMessage();
-    auto *tx = first->findChild<BrokerSender *>();
+    if (qEnvironmentVariable("GESTAO_TEST_AMQP_DIR").isEmpty())
+        QSKIP("needs the test command's broker folder");
+    // What the cases before left for the web shop is not this case's.
+    brokerCommand({QStringLiteral("delete_queue"), m_webShopQueue});
+    // A cashier's own queue is bound to "logs", and the web shop's consumer
+    // is away: every status is still taken by the web shop's durable queue.
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    QStringList sent{"status:12:901:1", "status:12:902:2", "status:12:903:3"};
+    QVERIFY(queue(sent));
+    QVERIFY(drain(*p, 15000)); // confirmed, and gone from the shop database
+    auto *tx = p->findChild<BrokerSender *>();
     QVERIFY(tx);
-    tx->setPauses(300, 2000);
-    QSignalSpy failed(tx, &BrokerSender::failed);
-    QTRY_VERIFY_WITH_TIMEOUT((first->txMessage(), failed.count() >= 1), 10000);
-    QCOMPARE(failed.first().at(0).toString(), QStringLiteral("status:12:901:1"));
-    QVERIFY2(failed.first().at(1).toString().contains(QLatin1String("nenhuma fila")),
-             qPrintable(failed.first().at(1).toString()));
-    QCOMPARE(TestHelpers::brokerOutbox(), QStringList{QStringLiteral("status:12:901:1")});
-    QCOMPARE(count("select tentativas from mensagem_broker"), 1);
-    QVERIFY(m_db.scalar("select ultimo_erro from mensagem_broker").toString().contains(QLatin1String("nenhuma fila")));
+    tx->setPauses(200, 1000);
 
-    // Another status comes while the first waits, and the program closes.
-    QVERIFY(queue({"status:12:902:3"}));
-    first->txMessage();
-    first.reset();
-    QCOMPARE(TestHelpers::brokerOutbox(), (QStringList{"status:12:901:1", "status:12:902:3"}));
+    // The broker restarts; statuses keep coming while it is away.
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    restart.start(QStringLiteral("bash"), {QStringLiteral(GESTAO_SOURCE_DIR "/scripts/rabbitmq.sh"),
+                                           QStringLiteral("restart"), qEnvironmentVariable("GESTAO_TEST_AMQP_DIR")});
+    QVERIFY(restart.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    int next = 904;
+    while (restart.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+        if (clock.elapsed() > (next - 904) * 1500) {
+            const QString text = QStringLiteral("status:12:%1:3").arg(next++);
+            QVERIFY(queue({text}));
+            sent << text;
+        }
+        p->txMessage();
+        QTest::qWait(100);
+    }
+    QCOMPARE(restart.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(restart.exitCode(), 0);
+    QVERIFY2(sent.size() >= 6, qPrintable(sent.join(QLatin1Char(' '))));
+    QVERIFY(drain(*p, 30000));
 
-    // The web shop is back; the next run sends both, in their order.
+    // The web shop comes back and reads its queue: every status, in the
+    // order sent, as the text it always was, from "logs". A status whose
+    // confirmation the restart cut may come twice, never not at all.
     Listener shop;
-    QVERIFY(shop.open());
-    auto next = makeSender();
-    QVERIFY(drain(*next, 20000));
-    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:").size(), 2, 5000);
-    QCOMPARE(shop.of("status:"), (QStringList{"status:12:901:1", "status:12:902:3"}));
-    QTest::qWait(300);
-    QCOMPARE(shop.of("status:").size(), 2);
+    QVERIFY(shop.openWebShop(m_webShopQueue));
+    QTRY_COMPARE_WITH_TIMEOUT(QSet<QString>(shop.received.begin(), shop.received.end()).size(), sent.size(), 5000);
+    QStringList once;
+    for (const QString &m : qAsConst(shop.received))
+        if (!once.contains(m))
+            once << m;
+    QCOMPARE(once, sent);
+    QCOMPARE(QSet<QString>(shop.exchanges.begin(), shop.exchanges.end()), QSet<QString>{QStringLiteral("logs")});
 }
 
-void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
+void TestBroker::statusRefusedIsRetriedWithAGrowingPause()
 {
-    QVERIFY(noQueueOnLogs());
+    if (qEnvironmentVariable("GESTAO_TEST_AMQP_DIR").isEmpty())
+        QSKIP("needs the test command's broker folder");
+    // The web shop's queue is full and refuses more, as a broker policy
+    // can make it.
+    const QString policy = QStringLiteral("cheia");
+    QVERIFY(brokerCommand({QStringLiteral("set_policy"), policy,
+                           QStringLiteral("^%1$").arg(QRegularExpression::escape(m_webShopQueue)),
+                           QStringLiteral(R"({"max-length":0,"overflow":"reject-publish"})"),
+                           QStringLiteral("--apply-to"), QStringLiteral("queues")}));
     auto p = makeSender();
     QVERIFY(queue({"status:12:950:2"}));
     p->txMessage();
@@ -569,6 +613,8 @@ void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
         QTest::qWait(20);
     }
     disconnect(timing);
+    QVERIFY2(failed.count() >= 4, qPrintable(QString::number(failed.count())));
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("o broker recusou a mensagem"));
     // The pause doubles at each failure, up to its bound, and no try comes
     // before the pause is over.
     QCOMPARE(pauses, (QList<int>{200, 400, 700, 700}));
@@ -576,15 +622,28 @@ void TestBroker::statusNoQueueTookIsRetriedWithAGrowingPause()
     QVERIFY2(at.at(1) - at.at(0) >= 200 - 1, qPrintable(QString::number(at.at(1) - at.at(0))));
     QVERIFY2(at.at(2) - at.at(1) >= 400 - 1, qPrintable(QString::number(at.at(2) - at.at(1))));
     QCOMPARE(count("select tentativas from mensagem_broker"), 4);
+    QVERIFY(m_db.scalar("select ultimo_erro from mensagem_broker").toString().contains(QLatin1String("recusou")));
     QCOMPARE(delivered.count(), 0);
 
-    // Once a queue takes it, it goes and the pause is over.
-    Listener shop;
-    QVERIFY(shop.open());
-    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), delivered.count() == 1), 5000);
+    // Once the queue takes it again, it goes and the pause is over.
+    QVERIFY(brokerCommand({QStringLiteral("clear_policy"), policy}));
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), delivered.count() == 1), 10000);
     QCOMPARE(tx->pauseMs(), 0);
     QCOMPARE(TestHelpers::brokerOutbox(), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:"), QStringList{QStringLiteral("status:12:950:2")}, 5000);
+
+    // The web shop's queue deleted on the broker: the status that finds no
+    // queue waits, and the queue is declared and bound again for it.
+    QVERIFY(brokerCommand({QStringLiteral("delete_queue"), m_webShopQueue}));
+    QVERIFY(noQueueOnLogs());
+    failed.clear();
+    QVERIFY(queue({"status:12:951:3"}));
+    QTRY_VERIFY_WITH_TIMEOUT((p->txMessage(), delivered.count() == 2), 10000);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.first().at(1).toString().contains(QLatin1String("nenhuma fila")),
+             qPrintable(failed.first().at(1).toString()));
+    Listener shop;
+    QVERIFY(shop.openWebShop(m_webShopQueue));
+    QTRY_COMPARE_WITH_TIMEOUT(shop.of("status:"), QStringList{QStringLiteral("status:12:951:3")}, 5000);
 }
 
 void TestBroker::pingIsAnswered()

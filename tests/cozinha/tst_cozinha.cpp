@@ -34,6 +34,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -246,6 +248,7 @@ private slots:
 
     void orderDetailShowsLines();
     void printButtons();
+    void comandaWakesThePrintServerOnceForEachTicket();
     void mapLinkIsEncoded();
     void paymentSplitReplacesWhole();
     void paymentSplitRollsBack();
@@ -764,6 +767,57 @@ void TestCozinha::orderDetailShowsLines()
     QVERIFY(!child<QPushButton>(&dlg, "pushButton_cupomFiscal")->isEnabled());
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_5")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(!dlg.readAtualizar());
+}
+
+// In spooler mode 3 the two tickets of one click are two wake-ups on the one
+// shared socket: each must reach the print server as a message of its own,
+// never as one text of both.
+void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
+{
+    QTcpServer printServer;
+    QVERIFY(printServer.listen(QHostAddress::LocalHost));
+    QVERIFY(exec(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, "
+                                "fabricante) values (1, 'balcao', 'Balcão', 'caixa1', '/dev/null:1', 0), "
+                                "(2, 'cozinha', 'Cozinha', 'caixa1', '/dev/null:4', 0);\n"
+                                "delete from servidores;\n"
+                                "insert into servidores (hostname, ip, porta) values ('caixa1', '127.0.0.1', %1)")
+                     .arg(printServer.serverPort())));
+    addOrder(801, Status::Finalizado);
+    QTcpSocket socket;
+    gSocket = &socket;
+    modoSpooler = 3;
+    MessageRecorder rec;
+    {
+        ShowOrder dlg;
+        QSqlQueryModel lista;
+        openShowOrder(dlg, 801, lista, nullptr, QStringLiteral("balcao:caixa1"), QStringLiteral("cozinha:caixa1"));
+        child<QPushButton>(&dlg, "pushButton_prtComanda")->click();
+    }
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=801")).toInt(), 2);
+
+    // What each connection carried, until the sender is done with it.
+    QList<QTcpSocket *> peers;
+    QList<QByteArray> got;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        printServer.waitForNewConnection(10);
+        while (printServer.hasPendingConnections()) {
+            peers << printServer.nextPendingConnection();
+            got << QByteArray();
+        }
+        for (int i = 0; i < peers.size(); ++i)
+            got[i] += peers.at(i)->readAll();
+        if (got.size() == 2 && got.at(0).size() >= 12 && got.at(1).size() >= 12)
+            break;
+    }
+    QTest::qWait(200);
+    for (int i = 0; i < peers.size(); ++i)
+        got[i] += peers.at(i)->readAll();
+    gSocket = nullptr;
+    modoSpooler = 0;
+    QCOMPARE(got, (QList<QByteArray>{"caixa1:print", "caixa1:print"}));
 }
 
 void TestCozinha::printButtons()

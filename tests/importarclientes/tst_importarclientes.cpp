@@ -1,7 +1,8 @@
 // The customer CSV import on the private MariaDB: fixture files with quoted
 // fields, short rows, duplicates and last records without a line end give
-// the good rows as customers with an address and the rest in usuarios.txt;
-// a second import adds nothing; refused writes, a folder not chosen and a
+// the good rows as customers with an address and the rest in usuarios.txt,
+// and the counts shown are those written; UTF-16 files read as text, an
+// empty file imports nothing and says so; a second import adds nothing; refused writes, a folder not chosen and a
 // folder that cannot be written are reported.
 #include "app/filechooser.h"
 #include "app/queryutility.h"
@@ -49,6 +50,32 @@ void choose(QComboBox *combo, int index)
     QVERIFY(QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index)));
 }
 
+// The closing box of a run that wrote: what was written and what went to
+// usuarios.txt.
+QString concluida(int clientes, int enderecos, int rejeitadas = 0)
+{
+    QString texto = clientes > 0 || enderecos > 0
+        ? QStringLiteral("Importação de clientes concluida!\nForam gravados %1 cliente(s) novo(s) e %2 endereço(s).")
+              .arg(clientes)
+              .arg(enderecos)
+        : QStringLiteral("Nenhum cliente foi importado: nenhum cliente novo nem endereço novo foi gravado.");
+    if (rejeitadas > 0)
+        texto += QStringLiteral("\n%1 linha(s) não importada(s) em usuarios.txt.").arg(rejeitadas);
+    return texto;
+}
+
+// UTF-16 of a text, with its byte-order mark.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
 QString readFile(const QString &path)
 {
     QFile f(path);
@@ -75,6 +102,10 @@ private slots:
     void refusedWriteKeepsNothingOfTheFile();
     void encodings_data();
     void encodings();
+    void utf16FileReadAsText_data();
+    void utf16FileReadAsText();
+    void emptyFileImportsNothing_data();
+    void emptyFileImportsNothing();
     void badLines_data();
     void badLines();
     void cancelWritesNothing();
@@ -191,7 +222,7 @@ void TestImportarClientes::importsGoodRowsAndRejectsTheRest()
     QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("5"));
     QCOMPARE(model->item(0, 0)->text(), QStringLiteral("Souza; Maria \"Mary\""));
 
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(5, 3, 4)});
     // Short rows and the bad telephone are no customers; streets found twice
     // or outside the delivery area leave the customer without an address.
     QCOMPARE(column(QStringLiteral("select concat(nome,'|',fone,'|',celular,'|',email,'|',rg,'|',cpf,'|',nasc) "
@@ -222,7 +253,7 @@ void TestImportarClientes::importsGoodRowsAndRejectsTheRest()
     boxes.clear();
     QVERIFY(QFile::remove(usuarios));
     runImport(d, csv);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(0, 0, 4)});
     QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 5);
     QCOMPARE(column(sqlEnderecos), enderecos);
     QCOMPARE(readFile(usuarios), rejeitados);
@@ -245,7 +276,7 @@ void TestImportarClientes::lastRecordWithoutLineEnd()
     MessageRecorder boxes;
     ImportarClientes d;
     runImport(d, writeCsv(bytes));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(1, 1)});
     QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',c.fone,'|',e.rua,'|',e.numero) from cliente c "
                                    "join endereco e on e.id_cliente=c.id_cliente")),
              QStringList{QStringLiteral("Bia|4444-3333|AUGUSTA|%1").arg(numero)});
@@ -262,7 +293,7 @@ void TestImportarClientes::existingCustomerFoundByTelephoneDigits()
     MessageRecorder boxes;
     ImportarClientes d;
     runImport(d, writeCsv(" Maria Souza; 11 98765-4321 ;AUGUSTA;100\n"));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(0, 1)});
     QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 2);
     QCOMPARE(column(QStringLiteral("select concat(id_cliente,'|',rua,'|',numero) from endereco")),
              QStringList{QStringLiteral("7|AUGUSTA|100")});
@@ -273,6 +304,7 @@ void TestImportarClientes::noCityChosenRejectsEveryRow()
     MessageRecorder boxes;
     ImportarClientes d;
     runImport(d, writeCsv("Bia;4444-3333;AUGUSTA;9\n"), false);
+    QCOMPARE(boxes.texts(), QStringList{concluida(1, 0, 1)});
     QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 0);
     QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Bia; 4444-3333; AUGUSTA; 9\n"));
@@ -356,10 +388,63 @@ void TestImportarClientes::encodings()
     MessageRecorder boxes;
     ImportarClientes d;
     runImport(d, writeCsv(bytes));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(1, 1)});
     QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',e.rua) from cliente c join endereco e on "
                                    "e.id_cliente=c.id_cliente")),
              QStringList{nome + QStringLiteral("|AUGUSTA")});
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QString());
+}
+
+void TestImportarClientes::utf16FileReadAsText_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::newRow("little-endian") << false;
+    QTest::newRow("big-endian") << true;
+}
+
+// "Unicode text" saved by a spreadsheet: every other byte is NUL. It reads
+// as the text it is, and the reject list holds the line as written, with no
+// line of garbage.
+void TestImportarClientes::utf16FileReadAsText()
+{
+    QFETCH(bool, bigEndian);
+    MessageRecorder boxes;
+    ImportarClientes d;
+    runImport(d, writeCsv(utf16(QStringLiteral("João Conceição;4444-3333;AUGUSTA;9\r\n"
+                                               "Zé;4444-1111;NENHUMA;2\r\n"),
+                                bigEndian)));
+    QCOMPARE(boxes.texts(), QStringList{concluida(2, 1, 1)});
+    QCOMPARE(column(QStringLiteral("select concat(c.nome,'|',c.fone,'|',coalesce(e.rua,''),'|',coalesce(e.numero,''))"
+                                   " from cliente c left join endereco e on e.id_cliente=c.id_cliente"
+                                   " order by c.id_cliente")),
+             (QStringList{QStringLiteral("João Conceição|4444-3333|AUGUSTA|9"), QStringLiteral("Zé|4444-1111||")}));
+    QCOMPARE(readFile(m_dir.filePath(QStringLiteral("usuarios.txt"))), QStringLiteral("Zé; 4444-1111; NENHUMA; 2\n"));
+}
+
+void TestImportarClientes::emptyFileImportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\n\r\n\n");
+    QTest::newRow("a byte-order mark alone") << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("UTF-16, a byte-order mark alone") << QByteArray("\xff\xfe");
+}
+
+void TestImportarClientes::emptyFileImportsNothing()
+{
+    QFETCH(QByteArray, bytes);
+    MessageRecorder boxes;
+    ImportarClientes d;
+    Answers answers(writeCsv(bytes), m_dir.path());
+    child<QPushButton>(&d, "pushButton_lercsv")->click();
+    chooseSaoPaulo(d);
+    child<QPushButton>(&d, "pushButton_importar")->click();
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Nenhum cliente foi importado: o arquivo não tem nenhuma linha de cliente.")});
+    // Nothing to list: no folder is asked for and no file written.
+    QCOMPARE(answers.requests.size(), 1);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("usuarios.txt"))));
+    QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 0);
 }
 
 void TestImportarClientes::badLines_data()
@@ -367,40 +452,40 @@ void TestImportarClientes::badLines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("clientes"); // nome|fone|numero of what is stored
     QTest::addColumn<QString>("rejeitados");
-    QTest::addColumn<QString>("aviso");      // after "Importação de clientes concluida!"
+    QTest::addColumn<QString>("aviso");
     const QByteArray nome150 = QByteArray("Maria ") + QByteArray(144, 'x');
     const QByteArray numero30 = QByteArray(30, '7');
-    const QString concluida = QStringLiteral("Importação de clientes concluida!");
+    const QString nenhum = concluida(0, 0, 1);
 
     QTest::newRow("letters for a telephone") << QByteArray("Ana;sem telefone;AUGUSTA;1\n") << QStringList()
-                                             << "Ana; sem telefone; AUGUSTA; 1\n" << concluida;
+                                             << "Ana; sem telefone; AUGUSTA; 1\n" << nenhum;
     QTest::newRow("no telephone") << QByteArray("Ana;;AUGUSTA;1\n") << QStringList() << "Ana; ; AUGUSTA; 1\n"
-                                  << concluida;
+                                  << nenhum;
     QTest::newRow("blanks for a telephone") << QByteArray("Ana;  - ;AUGUSTA;1\n") << QStringList()
-                                            << "Ana;   - ; AUGUSTA; 1\n" << concluida;
+                                            << "Ana;   - ; AUGUSTA; 1\n" << nenhum;
     QTest::newRow("too few digits") << QByteArray("Ana;123;AUGUSTA;1\n") << QStringList() << "Ana; 123; AUGUSTA; 1\n"
-                                    << concluida;
+                                    << nenhum;
     QTest::newRow("no name") << QByteArray("  ;4444-3333;AUGUSTA;1\n") << QStringList()
-                             << "  ; 4444-3333; AUGUSTA; 1\n" << concluida;
+                             << "  ; 4444-3333; AUGUSTA; 1\n" << nenhum;
     QTest::newRow("a field missing") << QByteArray("Ana;4444-3333;AUGUSTA\n") << QStringList()
-                                     << "Ana; 4444-3333; AUGUSTA; \n" << concluida;
+                                     << "Ana; 4444-3333; AUGUSTA; \n" << nenhum;
     QTest::newRow("street of no delivered neighbourhood")
         << QByteArray("Ana;4444-3333;CLELIA;1\n") << QStringList{QStringLiteral("Ana|4444-3333|")}
-        << "Ana; 4444-3333; CLELIA; 1\n" << concluida;
+        << "Ana; 4444-3333; CLELIA; 1\n" << concluida(1, 0, 1);
     QTest::newRow("street found twice") << QByteArray("Ana;4444-3333;ALFA;1\n")
                                         << QStringList{QStringLiteral("Ana|4444-3333|")} << "Ana; 4444-3333; ALFA; 1\n"
-                                        << concluida;
+                                        << concluida(1, 0, 1);
     QTest::newRow("name of 150 characters")
         << nome150 + ";4444-3333;AUGUSTA;1\n" << QStringList{QString::fromLatin1(nome150.left(100)) + "|4444-3333|1"}
-        << QString() << concluida + "\n\nCortados ao tamanho do cadastro:\nlinha 1: nome cortado em 100 caracteres (\""
+        << QString() << concluida(1, 1) + "\n\nCortados ao tamanho do cadastro:\nlinha 1: nome cortado em 100 caracteres (\""
                + QString::fromLatin1(nome150.left(100)) + "…\")";
     QTest::newRow("number of 30 digits")
         << "Ana;4444-3333;AUGUSTA;" + numero30 + "\n" << QStringList{"Ana|4444-3333|" + QString::fromLatin1(numero30.left(20))}
-        << QString() << concluida + "\n\nCortados ao tamanho do cadastro:\nlinha 1: número cortado em 20 caracteres (\""
+        << QString() << concluida(1, 1) + "\n\nCortados ao tamanho do cadastro:\nlinha 1: número cortado em 20 caracteres (\""
                + QString::fromLatin1(numero30.left(20)) + "…\")";
     QTest::newRow("SQL and emoji are names like any other")
         << QByteArray("Ana') or 1=1 -- \xf0\x9f\x8d\x95;4444-3333;AUGUSTA;1\n")
-        << QStringList{QStringLiteral("Ana') or 1=1 -- 🍕|4444-3333|1")} << QString() << concluida;
+        << QStringList{QStringLiteral("Ana') or 1=1 -- 🍕|4444-3333|1")} << QString() << concluida(1, 1);
 }
 
 void TestImportarClientes::badLines()
@@ -478,7 +563,7 @@ void TestImportarClientes::manyLinesInOneRun()
     MessageRecorder boxes;
     ImportarClientes d;
     runImport(d, writeCsv(bytes));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Importação de clientes concluida!")});
+    QCOMPARE(boxes.texts(), QStringList{concluida(1202, 1203)});
     QCOMPARE(count(QStringLiteral("select count(*) from cliente")), 1203);
     QCOMPARE(count(QStringLiteral("select count(*) from endereco")), 1203);
     // Each address is its own customer's: name and number agree.

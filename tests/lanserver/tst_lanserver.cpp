@@ -1,6 +1,6 @@
 // The LAN text server under load and abuse: idle connections dropped after
 // the time-out, a burst of workstations all answered, a message split over
-// several writes taken as one, over-long messages and id lists refused with
+// several writes taken as one, one exchange after another on a connection, over-long messages and id lists refused with
 // the server still answering, one address kept from holding every
 // connection, a client that never reads kept from growing the program, and
 // a peer check that never waits on the database.
@@ -72,8 +72,9 @@ private slots:
 
     void idleConnectionsAreDropped();
     void burstOfWorkstationsAllAnswered();
-    void listInTwoWritesTakenAsOne_data();
-    void listInTwoWritesTakenAsOne();
+    void listInPartsTakenAsOne_data();
+    void listInPartsTakenAsOne();
+    void exchangesOnOneConnectionEachApplied();
     void peerClosingBeforeTheAnswerStillCounts_data();
     void peerClosingBeforeTheAnswerStillCounts();
     void oneAddressCannotHoldEveryConnection();
@@ -191,31 +192,37 @@ void TestLanServer::burstOfWorkstationsAllAnswered()
         QCOMPARE(QString::fromUtf8(got[size_t(i)]), QStringLiteral("pdv%1:print:ok").arg(i));
 }
 
-void TestLanServer::listInTwoWritesTakenAsOne_data()
+void TestLanServer::listInPartsTakenAsOne_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("pauseMs");
-    QTest::newRow("400 ids, 50 ms apart") << 400 << 50;
-    QTest::newRow("20 ids, back to back") << 20 << 0;
+    // The pauses between the parts; every cut falls inside an id.
+    QTest::addColumn<QList<int>>("pausesMs");
+    QTest::newRow("400 ids, a 150 ms pause") << 400 << QList<int>{150};
+    QTest::newRow("400 ids, a 300 ms pause") << 400 << QList<int>{300};
+    QTest::newRow("400 ids, 150 ms and 300 ms pauses") << 400 << QList<int>{150, 300};
+    QTest::newRow("20 ids, back to back") << 20 << QList<int>{0};
 }
 
-void TestLanServer::listInTwoWritesTakenAsOne()
+void TestLanServer::listInPartsTakenAsOne()
 {
     QFETCH(int, count);
-    QFETCH(int, pauseMs);
+    QFETCH(QList<int>, pausesMs);
     QStringList ids;
     for (int i = 0; i < count; ++i)
         ids << QString::number(1000 + i);
     const QByteArray message = (QStringLiteral("pdv1:entrega:") + ids.join(QLatin1Char(':'))).toUtf8();
-    // Cut inside an id, as the network may.
-    const int cut = message.indexOf(':', message.size() / 2) + 2;
-    QVERIFY(message.at(cut) != ':' && message.at(cut - 1) != ':');
+    // Cut inside an id, as the network may: "1198" must not become 11.
+    QList<int> cuts;
+    for (int i = 0; i < pausesMs.size(); ++i) {
+        const int cut = message.indexOf(':', message.size() * (i + 1) / (pausesMs.size() + 1)) + 3;
+        QVERIFY(message.at(cut) != ':' && message.at(cut - 1) != ':');
+        cuts << cut;
+    }
+    cuts << message.size();
 
     QList<int> expected;
     for (int i = 0; i < count; ++i)
         expected << 1000 + i;
-    // A loaded machine may sleep past the pause; such a try says nothing
-    // and is made again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         {
             QMutexLocker lock(&sharedStateMutex);
@@ -224,28 +231,67 @@ void TestLanServer::listInTwoWritesTakenAsOne()
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
         QVERIFY(client.waitForConnected(2000));
-        QElapsedTimer gap;
-        client.write(message.left(cut));
-        QVERIFY(client.waitForBytesWritten(1000));
-        gap.start();
-        if (pauseMs > 0)
-            QTest::qWait(pauseMs);
-        client.write(message.mid(cut));
-        QVERIFY(client.waitForBytesWritten(1000));
-        if (gap.elapsed() >= MyThread::kQuietMs - 20) {
+        qint64 longest = 0;
+        int from = 0;
+        for (int i = 0; i < cuts.size(); ++i) {
+            QElapsedTimer gap;
+            gap.start();
+            if (i > 0 && pausesMs.at(i - 1) > 0)
+                QTest::qWait(pausesMs.at(i - 1));
+            client.write(message.mid(from, cuts.at(i) - from));
+            QVERIFY(client.waitForBytesWritten(1000));
+            longest = qMax(longest, gap.elapsed());
+            from = cuts.at(i);
+        }
+        // Retransmissions pause a message this long and more: a try whose
+        // pause grew near a second on a loaded machine proves nothing.
+        if (longest >= 900) {
             client.abort();
-            QTest::qWait(MyThread::kQuietMs * 3); // the server applies what it had
+            QTest::qWait(MyThread::kQuietMs * 2); // the server applies what it had
             continue;
         }
 
-        // One answer, for the whole list, and nothing after it.
-        const QByteArray got = collect(client, MyThread::kQuietMs * 5);
-        QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(message) + QStringLiteral(":ok"));
+        // One answer, for the whole list, and nothing after it: queued once.
+        const QByteArray expectedAnswer = message + ":ok";
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (got.size() < expectedAnswer.size() && clock.elapsed() < MyThread::kQuietMs * 5) {
+            QCoreApplication::processEvents();
+            if (client.waitForReadyRead(20))
+                got += client.readAll();
+        }
+        got += collect(client, MyThread::kQuietMs + 300);
+        QCOMPARE(QString::fromUtf8(got), QString::fromUtf8(expectedAnswer));
         QMutexLocker lock(&sharedStateMutex);
         QCOMPARE(listaEntrega, expected);
         return;
     }
-    QSKIP("the machine never kept the pause short enough");
+    QSKIP("the machine never kept the pauses short enough");
+}
+
+void TestLanServer::exchangesOnOneConnectionEachApplied()
+{
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(client.waitForConnected(2000));
+    const QList<QByteArray> messages{"pdv1:entrega:9001", "pdv1:print", "pdv1:entrega:9002:9003"};
+    for (const QByteArray &m : messages) {
+        // The next message only once the previous one is answered.
+        client.write(m);
+        QByteArray got;
+        QElapsedTimer clock;
+        clock.start();
+        while (!got.endsWith(":ok") && clock.elapsed() < MyThread::kQuietMs * 5) {
+            QCoreApplication::processEvents();
+            if (client.waitForReadyRead(20))
+                got += client.readAll();
+        }
+        QCOMPARE(got, m + ":ok");
+    }
+    QMutexLocker lock(&sharedStateMutex);
+    QCOMPARE(listaEntrega, (QList<int>{9001, 9002, 9003}));
+    QVERIFY(flagtoPrint);
 }
 
 void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()

@@ -621,6 +621,21 @@ void TestPrinting::csv_data()
     QTest::newRow("empty file") << QByteArray() << QList<QStringList>{};
     QTest::newRow("accents utf8") << QByteArray("Pão;Açúcar\n") << QList<QStringList>{{"Pão", "Açúcar"}};
     QTest::newRow("unterminated quote dropped") << QByteArray("a;b\n\"c;d\n") << QList<QStringList>{{"a", "b"}};
+    // "Unicode text" files: UTF-16 with a byte-order mark, in either order.
+    const QString unicode = QStringLiteral("João;11 9999\r\nAçaí;€ 5\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (const QChar c : unicode) {
+        le += char(c.unicode() & 0xff);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xff);
+    }
+    const QList<QStringList> unicodeRows{{"João", "11 9999"}, {"Açaí", "€ 5"}};
+    QTest::newRow("utf-16 little-endian") << le << unicodeRows;
+    QTest::newRow("utf-16 big-endian") << be << unicodeRows;
+    // A NUL character ends the text, in UTF-16 as in UTF-8.
+    QTest::newRow("utf-16 cut at a NUL") << le + QByteArray("\0\0x\0", 4) << unicodeRows;
+    QTest::newRow("utf-8 cut at a NUL") << QByteArray("a;b\n\0c;d\n", 9) << QList<QStringList>{{"a", "b"}};
 }
 
 void TestPrinting::csv()

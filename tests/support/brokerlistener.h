@@ -1,7 +1,8 @@
 // A client of its own on the private RabbitMQ node, bound to the fanout
 // exchange "logs" that the shops' workstations share: a test publishes there
 // as the web shop or another workstation does, and reads back what the
-// program published.
+// program published, on a private queue of its own or, as the web shop
+// does, on the web shop's durable queue.
 #pragma once
 
 #include "platform/amqp/amqpclient.h"
@@ -20,7 +21,12 @@ public:
     // The node's AMQP port, which the test command exports.
     static quint16 testPort() { return quint16(qEnvironmentVariableIntValue("GESTAO_TEST_AMQP_PORT")); }
 
-    bool open(quint16 port = testPort())
+    bool open(quint16 port = testPort()) { return openQueue(QString(), port); }
+    // Reads the web shop's durable queue of that name: what waited there
+    // first, then what comes.
+    bool openWebShop(const QString &queueName, quint16 port = testPort()) { return openQueue(queueName, port); }
+
+    bool openQueue(const QString &durableName, quint16 port)
     {
         client = new AmqpClient(this);
         client->setHost(QStringLiteral("127.0.0.1"));
@@ -34,9 +40,9 @@ public:
         exchange->declare(AmqpExchange::FanOut);
         if (!declared.wait(3000))
             return false;
-        queue = client->createQueue();
+        queue = client->createQueue(durableName);
         QSignalSpy qd(queue, &AmqpQueue::declared);
-        queue->declare(AmqpQueue::Exclusive);
+        queue->declare(durableName.isEmpty() ? int(AmqpQueue::Exclusive) : int(AmqpQueue::Durable));
         if (!qd.wait(3000))
             return false;
         QSignalSpy bound(queue, &AmqpQueue::bound);
@@ -45,7 +51,9 @@ public:
             return false;
         connect(queue, &AmqpQueue::messageReceived, this, [this] {
             while (!queue->isEmpty()) {
-                received << QString::fromUtf8(queue->dequeue().payload());
+                const AmqpMessage m = queue->dequeue();
+                received << QString::fromUtf8(m.payload());
+                exchanges << m.exchangeName();
                 times << QDateTime::currentMSecsSinceEpoch();
             }
         });
@@ -67,5 +75,6 @@ public:
     AmqpExchange *exchange = nullptr;
     AmqpQueue *queue = nullptr;
     QStringList received;
+    QStringList exchanges; // the exchange each message came through
     QList<qint64> times;
 };
