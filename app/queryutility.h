@@ -168,9 +168,14 @@ public:
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
     static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
-    // Every order of the customer, whatever its status, newest first:
-    // id_pedido, total, horario. A failed statement leaves the model empty.
+    // The customer's newest kUltimosPedidosCliente orders, whatever their
+    // status, newest first: id_pedido, total, horario. A failed statement
+    // leaves the model empty.
+    static constexpr int kUltimosPedidosCliente = 100;
     static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
+    // The sum of the totals of every order of the customer, whatever its
+    // status (0 without orders); false when it could not be read.
+    [[nodiscard]] static bool LerSomaPedidosCliente(int idcliente, Money *soma);
     static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed

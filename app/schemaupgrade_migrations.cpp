@@ -798,6 +798,11 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // Money columns still FLOAT become DECIMAL(12,2), kept to the centavo.
     list << moneyColumnMigrations();
 
+    // A customer's order sum and newest orders, read from one index instead
+    // of the whole order table.
+    list << SchemaUpgrade::Migration(1000, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_cliente "
+                                                          "(id_cliente, id_pedido, total, horario)"));
+
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
         case 6:
@@ -825,6 +830,7 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 880:
         case 881:
         case 882:
+        case 1000:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

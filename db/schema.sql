@@ -102,7 +102,8 @@ CREATE TABLE IF NOT EXISTS pedido (
   user_entrada varchar(50) DEFAULT '',
   id_entrada int(11) DEFAULT 0,
   horario_entrega int(11) DEFAULT 0,
-  PRIMARY KEY (id_pedido)
+  PRIMARY KEY (id_pedido),
+  KEY idx_pedido_cliente (id_cliente, id_pedido, total, horario)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS pedido_detalhe (
