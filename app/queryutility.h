@@ -6,6 +6,7 @@
 
 #include "app/configtags.h"
 #include "app/money.h"
+#include "app/readsnapshot.h"
 
 #include <QDateTime>
 #include <QList>
@@ -545,9 +546,12 @@ public:
         double qtde = 0;
         qint64 centavos = 0;
     };
+    // ate: read at a snapshot's instant, only the orders and lines up to
+    // its bounds (none when not valid).
     [[nodiscard]] static bool LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim,
                                                       const QString &tipo, bool precoMedio,
-                                                      QVector<ItemVendidoParcial> *partes);
+                                                      QVector<ItemVendidoParcial> *partes,
+                                                      const ReadSnapshot::Bounds &ate = ReadSnapshot::Bounds());
     static QVector<QVariantList> juntarItensVendidos(const QVector<QVector<ItemVendidoParcial>> &partes);
 
 

@@ -310,8 +310,8 @@ void benchRelatorios()
 // The sales-analysis screen as a date change runs it: the start date picked
 // with its button, and the whole refresh that follows (revenue by mode and
 // card, the all-orders sums, the order list and its sums, the averages and
-// withdrawals of the first tab, the items sold). Timed from the picker's
-// close to the refresh's end.
+// withdrawals of the first tab, the items sold). Timed from the end
+// picker's close to the refresh's end.
 void benchAnalise()
 {
     MessageRecorder boxes;
@@ -338,9 +338,13 @@ void benchAnalise()
         for (int i = 0; i <= p.vezes; ++i) {
             QElapsedTimer t;
             const QDate dia = p.inicio;
+            // The start, then the end picker (closed: the end stays today).
             whenModal<Calendario>([&t, dia](Calendario *c) {
                 c->SetObjData(dia);
-                t.start();
+                whenModal<Calendario>([&t](Calendario *fim) {
+                    t.start();
+                    fim->close();
+                });
                 c->close();
             });
             botao->click();

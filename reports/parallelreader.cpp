@@ -19,10 +19,15 @@ ParallelReader::~ParallelReader()
 
 void ParallelReader::start(std::function<bool(const QSqlDatabase &)> work)
 {
+    start(ReadSnapshot::Bounds(), std::move(work));
+}
+
+void ParallelReader::start(const ReadSnapshot::Bounds &instant, std::function<bool(const QSqlDatabase &)> work)
+{
     wait();
     m_result = int(Result::NoConnection);
     const QString name = QStringLiteral("gestao_leitura_%1").arg(++g_sequence);
-    m_thread.reset(QThread::create([this, name, work = std::move(work)]() {
+    m_thread.reset(QThread::create([this, name, instant, work = std::move(work)]() {
         {
             // The overload by name is the one safe to call while the
             // screen's thread uses the default connection.
@@ -31,7 +36,10 @@ void ParallelReader::start(std::function<bool(const QSqlDatabase &)> work)
                 qWarning() << "ParallelReader: sem conexão" << db.lastError().text();
             } else {
                 prepareShopSession(db);
-                m_result = int(work(db) ? Result::Done : Result::Failed);
+                if (instant.valid && !ReadSnapshot::join(db, instant))
+                    m_result = int(Result::OtherInstant);
+                else
+                    m_result = int(work(db) ? Result::Done : Result::Failed);
                 db.close();
             }
         }
