@@ -1,5 +1,5 @@
 // Times the main road of the program on a big shop: a private database seeded
-// with two years of orders, then each statement or screen of a sale run many
+// with three years of orders, then each statement or screen of a sale run many
 // times, printing the median and the 95th percentile.
 //
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
@@ -135,8 +135,8 @@ bool seedStatements(const QStringList &statements)
 bool seed(qint64 now)
 {
     const qint64 dayStart = QDateTime(Clock::today(), QTime(0, 0)).toSecsSinceEpoch();
-    const qint64 twoYears = 730LL * 86400;
-    const qint64 oldSpan = dayStart - 3600 - (now - twoYears);
+    const qint64 history = 1095LL * 86400; // three years
+    const qint64 oldSpan = dayStart - 3600 - (now - history);
     const QStringList sabores = {"Calabresa", "Mussarela", "Portuguesa", "Frango", "Catupiry", "Marguerita",
                                  "Atum", "Bacon", "Palmito", "Napolitana", "Toscana", "Quatro Queijos",
                                  "Baiana", "Vegetariana", "Lombo", "Milho", "Brócolis", "Escarola",
@@ -182,12 +182,12 @@ bool seed(qint64 now)
                        " concat('1133', lpad(seq, 6, '0')), concat('119', lpad(seq, 8, '0')), %4 from seq_1_to_%5")
             .arg(elt(QStringLiteral("seq"), nomes), elt(QStringLiteral("seq div 15"), sobrenomes),
                  elt(QStringLiteral("seq div 210"), sobrenomes))
-            .arg(now - twoYears).arg(kCustomers),
+            .arg(now - history).arg(kCustomers),
         QStringLiteral("insert into endereco (id_endereco, rua, numero, bairro, cep, cidade, estado, id_cliente)"
                        " select seq, concat('Rua ', seq mod 700), seq mod 2000, %1, lpad(seq mod 99999, 8, '0'),"
                        " 'São Paulo', 'SP', seq from seq_1_to_%2")
             .arg(elt(QStringLiteral("seq"), bairros)).arg(kCustomers),
-        // Two years of finished orders, then today's: the last ones still in the kitchen.
+        // Three years of finished orders, then today's: the last ones still in the kitchen.
         QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrega, user_cozinha, user_entrada, id_endereco,"
                        " id_cliente, desconto, entrega, total, horario, limite, pagamento, troco, status, id_caixa,"
                        " obsfinal, nickname, cpf, correlationid, dadosUser)"
@@ -200,7 +200,7 @@ bool seed(qint64 now)
                        " from seq_1_to_%8")
             .arg(kCustomers)
             .arg(kOrders - kTodayOrders)
-            .arg(now - twoYears)
+            .arg(now - history)
             .arg(oldSpan)
             .arg(dayStart)
             .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))
@@ -221,7 +221,7 @@ bool seed(qint64 now)
                        " from (select seq, 1 + ((seq - 1) * %7) div %8 as p from seq_1_to_%8) linhas")
             .arg(kPrices)
             .arg(kOrders - kTodayOrders)
-            .arg(now - twoYears)
+            .arg(now - history)
             .arg(oldSpan)
             .arg(dayStart)
             .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))

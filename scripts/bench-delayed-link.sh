@@ -72,7 +72,7 @@ trap 'exit 130' INT TERM
 
 rm -rf "$work"
 mkdir -p "$work"
-bash scripts/mariadb.sh start "$server" test
+bash scripts/mariadb.sh start "$server" bench
 port=$(cat "$server/port")
 
 ip netns add "$ns"
