@@ -278,7 +278,7 @@ class Tree:
         words = self.type_regex()
         for masked in texts.values():
             for m in words.finditer(masked):
-                for kind, name, _ in declared(masked, m, self):
+                for kind, name, _ in declared(masked, m):
                     if kind == "function":
                         self.functions.add(name)
 
@@ -306,7 +306,7 @@ class Tree:
         return out
 
 
-def declared(masked, m, tree):
+def declared(masked, m):
     """(kind, name, offset) for the type word matched at m: the names it
     declares, the cast it makes, or the alias it defines."""
     out = []
@@ -392,17 +392,10 @@ def declared(masked, m, tree):
         at = dm.start(1) + dm.group(1).rfind(name)
         k = skip_space(masked, dm.end())
         if masked.startswith("(", k):
-            close = matching(masked, k, "(", ")")
-            after = skip_space(masked, close)
-            while re.match(r"(const|noexcept|override|final|volatile|&&|&)\b", masked[after:]) or \
-                    masked.startswith("&", after):
-                after = skip_space(masked, after + len(re.match(r"\w+|&&|&", masked[after:]).group(0)))
-            if masked.startswith("{", after) or masked.startswith(";", after) or masked.startswith("=", after) \
-                    or masked.startswith(":", after) or masked.startswith("->", after) or not several:
-                out.append(("function" if not several or re.match(r"[{;=:]|->", masked[after:]) else "declaration",
-                            name, at))
-            else:
-                out.append(("declaration", name, at))
+            # A function returning the type (its parameters are type words
+            # of their own); "double x(1.5)" is read as one as well, which
+            # names x all the same.
+            out.append(("function", name, at))
             break
         out.append(("declaration", name, at))
         if not several:
@@ -424,7 +417,7 @@ def declared(masked, m, tree):
     return out
 
 
-def read_name(masked, original, at, end_of_call):
+def read_name(masked, original, at):
     """A read is named by what it is stored into ("km = q.value(0).toDouble()"),
     else by the key it reads ("value(\"quant\")"), else by the last telling
     name of the chain it is called on ("ui->qtde->text()")."""
@@ -469,7 +462,7 @@ def read_name(masked, original, at, end_of_call):
     return re.sub(r"\s+", "", chain) or "?"
 
 
-def flatten(expr, tree):
+def flatten(expr):
     """The initialiser as the compiler types it at its top: the arguments of
     each call dropped ("f()" stays), but kept for a call that gives back the
     type of its argument (qMax), and a cast kept as its type word."""
@@ -481,7 +474,7 @@ def flatten(expr, tree):
             close = matching(expr, k, "(", ")")
             callee = re.search(r"(" + IDENT + r")\s*$", expr[:k])
             if not callee or callee.group(1) in PASSTHROUGH:
-                out.append(" " + flatten(expr[k + 1:close - 1], tree) + " ")
+                out.append(" " + flatten(expr[k + 1:close - 1]) + " ")
             else:
                 out.append("()")
             k = close
@@ -501,7 +494,7 @@ def floating(expr, floats, tree):
     arguments of other calls."""
     if re.match(r"\s*(?:new\b|\[)", expr):
         return False  # an object, a lambda
-    flat = flatten(expr, tree)
+    flat = flatten(expr)
     if FLOAT_LITERAL.search(flat) or tree.type_regex().search(flat):
         return True
     if re.search(r"(?:\.|->)\s*to(?:Float|Double|Real)\s*\(\)", flat) or \
@@ -521,19 +514,18 @@ def file_findings(masked, original, tree):
     found = []   # (offset, kind, name)
     floats = set()
     for m in words.finditer(masked):
-        for kind, name, at in declared(masked, m, tree):
+        for kind, name, at in declared(masked, m):
             if kind == "read":
-                call = masked.find("(", m.end())
-                name = read_name(masked, original, m.start(), call)
+                name = read_name(masked, original, m.start())
             elif kind == "cast":
                 inner = original[at:at + len(name)]
-                name = read_name(masked, original, m.start(), at) if not inner.strip() else inner.strip()
+                name = read_name(masked, original, m.start()) if not inner.strip() else inner.strip()
                 name = cast_name(name)
             found.append((at, kind, name))
             if kind in ("declaration", "function"):
                 floats.add(name)
     for m in READ.finditer(masked):
-        found.append((m.start(), "read", read_name(masked, original, m.start(), m.end())))
+        found.append((m.start(), "read", read_name(masked, original, m.start())))
 
     # auto from a floating value, and range-for over a floating container,
     # until nothing new turns up (auto b = a, where a is auto from 1.5).

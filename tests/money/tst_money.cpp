@@ -11,6 +11,18 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+// Under the test command (which sets GESTAO_TEST_DB_HOST) the private server
+// is there: a missing one is a failure, not a quiet skip. Run by hand without
+// it, the test skips.
+#define NEEDS_DATABASE()                                                                                      \
+    do {                                                                                                     \
+        if (!m_dbOk) {                                                                                       \
+            if (qEnvironmentVariableIsSet("GESTAO_TEST_DB_HOST"))                                            \
+                QFAIL(qPrintable(QStringLiteral("no test database: ") + m_db.lastError()));                  \
+            QSKIP(qPrintable(m_db.lastError()));                                                             \
+        }                                                                                                    \
+    } while (false)
+
 class TestMoney : public QObject
 {
     Q_OBJECT
@@ -254,13 +266,7 @@ void TestMoney::timesAndPercent()
 
 void TestMoney::sumsMatchDecimal()
 {
-    // Under the test command the private server is there: a missing one is
-    // a failure, not a quiet skip. Run by hand without it, the test skips.
-    if (!m_dbOk) {
-        if (qEnvironmentVariableIsSet("GESTAO_TEST_DB_HOST"))
-            QFAIL(qPrintable(QStringLiteral("no test database: ") + m_db.lastError()));
-        QSKIP(qPrintable(m_db.lastError()));
-    }
+    NEEDS_DATABASE();
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE valores (v DECIMAL(12,2))")));
     QRandomGenerator rng(20261219);
@@ -433,11 +439,7 @@ void TestMoney::unitCost()
 // reads back as the same cost.
 void TestMoney::unitCostColumn()
 {
-    if (!m_dbOk) {
-        if (qEnvironmentVariableIsSet("GESTAO_TEST_DB_HOST"))
-            QFAIL(qPrintable(QStringLiteral("no test database: ") + m_db.lastError()));
-        QSKIP(qPrintable(m_db.lastError()));
-    }
+    NEEDS_DATABASE();
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE custos (c DECIMAL(14,4))")));
     for (const char *texto : {"0.0125", "0.0001", "-0.0125", "9999999999.9999", "3.4900"}) {

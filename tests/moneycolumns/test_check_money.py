@@ -55,7 +55,7 @@ class CheckMoney(unittest.TestCase):
             ('float total = 0;', 'declaration total'),
             ('    double m_troco{0};', 'declaration m_troco'),
             ('void f(int id, const float &valor);', 'declaration valor'),
-            ('float Caixa::somaDinheiro(int id) const', 'declaration somaDinheiro'),
+            ('float Caixa::somaDinheiro(int id) const', 'function somaDinheiro'),
             ('QVector<double> parcelas;', 'declaration parcelas'),
             ('double *saida = nullptr;', 'declaration saida'),
             ('x = static_cast<double>(preco);', 'cast preco'),
