@@ -6,6 +6,7 @@
 
 #include "app/configtags.h"
 #include "app/money.h"
+#include "app/unitcost.h"
 
 #include <QDateTime>
 #include <QList>
@@ -504,10 +505,10 @@ public:
     [[nodiscard]] static bool LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model);
 
     // Goods receipt. GravarEntrada gives empty text on success, else the error;
-    // quantities keep four decimals, and chave is the access key of the
-    // supplier's document (empty when it has none).
+    // the unit cost and the quantities keep four decimals, and chave is the
+    // access key of the supplier's document (empty when it has none).
     [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                               const QString &descr, Money valor, double qtde, const QString &ncm,
+                                               const QString &descr, UnitCost custo, double qtde, const QString &ncm,
                                                const QString &cfop, const QString &csosn, const QString &orig,
                                                const QString &cstpis, const QString &ppis, const QString &vpis,
                                                const QString &cstcofins, const QString &pcofins,
