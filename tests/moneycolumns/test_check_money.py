@@ -114,6 +114,17 @@ class CheckMoney(unittest.TestCase):
             rc, out, err = run(root, allow_text=f.read(), strict=True)
         self.assertEqual((rc, out, err), (0, '', ''))
 
+    def test_project_allow_list_lets_no_value_per_unit_through(self):
+        # vAliqProd is reais per unit, not a rate: it is kept in MoneyPerUnit.
+        with open(PROJECT_ALLOW) as f:
+            allow = f.read()
+        code = 'double valiq = 0;\ndouble aliquota = 0;\nfloat valiqPis = 0;\n'
+        rc, out, _ = run(tree({'fiscal/cupom.cpp': code}), allow_text=allow)
+        self.assertEqual(rc, 0)
+        self.assertIn('fiscal/cupom.cpp:1: declaration valiq:', out)
+        self.assertIn('fiscal/cupom.cpp:3: declaration valiqPis:', out)
+        self.assertNotIn('fiscal/cupom.cpp:2:', out)
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -6,7 +6,10 @@
 // Base64, and a cancellation of the last sale as its CFeCanc. It keeps the
 // last accepted sale in memory, as the device keeps it, so that only that one
 // can be cancelled, and the answer of every session it processed, so that
-// ConsultarNumeroSessao hands it out again.
+// ConsultarNumeroSessao hands it out again. Each item's value is computed
+// by its own rule (indRegra "A" rounds, "T" truncates, anything else is
+// refused), and a contribution's value base that is not that value refuses
+// the coupon, as the device does.
 //
 // What it answers is chosen through the environment, read at every call:
 //   SAT_EMULADOR_RESPOSTA  empty: answer as the device would; a number (6004,
@@ -40,6 +43,7 @@
 #include <QFile>
 #include <QString>
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QThread>
 
@@ -234,15 +238,39 @@ qint64 centavos(const QString &texto)
 }
 
 // A line's amount: the quantity (to the millionth) times the unit price in
-// centavos, rounded half away from zero to the centavo.
-qint64 valorDaLinha(const QString &quantidade, qint64 precoCentavos)
+// centavos, to the centavo by the item's rule (indRegra): "A" rounds half
+// away from zero, "T" truncates.
+qint64 valorDaLinha(const QString &quantidade, qint64 precoCentavos, bool trunca)
 {
     const __int128 produto = static_cast<__int128>(emUnidades(quantidade, 6)) * precoCentavos;
     const __int128 resto = produto % 1000000;
     __int128 linha = produto / 1000000;
-    if (2 * (resto < 0 ? -resto : resto) >= 1000000)
+    if (!trunca && 2 * (resto < 0 ? -resto : resto) >= 1000000)
         linha += produto < 0 ? -1 : 1;
     return qint64(linha);
+}
+
+// The contributions' value base, where the item gives one, is the item's
+// value as the device computes it: a base that is not refuses the coupon.
+bool basesDoItem(const QDomElement &imposto, qint64 vProd, QString *grupo)
+{
+    for (const char *nome : {"PIS", "PISST", "COFINS", "COFINSST"}) {
+        const QDomElement c = imposto.firstChildElement(QLatin1String(nome));
+        QList<QDomElement> grupos;
+        if (QByteArray(nome).endsWith("ST"))
+            grupos << c;
+        else
+            for (QDomElement g = c.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+                grupos << g;
+        for (const QDomElement &g : qAsConst(grupos)) {
+            const QDomElement vBC = g.firstChildElement(QStringLiteral("vBC"));
+            if (!vBC.isNull() && centavos(vBC.text()) != vProd) {
+                *grupo = g.tagName();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString valor(qint64 c)
@@ -304,7 +332,18 @@ QString emitirVenda(int sessao, const QByteArray &xml)
         QDomElement imposto = filho(det, "imposto");
         if (!umGrupo(imposto, "ICMS") || !umGrupo(imposto, "PIS") || !umGrupo(imposto, "COFINS"))
             return recusa(sessao, 6010, QStringLiteral("Rejeição: grupo de imposto do item %1").arg(itens));
-        const qint64 vProd = valorDaLinha(textoDe(prod, "qCom"), centavos(textoDe(prod, "vUnCom")));
+        const QString regra = textoDe(prod, "indRegra");
+        if (regra != QLatin1String("A") && regra != QLatin1String("T"))
+            return recusa(sessao, 6010, QStringLiteral("Rejeição: indRegra do item %1 inválido").arg(itens));
+        const qint64 vProd = valorDaLinha(textoDe(prod, "qCom"), centavos(textoDe(prod, "vUnCom")),
+                                          regra == QLatin1String("T"));
+        QString grupo;
+        if (!basesDoItem(imposto, vProd, &grupo))
+            return recusa(sessao, 6010, QStringLiteral("Rejeição: vBC do %1 do item %2 difere do valor do item (%3, "
+                                                       "indRegra %4)")
+                                            .arg(grupo)
+                                            .arg(itens)
+                                            .arg(valor(vProd), regra));
         somaProd += vProd;
         acrescentar(doc, prod, QStringLiteral("vProd"), valor(vProd));
         acrescentar(doc, prod, QStringLiteral("vItem"), valor(vProd));
