@@ -41,8 +41,9 @@ const QString kPrt = QStringLiteral("caixa1:pdv1");
 const QString kCodigo = QStringLiteral("87654321"); // the workstation's activation code
 
 // Catalogue: flavours (menu kind 1) and an add-on (kind 2); the drink's
-// item prints in no sector, and is sold all the same.
-enum Cardapio { Mussarela = 1, Calabresa = 2, Borda = 3, Refri = 4, Esfiha = 5 };
+// item prints in no sector, and the Portuguesa was made on the product
+// screen (an empty sector mask): both are sold all the same.
+enum Cardapio { Mussarela = 1, Calabresa = 2, Borda = 3, Refri = 4, Esfiha = 5, Portuguesa = 6 };
 
 struct Linha {
     int cardapio;
@@ -209,6 +210,8 @@ private slots:
     void totals();
     void signedCouponToTheCent_data();
     void signedCouponToTheCent();
+    void wholeSaleOnTheCoupon_data();
+    void wholeSaleOnTheCoupon();
     void layout007();
     void identitiesByMode();
     void taxGroups_data();
@@ -285,12 +288,13 @@ void TestCupomFiscal::initTestCase()
         "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
         "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA & TOMATE', '1'), "
-        "(2, 1, 'CALABRESA', '1'), (3, 1, 'BORDA & CHEDDAR', '2'), (4, 1, 'REFRI', '0'), (5, 1, 'ESFIHA', '1');\n"
+        "(2, 1, 'CALABRESA', '1'), (3, 1, 'BORDA & CHEDDAR', '2'), (4, 1, 'REFRI', '0'), (5, 1, 'ESFIHA', '1'), "
+        "(6, 1, 'PORTUGUESA', '');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), "
-        "(2, 2, 1, '102', 50), (3, 3, 1, '', 5), (4, 4, 1, '104', 8), (5, 5, 1, '105', 6);\n"
+        "(2, 2, 1, '102', 50), (3, 3, 1, '', 5), (4, 4, 1, '104', 8), (5, 5, 1, '105', 6), (6, 6, 1, '106', 50);\n"
         "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1), (2, 'Bordas', 2);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2), (3, 2, 3), "
-        "(4, 1, 4), (5, 1, 5);\n"
+        "(4, 1, 4), (5, 1, 5), (6, 1, 6);\n"
         "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 10, 5, 0);\n"
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1), "
         "(2, 'CARTÃO', 2, 2, 1), (3, 'CHEQUE', 3, 4, 1);\n"
@@ -299,7 +303,7 @@ void TestCupomFiscal::initTestCase()
         "insert into sat_cartoes (id_modopag, id_cred) values (2, 1);\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
         "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
-    for (int p : {1, 2, 3, 4, 5})
+    for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
                                           QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
@@ -309,7 +313,7 @@ void TestCupomFiscal::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"), QStringLiteral("config")}));
-    for (int p : {1, 2, 3, 4, 5})
+    for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QFile::remove(m_satLog);
     QFile::remove(m_darumaLog);
@@ -694,6 +698,72 @@ void TestCupomFiscal::signedCouponToTheCent()
     // What was sent as paid is what the coupon totals: no change.
     QCOMPARE(texto(cfe, "infCFe/pgto/MP/vMP"), vCFe);
     QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
+}
+
+// What the order sold is what the coupon declares, whatever tickets its
+// lines print on: the device's own total is the items less the discount,
+// and the payments the customer made are on it.
+void TestCupomFiscal::wholeSaleOnTheCoupon_data()
+{
+    QTest::addColumn<QList<Linha>>("linhas");
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<double>("servico");
+    QTest::addColumn<QList<double>>("pagamentos"); // cash: value, handed over
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<QString>("vCFe");
+    QTest::addColumn<QString>("vMP");
+    QTest::addColumn<QString>("vTroco");
+    QTest::newRow("item sem setor de impressão")
+        << QList<Linha>{{Calabresa, 100, 1, 33.33, 1}, {Refri, 200, 1, 8, 1}} << 0.0 << 0.0
+        << QList<double>{41.33, 50} << 2 << "41.33" << "50.00" << "8.67";
+    QTest::newRow("meio a meio, o sabor mais caro sem setor")
+        << QList<Linha>{{Mussarela, 100, 1, 40, 2}, {Portuguesa, 100, 1, 50, 2}} << 0.0 << 0.0
+        << QList<double>{50, 50} << 1 << "50.00" << "50.00" << "0.00";
+    QTest::newRow("só itens sem setor, com desconto")
+        << QList<Linha>{{Refri, 100, 2, 8, 1}, {Portuguesa, 200, 1, 50, 1}} << 1.0 << 0.0
+        << QList<double>{65, 70} << 2 << "65.00" << "70.00" << "5.00";
+    QTest::newRow("sem setor, desconto e taxa de serviço fora do cupom")
+        << QList<Linha>{{Calabresa, 100, 1, 33.33, 1}, {Refri, 200, 1, 8, 1}} << 1.33 << 4.0
+        << QList<double>{44, 44} << 2 << "40.00" << "40.00" << "0.00";
+}
+
+void TestCupomFiscal::wholeSaleOnTheCoupon()
+{
+    QFETCH(QList<Linha>, linhas);
+    QFETCH(double, desconto);
+    QFETCH(double, servico);
+    QFETCH(QList<double>, pagamentos);
+    QFETCH(int, itens);
+    QFETCH(QString, vCFe);
+    QFETCH(QString, vMP);
+    QFETCH(QString, vTroco);
+    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
+    QVERIFY(id > 0);
+    QVERIFY(run(QStringLiteral("update pedido set servico=%1 where id_pedido=%2").arg(servico).arg(id)));
+    QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data) "
+                               "values (%1, %2, %3, 1, 0, 1, 0)")
+                    .arg(id)
+                    .arg(pagamentos.value(0))
+                    .arg(pagamentos.value(1))));
+    // The kitchen's copies keep to their sectors: the items without one
+    // print on none of them, and are sold all the same.
+    QSqlQueryModel cozinha;
+    QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &cozinha, 4));
+    QCOMPARE(cozinha.rowCount(), 0);
+
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QFile f(EmitirNotaFiscal::caminhoCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    int n = 0;
+    for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det"))
+        ++n;
+    QCOMPARE(n, itens);
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), vCFe);
+    QCOMPARE(texto(cfe, "infCFe/pgto/MP/vMP"), vMP);
+    QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), vTroco);
 }
 
 void TestCupomFiscal::layout007()
