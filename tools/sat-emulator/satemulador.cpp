@@ -34,6 +34,9 @@
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
 //   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
 //                          of the key it computes
+//   SAT_EMULADOR_RELOGIO   the device's clock, "yyyyMMddhhmmss" (local time):
+//                          the emission time of its coupons; the machine's
+//                          clock when unset
 //   SAT_EMULADOR_LOG       a file that gets one line per call:
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
@@ -127,6 +130,14 @@ const char *responder(const QString &texto)
 {
     estado().resposta = texto.toUtf8();
     return estado().resposta.constData();
+}
+
+// The device's own clock, which dates its coupons.
+QDateTime agora()
+{
+    const QDateTime relogio = QDateTime::fromString(ambiente("SAT_EMULADOR_RELOGIO").trimmed(),
+                                                    QStringLiteral("yyyyMMddhhmmss"));
+    return relogio.isValid() ? relogio : QDateTime::currentDateTime();
 }
 
 QString codigoAtivacao()
@@ -365,7 +376,7 @@ QString emitirVenda(int sessao, const QByteArray &xml)
         return recusa(sessao, 6010, QStringLiteral("Rejeição: pagamento inferior ao total"));
 
     // Completed as the device completes it.
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
     QString id = ambiente("SAT_EMULADOR_ID");
     if (id.isEmpty())
@@ -421,7 +432,7 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     if (!formaValida || (!estado().ultimaChave.isEmpty() && estado().ultimaChave != chave))
         return recusa(sessao, 7002);
 
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
     const QDomElement venda = filho(estado().ultimaVenda.documentElement(), "infCFe");
     const QString cnpjEmit = venda.isNull() ? chave.mid(9, 14) : textoDe(filho(venda, "emit"), "CNPJ");
@@ -579,7 +590,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
         return saida;
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
         return responder(QStringLiteral("%1|10001|Código de ativação inválido||").arg(numeroSessao));
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     return responder(QStringLiteral("%1|10000|Resposta com Sucesso.|||%2|DHCP|127.0.0.1|00:00:00:00:00:00|255.0.0.0|"
                                     "127.0.0.1|127.0.0.1|127.0.0.1|CONECTADO|ALTO|1 GB|100 MB|%3|01.00.00|0.08|%4")
                          .arg(numeroSessao)
