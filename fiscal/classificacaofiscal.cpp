@@ -1,6 +1,7 @@
 #include "fiscal/classificacaofiscal.h"
 
 #include "app/configtags.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 
 #include <QSet>
@@ -11,7 +12,7 @@ namespace {
 constexpr int kSemCodigo = -9999;
 
 // Columns of the order-line model (QueryUtility::LerItensPedido).
-enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LNome = 4, LIdPreco = 9 };
+enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LNome = 4, LIdPreco = 9, LPreco = 10 };
 
 QVariant cel(QSqlQueryModel *m, int row, int col)
 {
@@ -120,7 +121,8 @@ QString ClassificacaoFiscal::vendaInteira(QSqlQueryModel *linhas,
             horasVendidas.insert(cel(linhas, r, LHora).toInt());
     QStringList soltas;
     for (int r = 0; r < linhas->rowCount(); ++r) {
-        if (horasVendidas.contains(cel(linhas, r, LHora).toInt()))
+        // A line of no value (a note) changes nothing the coupon declares.
+        if (horasVendidas.contains(cel(linhas, r, LHora).toInt()) || Money::fromVariant(cel(linhas, r, LPreco)).isZero())
             continue;
         const QString nome = nomeDoItem(linhas, r);
         if (!soltas.contains(nome))

@@ -40,8 +40,8 @@ QList<int> itensVendidos(QSqlQueryModel *linhas);
 
 // Why the order's lines cannot all go on the coupon, naming them: items
 // without a fiscal classification (temClassificacao of their price id is
-// false), and lines that belong to no sold item. Empty when every line
-// can be declared.
+// false), and lines of some value that belong to no sold item. Empty when
+// every line can be declared.
 QString vendaInteira(QSqlQueryModel *linhas, const std::function<bool(int idPreco)> &temClassificacao);
 
 } // namespace ClassificacaoFiscal

@@ -630,6 +630,9 @@ void TestCfeLayout::rules_data()
                return id;
            })
         << false << "pgto" << "01|20.00;03|6.00|005";
+    QTest::newRow("uma linha sem valor fora de item não pesa no cupom")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}, {Borda, 200, 1, 0}}); }) << false
+        << "pgto/MP" << "01|8.00";
     QTest::newRow("Pix é 99 na 0.07")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::PagoOnline, {{32, 24, 0}}); })
         << true << "pgto/MP" << "99|24.00";
