@@ -6,6 +6,7 @@
 
 #include "app/configtags.h"
 #include "app/money.h"
+#include "app/moneyperunit.h"
 #include "app/unitcost.h"
 
 #include <QDateTime>
@@ -157,6 +158,10 @@ public:
     // ===== orders and order lines (queryutility_orders.cpp) ===============
     // Readers of one order. The bool readers fill the model only when their
     // statement ran; the void ones always hand it the executed query.
+    // relat is a print-sector mask: the lines of the items routed to those
+    // sectors. kTodasAsLinhas reads every line, whatever its sector: the
+    // sector says which tickets print a line, never what was sold.
+    static constexpr int kTodasAsLinhas = -1;
     [[nodiscard]] static bool LerItensPedido(Login *conn, int pedido, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
@@ -561,8 +566,8 @@ public:
     [[nodiscard]] static bool LerSatItens(Login *conn, QSqlQueryModel *model, const QString &filtro, const QString &nome);
     [[nodiscard]] static bool GravarSatItem(Login *conn, int idsat, int id_preco, const QString &cean, const QString &ncm,
                               const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                              int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
-                              float perccofins, float aliqcofins);
+                              int origem, float aliqicms, int cst_pis, float percpis, MoneyPerUnit valiqpis,
+                              int cst_cofins, float perccofins, MoneyPerUnit valiqcofins);
     [[nodiscard]] static bool GravarSatItensBatch(Login *conn, QVariantList *listid_preco, QVariantList *listorigem,
                                     QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
                                     QVariantList *listcstpis, QVariantList *listpercpis, QVariantList *listvaliqpis,

@@ -96,11 +96,12 @@ bool writeLines(const QVariantList &ids, double qty, const QString &obs)
 // The customer's copy (sector 1) lists every line of the order: it carries
 // the total that was paid, so a line of an item routed to no printer (an
 // empty routing code, as items made on the product screen have) must be on
-// it too. The kitchen sectors, and the readers that ask for every sector at
-// once (255), keep to the items routed to them.
+// it too; so does the fiscal coupon, which declares the whole sale
+// (kTodasAsLinhas). The kitchen sectors, and the readers that ask for every
+// sector at once (255), keep to the items routed to them.
 bool customerCopy(int relat)
 {
-    return relat == 1;
+    return relat == 1 || relat == QueryUtility::kTodasAsLinhas;
 }
 
 QString sectorCondition(int relat)
@@ -163,7 +164,7 @@ bool QueryUtility::LerPedido(Login *, int pedido, QSqlQueryModel *model)
     SqlStatement query;
     query.prepare(QStringLiteral(
         "select pedido.total, pedido.desconto, pedido.pagamento, sat_codmodopag.codigo, sat_cred_cartao.codcred, "
-        "pedido.entrega from pedido"
+        "pedido.entrega, pedido.servico, pedido.couvert from pedido"
         " left join modo_pag on pedido.pagamento=modo_pag.mask"
         " left join sat_modpag on sat_modpag.id_modopag=modo_pag.id_modopag"
         " left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"

@@ -797,6 +797,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
 
     // Money columns still FLOAT become DECIMAL(12,2), kept to the centavo.
     list << moneyColumnMigrations();
+    // The PIS and COFINS per unit sold (vAliqProd of the CF-e) are reais to
+    // the ten-thousandth: exact, as the coupon carries them. A float's 0,1
+    // (0.100000001) becomes 0,1000; every value below R$ 1.024 that a float
+    // holds keeps its four decimals.
+    list << SchemaUpgrade::Migration(SchemaUpgrade::kValorPorUnidadeSat,
+                                     QStringLiteral("ALTER TABLE sat_item MODIFY valiq_pis decimal(14,4) DEFAULT 0, "
+                                                    "MODIFY valiq_cofins decimal(14,4) DEFAULT 0"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

@@ -191,6 +191,17 @@ class CheckMoney(unittest.TestCase):
         self.assertEqual((rc, out), (0, ''))
         self.assertEqual([line for line in err.splitlines() if not line.endswith('allows nothing any more')], [])
 
+    def test_project_allow_list_lets_no_value_per_unit_through(self):
+        # vAliqProd is reais per unit, not a rate: it is kept in MoneyPerUnit.
+        with open(PROJECT_ALLOW) as f:
+            allow = f.read()
+        code = 'double valiq = 0;\ndouble aliquota = 0;\nfloat valiqPis = 0;\n'
+        rc, out, _ = run(tree({'fiscal/cupom.cpp': code}), allow_text=allow)
+        self.assertEqual(rc, 0)
+        self.assertIn('fiscal/cupom.cpp:1: declaration valiq:', out)
+        self.assertIn('fiscal/cupom.cpp:3: declaration valiqPis:', out)
+        self.assertNotIn('fiscal/cupom.cpp:2:', out)
+
 
 if __name__ == '__main__':
     unittest.main()

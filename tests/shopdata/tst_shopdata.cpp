@@ -1211,9 +1211,10 @@ void TestShopData::satItemClassification()
                                      "values ('21069090', 13.45, 18, 0)")));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, 0, 1, QStringLiteral("SEM GTIN"), QStringLiteral("21069090"),
                                         QStringLiteral("5102"), QStringLiteral("texto"), 0, 102, 0, 0, 49, 0.0065f,
-                                        0, 49, 0.03f, 0));
+                                        MoneyPerUnit::fromTenThousandths(125), 49, 0.03f,
+                                        MoneyPerUnit::fromTenThousandths(12345)));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, 0, 2, QString(), QStringLiteral("99999999"), QStringLiteral("5102"),
-                                        QString(), 0, 500, 0, 0, 49, 0, 0, 49, 0, 0));
+                                        QString(), 0, 500, 0, 0, 49, 0, MoneyPerUnit(), 49, 0, MoneyPerUnit()));
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerSatItens(nullptr, &model, QStringLiteral("pizza"), QStringLiteral("frango catupiry")));
     QCOMPARE(model.columnCount(), 22);
@@ -1233,13 +1234,18 @@ void TestShopData::satItemClassification()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.index(0, 13).data().toString(), QStringLiteral("21069090"));
     QCOMPARE(model.index(0, 16).data().toDouble(), 18.0);
+    // The values per unit come back as they were written, to the
+    // ten-thousandth.
+    QCOMPARE(MoneyPerUnit::fromVariant(model.index(0, 8).data()), MoneyPerUnit::fromTenThousandths(125));
+    QCOMPARE(MoneyPerUnit::fromVariant(model.index(0, 11).data()).toPlain(), QStringLiteral("1.2345"));
     QVERIFY(QueryUtility::LerDadosFiscais(nullptr, 5, &model));
     QCOMPARE(model.rowCount(), 0);
 
     const int idsat = m_db.scalar(QStringLiteral("select id_satitem from sat_item where id_preco=1")).toInt();
     QVERIFY(m_db.exec(QStringLiteral("update sat_item set trib_fed='13.45', trib_est='18', trib_mun='0'")));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, idsat, 1, QString(), QStringLiteral("21069090"),
-                                        QStringLiteral("5405"), QString(), 60, 500, 0, 0, 49, 0, 0, 49, 0, 0));
+                                        QStringLiteral("5405"), QString(), 60, 500, 0, 0, 49, 0, MoneyPerUnit(), 49, 0,
+                                        MoneyPerUnit()));
     QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', cfop, csosn, ifnull(trib_fed, 'null')) from sat_item "
                                         "where id_satitem=%1").arg(idsat)).toString(),
              QStringLiteral("5405:500:null"));
