@@ -1,6 +1,6 @@
 // Fixed-point amounts written as text: the two forms the shop types and
 // stores ("1.234,50" and "1234.50"), for any number of decimals. Money
-// (centavos) and UnitCost (ten-thousandths of a real) share them, so that
+// (centavos) and MoneyPerUnit (ten-thousandths of a real) share them, so that
 // both read and print a number by the same rules.
 #pragma once
 

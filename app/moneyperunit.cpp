@@ -1,95 +1,96 @@
 #include "app/moneyperunit.h"
 
-#include <QRegularExpression>
+#include "app/decimaltext.h"
+
+#include <cmath>
 
 namespace {
-// As many whole reais as a DECIMAL(14,4) holds.
-constexpr int kMaxWholeDigits = 10;
+constexpr qint64 kScale = 10000;      // units in a real
+constexpr qint64 kPerCentavo = 100;   // units in a centavo
 
-// A plain decimal text ("-12.34567"): its value in ten-thousandths. Extra
-// decimals are rounded half away from zero when rounding is allowed, and
-// refuse the text otherwise.
-std::optional<qint64> readPlain(const QString &text, bool roundExtra)
+// a/b to the nearest whole number, halves away from zero (b > 0).
+qint64 divRound(__int128 a, __int128 b)
 {
-    QString t = text;
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.remove(0, 1);
-    } else if (t.startsWith(QLatin1Char('+'))) {
-        t.remove(0, 1);
-    }
-    const int point = t.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? t : t.left(point);
-    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
-    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > kMaxWholeDigits)
-        return std::nullopt;
-    for (const QString &part : {whole, fraction})
-        for (const QChar c : part)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-    if (fraction.size() > MoneyPerUnit::kDecimals && !roundExtra) {
-        // Zeros past the fourth place are no decimal of their own.
-        for (int i = MoneyPerUnit::kDecimals; i < fraction.size(); ++i)
-            if (fraction.at(i) != QLatin1Char('0'))
-                return std::nullopt;
-    }
-    qint64 units = 0;
-    for (const QChar c : whole)
-        units = units * 10 + c.digitValue();
-    for (int i = 0; i < MoneyPerUnit::kDecimals; ++i)
-        units = units * 10 + (i < fraction.size() ? fraction.at(i).digitValue() : 0);
-    if (fraction.size() > MoneyPerUnit::kDecimals && fraction.at(MoneyPerUnit::kDecimals).digitValue() >= 5)
-        ++units;
-    return negative ? -units : units;
+    const __int128 q = a / b;
+    const __int128 r = a % b;
+    if (2 * (r < 0 ? -r : r) >= b)
+        return qint64(a < 0 ? q - 1 : q + 1);
+    return qint64(q);
+}
+
+// Digits the text has past the fourth decimal that are not zeros: the
+// decimals are what follows the comma, or the one dot of a plain text.
+bool hasExtraDecimals(const QString &text)
+{
+    const int comma = text.lastIndexOf(QLatin1Char(','));
+    const int point = comma >= 0 ? comma : (text.count(QLatin1Char('.')) == 1 ? text.indexOf(QLatin1Char('.')) : -1);
+    if (point < 0)
+        return false;
+    QString fraction = text.mid(point + 1).trimmed();
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.size() > MoneyPerUnit::kDecimals;
 }
 } // namespace
 
-MoneyPerUnit MoneyPerUnit::fromVariant(const QVariant &value)
+std::optional<MoneyPerUnit> MoneyPerUnit::parse(const QString &text, Extra extra)
 {
-    if (value.isNull() || !value.isValid())
-        return MoneyPerUnit();
-    QString text = value.toString().trimmed();
-    // A double the driver made of a FLOAT may come in exponent form
-    // ("1e-05"): written out, it is read like any other.
-    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'))) {
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (!ok)
-            return MoneyPerUnit();
-        text = QString::number(number, 'f', kDecimals + 2);
-    }
-    return MoneyPerUnit(readPlain(text, true).value_or(0));
-}
-
-std::optional<MoneyPerUnit> MoneyPerUnit::parse(const QString &typed)
-{
-    QString t = typed.trimmed();
-    if (t.startsWith(QStringLiteral("R$")))
-        t = t.mid(2);
-    t.remove(QLatin1Char(' '));
-    // A comma makes the text Brazilian, and its dots group the thousands;
-    // otherwise a single dot is the decimal point.
-    static const QRegularExpression brasileiro(QStringLiteral("^([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d*),(\\d*)$"));
-    const QRegularExpressionMatch m = brasileiro.match(t);
-    if (m.hasMatch()) {
-        t = m.captured(1) + m.captured(2).remove(QLatin1Char('.')) + QLatin1Char('.') + m.captured(3);
-    } else if (t.contains(QLatin1Char(',')) || t.count(QLatin1Char('.')) > 1) {
+    if (extra == Extra::Refuse && hasExtraDecimals(text))
         return std::nullopt;
-    }
-    const std::optional<qint64> units = readPlain(t, false);
+    const std::optional<qint64> units = DecimalText::parse(text, kDecimals);
     if (!units)
         return std::nullopt;
     return MoneyPerUnit(*units);
 }
 
+MoneyPerUnit MoneyPerUnit::fromVariant(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return MoneyPerUnit();
+    switch (int(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return MoneyPerUnit(value.toLongLong() * kScale);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // A driver that gives the column as a binary number: written with
+        // six decimals it still shows the four the column stored.
+        const double v = value.toDouble();
+        if (!std::isfinite(v))
+            return MoneyPerUnit();
+        return parse(QString::number(v, 'f', 6)).value_or(MoneyPerUnit());
+    }
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'))) {
+        // A binary number a driver wrote in exponent form ("1e-05").
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return MoneyPerUnit();
+        return parse(QString::number(number, 'f', 6)).value_or(MoneyPerUnit());
+    }
+    return parse(text).value_or(MoneyPerUnit());
+}
+
+Money MoneyPerUnit::toMoney() const
+{
+    return Money::fromCents(divRound(m_units, kPerCentavo));
+}
+
+Money MoneyPerUnit::percent(double pct) const
+{
+    // Rates are kept to the hundredth of a percent, as Money::percent does.
+    const qint64 basis = qint64(std::round(pct * 100.0));
+    return Money::fromCents(divRound(static_cast<__int128>(m_units) * basis, kPerCentavo * 10000));
+}
+
 QString MoneyPerUnit::toPlain() const
 {
-    const qint64 a = m_units < 0 ? -m_units : m_units;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_units < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 10000)
-        .arg(a % 10000, kDecimals, 10, QLatin1Char('0'));
+    return DecimalText::plain(m_units, kDecimals);
 }
 
 QString MoneyPerUnit::toShortPlain() const
@@ -100,4 +101,14 @@ QString MoneyPerUnit::toShortPlain() const
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+QString MoneyPerUnit::toReais() const
+{
+    if (m_units % kPerCentavo == 0)
+        return toMoney().toReais();
+    QString texto = DecimalText::br(m_units, kDecimals);
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    return QStringLiteral("R$ ") + texto;
 }

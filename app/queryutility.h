@@ -7,7 +7,6 @@
 #include "app/configtags.h"
 #include "app/money.h"
 #include "app/moneyperunit.h"
-#include "app/unitcost.h"
 
 #include <QDateTime>
 #include <QList>
@@ -513,7 +512,7 @@ public:
     // the unit cost and the quantities keep four decimals, and chave is the
     // access key of the supplier's document (empty when it has none).
     [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                               const QString &descr, UnitCost custo, double qtde, const QString &ncm,
+                                               const QString &descr, MoneyPerUnit custo, double qtde, const QString &ncm,
                                                const QString &cfop, const QString &csosn, const QString &orig,
                                                const QString &cstpis, const QString &ppis, const QString &vpis,
                                                const QString &cstcofins, const QString &pcofins,

@@ -257,7 +257,7 @@ QString quantidade(double qtde)
 } // namespace
 
 QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                    const QString &descr, UnitCost custo, double qtde, const QString &ncm,
+                                    const QString &descr, MoneyPerUnit custo, double qtde, const QString &ncm,
                                     const QString &cfop, const QString &csosn, const QString &orig,
                                     const QString &cstpis, const QString &ppis, const QString &vpis,
                                     const QString &cstcofins, const QString &pcofins, const QString &vcofins,

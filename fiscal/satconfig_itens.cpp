@@ -319,7 +319,7 @@ void SatConfig::on_pushButton_gravar_clicked()
     for (ValorUnidade &v : valores) {
         if (v.campo->text().trimmed().isEmpty())
             continue;
-        const std::optional<MoneyPerUnit> lido = MoneyPerUnit::parse(v.campo->text());
+        const std::optional<MoneyPerUnit> lido = MoneyPerUnit::parse(v.campo->text(), MoneyPerUnit::Extra::Refuse);
         if (!lido || lido->isNegative()) {
             Utility::critical(this, QStringLiteral("Item"),
                               QStringLiteral("Valor inválido em \"%1\": %2\nUse reais com até quatro casas "

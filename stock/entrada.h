@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/money.h"
-#include "app/unitcost.h"
+#include "app/moneyperunit.h"
 
 #include <QDialog>
 #include <QString>
@@ -76,7 +76,7 @@ public:
     static int contarLidas(const QString &chave, int numero);
     // The sale price of a cost with a markup of pct percent, brought up to a
     // whole number of reais.
-    static Money precoVenda(UnitCost custo, double pct);
+    static Money precoVenda(MoneyPerUnit custo, double pct);
 
 public slots:
     void SearchData();
@@ -128,7 +128,7 @@ private:
     double quant = 0;
     Money venda;
     // The supplier's unit price, with the decimals below the centavo.
-    UnitCost custo;
+    MoneyPerUnit custo;
     double quantins = 0;
     int id_item = 0;
     int id_tipo = 0;

@@ -60,7 +60,7 @@ void Entrada::LimparDados()
     id_entrada = 0;
     idEstoque = 0;
     id_preco = 0;
-    custo = UnitCost();
+    custo = MoneyPerUnit();
     venda = Money();
     quant = 0;
 }
@@ -79,7 +79,7 @@ void Entrada::AjustaComboBox()
         ui->comboBox_tamanho->setCurrentIndex(qMax(0, ui->comboBox_tamanho->findData(id_tamanho)));
 }
 
-Money Entrada::precoVenda(UnitCost custo, double pct)
+Money Entrada::precoVenda(MoneyPerUnit custo, double pct)
 {
     // From the exact cost, in whole numbers: a float product such as
     // 2.40 x 250 % lands a hair above 6 and would be brought up to 7.
@@ -162,7 +162,7 @@ void Entrada::on_tableView_entrada_doubleClicked(const QModelIndex &index)
     quantins = arredondarQuantidade(cell(8).toDouble());
     nome = cell(3).toString();
     ui->lineEdit_descricao_2->setText(nome);
-    custo = UnitCost::fromVariant(cell(5));
+    custo = MoneyPerUnit::fromVariant(cell(5));
 
     id_tipo = id_tamanho = id_item = id_preco = idEstoque = 0;
     for (QComboBox *box : {ui->comboBox_tipo, ui->comboBox_tamanho, ui->comboBox_faixa, ui->comboBox_menu})

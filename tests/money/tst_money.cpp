@@ -2,7 +2,7 @@
 // absorb, sums checked against SQL DECIMAL on the private MariaDB, and shares
 // that always add up to the amount.
 #include "app/money.h"
-#include "app/unitcost.h"
+#include "app/moneyperunit.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -54,6 +54,8 @@ private slots:
     void unitCost_data();
     void unitCost();
     void unitCostColumn();
+    void perUnitExtraDecimals_data();
+    void perUnitExtraDecimals();
 
 private:
     TestDatabase m_db;
@@ -422,7 +424,7 @@ void TestMoney::unitCost()
     QFETCH(QString, reais);
     QFETCH(qint64, cents);
     QFETCH(qint64, markup);
-    const std::optional<UnitCost> custo = UnitCost::parse(text);
+    const std::optional<MoneyPerUnit> custo = MoneyPerUnit::parse(text);
     QVERIFY(custo.has_value());
     QCOMPARE(custo->tenThousandths(), units);
     QCOMPARE(custo->toPlain(), plain);
@@ -430,9 +432,35 @@ void TestMoney::unitCost()
     QCOMPARE(custo->toMoney().cents(), cents);
     QCOMPARE(custo->percent(130.0).cents(), markup);
     // What the column gives back reads as the same cost, as text or number.
-    QCOMPARE(UnitCost::fromVariant(QVariant(plain)), *custo);
-    QCOMPARE(UnitCost::fromVariant(QVariant(plain.toDouble())), *custo);
-    QCOMPARE(UnitCost::fromMoney(custo->toMoney()).toMoney(), custo->toMoney());
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(plain)), *custo);
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(plain.toDouble())), *custo);
+    QCOMPARE(MoneyPerUnit::fromMoney(custo->toMoney()).toMoney(), custo->toMoney());
+}
+
+// A field that holds only what the layout carries (vAliqProd) refuses a
+// digit past the fourth decimal instead of rounding it away; zeros after it
+// are no digit. A driver's exponent form reads as its value.
+void TestMoney::perUnitExtraDecimals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units"); // -1: refused
+    QTest::newRow("four decimals") << "0,0125" << qint64(125);
+    QTest::newRow("zeros past the fourth") << "0.012500" << qint64(125);
+    QTest::newRow("a fifth decimal") << "0,01255" << qint64(-1);
+    QTest::newRow("grouped, four decimals") << "1.234,5678" << qint64(12345678);
+    QTest::newRow("grouped, five decimals") << "1.234,56781" << qint64(-1);
+    QTest::newRow("whole reais") << "2" << qint64(20000);
+}
+
+void TestMoney::perUnitExtraDecimals()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    const std::optional<MoneyPerUnit> lido = MoneyPerUnit::parse(text, MoneyPerUnit::Extra::Refuse);
+    QCOMPARE(lido.has_value(), units >= 0);
+    if (lido)
+        QCOMPARE(lido->tenThousandths(), units);
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(QStringLiteral("1.25e-02"))).tenThousandths(), qint64(125));
 }
 
 // The receipt's DECIMAL(14,4) column keeps what the statement binds, and
@@ -443,14 +471,14 @@ void TestMoney::unitCostColumn()
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE custos (c DECIMAL(14,4))")));
     for (const char *texto : {"0.0125", "0.0001", "-0.0125", "9999999999.9999", "3.4900"}) {
-        const UnitCost custo = UnitCost::parse(QString::fromLatin1(texto)).value();
+        const MoneyPerUnit custo = MoneyPerUnit::parse(QString::fromLatin1(texto)).value();
         QVERIFY(q.exec(QStringLiteral("DELETE FROM custos")));
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO custos VALUES (:c)")));
         q.bindValue(QStringLiteral(":c"), custo.toSql());
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         QCOMPARE(TestHelpers::scalar(QStringLiteral("SELECT CAST(c AS CHAR) FROM custos")).toString(),
                  QString::fromLatin1(texto));
-        QCOMPARE(UnitCost::fromVariant(TestHelpers::scalar(QStringLiteral("SELECT c FROM custos"))), custo);
+        QCOMPARE(MoneyPerUnit::fromVariant(TestHelpers::scalar(QStringLiteral("SELECT c FROM custos"))), custo);
     }
 }
 

@@ -1022,7 +1022,7 @@ void TestShopData::goodsReceipt()
 {
     m_db.clear({QStringLiteral("entrada")});
     const QString ok = QueryUtility::GravarEntrada(0, 1700000000, QStringLiteral("12345"), QStringLiteral("7891000"),
-                                                   QStringLiteral("LEITE INTEGRAL 1L"), UnitCost::parse(QStringLiteral("4.5")).value(), 12,
+                                                   QStringLiteral("LEITE INTEGRAL 1L"), MoneyPerUnit::parse(QStringLiteral("4.5")).value(), 12,
                                                    QStringLiteral("04011000"), QStringLiteral("5102"),
                                                    QStringLiteral("102"), QStringLiteral("0"), QStringLiteral("01"),
                                                    QStringLiteral("0.65"), QStringLiteral("3"), QStringLiteral("01"),
@@ -1033,12 +1033,12 @@ void TestShopData::goodsReceipt()
                  "cofinsvaliq, cofinsperc, entrada, qtde_ins) from entrada")).toString(),
              QStringLiteral("12345:04011000:5102:102:0:1:3:0:1:2:0:0:0.0000"));
     QVERIFY(QueryUtility::GravarEntrada(0, 1700000000, QStringLiteral("1"), QStringLiteral("7892000"),
-                                        QStringLiteral("LEITE DESNATADO"), UnitCost::parse(QStringLiteral("0.0125")).value(), 6, QString(), QString(), QString(),
+                                        QStringLiteral("LEITE DESNATADO"), MoneyPerUnit::parse(QStringLiteral("0.0125")).value(), 6, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
                 .isEmpty());
     const int id = m_db.scalar(QStringLiteral("select id_entrada from entrada where cean='7891000'")).toInt();
     QVERIFY(QueryUtility::GravarEntrada(id, 1700000500, QStringLiteral("12346"), QStringLiteral("7891000"),
-                                        QStringLiteral("LEITE INTEGRAL"), UnitCost::parse(QStringLiteral("5,0375")).value(), 10, QString(), QString(), QString(),
+                                        QStringLiteral("LEITE INTEGRAL"), MoneyPerUnit::parse(QStringLiteral("5,0375")).value(), 10, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
                 .isEmpty());
     QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', notafiscal, qtde, ncm, custo) from entrada where id_entrada=%1").arg(id)).toString(),
@@ -1058,7 +1058,7 @@ void TestShopData::goodsReceipt()
     QCOMPARE(model.rowCount(), 1);
 
     QVERIFY(renameTable(QStringLiteral("entrada"), QStringLiteral("entrada_off")));
-    const QString error = QueryUtility::GravarEntrada(0, 1, QStringLiteral("1"), QString(), QString(), UnitCost::parse(QStringLiteral("1")).value(), 1, QString(),
+    const QString error = QueryUtility::GravarEntrada(0, 1, QStringLiteral("1"), QString(), QString(), MoneyPerUnit::parse(QStringLiteral("1")).value(), 1, QString(),
                                                       QString(), QString(), QString(), QString(), QString(), QString(),
                                                       QString(), QString(), QString());
     QVERIFY(renameTable(QStringLiteral("entrada_off"), QStringLiteral("entrada")));

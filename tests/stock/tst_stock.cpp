@@ -225,7 +225,7 @@ void TestStock::salePriceFromBand()
     QFETCH(QString, custo);
     QFETCH(double, pct);
     QFETCH(qint64, venda);
-    QCOMPARE(Entrada::precoVenda(UnitCost::parse(custo).value(), pct).cents(), venda);
+    QCOMPARE(Entrada::precoVenda(MoneyPerUnit::parse(custo).value(), pct).cents(), venda);
 }
 
 void TestStock::uniqueStockAndRecipeRows()
