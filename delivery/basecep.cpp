@@ -175,9 +175,10 @@ int BaseCep::gravarBairro(int loc_nu, const QString &nome, const QString &abrevi
 }
 
 int BaseCep::gravarRua(const QString &log_no, const QString &log_nome, const QString &complemento,
-                       const QString &tipo, const QString &uf, const QString &cep, int loc_nu, int bai_nu)
+                       const QString &tipo, const QString &uf, const QString &cep, int loc_nu, int bai_nu, int chave)
 {
-    const int chave = proximoCodigoRua();
+    if (chave == 0)
+        chave = proximoCodigoRua();
     if (chave == 0)
         return 0;
     QSqlQuery query;
@@ -201,4 +202,21 @@ int BaseCep::gravarRua(const QString &log_no, const QString &log_nome, const QSt
         return chave;
     qDebug() << "GravaRua" << query.lastError().text();
     return 0;
+}
+
+bool BaseCep::gravarFaixaCidadeDasRuas(int loc_nu)
+{
+    int ini = 0, fim = 0;
+    if (!lerFaixaCidade(loc_nu, &ini, &fim))
+        return false;
+    if (ini == 0 && fim == 0)
+        return true;
+    QSqlQuery existe;
+    existe.prepare(QStringLiteral("select count(*) from log_faixa_localidade where loc_nu_sequencial=:loc_nu"));
+    existe.bindValue(QStringLiteral(":loc_nu"), loc_nu);
+    if (!existe.exec() || !existe.next()) {
+        qDebug() << "gravaFaixaLoc" << existe.lastError().text();
+        return false;
+    }
+    return gravarFaixaCidade(existe.value(0).toInt() == 0, loc_nu, ini, fim);
 }

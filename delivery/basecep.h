@@ -46,8 +46,14 @@ QString abreviarBairro(const QString &nome);
 // The new neighbourhood's key; 0 when the insert fails.
 [[nodiscard]] int gravarBairro(int loc_nu, const QString &nome, const QString &abreviado, const QString &uf);
 // The new street's key; 0 when the insert fails. log_no is the name without
-// its type word, log_nome the full name.
+// its type word, log_nome the full name. chave 0 draws the next key; a
+// caller writing many streets in one transaction draws once and counts on.
 [[nodiscard]] int gravarRua(const QString &log_no, const QString &log_nome, const QString &complemento,
-                            const QString &tipo, const QString &uf, const QString &cep, int loc_nu, int bai_nu);
+                            const QString &tipo, const QString &uf, const QString &cep, int loc_nu, int bai_nu,
+                            int chave = 0);
+// Writes the city's range as its streets' CEPs now span it: updates its
+// range rows, or inserts one when it has none. Nothing when no street of
+// the city has a CEP.
+[[nodiscard]] bool gravarFaixaCidadeDasRuas(int loc_nu);
 
 } // namespace BaseCep

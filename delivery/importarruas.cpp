@@ -172,6 +172,12 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
     }
     QHash<QString, int> cidades; // uf, city
     QHash<QString, int> bairros; // city key, neighbourhood
+    QHash<QString, QString> tipos; // first word of a street, its type word
+    // The CEPs of the new streets by neighbourhood, and the cities they
+    // widen: the ranges are written once, after the streets.
+    QHash<int, QPair<int, int>> cepsBairro;
+    QSet<int> cidadesComCep;
+    int proximaRua = 0;
     auto falhou = [&](const Linha &l, const QString &motivo) {
         *erro = recusa(l.numero, motivo);
         transacao.rollback();
@@ -234,14 +240,41 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
             ++feito->jaCadastradas;
             continue;
         }
-        const QString tipo = BaseCep::tipoLogradouro(l.rua.section(QLatin1Char(' '), 0, 0));
+        const QString palavra = l.rua.section(QLatin1Char(' '), 0, 0);
+        if (!tipos.contains(palavra))
+            tipos.insert(palavra, BaseCep::tipoLogradouro(palavra));
+        const QString tipo = tipos.value(palavra);
         const QString semTipo = tipo.isEmpty() ? l.rua : l.rua.mid(tipo.size()).trimmed();
-        // The city's range is read from its streets: widened before this one
-        // is among them.
-        if (!BaseCep::ampliarFaixaBairro(bai, cep) || !BaseCep::ampliarFaixaCidade(loc, cep)
-            || BaseCep::gravarRua(semTipo, l.rua, QString(), tipo, l.uf, l.cep, loc, bai) == 0)
+        if (proximaRua == 0)
+            proximaRua = BaseCep::proximoCodigoRua();
+        if (proximaRua == 0 || BaseCep::gravarRua(semTipo, l.rua, QString(), tipo, l.uf, l.cep, loc, bai, proximaRua) == 0)
             return falhou(l, QStringLiteral("a rua não pôde ser gravada."));
+        ++proximaRua;
         ++feito->ruas;
+        if (cep > 0) {
+            auto faixa = cepsBairro.find(bai);
+            if (faixa == cepsBairro.end())
+                cepsBairro.insert(bai, qMakePair(cep, cep));
+            else
+                *faixa = qMakePair(qMin(faixa->first, cep), qMax(faixa->second, cep));
+            cidadesComCep.insert(loc);
+        }
+    }
+    for (auto faixa = cepsBairro.cbegin(); faixa != cepsBairro.cend(); ++faixa) {
+        if (!BaseCep::ampliarFaixaBairro(faixa.key(), faixa->first) || !BaseCep::ampliarFaixaBairro(faixa.key(), faixa->second)) {
+            *erro = QStringLiteral("A faixa de CEP de um bairro não pôde ser gravada.");
+            transacao.rollback();
+            *feito = Resultado();
+            return false;
+        }
+    }
+    for (int loc : qAsConst(cidadesComCep)) {
+        if (!BaseCep::gravarFaixaCidadeDasRuas(loc)) {
+            *erro = QStringLiteral("A faixa de CEP de uma cidade não pôde ser gravada.");
+            transacao.rollback();
+            *feito = Resultado();
+            return false;
+        }
     }
     if (!transacao.commit()) {
         *erro = QStringLiteral("O banco de dados não confirmou a gravação.");
