@@ -214,25 +214,21 @@ QString Cliente::faltaParaRua() const
         QSqlQuery ruasAtivas;
         ruasAtivas.prepare(QStringLiteral("select 1 from entrega_ruas where ativo=1 limit 1"));
         if (!existe(ruasAtivas))
-            return QStringLiteral("Nenhuma rua está na área de entrega: ponha as ruas em \"Área de Entrega\", "
-                                  "aba Ruas.");
+            return QStringLiteral("Nenhuma rua na área de entrega: ponha as ruas em \"Área de Entrega\".");
         return QString();
     }
     if (ufe.isEmpty() || ui->comboBox_estados->currentIndex() < 0)
-        return QStringLiteral("Escolha o Estado e a Cidade da entrega para procurar a rua.");
+        return QStringLiteral("Escolha o Estado e a Cidade da entrega.");
     if (loc_nu_sequencial == 0) {
         if (ui->comboBox_cidade->count() == 0)
-            return QStringLiteral("Nenhuma cidade deste estado tem bairros na área de entrega: ponha os bairros "
-                                  "e as taxas em \"Área de Entrega\", ou escolha outro Estado.");
-        return QStringLiteral("Escolha a Cidade da entrega para procurar a rua.");
+            return QStringLiteral("Nenhuma cidade deste estado na área de entrega (\"Área de Entrega\").");
+        return QStringLiteral("Escolha a Cidade da entrega.");
     }
     QSqlQuery ruasCidade;
     ruasCidade.prepare(t.sql(QStringLiteral("select 1 from {ruas} where {ruaCidade}=:loc limit 1")));
     ruasCidade.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
     if (!existe(ruasCidade))
-        return QStringLiteral("Nenhuma rua de %1 está cadastrada: cadastre as ruas em \"Cadastrar Novas Ruas\" "
-                              "(ou \"Cadastro Rua\", aqui ao lado).")
-            .arg(cidade);
+        return QStringLiteral("Nenhuma rua de %1 cadastrada: use \"Cadastro Rua\".").arg(cidade);
     if (tipoloja != 0)
         return QString();
     QSqlQuery atendidas;
@@ -240,9 +236,7 @@ QString Cliente::faltaParaRua() const
                                            "where {ruaCidade}=:loc and entrega.ativo=1 limit 1")));
     atendidas.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
     if (!existe(atendidas))
-        return QStringLiteral("Nenhum bairro de %1 está na área de entrega: ponha os bairros e as taxas em "
-                              "\"Área de Entrega\".")
-            .arg(cidade);
+        return QStringLiteral("Nenhum bairro de %1 na área de entrega (\"Área de Entrega\").").arg(cidade);
     return QString();
 }
 

@@ -42,6 +42,8 @@ constexpr int kMaxLogNo = 100, kMaxLogNome = 125, kMaxComplemento = 100, kMaxBai
 
 const QString kTituloProcura = QStringLiteral("Procurar Rua");
 const QString kTituloCadastro = QStringLiteral("Cadastro de Rua");
+// Without the service the street is typed, or loaded from a file.
+const QString kSemConsulta = QStringLiteral("\nSem internet, digite a rua no quadro de baixo ou importe um arquivo CSV.");
 
 QString semHifen(QString texto)
 {
@@ -232,11 +234,13 @@ void CadastrarNovaRua::on_pushButton_consulta_clicked()
     case ConsultaCep::Resultado::SemResposta:
         Utility::information(this, kTituloProcura,
                              QStringLiteral("O serviço de CEP não respondeu em %1 segundos.\nTente novamente.")
-                                 .arg((InstallSettings::cepTimeoutMs() + 999) / 1000));
+                                     .arg((InstallSettings::cepTimeoutMs() + 999) / 1000)
+                                 + kSemConsulta);
         return;
     default:
         Utility::information(this, kTituloProcura,
-                             QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde."));
+                             QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.")
+                                 + kSemConsulta);
         return;
     }
 
@@ -251,7 +255,8 @@ void CadastrarNovaRua::on_pushButton_consulta_clicked()
     } else {
         if (!resposta.json.isArray()) {
             Utility::information(this, kTituloProcura,
-                                 QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde."));
+                                 QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.")
+                                     + kSemConsulta);
             return;
         }
         ruas = resposta.json.array();

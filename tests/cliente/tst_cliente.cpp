@@ -689,14 +689,13 @@ void TestCliente::streetSearchSaysWhatIsMissing_data()
     QTest::addColumn<QString>("aviso");
     QTest::newRow("state of the shop unknown")
         << 4 << QStringLiteral("update loja set estado='', cidade=''") << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Escolha o Estado e a Cidade da entrega para procurar a rua.");
+        << QStringLiteral("Escolha o Estado e a Cidade da entrega.");
     QTest::newRow("no city of the state delivered")
         << 4 << QStringLiteral("delete from entrega") << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Nenhuma cidade deste estado tem bairros na área de entrega: ponha os bairros e as taxas "
-                          "em \"Área de Entrega\", ou escolha outro Estado.");
+        << QStringLiteral("Nenhuma cidade deste estado na área de entrega (\"Área de Entrega\").");
     QTest::newRow("city of the shop not chosen")
         << 4 << QStringLiteral("update loja set cidade='OUTRA'") << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Escolha a Cidade da entrega para procurar a rua.");
+        << QStringLiteral("Escolha a Cidade da entrega.");
     QTest::newRow("city without streets")
         << 4
         << QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values "
@@ -706,18 +705,16 @@ void TestCliente::streetSearchSaysWhatIsMissing_data()
                           "insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) values (20,101,6,1);\n"
                           "update loja set cidade='CAMPINAS'")
         << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Nenhuma rua de CAMPINAS está cadastrada: cadastre as ruas em \"Cadastrar Novas Ruas\" "
-                          "(ou \"Cadastro Rua\", aqui ao lado).");
+        << QStringLiteral("Nenhuma rua de CAMPINAS cadastrada: use \"Cadastro Rua\".");
     QTest::newRow("streets of no delivered neighbourhood")
         << 4 << QStringLiteral("update entrega set ativo=0") << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Nenhum bairro de SAO PAULO está na área de entrega: ponha os bairros e as taxas em "
-                          "\"Área de Entrega\".");
+        << QStringLiteral("Nenhum bairro de SAO PAULO na área de entrega (\"Área de Entrega\").");
     QTest::newRow("the words found nothing")
         << 4 << QString() << QStringLiteral("RUA XYZ")
         << QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:RUA XYZ ");
     QTest::newRow("by distance, no street delivered")
         << 0 << QStringLiteral("delete from entrega_ruas") << QStringLiteral("AUGUSTA")
-        << QStringLiteral("Nenhuma rua está na área de entrega: ponha as ruas em \"Área de Entrega\", aba Ruas.");
+        << QStringLiteral("Nenhuma rua na área de entrega: ponha as ruas em \"Área de Entrega\".");
     QTest::newRow("by distance, the words found nothing")
         << 0 << QString() << QStringLiteral("RUA XYZ")
         << QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:RUA XYZ ");

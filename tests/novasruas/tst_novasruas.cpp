@@ -552,7 +552,9 @@ void TestNovasRuas::lookupTimesOut()
     relogio.start();
     child<QPushButton>(d, "pushButton_consulta")->click();
     QVERIFY(relogio.elapsed() < 5000);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("O serviço de CEP não respondeu em 1 segundos.\nTente novamente.")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("O serviço de CEP não respondeu em 1 segundos.\nTente novamente.\n"
+                                                       "Sem internet, digite a rua no quadro de baixo ou importe um "
+                                                       "arquivo CSV.")});
     QCOMPARE(child<QTableView>(d, "tableView_listaRuas")->model()->rowCount(), 0);
     QVERIFY(child<QPushButton>(d, "pushButton_consulta")->isEnabled());
     QVERIFY(!child<QPushButton>(d, "pushButton_cadastrar")->isEnabled());
@@ -563,7 +565,8 @@ void TestNovasRuas::refusedReplies_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<FakeHttpServer::Reply>("resposta");
     QTest::addColumn<QString>("mensagem");
-    const QString recusa = QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.");
+    const QString recusa = QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.\n"
+                                          "Sem internet, digite a rua no quadro de baixo ou importe um arquivo CSV.");
     QTest::newRow("http error") << QStringLiteral("01000100") << json("{}", 400) << recusa;
     QTest::newRow("server error, text") << QStringLiteral("Augusta") << json("[]", 500) << recusa;
     QTest::newRow("not http") << QStringLiteral("01000100") << garbage() << recusa;
