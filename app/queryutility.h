@@ -25,6 +25,7 @@ class QJsonDocument;
 class QSqlDatabase;
 class QSqlQuery;
 class SqlStatement;
+struct TabelasCep;
 
 class QueryUtility
 {
@@ -135,21 +136,41 @@ public:
     static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
     static void LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
 
-    // Postcode databases: the log_ tables, and the cepbr_ ones (names ending
-    // in V2); callers choose with Utility::checkNewBDCep.
+    // Postcode databases. Each reader is written once over the layout's
+    // names (TabelasCep); a screen passes the layout it chose when it
+    // opened. The names without a layout read the log_ tables, those ending
+    // in V2 the cepbr_ ones.
+    [[nodiscard]] static bool LerEstados(const TabelasCep &tabelas, QSqlQueryModel *model);
     [[nodiscard]] static bool LerEstados(QSqlQueryModel *model);
     [[nodiscard]] static bool LerEstadosV2(QSqlQueryModel *model);
+    // Columns: city name, UF, city key.
+    [[nodiscard]] static bool LerCidades(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
+    // Columns: city name, city key.
+    static void leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
     static void leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
     static void leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
+    // The cities with a neighbourhood in the delivery area: name, key.
+    static void leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
     static void leCidades2(QSqlQueryModel *model);
     static void leCidades2V2(QSqlQueryModel *model);
     static void leCidades2V2Rua(QSqlQueryModel *model);
+    [[nodiscard]] static bool LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu,
+                                         QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairrosV2(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
+    // The city's streets whose name, neighbourhood or postcode holds filtro:
+    // 0 Tipo, 1 Logradouro, 2 Bairro, 3 Cep, 4 NumLog (the street key),
+    // 5 NumBai, 6 city name, 7 UF, 8 city key.
+    [[nodiscard]] static bool lerRuas(const TabelasCep &tabelas, const QString &filtro, int loc_nu_seq,
+                                      QSqlQueryModel *model);
     [[nodiscard]] static bool lerRuas(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
     [[nodiscard]] static bool lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
+    // A city added by hand to the log_ tables of a state: its new key (the
+    // largest plus 1), or the key of the state's city of that name when
+    // there is one already; 0 when the write fails.
+    [[nodiscard]] static int gravaCidade(const QString &ufe, const QString &nome);
     static void lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
     [[nodiscard]] static bool lerCep(int cep);
 

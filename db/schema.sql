@@ -572,7 +572,7 @@ CREATE TABLE IF NOT EXISTS rua_condominio (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- ---------------------------------------------------------------- postcode databases
--- Reference data loaded by the shop; created empty. New rows that the program
+-- Reference data loaded by the shop; created empty but for the states. New rows that the program
 -- adds to the older layout take the largest id plus one, so its ids are not
 -- auto-increment.
 
@@ -677,6 +677,68 @@ CREATE TABLE IF NOT EXISTS cepbr_endereco (
   KEY id_cidade (id_cidade),
   KEY id_bairro (id_bairro)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Brazil's 27 states (the 26 and the Federal District), so that a shop
+-- without a postcode base can choose its state and enter its city,
+-- neighbourhoods and streets by hand. A postcode base loaded later keeps its
+-- own names: the key is the state's abbreviation.
+INSERT IGNORE INTO log_faixa_uf (ufe_sg, ufe_no) VALUES
+  ('AC', 'Acre'),
+  ('AL', 'Alagoas'),
+  ('AM', 'Amazonas'),
+  ('AP', 'Amapá'),
+  ('BA', 'Bahia'),
+  ('CE', 'Ceará'),
+  ('DF', 'Distrito Federal'),
+  ('ES', 'Espírito Santo'),
+  ('GO', 'Goiás'),
+  ('MA', 'Maranhão'),
+  ('MG', 'Minas Gerais'),
+  ('MS', 'Mato Grosso do Sul'),
+  ('MT', 'Mato Grosso'),
+  ('PA', 'Pará'),
+  ('PB', 'Paraíba'),
+  ('PE', 'Pernambuco'),
+  ('PI', 'Piauí'),
+  ('PR', 'Paraná'),
+  ('RJ', 'Rio de Janeiro'),
+  ('RN', 'Rio Grande do Norte'),
+  ('RO', 'Rondônia'),
+  ('RR', 'Roraima'),
+  ('RS', 'Rio Grande do Sul'),
+  ('SC', 'Santa Catarina'),
+  ('SE', 'Sergipe'),
+  ('SP', 'São Paulo'),
+  ('TO', 'Tocantins');
+
+INSERT IGNORE INTO cepbr_estado (uf, estado) VALUES
+  ('AC', 'Acre'),
+  ('AL', 'Alagoas'),
+  ('AM', 'Amazonas'),
+  ('AP', 'Amapá'),
+  ('BA', 'Bahia'),
+  ('CE', 'Ceará'),
+  ('DF', 'Distrito Federal'),
+  ('ES', 'Espírito Santo'),
+  ('GO', 'Goiás'),
+  ('MA', 'Maranhão'),
+  ('MG', 'Minas Gerais'),
+  ('MS', 'Mato Grosso do Sul'),
+  ('MT', 'Mato Grosso'),
+  ('PA', 'Pará'),
+  ('PB', 'Paraíba'),
+  ('PE', 'Pernambuco'),
+  ('PI', 'Piauí'),
+  ('PR', 'Paraná'),
+  ('RJ', 'Rio de Janeiro'),
+  ('RN', 'Rio Grande do Norte'),
+  ('RO', 'Rondônia'),
+  ('RR', 'Roraima'),
+  ('RS', 'Rio Grande do Sul'),
+  ('SC', 'Santa Catarina'),
+  ('SE', 'Sergipe'),
+  ('SP', 'São Paulo'),
+  ('TO', 'Tocantins');
 
 -- ---------------------------------------------------------------- online channels
 
