@@ -7,8 +7,6 @@
 #include "checkout/fechamentoconta_p.h"
 #include "printing/jobkinds.h"
 
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 
 using namespace FechamentoContaDetail;
 
@@ -38,9 +36,11 @@ bool FechamentoConta::queueDrawerPulse(int idPedido)
                 && Money::fromVariant(formapagto_valor.value(i)).isPositive());
     if (!dinheiro)
         return true;
-    QSqlQueryModel impressora;
-    const int id = QueryUtility::LeImpressora(conn, printer_fecharconta, &impressora);
-    if (id == 0 || impressora.record(0).value(QStringLiteral("gaveta")).toInt() == 0)
+    // The drawer hangs on one printer of this workstation, the one marked
+    // "Gaveta": the bill's printer when it is that one, whatever printer
+    // the bill goes to otherwise.
+    const int id = QueryUtility::gavetaDaEstacao(hostname, QueryUtility::LeImpressoraV2(printer_fecharconta));
+    if (id == 0)
         return true;
     return QueryUtility::GravaFilaImpressao(conn, id, idPedido, QString(), JobKind::Gaveta, 0, 0) != 0;
 }
