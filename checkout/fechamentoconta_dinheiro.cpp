@@ -7,6 +7,8 @@
 #include "checkout/fechamentoconta_p.h"
 #include "printing/jobkinds.h"
 
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 
 using namespace FechamentoContaDetail;
 
@@ -36,10 +38,14 @@ bool FechamentoConta::queueDrawerPulse(int idPedido)
                 && Money::fromVariant(formapagto_valor.value(i)).isPositive());
     if (!dinheiro)
         return true;
-    // The drawer hangs on one printer of this workstation, the one marked
-    // "Gaveta": the bill's printer when it is that one, whatever printer
-    // the bill goes to otherwise.
-    const int id = QueryUtility::gavetaDaEstacao(hostname, QueryUtility::LeImpressoraV2(printer_fecharconta));
+    // The drawer hangs on the printer marked "Gaveta": this workstation's
+    // (the bill's printer when it is one of them), whatever printer the bill
+    // goes to; else the bill's printer when the drawer hangs on it.
+    QSqlQueryModel conta;
+    const int idConta = QueryUtility::LeImpressora(conn, printer_fecharconta, &conta);
+    int id = QueryUtility::gavetaDaEstacao(hostname, idConta);
+    if (id == 0 && idConta != 0 && conta.record(0).value(QStringLiteral("gaveta")).toInt() != 0)
+        id = idConta;
     if (id == 0)
         return true;
     return QueryUtility::GravaFilaImpressao(conn, id, idPedido, QString(), JobKind::Gaveta, 0, 0) != 0;
