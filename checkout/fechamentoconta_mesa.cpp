@@ -13,7 +13,6 @@
 #include "checkout/mostraantecipado.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/jobkinds.h"
-#include "printing/printqueue.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
