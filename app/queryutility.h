@@ -406,12 +406,17 @@ public:
     // The brand named brand (compared whole, case ignored); 0 when none.
     static int lerBandeirabyBrand(const QString &brand);
     static int LerBandeirabyCodigo(const QString &codigo);
-    // One formapagto row per element of valor; the lists are parallel. error,
-    // when given, receives the database's text of a refused row (for a caller
-    // that must audit it after rolling its transaction back).
+    // One formapagto row per element of valor; the lists are parallel. idModo
+    // holds the id of the payment mode each payment was taken in (modo_pag;
+    // several modes may share the bit of modo); an entry that is missing, 0,
+    // or names no mode of that bit records none, and the payment is then
+    // named by its bit. error, when given, receives the database's text of a
+    // refused row (for a caller that must audit it after rolling its
+    // transaction back).
     [[nodiscard]] static bool GravaFormaPagto(Login *conn, int id, int num, const QVariantList &valor, const QVariantList &troco,
                                 const QVariantList &modo, const QVariantList &bandeira, const QVariantList &id_caixa,
-                                const QVariantList &data, QString *error = nullptr);
+                                const QVariantList &data, const QVariantList &idModo = QVariantList(),
+                                QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static Money lerPagtoAntecip(int idPedido);
@@ -665,6 +670,10 @@ public:
     static int LeImpressoraV2(const QString &printer);
     static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
     [[nodiscard]] static bool computerHasPrinter(const QString &host);
+    // The printer of host that the cash drawer hangs on (marked "Gaveta"),
+    // preferido when it is one of them; 0 when host has none (or the read
+    // failed).
+    static int gavetaDaEstacao(const QString &host, int preferido);
 
     // Print queue. LeFilaImpressao hands the printers' device paths on as
     // stored; the spooler checks them before it opens one.

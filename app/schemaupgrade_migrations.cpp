@@ -854,6 +854,13 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     list << SchemaUpgrade::Migration(961, estadosQueFaltam(QStringLiteral("cepbr_estado"), QStringLiteral("uf"),
                                                            QStringLiteral("estado")));
 
+    // The payment mode a payment was taken in, beside its bit: two modes may
+    // share a bit (a credit and a debit card), and the receipt and the
+    // fiscal coupon name the one used. Older payments keep NULL and are
+    // named by their bit.
+    list << SchemaUpgrade::Migration(930, QStringLiteral("ALTER TABLE formapagto ADD COLUMN id_modopag int(11) "
+                                                         "DEFAULT NULL"));
+
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
         case 6:

@@ -147,20 +147,23 @@ struct Pagamento {
 };
 
 // The order's payments, in the order they were made, each with the fiscal
-// code and card operator of its payment mode (0 when it has none).
+// code and card operator of its payment mode (0 when it has none): the mode
+// the payment was taken in, or, for a payment that recorded none, the first
+// mode of its bit.
 bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
 {
     SqlStatement query;
     query.prepare(QStringLiteral(
         "select f.valor, f.troco, f.modopagto, "
-        "(select m.modo_pagamento from modo_pag m where m.mask=f.modopagto order by m.id_modopag limit 1), "
-        "(select c.codigo from modo_pag m inner join sat_modpag s on s.id_modopag=m.id_modopag "
-        " inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
-        " where m.mask=f.modopagto order by m.id_modopag limit 1), "
-        "(select o.codcred from modo_pag m inner join sat_cartoes s on s.id_modopag=m.id_modopag "
-        " inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
-        " where m.mask=f.modopagto order by m.id_modopag, s.id_satcartoes limit 1) "
-        "from formapagto f where f.id_pedido=:pedido order by f.id_formapagto"));
+        "(select m.modo_pagamento from modo_pag m where m.id_modopag=f.modo), "
+        "(select c.codigo from sat_modpag s inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
+        " where s.id_modopag=f.modo order by s.id_satcodmodpag limit 1), "
+        "(select o.codcred from sat_cartoes s inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
+        " where s.id_modopag=f.modo order by s.id_satcartoes limit 1) "
+        "from (select p.id_formapagto, p.valor, p.troco, p.modopagto, "
+        " coalesce((select u.id_modopag from modo_pag u where u.id_modopag=p.id_modopag),"
+        " (select min(b.id_modopag) from modo_pag b where b.mask=p.modopagto)) as modo"
+        " from formapagto p where p.id_pedido=:pedido) f order by f.id_formapagto"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
     if (!query.exec()) {
         qWarning() << "lerPagamentos" << query.lastError().text();

@@ -208,7 +208,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("diariaentregador") << "diariaentregador" << "id_diariaentregador id_usuario diaria";
     QTest::newRow("salario") << "salario" << "id_salario id_user salario";
     QTest::newRow("formapagto") << "formapagto"
-        << "id_formapagto id_pedido valor modopagto id_bandeira troco id_caixa data";
+        << "id_formapagto id_pedido valor modopagto id_bandeira troco id_caixa data id_modopag";
     QTest::newRow("modo_pag") << "modo_pag" << "id_modopag modo_pagamento ordem mask ativo";
     QTest::newRow("bandeira_cartaocredito") << "bandeira_cartaocredito"
         << "id_bandeira nomebandeira ativo posicao codigo taxa";
