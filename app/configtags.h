@@ -64,6 +64,7 @@ enum : int {
     VerificaIfood = 69,
     BeepImpressao = 70,
     PrtSysNcol = 71,
-    FonteAdicionais = 72
+    FonteAdicionais = 72,
+    RegimeTributario = 73     // the shop's CRT for the CF-e: "1", "2", "3"; empty when not chosen
 };
 }

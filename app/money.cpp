@@ -1,6 +1,6 @@
 #include "app/money.h"
 
-#include <QRegularExpression>
+#include "app/decimaltext.h"
 
 #include <cmath>
 
@@ -10,9 +10,11 @@ namespace {
 constexpr qint64 kLimiteReais = 1000000000000000LL;
 
 // Half away from zero, so that -0,005 and 0,005 are mirror images.
+// std::round decides on the exact value: adding 0.5 first would carry the
+// largest double below a half (0.49999999999999994) up to 1.
 qint64 roundHalfAway(double v)
 {
-    return qint64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+    return qint64(std::round(v));
 }
 
 // Rounds a/b to the nearest whole number, halves away from zero (b > 0).
@@ -23,14 +25,6 @@ qint64 divRound(qint64 a, qint64 b)
     if (2 * (r < 0 ? -r : r) >= b)
         return a < 0 ? q - 1 : q + 1;
     return q;
-}
-
-QString grouped(qint64 whole)
-{
-    QString digits = QString::number(whole);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char('.'));
-    return digits;
 }
 } // namespace
 
@@ -81,66 +75,15 @@ std::optional<Money> Money::fromNumber(const QVariant &value)
 
 std::optional<Money> Money::parse(const QString &text)
 {
-    QString t = text;
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    if (t.startsWith(QLatin1String("R$"), Qt::CaseInsensitive))
-        t.remove(0, 2);
-    if (!negative && t.startsWith(QLatin1Char('-'))) {
-        negative = true;
-        t.remove(0, 1);
-    }
-    if (t.isEmpty())
+    const std::optional<qint64> cents = DecimalText::parse(text, 2);
+    if (!cents)
         return std::nullopt;
-
-    static const QRegularExpression thousands(QStringLiteral("^\\d{1,3}(?:\\.\\d{3}){2,}$"));
-    QString whole;
-    QString fraction;
-    if (t.contains(QLatin1Char(','))) {
-        // Brazilian form: one comma, dots only between groups of three.
-        static const QRegularExpression br(QStringLiteral("^(\\d{1,3}(?:\\.\\d{3})+|\\d*),(\\d*)$"));
-        const QRegularExpressionMatch m = br.match(t);
-        if (!m.hasMatch())
-            return std::nullopt;
-        whole = m.captured(1).remove(QLatin1Char('.'));
-        fraction = m.captured(2);
-    } else if (thousands.match(t).hasMatch()) {
-        // "1.234.567": grouped thousands without centavos.
-        whole = t.remove(QLatin1Char('.'));
-    } else {
-        static const QRegularExpression plain(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
-        const QRegularExpressionMatch m = plain.match(t);
-        if (!m.hasMatch())
-            return std::nullopt;
-        whole = m.captured(1);
-        fraction = m.captured(2);
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
-    if (whole.size() > 15)
-        return std::nullopt;
-
-    qint64 cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    const QString two = (fraction + QStringLiteral("00")).left(2);
-    cents += two.toLongLong();
-    // Past the centavo, round on the third digit.
-    if (fraction.size() > 2 && fraction.at(2) >= QLatin1Char('5'))
-        cents += 1;
-    return Money(negative ? -cents : cents);
+    return Money(*cents);
 }
 
 QString Money::toPlain() const
 {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    return DecimalText::plain(m_cents, 2);
 }
 
 QString Money::toShortPlain() const
@@ -155,10 +98,7 @@ QString Money::toShortPlain() const
 
 QString Money::toBr() const
 {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
-    return QStringLiteral("%1%2,%3")
-        .arg(m_cents < 0 ? QStringLiteral("-") : QString(), grouped(a / 100))
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    return DecimalText::br(m_cents, 2);
 }
 
 Money Money::times(double quantity) const

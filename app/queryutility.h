@@ -6,6 +6,7 @@
 
 #include "app/configtags.h"
 #include "app/money.h"
+#include "app/moneyperunit.h"
 #include "app/readsnapshot.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@ class QJsonDocument;
 class QSqlDatabase;
 class QSqlQuery;
 class SqlStatement;
+struct TabelasCep;
 
 class QueryUtility
 {
@@ -135,21 +137,41 @@ public:
     static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
     static void LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
 
-    // Postcode databases: the log_ tables, and the cepbr_ ones (names ending
-    // in V2); callers choose with Utility::checkNewBDCep.
+    // Postcode databases. Each reader is written once over the layout's
+    // names (TabelasCep); a screen passes the layout it chose when it
+    // opened. The names without a layout read the log_ tables, those ending
+    // in V2 the cepbr_ ones.
+    [[nodiscard]] static bool LerEstados(const TabelasCep &tabelas, QSqlQueryModel *model);
     [[nodiscard]] static bool LerEstados(QSqlQueryModel *model);
     [[nodiscard]] static bool LerEstadosV2(QSqlQueryModel *model);
+    // Columns: city name, UF, city key.
+    [[nodiscard]] static bool LerCidades(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
+    // Columns: city name, city key.
+    static void leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
     static void leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
     static void leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
+    // The cities with a neighbourhood in the delivery area: name, key.
+    static void leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
     static void leCidades2(QSqlQueryModel *model);
     static void leCidades2V2(QSqlQueryModel *model);
     static void leCidades2V2Rua(QSqlQueryModel *model);
+    [[nodiscard]] static bool LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu,
+                                         QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairrosV2(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
+    // The city's streets whose name, neighbourhood or postcode holds filtro:
+    // 0 Tipo, 1 Logradouro, 2 Bairro, 3 Cep, 4 NumLog (the street key),
+    // 5 NumBai, 6 city name, 7 UF, 8 city key.
+    [[nodiscard]] static bool lerRuas(const TabelasCep &tabelas, const QString &filtro, int loc_nu_seq,
+                                      QSqlQueryModel *model);
     [[nodiscard]] static bool lerRuas(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
     [[nodiscard]] static bool lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model);
+    // A city added by hand to the log_ tables of a state: its new key (the
+    // largest plus 1), or the key of the state's city of that name when
+    // there is one already; 0 when the write fails.
+    [[nodiscard]] static int gravaCidade(const QString &ufe, const QString &nome);
     static void lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
     [[nodiscard]] static bool lerCep(int cep);
 
@@ -157,6 +179,10 @@ public:
     // ===== orders and order lines (queryutility_orders.cpp) ===============
     // Readers of one order. The bool readers fill the model only when their
     // statement ran; the void ones always hand it the executed query.
+    // relat is a print-sector mask: the lines of the items routed to those
+    // sectors. kTodasAsLinhas reads every line, whatever its sector: the
+    // sector says which tickets print a line, never what was sold.
+    static constexpr int kTodasAsLinhas = -1;
     [[nodiscard]] static bool LerItensPedido(Login *conn, int pedido, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
@@ -386,12 +412,17 @@ public:
     // The brand named brand (compared whole, case ignored); 0 when none.
     static int lerBandeirabyBrand(const QString &brand);
     static int LerBandeirabyCodigo(const QString &codigo);
-    // One formapagto row per element of valor; the lists are parallel. error,
-    // when given, receives the database's text of a refused row (for a caller
-    // that must audit it after rolling its transaction back).
+    // One formapagto row per element of valor; the lists are parallel. idModo
+    // holds the id of the payment mode each payment was taken in (modo_pag;
+    // several modes may share the bit of modo); an entry that is missing, 0,
+    // or names no mode of that bit records none, and the payment is then
+    // named by its bit. error, when given, receives the database's text of a
+    // refused row (for a caller that must audit it after rolling its
+    // transaction back).
     [[nodiscard]] static bool GravaFormaPagto(Login *conn, int id, int num, const QVariantList &valor, const QVariantList &troco,
                                 const QVariantList &modo, const QVariantList &bandeira, const QVariantList &id_caixa,
-                                const QVariantList &data, QString *error = nullptr);
+                                const QVariantList &data, const QVariantList &idModo = QVariantList(),
+                                QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static Money lerPagtoAntecip(int idPedido);
@@ -510,10 +541,10 @@ public:
     [[nodiscard]] static bool LerEstoqueAbaixoProgramado(int idTipo, QSqlQueryModel *model);
 
     // Goods receipt. GravarEntrada gives empty text on success, else the error;
-    // quantities keep four decimals, and chave is the access key of the
-    // supplier's document (empty when it has none).
+    // the unit cost and the quantities keep four decimals, and chave is the
+    // access key of the supplier's document (empty when it has none).
     [[nodiscard]] static QString GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                               const QString &descr, Money valor, double qtde, const QString &ncm,
+                                               const QString &descr, MoneyPerUnit custo, double qtde, const QString &ncm,
                                                const QString &cfop, const QString &csosn, const QString &orig,
                                                const QString &cstpis, const QString &ppis, const QString &vpis,
                                                const QString &cstcofins, const QString &pcofins,
@@ -569,8 +600,8 @@ public:
     [[nodiscard]] static bool LerSatItens(Login *conn, QSqlQueryModel *model, const QString &filtro, const QString &nome);
     [[nodiscard]] static bool GravarSatItem(Login *conn, int idsat, int id_preco, const QString &cean, const QString &ncm,
                               const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                              int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
-                              float perccofins, float aliqcofins);
+                              int origem, float aliqicms, int cst_pis, float percpis, MoneyPerUnit valiqpis,
+                              int cst_cofins, float perccofins, MoneyPerUnit valiqcofins);
     [[nodiscard]] static bool GravarSatItensBatch(Login *conn, QVariantList *listid_preco, QVariantList *listorigem,
                                     QVariantList *listcsticms, QVariantList *listpercicms, QVariantList *liscsosn,
                                     QVariantList *listcstpis, QVariantList *listpercpis, QVariantList *listvaliqpis,
@@ -648,6 +679,10 @@ public:
     static int LeImpressoraV2(const QString &printer);
     static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
     [[nodiscard]] static bool computerHasPrinter(const QString &host);
+    // The printer of host that the cash drawer hangs on (marked "Gaveta"),
+    // preferido when it is one of them; 0 when host has none (or the read
+    // failed).
+    static int gavetaDaEstacao(const QString &host, int preferido);
 
     // Print queue. LeFilaImpressao hands the printers' device paths on as
     // stored; the spooler checks them before it opens one.

@@ -1,6 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
+#include "app/tabelascep.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -357,154 +358,177 @@ void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryMod
 
 // ---- postcode databases -----------------------------------------------------------
 
-bool QueryUtility::LerEstados(QSqlQueryModel *model)
+bool QueryUtility::LerEstados(const TabelasCep &tabelas, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select ufe_no, ufe_sg from log_faixa_uf"));
+    query.prepare(tabelas.sql(QStringLiteral("select {estadoNome}, {estadoUf} from {estados}")));
     return runInto(query, model);
+}
+
+bool QueryUtility::LerEstados(QSqlQueryModel *model)
+{
+    return LerEstados(TabelasCep::correios(), model);
 }
 
 bool QueryUtility::LerEstadosV2(QSqlQueryModel *model)
 {
+    return LerEstados(TabelasCep::cepbr(), model);
+}
+
+bool QueryUtility::LerCidades(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model)
+{
     QSqlQuery query;
-    query.prepare(QStringLiteral("select estado, uf from cepbr_estado"));
-    return runInto(query, model);
+    query.prepare(tabelas.sql(
+        QStringLiteral("select {cidadeNome}, {cidadeUf}, {cidadeChave} from {cidades} where {cidadeUf}=:ufe")));
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    if (runInto(query, model))
+        return true;
+    qDebug() << (tabelas.nova ? "LerCidadesV2" : "LerCidades") << query.lastError().text();
+    return false;
 }
 
 bool QueryUtility::LerCidades(const QString &ufe, QSqlQueryModel *model)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select loc_nosub, ufe_sg, loc_nu_sequencial from log_localidade where ufe_sg=:ufe"));
-    query.bindValue(QStringLiteral(":ufe"), ufe);
-    if (runInto(query, model))
-        return true;
-    qDebug() << "LerCidades" << query.lastError().text();
-    return false;
+    return LerCidades(TabelasCep::correios(), ufe, model);
 }
 
 bool QueryUtility::LerCidadesV2(const QString &ufe, QSqlQueryModel *model)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select cidade, cepbr_cidade.uf, id_cidade from cepbr_cidade WHERE cepbr_cidade.uf=:ufe "));
-    query.bindValue(QStringLiteral(":ufe"), ufe);
-    if (runInto(query, model))
-        return true;
-    qDebug() << "LerCidadesV2" << query.lastError().text();
-    return false;
+    return LerCidades(TabelasCep::cepbr(), ufe, model);
 }
 
-void QueryUtility::leCidadesbyUf(const QString &ufe, QSqlQueryModel *model)
+void QueryUtility::leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("select loc_nosub, loc_nu_sequencial from log_localidade where ufe_sg=:ufe"));
+    query.prepare(tabelas.sql(QStringLiteral("select {cidadeNome}, {cidadeChave} from {cidades} where {cidadeUf}=:ufe")));
     query.bindValue(QStringLiteral(":ufe"), ufe);
     runInto(query, model);
 }
 
+void QueryUtility::leCidadesbyUf(const QString &ufe, QSqlQueryModel *model)
+{
+    leCidadesbyUf(TabelasCep::correios(), ufe, model);
+}
+
 void QueryUtility::leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model)
 {
+    leCidadesbyUf(TabelasCep::cepbr(), ufe, model);
+}
+
+void QueryUtility::leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model)
+{
     QSqlQuery query;
-    query.prepare(QStringLiteral("select cidade, id_cidade from cepbr_cidade WHERE uf=:ufe"));
-    query.bindValue(QStringLiteral(":ufe"), ufe);
+    query.prepare(tabelas.sql(QStringLiteral(
+        "select {cidadeNome}, {cidadeChave} from entrega "
+        "inner join {cidades} on entrega.loc_nu_sequencial={cidadeChave} group by {cidadeChave}")));
     runInto(query, model);
 }
 
 void QueryUtility::leCidades2(QSqlQueryModel *model)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select log_localidade.loc_nosub, log_localidade.loc_nu_sequencial from entrega "
-        "INNER join log_localidade on entrega.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
-        "group by log_localidade.loc_nu_sequencial"));
-    runInto(query, model);
+    leCidades2(TabelasCep::correios(), model);
 }
 
 void QueryUtility::leCidades2V2(QSqlQueryModel *model)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select cepbr_cidade.cidade, cepbr_cidade.id_cidade from entrega "
-        "INNER join cepbr_cidade on cepbr_cidade.id_cidade=entrega.loc_nu_sequencial group by id_cidade"));
-    runInto(query, model);
+    leCidades2(TabelasCep::cepbr(), model);
 }
 
 void QueryUtility::leCidades2V2Rua(QSqlQueryModel *model)
 {
+    // The delivered streets keep a copy of their city: no postcode table.
     QSqlQuery query;
     query.prepare(QStringLiteral("select cidade, id_cidade from entrega_ruas group by id_cidade"));
     runInto(query, model);
 }
 
-bool QueryUtility::LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite)
+bool QueryUtility::LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu, QSqlQueryModel *model,
+                              int limite)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QStringLiteral("bai_no"));
+    const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QLatin1String(tabelas.bairroNome));
     QSqlQuery query;
-    query.prepare(QStringLiteral("select bai_no as Bairro, bai_nu_sequencial from log_bairro "
-                                 "where loc_nu_sequencial=:loc_nu and %1 order by bai_no limit :limite")
+    query.prepare(tabelas.sql(QStringLiteral("select {bairroNome} as Bairro, {bairroChave} from {bairros} "
+                                             "where {bairroCidade}=:loc_nu and %1 order by {bairroNome} limit :limite"))
                       .arg(nome.condition));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
     query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
     nome.bind(query);
     if (runInto(query, model))
         return true;
-    qDebug() << query.lastError().text();
+    qDebug() << (tabelas.nova ? "LerBairrosV2" : "LerBairros") << query.lastError().text();
     return false;
+}
+
+bool QueryUtility::LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite)
+{
+    return LerBairros(TabelasCep::correios(), filtro, loc_nu, model, limite);
 }
 
 bool QueryUtility::LerBairrosV2(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite)
 {
-    const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QStringLiteral("bairro"));
+    return LerBairros(TabelasCep::cepbr(), filtro, loc_nu, model, limite);
+}
+
+bool QueryUtility::lerRuas(const TabelasCep &tabelas, const QString &filtro, int loc_nu_seq, QSqlQueryModel *model)
+{
     QSqlQuery query;
-    query.prepare(QStringLiteral("select bairro as Bairro, id_bairro from cepbr_bairro "
-                                 "where id_cidade=:loc_nu and %1 order by bairro limit :limite")
-                      .arg(nome.condition));
-    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
-    nome.bind(query);
+    query.prepare(tabelas.sql(QStringLiteral(
+        "select {ruaTipo} as Tipo, {ruaNome} as Logradouro, {bairroNome} as Bairro, {ruaCep} as Cep, "
+        "{ruaChave} as NumLog, {ruaBairro} as NumBai, {cidadeNome}, {cidadeUf}, {cidadeChave} from {ruas} "
+        "inner join {bairros} on {ruaBairro}={bairroChave} "
+        "inner join {cidades} on {ruaCidade}={cidadeChave} "
+        "where {ruaCidade}=:loc and ({ruaNome} like :filtro or {bairroNome} like :filtro "
+        "or {ruaCep} like :filtro) order by {bairroNome}, {ruaNome}")));
+    query.bindValue(QStringLiteral(":loc"), loc_nu_seq);
+    query.bindValue(QStringLiteral(":filtro"), contains(filtro));
     if (runInto(query, model))
         return true;
-    qDebug() << "LerBairrosV2" << query.lastError().text();
+    qDebug() << (tabelas.nova ? "lerRuasV2" : "lerRuas") << query.lastError().text();
     return false;
 }
 
 bool QueryUtility::lerRuas(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select log_tipo_logradouro as Tipo, log_no as Logradouro, bai_no as Bairro, log_logradouro.cep as Cep, "
-        "log_logradouro.log_nu_sequencial as NumLog, bai_nu_sequencial_ini as NumBai, log_localidade.loc_nosub "
-        "from log_logradouro "
-        "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
-        "inner join log_localidade on log_logradouro.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
-        "where log_logradouro.loc_nu_sequencial=:loc and (log_no like :filtro or bai_no like :filtro "
-        "or log_logradouro.cep like :filtro) order by bai_no, log_no"));
-    query.bindValue(QStringLiteral(":loc"), loc_nu_seq);
-    query.bindValue(QStringLiteral(":filtro"), contains(filtro));
-    if (runInto(query, model))
-        return true;
-    qDebug() << query.lastError().text();
-    return false;
+    return lerRuas(TabelasCep::correios(), filtro, loc_nu_seq, model);
 }
 
 bool QueryUtility::lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryModel *model)
 {
-    // The street name is searched as well: within one city the city name alone
-    // would never tell one street from another.
+    return lerRuas(TabelasCep::cepbr(), filtro, loc_nu_seq, model);
+}
+
+int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
+{
+    QSqlQuery existe;
+    existe.prepare(QStringLiteral("select loc_nu_sequencial from log_localidade where ufe_sg=:ufe and loc_nosub=:nome "
+                                  "order by loc_nu_sequencial limit 1"));
+    existe.bindValue(QStringLiteral(":ufe"), ufe);
+    existe.bindValue(QStringLiteral(":nome"), nome);
+    if (!existe.exec()) {
+        qDebug() << "gravaCidade" << existe.lastError().text();
+        return 0;
+    }
+    if (existe.next())
+        return existe.value(0).toInt();
+    // The largest key plus 1, as the street screens draw neighbourhood and
+    // street keys; the key is unique, so a station that drew the same one
+    // at the same moment is refused instead of sharing it.
+    QSqlQuery chave;
+    if (!chave.exec(QStringLiteral("select coalesce(max(loc_nu_sequencial), 0) + 1 from log_localidade")) || !chave.next()) {
+        qDebug() << "gravaCidade" << chave.lastError().text();
+        return 0;
+    }
+    const int nova = chave.value(0).toInt();
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select tipo_logradouro as Tipo, logradouro as Logradouro, bairro as Bairro, cepbr_endereco.cep as Cep, "
-        "cepbr_endereco.cep as NumLog, cepbr_endereco.id_bairro as NumBai, cepbr_cidade.cidade, cepbr_cidade.uf, "
-        "cepbr_cidade.id_cidade from cepbr_endereco "
-        "inner join cepbr_bairro on cepbr_endereco.id_bairro=cepbr_bairro.id_bairro "
-        "inner join cepbr_cidade on cepbr_endereco.id_cidade=cepbr_cidade.id_cidade "
-        "where cepbr_endereco.id_cidade=:loc and (cepbr_cidade.cidade like :filtro or bairro like :filtro "
-        "or logradouro like :filtro or cepbr_endereco.cep like :filtro) order by bairro, cepbr_cidade.cidade"));
-    query.bindValue(QStringLiteral(":loc"), loc_nu_seq);
-    query.bindValue(QStringLiteral(":filtro"), contains(filtro));
-    if (runInto(query, model))
-        return true;
-    qDebug() << "lerRuasV2" << query.lastError().text();
-    return false;
+    query.prepare(QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) "
+                                 "values (:loc_nu, :nome, :nome, :ufe)"));
+    query.bindValue(QStringLiteral(":loc_nu"), nova);
+    query.bindValue(QStringLiteral(":nome"), nome);
+    query.bindValue(QStringLiteral(":ufe"), ufe);
+    if (query.exec())
+        return nova;
+    qDebug() << "gravaCidade" << query.lastError().text();
+    return 0;
 }
 
 void QueryUtility::lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial,

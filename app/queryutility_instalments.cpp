@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/paymentmodesql.h"
 #include "app/queryutility.h"
 
 #include <QDebug>
@@ -11,10 +12,14 @@ const char kListColumns[] =
     "select parcelamento.data, parcelamento.numparcela, cliente.nome, pedido.id_pedido, pedido.horario,"
     " parcelamento.parcela, parcelamento.id_parcela, cliente.fone, cliente.celular, parcelamento.modopagto,"
     " modo_pag.id_modopag";
-const char kListJoins[] =
-    " from parcelamento inner join pedido on parcelamento.id_pedido=pedido.id_pedido"
-    " inner join cliente on parcelamento.id_cliente=cliente.id_cliente"
-    " left join modo_pag on modo_pag.mask=parcelamento.modopagto";
+// The instalment's mode by its bit, one mode per bit: modes that share a bit
+// must not list an instalment twice.
+QString listJoins()
+{
+    return QStringLiteral(" from parcelamento inner join pedido on parcelamento.id_pedido=pedido.id_pedido"
+                          " inner join cliente on parcelamento.id_cliente=cliente.id_cliente")
+        + PaymentModeSql::joinByBit(QStringLiteral("parcelamento.modopagto"), QStringLiteral("modo_pag"));
+}
 
 QString contains(const QString &text)
 {
@@ -128,8 +133,9 @@ bool QueryUtility::LerPagtoParcela(int id, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "SELECT parcelamento.parcela, pedido.total, modo_pag.modo_pagamento from parcelamento"
-        " left join pedido on parcelamento.id_pedido=pedido.id_pedido"
-        " left join modo_pag on parcelamento.modopagto=modo_pag.mask WHERE parcelamento.id_parcela=:id "));
+        " left join pedido on parcelamento.id_pedido=pedido.id_pedido")
+        + PaymentModeSql::joinByBit(QStringLiteral("parcelamento.modopagto"), QStringLiteral("modo_pag"))
+        + QStringLiteral(" WHERE parcelamento.id_parcela=:id "));
     query.bindValue(QStringLiteral(":id"), id);
     return runList(query, model, "LerPagtoParcela");
 }
@@ -137,7 +143,7 @@ bool QueryUtility::LerPagtoParcela(int id, QSqlQueryModel *model)
 bool QueryUtility::LerCarnebyCliente(const QString &nome, QSqlQueryModel *model, int pago)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + listJoins()
                   + QStringLiteral(" where parcelamento.pago=:pago and (cliente.nome like :nome"
                                    " or pedido.id_pedido like :pedido)"
                                    " order by parcelamento.data asc, parcelamento.numparcela asc"));
@@ -150,7 +156,7 @@ bool QueryUtility::LerCarnebyCliente(const QString &nome, QSqlQueryModel *model,
 bool QueryUtility::LerCarnebyData(const QDate &data, QSqlQueryModel *model, int pago, int intervalo)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QStringLiteral(", usuario.nome") + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + QStringLiteral(", usuario.nome") + listJoins()
                   + QStringLiteral(" left join usuario on usuario.id_usuario=parcelamento.id_caixa"
                                    " where parcelamento.pago=:pago and parcelamento.data>=:inicio"
                                    " and parcelamento.data<:final"
@@ -163,7 +169,7 @@ bool QueryUtility::LerCarnebyData(const QDate &data, QSqlQueryModel *model, int 
 bool QueryUtility::LerCarneUntilDate(const QDate &data, QSqlQueryModel *model, int pago, int intervalo)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + listJoins()
                   + QStringLiteral(" where parcelamento.pago=:pago and parcelamento.data>=:inicio"
                                    " and parcelamento.data<:final order by parcelamento.data asc,"
                                    " parcelamento.numparcela asc, pedido.id_pedido asc limit 300"));
@@ -178,7 +184,7 @@ bool QueryUtility::LerCarne(const QString &str, QSqlQueryModel *model, int pago)
     // number finds every due date.
     const qint64 inicio = str.isEmpty() ? startOfDay(Clock::today()) : startOfDay(QDate(1970, 1, 1));
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + listJoins()
                   + QStringLiteral(" where (cliente.nome like :nome or pedido.id_pedido like :pedido)"
                                    " and parcelamento.pago=:pago and parcelamento.data>=:inicio"
                                    " order by parcelamento.data asc, parcelamento.numparcela asc,"
@@ -193,7 +199,7 @@ bool QueryUtility::LerCarne(const QString &str, QSqlQueryModel *model, int pago)
 bool QueryUtility::lerTotalCarne(const QString &str, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + listJoins()
                   + QStringLiteral(" where (cliente.nome like :nome or pedido.id_pedido like :pedido)"
                                    " order by parcelamento.data asc, parcelamento.numparcela asc,"
                                    " pedido.id_pedido asc limit 300"));
@@ -219,7 +225,7 @@ bool QueryUtility::LerCarnebyId(int id_cliente, QSqlQueryModel *model)
 bool QueryUtility::LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    query.prepare(QLatin1String(kListColumns) + QLatin1String(kListJoins)
+    query.prepare(QLatin1String(kListColumns) + listJoins()
                   + QStringLiteral(" where parcelamento.id_cliente=:id%1"
                                    " order by parcelamento.data asc, parcelamento.numparcela asc,"
                                    " pedido.id_pedido asc limit 300")

@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/paymentmodesql.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 
@@ -24,18 +25,22 @@ QString lineLayout(const QString &priceColumn)
         .arg(priceColumn);
 }
 
-const char *const lineJoins =
-    " from pedido_detalhe"
-    " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
-    " left join menu on cardapio.id_menu=menu.id_menu"
-    " left join preco on cardapio.id_preco=preco.id_preco"
-    " left join item on preco.id_item=item.id_item"
-    " left join tamanho on preco.id_tamanho=tamanho.id_tamanho"
-    " left join pedido on pedido_detalhe.id_pedido=pedido.id_pedido"
-    " left join modo_pag on pedido.pagamento=modo_pag.mask"
-    " left join mesa on pedido.id_mesa=mesa.id_mesa"
-    " left join tipo on item.id_tipo=tipo.id_tipo"
-    " left join defmesa on mesa.num_mesa=defmesa.numero ";
+// The order's payment mode is named by its bit through one mode per bit:
+// modes that share a bit must not repeat the order's lines.
+QString lineJoins()
+{
+    return QStringLiteral(" from pedido_detalhe"
+                          " left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
+                          " left join menu on cardapio.id_menu=menu.id_menu"
+                          " left join preco on cardapio.id_preco=preco.id_preco"
+                          " left join item on preco.id_item=item.id_item"
+                          " left join tamanho on preco.id_tamanho=tamanho.id_tamanho"
+                          " left join pedido on pedido_detalhe.id_pedido=pedido.id_pedido")
+        + PaymentModeSql::joinByBit(QStringLiteral("pedido.pagamento"), QStringLiteral("modo_pag"))
+        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa"
+                         " left join tipo on item.id_tipo=tipo.id_tipo"
+                         " left join defmesa on mesa.num_mesa=defmesa.numero ");
+}
 
 // Positions 0 to 11 of the detail layout; the aliased form gives the order
 // dialogs their column headers.
@@ -96,11 +101,12 @@ bool writeLines(const QVariantList &ids, double qty, const QString &obs)
 // The customer's copy (sector 1) lists every line of the order: it carries
 // the total that was paid, so a line of an item routed to no printer (an
 // empty routing code, as items made on the product screen have) must be on
-// it too. The kitchen sectors, and the readers that ask for every sector at
-// once (255), keep to the items routed to them.
+// it too; so does the fiscal coupon, which declares the whole sale
+// (kTodasAsLinhas). The kitchen sectors, and the readers that ask for every
+// sector at once (255), keep to the items routed to them.
 bool customerCopy(int relat)
 {
-    return relat == 1;
+    return relat == 1 || relat == QueryUtility::kTodasAsLinhas;
 }
 
 QString sectorCondition(int relat)
@@ -127,7 +133,7 @@ bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, in
 {
     SqlStatement query;
     query.prepare(lineLayout(QStringLiteral("pedido_detalhe.preco")) + QStringLiteral(", pedido.dadosUser, pedido.couvert, mesa.couvert")
-                  + QLatin1String(lineJoins)
+                  + lineJoins()
                   + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and ") + sectorCondition(relat)
                   + QStringLiteral(" order by pedido_detalhe.hora asc, menu.tipomenu asc"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
@@ -143,7 +149,7 @@ bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, in
 bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryModel *model, int relat)
 {
     QSqlQuery query;
-    query.prepare(lineLayout(QStringLiteral("preco.preco")) + QLatin1String(lineJoins)
+    query.prepare(lineLayout(QStringLiteral("preco.preco")) + lineJoins()
                   + QStringLiteral("where pedido_detalhe.id_pedido=:pedido and pedido_detalhe.comanda=:comanda and ")
                   + sectorCondition(relat)
                   + QStringLiteral(" order by pedido_detalhe.hora asc, menu.tipomenu asc"));
@@ -161,15 +167,14 @@ bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryMo
 bool QueryUtility::LerPedido(Login *, int pedido, QSqlQueryModel *model)
 {
     SqlStatement query;
-    query.prepare(QStringLiteral(
-        "select pedido.total, pedido.desconto, pedido.pagamento, sat_codmodopag.codigo, sat_cred_cartao.codcred, "
-        "pedido.entrega from pedido"
-        " left join modo_pag on pedido.pagamento=modo_pag.mask"
-        " left join sat_modpag on sat_modpag.id_modopag=modo_pag.id_modopag"
-        " left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"
-        " left join sat_cartoes on sat_cartoes.id_modopag=modo_pag.id_modopag"
-        " left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"
-        " where pedido.id_pedido=:id_pedido"));
+    query.prepare(QStringLiteral("select pedido.total, pedido.desconto, pedido.pagamento, sat_codmodopag.codigo, "
+                                 "sat_cred_cartao.codcred, pedido.entrega, pedido.servico, pedido.couvert from pedido")
+                  + PaymentModeSql::joinByBit(QStringLiteral("pedido.pagamento"), QStringLiteral("modo_pag"))
+                  + QStringLiteral(" left join sat_modpag on sat_modpag.id_modopag=modo_pag.id_modopag"
+                                   " left join sat_codmodopag on sat_modpag.id_satcodmodpag=sat_codmodopag.id_codmodopag"
+                                   " left join sat_cartoes on sat_cartoes.id_modopag=modo_pag.id_modopag"
+                                   " left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"
+                                   " where pedido.id_pedido=:id_pedido"));
     query.bindValue(QStringLiteral(":id_pedido"), pedido);
     if (!query.exec()) {
         qDebug() << "tipo " << query.lastError().text();

@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/paymentmodesql.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 #include "app/transaction.h"
@@ -120,7 +121,8 @@ int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
 
 bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &valor, const QVariantList &troco,
                                    const QVariantList &modo, const QVariantList &bandeira,
-                                   const QVariantList &id_caixa, const QVariantList &data, QString *error)
+                                   const QVariantList &id_caixa, const QVariantList &data, const QVariantList &idModo,
+                                   QString *error)
 {
     const int n = valor.size();
     if (troco.size() < n || modo.size() < n || bandeira.size() < n || id_caixa.size() < n || data.size() < n) {
@@ -132,10 +134,15 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
     }
     for (int i = 0; i < n; ++i) {
         SqlStatement query;
+        // The mode is kept only when it is a mode of the payment's bit, so
+        // that the two never tell different stories.
         query.prepare(QStringLiteral(
-            "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
-            " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data)"));
+            "insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data, id_modopag)"
+            " values (:id_pedido, :valor, :troco, :modopagto, :id_bandeira, :id_caixa, :data,"
+            " (select m.id_modopag from modo_pag m where m.id_modopag=:id_modopag and m.mask=:mask))"));
         query.bindValue(QStringLiteral(":id_pedido"), id);
+        query.bindValue(QStringLiteral(":id_modopag"), idModo.value(i).toInt());
+        query.bindValue(QStringLiteral(":mask"), modo.at(i));
         query.bindValue(QStringLiteral(":valor"), amountOf(valor.at(i)).toSql());
         query.bindValue(QStringLiteral(":troco"), amountOf(troco.at(i)).toSql());
         query.bindValue(QStringLiteral(":modopagto"), modo.at(i));
@@ -157,11 +164,12 @@ bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
     if (!model)
         return false;
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select modo_pagamento, nomebandeira, valor, troco, modopagto from formapagto"
-        " left join modo_pag on formapagto.modopagto=modo_pag.mask"
-        " left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
-        " where id_pedido=:id"));
+    // Each payment once, under the mode it was taken in.
+    query.prepare(QStringLiteral("select modo_pag.modo_pagamento, nomebandeira, valor, troco, modopagto from formapagto")
+                  + PaymentModeSql::joinOfPayment(QStringLiteral("formapagto"), QStringLiteral("modo_pag"))
+                  + QStringLiteral(" left join bandeira_cartaocredito"
+                                   " on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+                                   " where id_pedido=:id order by formapagto.id_formapagto"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
         qDebug() << query.lastError().text();

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -191,6 +192,20 @@ QString QueryUtility::SetarImpressora(Login *conn, int prt, QComboBox *comboBox,
     if (!GravarImpressora(conn, prt, data.toInt(), host))
         qWarning() << "SetarImpressora: rota não gravada" << prt << host;
     return data.toString();
+}
+
+int QueryUtility::gavetaDaEstacao(const QString &host, int preferido)
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral("select id_impressora from impressoras where hostname=:host and gaveta<>0"
+                                 " order by id_impressora=:preferido desc, id_impressora limit 1"));
+    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":preferido"), preferido);
+    if (!query.exec()) {
+        qDebug() << "gavetaDaEstacao" << query.lastError().text();
+        return 0;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 // ---- print servers --------------------------------------------------------------------

@@ -105,8 +105,9 @@ bool QueryUtility::LerSatItens(Login *, QSqlQueryModel *model, const QString &fi
     query.prepare(QStringLiteral(
         "select sat_item.id_satitem, preco.id_preco, item.item_nome, tipo.tipo, tamanho.tamanho, sat_item.cean, "
         "sat_item.ncm, sat_item.cfop, sat_item.vitem12741, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
-        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
-        "sat_item.perc_cofins, sat_item.valiq_cofins, sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal "
+        "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, cast(sat_item.valiq_pis as char), sat_item.cst_cofins, "
+        "sat_item.perc_cofins, cast(sat_item.valiq_cofins as char), sat_ncm.nacionalfederal, sat_ncm.estadual, "
+        "sat_ncm.municipal "
         "from preco left join sat_item on sat_item.id_preco=preco.id_preco "
         "left join item on preco.id_item=item.id_item "
         "left join tipo on tipo.id_tipo=item.id_tipo "
@@ -120,8 +121,8 @@ bool QueryUtility::LerSatItens(Login *, QSqlQueryModel *model, const QString &fi
 
 bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString &cean, const QString &ncm,
                                  const QString &cfop, const QString &vitem12741, int cst_icms, int csosn_icms,
-                                 int origem, float aliqicms, int cst_pis, float percpis, float aliqpis, int cst_cofins,
-                                 float perccofins, float aliqcofins)
+                                 int origem, float aliqicms, int cst_pis, float percpis, MoneyPerUnit valiqpis,
+                                 int cst_cofins, float perccofins, MoneyPerUnit valiqcofins)
 {
     QSqlQuery query;
     if (idsat != 0) {
@@ -147,10 +148,10 @@ bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString
     query.bindValue(QStringLiteral(":csosn"), csosn_icms);
     query.bindValue(QStringLiteral(":cst_pis"), cst_pis);
     query.bindValue(QStringLiteral(":perc_pis"), percpis);
-    query.bindValue(QStringLiteral(":valiq_pis"), aliqpis);
+    query.bindValue(QStringLiteral(":valiq_pis"), valiqpis.toSql());
     query.bindValue(QStringLiteral(":cst_cofins"), cst_cofins);
     query.bindValue(QStringLiteral(":perc_cofins"), perccofins);
-    query.bindValue(QStringLiteral(":valiq_cofins"), aliqcofins);
+    query.bindValue(QStringLiteral(":valiq_cofins"), valiqcofins.toSql());
     query.bindValue(QStringLiteral(":cean"), cean);
     query.bindValue(QStringLiteral(":ncm"), ncm);
     query.bindValue(QStringLiteral(":cfop"), cfop);
@@ -221,8 +222,8 @@ namespace {
 // A price's fiscal row with its tax rates, as the coupon and the settings read it.
 const char kDadosFiscais[] =
     "select sat_item.id_satitem, sat_item.id_preco, sat_item.origem, sat_item.cst_icms, sat_item.perc_icms, "
-    "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, sat_item.valiq_pis, sat_item.cst_cofins, "
-    "sat_item.perc_cofins, sat_item.valiq_cofins, sat_item.cean, sat_item.ncm, sat_item.cfop, "
+    "sat_item.csosn, sat_item.cst_pis, sat_item.perc_pis, cast(sat_item.valiq_pis as char), sat_item.cst_cofins, "
+    "sat_item.perc_cofins, cast(sat_item.valiq_cofins as char), sat_item.cean, sat_item.ncm, sat_item.cfop, "
     "sat_ncm.nacionalfederal, sat_ncm.estadual, sat_ncm.municipal from sat_item "
     "left join sat_ncm on sat_item.ncm=sat_ncm.codigo where ";
 } // namespace

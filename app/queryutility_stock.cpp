@@ -257,7 +257,7 @@ QString quantidade(double qtde)
 } // namespace
 
 QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, const QString &cean,
-                                    const QString &descr, Money valor, double qtde, const QString &ncm,
+                                    const QString &descr, MoneyPerUnit custo, double qtde, const QString &ncm,
                                     const QString &cfop, const QString &csosn, const QString &orig,
                                     const QString &cstpis, const QString &ppis, const QString &vpis,
                                     const QString &cstcofins, const QString &pcofins, const QString &vcofins,
@@ -294,7 +294,7 @@ QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, c
     query.bindValue(QStringLiteral(":notafiscal"), whole(numnf));
     query.bindValue(QStringLiteral(":cean"), cean);
     query.bindValue(QStringLiteral(":descricao"), descr);
-    query.bindValue(QStringLiteral(":custo"), valor.toSql());
+    query.bindValue(QStringLiteral(":custo"), custo.toSql());
     query.bindValue(QStringLiteral(":qtde"), quantidade(qtde));
     if (query.exec())
         return QString();

@@ -23,6 +23,8 @@ constexpr int kMenuEntriesLast = 620;
 // The procedure that turns the FLOAT money columns into DECIMAL, and its call.
 constexpr int kMoneyColumnsFirst = 900;
 constexpr int kMoneyColumnsLast = 901;
+// The fiscal classification's values per unit become DECIMAL(14,4).
+constexpr int kValorPorUnidadeSat = 910;
 
 // One numbered schema change, applied once per database and recorded in
 // `atualizacao`.

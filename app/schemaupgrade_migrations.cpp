@@ -31,6 +31,47 @@ int columnLength(const QString &table, const QString &column)
     return q.value(0).toInt();
 }
 
+// The states of Brazil that the table lacks, by abbreviation: checked row by
+// row, so a table without a key (as a loaded base may be) gets no twin.
+QString estadosQueFaltam(const QString &tabela, const QString &sigla, const QString &nome)
+{
+    static const char *const kEstados[][2] = {
+        {"AC", "Acre"},
+        {"AL", "Alagoas"},
+        {"AM", "Amazonas"},
+        {"AP", "Amapá"},
+        {"BA", "Bahia"},
+        {"CE", "Ceará"},
+        {"DF", "Distrito Federal"},
+        {"ES", "Espírito Santo"},
+        {"GO", "Goiás"},
+        {"MA", "Maranhão"},
+        {"MG", "Minas Gerais"},
+        {"MS", "Mato Grosso do Sul"},
+        {"MT", "Mato Grosso"},
+        {"PA", "Pará"},
+        {"PB", "Paraíba"},
+        {"PE", "Pernambuco"},
+        {"PI", "Piauí"},
+        {"PR", "Paraná"},
+        {"RJ", "Rio de Janeiro"},
+        {"RN", "Rio Grande do Norte"},
+        {"RO", "Rondônia"},
+        {"RR", "Roraima"},
+        {"RS", "Rio Grande do Sul"},
+        {"SC", "Santa Catarina"},
+        {"SE", "Sergipe"},
+        {"SP", "São Paulo"},
+        {"TO", "Tocantins"},
+    };
+    QStringList linhas;
+    for (const auto &e : kEstados)
+        linhas << QStringLiteral("SELECT '%1' AS sg, '%2' AS nome").arg(QLatin1String(e[0]), QString::fromUtf8(e[1]));
+    return QStringLiteral("INSERT INTO %1 (%2, %3) SELECT e.sg, e.nome FROM (%4) e"
+                          " WHERE NOT EXISTS (SELECT 1 FROM %1 t WHERE t.%2 = e.sg)")
+        .arg(tabela, sigla, nome, linhas.join(QStringLiteral(" UNION ALL ")));
+}
+
 // The menu search reads one row per menu entry holding every column its
 // filters and its order need (busca_cardapio), instead of joining the menu,
 // price, item, category, size and group rows of each entry it passes. A row
@@ -797,6 +838,28 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
 
     // Money columns still FLOAT become DECIMAL(12,2), kept to the centavo.
     list << moneyColumnMigrations();
+    // The PIS and COFINS per unit sold (vAliqProd of the CF-e) are reais to
+    // the ten-thousandth: exact, as the coupon carries them. A float's 0,1
+    // (0.100000001) becomes 0,1000; every value below R$ 1.024 that a float
+    // holds keeps its four decimals.
+    list << SchemaUpgrade::Migration(SchemaUpgrade::kValorPorUnidadeSat,
+                                     QStringLiteral("ALTER TABLE sat_item MODIFY valiq_pis decimal(14,4) DEFAULT 0, "
+                                                    "MODIFY valiq_cofins decimal(14,4) DEFAULT 0"));
+
+    // Brazil's 27 states in both postcode layouts, for a shop that enters its
+    // streets by hand (a database made before its base schema had them); a
+    // state the shop's base has already keeps its row and name.
+    list << SchemaUpgrade::Migration(960, estadosQueFaltam(QStringLiteral("log_faixa_uf"), QStringLiteral("ufe_sg"),
+                                                           QStringLiteral("ufe_no")));
+    list << SchemaUpgrade::Migration(961, estadosQueFaltam(QStringLiteral("cepbr_estado"), QStringLiteral("uf"),
+                                                           QStringLiteral("estado")));
+
+    // The payment mode a payment was taken in, beside its bit: two modes may
+    // share a bit (a credit and a debit card), and the receipt and the
+    // fiscal coupon name the one used. Older payments keep NULL and are
+    // named by their bit.
+    list << SchemaUpgrade::Migration(930, QStringLiteral("ALTER TABLE formapagto ADD COLUMN id_modopag int(11) "
+                                                         "DEFAULT NULL"));
 
     // A customer's order sum and newest orders, read from one index instead
     // of the whole order table.

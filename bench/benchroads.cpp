@@ -653,8 +653,8 @@ bool seed(qint64 now)
         QStringLiteral("update cliente set fone=concat('(11)3', lpad(id_cliente div 10000, 3, '0'), '-',"
                        " lpad(id_cliente mod 10000, 4, '0')), celular=concat('(11)9.', lpad(id_cliente div 10000, 4,"
                        " '0'), '-', lpad(id_cliente mod 10000, 4, '0'))"),
-        // One city of the postal tables, its neighbourhoods and streets.
-        QStringLiteral("insert into log_faixa_uf (ufe_sg, ufe_no) values ('SP', 'São Paulo')"),
+        // One city of the postal tables (its state comes with a new database), its neighbourhoods and streets.
+        QStringLiteral("insert ignore into log_faixa_uf (ufe_sg, ufe_no) values ('SP', 'São Paulo')"),
         QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values"
                        " (%1, 'SAO PAULO', 'São Paulo', 'SP')").arg(kCidade),
         QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) select %1 + seq,"

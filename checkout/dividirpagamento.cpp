@@ -15,6 +15,9 @@
 
 namespace {
 enum Column { ColValor, ColTrocoPara, ColTroco, ColMask, ColModo, ColIdBandeira, ColBandeira, ColCount };
+// The mode combo and the mask cell keep the mode's id (modo_pag.id_modopag)
+// beside its bit: two modes may share a bit.
+constexpr int kIdModoRole = Qt::UserRole + 1;
 
 Money cellMoney(const QTableWidget *table, int row, int col)
 {
@@ -35,9 +38,12 @@ DividirPagamento::DividirPagamento(QWidget *parent)
     ui->comboBox_modopagto->addItem(QStringLiteral("Pagamento"), 0);
     if (!QueryUtility::LerModosPagamento(1, modos_ativos))
         qWarning() << "DividirPagamento: modos de pagamento não lidos";
-    for (int i = 0; i < modos_ativos->rowCount(); ++i)
+    for (int i = 0; i < modos_ativos->rowCount(); ++i) {
         ui->comboBox_modopagto->addItem(modos_ativos->index(i, 0).data().toString(),
                                         modos_ativos->index(i, 2).data().toInt());
+        ui->comboBox_modopagto->setItemData(ui->comboBox_modopagto->count() - 1,
+                                            modos_ativos->index(i, 1).data().toInt(), kIdModoRole);
+    }
 
     ui->comboBox_bandeiras->addItem(QStringLiteral("Bandeiras"), 0);
     if (!QueryUtility::LerBandeiras(1, flag_ativas))
@@ -120,6 +126,16 @@ QVariantList DividirPagamento::LerTroco() { return column(ColTrocoPara, false); 
 QVariantList DividirPagamento::LerModo() { return column(ColMask, true); }
 QVariantList DividirPagamento::LerBandeiras() { return column(ColIdBandeira, true); }
 
+QVariantList DividirPagamento::LerIdModo()
+{
+    QVariantList list;
+    for (int i = 0; i < RowCount(); ++i) {
+        const QTableWidgetItem *item = ui->tableWidget->item(i, ColMask);
+        list << (item ? item->data(kIdModoRole).toInt() : 0);
+    }
+    return list;
+}
+
 QVariantList DividirPagamento::LerIDCaixa()
 {
     QVariantList list;
@@ -189,6 +205,7 @@ void DividirPagamento::on_pushButton_inserir_clicked()
     GerenciarBotoes();
 
     const QString modo = ui->comboBox_modopagto->currentText();
+    const int idModo = ui->comboBox_modopagto->currentData(kIdModoRole).toInt();
     QString idBandeira;
     QString bandeira = modo;
     if (mask == Pagto::Cartao) {
@@ -204,6 +221,8 @@ void DividirPagamento::on_pushButton_inserir_clicked()
     for (int c = 0; c < ColCount; ++c) {
         auto *item = new QTableWidgetItem(texts.at(c));
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (c == ColMask)
+            item->setData(kIdModoRole, idModo);
         table->setItem(nlinhas, c, item);
     }
     ++nlinhas;

@@ -30,6 +30,8 @@ public:
     QVariantList LerValor();
     QVariantList LerTroco();
     QVariantList LerModo();
+    // Per row, the id of the payment mode chosen (modo_pag.id_modopag).
+    QVariantList LerIdModo();
     QVariantList LerBandeiras();
     QVariantList LerIDCaixa();
     QVariantList LerData();

@@ -98,7 +98,11 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
 
     QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
-    printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, modalimpressora, ui->comboBox_impressoras);
+    // The bill and the closing slips go to the customer's receipt printer
+    // ("Cupom+Comanda" of the sales screen) unless this workstation names
+    // another for them.
+    printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, BotaoPrt::Finalizar, modalimpressora,
+                                                 ui->comboBox_impressoras);
 
     if (libsat) {
         imprimircupom = ImprimirCupom;
@@ -111,9 +115,12 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     if (!QueryUtility::LerModosPagamento(1, modos_ativos))
         qWarning() << "fechamentoconta: LerModosPagamento falhou";
     ui->comboBox_modopagamento->addItem(QStringLiteral("Formas de Pagamento"), 0);
-    for (int row = 0; row < modos_ativos->rowCount(); ++row)
+    for (int row = 0; row < modos_ativos->rowCount(); ++row) {
         ui->comboBox_modopagamento->addItem(modos_ativos->index(row, 0).data().toString(),
                                             modos_ativos->index(row, 2).data().toInt());
+        ui->comboBox_modopagamento->setItemData(ui->comboBox_modopagamento->count() - 1,
+                                                modos_ativos->index(row, 1).data().toInt(), kIdModoRole);
+    }
     ui->comboBox_modopagamento->addItem(QStringLiteral("Vários "), int(Pagto::Varios));
 
     if (!(user_tipo & kSupervisorRoles))
@@ -302,6 +309,12 @@ void FechamentoConta::clearPayments()
     formapagto_bandeira.clear();
     formapagto_idcaixa.clear();
     formapagto_data.clear();
+    formapagto_idmodo.clear();
+}
+
+int FechamentoConta::idModoDoBit(int bit) const
+{
+    return bit != 0 && bit == bitModoEscolhido ? idModoEscolhido : 0;
 }
 
 void FechamentoConta::setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data)
@@ -313,6 +326,7 @@ void FechamentoConta::setSinglePayment(Money valor, Money troco, int modo, int b
     formapagto_bandeira << bandeira;
     formapagto_idcaixa << user_id;
     formapagto_data << data;
+    formapagto_idmodo << idModoDoBit(modo);
 }
 
 void FechamentoConta::showEntradaCaption()
@@ -471,6 +485,10 @@ void FechamentoConta::on_comboBox_modopagamento_activated(int)
 void FechamentoConta::ComboMdPagto()
 {
     const int bit = comboData();
+    // The mode itself, not only its bit: a credit and a debit card share
+    // the card bit, and the receipt and the coupon name the one chosen.
+    idModoEscolhido = ui->comboBox_modopagamento->currentData(kIdModoRole).toInt();
+    bitModoEscolhido = bit;
     pagamento = Money();
     const qint64 agora = Clock::epoch();
     switch (bit) {
@@ -510,7 +528,8 @@ void FechamentoConta::on_comboBox_impressoras_activated(int)
     if (!QueryUtility::GravarImpressora(conn, BotaoPrt::FecharConta, ui->comboBox_impressoras->currentData().toInt(),
                                         hostname))
         Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
-    printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, modalimpressora, ui->comboBox_impressoras);
+    printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, BotaoPrt::Finalizar, modalimpressora,
+                                                 ui->comboBox_impressoras);
 }
 
 void FechamentoConta::on_checkBox_imprimircupom_clicked()
@@ -534,7 +553,7 @@ bool FechamentoConta::writePayments(int idPedido)
 {
     return QueryUtility::GravaFormaPagto(conn, idPedido, nformapagto, formapagto_valor, formapagto_troco,
                                          formapagto_modo, formapagto_bandeira, formapagto_idcaixa,
-                                         formapagto_data);
+                                         formapagto_data, formapagto_idmodo);
 }
 
 void FechamentoConta::wake()

@@ -80,6 +80,11 @@ public:
     QVariantList LerListaBandeira() const { return formapagto_bandeira; }
     QVariantList LerListaIDUser() const { return formapagto_idcaixa; }
     QVariantList LerListaData() const { return formapagto_data; }
+    // Per payment, the id of the mode it was taken in (0: only its bit is known).
+    QVariantList LerListaIdModo() const { return formapagto_idmodo; }
+    // The id of the mode chosen for a single payment in the bit LerModoPagto
+    // gives; 0 for several payments or when only the bit is known.
+    int LerIdModoPagto() const { return idModoDoBit(modopagto); }
     bool LerContaAberto() const { return flagContaAberto; }
     int LerIdEndereco() const { return idEndereco; }
     int LerIdCliente() const { return id_cliente; }
@@ -126,11 +131,13 @@ private:
     int comboData() const;
     void comboToFirst();
     void setSinglePayment(Money valor, Money troco, int modo, int bandeira, qint64 data);
+    // The id of the mode chosen in the combo when it carries bit, else 0.
+    int idModoDoBit(int bit) const;
     void clearPayments();
     [[nodiscard]] bool writePayments(int idPedido);
     // Cash among the payments being written opens the drawer: a pulse is
-    // queued, in the payment's transaction, for the bill's printer when the
-    // drawer hangs on it. True when nothing needed queueing.
+    // queued, in the payment's transaction, for this workstation's printer
+    // marked with the drawer. True when nothing needed queueing.
     [[nodiscard]] bool queueDrawerPulse(int idPedido);
     [[nodiscard]] bool writePaymentsPerOrder(const QList<int> &pedidos, const QList<Money> &pesos);
     // What the instalments of a credit sale add up to.
@@ -193,7 +200,10 @@ private:
     // The payments, one entry each in every list; amounts are the exact
     // decimal text of a Money ("11.10"), read back with Money::fromVariant.
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_data,
-        formapagto_idcaixa;
+        formapagto_idcaixa, formapagto_idmodo;
+    // The mode last chosen in the combo and its bit.
+    int idModoEscolhido = 0;
+    int bitModoEscolhido = 0;
     int nformapagto = 0;
     int id_bandeira = 0;
     QString nome_bandeira;

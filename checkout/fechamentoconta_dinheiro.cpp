@@ -38,9 +38,15 @@ bool FechamentoConta::queueDrawerPulse(int idPedido)
                 && Money::fromVariant(formapagto_valor.value(i)).isPositive());
     if (!dinheiro)
         return true;
-    QSqlQueryModel impressora;
-    const int id = QueryUtility::LeImpressora(conn, printer_fecharconta, &impressora);
-    if (id == 0 || impressora.record(0).value(QStringLiteral("gaveta")).toInt() == 0)
+    // The drawer hangs on the printer marked "Gaveta": this workstation's
+    // (the bill's printer when it is one of them), whatever printer the bill
+    // goes to; else the bill's printer when the drawer hangs on it.
+    QSqlQueryModel conta;
+    const int idConta = QueryUtility::LeImpressora(conn, printer_fecharconta, &conta);
+    int id = QueryUtility::gavetaDaEstacao(hostname, idConta);
+    if (id == 0 && idConta != 0 && conta.record(0).value(QStringLiteral("gaveta")).toInt() != 0)
+        id = idConta;
+    if (id == 0)
         return true;
     return QueryUtility::GravaFilaImpressao(conn, id, idPedido, QString(), JobKind::Gaveta, 0, 0) != 0;
 }

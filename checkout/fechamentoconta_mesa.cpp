@@ -13,7 +13,6 @@
 #include "checkout/mostraantecipado.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "printing/jobkinds.h"
-#include "printing/printqueue.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
@@ -176,6 +175,16 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
 {
     if (modo_tela != 0)
         return;
+    const QString titulo = QStringLiteral("Imprimir Conta");
+    // A bill with nowhere to print says so before the table is marked.
+    const int impressora = QueryUtility::LeImpressoraV2(printer_fecharconta);
+    if (impressora == 0) {
+        Utility::critical(this, titulo,
+                          QStringLiteral("A conta não foi impressa: nenhuma impressora escolhida para a conta nesta "
+                                         "estação.\nEscolha a impressora do cupom do cliente (\"Cupom+Comanda\" da "
+                                         "tela de vendas) ou a impressora da conta nesta tela."));
+        return;
+    }
     const QString cpf = ui->lineEdit_cpf->text().trimmed();
     if (!cpf.isEmpty()) {
         if (!cpfOk()) {
@@ -193,16 +202,15 @@ void FechamentoConta::on_pushButton_imprimirrecibo_clicked()
         Transaction t;
         ok = t.ok()
             && QueryUtility::AtualizaPedido(id_pedido, valordesconto, Money(), total, 0, Status::Entrada, 0,
-                                            QString(),
-                                            voucher, Money())
-            && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert);
-        if (ok) {
-            Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::FechamentoConta, num_mesa, 0);
-            ok = t.commit();
-        }
+                                            QString(), voucher, Money())
+            && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
+            && QueryUtility::GravaFilaImpressao(conn, impressora, id_pedido, QString(), JobKind::FechamentoConta,
+                                                num_mesa, 0)
+                != 0
+            && t.commit();
     }
     if (!ok) {
-        Utility::critical(this, QStringLiteral("Imprimir Conta"), QStringLiteral("Erro na gravação de dados!"));
+        Utility::critical(this, titulo, QStringLiteral("A conta não foi impressa:\nErro na gravação de dados!"));
         return;
     }
     enviaPrintAmqp(printer_fecharconta);

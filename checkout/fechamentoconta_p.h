@@ -14,6 +14,9 @@ class QWidget;
 namespace FechamentoContaDetail {
 constexpr int kCloseDelayMs = 500;
 constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
+// The payment-mode combo keeps each mode's id (modo_pag.id_modopag) beside
+// its bit, which is the item's data.
+constexpr int kIdModoRole = Qt::UserRole + 1;
 
 // An amount as printed slips show it ("1234.50").
 QString money(Money v);

@@ -27,6 +27,7 @@ void FechamentoConta::escolheVarios()
         formapagto_bandeira = dividir.LerBandeiras();
         formapagto_idcaixa = dividir.LerIDCaixa();
         formapagto_data = dividir.LerData();
+        formapagto_idmodo = dividir.LerIdModo();
     } else {
         nformapagto = 0;
         comboToFirst();
@@ -47,7 +48,8 @@ bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QLi
     for (Money p : pesos)
         soma += qMax(Money(), p).cents();
     const QVariantList valor0 = formapagto_valor, troco0 = formapagto_troco, modo0 = formapagto_modo,
-                       bandeira0 = formapagto_bandeira, caixa0 = formapagto_idcaixa, data0 = formapagto_data;
+                       bandeira0 = formapagto_bandeira, caixa0 = formapagto_idcaixa, data0 = formapagto_data,
+                       idModo0 = formapagto_idmodo;
     // Shares are whole centavos and the last order gets what is left, so
     // nothing is lost or gained in the split.
     auto parte = [&](Money amount, int i) {
@@ -74,6 +76,7 @@ bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QLi
             formapagto_bandeira << bandeira0.at(j);
             formapagto_idcaixa << caixa0.at(j);
             formapagto_data << data0.at(j);
+            formapagto_idmodo << idModo0.value(j);
         }
         ok = writePayments(pedidos.at(i));
     }
@@ -83,5 +86,6 @@ bool FechamentoConta::writePaymentsPerOrder(const QList<int> &pedidos, const QLi
     formapagto_bandeira = bandeira0;
     formapagto_idcaixa = caixa0;
     formapagto_data = data0;
+    formapagto_idmodo = idModo0;
     return ok;
 }

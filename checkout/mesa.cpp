@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "printing/buttoncodes.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 
@@ -15,7 +16,8 @@
 #include <QSqlQueryModel>
 
 namespace {
-// Routing code of the table screen's print key.
+// Routing code of the table screen's print key; without a route of its own
+// the bill goes to the customer's receipt printer.
 constexpr int kBotaoMesa = 14;
 // The table bill ("Fechamento de Conta").
 constexpr int kJobContaMesa = 3;
@@ -56,7 +58,7 @@ Mesa::Mesa(Login *conexao, int nummesa, const QString &nome, QWidget *parent)
     }
     modalimpressora = new QSqlQueryModel(this);
     QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
-    printer_prtmesa = Utility::PrinterButton(kBotaoMesa, modalimpressora, ui->comboBox_prtmesa);
+    printer_prtmesa = Utility::PrinterButton(kBotaoMesa, BotaoPrt::Finalizar, modalimpressora, ui->comboBox_prtmesa);
     ui->comboBox_prtmesa->setEnabled((user_tipo & (Role::Admin | Role::Gerente)) != 0);
 }
 
@@ -282,5 +284,5 @@ void Mesa::on_comboBox_prtmesa_activated(int)
 {
     if (!QueryUtility::GravarImpressora(conn, kBotaoMesa, ui->comboBox_prtmesa->currentData().toInt(), hostname))
         Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
-    printer_prtmesa = Utility::PrinterButton(kBotaoMesa, modalimpressora, ui->comboBox_prtmesa);
+    printer_prtmesa = Utility::PrinterButton(kBotaoMesa, BotaoPrt::Finalizar, modalimpressora, ui->comboBox_prtmesa);
 }

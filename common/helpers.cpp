@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/tabelascep.h"
 #include "common/textutils.h"
 
 #include <QEventLoop>
@@ -96,7 +97,7 @@ QString Utility::satCFG(const QString &producao, const QString &desenvolvimento)
 
 bool Utility::checkNewBDCep(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String("CEPORG");
+    return TabelasCep::daConfig(name).nova;
 }
 
 QString Utility::returnHost(const QString &printer)

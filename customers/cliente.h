@@ -19,6 +19,7 @@ class Login;
 class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
+struct TabelasCep;
 
 namespace Ui {
 class Cliente;
@@ -167,7 +168,13 @@ private:
     bool leruas_rua(QString rua, QString bairro, QString cep);
     bool leruas_ruaV2(QString rua, QString bairro, QString cep);
     static bool checkFiltro(QString *rua, QString *bairro, QString *cep);
-    static QString montaRua(const QString &rua);
+    // The neighbourhood-mode street query, written once for both postcode
+    // layouts (leruas_bairro and leruas_bairroV2 name one each).
+    void leruasBairro(const TabelasCep &tabelas, QString rua, QString bairro, QString cep, int tipo);
+    // Why no street can be found whatever is typed (no state or city chosen,
+    // no street registered in the city, none in the delivery area), in the
+    // operator's words; empty when the typed words are what found nothing.
+    QString faltaParaRua() const;
     void MostrarRuas();
     void Task_SearchAddress(QString *nomerua, QString *nomebairro, QString *numCep);
 

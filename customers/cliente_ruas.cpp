@@ -6,6 +6,7 @@
 #include "app/advancedfilter.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/tabelascep.h"
 #include "common/helpers.h"
 #include "customers/cliente.h"
 
@@ -66,27 +67,24 @@ bool lerRuasAtendidas(QSqlQuery &query, const QString &cep, const Utility::WordF
 
 void Cliente::lerEstados(const QString &base, QSqlQueryModel *model)
 {
-    const bool ok = Utility::checkNewBDCep(base) ? QueryUtility::LerEstadosV2(model) : QueryUtility::LerEstados(model);
-    if (!ok)
+    if (!QueryUtility::LerEstados(TabelasCep::daConfig(base), model))
         qWarning() << "Cliente: os estados não puderam ser lidos";
 }
 
 void Cliente::leCidadesbyUf(const QString &uf, QSqlQueryModel *model, const QString &base)
 {
-    if (Utility::checkNewBDCep(base))
-        QueryUtility::leCidadesbyUfV2(uf, model);
-    else
-        QueryUtility::leCidadesbyUf(uf, model);
+    QueryUtility::leCidadesbyUf(TabelasCep::daConfig(base), uf, model);
 }
 
 void Cliente::lecidades2(const QString &base, QSqlQueryModel *model)
 {
-    if (!Utility::checkNewBDCep(base))
-        QueryUtility::leCidades2(model);
-    else if (taxaPorBairro())
-        QueryUtility::leCidades2V2(model);
-    else
+    const TabelasCep &t = TabelasCep::daConfig(base);
+    // By distance with the newer tables, the delivered streets keep their
+    // own copy of the city.
+    if (t.nova && !taxaPorBairro())
         QueryUtility::leCidades2V2Rua(model);
+    else
+        QueryUtility::leCidades2(t, model);
 }
 
 void Cliente::carregaEstadosCidades()
@@ -165,70 +163,81 @@ bool Cliente::checkFiltro(QString *rua, QString *bairro, QString *cep)
     return false;
 }
 
-QString Cliente::montaRua(const QString &rua)
-{
-    QStringList palavras = rua.split(QLatin1Char(' '));
-    if (!palavras.isEmpty())
-        palavras.removeFirst();
-    return palavras.join(QLatin1Char(' ')).trimmed();
-}
-
 void Cliente::LerRuasEntrega(QString rua, QString bairro, QString cep, const QString &base)
 {
-    const bool novo = Utility::checkNewBDCep(base);
-    if (taxaPorBairro()) {
-        if (novo) {
-            if (log_nu != 0)
-                rua = montaRua(rua);
-            leruas_bairroV2(rua, bairro, cep, tipoloja);
-        } else {
-            leruas_bairro(rua, bairro, cep, tipoloja);
-        }
-    } else if (novo) {
+    const TabelasCep &t = TabelasCep::daConfig(base);
+    if (taxaPorBairro())
+        leruasBairro(t, rua, bairro, cep, tipoloja);
+    else if (t.nova)
         leruas_ruaV2(rua, bairro, cep);
-    } else {
+    else
         leruas_rua(rua, bairro, cep);
-    }
 }
 
 void Cliente::leruas_bairro(QString rua, QString bairro, QString cep, int tipo)
 {
+    leruasBairro(TabelasCep::correios(), rua, bairro, cep, tipo);
+}
+
+void Cliente::leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo)
+{
+    leruasBairro(TabelasCep::cepbr(), rua, bairro, cep, tipo);
+}
+
+void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QString cep, int tipo)
+{
     checkFiltro(&rua, &bairro, &cep);
-    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("log_logradouro.log_nome"));
-    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("log_bairro.bai_no"));
+    // The form holds the street as the list shows it, type and name: the
+    // words are looked for in the full name.
+    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QLatin1String(t.ruaNomeCompleto));
+    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QLatin1String(t.bairroNome));
+    // One row per street: a neighbourhood with several rows in entrega, or
+    // streets sharing a postcode (a town with one CEP), list it once each.
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, log_logradouro.log_nome, "
-        "log_bairro.bai_no, entrega.valor, log_bairro.bai_nu_sequencial, log_logradouro.log_nu_sequencial, "
-        "log_logradouro.cep from log_logradouro "
-        "left join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
-        "left join entrega on log_logradouro.bai_nu_sequencial_ini=entrega.bai_nu_sequencial "
-        "where log_logradouro.loc_nu_sequencial=:loc and %1 and %2 and log_logradouro.cep like :cep %3 "
-        "group by log_logradouro.cep order by log_bairro.bai_no, log_logradouro.log_nome limit 50")
+    query.prepare(t.sql(QStringLiteral(
+                            "select {ruaTipo}, {ruaNome}, {ruaNomeCompleto} as log_nome, {bairroNome}, entrega.valor, "
+                            "{bairroChave}, {ruaChave}, {ruaCep} from {ruas} "
+                            "left join {bairros} on {ruaBairro}={bairroChave} "
+                            "left join entrega on {ruaBairro}=entrega.bai_nu_sequencial "
+                            "where {ruaCidade}=:loc and %1 and %2 and {ruaCep} like :cep %3 "
+                            "group by {ruaChave} order by {bairroNome}, log_nome limit 50"))
                       .arg(nomeRua.condition, nomeBairro.condition,
                            tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString()));
     lerRuasCidade(query, loc_nu_sequencial, cep, nomeRua, nomeBairro, modalruas);
 }
 
-void Cliente::leruas_bairroV2(QString rua, QString bairro, QString cep, int tipo)
+QString Cliente::faltaParaRua() const
 {
-    checkFiltro(&rua, &bairro, &cep);
-    const Utility::WordFilter nomeRua = Utility::AdvancedFilter(rua, QStringLiteral("cepbr_endereco.logradouro"));
-    const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("cepbr_bairro.bairro"));
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select cepbr_endereco.tipo_logradouro, cepbr_endereco.logradouro, "
-        "concat(cepbr_endereco.tipo_logradouro,' ',cepbr_endereco.logradouro) as log_nome, cepbr_bairro.bairro, "
-        "entrega.valor, cepbr_bairro.id_bairro, cepbr_endereco.id_cidade, cepbr_endereco.cep from cepbr_endereco "
-        "left join cepbr_bairro on cepbr_endereco.id_bairro=cepbr_bairro.id_bairro "
-        "left join entrega on entrega.bai_nu_sequencial=cepbr_endereco.id_bairro "
-        "where cepbr_endereco.id_cidade=:loc and %1 and %2 and cepbr_endereco.cep like :cep %3 "
-        "group by cepbr_endereco.cep order by %4 limit 50")
-                      .arg(nomeRua.condition, nomeBairro.condition,
-                           tipo == 0 ? QStringLiteral("and entrega.ativo=1") : QString(),
-                           tipo == 0 ? QStringLiteral("cepbr_endereco.logradouro, cepbr_bairro.bairro")
-                                     : QStringLiteral("cepbr_bairro.bairro, cepbr_endereco.logradouro")));
-    lerRuasCidade(query, loc_nu_sequencial, cep, nomeRua, nomeBairro, modalruas);
+    const TabelasCep &t = TabelasCep::daConfig(bdCep);
+    auto existe = [](QSqlQuery &q) { return q.exec() && q.next(); };
+    if (!taxaPorBairro()) {
+        QSqlQuery ruasAtivas;
+        ruasAtivas.prepare(QStringLiteral("select 1 from entrega_ruas where ativo=1 limit 1"));
+        if (!existe(ruasAtivas))
+            return QStringLiteral("Nenhuma rua na área de entrega: ponha as ruas em \"Área de Entrega\".");
+        return QString();
+    }
+    if (ufe.isEmpty() || ui->comboBox_estados->currentIndex() < 0)
+        return QStringLiteral("Escolha o Estado e a Cidade da entrega.");
+    if (loc_nu_sequencial == 0) {
+        if (ui->comboBox_cidade->count() == 0)
+            return QStringLiteral("Nenhuma cidade deste estado na área de entrega (\"Área de Entrega\").");
+        return QStringLiteral("Escolha a Cidade da entrega.");
+    }
+    QSqlQuery ruasCidade;
+    ruasCidade.prepare(t.sql(QStringLiteral("select 1 from {ruas} where {ruaCidade}=:loc limit 1")));
+    ruasCidade.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+    if (!existe(ruasCidade))
+        return QStringLiteral("Nenhuma rua de %1 cadastrada: use \"Cadastro Rua\".").arg(cidade);
+    if (tipoloja != 0)
+        return QString();
+    QSqlQuery atendidas;
+    atendidas.prepare(t.sql(QStringLiteral("select 1 from {ruas} inner join entrega on {ruaBairro}=entrega.bai_nu_sequencial "
+                                           "where {ruaCidade}=:loc and entrega.ativo=1 limit 1")));
+    atendidas.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
+    if (!existe(atendidas))
+        return QStringLiteral("Nenhum bairro de %1 na área de entrega (\"Área de Entrega\").").arg(cidade);
+    return QString();
 }
 
 bool Cliente::leruas_rua(QString rua, QString bairro, QString cep)
@@ -322,10 +331,15 @@ void Cliente::Task_SearchAddress(QString *rua, QString *bairro, QString *cep)
     cep->clear();
 
     if (modalruas->rowCount() == 0 && coordCliente.isEmpty()) {
-        QString dica = bai_nu == 0 ? QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:")
-                                   : QString();
-        for (const QString &p : palavrasRua.size() > 1 ? palavrasRua : palavrasBairro)
-            dica += p + QLatin1Char(' ');
+        // What keeps any street from being found comes first: the typed
+        // words are no help until a city with delivered streets is chosen.
+        QString dica = faltaParaRua();
+        if (dica.isEmpty()) {
+            if (bai_nu == 0)
+                dica = QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:");
+            for (const QString &p : palavrasRua.size() > 1 ? palavrasRua : palavrasBairro)
+                dica += p + QLatin1Char(' ');
+        }
         ui->label_warning->setStyleSheet(QStringLiteral("QLabel{ background-color: yellow }"));
         ui->label_warning->setText(dica);
         if (taxaPorBairro() && !textoBairro.isEmpty()) {

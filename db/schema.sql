@@ -454,10 +454,10 @@ CREATE TABLE IF NOT EXISTS sat_item (
   csosn int(11) DEFAULT 0,
   cst_pis int(11) DEFAULT 0,
   perc_pis float DEFAULT 0,
-  valiq_pis float DEFAULT 0,
+  valiq_pis decimal(14,4) DEFAULT 0,
   cst_cofins int(11) DEFAULT 0,
   perc_cofins float DEFAULT 0,
-  valiq_cofins float DEFAULT 0,
+  valiq_cofins decimal(14,4) DEFAULT 0,
   cean varchar(30) DEFAULT '',
   ncm varchar(15) DEFAULT '',
   cfop varchar(10) DEFAULT '',
@@ -573,7 +573,7 @@ CREATE TABLE IF NOT EXISTS rua_condominio (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- ---------------------------------------------------------------- postcode databases
--- Reference data loaded by the shop; created empty. New rows that the program
+-- Reference data loaded by the shop; created empty but for the states. New rows that the program
 -- adds to the older layout take the largest id plus one, so its ids are not
 -- auto-increment.
 
@@ -678,6 +678,68 @@ CREATE TABLE IF NOT EXISTS cepbr_endereco (
   KEY id_cidade (id_cidade),
   KEY id_bairro (id_bairro)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Brazil's 27 states (the 26 and the Federal District), so that a shop
+-- without a postcode base can choose its state and enter its city,
+-- neighbourhoods and streets by hand. A postcode base loaded later keeps its
+-- own names: the key is the state's abbreviation.
+INSERT IGNORE INTO log_faixa_uf (ufe_sg, ufe_no) VALUES
+  ('AC', 'Acre'),
+  ('AL', 'Alagoas'),
+  ('AM', 'Amazonas'),
+  ('AP', 'Amapá'),
+  ('BA', 'Bahia'),
+  ('CE', 'Ceará'),
+  ('DF', 'Distrito Federal'),
+  ('ES', 'Espírito Santo'),
+  ('GO', 'Goiás'),
+  ('MA', 'Maranhão'),
+  ('MG', 'Minas Gerais'),
+  ('MS', 'Mato Grosso do Sul'),
+  ('MT', 'Mato Grosso'),
+  ('PA', 'Pará'),
+  ('PB', 'Paraíba'),
+  ('PE', 'Pernambuco'),
+  ('PI', 'Piauí'),
+  ('PR', 'Paraná'),
+  ('RJ', 'Rio de Janeiro'),
+  ('RN', 'Rio Grande do Norte'),
+  ('RO', 'Rondônia'),
+  ('RR', 'Roraima'),
+  ('RS', 'Rio Grande do Sul'),
+  ('SC', 'Santa Catarina'),
+  ('SE', 'Sergipe'),
+  ('SP', 'São Paulo'),
+  ('TO', 'Tocantins');
+
+INSERT IGNORE INTO cepbr_estado (uf, estado) VALUES
+  ('AC', 'Acre'),
+  ('AL', 'Alagoas'),
+  ('AM', 'Amazonas'),
+  ('AP', 'Amapá'),
+  ('BA', 'Bahia'),
+  ('CE', 'Ceará'),
+  ('DF', 'Distrito Federal'),
+  ('ES', 'Espírito Santo'),
+  ('GO', 'Goiás'),
+  ('MA', 'Maranhão'),
+  ('MG', 'Minas Gerais'),
+  ('MS', 'Mato Grosso do Sul'),
+  ('MT', 'Mato Grosso'),
+  ('PA', 'Pará'),
+  ('PB', 'Paraíba'),
+  ('PE', 'Pernambuco'),
+  ('PI', 'Piauí'),
+  ('PR', 'Paraná'),
+  ('RJ', 'Rio de Janeiro'),
+  ('RN', 'Rio Grande do Norte'),
+  ('RO', 'Rondônia'),
+  ('RR', 'Roraima'),
+  ('RS', 'Rio Grande do Sul'),
+  ('SC', 'Santa Catarina'),
+  ('SE', 'Sergipe'),
+  ('SP', 'São Paulo'),
+  ('TO', 'Tocantins');
 
 -- ---------------------------------------------------------------- online channels
 

@@ -1,6 +1,7 @@
 #include "delivery/cadastrarnovarua.h"
 #include "ui_cadastrarnovarua.h"
 
+#include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
@@ -11,11 +12,13 @@
 #include "common/textutils.h"
 #include "delivery/basecep.h"
 #include "delivery/consultacep.h"
+#include "delivery/importarruas.h"
 #include "online/distancia.h"
 #include "platform/jsonmodel/qjsontablemodel.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QHeaderView>
 #include <QJsonObject>
@@ -35,22 +38,22 @@ enum { CidNome = 0, CidUf = 1, CidChave = 2 };
 
 // Column widths of the street database: a longer text would be refused by
 // the server halfway through a registration.
-constexpr int kMaxLogNo = 100, kMaxLogNome = 125, kMaxComplemento = 100, kMaxBairro = 72, kMaxBairroAbrev = 36;
+constexpr int kMaxLogNo = 100, kMaxLogNome = 125, kMaxComplemento = 100, kMaxBairro = 72;
 
 const QString kTituloProcura = QStringLiteral("Procurar Rua");
 const QString kTituloCadastro = QStringLiteral("Cadastro de Rua");
+// Without the service the street is typed, or loaded from a file.
+const QString kSemConsulta = QStringLiteral("\nSem internet, digite a rua no quadro de baixo ou importe um arquivo CSV.");
 
 QString semHifen(QString texto)
 {
     return texto.remove(QLatin1Char('-'));
 }
 
-// "Vila Mariana" gives "V Mariana"; one word stays as it is.
-QString abreviar(const QString &nome)
+// "12345-678" from eight digits, as the postcode service writes a CEP.
+QString cepComHifen(const QString &digitos)
 {
-    const QStringList partes = nome.split(QLatin1Char(' '));
-    const QString abrev = partes.size() > 1 ? nome.left(1) + QLatin1Char(' ') + partes.last() : nome;
-    return abrev.left(kMaxBairroAbrev);
+    return digitos.isEmpty() ? digitos : digitos.left(5) + QLatin1Char('-') + digitos.mid(5);
 }
 } // namespace
 
@@ -125,6 +128,7 @@ void CadastrarNovaRua::SetValues(Login *conexao, const QString &rua, const QStri
     uf = ui->comboBox_uf->currentData().toString();
     const int linha = ui->comboBox_cidade->currentIndex();
     loc_nu_sequencial = linha < 0 ? 0 : combocidades->index(linha, CidChave).data().toInt();
+    carregarBairrosDigitados();
 
     if (!rua.isEmpty()) {
         ui->lineEdit_cep->setText(rua);
@@ -134,16 +138,22 @@ void CadastrarNovaRua::SetValues(Login *conexao, const QString &rua, const QStri
 
 void CadastrarNovaRua::lerCidades2(QSqlQueryModel *model)
 {
-    // In distance mode a shop may deliver to a city through its streets alone.
-    const QString sql = modoBairro()
-        ? QStringLiteral("select loc_nosub, ufe_sg, loc_nu_sequencial from log_localidade "
-                         "where loc_nu_sequencial in (select loc_nu_sequencial from entrega)")
-        : QStringLiteral("select loc_nosub, ufe_sg, loc_nu_sequencial from log_localidade "
-                         "where loc_nu_sequencial in (select loc_nu_sequencial from entrega) "
-                         "or loc_nu_sequencial in (select log_logradouro.loc_nu_sequencial from entrega_ruas "
-                         "inner join log_logradouro on entrega_ruas.log_nu_sequencial=log_logradouro.log_nu_sequencial)");
+    // In distance mode a shop may deliver to a city through its streets
+    // alone. The shop's own city is there before its first delivered
+    // street: a new shop starts its area from it.
+    const QString sql = QStringLiteral(
+        "select loc_nosub, ufe_sg, loc_nu_sequencial from log_localidade "
+        "where loc_nu_sequencial in (select loc_nu_sequencial from entrega) %1"
+        "or (loc_nosub=:cidade and ufe_sg=:uf)")
+        .arg(modoBairro() ? QString()
+                          : QStringLiteral("or loc_nu_sequencial in (select log_logradouro.loc_nu_sequencial from "
+                                           "entrega_ruas inner join log_logradouro on "
+                                           "entrega_ruas.log_nu_sequencial=log_logradouro.log_nu_sequencial) "));
     QSqlQuery query;
-    if (!query.exec(sql)) {
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":cidade"), dadoLoja(LojaCidade));
+    query.bindValue(QStringLiteral(":uf"), dadoLoja(LojaEstado));
+    if (!query.exec()) {
         qDebug() << "lerCidades2" << query.lastError().text();
         return;
     }
@@ -166,6 +176,21 @@ void CadastrarNovaRua::on_comboBox_cidade_activated(int index)
     loc_nu_sequencial = combocidades->index(index, CidChave).data().toInt();
     ui->pushButton_cadastrar->setEnabled(false);
     ui->pushButton_taxa->setEnabled(false);
+    carregarBairrosDigitados();
+}
+
+void CadastrarNovaRua::carregarBairrosDigitados()
+{
+    QComboBox *box = ui->comboBox_bairrodigitado;
+    const QString digitado = box->currentText();
+    box->clear();
+    QSqlQueryModel bairros;
+    if (loc_nu_sequencial != 0 && !QueryUtility::LerBairros(QString(), loc_nu_sequencial, &bairros, 5000))
+        qWarning() << "CadastrarNovaRua: bairros não lidos";
+    for (int r = 0; r < bairros.rowCount(); ++r)
+        box->addItem(bairros.index(r, 0).data().toString());
+    box->setCurrentIndex(-1);
+    box->setEditText(digitado);
 }
 
 // ---- lookup ----------------------------------------------------------------------------
@@ -175,6 +200,7 @@ void CadastrarNovaRua::on_pushButton_consulta_clicked()
     if (consultando)
         return;
     limparCampos();
+    digitada = false;
     const QString texto = ui->lineEdit_cep->text();
     if (texto.isEmpty()) {
         Utility::information(this, kTituloProcura, QStringLiteral("Campo de busca vazio!!!"));
@@ -208,11 +234,13 @@ void CadastrarNovaRua::on_pushButton_consulta_clicked()
     case ConsultaCep::Resultado::SemResposta:
         Utility::information(this, kTituloProcura,
                              QStringLiteral("O serviço de CEP não respondeu em %1 segundos.\nTente novamente.")
-                                 .arg((InstallSettings::cepTimeoutMs() + 999) / 1000));
+                                     .arg((InstallSettings::cepTimeoutMs() + 999) / 1000)
+                                 + kSemConsulta);
         return;
     default:
         Utility::information(this, kTituloProcura,
-                             QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde."));
+                             QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.")
+                                 + kSemConsulta);
         return;
     }
 
@@ -227,7 +255,8 @@ void CadastrarNovaRua::on_pushButton_consulta_clicked()
     } else {
         if (!resposta.json.isArray()) {
             Utility::information(this, kTituloProcura,
-                                 QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde."));
+                                 QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.")
+                                     + kSemConsulta);
             return;
         }
         ruas = resposta.json.array();
@@ -254,7 +283,9 @@ QString CadastrarNovaRua::validarResultado(const QJsonObject &resultado) const
     const QString rua = texto("logradouro");
     const QString complemento = texto("complemento");
     const QString nomeBairro = texto("bairro");
-    if (!oitoDigitos.match(semHifen(texto("cep"))).hasMatch())
+    // A street typed without the service may come without its CEP.
+    const QString digitos = semHifen(texto("cep"));
+    if (!(digitada && digitos.isEmpty()) && !oitoDigitos.match(digitos).hasMatch())
         return QStringLiteral("o CEP deve ter 8 dígitos.");
     if (!duasLetras.match(uf).hasMatch())
         return QStringLiteral("selecione o estado.");
@@ -317,21 +348,34 @@ void CadastrarNovaRua::on_tableView_listaRuas_clicked(const QModelIndex &index)
         ui->label_ruaCad->setText(QStringLiteral("[status rua]"));
         ui->label_bairroCad->setText(QStringLiteral("[status bairro]"));
         Utility::information(this, kTituloProcura,
-                             QStringLiteral("Dados do serviço de CEP não podem ser cadastrados: %1").arg(invalido));
+                             digitada ? QStringLiteral("A rua digitada não pode ser cadastrada: %1").arg(invalido)
+                                      : QStringLiteral("Dados do serviço de CEP não podem ser cadastrados: %1")
+                                            .arg(invalido));
         return;
     }
 
     QSqlQueryModel bairros;
     if (!QueryUtility::LerBairros(bairro, loc_nu_sequencial, &bairros, 100))
         qWarning() << "CadastrarNovaRua: bairros não lidos";
-    for (int r = 0; r < bairros.rowCount(); ++r)
-        if (bairros.index(r, 0).data().toString() == bairro)
+    for (int r = 0; r < bairros.rowCount(); ++r) {
+        const QString nome = bairros.index(r, 0).data().toString();
+        // A name typed by hand is the registered one whatever its case and
+        // accents ("centro" is Centro); the service's names are exact.
+        if (digitada ? Utility::CompareString(nome, bairro) : nome == bairro) {
             bai_nu_seq = bairros.index(r, 1).data().toInt();
+            if (digitada) {
+                bairro = nome;
+                ui->label_bairro->setText(bairro);
+            }
+        }
+    }
 
     ui->label_ruaCad->setText(QStringLiteral("(*)Rua nova"));
     if (bai_nu_seq != 0) {
         ui->label_bairroCad->setText(QStringLiteral("(*)Bairro já cadastrado"));
-        log_nu_seq = lerCodigoRuaCep(semHifen(cep).toInt());
+        // A typed street is known by its name in the neighbourhood: a town
+        // with one CEP gives every street the same one.
+        log_nu_seq = digitada ? lerCodigoRuaNome(bai_nu_seq, log_nome) : lerCodigoRuaCep(semHifen(cep).toInt());
         if (log_nu_seq != 0)
             ui->label_ruaCad->setText(QStringLiteral("(*)Rua já cadastrada"));
         if (modoBairro()) {
@@ -426,7 +470,9 @@ void CadastrarNovaRua::on_pushButton_cadastrar_clicked()
     const int modoentrega = config & 4;
     const QString sTaxa = QStringLiteral("Taxa de Entrega: R$") + taxa.toPlain();
 
-    if (bai_nu_seq == 0 && !senhaTaxa) {
+    // By distance the fee comes from the street's km, not from the
+    // neighbourhood: a new neighbourhood needs none.
+    if (modoBairro() && bai_nu_seq == 0 && !senhaTaxa) {
         Utility::critical(this, QStringLiteral("Taxa"), QStringLiteral("Taxa obrigatória para novo bairro"));
         return;
     }
@@ -442,7 +488,7 @@ void CadastrarNovaRua::on_pushButton_cadastrar_clicked()
     const QString destino = QStringLiteral("%1 %2 %3 %4")
                                 .arg(log_nome, bairro, ui->comboBox_cidade->currentText(),
                                      ui->comboBox_uf->currentData().toString());
-    const QString bairroAbrev = abreviar(bairro);
+    const QString bairroAbrev = BaseCep::abreviarBairro(bairro);
     const QString cepDigitos = semHifen(cep);
     const int iCep = cepDigitos.toInt();
     const QString tipo_logr = lerTipoLogr(log_nome.split(QLatin1Char(' ')).value(0));
@@ -468,38 +514,14 @@ void CadastrarNovaRua::on_pushButton_cadastrar_clicked()
         Transaction transacao;
         ok = transacao.ok();
         if (ok && bai_nu_seq != 0) {
-            int ini = 0, fim = 0;
-            ok = LeCepFaixaBairro(bai_nu_seq, &ini, &fim);
-            if (ok) {
-                const bool mudou = iCep < ini || iCep > fim;
-                ini = qMin(ini, iCep);
-                fim = qMax(fim, iCep);
-                if (mudou)
-                    ok = GravaFaixaBairro(1, bai_nu_seq, ini, fim);
-            }
+            ok = BaseCep::ampliarFaixaBairro(bai_nu_seq, iCep);
         } else if (ok) {
             bai_nu_seq = gravaBairro(loc_nu_sequencial, bairro, bairroAbrev, uf);
             ok = bai_nu_seq != 0 && GravaFaixaBairro(0, bai_nu_seq, iCep, iCep);
             novoBairro = true;
         }
-        if (ok) {
-            int ini = 0, fim = 0;
-            ok = lerFaixaCepLoc(loc_nu_sequencial, &ini, &fim);
-            if (ok) {
-                const bool vazia = ini == 0 && fim == 0;
-                bool mudou = false;
-                if (iCep < ini || ini == 0) {
-                    ini = iCep;
-                    mudou = true;
-                }
-                if (iCep > fim) {
-                    fim = iCep;
-                    mudou = true;
-                }
-                if (mudou)
-                    ok = gravaFaixaLoc(vazia, loc_nu_sequencial, ini, fim);
-            }
-        }
+        if (ok)
+            ok = BaseCep::ampliarFaixaCidade(loc_nu_sequencial, iCep);
         if (ok && bai_nu_seq != 0) {
             novaRua = GravaRua(nomeRua, log_nome, log_compl, tipo_logr, uf, cepDigitos, loc_nu_sequencial, bai_nu_seq);
             ok = novaRua != 0;
@@ -527,7 +549,92 @@ void CadastrarNovaRua::on_pushButton_cadastrar_clicked()
                                      false);
     limparCampos();
     Utility::information(this, kTituloCadastro, QStringLiteral("Nova Rua inserida!"));
+    if (digitada) {
+        // The next street is typed too: its neighbourhood may be this one.
+        ui->lineEdit_ruadigitada->clear();
+        ui->lineEdit_cepdigitado->clear();
+        carregarBairrosDigitados();
+        return;
+    }
     on_pushButton_consulta_clicked();
+}
+
+// ---- a street typed without the service ------------------------------------------------
+
+void CadastrarNovaRua::on_pushButton_usardigitada_clicked()
+{
+    const QString titulo = QStringLiteral("Rua Digitada");
+    const QString rua = ui->lineEdit_ruadigitada->text().simplified();
+    const QString nomeBairro = ui->comboBox_bairrodigitado->currentText().simplified();
+    QString digitos = ui->lineEdit_cepdigitado->text();
+    digitos.remove(QRegularExpression(QStringLiteral("[\\s.-]")));
+    static const QRegularExpression oitoDigitos(QStringLiteral("^[0-9]{8}$"));
+    QString falta;
+    if (ui->comboBox_cidade->currentIndex() < 0 || loc_nu_sequencial == 0)
+        falta = QStringLiteral("Escolha a cidade da rua.\n(A lista traz a cidade da loja, gravada em "
+                               "\"Configuração da Loja\", e as cidades da área de entrega.)");
+    else if (rua.isEmpty())
+        falta = QStringLiteral("Digite o tipo e o nome da rua (como Rua das Flores).");
+    else if (nomeBairro.isEmpty())
+        falta = QStringLiteral("Digite ou escolha o bairro da rua.");
+    else if (!digitos.isEmpty() && !oitoDigitos.match(digitos).hasMatch())
+        falta = QStringLiteral("O CEP tem 8 dígitos, ou fica vazio.");
+    if (!falta.isEmpty()) {
+        Utility::information(this, titulo, falta);
+        return;
+    }
+    limparCampos();
+    digitada = true;
+    QJsonObject resultado{{QStringLiteral("logradouro"), rua},
+                          {QStringLiteral("complemento"), QString()},
+                          {QStringLiteral("bairro"), nomeBairro},
+                          {QStringLiteral("localidade"), ui->comboBox_cidade->currentText()},
+                          {QStringLiteral("uf"), ui->comboBox_uf->currentData().toString()},
+                          {QStringLiteral("cep"), cepComHifen(digitos)}};
+    ruas = QJsonArray{resultado};
+    showRuas();
+}
+
+int CadastrarNovaRua::lerCodigoRuaNome(int bai_nu, const QString &nome)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where bai_nu_sequencial_ini=:bai_nu "
+                                 "and trim(log_nome)=trim(:nome) limit 1"));
+    query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
+    query.bindValue(QStringLiteral(":nome"), nome);
+    if (query.exec() && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
+// ---- streets from a file ---------------------------------------------------------------
+
+void CadastrarNovaRua::on_pushButton_importarcsv_clicked()
+{
+    const QString titulo = QStringLiteral("Importar Ruas");
+    const QString arquivo =
+        Utility::openFileName(this, QStringLiteral("Arquivo CSV de ruas"), QString(), QStringLiteral("CSV (*.csv)"));
+    if (arquivo.isEmpty())
+        return;
+    ImportarRuas::Arquivo lido;
+    QString erro;
+    if (!ImportarRuas::ler(arquivo, &lido, &erro)) {
+        Utility::critical(this, titulo, erro);
+        return;
+    }
+    if (!Utility::confirm_btn(titulo, ImportarRuas::resumo(lido) + QStringLiteral("\nImportar?"), this))
+        return;
+    ImportarRuas::Resultado feito;
+    if (!ImportarRuas::gravar(lido, &feito, &erro)) {
+        Utility::critical(this, titulo, erro + QStringLiteral("\nNenhuma rua foi gravada."));
+        return;
+    }
+    Utility::information(this, titulo, ImportarRuas::relatorio(feito));
+    // The new cities and neighbourhoods are offered at once.
+    const QString cidadeAntes = ui->comboBox_cidade->currentText();
+    lerCidades2(combocidades);
+    ui->comboBox_cidade->setCurrentIndex(ui->comboBox_cidade->findText(cidadeAntes, Qt::MatchExactly));
+    carregarBairrosDigitados();
 }
 
 void CadastrarNovaRua::limparCampos()
@@ -564,12 +671,7 @@ float CadastrarNovaRua::lerDistanciaRua(int log_nu)
 
 QString CadastrarNovaRua::lerTipoLogr(const QString &tipo)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select tipologradouro from log_tipo_logr where tipologradouro=:tipo"));
-    query.bindValue(QStringLiteral(":tipo"), tipo);
-    if (query.exec() && query.next())
-        return tipo;
-    return QString();
+    return BaseCep::tipoLogradouro(tipo);
 }
 
 int CadastrarNovaRua::LeCodigoBairro()
@@ -595,35 +697,12 @@ int CadastrarNovaRua::lerCodigoRuaCep(int numero)
 
 bool CadastrarNovaRua::lerFaixaCepLoc(int loc_nu, int *cepmin, int *cepmax)
 {
-    *cepmin = 0;
-    *cepmax = 0;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select coalesce(min(cast(cep as unsigned)), 0), coalesce(max(cast(cep as unsigned)), 0) "
-                                 "from log_logradouro where loc_nu_sequencial=:loc_nu and cep > 0"));
-    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    if (!query.exec() || !query.next()) {
-        qDebug() << "lerFaixaCepLoc" << query.lastError().text();
-        return false;
-    }
-    *cepmin = query.value(0).toInt();
-    *cepmax = query.value(1).toInt();
-    return true;
+    return BaseCep::lerFaixaCidade(loc_nu, cepmin, cepmax);
 }
 
 bool CadastrarNovaRua::gravaFaixaLoc(bool insert, int loc_nu, int cepMin, int cepMax)
 {
-    QSqlQuery query;
-    query.prepare(insert ? QStringLiteral("insert into log_faixa_localidade (loc_nu_sequencial, loc_rad1_ini, "
-                                          "loc_suf1_ini, loc_rad1_fim, loc_suf1_fim) values (:loc_nu, :rad_ini, "
-                                          ":suf_ini, :rad_fim, :suf_fim)")
-                         : QStringLiteral("update log_faixa_localidade set loc_rad1_ini=:rad_ini, loc_suf1_ini=:suf_ini, "
-                                          "loc_rad1_fim=:rad_fim, loc_suf1_fim=:suf_fim where loc_nu_sequencial=:loc_nu"));
-    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    BaseCep::bindFaixa(query, cepMin, cepMax);
-    if (query.exec())
-        return true;
-    qDebug() << "gravaFaixaLoc" << query.lastError().text();
-    return false;
+    return BaseCep::gravarFaixaCidade(insert, loc_nu, cepMin, cepMax);
 }
 
 bool CadastrarNovaRua::LeCepFaixaBairro(int bai_nu, int *cepmin, int *cepmax)
@@ -638,51 +717,13 @@ bool CadastrarNovaRua::GravaFaixaBairro(int modo, int bai_nu, int cepmin, int ce
 
 int CadastrarNovaRua::gravaBairro(int loc_nu, const QString &Bairro, const QString &bairroAbrev, const QString &ufe)
 {
-    const int chave = LeCodigoBairro();
-    if (chave == 0)
-        return 0;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no, "
-                                 "bai_no_abrev) values (:bai_nu, :ufe, :loc_nu, :bai_no, :bai_no_abrev)"));
-    query.bindValue(QStringLiteral(":bai_nu"), chave);
-    query.bindValue(QStringLiteral(":ufe"), ufe);
-    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    query.bindValue(QStringLiteral(":bai_no"), Bairro);
-    query.bindValue(QStringLiteral(":bai_no_abrev"), bairroAbrev);
-    if (query.exec())
-        return chave;
-    // Another station may have drawn the same key: the key is unique, so
-    // the insert is refused and the registration rolled back.
-    qDebug() << query.lastError().text();
-    return 0;
+    return BaseCep::gravarBairro(loc_nu, Bairro, bairroAbrev, ufe);
 }
 
 int CadastrarNovaRua::GravaRua(const QString &log_no, const QString &log_nome, const QString &log_compl,
                                const QString &log_tipo, const QString &ufe, const QString &cep, int loc_nu, int bai_nu)
 {
-    const int chave = LeCodigoRua();
-    if (chave == 0)
-        return 0;
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "insert into log_logradouro (log_nu_sequencial, ufe_sg, loc_nu_sequencial, log_no, log_nome, "
-        "bai_nu_sequencial_ini, cep, log_tipo_logradouro, log_no_sem_acento, log_status_tipo_log, ind_uop, ind_gru, "
-        "log_complemento) values (:log_nu, :ufe, :loc_nu, :log_no, :log_nome, :bai_nu, :cep, :tipo, :sem_acento, "
-        "'S', 'N', 'N', :compl)"));
-    query.bindValue(QStringLiteral(":log_nu"), chave);
-    query.bindValue(QStringLiteral(":ufe"), ufe);
-    query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    query.bindValue(QStringLiteral(":log_no"), log_no);
-    query.bindValue(QStringLiteral(":log_nome"), log_nome);
-    query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    query.bindValue(QStringLiteral(":cep"), cep);
-    query.bindValue(QStringLiteral(":tipo"), log_tipo);
-    query.bindValue(QStringLiteral(":sem_acento"), Utility::StrSemAcento(log_no));
-    query.bindValue(QStringLiteral(":compl"), log_compl);
-    if (query.exec())
-        return chave;
-    qDebug() << "GravaRua" << query.lastError().text();
-    return 0;
+    return BaseCep::gravarRua(log_no, log_nome, log_compl, log_tipo, ufe, cep, loc_nu, bai_nu);
 }
 
 float CadastrarNovaRua::leDistancia(const QString &api, const QString &org, const QString &dest)

@@ -3,8 +3,10 @@
 // result, sees whether its street and neighbourhood are registered and at
 // what fee (or distance), and registers a new street: its neighbourhood when
 // new, the postcode ranges of neighbourhood and city, the street and the
-// delivery row of the shop's fee mode, all in one transaction. It always
-// works on the log_ postcode tables.
+// delivery row of the shop's fee mode, all in one transaction. A shop
+// without internet types the street, its neighbourhood and CEP instead, or
+// loads its streets from a CSV file. It always works on the log_ postcode
+// tables.
 #pragma once
 
 #include "app/money.h"
@@ -73,8 +75,10 @@ public:
     // The fee of a registered neighbourhood; false when it has no entrega row
     // or the update fails.
     [[nodiscard]] bool atualizaEntrega(int bai_nu, const Money &valor);
-    // The cities the shop delivers to.
+    // The cities the shop delivers to, and the shop's own city.
     void lerCidades2(QSqlQueryModel *model);
+    // The key of the neighbourhood's street of that full name; 0 for none.
+    int lerCodigoRuaNome(int bai_nu, const QString &log_nome);
 
     // Why a result may not be registered as it came from the service; empty
     // when its fields fit the street database.
@@ -89,10 +93,17 @@ private slots:
     void on_pushButton_taxa_clicked();
     void on_pushButton_cadastrar_clicked();
     void limparCampos();
+    // Without the service: the street, neighbourhood and CEP typed below the
+    // list are taken as the chosen result.
+    void on_pushButton_usardigitada_clicked();
+    // The streets of a CSV file (UF;Cidade;Bairro;Rua;CEP), in one transaction.
+    void on_pushButton_importarcsv_clicked();
 
 private:
     bool modoBairro() const;
     QString dadoLoja(int coluna) const;
+    // The chosen city's neighbourhoods, offered for a typed street.
+    void carregarBairrosDigitados();
     // Asks for a supervisor when the user is no manager; the name of whoever
     // authorised, empty when nobody did.
     QString autorizarTaxa();
@@ -126,4 +137,6 @@ private:
     QString autorizadorTaxa;
     // A lookup is waiting for the service.
     bool consultando = false;
+    // The chosen result was typed by the operator, not found by the service.
+    bool digitada = false;
 };

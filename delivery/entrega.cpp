@@ -91,6 +91,7 @@ void Entrega::SetValues(Login *conexao)
 {
     conn = conexao;
     QueryUtility::LerConfig(ConfigTag::BaseCep, &bdCep);
+    tabelas = &TabelasCep::daConfig(bdCep);
     bairrosMode = (config & 4) != 0;
     // The extras name their neighbourhoods from the postcode tables in use.
     lerExtraCondo(extraBairro);
@@ -188,18 +189,17 @@ void Entrega::on_tabWidget_currentChanged(int index)
 
 bool Entrega::lerEstados(const QString &cep, QSqlQueryModel *model)
 {
-    return Utility::checkNewBDCep(cep) ? QueryUtility::LerEstadosV2(model) : QueryUtility::LerEstados(model);
+    return QueryUtility::LerEstados(TabelasCep::daConfig(cep), model);
 }
 
 bool Entrega::lerCidades(const QString &uf, QSqlQueryModel *model)
 {
-    return Utility::checkNewBDCep(bdCep) ? QueryUtility::LerCidadesV2(uf, model) : QueryUtility::LerCidades(uf, model);
+    return QueryUtility::LerCidades(*tabelas, uf, model);
 }
 
 bool Entrega::lerBairros(const QString &texto, int loc, QSqlQueryModel *model, int limite)
 {
-    return Utility::checkNewBDCep(bdCep) ? QueryUtility::LerBairrosV2(texto, loc, model, limite)
-                                         : QueryUtility::LerBairros(texto, loc, model, limite);
+    return QueryUtility::LerBairros(*tabelas, texto, loc, model, limite);
 }
 
 // ---- search poll ------------------------------------------------------------------

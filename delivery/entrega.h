@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/money.h"
+#include "app/tabelascep.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -290,6 +291,8 @@ private:
     QSqlQueryModel *extraBairro = nullptr;
     int idFaixakm = 0;
     QString bdCep;
+    // The postcode layout that bdCep names, taken once in SetValues.
+    const TabelasCep *tabelas = &TabelasCep::correios();
     bool bairrosMode = false;
     // The distance lookup waits on the network; a second click meanwhile
     // must not start another run.

@@ -32,24 +32,15 @@ enum ColEntrega { ColId = 0, ColBairroId = 1, ColCidadeId = 2, ColBairro = 3, Co
 
 bool Entrega::leentrega(const QString &texto, const QString &, int status, QSqlQueryModel *model)
 {
-    const bool novo = Utility::checkNewBDCep(bdCep);
-    const Utility::WordFilter nome =
-        Utility::AdvancedFilter(texto, novo ? QStringLiteral("cepbr_bairro.bairro") : QStringLiteral("log_bairro.bai_no"));
-    const QString sql = novo
-        ? QStringLiteral(
-              "select entrega.id_entrega, entrega.bai_nu_sequencial, entrega.loc_nu_sequencial, cepbr_bairro.bairro, "
-              "cepbr_cidade.cidade, entrega.valor, entrega.percentual, entrega.extra, entrega.valorred from entrega "
-              "inner join cepbr_bairro on entrega.bai_nu_sequencial=cepbr_bairro.id_bairro "
-              "inner join cepbr_cidade on entrega.loc_nu_sequencial=cepbr_cidade.id_cidade "
-              "where entrega.ativo=:status and (%1 or entrega.valor like :valor) "
-              "order by cepbr_bairro.bairro, cepbr_cidade.cidade")
-        : QStringLiteral(
-              "select entrega.id_entrega, entrega.bai_nu_sequencial, entrega.loc_nu_sequencial, log_bairro.bai_no, "
-              "log_localidade.loc_nosub, entrega.valor, entrega.percentual, entrega.extra, entrega.valorred "
-              "from entrega inner join log_bairro on entrega.bai_nu_sequencial=log_bairro.bai_nu_sequencial "
-              "inner join log_localidade on entrega.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
-              "where entrega.ativo=:status and (%1 or entrega.valor like :valor) "
-              "order by entrega.valor, log_localidade.loc_nosub, log_bairro.bai_no");
+    const Utility::WordFilter nome = Utility::AdvancedFilter(texto, QLatin1String(tabelas->bairroNome));
+    // A neighbourhood added to the area (fee -1, not set yet) comes first.
+    const QString sql = tabelas->sql(QStringLiteral(
+        "select entrega.id_entrega, entrega.bai_nu_sequencial, entrega.loc_nu_sequencial, {bairroNome}, "
+        "{cidadeNome}, entrega.valor, entrega.percentual, entrega.extra, entrega.valorred from entrega "
+        "inner join {bairros} on entrega.bai_nu_sequencial={bairroChave} "
+        "inner join {cidades} on entrega.loc_nu_sequencial={cidadeChave} "
+        "where entrega.ativo=:status and (%1 or entrega.valor like :valor) "
+        "order by entrega.valor, {cidadeNome}, {bairroNome}"));
     QSqlQuery query;
     query.prepare(sql.arg(nome.condition));
     query.bindValue(QStringLiteral(":status"), status);
@@ -398,15 +389,10 @@ void Entrega::lerExtraCondo(QSqlQueryModel *model)
 {
     // The extras follow the postcode database in use, as the customer screen
     // looks them up by the address's own neighbourhood id.
-    const QString sql = Utility::checkNewBDCep(bdCep)
-        ? QStringLiteral("select extracondo.bai_nu_sequencial, cepbr_bairro.bairro as Bairro, "
-                         "extracondo.extra as `Extra (R$)` from extracondo "
-                         "inner join cepbr_bairro on extracondo.bai_nu_sequencial=cepbr_bairro.id_bairro "
-                         "order by cepbr_bairro.bairro")
-        : QStringLiteral("select extracondo.bai_nu_sequencial, log_bairro.bai_no as Bairro, "
-                         "extracondo.extra as `Extra (R$)` from extracondo "
-                         "inner join log_bairro on extracondo.bai_nu_sequencial=log_bairro.bai_nu_sequencial "
-                         "order by log_bairro.bai_no");
+    const QString sql = tabelas->sql(QStringLiteral(
+        "select extracondo.bai_nu_sequencial, {bairroNome} as Bairro, extracondo.extra as `Extra (R$)` "
+        "from extracondo inner join {bairros} on extracondo.bai_nu_sequencial={bairroChave} "
+        "order by {bairroNome}"));
     QSqlQuery query;
     if (!query.exec(sql))
         qDebug() << "lerExtraCondo" << query.lastError().text();

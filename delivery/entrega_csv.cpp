@@ -8,6 +8,7 @@
 #include "app/filechooser.h"
 #include "app/messagebox.h"
 #include "app/money.h"
+#include "app/tabelascep.h"
 #include "app/transaction.h"
 #include "common/csvreader.h"
 #include "common/helpers.h"
@@ -266,24 +267,15 @@ bool validarBairros(const QStandardItemModel *model, QVector<LinhaBairro> *saida
 // is known by its postcode taken as a number.
 bool lerRuaPostal(const QString &bdCep, qint64 codigo, LinhaRua *rua, bool *falhou)
 {
-    const bool novo = Utility::checkNewBDCep(bdCep);
+    const TabelasCep &tabelas = TabelasCep::daConfig(bdCep);
     QSqlQuery query;
-    query.prepare(novo ? QStringLiteral(
-                      "select cepbr_endereco.tipo_logradouro, cepbr_endereco.logradouro, cepbr_endereco.id_bairro, "
-                      "cepbr_bairro.bairro, cepbr_cidade.cidade, cepbr_cidade.uf, cepbr_cidade.id_cidade "
-                      "from cepbr_endereco "
-                      "inner join cepbr_bairro on cepbr_endereco.id_bairro=cepbr_bairro.id_bairro "
-                      "inner join cepbr_cidade on cepbr_endereco.id_cidade=cepbr_cidade.id_cidade "
-                      "where cepbr_endereco.cep=:codigo")
-                       : QStringLiteral(
-                      "select log_logradouro.log_tipo_logradouro, log_logradouro.log_no, "
-                      "log_bairro.bai_nu_sequencial, log_bairro.bai_no, log_localidade.loc_nosub "
-                      "from log_logradouro "
-                      "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
-                      "inner join log_localidade on log_logradouro.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
-                      "where log_logradouro.log_nu_sequencial=:codigo"));
-    query.bindValue(QStringLiteral(":codigo"),
-                    novo ? QVariant(QStringLiteral("%1").arg(codigo, 8, 10, QLatin1Char('0'))) : QVariant(codigo));
+    query.prepare(tabelas.sql(QStringLiteral(
+        "select {ruaTipo}, {ruaNome}, {bairroChave}, {bairroNome}, {cidadeNome}, {cidadeUf}, {cidadeChave} "
+        "from {ruas} inner join {bairros} on {ruaBairro}={bairroChave} "
+        "inner join {cidades} on {ruaCidade}={cidadeChave} where {ruaChave}=:codigo")));
+    // The postcode is the column's text, its eight digits with their zeros.
+    query.bindValue(QStringLiteral(":codigo"), tabelas.nova ? QVariant(QStringLiteral("%1").arg(codigo, 8, 10, QLatin1Char('0')))
+                                                            : QVariant(codigo));
     if (!query.exec()) {
         qWarning() << "lerRuaPostal" << query.lastError().text();
         *falhou = true;
@@ -296,10 +288,8 @@ bool lerRuaPostal(const QString &bdCep, qint64 codigo, LinhaRua *rua, bool *falh
     rua->idBairro = query.value(2).toInt();
     rua->bairro = query.value(3).toString();
     rua->cidade = query.value(4).toString();
-    // The older street tables carry no state and no city key, as the rows
-    // the street list inserts.
-    rua->uf = novo ? query.value(5).toString() : QString(QLatin1String(""));
-    rua->idCidade = novo ? query.value(6).toInt() : 0;
+    rua->uf = query.value(5).toString();
+    rua->idCidade = query.value(6).toInt();
     return true;
 }
 

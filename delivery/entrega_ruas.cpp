@@ -111,8 +111,7 @@ void Entrega::carregarRuas()
 
 bool Entrega::lerruas(const QString &texto, int loc, QSqlQueryModel *model)
 {
-    const bool ok = Utility::checkNewBDCep(bdCep) ? QueryUtility::lerRuasV2(texto, loc, model)
-                                                  : QueryUtility::lerRuas(texto, loc, model);
+    const bool ok = QueryUtility::lerRuas(*tabelas, texto, loc, model);
     EntregaListas::fetchAll(model);
     return ok;
 }

@@ -120,8 +120,9 @@ private:
     // for no quantity.
     static Money valorUnitario(const Money &item, double quantidade);
     // The item's tax groups; empty, or why the item has none in the layout.
+    // crt is the shop's tax regime (ClassificacaoFiscal::regimeTributario).
     QString gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal,
-                          double quantidade, const Money &valorItem, bool layout007);
+                          double quantidade, const Money &valorItem, int crt);
     QString documentoConsumidor() const;
     // The consumer (CPF or CNPJ) of the sale whose coupon has that key.
     void consumidorDoCupom(const QString &chave, QString *tipo, QString *numero) const;

@@ -3,14 +3,18 @@
 // close; then the coupon's identifier is read back and recorded.
 //
 // Items are priced as in the sale document (extras counted once, by their
-// own quantity) and the payment takes the SAT code linked to the order's
-// payment mode, so that both libraries give the treasury the same coupon.
+// own quantity), every line of the order is declared whatever its print
+// sector, each item gets the one ICMS group the sale document would give it,
+// and the payment takes the SAT code linked to the order's payment mode, so
+// that both libraries give the treasury the same coupon.
 #include "ui_emitirnotafiscal.h"
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/moneyperunit.h"
 #include "app/queryutility.h"
 #include "common/textutils.h"
+#include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
 
@@ -20,7 +24,7 @@
 
 namespace {
 
-enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LQtde = 3, LNome = 4, LIdPreco = 9 };
+enum Linha { LCodigo = 0, LHora = 2, LQtde = 3, LNome = 4, LIdPreco = 9, LPreco = 10 };
 enum Fiscal {
     FCstIcms = 3, FPercIcms = 4, FCsosn = 5, FCstPis = 6, FPercPis = 7, FValiqPis = 8, FCstCofins = 9,
     FPercCofins = 10, FValiqCofins = 11, FNcm = 13, FCfop = 14, FFederal = 15, FEstadual = 16, FMunicipal = 17
@@ -71,33 +75,47 @@ void configurar(QWidget *janela, const char *grupo, const QString &parametros, c
 
 bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 {
-    if (!QueryUtility::LerPedido(conn, pedido, dadospedido) || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, 255)
-        || !QueryUtility::LerLoja(conn, loja)) {
+    QSqlQueryModel fiscais;
+    if (!QueryUtility::LerPedido(conn, pedido, dadospedido)
+        || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, QueryUtility::kTodasAsLinhas)
+        || !QueryUtility::LerLoja(conn, loja) || !QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
         Utility::information(this, QStringLiteral("Cupom Fiscal"),
                              QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
         return false;
     }
+    auto recusar = [this, pedido](const QString &motivo) {
+        qWarning() << "EmitirCompletoDFW: pedido" << pedido << motivo;
+        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
+        return false;
+    };
 
-    // The sold items: the kind-1 line that starts each hora group.
-    QList<int> vendidos;
-    int hora = 0;
-    for (int r = 0; r < modelpedido->rowCount(); ++r) {
-        const int h = cel(modelpedido, r, LHora).toInt();
-        if (cel(modelpedido, r, LTipoMenu).toInt() != 1 || h == hora)
-            continue;
-        hora = h;
-        vendidos << r;
-    }
+    // The first fiscal row of each price is the one its lines use.
+    QHash<int, int> linhaFiscal;
+    for (int f = 0; f < fiscais.rowCount(); ++f)
+        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
+            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
     // An item without its fiscal classification would go to the treasury
-    // with made-up taxes: nothing is opened then.
-    QSqlQueryModel fiscais;
+    // with made-up taxes, and a line left out would make the coupon smaller
+    // than the sale: nothing is opened then.
+    const QString inteira = ClassificacaoFiscal::vendaInteira(
+        modelpedido, [&linhaFiscal](int idPreco) { return linhaFiscal.contains(idPreco); });
+    if (!inteira.isEmpty())
+        return recusar(inteira);
+    const QList<int> vendidos = ClassificacaoFiscal::itensVendidos(modelpedido);
+    if (vendidos.isEmpty())
+        return recusar(QStringLiteral("o pedido não tem itens"));
+    const int crt = ClassificacaoFiscal::regimeTributario();
+    QList<ClassificacaoFiscal::GrupoIcms> gruposIcms;
     for (int r : vendidos) {
-        fiscais.clear();
-        if (!QueryUtility::LerDadosFiscais(conn, cel(modelpedido, r, LIdPreco).toInt(), &fiscais)
-            || fiscais.rowCount() == 0) {
-            qDebug() << "NCM não encontrado!!!";
-            return false;
-        }
+        const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
+        QString erro;
+        gruposIcms << ClassificacaoFiscal::grupoIcms(cel(&fiscais, f, FCstIcms).toInt(),
+                                                     cel(&fiscais, f, FCsosn).toInt(), crt, &erro);
+        if (!erro.isEmpty())
+            return recusar(QStringLiteral("no item %1 (%2), %3")
+                               .arg(gruposIcms.size())
+                               .arg(cel(modelpedido, r, LNome).toString().trimmed(), erro));
     }
 
     QByteArray vazio1(1, '\0');
@@ -122,41 +140,58 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         trataRetornoSAT(this, regAlterarValor_SAT_Daruma(chave.data(), a.valor), QLatin1String(a.titulo));
     }
 
-    for (int r : vendidos) {
+    // The items as the order priced them, and as the framework declares
+    // them (each unit price to the centavo): the difference goes on the
+    // subtotal.
+    Money itensDoPedido;
+    Money declarado;
+    for (int i = 0; i < vendidos.size(); ++i) {
+        const int r = vendidos.at(i);
         const int h = cel(modelpedido, r, LHora).toInt();
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(h, modelpedido);
-        const Money valor = valorUnitario(item, qtde);
+        // The line's own price when it gives the item's value (a weighed
+        // line, 0,350 x 12,90); otherwise the item over its quantity.
+        const Money precoLinha = Money::fromVariant(cel(modelpedido, r, LPreco));
+        const Money valor = precoLinha.times(qtde) == item ? precoLinha : valorUnitario(item, qtde);
+        itensDoPedido += item;
+        declarado += valor.times(qtde);
 
-        fiscais.clear();
-        if (!QueryUtility::LerDadosFiscais(conn, cel(modelpedido, r, LIdPreco).toInt(), &fiscais))
-            qWarning() << "EmitirCompletoDFW: dados fiscais não lidos" << cel(modelpedido, r, LIdPreco).toInt();
-        const int cst = cel(&fiscais, 0, FCstIcms).toInt();
-        const int csosn = cel(&fiscais, 0, FCsosn).toInt();
-        const double pIcms = cel(&fiscais, 0, FPercIcms).toDouble();
+        const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
+        const int cst = cel(&fiscais, f, FCstIcms).toInt();
+        const int csosn = cel(&fiscais, f, FCsosn).toInt();
+        const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
         const QString q = quatro(qtde);
 
-        if (cst == 0 || cst == 20 || cst == 90)
+        switch (gruposIcms.at(i)) {
+        case ClassificacaoFiscal::GrupoIcms::Icms00:
             configurar(this, "ICMS00", QStringLiteral("0;%1;%2;").arg(pad(cst, 2), quatro(pIcms)), "icms00");
-        else if (cst == 40 || cst == 41 || cst == 50 || cst == 60)
+            break;
+        case ClassificacaoFiscal::GrupoIcms::Icms40:
             configurar(this, "ICMS40", QStringLiteral("0;%1;").arg(pad(cst, 2)), "icms40");
-        if (csosn == 102 || csosn == 300 || csosn == 400 || csosn == 500)
+            break;
+        case ClassificacaoFiscal::GrupoIcms::Sn102:
             configurar(this, "ICMSSN102", QStringLiteral("0;%1;").arg(pad(csosn, 3)), "icms102");
-        else if (csosn == 900)
+            break;
+        case ClassificacaoFiscal::GrupoIcms::Sn900:
             configurar(this, "ICMSSN900", QStringLiteral("0;%1;%2;").arg(pad(csosn, 3), quatro(pIcms)), "icms900");
+            break;
+        case ClassificacaoFiscal::GrupoIcms::Nenhum:
+            break;
+        }
 
         struct Contribuicao {
             const char *grupo;
             const char *titulo;
             int cst;
             double perc;
-            double valiq;
+            MoneyPerUnit valiq; // reais per unit, to the ten-thousandth
         };
         const Contribuicao contribuicoes[] = {
-            {"PIS", "pis", cel(&fiscais, 0, FCstPis).toInt(), cel(&fiscais, 0, FPercPis).toDouble(),
-             cel(&fiscais, 0, FValiqPis).toDouble()},
-            {"COFINS", "cofins", cel(&fiscais, 0, FCstCofins).toInt(), cel(&fiscais, 0, FPercCofins).toDouble(),
-             cel(&fiscais, 0, FValiqCofins).toDouble()},
+            {"PIS", "pis", cel(&fiscais, f, FCstPis).toInt(), cel(&fiscais, f, FPercPis).toDouble(),
+             MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqPis))},
+            {"COFINS", "cofins", cel(&fiscais, f, FCstCofins).toInt(), cel(&fiscais, f, FPercCofins).toDouble(),
+             MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqCofins))},
         };
         for (const Contribuicao &c : contribuicoes) {
             const QByteArray g(c.grupo);
@@ -169,7 +204,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                 break;
             case 3:
                 configurar(this, (g + "QTDE").constData(),
-                           QStringLiteral("%1;%2;%3;").arg(cstTxt, q, quatro(c.valiq)), (t + "qtde").constData());
+                           QStringLiteral("%1;%2;%3;").arg(cstTxt, q, c.valiq.toPlain()), (t + "qtde").constData());
                 break;
             case 4: case 6: case 7: case 8: case 9:
                 configurar(this, (g + "NT").constData(), QStringLiteral("%1;").arg(cstTxt), (t + "nt").constData());
@@ -179,16 +214,16 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                 break;
             case 99:
                 configurar(this, (g + "OUTR").constData(),
-                           QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, quatro(c.valiq)),
+                           QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, c.valiq.toPlain()),
                            (t + "outr").constData());
                 break;
             case 9999:
                 if (g == "PIS")
-                    configurar(this, "PISST", QStringLiteral(";;%1;%2;%3;").arg(quatro(c.perc), q, quatro(c.valiq)),
+                    configurar(this, "PISST", QStringLiteral(";;%1;%2;%3;").arg(quatro(c.perc), q, c.valiq.toPlain()),
                                "pissst");
                 else
                     configurar(this, "COFINSST",
-                               QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, quatro(c.valiq)),
+                               QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, c.valiq.toPlain()),
                                "cofinsst");
                 break;
             default:
@@ -198,24 +233,26 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
         trataRetornoSAT(this,
                         aCFVenderCompleto_SAT_Daruma(
-                            cel(&fiscais, 0, FPercIcms).toString(), cel(modelpedido, r, LQtde).toString(),
+                            cel(&fiscais, f, FPercIcms).toString(), cel(modelpedido, r, LQtde).toString(),
                             valor.toPlain(), QStringLiteral("D$"), QStringLiteral("0,00"),
-                            cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, 0, FNcm).toString(),
-                            pad(cel(&fiscais, 0, FCfop).toInt(), 4), QStringLiteral("UN"),
+                            cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, f, FNcm).toString(),
+                            pad(cel(&fiscais, f, FCfop).toInt(), 4), QStringLiteral("UN"),
                             cel(modelpedido, r, LNome).toString(), QString()),
                         QStringLiteral("vendercompleto"));
 
         const Money base = valor.times(qtde);
-        const double percFederal = cel(&fiscais, 0, FFederal).toDouble();
-        const double percEstadual = cel(&fiscais, 0, FEstadual).toDouble();
-        const double percMunicipal = cel(&fiscais, 0, FMunicipal).toDouble();
+        const double percFederal = cel(&fiscais, f, FFederal).toDouble();
+        const double percEstadual = cel(&fiscais, f, FEstadual).toDouble();
+        const double percMunicipal = cel(&fiscais, f, FMunicipal).toDouble();
         const Money trib = base.percent(percFederal) + base.percent(percEstadual) + base.percent(percMunicipal);
         trataRetornoSAT(this, aCFValorLeiImposto_SAT_Daruma(trib.toPlain()), QStringLiteral("leidoimposto"));
     }
 
-    QByteArray descAcresc("D$");
-    trataRetornoSAT(this,
-                    aCFTotalizar_SAT_Daruma(descAcresc.data(), Money::fromVariant(cel(dadospedido, 0, 1)).toPlain()),
+    // The discount, less the rounding of the unit prices: the coupon totals
+    // the items as the order priced them.
+    const Money ajuste = itensDoPedido - declarado - Money::fromVariant(cel(dadospedido, 0, 1));
+    QByteArray descAcresc(ajuste.isPositive() ? "A$" : "D$");
+    trataRetornoSAT(this, aCFTotalizar_SAT_Daruma(descAcresc.data(), ajuste.abs().toPlain()),
                     QStringLiteral("totalizar"));
 
     int codigo = 0;

@@ -6,15 +6,23 @@
 // would refuse for its form (an item without a tax group, a payment without
 // its fiscal code, an element without a value) is not built: the operator is
 // told what to correct, and nothing goes to the device.
+//
+// The coupon declares the whole sale: every line of the order, whatever the
+// tickets it prints on. A sale it cannot declare whole (an item without its
+// fiscal classification, a line that belongs to no sold item, payments that
+// come to more than the coupon and the charges the layout leaves out of it)
+// gets no coupon, and the operator is told why: never a smaller coupon.
 #include "ui_emitirnotafiscal.h"
 
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/moneyperunit.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 #include "common/tagutils.h"
 #include "common/textutils.h"
+#include "fiscal/classificacaofiscal.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satkit.h"
 
@@ -139,20 +147,23 @@ struct Pagamento {
 };
 
 // The order's payments, in the order they were made, each with the fiscal
-// code and card operator of its payment mode (0 when it has none).
+// code and card operator of its payment mode (0 when it has none): the mode
+// the payment was taken in, or, for a payment that recorded none, the first
+// mode of its bit.
 bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
 {
     SqlStatement query;
     query.prepare(QStringLiteral(
         "select f.valor, f.troco, f.modopagto, "
-        "(select m.modo_pagamento from modo_pag m where m.mask=f.modopagto order by m.id_modopag limit 1), "
-        "(select c.codigo from modo_pag m inner join sat_modpag s on s.id_modopag=m.id_modopag "
-        " inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
-        " where m.mask=f.modopagto order by m.id_modopag limit 1), "
-        "(select o.codcred from modo_pag m inner join sat_cartoes s on s.id_modopag=m.id_modopag "
-        " inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
-        " where m.mask=f.modopagto order by m.id_modopag, s.id_satcartoes limit 1) "
-        "from formapagto f where f.id_pedido=:pedido order by f.id_formapagto"));
+        "(select m.modo_pagamento from modo_pag m where m.id_modopag=f.modo), "
+        "(select c.codigo from sat_modpag s inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
+        " where s.id_modopag=f.modo order by s.id_satcodmodpag limit 1), "
+        "(select o.codcred from sat_cartoes s inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
+        " where s.id_modopag=f.modo order by s.id_satcartoes limit 1) "
+        "from (select p.id_formapagto, p.valor, p.troco, p.modopagto, "
+        " coalesce((select u.id_modopag from modo_pag u where u.id_modopag=p.id_modopag),"
+        " (select min(b.id_modopag) from modo_pag b where b.mask=p.modopagto)) as modo"
+        " from formapagto p where p.id_pedido=:pedido) f order by f.id_formapagto"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
     if (!query.exec()) {
         qWarning() << "lerPagamentos" << query.lastError().text();
@@ -175,9 +186,13 @@ bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
 
 // The coupon's MP groups for a coupon of total: one per payment made, with
 // its own code and what was handed over, so that the device computes the
-// change. Empty with the reason when the coupon cannot be paid as the layout
-// asks.
-QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &total, QVector<Pagamento> *saida)
+// change. foraDoCupom is what the order charged that the layout keeps out of
+// the coupon (the service fee, the cover charge, a delivery fee the coupon
+// does not carry): it comes off the last payments, and nothing else does.
+// Empty with the reason when the coupon cannot be paid as the layout asks,
+// or the payments come to more than the coupon and those charges.
+QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &total, const Money &foraDoCupom,
+                          QVector<Pagamento> *saida)
 {
     saida->clear();
     QVector<Pagamento> feitos;
@@ -194,14 +209,41 @@ QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &
         saida->append(p);
         pago += p.devido;
     }
-    if (pago < total) {
+    // The charges outside the coupon were paid with the rest of the order:
+    // they come off the last payments, so that the change the device
+    // computes is the change the customer got.
+    Money fora = foraDoCupom < pago ? foraDoCupom : pago;
+    if (fora.isNegative())
+        fora = Money();
+    const Money pagoCupom = pago - fora;
+    for (int i = saida->size() - 1; i >= 0 && fora.isPositive(); --i) {
+        Pagamento &p = (*saida)[i];
+        const Money corte = fora < p.devido ? fora : p.devido;
+        p.devido -= corte;
+        p.entregue -= corte;
+        fora -= corte;
+        if (!p.entregue.isPositive())
+            saida->remove(i);
+    }
+    if (pagoCupom > total) {
+        // The order charged for more than the coupon declares: the coupon
+        // would leave part of the sale out.
+        return QStringLiteral("os pagamentos do pedido (R$ %1%2) passam do total do cupom (R$ %3): o cupom não "
+                              "declararia a venda inteira.\nConfira os itens e os pagamentos do pedido")
+            .arg(pago.toBr(),
+                 foraDoCupom.isPositive()
+                     ? QStringLiteral(", dos quais R$ %1 de taxas que ficam fora do cupom").arg(foraDoCupom.toBr())
+                     : QString(),
+                 total.toBr());
+    }
+    if (pagoCupom < total) {
         // What no payment covers (a sale on instalments or on account, an
         // order of the old builds without its payment rows) is paid by the
         // order's own payment mode.
         Pagamento resto;
         resto.codigo = cel(dadospedido, 0, 3).toInt();
         resto.operadora = cel(dadospedido, 0, 4).toInt();
-        resto.devido = resto.entregue = total - pago;
+        resto.devido = resto.entregue = total - pagoCupom;
         if (resto.codigo <= 0) {
             if (saida->isEmpty())
                 return QStringLiteral("o modo de pagamento do pedido não tem código fiscal.\nClassifique-o na "
@@ -209,23 +251,9 @@ QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &
             return QStringLiteral("os pagamentos do pedido (R$ %1) não cobrem o total do cupom (R$ %2), e o modo "
                                   "de pagamento do pedido não tem código fiscal.\nClassifique-o na Configuração do "
                                   "SAT, aba \"Modo de Pagamento\"")
-                .arg(pago.toBr(), total.toBr());
+                .arg(pagoCupom.toBr(), total.toBr());
         }
         saida->append(resto);
-    } else if (total < pago) {
-        // What the order charged beside the coupon (the service fee, a
-        // delivery fee left out of it) comes off the last payments, so that
-        // the change the device computes is the change the customer got.
-        Money excesso = pago - total;
-        for (int i = saida->size() - 1; i >= 0 && excesso.isPositive(); --i) {
-            Pagamento &p = (*saida)[i];
-            const Money corte = excesso < p.devido ? excesso : p.devido;
-            p.devido -= corte;
-            p.entregue -= corte;
-            excesso -= corte;
-            if (!p.entregue.isPositive())
-                saida->remove(i);
-        }
     }
     if (saida->isEmpty())
         return QStringLiteral("o cupom não tem pagamento");
@@ -358,54 +386,61 @@ void EmitirNotaFiscal::pagamentoDoPedido(int *codigo, int *operadora)
 }
 
 QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int f,
-                                        double qtde, const Money &valorItem, bool layout007)
+                                        double qtde, const Money &valorItem, int crt)
 {
-    Q_UNUSED(layout007)
     const QString origem = cel(&fiscais, f, FOrigem).toString();
     const int cst = cel(&fiscais, f, FCstIcms).toInt();
     const int csosn = cel(&fiscais, f, FCsosn).toInt();
     const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
 
-    // ICMS00 takes CST 00, 20 and 90, ICMS40 takes 40, 41 and 60 (in both
-    // layouts); CST 50 has no group of its own in the CF-e.
+    // One group: ICMS00 takes CST 00, 20 and 90, ICMS40 takes 40, 41 and 60
+    // (in both layouts), ICMSSN102 the CSOSN 102, 300, 400 and 500. CST 50
+    // has no group of its own in the CF-e.
+    QString erroIcms;
+    const ClassificacaoFiscal::GrupoIcms grupo = ClassificacaoFiscal::grupoIcms(cst, csosn, crt, &erroIcms);
     QDomElement icms = tag(doc, imposto, QStringLiteral("ICMS"));
-    if (cst == 0 || cst == 20 || cst == 90) {
+    switch (grupo) {
+    case ClassificacaoFiscal::GrupoIcms::Icms00: {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMS00"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
         tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
-    } else if (cst == 40 || cst == 41 || cst == 60) {
+        break;
+    }
+    case ClassificacaoFiscal::GrupoIcms::Icms40: {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMS40"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
+        break;
     }
-    if (csosn == 102 || csosn == 300 || csosn == 400 || csosn == 500) {
-        // 400 (not taxed in the simple regime) goes in the same group as 102.
+    case ClassificacaoFiscal::GrupoIcms::Sn102: {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN102"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-    } else if (csosn == 900) {
+        break;
+    }
+    case ClassificacaoFiscal::GrupoIcms::Sn900: {
         QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN900"));
         tag(doc, g, QStringLiteral("Orig"), origem);
         tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
         tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
+        break;
     }
-    if (icms.firstChildElement().isNull())
-        return QStringLiteral("a classificação do ICMS (CST %1, CSOSN %2) não tem grupo no CF-e")
-            .arg(cst == -9999 ? QStringLiteral("nenhum") : QString::number(cst),
-                 csosn == -9999 ? QStringLiteral("nenhum") : QString::number(csosn));
+    case ClassificacaoFiscal::GrupoIcms::Nenhum:
+        return erroIcms;
+    }
 
     struct Contribuicao {
         const char *nome;
         int cst;
         double perc;
-        double valiq;
+        MoneyPerUnit valiq; // reais per unit, to the ten-thousandth
     };
     const Contribuicao contribuicoes[] = {
         {"PIS", cel(&fiscais, f, FCstPis).toInt(), cel(&fiscais, f, FPercPis).toDouble(),
-         cel(&fiscais, f, FValiqPis).toDouble()},
+         MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqPis))},
         {"COFINS", cel(&fiscais, f, FCstCofins).toInt(), cel(&fiscais, f, FPercCofins).toDouble(),
-         cel(&fiscais, f, FValiqCofins).toDouble()},
+         MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqCofins))},
     };
     for (const Contribuicao &c : contribuicoes) {
         const QString nome = QLatin1String(c.nome);
@@ -417,9 +452,9 @@ QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto,
         // The value base (the item's value and the rate) or, for a rate per
         // unit alone, the quantity base: never both.
         auto base = [&](QDomElement &g) {
-            if (taxaZero(c.perc) && !taxaZero(c.valiq)) {
+            if (taxaZero(c.perc) && !c.valiq.isZero()) {
                 tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
-                tag(doc, g, QStringLiteral("vAliqProd"), fixo(c.valiq, 4));
+                tag(doc, g, QStringLiteral("vAliqProd"), c.valiq.toPlain());
             } else {
                 tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
                 tag(doc, g, pNome, fixo(c.perc, 4));
@@ -437,7 +472,7 @@ QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto,
             QDomElement g = grupo("Qtde");
             tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
             tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
-            tag(doc, g, QStringLiteral("vAliqProd"), fixo(c.valiq, 4));
+            tag(doc, g, QStringLiteral("vAliqProd"), c.valiq.toPlain());
             break;
         }
         case 4: case 6: case 7: case 8: case 9: {
@@ -476,8 +511,12 @@ QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto,
 
 QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
 {
-    if (!QueryUtility::LerPedido(conn, pedido, dadospedido) || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, 255)
-        || !QueryUtility::LerLoja(conn, loja)) {
+    // The fiscal rows of every price on the order, read once: the first row
+    // of each price is the one its lines use.
+    QSqlQueryModel fiscais;
+    if (!QueryUtility::LerPedido(conn, pedido, dadospedido)
+        || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, QueryUtility::kTodasAsLinhas)
+        || !QueryUtility::LerLoja(conn, loja) || !QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
         Utility::information(this, QStringLiteral("Cupom Fiscal"),
                              QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
         return QString();
@@ -488,6 +527,16 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
                           QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
         return QString();
     };
+    QHash<int, int> linhaFiscal;
+    for (int f = 0; f < fiscais.rowCount(); ++f)
+        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
+            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
+    // Every line goes on the coupon, or no coupon goes.
+    const QString inteira = ClassificacaoFiscal::vendaInteira(
+        modelpedido, [&linhaFiscal](int idPreco) { return linhaFiscal.contains(idPreco); });
+    if (!inteira.isEmpty())
+        return recusar(inteira);
+    const int crt = ClassificacaoFiscal::regimeTributario();
 
     QDomDocument doc;
     if (modo == 0)
@@ -534,38 +583,27 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     }
 
     Money totalpedido;
+    // The items as the order priced them: the declared values differ by the
+    // rounding of each unit price to the centavo (31,00 for 3 units is 3 x
+    // 10,33 = 30,99), and the difference is declared on the subtotal.
+    Money itensDoPedido;
     NivelTributo federal, estadual, municipal;
-    int horaAnterior = 0;
     int nItem = 0;
-    // The fiscal rows of every price on the order, read once: the first row
-    // of each price is the one its lines use.
-    QSqlQueryModel fiscais;
-    if (!QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
-        qDebug() << "NCM não encontrado!!!";
-        return QString();
-    }
-    QHash<int, int> linhaFiscal;
-    for (int f = 0; f < fiscais.rowCount(); ++f)
-        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
-            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
-    for (int r = 0; r < modelpedido->rowCount(); ++r) {
+    for (int r : ClassificacaoFiscal::itensVendidos(modelpedido)) {
         const int hora = cel(modelpedido, r, LHora).toInt();
-        if (cel(modelpedido, r, LTipoMenu).toInt() != 1 || hora == horaAnterior)
-            continue;
-        horaAnterior = hora;
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
         const Money item = precoItem(hora, modelpedido);
-        const Money valormedio = valorUnitario(item, qtde);
+        // The line's own price when it gives the item's value (a weighed
+        // line: 0,350 x 12,90 is 4,52 by the layout's rounding); otherwise the
+        // item over its quantity, to the centavo.
+        const Money precoLinha = Money::fromVariant(cel(modelpedido, r, LPreco));
+        const Money valormedio = precoLinha.times(qtde) == item ? precoLinha : valorUnitario(item, qtde);
         // The item's value: what the coupon charges for it, and the base of
         // its contributions and approximate taxes.
         const Money base = valormedio.times(qtde);
         totalpedido += base;
-
-        const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt(), -1);
-        if (f < 0) {
-            qDebug() << "NCM não encontrado!!!";
-            return QString();
-        }
+        itensDoPedido += item;
+        const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
 
         ++nItem;
         QDomElement det = Utility::InsertTagXML(&doc, &inf, QStringLiteral("det"), QString(), QStringLiteral("nItem"),
@@ -591,47 +629,51 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         municipal.somar(base, cel(&fiscais, f, FMunicipal).toDouble());
 
         QDomElement imposto = tag(doc, det, QStringLiteral("imposto"));
-        const QString erro = gruposImposto(doc, imposto, fiscais, f, qtde, base, layout007);
+        const QString erro = gruposImposto(doc, imposto, fiscais, f, qtde, base, crt);
         if (!erro.isEmpty())
             return recusar(QStringLiteral("no item %1 (%2), %3").arg(nItem).arg(nome, erro));
     }
+    if (nItem == 0)
+        return recusar(QStringLiteral("o pedido não tem itens"));
     const Money valorItens = totalpedido;
     const Money somaFed = federal.total();
     const Money somaEst = estadual.total();
     const Money somaMun = municipal.total();
     const Money somaTrib = somaFed + somaEst + somaMun;
 
+    // Order columns of QueryUtility::LerPedido: 1 desconto, 5 entrega, 6
+    // servico, 7 couvert.
     const Money desconto = Money::fromVariant(cel(dadospedido, 0, 1));
     const Money entrega = Money::fromVariant(cel(dadospedido, 0, 5));
-    QDomElement total = tag(doc, inf, QStringLiteral("total"));
-    if (layout007) {
-        if (desconto.isPositive()) {
-            QDomElement d = tag(doc, total, QStringLiteral("DescAcrEntr"));
-            tag(doc, d, QStringLiteral("vDescSubtot"), desconto.toPlain());
-            // What is paid is what the coupon totals: the items less the discount.
-            totalpedido -= desconto;
-        }
-    } else {
-        QString tag58;
+    const Money servico = Money::fromVariant(cel(dadospedido, 0, 6));
+    const Money couvert = Money::fromVariant(cel(dadospedido, 0, 7));
+    // Layout 0.07 never carries the delivery fee; 0.08 does when tag 58 says so.
+    QString tag58;
+    if (!layout007)
         QueryUtility::LerConfig(ConfigTag::CupomComTaxaEntrega, &tag58);
-        const Money acrescimo = tag58.toInt() != 0 ? entrega - desconto : -desconto;
-        if (!acrescimo.isZero()) {
-            QDomElement d = tag(doc, total, QStringLiteral("DescAcrEntr"));
-            tag(doc, d, acrescimo.isPositive() ? QStringLiteral("vAcresSubtot") : QStringLiteral("vDescSubtot"),
-                acrescimo.abs().toPlain());
-            totalpedido += acrescimo;
-        }
+    const Money entregaNoCupom = tag58.toInt() != 0 ? entrega : Money();
+    const Money acrescimo = entregaNoCupom - desconto + (itensDoPedido - totalpedido);
+    QDomElement total = tag(doc, inf, QStringLiteral("total"));
+    if (!acrescimo.isZero()) {
+        QDomElement d = tag(doc, total, QStringLiteral("DescAcrEntr"));
+        tag(doc, d, acrescimo.isPositive() ? QStringLiteral("vAcresSubtot") : QStringLiteral("vDescSubtot"),
+            acrescimo.abs().toPlain());
+        totalpedido += acrescimo;
     }
     tag(doc, total, QStringLiteral("vCFeLei12741"), somaTrib.toPlain());
 
+    // What the order charged beside the coupon: the table's service fee (and
+    // the marketplace's fees kept with it), the cover charge, a delivery fee
+    // the coupon leaves out.
+    const Money foraDoCupom = servico + couvert + (entrega - entregaNoCupom);
     QVector<Pagamento> pagamentos;
-    const QString erroPagamento = pagamentosDoCupom(dadospedido, pedido, totalpedido, &pagamentos);
+    const QString erroPagamento = pagamentosDoCupom(dadospedido, pedido, totalpedido, foraDoCupom, &pagamentos);
     if (!erroPagamento.isEmpty())
         return recusar(erroPagamento);
     QDomElement pgto = tag(doc, inf, QStringLiteral("pgto"));
     for (const Pagamento &p : qAsConst(pagamentos)) {
         QDomElement mp = tag(doc, pgto, QStringLiteral("MP"));
-        tag(doc, mp, QStringLiteral("cMP"), pad(p.codigo, 2));
+        tag(doc, mp, QStringLiteral("cMP"), pad(ClassificacaoFiscal::codigoPagamento(p.codigo, layout007), 2));
         tag(doc, mp, QStringLiteral("vMP"), p.entregue.toPlain());
         if (p.operadora != 0)
             tag(doc, mp, QStringLiteral("cAdmC"), pad(p.operadora, 3));

@@ -108,7 +108,8 @@ struct Arquivo {
     bool cancelamento = false; // a CFeCanc
     QString chave;             // its Id
     QString chaveCancelada;    // a cancellation's chCanc
-    qint64 quando = 0;
+    qint64 quando = 0;         // its dEmi/hEmi; the file's time when it has none
+    bool temEmissao = false;   // quando is the coupon's own dEmi/hEmi
     bool temTotais = false;
     Money valor, desconto, total;
 };
@@ -141,6 +142,7 @@ Arquivo lerArquivo(const QString &caminho)
     const QDateTime emissao = QDateTime::fromString(ide.firstChildElement(QStringLiteral("dEmi")).text().trimmed()
                                                         + ide.firstChildElement(QStringLiteral("hEmi")).text().trimmed(),
                                                     QStringLiteral("yyyyMMddHHmmss"));
+    a.temEmissao = emissao.isValid();
     a.quando = emissao.isValid() ? emissao.toSecsSinceEpoch() : QFileInfo(caminho).lastModified().toSecsSinceEpoch();
     const QDomElement total = inf.firstChildElement(QStringLiteral("total"));
     const QDomElement vCFe = total.firstChildElement(QStringLiteral("vCFe"));
@@ -221,16 +223,25 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
         else
             vendas.insert(nome, a);
     }
-    // Every record of each order that has one in the window, in the order the
-    // device gave them: a sale, then its cancellation, then a sale again.
+    // A coupon counts in the month it was emitted, which its CF-e says
+    // (dEmi/hEmi): a coupon settled after the device emitted it (a lost
+    // answer asked again) is recorded later, perhaps in the next month. The
+    // records that may hold one of the window: those recorded in it (a day
+    // earlier for a clock ahead of the device's, a month later for a late
+    // settlement), and those whose device time stamp is in it.
+    constexpr qint64 kDia = 24 * 3600;
+    const QString formaData = QStringLiteral("yyyyMMddHHmmss");
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char) "
+        "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char), v.data "
         "from sat_venda v left join pedido p on p.id_pedido=v.pedido "
-        "where v.pedido in (select s.pedido from sat_venda s where s.timestamp >= :inicio and s.timestamp < :fim) "
+        "where v.pedido in (select s.pedido from sat_venda s where (s.timestamp >= :inicio and s.timestamp < :fim) "
+        "or (s.data regexp '^[0-9]{14}$' and s.data >= :dataInicio and s.data < :dataFim)) "
         "order by v.pedido, v.id_satvenda"));
-    query.bindValue(QStringLiteral(":inicio"), inicio);
-    query.bindValue(QStringLiteral(":fim"), fim);
+    query.bindValue(QStringLiteral(":inicio"), inicio - kDia);
+    query.bindValue(QStringLiteral(":fim"), fim + 31 * kDia);
+    query.bindValue(QStringLiteral(":dataInicio"), QDateTime::fromSecsSinceEpoch(inicio).toString(formaData));
+    query.bindValue(QStringLiteral(":dataFim"), QDateTime::fromSecsSinceEpoch(fim).toString(formaData));
     if (!query.exec()) {
         *erro = query.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
@@ -239,30 +250,39 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     struct Registro {
         int pedido;
         QString nome;
-        qint64 quando;
+        qint64 quando; // emission
         Money total;
         Money desconto;
+        Arquivo arquivo;
     };
     QVector<Registro> registros;
-    while (query.next())
-        registros.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toLongLong(),
-                          Money::fromVariant(query.value(3)), Money::fromVariant(query.value(4))});
+    while (query.next()) {
+        Registro r{query.value(0).toInt(), query.value(1).toString(), query.value(2).toLongLong(),
+                   Money::fromVariant(query.value(3)), Money::fromVariant(query.value(4)), Arquivo()};
+        if (nomeCupomValido(r.nome))
+            r.arquivo = lerArquivo(QDir(dirCupom).filePath(r.nome + QStringLiteral(".xml")));
+        // Without its CF-e, the time stamp the device gave with it; without
+        // that, the time it was recorded.
+        const QDateTime carimbo = QDateTime::fromString(query.value(5).toString().trimmed(), formaData);
+        if (r.arquivo.temEmissao)
+            r.quando = r.arquivo.quando;
+        else if (carimbo.isValid())
+            r.quando = carimbo.toSecsSinceEpoch();
+        registros.append(r);
+    }
     for (int i = 0; i < registros.size();) {
         const Registro &venda = registros.at(i);
         const bool temCancelamento = i + 1 < registros.size() && registros.at(i + 1).pedido == venda.pedido;
         const Registro *canc = temCancelamento ? &registros.at(i + 1) : nullptr;
         // What the coupon itself says it charged; the order's figures when
-        // its file cannot tell.
+        // its file cannot tell: the order's items less its discount, once.
         Money valor = venda.total;
         Money desconto = venda.desconto;
         Money total = venda.total - venda.desconto;
-        if (nomeCupomValido(venda.nome)) {
-            const Arquivo a = lerArquivo(QDir(dirCupom).filePath(venda.nome + QStringLiteral(".xml")));
-            if (a.temTotais) {
-                valor = a.valor;
-                desconto = a.desconto;
-                total = a.total;
-            }
+        if (venda.arquivo.temTotais) {
+            valor = venda.arquivo.valor;
+            desconto = venda.arquivo.desconto;
+            total = venda.arquivo.total;
         }
         QString nomeCanc = canc ? canc->nome : QString();
         qint64 quandoCanc = canc ? canc->quando : 0;

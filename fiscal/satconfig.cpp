@@ -9,6 +9,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/satkit.h"
 #include "fiscal/satlibrary.h"
@@ -71,6 +72,14 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent)
                                    "Sociedade de Profissinais", "Cooperativa", "MicroEmpresário Individual (MEI)"};
     for (int i = 0; i < 6; ++i)
         ui->comboBox_regespissqn->addItem(QString::fromUtf8(regimes[i]), i);
+
+    // The shop's tax regime, which decides the ICMS group of an item
+    // classified with both a CST and a CSOSN.
+    const char *const crts[] = {"Escolha o regime tributário", "1-Simples Nacional",
+                                "2-Simples Nacional, excesso de sublimite de receita bruta", "3-Regime Normal"};
+    for (int i = 0; i < 4; ++i)
+        ui->comboBox_crt->addItem(QString::fromUtf8(crts[i]), i);
+    ui->comboBox_crt->setCurrentIndex(ui->comboBox_crt->findData(ClassificacaoFiscal::regimeTributario()));
 
     // 9.-14. This workstation's row.
     ModelSatConfig = new QSqlQueryModel(this);
@@ -228,6 +237,12 @@ void SatConfig::on_radioButton_desenvolvimento_clicked()
 {
     satModo = QStringLiteral("DESENVOLVIMENTO");
     gravarTag(this, ConfigTag::SatModo, satModo);
+}
+
+void SatConfig::on_comboBox_crt_activated(int index)
+{
+    const int crt = ui->comboBox_crt->itemData(index).toInt();
+    gravarTag(this, ConfigTag::RegimeTributario, crt == 0 ? QString() : QString::number(crt));
 }
 
 // ---------------------------------------------------------------- device tests

@@ -88,6 +88,7 @@ private slots:
     void on_radioButton_008_clicked();
     void on_radioButton_producao_clicked();
     void on_radioButton_desenvolvimento_clicked();
+    void on_comboBox_crt_activated(int index);
     void on_pushButton_consultarstatus_clicked();
     void on_pushButton_consultarsat_clicked();
     void on_pushButton_3_clicked();

@@ -2,6 +2,7 @@
 #include "ui_satconfig.h"
 
 #include "app/messagebox.h"
+#include "app/moneyperunit.h"
 #include "app/queryutility.h"
 #include "fiscal/satconfig.h"
 #include "widgets/delegates/ncmsatdelegate.h"
@@ -28,12 +29,13 @@ struct Opcao {
     int valor;
 };
 
+// CST 50 (suspension) is not offered: the CF-e has no ICMS group that takes
+// it, so every coupon of such an item would be refused.
 const Opcao kIcms[] = {{"00-Tributada integralmente", 0},
                        {"20-Com redução de base de cálculo", 20},
                        {"90-Outros", 90},
                        {"40-Isenta", 40},
                        {"41-Não Tributada", 41},
-                       {"50-Suspensão", 50},
                        {"60-ICMS cobrado anteriormente por subst. trib.", 60}};
 const Opcao kCsosn[] = {{"102-Trib. pelo SIMPLES Nac. sem permissão de crédito", 102},
                         {"300-Imune", 300},
@@ -133,6 +135,17 @@ QVariant numeroOuNulo(const QVariant &aliquota)
 {
     return aliquota.isNull() ? QVariant(QVariant::Double) : QVariant(double(aliquota.toFloat()));
 }
+
+// A stored value per unit as the short text it was typed as.
+QString valorPorUnidadeTexto(const QVariant &valor)
+{
+    return vazio(valor) ? QString() : MoneyPerUnit::fromVariant(valor).toShortPlain();
+}
+
+QVariant valorPorUnidadeOuNulo(const QVariant &valor)
+{
+    return valor.isNull() ? QVariant(QVariant::String) : MoneyPerUnit::fromVariant(valor).toSql();
+}
 } // namespace
 
 void SatConfig::preencherCombosItens()
@@ -195,8 +208,8 @@ void SatConfig::AnaliseCombo()
 
     const int csosn = valor(ui->comboBox_csosn);
     const int icms = valor(ui->comboBox_icms);
-    const bool semAliquota = csosn == 102 || csosn == 300 || csosn == 400 || csosn == 500 || icms == 40 || icms == 41
-        || icms == 50 || icms == 60;
+    const bool semAliquota =
+        csosn == 102 || csosn == 300 || csosn == 400 || csosn == 500 || icms == 40 || icms == 41 || icms == 60;
     ui->lineEdit_picms->setEnabled(!semAliquota);
 }
 
@@ -254,9 +267,9 @@ void SatConfig::on_tableView_doubleClicked(const QModelIndex &index)
         c.first->setCurrentIndex(c.first->findData(cel(c.second).toInt()));
     ui->lineEdit_picms->setText(numeroTexto(cel(CPercIcms)));
     ui->lineEdit_aliqpercpis->setText(numeroTexto(cel(CPercPis)));
-    ui->lineEdit_aliqvalpis->setText(numeroTexto(cel(CValiqPis)));
+    ui->lineEdit_aliqvalpis->setText(valorPorUnidadeTexto(cel(CValiqPis)));
     ui->lineEdit_aliqperccofins->setText(numeroTexto(cel(CPercCofins)));
-    ui->lineEdit_aliqvalcofins->setText(numeroTexto(cel(CValiqCofins)));
+    ui->lineEdit_aliqvalcofins->setText(valorPorUnidadeTexto(cel(CValiqCofins)));
     AnaliseCombo();
 }
 
@@ -285,9 +298,7 @@ void SatConfig::on_pushButton_gravar_clicked()
     };
     Campo campos[] = {{ui->lineEdit_picms, "Alíquota efetiva do imposto %", 0},
                       {ui->lineEdit_aliqpercpis, "Alíquota do PIS", 0},
-                      {ui->lineEdit_aliqvalpis, "Valor do PIS (R$)", 0},
-                      {ui->lineEdit_aliqperccofins, "Alíquota da COFINS", 0},
-                      {ui->lineEdit_aliqvalcofins, "Valor da COFINS (R$)", 0}};
+                      {ui->lineEdit_aliqperccofins, "Alíquota da COFINS", 0}};
     for (Campo &c : campos) {
         if (!lerDecimal(c.campo->text(), &c.aliquota)) {
             Utility::critical(this, QStringLiteral("Item"),
@@ -297,6 +308,28 @@ void SatConfig::on_pushButton_gravar_clicked()
             return;
         }
     }
+    // The values per unit are reais to the ten-thousandth, kept exactly.
+    struct ValorUnidade {
+        QLineEdit *campo;
+        const char *nome;
+        MoneyPerUnit valor;
+    };
+    ValorUnidade valores[] = {{ui->lineEdit_aliqvalpis, "Valor do PIS (R$)", MoneyPerUnit()},
+                              {ui->lineEdit_aliqvalcofins, "Valor da COFINS (R$)", MoneyPerUnit()}};
+    for (ValorUnidade &v : valores) {
+        if (v.campo->text().trimmed().isEmpty())
+            continue;
+        const std::optional<MoneyPerUnit> lido = MoneyPerUnit::parse(v.campo->text(), MoneyPerUnit::Extra::Refuse);
+        if (!lido || lido->isNegative()) {
+            Utility::critical(this, QStringLiteral("Item"),
+                              QStringLiteral("Valor inválido em \"%1\": %2\nUse reais com até quatro casas "
+                                             "decimais, como 0.0125 ou 0,0125.")
+                                  .arg(QString::fromUtf8(v.nome), v.campo->text()));
+            v.campo->setFocus();
+            return;
+        }
+        v.valor = *lido;
+    }
 
     const int idSat = ModelSatItens->index(linha_sel, CIdSatItem).data().toInt();
     const int idPreco = ModelSatItens->index(linha_sel, CIdPreco).data().toInt();
@@ -304,8 +337,8 @@ void SatConfig::on_pushButton_gravar_clicked()
                                      ui->lineEdit_ncm->text().trimmed(), ui->lineEdit_cfop->text().trimmed(),
                                      QString(), valor(ui->comboBox_icms), valor(ui->comboBox_csosn),
                                      valor(ui->comboBox_origem), float(campos[0].aliquota), valor(ui->comboBox_piscst),
-                                     float(campos[1].aliquota), float(campos[2].aliquota), valor(ui->comboBox_cstcofins),
-                                     float(campos[3].aliquota), float(campos[4].aliquota))) {
+                                     float(campos[1].aliquota), valores[0].valor, valor(ui->comboBox_cstcofins),
+                                     float(campos[2].aliquota), valores[1].valor)) {
         Utility::critical(this, QStringLiteral("Item"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }
@@ -351,10 +384,10 @@ void SatConfig::on_pushButton_copiar_clicked()
         csosn << cel(fonte, CCsosn).toInt();
         cstPis << cel(fonte, CCstPis).toInt();
         percPis << numeroOuNulo(cel(fonte, CPercPis));
-        valiqPis << numeroOuNulo(cel(fonte, CValiqPis));
+        valiqPis << valorPorUnidadeOuNulo(cel(fonte, CValiqPis));
         cstCofins << cel(fonte, CCstCofins).toInt();
         percCofins << numeroOuNulo(cel(fonte, CPercCofins));
-        valiqCofins << numeroOuNulo(cel(fonte, CValiqCofins));
+        valiqCofins << valorPorUnidadeOuNulo(cel(fonte, CValiqCofins));
         cean << cel(fonte, CCean).toString();
         ncm << cel(fonte, CNcm).toString();
         cfop << cel(fonte, CCfop).toString();

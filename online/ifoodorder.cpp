@@ -350,9 +350,11 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
         }
     }
 
+    // The marketplace's payment is no mode the cashier chose: it is named by
+    // its bit.
     QString paymentError;
     if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {h.due.toSql()}, {h.troco.toSql()}, {h.pagamento},
-                                       {h.bandeira}, {user_id}, {start.toSecsSinceEpoch()}, &paymentError)) {
+                                       {h.bandeira}, {user_id}, {start.toSecsSinceEpoch()}, {}, &paymentError)) {
         *audit = QStringLiteral("GravaFormaPagto ") + paymentError;
         return Outcome::Failed;
     }

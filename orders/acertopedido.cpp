@@ -329,7 +329,7 @@ void AcertoPedido::on_pushButton_alterapagto_clicked()
         if (aberto && ApagaFormaPagto(id_pedido)
             && QueryUtility::GravaFormaPagto(conn, id_pedido, dividir.RowCount(), dividir.LerValor(),
                                              dividir.LerTroco(), dividir.LerModo(), dividir.LerBandeiras(),
-                                             dividir.LerIDCaixa(), dividir.LerData())
+                                             dividir.LerIDCaixa(), dividir.LerData(), dividir.LerIdModo())
             && QueryUtility::AtualizaPedidoFormaPagto(id_pedido, dividir.LerModosPagto()))
             ok = tr.commit();
     }

@@ -5,13 +5,11 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
-#include "app/shopconnection.h"
-#include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
+#include "sales/carttable.h"
 #include "sales/inserirextras.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/screenhelpers.h"
 #include "widgets/connectionindicator.h"
 
@@ -36,9 +34,10 @@ enum EnderecoColumn {
 
 constexpr int kMaxBusca = 100;
 
-bool precoMedio()
+// Quantities with three decimals and a point ("1.000").
+QString tresCasas(double qde)
 {
-    return (config & 2) != 0;
+    return QString::number(qde, 'f', 3);
 }
 
 QString valor2(Money v)
@@ -297,79 +296,24 @@ void Confeccao::showcart(QTableWidget *tableWidget_carrinho)
 
 void Confeccao::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
 {
-    tableWidget_carrinho->clear();
-    const int rows = cart->rowCount();
-    tableWidget_carrinho->setRowCount(rows);
-    tableWidget_carrinho->setColumnCount(8);
-    tableWidget_carrinho->setHorizontalHeaderLabels({QStringLiteral("Qde"), QStringLiteral("Código"),
-                                                    QStringLiteral("Item"), QStringLiteral("Tipo"),
-                                                    QStringLiteral("Tamanho"), QStringLiteral("Obs."),
-                                                    QStringLiteral("Valor Unit."), QStringLiteral("Valor Item")});
-    auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
-    auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
-        tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
-    };
-
-    int ultimo = -1; // first row of the item last priced
-    int n = 1;
-    for (int i = 0; i < rows; ++i) {
-        const float qde = value(i, CartQde).toFloat();
-        const Money preco = Money::fromVariant(value(i, CartPreco));
-        const QString qdeText = QString::number(double(qde), 'f', 3);
-        if (value(i, CartTipoMenu).toInt() != 1) {
-            set(i, 0, qdeText);
-            set(i, 1, value(i, CartCodigo).toString());
-            set(i, 2, value(i, CartNome).toString());
-            set(i, 3, value(i, CartTipo).toString());
-            set(i, 4, QString());
-            set(i, 5, QString());
-            set(i, 6, preco.toShortPlain());
-            set(i, 7, preco.times(qde).toShortPlain());
-            continue;
-        }
-        const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
-        Money unitario;
-        if (primeira) {
-            unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
-            ultimo = i;
-        }
-        const QString nome = value(i, CartNome).toString();
-        set(i, 2, n >= 2 ? QStringLiteral("1/%1 %2").arg(n).arg(nome) : nome);
-        set(i, 5, value(i, CartObs).toString());
-        if (primeira) {
-            set(i, 0, qdeText);
-            set(i, 1, value(i, CartCodigo).toString());
-            set(i, 3, value(i, CartTipo).toString());
-            set(i, 4, value(i, CartTamanho).toString());
-            set(i, 6, unitario.toShortPlain());
-            set(i, 7, unitario.times(qde).toShortPlain());
-        }
-    }
-    for (int c : {6, 7})
-        if (!tableWidget_carrinho->itemDelegateForColumn(c))
-            tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
-    tableWidget_carrinho->resizeColumnsToContents();
+    // The prices last, an add-on without its note; the promotion columns are
+    // not read here.
+    static const CartTable::Colunas colunas{
+        {{CartTable::Campo::Qde, QStringLiteral("Qde")},
+         {CartTable::Campo::Codigo, QStringLiteral("Código")},
+         {CartTable::Campo::Item, QStringLiteral("Item")},
+         {CartTable::Campo::Tipo, QStringLiteral("Tipo")},
+         {CartTable::Campo::Tamanho, QStringLiteral("Tamanho")},
+         {CartTable::Campo::Obs, QStringLiteral("Obs.")},
+         {CartTable::Campo::ValorUnit, QStringLiteral("Valor Unit.")},
+         {CartTable::Campo::ValorItem, QStringLiteral("Valor Item")}},
+        &tresCasas, false};
+    CartTable::desenhar(cart, tableWidget_carrinho, colunas, Cart::precoMedio());
 }
 
 void Confeccao::calculatotal()
 {
-    Money soma;
-    const int rows = modalcart->rowCount();
-    auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
-    int ultimo = -1; // first row of the item last priced
-    for (int i = 0; i < rows; ++i) {
-        if (value(i, CartTipoMenu).toInt() != 1) {
-            const double qde = value(i, CartQde).toDouble();
-            soma += Money::fromVariant(value(i, CartPreco)).times(qde);
-            continue;
-        }
-        if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
-            continue; // a further flavour of the item just priced
-        const double qde = value(i, CartQde).toDouble();
-        soma += Cart::precoSabores(modalcart, i, precoMedio()).times(qde);
-        ultimo = i;
-    }
-    total = soma;
+    total = Cart::total(modalcart, Cart::precoMedio());
 }
 
 void Confeccao::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_desconto, QLabel *label_valorentrega,
@@ -405,12 +349,9 @@ void Confeccao::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, 
                                   QLabel *label_desconto, QLabel *label_valorentrega, QLabel *label_troco,
                                   QLabel *label_valor, QLabel *label_nomebandeira)
 {
-    QItemSelectionModel *sel = tableWidget_carrinho->selectionModel();
-    const QModelIndexList cells = sel ? sel->selectedIndexes() : QModelIndexList();
-    if (cells.isEmpty()) {
-        Utility::critical(this, QStringLiteral("Seleção"), QStringLiteral("Nenhum item selecionado"));
+    const QModelIndexList cells = CartTable::selecionadas(this, tableWidget_carrinho);
+    if (cells.isEmpty())
         return;
-    }
     cart_apagaitem(cells);
     if (!QueryUtility::ReadCart(hostname, modalcart))
         qWarning() << "confeccao: ReadCart falhou";
@@ -423,58 +364,16 @@ void Confeccao::LimpaCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLab
                               QLabel *label_desconto, QLabel *label_valorentrega, QLabel *label_troco,
                               QLabel *label_valor, QLabel *label_nomebandeira)
 {
-    tableWidget_carrinho->selectAll();
-    if (!Utility::confirm_btn(QStringLiteral("Limpar Carrinho"), QStringLiteral("Confirma?"), this)) {
-        tableWidget_carrinho->clearSelection();
-        return;
-    }
-    ApagaItemCarrinho(tela, tableWidget_carrinho, label_total, label_desconto, label_valorentrega, label_troco,
-                      label_valor, label_nomebandeira);
+    if (CartTable::confirmaLimpar(this, tableWidget_carrinho))
+        ApagaItemCarrinho(tela, tableWidget_carrinho, label_total, label_desconto, label_valorentrega, label_troco,
+                          label_valor, label_nomebandeira);
 }
 
 void Confeccao::cart_apagaitem(QList<QModelIndex> indexes)
 {
-    QList<QVariant> ids;
-    int anterior = -1;
-    for (const QModelIndex &index : qAsConst(indexes)) {
-        if (index.row() == anterior)
-            continue;
-        anterior = index.row();
-        const QVariant id = modalcart->data(modalcart->index(index.row(), CartId));
-        if (!ids.contains(id))
-            ids << id;
-    }
-
-    Transaction tr(shopDb());
-    if (!QueryUtility::DeleteListIdTable(conn, &ids, QStringLiteral("id_cart"), QStringLiteral("cart"))) {
-        qDebug() << "erro " << "cart_apagaitem";
-        tr.rollback();
-        if (!QueryUtility::ReadCart(hostname, modalcart))
-            qWarning() << "confeccao: ReadCart falhou";
-        return;
-    }
-
-    // Add-ons left without the main rows of their item go too; an item that
-    // keeps one of its flavours keeps its add-ons.
-    if (!QueryUtility::ReadCart(hostname, modalcart))
-        qWarning() << "confeccao: ReadCart falhou";
-    QList<QVariant> orfaos;
-    const int rows = modalcart->rowCount();
-    for (int i = 0; i < rows;) {
-        int fim = i + 1;
-        while (fim < rows && Cart::mesmoItem(modalcart, i, fim))
-            ++fim;
-        if (modalcart->data(modalcart->index(i, CartTipoMenu)).toInt() != 1)
-            for (int j = i; j < fim; ++j)
-                orfaos << modalcart->data(modalcart->index(j, CartId));
-        i = fim;
-    }
-    if (QueryUtility::DeleteListIdTable(conn, &orfaos, QStringLiteral("id_cart"), QStringLiteral("cart")))
-        tr.commit();
-    else
-        tr.rollback();
-    if (!QueryUtility::ReadCart(hostname, modalcart))
-        qWarning() << "confeccao: ReadCart falhou";
+    const QString erro = Cart::apagar(modalcart, indexes);
+    if (!erro.isEmpty())
+        qDebug() << "erro " << erro;
 }
 
 // ---------------------------------------------------------------- customer

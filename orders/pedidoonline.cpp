@@ -8,12 +8,14 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "common/docnumbers.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
 #include "platform/amqp/brokermessage.h"
 #include "printing/printerbutton.h"
 #include "printing/printqueue.h"
+#include "printing/utilities.h"
 #include "widgets/delegates/embalagemcolumdelegate.h"
 #include "widgets/delegates/formathourcolumn.h"
 #include "widgets/delegates/modopagtodelegate.h"
@@ -489,21 +491,37 @@ bool PedidoOnline::aceitaServico()
     const int id = id_incoming;
     ShowData(Online);
     id_incoming = id;
-    if (cupomEImpressao(pedidoMesa, idPedidoMesa, mesa.toInt(), comanda) && Moxaro_ID != 0
-        && !QueryUtility::GravarMensagemBroker(BrokerMessage::status(Moxaro_ID, CorrelationID, 1)))
+    cupomEImpressao(pedidoMesa, idPedidoMesa, mesa.toInt(), comanda);
+    if (Moxaro_ID != 0 && !QueryUtility::GravarMensagemBroker(BrokerMessage::status(Moxaro_ID, CorrelationID, 1)))
         Utility::critical(this, kConfirmar, QStringLiteral("O aviso da confirmação ao site não foi guardado."));
     if (!avisado)
         Utility::critical(this, kConfirmar, QStringLiteral("Erro na atualização de Moxaro!!!"));
     return true;
 }
 
-bool PedidoOnline::cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda)
+void PedidoOnline::cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda)
 {
     // A table order's lines now belong to the table's bill: its coupon comes
     // when that bill is closed, not for the online order that is gone.
     if (!mesa && libsat != 0 && emissorCupom()) {
-        if (!emissorCupom()(conn, id_incoming, total_pedido, printer_online, cpf))
-            return false;
+        // The consumer's document was typed on the site or the marketplace:
+        // one that fails its check holds back neither the coupon nor the
+        // kitchen, and the cashier is told the coupon went without it.
+        QString documento = cpf.trimmed();
+        if (!Utility::ChecarCPF(documento) && !Utility::ChecarCNPJ(documento)) {
+            Utility::information(this, kConfirmar,
+                                 QStringLiteral("O CPF/CNPJ \"%1\" do pedido %2 não é válido: o cupom fiscal será "
+                                                "emitido sem o documento do consumidor.")
+                                     .arg(documento)
+                                     .arg(Utility::NumeroPedido(id_incoming)));
+            documento.clear();
+        }
+        if (!emissorCupom()(conn, id_incoming, total_pedido, printer_online, documento))
+            Utility::critical(this, kConfirmar,
+                              QStringLiteral("O cupom fiscal do pedido %1 não foi emitido. O pedido foi confirmado e "
+                                             "os seus tickets vão para a impressora; emita o cupom pelo detalhe do "
+                                             "pedido.")
+                                  .arg(Utility::NumeroPedido(id_incoming)));
     }
     for (int i = 0; i < NumVias; ++i) {
         if (!mesa)
@@ -511,7 +529,6 @@ bool PedidoOnline::cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qin
         else if (i > 0)
             Utility::ImprimePedido(conn, idPedidoMesa, printer_online, kJobComanda, numMesa, comanda);
     }
-    return true;
 }
 
 void PedidoOnline::fimConfirmacao()

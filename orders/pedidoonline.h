@@ -51,9 +51,9 @@ private slots:
 private:
     void mostrarErroIntegracao();
     void montaDetalhe();
-    // Coupon and tickets of an accepted order; false when the coupon step
-    // stopped the tickets.
-    bool cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda);
+    // Coupon and tickets of an accepted order: the tickets go whatever
+    // became of the coupon, and the cashier is told what did.
+    void cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qint64 comanda);
     void fimConfirmacao();
     bool aceitaIfood();
     bool aceitaServico();

@@ -266,7 +266,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
         if (existe && !cancelado && ApagaFormaPagto(idPedido)
             && QueryUtility::GravaFormaPagto(conn, idPedido, dividir.RowCount(), dividir.LerValor(),
                                              dividir.LerTroco(), dividir.LerModo(), dividir.LerBandeiras(),
-                                             dividir.LerIDCaixa(), dividir.LerData())
+                                             dividir.LerIDCaixa(), dividir.LerData(), dividir.LerIdModo())
             && QueryUtility::AtualizaPedidoFormaPagto(idPedido, dividir.LerModosPagto())) {
             QueryUtility::gravaAuditoria(
                 QStringLiteral("ShowOrder pagamento alterado pedido %1 por %2").arg(idPedido).arg(autorizador), false);

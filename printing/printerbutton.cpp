@@ -7,12 +7,12 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
-QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox)
+namespace {
+// Fills the box with every printer and selects the routed one (by its id:
+// printers of one name on two workstations are two choices); gives the
+// printer string of the route.
+QString fill(const QString &routed, int routedId, QSqlQueryModel *model, QComboBox *combobox)
 {
-    // The routed printer by its id: printers of one name on two workstations
-    // are two choices.
-    int routedId = 0;
-    const QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
     if (combobox) {
         combobox->clear();
         combobox->addItem(QStringLiteral("Não Imprimir"), QString());
@@ -30,4 +30,21 @@ QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *comb
     }
     // Nothing routed: no name before the colon, so nothing is printed.
     return routed.isEmpty() ? QStringLiteral(":%1").arg(hostname) : routed;
+}
+} // namespace
+
+QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox)
+{
+    int routedId = 0;
+    const QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
+    return fill(routed, routedId, model, combobox);
+}
+
+QString Utility::PrinterButton(int botao, int reserva, QSqlQueryModel *model, QComboBox *combobox)
+{
+    int routedId = 0;
+    QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
+    if (routed.isEmpty())
+        routed = QueryUtility::RotaImpressora(reserva, hostname, &routedId);
+    return fill(routed, routedId, model, combobox);
 }

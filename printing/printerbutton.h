@@ -14,4 +14,8 @@ namespace Utility {
 // printer string "nome_sistema:hostname" of that route, hostname being the
 // printer's workstation (":" and this workstation's when nothing is routed).
 QString PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox);
+// The same, with the printer routed to reserva on this workstation standing
+// in while nothing is routed to botao (a bill goes to the customer's receipt
+// printer unless the workstation names another for it).
+QString PrinterButton(int botao, int reserva, QSqlQueryModel *model, QComboBox *combobox);
 }

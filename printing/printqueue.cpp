@@ -2,28 +2,10 @@
 
 #include "app/globals.h"
 #include "app/queryutility.h"
-#include "common/helpers.h"
+#include "printing/printwakeup.h"
 
 #include <QDebug>
 #include <QSqlQueryModel>
-#include <QTcpSocket>
-
-namespace {
-constexpr int kPreviousWakeUpMs = 500;
-
-// A wake-up still on its way to another server gets a moment to leave
-// before the socket is reused for the next one.
-void finishPrevious(QTcpSocket *socket)
-{
-    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
-        return;
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        socket->waitForConnected(kPreviousWakeUpMs);
-    if (socket->bytesToWrite() > 0)
-        socket->waitForBytesWritten(kPreviousWakeUpMs);
-    socket->abort();
-}
-} // namespace
 
 void Utility::ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda)
 {
@@ -44,16 +26,17 @@ bool Utility::spoolerPedido(QString prt)
     const int id = QueryUtility::LeImpressoraV2(prt);
     if (id == 0)
         return false;
-    const QString message = QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print"));
     // The server of the workstation that owns the printer, whatever host the
     // printer string was made on.
     int porta = 0;
     const QString ip = QueryUtility::ipServer(id, prt, &porta);
     if (ip.isEmpty() || porta == 0) {
+        // The job waits in the queue until something else wakes its
+        // workstation; the operator is told.
         errorClient = true;
+        PrintWakeUp::instance()->reportNoServer(prt.section(QLatin1Char(':'), 0, 0));
     } else {
-        finishPrevious(gSocket);
-        errorClient = Utility::sendMsg(gSocket, ip, porta, message);
+        PrintWakeUp::instance()->wake(ip, porta);
     }
     return true;
 }

@@ -454,7 +454,7 @@ int GravadorVenda::gravaPagamentos(const DadosVenda &d)
     for (const QVariant &v : qAsConst(d.pagtoTroco))
         troco << Money::fromVariant(v).toSql();
     if (!QueryUtility::GravaFormaPagto(m_conn, m_idPedido, valor.size(), valor, troco, d.pagtoModo, d.pagtoBandeira,
-                                       d.pagtoIdCaixa, d.pagtoData))
+                                       d.pagtoIdCaixa, d.pagtoData, d.pagtoIdModo))
         return falha(FalhaGravacao, QStringLiteral("formapagto"));
     return Gravado;
 }

@@ -53,6 +53,9 @@ struct DadosVenda {
     // One entry per payment row; amounts as the payment dialog lists them
     // (numbers or decimal text), read as Money when written.
     QVariantList pagtoValor, pagtoTroco, pagtoModo, pagtoBandeira, pagtoIdCaixa, pagtoData;
+    // Per payment, the id of the mode it was taken in (modo_pag.id_modopag);
+    // missing or 0 when only its bit is known.
+    QVariantList pagtoIdModo;
 
     bool gaveta = false;
     // Prices a table order with the quantity promotions (the sales window's

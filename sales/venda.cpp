@@ -12,9 +12,9 @@
 #include "catalogue/ligarcardapio.h"
 #include "common/formatters.h"
 #include "sales/cartcolumns.h"
+#include "sales/carttable.h"
 #include "sales/inserirextras.h"
 #include "sales/precovariavel.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 
 #include <QDebug>
@@ -38,13 +38,6 @@ enum MenuColumn {
 constexpr int kMaxBusca = 50;
 constexpr int kTicksParado = 5;
 const QString kEscolhas = QStringLiteral("[escolha(s)]");
-
-// The shop option "Média" of "Multiplas Seleções": several flavours cost
-// their average; otherwise the highest.
-bool precoMedio()
-{
-    return (config & 2) != 0;
-}
 
 QString configText(int tag)
 {
@@ -407,96 +400,23 @@ void Venda::showcart(QTableWidget *tableWidget_carrinho)
 
 void Venda::calculatotal()
 {
-    Money soma;
-    const int rows = modalcart->rowCount();
-    auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
-    int ultimo = -1; // first row of the item last priced
-    for (int i = 0; i < rows; ++i) {
-        if (value(i, CartTipoMenu).toInt() != 1)
-            continue;
-        if (ultimo >= 0 && Cart::mesmoItem(modalcart, ultimo, i))
-            continue; // a further flavour of the item just priced
-        const Money unitario = Cart::precoSabores(modalcart, i, precoMedio());
-        const double qde = value(i, CartQde).toDouble();
-        soma += unitario.times(qde);
-        ultimo = i;
-    }
-    for (int i = 0; i < rows; ++i)
-        if (value(i, CartTipoMenu).toInt() != 1) {
-            const double qde = value(i, CartQde).toDouble();
-            soma += Money::fromVariant(value(i, CartPreco)).times(qde);
-        }
-    total = soma;
+    total = Cart::total(modalcart, Cart::precoMedio());
 }
 
 void Venda::MontaCart(QSqlQueryModel *cart, QTableWidget *tableWidget_carrinho)
 {
-    Money promocao;
-    tableWidget_carrinho->clear();
-    const int rows = cart->rowCount();
-    tableWidget_carrinho->setRowCount(rows);
-    tableWidget_carrinho->setColumnCount(8);
-    tableWidget_carrinho->setHorizontalHeaderLabels({QStringLiteral("Qde"), QStringLiteral("Cód."),
-                                                    QStringLiteral("Item"), QStringLiteral("Valor\nUnit."),
-                                                    QStringLiteral("Valor\nItem"), QStringLiteral("Tamanho"),
-                                                    QStringLiteral("Tipo"), QStringLiteral("Obs.")});
-    tableWidget_carrinho->resizeColumnsToContents();
-
-    auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
-    auto set = [tableWidget_carrinho](int r, int c, const QString &text) {
-        tableWidget_carrinho->setItem(r, c, new QTableWidgetItem(text));
-    };
-
-    int ultimo = -1; // first row of the item last priced
-    int n = 1;
-    for (int i = 0; i < rows; ++i) {
-        if (value(i, CartPromoLigado).toBool())
-            promocao += Money::fromVariant(value(i, CartPromocao)) - Money::fromVariant(value(i, CartPreco));
-
-        const float qde = value(i, CartQde).toFloat();
-        const Money preco = Money::fromVariant(value(i, CartPreco));
-        const QString qdeText = Utility::quantidadeBr(qde);
-        if (value(i, CartTipoMenu).toInt() != 1) {
-            n = 1;
-            set(i, 0, qdeText);
-            set(i, 1, value(i, CartCodigo).toString());
-            set(i, 2, value(i, CartNome).toString());
-            set(i, 3, preco.toShortPlain());
-            set(i, 4, preco.times(qde).toShortPlain());
-            set(i, 5, QString());
-            set(i, 6, value(i, CartTipo).toString());
-            set(i, 7, value(i, CartObs).toString());
-            continue;
-        }
-
-        const bool primeira = !(ultimo >= 0 && Cart::mesmoItem(cart, ultimo, i));
-        Money unitario;
-        if (primeira) {
-            unitario = Cart::precoSabores(cart, i, precoMedio(), &n);
-            ultimo = i;
-        }
-        const QString nome = n >= 2 ? QStringLiteral("1/%1 %2").arg(n).arg(value(i, CartNome).toString())
-                                    : value(i, CartNome).toString();
-        set(i, 2, nome);
-        set(i, 7, value(i, CartObs).toString());
-        if (primeira) {
-            set(i, 0, qdeText);
-            set(i, 1, value(i, CartCodigo).toString());
-            set(i, 3, unitario.toShortPlain());
-            set(i, 4, unitario.times(qde).toShortPlain());
-            set(i, 5, value(i, CartTamanho).toString());
-            set(i, 6, value(i, CartTipo).toString());
-        } else {
-            for (int c : {0, 1, 3, 4, 5, 6})
-                set(i, c, QString());
-        }
-    }
-
-    totalPromocao = promocao;
-    for (int c : {3, 4})
-        if (!tableWidget_carrinho->itemDelegateForColumn(c))
-            tableWidget_carrinho->setItemDelegateForColumn(c, new NumberFormatDelegate(tableWidget_carrinho));
-    tableWidget_carrinho->resizeColumnsToContents();
+    static const CartTable::Colunas colunas{
+        {{CartTable::Campo::Qde, QStringLiteral("Qde")},
+         {CartTable::Campo::Codigo, QStringLiteral("Cód.")},
+         {CartTable::Campo::Item, QStringLiteral("Item")},
+         {CartTable::Campo::ValorUnit, QStringLiteral("Valor\nUnit.")},
+         {CartTable::Campo::ValorItem, QStringLiteral("Valor\nItem")},
+         {CartTable::Campo::Tamanho, QStringLiteral("Tamanho")},
+         {CartTable::Campo::Tipo, QStringLiteral("Tipo")},
+         {CartTable::Campo::Obs, QStringLiteral("Obs.")}},
+        &Utility::quantidadeBr, true};
+    CartTable::desenhar(cart, tableWidget_carrinho, colunas, Cart::precoMedio());
+    totalPromocao = Cart::diferencaPromocao(cart);
 }
 
 void Venda::AtualizaTotal(int tela, QLabel *label_total, QLabel *label_valorentrega, QLabel *label_valor)
@@ -597,13 +517,9 @@ void Venda::on_pushButton_limparcarrinho_2_clicked()
 void Venda::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
                               QLabel *label_valorentrega, QLabel *label_valor)
 {
-    const QModelIndexList cells = tableWidget_carrinho->selectionModel()
-                                      ? tableWidget_carrinho->selectionModel()->selectedIndexes()
-                                      : QModelIndexList();
-    if (cells.isEmpty()) {
-        Utility::critical(this, tr("Seleção"), tr("Nenhum item selecionado"));
+    const QModelIndexList cells = CartTable::selecionadas(this, tableWidget_carrinho);
+    if (cells.isEmpty())
         return;
-    }
     cart_apagaitem(cells);
     if (!QueryUtility::ReadCart(hostname, modalcart))
         qWarning() << "venda: ReadCart falhou";
@@ -615,60 +531,16 @@ void Venda::ApagaItemCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLab
 void Venda::LimpaCarrinho(int tela, QTableWidget *tableWidget_carrinho, QLabel *label_total,
                           QLabel *label_valorentrega, QLabel *label_valor)
 {
-    tableWidget_carrinho->selectAll();
-    if (!Utility::confirm_btn(QStringLiteral("Limpar Carrinho"), QStringLiteral("Confirma?"), this)) {
-        tableWidget_carrinho->clearSelection();
-        return;
-    }
-    ApagaItemCarrinho(tela, tableWidget_carrinho, label_total, label_valorentrega, label_valor);
+    if (CartTable::confirmaLimpar(this, tableWidget_carrinho))
+        ApagaItemCarrinho(tela, tableWidget_carrinho, label_total, label_valorentrega, label_valor);
 }
 
 void Venda::cart_apagaitem(QList<QModelIndex> indexes)
 {
-    Transaction transaction;
-    bool ok = false;
-    auto apaga = [&ok](int idCart) {
-        QSqlQuery query;
-        query.prepare(QStringLiteral("delete from cart where id_cart=:id"));
-        query.bindValue(QStringLiteral(":id"), idCart);
-        ok = query.exec();
-        if (!ok)
-            QueryUtility::gravaAuditoria(QStringLiteral("cart_apagaitem:") + query.lastError().text(), false);
-        return ok;
-    };
-
-    int anterior = -1;
-    for (const QModelIndex &index : qAsConst(indexes)) {
-        if (index.row() == anterior)
-            continue;
-        anterior = index.row();
-        if (!apaga(modalcart->data(modalcart->index(index.row(), CartId)).toInt()))
-            break;
-    }
-
-    if (ok) {
-        // Add-ons whose item went with the removed lines go too.
-        if (!QueryUtility::ReadCart(hostname, modalcart))
-            qWarning() << "venda: ReadCart falhou";
-        const int rows = modalcart->rowCount();
-        auto value = [this](int r, int c) { return modalcart->data(modalcart->index(r, c)); };
-        for (int i = 0; i < rows && ok;) {
-            int fim = i + 1;
-            while (fim < rows && Cart::mesmoItem(modalcart, i, fim))
-                ++fim;
-            if (value(i, CartTipoMenu).toInt() != 1)
-                for (int j = i; j < fim && ok; ++j)
-                    apaga(value(j, CartId).toInt());
-            i = fim;
-        }
-    }
-
-    if (ok)
-        transaction.commit();
-    else
-        transaction.rollback();
-    if (!QueryUtility::ReadCart(hostname, modalcart))
-        qWarning() << "venda: ReadCart falhou";
+    // Recorded after the rollback, so that the failure stays on record.
+    const QString erro = Cart::apagar(modalcart, indexes);
+    if (!erro.isEmpty())
+        QueryUtility::gravaAuditoria(QStringLiteral("cart_apagaitem:") + erro, false);
 }
 
 // ---------------------------------------------------------------- promotions

@@ -86,6 +86,10 @@ public:
     using AbreAcerto = std::function<void(Login *conn, int idUser, int idPedido, QVariantList *pedidos,
                                           QDateTime *inicio, QDateTime *final)>;
     void setAbreAcerto(AbreAcerto abre) { abreAcerto = std::move(abre); }
+    // What the owner does once this screen changed who works the workstation
+    // or its printers ("Trocar Usuário", the printer registry): the print
+    // pass follows them.
+    void setAoMudarEstacao(std::function<void()> aviso) { aoMudarEstacao = std::move(aviso); }
 
     // Empties the follow-up result lists that hold rows.
     void limpar_modal();
@@ -573,6 +577,8 @@ private:
     int id_bandeira = 0, nformapagto = 0;
     QVariantList formapagto_valor, formapagto_modo, formapagto_bandeira, formapagto_troco, formapagto_idcaixa,
         formapagto_data;
+    // The id of the mode each payment was taken in, beside formapagto_modo.
+    QVariantList formapagto_idmodo;
     int id_printpedido = -1;
     int idVoucher = 0; // the customer's voucher the payment dialog applied
 
@@ -597,6 +603,7 @@ private:
     AbreAnaliseVendas abreAnaliseVendas;
     AbrePedido abrePedido;
     AbreAcerto abreAcerto;
+    std::function<void()> aoMudarEstacao;
     // The lines of the order last clicked in the delivery list, the day
     // book and the open accounts.
     QAbstractItemModel *linhasDelivery = nullptr;

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "printing/printwakeup.h"
 #include "sales/venda.h"
 #include "widgets/screenhelpers.h"
 
@@ -33,6 +34,8 @@ void Venda::on_pushButton_delFilaPrt_clicked()
     if (!apagarFilaImpressao())
         return;
     errorcode = 0;
+    // No job waits any more: the print servers need not be woken again.
+    PrintWakeUp::instance()->forget();
     errorClient = false;
     Utility::information(this, QStringLiteral("Impressoras"), QStringLiteral("Fila de impressão foi apagada!"));
 }

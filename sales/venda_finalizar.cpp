@@ -144,6 +144,7 @@ bool Venda::cobrar(int modoDialogo, Money *voucher)
         nformapagto = formapagto_valor.size();
         formapagto_data = fechamento.LerListaData();
         formapagto_idcaixa = fechamento.LerListaIDUser();
+        formapagto_idmodo = fechamento.LerListaIdModo();
     } else {
         nformapagto = 1;
         const int item = ui->comboBox_atendimento->currentData().toInt();
@@ -153,6 +154,7 @@ bool Venda::cobrar(int modoDialogo, Money *voucher)
         formapagto_bandeira << id_bandeira;
         formapagto_idcaixa << user_id;
         formapagto_data << Clock::epoch();
+        formapagto_idmodo << fechamento.LerIdModoPagto();
     }
     return true;
 }
@@ -217,7 +219,7 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
 
     // 3. A fresh payment.
     for (QVariantList *l : {&formapagto_valor, &formapagto_troco, &formapagto_modo, &formapagto_bandeira,
-                            &formapagto_idcaixa, &formapagto_data})
+                            &formapagto_idcaixa, &formapagto_data, &formapagto_idmodo})
         l->clear();
     modo_pagto = 1;
     desconto = Money();
@@ -388,6 +390,10 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
     d.pagtoBandeira = bandeira;
     d.pagtoIdCaixa = idCaixa;
     d.pagtoData = data;
+    // The modes the payment dialog gave for these payments, when they are
+    // the ones being written.
+    if (formapagto_idmodo.size() == modoPagto.size())
+        d.pagtoIdModo = formapagto_idmodo;
     d.gaveta = gaveta;
     d.promocaoMesa = [this](int idPedido) { checaPromocao(idPedido); };
     if (libsat != 0 && modo != 2 && !contaAberto) {

@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "catalogue/cardapio.h"
 #include "online/serviceapi.h"
 #include "printing/impressoras.h"
@@ -40,8 +41,11 @@ void Venda::on_pushButton_trocarusuario_clicked()
                           tr("O usuário %1 não tem acesso à tela de vendas!\nO usuário %2 continua nela.")
                               .arg(recusado, loginAnterior));
     }
-    // The printer choices and the user labels follow the new user.
+    // The printer choices and the user labels follow the new user, and so
+    // does the print pass of the workstation.
     habilitaImpressoras();
+    if (aoMudarEstacao)
+        aoMudarEstacao();
 }
 
 void Venda::on_pushButton_printFilaPrt_clicked()
@@ -67,10 +71,16 @@ void Venda::on_pushButton_impressoras_clicked()
 {
     if (!Utility::allowedUser({Role::Admin, Role::Gerente}, conn, nullptr))
         return;
-    Impressoras dialog(nullptr);
-    dialog.SetValues(conn);
-    dialog.setModal(true);
-    dialog.exec();
+    {
+        Impressoras dialog(nullptr);
+        dialog.SetValues(conn);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    // A printer registered for this workstation prints from now on.
+    hasPrinter = QueryUtility::computerHasPrinter(hostname);
+    if (aoMudarEstacao)
+        aoMudarEstacao();
 }
 
 void Venda::on_pushButton_teste_clicked()

@@ -6,10 +6,12 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/simplecrypt.h"
+#include "app/tabelascep.h"
 #include "app/transaction.h"
 #include "common/docnumbers.h"
 #include "common/helpers.h"
 #include "common/textutils.h"
+#include "widgets/lerstring.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -17,6 +19,9 @@
 #include <QTime>
 
 namespace {
+// log_localidade.loc_nosub
+constexpr int kMaxNomeCidade = 72;
+
 // Columns of the shop record as QueryUtility::LerLoja returns them.
 enum LojaColumn {
     ColNome = 0, ColEndereco, ColNumero, ColBairro, ColCidade, ColEstado, ColCep, ColFone, ColInscrEst, ColCnpj,
@@ -76,6 +81,8 @@ Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
     lerEstados(bdCep, modalestados);
     ui->comboBox_estados->setModel(modalestados);
     ui->comboBox_estados->setCurrentIndex(-1);
+    // New cities go to the postal layout only, as new streets do.
+    ui->pushButton_novacidade->setEnabled(!Utility::checkNewBDCep(bdCep));
     modalcidade = new QSqlQueryModel(this);
     modalruas = new QSqlQueryModel(this);
     queryruas = QSqlQuery(db);
@@ -285,16 +292,13 @@ void Estabelecimento::mostrarOpcoesImpressao()
 
 void Estabelecimento::lerEstados(const QString &bd, QSqlQueryModel *model)
 {
-    const bool lidos = Utility::checkNewBDCep(bd) ? QueryUtility::LerEstadosV2(model) : QueryUtility::LerEstados(model);
-    if (!lidos)
+    if (!QueryUtility::LerEstados(TabelasCep::daConfig(bd), model))
         qWarning() << "Estabelecimento: estados não lidos";
 }
 
 bool Estabelecimento::lerCidades(const QString &uf, QSqlQueryModel *model)
 {
-    if (Utility::checkNewBDCep(bdCep))
-        return QueryUtility::LerCidadesV2(uf, model);
-    return QueryUtility::LerCidades(uf, model);
+    return QueryUtility::LerCidades(TabelasCep::daConfig(bdCep), uf, model);
 }
 
 void Estabelecimento::lerruas(int loc_nu, const QString &filtrar)
@@ -326,6 +330,11 @@ void Estabelecimento::on_comboBox_estados_activated(const QString &arg)
 {
     estado = arg;
     ufe_sg = modalestados->index(ui->comboBox_estados->currentIndex(), 1).data().toString();
+    carregarCidades();
+}
+
+void Estabelecimento::carregarCidades()
+{
     if (!lerCidades(ufe_sg, modalcidade))
         qWarning() << "Estabelecimento: cidades não lidas";
     while (modalcidade->canFetchMore())
@@ -341,7 +350,55 @@ void Estabelecimento::on_comboBox_cidades_activated(const QString &arg)
     filtro = ui->lineEdit_procurarua->text();
     cidade = arg;
     loc_nu_sequencial = ui->comboBox_cidades->currentData().toInt();
+    escolherCidadeDaLoja();
     on_pushButton_procurar_clicked();
+}
+
+// The shop's state and city are those chosen in the boxes, with or without
+// a street of the list: a shop whose streets are not loaded yet still has
+// its city. A neighbourhood and postcode of another city are dropped.
+void Estabelecimento::escolherCidadeDaLoja()
+{
+    if (cidade.isEmpty() || ufe_sg.isEmpty())
+        return;
+    if (ui->label_cidade->text() != cidade || ui->label_estado->text() != ufe_sg) {
+        ui->label_bairro->clear();
+        ui->label_cep->clear();
+    }
+    ui->label_cidade->setText(cidade);
+    ui->label_estado->setText(ufe_sg);
+}
+
+void Estabelecimento::on_pushButton_novacidade_clicked()
+{
+    const QString titulo = QStringLiteral("Nova Cidade");
+    if (ufe_sg.isEmpty() || ui->comboBox_estados->currentIndex() < 0) {
+        Utility::information(this, titulo, QStringLiteral("Escolha primeiro o Estado da cidade."));
+        return;
+    }
+    // No parent: the prompt is a window of its own, as its form sets no flags.
+    LerString pergunta;
+    pergunta.SetValues(QStringLiteral("Nome da cidade (%1):").arg(estado), QString(), QStringLiteral("cidade"));
+    pergunta.setModal(true);
+    pergunta.exec();
+    const QString nome = pergunta.LerStr().simplified();
+    if (nome.isEmpty())
+        return;
+    if (nome.size() > kMaxNomeCidade) {
+        Utility::critical(this, titulo,
+                          QStringLiteral("O nome da cidade tem no máximo %1 letras.").arg(kMaxNomeCidade));
+        return;
+    }
+    const int chave = QueryUtility::gravaCidade(ufe_sg, nome);
+    if (chave == 0) {
+        Utility::critical(this, titulo, QStringLiteral("A cidade não pôde ser gravada."));
+        return;
+    }
+    carregarCidades();
+    const int indice = ui->comboBox_cidades->findData(chave);
+    ui->comboBox_cidades->setCurrentIndex(indice);
+    if (indice >= 0)
+        on_comboBox_cidades_activated(ui->comboBox_cidades->itemText(indice));
 }
 
 void Estabelecimento::on_pushButton_procurar_clicked()

@@ -41,6 +41,8 @@ private slots:
     void on_comboBox_cidades_activated(const QString &arg);
     void on_pushButton_procurar_clicked();
     void on_tableView_activated(const QModelIndex &index);
+    // A city that the postcode tables lack, added to the chosen state.
+    void on_pushButton_novacidade_clicked();
 
     // option bits of the record, stored by the save
     void on_radioButton_entregavalor_clicked();
@@ -90,6 +92,8 @@ private slots:
 
 private:
     QVariant lojaValue(int column) const;
+    void carregarCidades();
+    void escolherCidadeDaLoja();
     void mostrarLoja();
     void mostrarOpcoes();
     void mostrarOpcoesImpressao();

@@ -29,6 +29,7 @@
 #include "orders/showorder.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
+#include "printing/printwakeup.h"
 #include "shell/printspooler.h"
 #include "widgets/screenhelpers.h"
 
@@ -171,6 +172,17 @@ Principal::Principal(QWidget *parent)
     mSystemTrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral("images/mx_pq.png")), this);
     if (QSystemTrayIcon::isSystemTrayAvailable())
         mSystemTrayIcon->setVisible(true);
+    // A print server that does not answer its wake-up is told at once,
+    // whatever screen is open; the sales screen keeps its sign up until the
+    // server answers again.
+    connect(PrintWakeUp::instance(), &PrintWakeUp::failed, this,
+            [this](const QString &servidor, const QString &motivo) {
+                Utility::sysTrayIcon(mSystemTrayIcon, QStringLiteral("Servidor de Impressão"),
+                                     QStringLiteral("Erro no servidor de Impressão!!!\n%1: %2\n"
+                                                    "Os trabalhos continuam na fila.")
+                                         .arg(servidor, motivo),
+                                     1);
+            });
 
     loja = new QSqlQueryModel(this);
     if (!QueryUtility::LerLoja(&conn, loja))

@@ -161,10 +161,9 @@ void Principal::NovoUsuario()
         return;
     flaguser = false;
     pedirLogin();
-    // A cashier's workstation runs the spooler however the cashier logged
-    // in: a switch to a cashier starts it if the start did not.
-    if (!spooler.isActive())
-        startTasks();
+    // Whoever logged in, the workstation's printers keep printing, and a
+    // cashier's ticks start if the start did not.
+    startTasks();
 }
 
 void Principal::on_pushButton_trocarusuario_clicked()

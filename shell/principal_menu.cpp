@@ -135,10 +135,14 @@ void Principal::on_pushButton_cadastrocontacliente_clicked()
 
 void Principal::on_pushButton_impressoras_clicked()
 {
-    Impressoras dialog(nullptr);
-    dialog.SetValues(&conn);
-    dialog.setModal(true);
-    dialog.exec();
+    {
+        Impressoras dialog(nullptr);
+        dialog.SetValues(&conn);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    // A printer registered for this workstation prints from now on.
+    startTasks();
 }
 
 void Principal::on_pushButton_configprt_clicked()
@@ -399,6 +403,12 @@ void Principal::on_pushButton_venda_clicked()
     venda.setAbreAnaliseVendas(&AnaliseVendas::abrir);
     venda.setAbrePedido(&ShowOrder::abrir);
     venda.setAbreAcerto(&AcertoPedido::abrir);
+    // After the sales screen's own user switch, and after its printer
+    // registry, the workstation prints for whoever is logged in.
+    venda.setAoMudarEstacao([this] {
+        startTasks();
+        Acesso();
+    });
     venda.setModal(true);
     vendaAberta = true;
     venda.exec();

@@ -31,11 +31,12 @@ constexpr int kEventFallbackSecs = 60;
 
 void Principal::startTasks()
 {
+    // Read again at every login and user switch: the printers of this
+    // workstation may have been registered since the program started.
     hasPrinter = QueryUtility::computerHasPrinter(hostname);
-    if (user_tipo != Role::Caixa)
-        return;
-    // The wake-up client of spooler mode 3: the print server's answer clears
-    // the error display.
+    // The wake-up client of spooler mode 3, whoever is logged in: a waiter's
+    // round or a manager's voucher wakes the print server as a cashier's
+    // sale does. The print server's answer clears the error display.
     if (modoSpooler == 3 && !gSocket) {
         gSocket = new QTcpSocket(this);
         connect(gSocket, &QTcpSocket::readyRead, this, [] {
@@ -43,17 +44,26 @@ void Principal::startTasks()
             gSocket->close();
         });
     }
-    connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
-    spooler.start(kSpoolerTickMs);
-    // The first tick opens the sales screen: run it just after the main
-    // dialog is up rather than a whole period after the login. The timer
-    // fires in the dialog's own event loop, so after exec() has shown it;
-    // the short delay lets what watches for the main dialog (the test
-    // drivers poll the active modal widget) see it before the sales screen
-    // covers it.
-    QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
-    connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
-    online.start(kOnlineFirstMs);
+    // The spooler tick runs on a workstation that prints, for whoever is
+    // logged in, and on a cashier's in any case.
+    if (user_tipo == Role::Caixa || hasPrinter) {
+        connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
+        if (!spooler.isActive()) {
+            spooler.start(kSpoolerTickMs);
+            // The first tick opens the sales screen: run it just after the
+            // main dialog is up rather than a whole period after the login.
+            // The timer fires in the dialog's own event loop, so after
+            // exec() has shown it; the short delay lets what watches for the
+            // main dialog (the test drivers poll the active modal widget)
+            // see it before the sales screen covers it.
+            QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
+        }
+    }
+    if (user_tipo == Role::Caixa) {
+        connect(&online, &QTimer::timeout, this, &Principal::LerPedidoOnline, Qt::UniqueConnection);
+        if (!online.isActive())
+            online.start(kOnlineFirstMs);
+    }
 }
 
 void Principal::spoolerTimeout()
@@ -153,7 +163,8 @@ void Principal::spoolerTimeout()
 
 void Principal::mgrPrinters()
 {
-    if (user_tipo != Role::Caixa || !hasPrinter)
+    // The workstation's printers print whoever is logged in here.
+    if (!hasPrinter)
         return;
     lastPass = Clock::now();
     showUser();

@@ -155,7 +155,7 @@ void Entrada::on_pushButton_ajuste_2_clicked()
         const NotaFornecedor::Linha &l = nota.linhas.at(i);
         const double qtdeComercial = l.qCom.trimmed().toDouble();
         const QString erro = QueryUtility::GravarEntrada(
-            0, agora, nota.numero, l.cProd, l.xProd, Money::parse(l.vUnCom.trimmed()).value_or(Money()),
+            0, agora, nota.numero, l.cProd, l.xProd, MoneyPerUnit::parse(l.vUnCom.trimmed()).value_or(MoneyPerUnit()),
             qtdeComercial, l.ncm, l.cfop, l.csosn, l.orig, l.pisCst, l.pPis, l.vPis, l.cofinsCst,
             l.pCofins, l.vCofins, nota.chave);
         if (!erro.isEmpty()) {

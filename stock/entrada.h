@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/money.h"
+#include "app/moneyperunit.h"
 
 #include <QDialog>
 #include <QString>
@@ -75,7 +76,7 @@ public:
     static int contarLidas(const QString &chave, int numero);
     // The sale price of a cost with a markup of pct percent, brought up to a
     // whole number of reais.
-    static Money precoVenda(Money custo, double pct);
+    static Money precoVenda(MoneyPerUnit custo, double pct);
 
 public slots:
     void SearchData();
@@ -126,7 +127,8 @@ private:
     // Quantities keep their fraction (kilos, litres).
     double quant = 0;
     Money venda;
-    Money custo;
+    // The supplier's unit price, with the decimals below the centavo.
+    MoneyPerUnit custo;
     double quantins = 0;
     int id_item = 0;
     int id_tipo = 0;

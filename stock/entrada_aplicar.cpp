@@ -60,7 +60,7 @@ void Entrada::LimparDados()
     id_entrada = 0;
     idEstoque = 0;
     id_preco = 0;
-    custo = Money();
+    custo = MoneyPerUnit();
     venda = Money();
     quant = 0;
 }
@@ -79,10 +79,10 @@ void Entrada::AjustaComboBox()
         ui->comboBox_tamanho->setCurrentIndex(qMax(0, ui->comboBox_tamanho->findData(id_tamanho)));
 }
 
-Money Entrada::precoVenda(Money custo, double pct)
+Money Entrada::precoVenda(MoneyPerUnit custo, double pct)
 {
-    // In centavos: a float product such as 2.40 x 250 % lands a hair above 6
-    // and would be brought up to 7.
+    // From the exact cost, in whole numbers: a float product such as
+    // 2.40 x 250 % lands a hair above 6 and would be brought up to 7.
     const qint64 cents = custo.percent(100.0 + pct).cents();
     if (cents > 0 && cents % 100 != 0)
         return Money::fromCents((cents / 100 + 1) * 100);
@@ -162,7 +162,7 @@ void Entrada::on_tableView_entrada_doubleClicked(const QModelIndex &index)
     quantins = arredondarQuantidade(cell(8).toDouble());
     nome = cell(3).toString();
     ui->lineEdit_descricao_2->setText(nome);
-    custo = Money::fromVariant(cell(5));
+    custo = MoneyPerUnit::fromVariant(cell(5));
 
     id_tipo = id_tamanho = id_item = id_preco = idEstoque = 0;
     for (QComboBox *box : {ui->comboBox_tipo, ui->comboBox_tamanho, ui->comboBox_faixa, ui->comboBox_menu})

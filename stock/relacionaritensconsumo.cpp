@@ -167,7 +167,8 @@ void RelacionarItensConsumo::AtualizarTabelaIngredientes(QSortFilterProxyModel *
     const Money venda = precoitem;
     mostrarNoVisor(ui->lcdNumber_custo, total);
     mostrarNoVisor(ui->lcdNumber_venda, venda);
-    const double percentualLucro = total.isZero() ? 0.0 : (venda.toDouble() / total.toDouble() - 1.0) * 100.0;
+    // The markup in percent, worked out in centavos.
+    const double percentualLucro = total.isPositive() ? venda.percentOf(total) - 100.0 : 0.0;
     ui->lcdNumber_lucro->display(percentualLucro);
 }
 

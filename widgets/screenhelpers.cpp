@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <QtMath>
 
-double Utility::tecladoNum(double valor)
+double Utility::tecladoNum(double inicial)
 {
-    double numero = valor;
+    double numero = inicial;
     Keypad keypad;
     keypad.SetValues(&numero);
     keypad.setModal(true);

@@ -15,10 +15,10 @@ class QTableView;
 class QWidget;
 
 namespace Utility {
-// Runs the keypad modally preset with valor and returns the absolute value
-// it holds afterwards (valor's own when the keypad was closed without Enter).
+// Runs the keypad modally preset with inicial and returns the absolute value
+// it holds afterwards (inicial's own when the keypad was closed without Enter).
 // A number that is no amount (a percentage); amounts use inputKeypad.
-double tecladoNum(double valor);
+double tecladoNum(double inicial);
 // Runs the keypad modally as a text entry preset with texto and returns what
 // it holds afterwards.
 QString tecladoTexto(const QString &texto);

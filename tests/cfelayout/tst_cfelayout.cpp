@@ -14,6 +14,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
+#include "tests/support/unexpectedboxes.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -55,6 +56,15 @@ QStringList filhos(const QDomElement &e)
 qint64 centavos(const QString &valor)
 {
     return qRound64(valor.toDouble() * 100.0);
+}
+
+// An item's value as the device computes it: qCom (four decimals) times
+// vUnCom, to the centavo by the item's rule: "A" rounds half up, "T"
+// truncates. In integers, so that 0,350 x 12,90 = 4,515 is a half.
+qint64 valorPelaRegra(const QString &qCom, const QString &vUnCom, const QString &indRegra)
+{
+    const qint64 produto = qRound64(qCom.toDouble() * 10000.0) * centavos(vUnCom);
+    return indRegra == QLatin1String("T") ? produto / 10000 : (produto + 5000) / 10000;
 }
 
 // The layout's rules for the elements this program writes, as the treasury's
@@ -178,6 +188,7 @@ struct Verificador {
         const QDomElement inf = raiz.firstChildElement(QStringLiteral("infCFe"));
         if (!casa(inf.attribute(QStringLiteral("versaoDadosEnt")), "0\\.0[78]"))
             falha(onde, QStringLiteral("versaoDadosEnt"));
+        const bool layout007 = inf.attribute(QStringLiteral("versaoDadosEnt")) == QLatin1String("0.07");
         semVazios(inf, onde, {QStringLiteral("dest")});
         ordem(inf, {"ide", "emit", "dest", "entrega", "det", "total", "pgto", "infAdic"}, onde);
         const QDomElement ide = inf.firstChildElement(QStringLiteral("ide"));
@@ -213,8 +224,11 @@ struct Verificador {
             valor(prod, "qCom", "[0-9]{1,11}\\.[0-9]{4}", item);
             valor(prod, "vUnCom", "[0-9]{1,9}\\.[0-9]{2,3}", item);
             valor(prod, "indRegra", "A|T", item);
-            const qint64 valorItem = qRound64(prod.firstChildElement(QStringLiteral("qCom")).text().toDouble()
-                                              * double(centavos(prod.firstChildElement(QStringLiteral("vUnCom")).text())));
+            // The flag says how the device takes the item's value; every
+            // value base below must be that value.
+            const qint64 valorItem = valorPelaRegra(prod.firstChildElement(QStringLiteral("qCom")).text(),
+                                                    prod.firstChildElement(QStringLiteral("vUnCom")).text(),
+                                                    prod.firstChildElement(QStringLiteral("indRegra")).text());
             itens += valorItem;
 
             const QDomElement imposto = det.firstChildElement(QStringLiteral("imposto"));
@@ -278,7 +292,9 @@ struct Verificador {
             if (mp.tagName() != QLatin1String("MP"))
                 falha(QStringLiteral("pgto"), mp.tagName());
             ordem(mp, {"cMP", "vMP", "cAdmC"}, QStringLiteral("MP"));
-            valor(mp, "cMP", "0[1-5]|1[0-35-9]|90|99", QStringLiteral("MP"));
+            // Layout 0.07 has no code for the means 0.08 added (Pix, boleto,
+            // transfers ...): those are "99", other means.
+            valor(mp, "cMP", layout007 ? "0[1-5]|1[0-3]|99" : "0[1-5]|1[0-35-9]|90|99", QStringLiteral("MP"));
             valor(mp, "vMP", "[0-9]+\\.[0-9]{2}", QStringLiteral("MP"));
             valor(mp, "cAdmC", "[0-9]{3}", QStringLiteral("MP"), true);
             if (centavos(mp.firstChildElement(QStringLiteral("vMP")).text()) <= 0)
@@ -368,6 +384,9 @@ private slots:
     void refusals_data();
     void refusals();
     void everyPaymentCodeOfTheLayout();
+    void checkerHoldsTheRoundingFlag();
+    void deviceTakesTheRoundingFlag_data();
+    void deviceTakesTheRoundingFlag();
     void cancellation_data();
     void cancellation();
     void twentyLineSale();
@@ -379,6 +398,7 @@ private:
                      const QString &ncm = QStringLiteral("21069090"));
     QString documento(int id, bool layout007 = false, QStringList *caixas = nullptr);
 
+    UnexpectedBoxes m_caixas;
     TestDatabase m_db;
     QTemporaryDir m_tmp;
 };
@@ -586,9 +606,64 @@ void TestCfeLayout::rules_data()
         << "pgto/MP" << "03|24.00|005";
     QTest::newRow("taxa de serviço fora do cupom sai do último pagamento")
         << Preparo([](TestCfeLayout *t) {
-               return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 6.4, 0}});
+               const int id = t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios,
+                                        {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 6.4, 0}});
+               run(QStringLiteral("update pedido set servico=2.40 where id_pedido=%1").arg(id));
+               return id;
            })
         << false << "pgto" << "01|20.00;03|4.00|005";
+    QTest::newRow("couvert e taxa de entrega fora do cupom saem dos pagamentos")
+        << Preparo([](TestCfeLayout *t) {
+               const int id = t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios,
+                                        {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 10, 0}});
+               run(QStringLiteral("update pedido set couvert=4, entrega=2 where id_pedido=%1").arg(id));
+               return id;
+           })
+        << false << "pgto" << "01|20.00;03|4.00|005";
+    QTest::newRow("a taxa de entrega no cupom fica nos pagamentos")
+        << Preparo([](TestCfeLayout *t) {
+               if (!QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, QStringLiteral("1")))
+                   return 0;
+               const int id = t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios,
+                                        {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 6, 0}});
+               run(QStringLiteral("update pedido set entrega=2 where id_pedido=%1").arg(id));
+               return id;
+           })
+        << false << "pgto" << "01|20.00;03|6.00|005";
+    QTest::newRow("uma linha sem valor fora de item não pesa no cupom")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}, {Borda, 200, 1, 0}}); }) << false
+        << "pgto/MP" << "01|8.00";
+    QTest::newRow("Pix é 99 na 0.07")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::PagoOnline, {{32, 24, 0}}); })
+        << true << "pgto/MP" << "99|24.00";
+    QTest::newRow("cartão segue 03 na 0.07")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios, {{Pagto::Cartao, 24, 0}});
+           })
+        << true << "pgto/MP" << "03|24.00|005";
+    // An item classified with both a CST and a CSOSN: one ICMS group, the
+    // one of the shop's regime (CRT).
+    auto ambos = [](int crt) {
+        return Preparo([crt](TestCfeLayout *t) {
+            t->classificar(Suco, 0, 102, 1);
+            if (!QueryUtility::GravarConfig(ConfigTag::RegimeTributario, QString::number(crt)))
+                return 0;
+            return t->pedido({{Suco, 100, 3, 8}});
+        });
+    };
+    QTest::newRow("CST e CSOSN no Simples: ICMSSN102") << ambos(1) << false << "det/imposto/ICMS" << "ICMSSN102";
+    QTest::newRow("CST e CSOSN no sublimite: ICMS00") << ambos(2) << false << "det/imposto/ICMS" << "ICMS00";
+    QTest::newRow("CST e CSOSN no regime normal: ICMS00") << ambos(3) << false << "det/imposto/ICMS" << "ICMS00";
+    QTest::newRow("CST e CSOSN no Simples (0.07)") << ambos(1) << true << "det/imposto/ICMS" << "ICMSSN102";
+    // A weighed line where rounding and truncation differ: 0,350 x 12,90 =
+    // 4,515. The flag says "A", and the layout check above holds the value
+    // bases to it: 4,52 ("T" would make it 4,51).
+    auto pesado = [](TestCfeLayout *t) { return t->pedido({{Suco, 100, 0.350, 12.90}}); };
+    QTest::newRow("0,350 x 12,90: vUnCom") << Preparo(pesado) << false << "det/prod/vUnCom" << "12.90";
+    QTest::newRow("0,350 x 12,90: indRegra") << Preparo(pesado) << false << "det/prod/indRegra" << "A";
+    QTest::newRow("0,350 x 12,90: vBC arredondado")
+        << Preparo(pesado) << false << "det/imposto/PIS/PISAliq/vBC" << "4.52";
+    QTest::newRow("0,350 x 12,90: pago o arredondado") << Preparo(pesado) << false << "pgto/MP" << "01|4.52";
     QTest::newRow("o que os pagamentos não cobrem vai pelo modo do pedido")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, 128, {{Pagto::Dinheiro, 3, 3}}); })
         << false << "pgto" << "01|3.00;04|5.00|005";
@@ -672,6 +747,34 @@ void TestCfeLayout::refusals_data()
                return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 3, 3}});
            })
         << "os pagamentos do pedido (R$ 3,00) não cobrem o total do cupom (R$ 8,00)";
+    // The order charged more than the coupon and the charges kept out of it:
+    // the coupon would leave part of the sale out.
+    QTest::newRow("pagamentos além do cupom")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 20, 20}, {Pagto::Cartao, 6.4, 0}});
+           })
+        << "os pagamentos do pedido (R$ 26,40) passam do total do cupom (R$ 24,00): o cupom não declararia a venda "
+           "inteira";
+    QTest::newRow("pagamentos além do cupom e da taxa de serviço")
+        << Preparo([](TestCfeLayout *t) {
+               const int id = t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 30, 30}});
+               run(QStringLiteral("update pedido set servico=2.40 where id_pedido=%1").arg(id));
+               return id;
+           })
+        << "os pagamentos do pedido (R$ 30,00, dos quais R$ 2,40 de taxas que ficam fora do cupom) passam do total "
+           "do cupom (R$ 24,00)";
+    QTest::newRow("item sem classificação fiscal") << Preparo([](TestCfeLayout *t) {
+        run(QStringLiteral("delete from sat_item where id_preco=%1").arg(Suco));
+        return t->pedido({{Pizza, 100, 1, 40}, {Suco, 200, 1, 8}});
+    }) << "o item \"SUCO\" (código 103) não tem classificação fiscal.\nClassifique-o na Configuração do SAT, aba "
+          "\"Itens\"";
+    QTest::newRow("linha de nenhum item vendido") << Preparo([](TestCfeLayout *t) {
+        return t->pedido({{Suco, 100, 1, 8}, {Borda, 200, 1, 5}});
+    }) << "a linha \"BORDA\" (código 102) não pertence a nenhum item vendido";
+    QTest::newRow("CST e CSOSN sem o regime da loja") << Preparo([](TestCfeLayout *t) {
+        t->classificar(Suco, 0, 102, 1);
+        return t->pedido({{Suco, 100, 1, 8}});
+    }) << "a classificação tem CST do ICMS (0) e CSOSN (102), e o regime tributário da loja (CRT)";
     QTest::newRow("loja sem Inscrição Estadual") << Preparo([](TestCfeLayout *t) {
         run(QStringLiteral("update loja set inscrest=''"));
         return t->pedido({{Suco, 100, 1, 8}});
@@ -700,6 +803,69 @@ void TestCfeLayout::everyPaymentCodeOfTheLayout()
                                    "99"}));
     QCOMPARE(scalar("select descricao from sat_codmodopag where codigo=17").toString(),
              QStringLiteral("Pagamento Instantâneo (PIX)"));
+}
+
+// ---------------------------------------------------------------- the rounding flag
+
+void TestCfeLayout::checkerHoldsTheRoundingFlag()
+{
+    // 0,350 x 12,90 = 4,515: rounded 4,52 (the program's values), truncated
+    // 4,51. The document passes as written; the same values under "T" do not.
+    const QString xml = documento(pedido({{Suco, 100, 0.350, 12.90}}));
+    QVERIFY(!xml.isEmpty());
+    QVERIFY2(errosVenda(xml).isEmpty(), qPrintable(errosVenda(xml).join('\n')));
+    QString truncado = xml;
+    QCOMPARE(truncado.count(QStringLiteral("<indRegra>A</indRegra>")), 1);
+    truncado.replace(QStringLiteral("<indRegra>A</indRegra>"), QStringLiteral("<indRegra>T</indRegra>"));
+    const QStringList erros = errosVenda(truncado);
+    QVERIFY2(erros.filter(QStringLiteral("PISAliq vBC 4.52 não é o valor do item")).size() == 1, qPrintable(erros.join('\n')));
+    QVERIFY2(erros.filter(QStringLiteral("COFINSAliq vBC 4.52 não é o valor do item")).size() == 1,
+             qPrintable(erros.join('\n')));
+}
+
+void TestCfeLayout::deviceTakesTheRoundingFlag_data()
+{
+    // The document of 0,350 x 12,90 as the program builds it, with its flag
+    // (and value bases) changed as the row says; what the device answers.
+    QTest::addColumn<QString>("regra");
+    QTest::addColumn<QString>("vBC");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("vProd");
+    QTest::newRow("A arredonda: 4,52") << "A" << "4.52" << 6000 << "4.52";
+    QTest::newRow("T com os valores arredondados") << "T" << "4.52" << 6010 << "";
+    QTest::newRow("T trunca: 4,51") << "T" << "4.51" << 6000 << "4.51";
+    QTest::newRow("regra desconhecida") << "X" << "4.52" << 6010 << "";
+}
+
+void TestCfeLayout::deviceTakesTheRoundingFlag()
+{
+    QFETCH(QString, regra);
+    QFETCH(QString, vBC);
+    QFETCH(int, codigo);
+    QFETCH(QString, vProd);
+    QString xml = documento(pedido({{Suco, 100, 0.350, 12.90}}));
+    QVERIFY(!xml.isEmpty());
+    xml.replace(QStringLiteral("<indRegra>A</indRegra>"), QStringLiteral("<indRegra>%1</indRegra>").arg(regra));
+    xml.replace(QStringLiteral("<vBC>4.52</vBC>"), QStringLiteral("<vBC>%1</vBC>").arg(vBC));
+
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_tmp.filePath(QStringLiteral("sat")));
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    QVERIFY(Utility::LoadLibSat());
+    const QString resposta = EnviarDadosVenda_libsat(7, kCodigo, xml);
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    QCOMPARE(codigoRespostaSat(resposta), codigo);
+    if (codigo != 6000) {
+        QVERIFY2(campoRespostaSat(resposta, 3).contains(regra == QLatin1String("X") ? QStringLiteral("indRegra")
+                                                                                     : QStringLiteral("vBC")),
+                 qPrintable(resposta));
+        return;
+    }
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(QByteArray::fromBase64(campoRespostaSat(resposta, 6).toLatin1())));
+    QCOMPARE(caminho(cfe, QStringLiteral("infCFe/det/prod/vProd")).text(), vProd);
+    QCOMPARE(caminho(cfe, QStringLiteral("infCFe/total/vCFe")).text(), vProd);
 }
 
 // ---------------------------------------------------------------- the cancellation

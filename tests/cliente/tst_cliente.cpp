@@ -140,6 +140,8 @@ private slots:
     void storedAddressMeasuredAndKept();
     void coordinatesGiveTheAddress();
     void streetSearchByPostcode();
+    void streetSearchSaysWhatIsMissing_data();
+    void streetSearchSaysWhatIsMissing();
     void distanceTypedByHand();
 
     void condominiumAddress();
@@ -677,6 +679,68 @@ void TestCliente::streetSearchByPostcode()
              QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:MOOCA "));
     // Nothing found in a neighbourhood: the last chosen neighbourhood's fee.
     QCOMPARE(fee(&d), QStringLiteral("[R$]"));
+}
+
+void TestCliente::streetSearchSaysWhatIsMissing_data()
+{
+    QTest::addColumn<int>("modo");       // the shop's option bits
+    QTest::addColumn<QString>("ajuste"); // statements on the fixture before the dialog opens
+    QTest::addColumn<QString>("rua");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("state of the shop unknown")
+        << 4 << QStringLiteral("update loja set estado='', cidade=''") << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Escolha o Estado e a Cidade da entrega.");
+    QTest::newRow("no city of the state delivered")
+        << 4 << QStringLiteral("delete from entrega") << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Nenhuma cidade deste estado na área de entrega (\"Área de Entrega\").");
+    QTest::newRow("city of the shop not chosen")
+        << 4 << QStringLiteral("update loja set cidade='OUTRA'") << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Escolha a Cidade da entrega.");
+    QTest::newRow("city without streets")
+        << 4
+        << QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values "
+                          "(101,'CAMPINAS','Campinas','SP');\n"
+                          "insert into log_bairro (bai_nu_sequencial, ufe_sg, loc_nu_sequencial, bai_no) values "
+                          "(20,'SP',101,'CAMBUI');\n"
+                          "insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) values (20,101,6,1);\n"
+                          "update loja set cidade='CAMPINAS'")
+        << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Nenhuma rua de CAMPINAS cadastrada: use \"Cadastro Rua\".");
+    QTest::newRow("streets of no delivered neighbourhood")
+        << 4 << QStringLiteral("update entrega set ativo=0") << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Nenhum bairro de SAO PAULO na área de entrega (\"Área de Entrega\").");
+    QTest::newRow("the words found nothing")
+        << 4 << QString() << QStringLiteral("RUA XYZ")
+        << QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:RUA XYZ ");
+    QTest::newRow("by distance, no street delivered")
+        << 0 << QStringLiteral("delete from entrega_ruas") << QStringLiteral("AUGUSTA")
+        << QStringLiteral("Nenhuma rua na área de entrega: ponha as ruas em \"Área de Entrega\".");
+    QTest::newRow("by distance, the words found nothing")
+        << 0 << QString() << QStringLiteral("RUA XYZ")
+        << QStringLiteral("Experimente SOMENTE UMA dessas palavras, ou faça NOVA pesquisa:RUA XYZ ");
+}
+
+// Until a city with delivered streets is chosen, no word typed finds a
+// street: the hint says what to do instead of asking for other words.
+void TestCliente::streetSearchSaysWhatIsMissing()
+{
+    QFETCH(int, modo);
+    QFETCH(QString, ajuste);
+    QFETCH(QString, rua);
+    QFETCH(QString, aviso);
+    config = modo;
+    if (!ajuste.isEmpty())
+        QVERIFY(m_db.exec(ajuste));
+    MessageRecorder boxes;
+    {
+        Cliente d(nullptr);
+        setText(&d, "lineEdit_rua", rua);
+        tick(&d);
+        QCOMPARE(view(&d, "tableView_enderecos")->model()->rowCount(), 0);
+        QCOMPARE(child<QLabel>(&d, "label_warning")->text(), aviso);
+    }
+    QVERIFY(m_db.exec(QStringLiteral("delete from log_bairro where bai_nu_sequencial=20;\n"
+                                     "delete from log_localidade where loc_nu_sequencial=101")));
 }
 
 void TestCliente::distanceTypedByHand()

@@ -15,6 +15,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
+#include "tests/support/unexpectedboxes.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -40,8 +41,9 @@ const QString kPrt = QStringLiteral("caixa1:pdv1");
 const QString kCodigo = QStringLiteral("87654321"); // the workstation's activation code
 
 // Catalogue: flavours (menu kind 1) and an add-on (kind 2); the drink's
-// item prints in no sector, so it stays out of the coupon.
-enum Cardapio { Mussarela = 1, Calabresa = 2, Borda = 3, Refri = 4, Esfiha = 5 };
+// item prints in no sector, and the Portuguesa was made on the product
+// screen (an empty sector mask): both are sold all the same.
+enum Cardapio { Mussarela = 1, Calabresa = 2, Borda = 3, Refri = 4, Esfiha = 5, Portuguesa = 6 };
 
 struct Linha {
     int cardapio;
@@ -208,6 +210,8 @@ private slots:
     void totals();
     void signedCouponToTheCent_data();
     void signedCouponToTheCent();
+    void wholeSaleOnTheCoupon_data();
+    void wholeSaleOnTheCoupon();
     void layout007();
     void identitiesByMode();
     void taxGroups_data();
@@ -249,6 +253,8 @@ private:
     void usar(const QString &pasta, int tipo);
     QString emitir(int id, const QString &cpf = QString(), bool imprimir = true);
 
+    // A box no test waits for fails the test with its text at once.
+    UnexpectedBoxes m_caixas;
     TestDatabase m_db;
     QTemporaryDir m_tmp;
     QString m_satLog, m_darumaLog;
@@ -282,12 +288,13 @@ void TestCupomFiscal::initTestCase()
         "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
         "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA & TOMATE', '1'), "
-        "(2, 1, 'CALABRESA', '1'), (3, 1, 'BORDA & CHEDDAR', '2'), (4, 1, 'REFRI', '0'), (5, 1, 'ESFIHA', '1');\n"
+        "(2, 1, 'CALABRESA', '1'), (3, 1, 'BORDA & CHEDDAR', '2'), (4, 1, 'REFRI', '0'), (5, 1, 'ESFIHA', '1'), "
+        "(6, 1, 'PORTUGUESA', '');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), "
-        "(2, 2, 1, '102', 50), (3, 3, 1, '', 5), (4, 4, 1, '104', 8), (5, 5, 1, '105', 6);\n"
+        "(2, 2, 1, '102', 50), (3, 3, 1, '', 5), (4, 4, 1, '104', 8), (5, 5, 1, '105', 6), (6, 6, 1, '106', 50);\n"
         "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1), (2, 'Bordas', 2);\n"
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2), (3, 2, 3), "
-        "(4, 1, 4), (5, 1, 5);\n"
+        "(4, 1, 4), (5, 1, 5), (6, 1, 6);\n"
         "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 10, 5, 0);\n"
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1), "
         "(2, 'CARTÃO', 2, 2, 1), (3, 'CHEQUE', 3, 4, 1);\n"
@@ -296,7 +303,7 @@ void TestCupomFiscal::initTestCase()
         "insert into sat_cartoes (id_modopag, id_cred) values (2, 1);\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
         "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
-    for (int p : {1, 2, 3, 5})
+    for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
                                           QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
@@ -306,7 +313,7 @@ void TestCupomFiscal::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"), QStringLiteral("config")}));
-    for (int p : {1, 2, 3, 5})
+    for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QFile::remove(m_satLog);
     QFile::remove(m_darumaLog);
@@ -520,7 +527,8 @@ void TestCupomFiscal::saleDocument008()
     QVERIFY(cupom.MontarXML_008(0, id).startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>")));
     const QDomDocument doc = parse(xml);
     QCOMPARE(caminho(doc, "infCFe").attribute("versaoDadosEnt"), QStringLiteral("0.08"));
-    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,det,det,total,pgto,infAdic"));
+    // The drink prints on no ticket, and is on the coupon all the same.
+    QCOMPARE(filhos(caminho(doc, "infCFe")), QStringLiteral("ide,emit,dest,det,det,det,total,pgto,infAdic"));
     QCOMPARE(filhos(caminho(doc, "infCFe/ide")), QStringLiteral("CNPJ,signAC,numeroCaixa"));
     QCOMPARE(texto(doc, "infCFe/ide/CNPJ"), QStringLiteral("11111111000191"));
     QCOMPARE(texto(doc, "infCFe/ide/signAC"), QStringLiteral("ASSINATURA-DO-AC"));
@@ -563,14 +571,20 @@ void TestCupomFiscal::saleDocument008()
     QCOMPARE(pis.firstChildElement("vBC").text(), QStringLiteral("30.99"));
     QCOMPARE(pis.firstChildElement("pPIS").text(), QStringLiteral("1.6500"));
 
-    // 55.00 + 30.99; federal 10 %, state 5 %, no municipal tax.
-    QCOMPARE(filhos(caminho(doc, "infCFe/total")), QStringLiteral("vCFeLei12741"));
-    QCOMPARE(texto(doc, "infCFe/total/vCFeLei12741"), QStringLiteral("12.90"));
+    QCOMPARE(det2.nextSiblingElement("det").firstChildElement("prod").firstChildElement("xProd").text(),
+             QStringLiteral("REFRI"));
+
+    // 55.00 + 30.99 + 8.00; the order priced the second item 31.00, and the
+    // centavo its unit price lost is declared on the subtotal. Federal 10 %,
+    // state 5 %, no municipal tax, on the items' declared values.
+    QCOMPARE(filhos(caminho(doc, "infCFe/total")), QStringLiteral("DescAcrEntr,vCFeLei12741"));
+    QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/vAcresSubtot"), QStringLiteral("0.01"));
+    QCOMPARE(texto(doc, "infCFe/total/vCFeLei12741"), QStringLiteral("14.10"));
     QCOMPARE(filhos(caminho(doc, "infCFe/pgto/MP")), QStringLiteral("cMP,vMP"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("01"));
-    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("94.00"));
     QCOMPARE(texto(doc, "infCFe/infAdic/infCpl"),
-             QStringLiteral("Trib. aprox. R$: 8.60 Federal (10.00 %),R$ 4.30 Estadual (5.00 %), R$ 0.00 Municipal "
+             QStringLiteral("Trib. aprox. R$: 9.40 Federal (10.00 %),R$ 4.70 Estadual (5.00 %), R$ 0.00 Municipal "
                             "(0.00 %)"));
     // Markup in stored names is escaped by the writer.
     const int so = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}});
@@ -581,20 +595,34 @@ void TestCupomFiscal::saleDocument008()
 
 void TestCupomFiscal::totals_data()
 {
+    QTest::addColumn<QList<Linha>>("linhas");
     QTest::addColumn<QString>("tag58");
     QTest::addColumn<double>("entrega");
     QTest::addColumn<double>("desconto");
     QTest::addColumn<QString>("grupo");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("vMP");
-    QTest::newRow("taxa com desconto") << "1" << 5.0 << 2.0 << "vAcresSubtot" << "3.00" << "88.99";
-    QTest::newRow("taxa igual ao desconto") << "1" << 5.0 << 5.0 << "" << "" << "85.99";
-    QTest::newRow("sem taxa no cupom") << "0" << 5.0 << 2.0 << "vDescSubtot" << "2.00" << "83.99";
-    QTest::newRow("desconto maior") << "1" << 1.0 << 3.5 << "vDescSubtot" << "2.50" << "83.49";
+    // A pizza of two flavours (40, 50) with an add-on of 5, and a drink of 8:
+    // 63,00, every unit price exact.
+    const QList<Linha> exatos = {{Mussarela, 100, 1, 40, 2}, {Calabresa, 100, 1, 50, 2}, {Borda, 100, 1, 5, 1},
+                                 {Refri, 300, 1, 8, 1}};
+    QTest::newRow("taxa com desconto") << exatos << "1" << 5.0 << 2.0 << "vAcresSubtot" << "3.00" << "66.00";
+    QTest::newRow("taxa igual ao desconto") << exatos << "1" << 5.0 << 5.0 << "" << "" << "63.00";
+    QTest::newRow("sem taxa no cupom") << exatos << "0" << 5.0 << 2.0 << "vDescSubtot" << "2.00" << "61.00";
+    QTest::newRow("desconto maior") << exatos << "1" << 1.0 << 3.5 << "vDescSubtot" << "2.50" << "60.50";
+    // Three at 10,00 with an add-on: 31,00 is 3 x 10,33 = 30,99 on the item,
+    // and the centavo goes on the subtotal; 32,00 is 3 x 10,67 = 32,01.
+    const QList<Linha> tres = {{Calabresa, 200, 3, 10, 1}, {Borda, 200, 1, 1, 1}};
+    QTest::newRow("centavo do preço unitário") << tres << "0" << 0.0 << 0.0 << "vAcresSubtot" << "0.01" << "31.00";
+    QTest::newRow("centavo a mais no preço unitário")
+        << QList<Linha>{{Calabresa, 200, 3, 10, 1}, {Borda, 200, 1, 2, 1}} << "0" << 0.0 << 0.0 << "vDescSubtot"
+        << "0.01" << "32.00";
+    QTest::newRow("centavo e desconto") << tres << "1" << 0.0 << 1.0 << "vDescSubtot" << "0.99" << "30.00";
 }
 
 void TestCupomFiscal::totals()
 {
+    QFETCH(QList<Linha>, linhas);
     QFETCH(QString, tag58);
     QFETCH(double, entrega);
     QFETCH(double, desconto);
@@ -602,7 +630,7 @@ void TestCupomFiscal::totals()
     QFETCH(QString, valor);
     QFETCH(QString, vMP);
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, tag58));
-    const int id = pedidoPadrao(desconto, entrega);
+    const int id = pedido(0, desconto, entrega, Pagto::Dinheiro, linhas);
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     const QDomDocument doc = parse(cupom.MontarXML_008(1, id));
@@ -672,6 +700,72 @@ void TestCupomFiscal::signedCouponToTheCent()
     QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
 }
 
+// What the order sold is what the coupon declares, whatever tickets its
+// lines print on: the device's own total is the items less the discount,
+// and the payments the customer made are on it.
+void TestCupomFiscal::wholeSaleOnTheCoupon_data()
+{
+    QTest::addColumn<QList<Linha>>("linhas");
+    QTest::addColumn<double>("desconto");
+    QTest::addColumn<double>("servico");
+    QTest::addColumn<QList<double>>("pagamentos"); // cash: value, handed over
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<QString>("vCFe");
+    QTest::addColumn<QString>("vMP");
+    QTest::addColumn<QString>("vTroco");
+    QTest::newRow("item sem setor de impressão")
+        << QList<Linha>{{Calabresa, 100, 1, 33.33, 1}, {Refri, 200, 1, 8, 1}} << 0.0 << 0.0
+        << QList<double>{41.33, 50} << 2 << "41.33" << "50.00" << "8.67";
+    QTest::newRow("meio a meio, o sabor mais caro sem setor")
+        << QList<Linha>{{Mussarela, 100, 1, 40, 2}, {Portuguesa, 100, 1, 50, 2}} << 0.0 << 0.0
+        << QList<double>{50, 50} << 1 << "50.00" << "50.00" << "0.00";
+    QTest::newRow("só itens sem setor, com desconto")
+        << QList<Linha>{{Refri, 100, 2, 8, 1}, {Portuguesa, 200, 1, 50, 1}} << 1.0 << 0.0
+        << QList<double>{65, 70} << 2 << "65.00" << "70.00" << "5.00";
+    QTest::newRow("sem setor, desconto e taxa de serviço fora do cupom")
+        << QList<Linha>{{Calabresa, 100, 1, 33.33, 1}, {Refri, 200, 1, 8, 1}} << 1.33 << 4.0
+        << QList<double>{44, 44} << 2 << "40.00" << "40.00" << "0.00";
+}
+
+void TestCupomFiscal::wholeSaleOnTheCoupon()
+{
+    QFETCH(QList<Linha>, linhas);
+    QFETCH(double, desconto);
+    QFETCH(double, servico);
+    QFETCH(QList<double>, pagamentos);
+    QFETCH(int, itens);
+    QFETCH(QString, vCFe);
+    QFETCH(QString, vMP);
+    QFETCH(QString, vTroco);
+    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
+    QVERIFY(id > 0);
+    QVERIFY(run(QStringLiteral("update pedido set servico=%1 where id_pedido=%2").arg(servico).arg(id)));
+    QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data) "
+                               "values (%1, %2, %3, 1, 0, 1, 0)")
+                    .arg(id)
+                    .arg(pagamentos.value(0))
+                    .arg(pagamentos.value(1))));
+    // The kitchen's copies keep to their sectors: the items without one
+    // print on none of them, and are sold all the same.
+    QSqlQueryModel cozinha;
+    QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &cozinha, 4));
+    QCOMPARE(cozinha.rowCount(), 0);
+
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QFile f(EmitirNotaFiscal::caminhoCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument cfe;
+    QVERIFY(cfe.setContent(&f));
+    int n = 0;
+    for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det"))
+        ++n;
+    QCOMPARE(n, itens);
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), vCFe);
+    QCOMPARE(texto(cfe, "infCFe/pgto/MP/vMP"), vMP);
+    QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), vTroco);
+}
+
 void TestCupomFiscal::layout007()
 {
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, QStringLiteral("1")));
@@ -681,10 +775,12 @@ void TestCupomFiscal::layout007()
     const QDomDocument doc = parse(cupom.MontarXML(1, id));
     QCOMPARE(caminho(doc, "infCFe").attribute("versaoDadosEnt"), QStringLiteral("0.07"));
     QCOMPARE(texto(doc, "infCFe/emit/CNPJ"), QStringLiteral("06099008000141"));
-    // The fee is not read; the discount is; what is paid is what is due.
+    // The fee is not read; the discount is, less the centavo the second
+    // item's unit price lost (94,00 priced, 93,99 on the items); what is paid
+    // is what is due.
     QCOMPARE(filhos(caminho(doc, "infCFe/total/DescAcrEntr")), QStringLiteral("vDescSubtot"));
-    QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/vDescSubtot"), QStringLiteral("2.00"));
-    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("83.99"));
+    QCOMPARE(texto(doc, "infCFe/total/DescAcrEntr/vDescSubtot"), QStringLiteral("1.99"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("92.00"));
     const QDomElement icms = caminho(doc, "infCFe/det/imposto/ICMS").firstChildElement();
     QCOMPARE(icms.firstChildElement("pICMS").text(), QStringLiteral("18.00"));
 
@@ -735,24 +831,34 @@ void TestCupomFiscal::taxGroups_data()
     QTest::addColumn<int>("cst");
     QTest::addColumn<int>("csosn");
     QTest::addColumn<int>("pisCofins");
+    QTest::addColumn<int>("crt");
     QTest::addColumn<QString>("icms");
     QTest::addColumn<QString>("pis");
     QTest::addColumn<QString>("cofins");
-    QTest::newRow("00") << 0 << -9999 << 1 << "ICMS00" << "PISAliq:CST,vBC,pPIS" << "COFINSAliq:CST,vBC,pCOFINS";
-    QTest::newRow("40") << 40 << -9999 << 3 << "ICMS40" << "PISQtde:CST,qBCProd,vAliqProd"
+    QTest::newRow("00") << 0 << -9999 << 1 << 0 << "ICMS00" << "PISAliq:CST,vBC,pPIS" << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("40") << 40 << -9999 << 3 << 0 << "ICMS40" << "PISQtde:CST,qBCProd,vAliqProd"
                         << "COFINSQtde:CST,qBCProd,vAliqProd";
     // CST 50 has no group in the CF-e: alone it builds no document.
-    QTest::newRow("50 suspenso") << 50 << -9999 << 7 << "" << "" << "";
-    QTest::newRow("50 e 102") << 50 << 102 << 7 << "ICMSSN102" << "PISNT:CST" << "COFINSNT:CST";
-    QTest::newRow("102") << -9999 << 102 << 49 << "ICMSSN102" << "PISSN:CST" << "COFINSSN:CST";
-    QTest::newRow("400") << -9999 << 400 << 99 << "ICMSSN102" << "PISOutr:CST,vBC,pPIS"
+    QTest::newRow("50 suspenso") << 50 << -9999 << 7 << 0 << "" << "" << "não tem grupo no CF-e";
+    QTest::newRow("50 e 102") << 50 << 102 << 7 << 0 << "ICMSSN102" << "PISNT:CST" << "COFINSNT:CST";
+    QTest::newRow("102") << -9999 << 102 << 49 << 0 << "ICMSSN102" << "PISSN:CST" << "COFINSSN:CST";
+    QTest::newRow("400") << -9999 << 400 << 99 << 0 << "ICMSSN102" << "PISOutr:CST,vBC,pPIS"
                          << "COFINSOutr:CST,vBC,pCOFINS";
     // Substitution: the contribution's own group, the ST group beside it.
-    QTest::newRow("900") << -9999 << 900 << 9999 << "ICMSSN900" << "PISAliq:CST,vBC,pPIS"
+    QTest::newRow("900") << -9999 << 900 << 9999 << 0 << "ICMSSN900" << "PISAliq:CST,vBC,pPIS"
                          << "COFINSAliq:CST,vBC,pCOFINS";
-    QTest::newRow("00 e 102") << 0 << 102 << 1 << "ICMS00,ICMSSN102" << "PISAliq:CST,vBC,pPIS"
-                              << "COFINSAliq:CST,vBC,pCOFINS";
-    QTest::newRow("nenhum") << -9999 << -9999 << 10 << "" << "" << "";
+    // Both codes: one group, the one of the shop's regime; without the
+    // regime nothing is built, and the operator is told where to choose it.
+    QTest::newRow("00 e 102, Simples") << 0 << 102 << 1 << 1 << "ICMSSN102" << "PISAliq:CST,vBC,pPIS"
+                                       << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("00 e 102, sublimite") << 0 << 102 << 1 << 2 << "ICMS00" << "PISAliq:CST,vBC,pPIS"
+                                         << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("00 e 102, normal") << 0 << 102 << 1 << 3 << "ICMS00" << "PISAliq:CST,vBC,pPIS"
+                                      << "COFINSAliq:CST,vBC,pCOFINS";
+    QTest::newRow("00 e 102, sem regime") << 0 << 102 << 1 << 0 << "" << ""
+                                          << "o regime tributário da loja (CRT), que decide qual dos dois vale, não "
+                                             "foi escolhido.\nEscolha-o na Configuração do SAT, aba \"SAT\"";
+    QTest::newRow("nenhum") << -9999 << -9999 << 10 << 0 << "" << "" << "não tem grupo no CF-e";
 }
 
 void TestCupomFiscal::taxGroups()
@@ -760,10 +866,12 @@ void TestCupomFiscal::taxGroups()
     QFETCH(int, cst);
     QFETCH(int, csosn);
     QFETCH(int, pisCofins);
+    QFETCH(int, crt);
     QFETCH(QString, icms);
     QFETCH(QString, pis);
     QFETCH(QString, cofins);
     setSatItem(1, cst, csosn, pisCofins, pisCofins);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RegimeTributario, crt == 0 ? QString() : QString::number(crt)));
     const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 2, 40, 1}});
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
@@ -771,10 +879,10 @@ void TestCupomFiscal::taxGroups()
     const QString xml = cupom.MontarXML_008(1, id);
     if (icms.isEmpty()) {
         // A document the device would refuse is not built, and the operator
-        // is told why.
+        // is told why (the reason is the last column).
         QCOMPARE(xml, QString());
         QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.texts().first().contains(QStringLiteral("não tem grupo no CF-e")));
+        QVERIFY2(rec.texts().first().contains(cofins), qPrintable(rec.texts().first()));
         return;
     }
     QCOMPARE(rec.count(), 0);
@@ -842,22 +950,40 @@ void TestCupomFiscal::cardFallbackPayment()
     QCOMPARE(filhos(caminho(doc, "infCFe/pgto/MP")), QStringLiteral("cMP,vMP,cAdmC"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cMP"), QStringLiteral("03"));
     QCOMPARE(texto(doc, "infCFe/pgto/MP/cAdmC"), QStringLiteral("005"));
-    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("85.99"));
+    QCOMPARE(texto(doc, "infCFe/pgto/MP/vMP"), QStringLiteral("94.00"));
 }
 
 void TestCupomFiscal::missingFiscalDataBuildsNothing()
 {
-    // The second item has no classification: nothing at all, also for the first.
-    const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}, {Esfiha, 200, 1, 6, 1}});
-    run(QStringLiteral("delete from sat_item where id_preco=5"));
+    // The second and third items have no classification: nothing at all,
+    // also for the first, and the operator is told which items and where to
+    // classify them, before anything reaches the device.
+    const int id = pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}, {Esfiha, 200, 1, 6, 1}, {Refri, 300, 2, 8, 1},
+                                       {Esfiha, 400, 1, 6, 1}});
+    run(QStringLiteral("delete from sat_item where id_preco in (4, 5)"));
+    const QString motivo = QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: os itens \"ESFIHA\" (código 105), "
+                                          "\"REFRI\" (código 104) não têm classificação fiscal.\nClassifique-os na "
+                                          "Configuração do SAT, aba \"Itens\".")
+                               .arg(id);
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
+    MessageRecorder rec;
     QCOMPARE(cupom.MontarXML_008(1, id), QString());
     QCOMPARE(cupom.MontarXML(1, id), QString());
-    MessageRecorder rec;
+    QCOMPARE(rec.texts(), (QStringList{motivo, motivo}));
+    rec.clear();
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QCOMPARE(rec.texts(), QStringList{semCupom(id)});
+    QCOMPARE(rec.texts(), (QStringList{motivo, semCupom(id)}));
     QVERIFY(chamadas(m_satLog).isEmpty());
+
+    // One item: said in the singular.
+    const int um = pedido(0, 0, 0, 1, {{Refri, 300, 1, 8, 1}});
+    rec.clear();
+    QCOMPARE(cupom.MontarXML_008(1, um), QString());
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: o item \"REFRI\" "
+                                                     "(código 104) não tem classificação fiscal.\nClassifique-o na "
+                                                     "Configuração do SAT, aba \"Itens\".")
+                                          .arg(um)});
 }
 
 void TestCupomFiscal::noApproximateTax()
@@ -959,7 +1085,7 @@ void TestCupomFiscal::emissionStoredAndQueued()
     QVERIFY(cfe.setContent(&f));
     QCOMPARE(caminho(cfe, "infCFe").attribute("Id"), chave);
     QCOMPARE(texto(cfe, "infCFe/dest/CPF"), QStringLiteral("52998224725"));
-    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), QStringLiteral("85.99"));
+    QCOMPARE(texto(cfe, "infCFe/total/vCFe"), QStringLiteral("94.00"));
 
     QSqlQuery job(QStringLiteral("select id_prt, pedido, arquivo, tipo, nummesa, comanda from fila_impressao"));
     QVERIFY(job.next());
@@ -984,8 +1110,8 @@ void TestCupomFiscal::emissionAnswers_data()
     QTest::addColumn<QByteArray>("roteiro");
     QTest::addColumn<QString>("texto");
     QTest::newRow("6004") << QByteArray("6004") << "06004-Vinculação do AC não confere\nVinculação do AC não confere";
-    QTest::newRow("conteúdo") << QByteArray() << "06010-Erro de validação do conteúdo\n"
-                                                 "Erro de validação do conteúdo. Rejeição: grupo de imposto do item 1";
+    QTest::newRow("conteúdo") << QByteArray("6010") << "06010-Erro de validação do conteúdo\n"
+                                                       "Erro de validação do conteúdo";
     QTest::newRow("sem biblioteca") << QByteArray("-") << "-SAT-Informe Admin\n";
 }
 
@@ -993,11 +1119,8 @@ void TestCupomFiscal::emissionAnswers()
 {
     QFETCH(QByteArray, roteiro);
     QFETCH(QString, texto);
-    // Two ICMS groups (a CST and a CSOSN): the device refuses the content.
-    const int id = roteiro.isEmpty() ? pedido(0, 0, 0, 1, {{Mussarela, 100, 1, 40, 1}}) : pedidoPadrao();
-    if (roteiro.isEmpty())
-        setSatItem(1, 0, 102, 1, 1);
-    else if (roteiro == "-")
+    const int id = pedidoPadrao();
+    if (roteiro == "-")
         biblioteca().setFileName(m_tmp.filePath(QStringLiteral("daruma/libDarumaFramework.so")));
     else
         qputenv("SAT_EMULADOR_RESPOSTA", roteiro);
@@ -1014,8 +1137,6 @@ void TestCupomFiscal::emissionAnswers()
     // A short answer is still an accepted coupon, with no time stamp.
     qputenv("SAT_EMULADOR_RESPOSTA", "curta");
     usar(m_tmp.filePath(QStringLiteral("sat")), 2);
-    for (int p : {1, 2, 3, 5})
-        setSatItem(p, 0, -9999, 1, 1);
     const int curto = pedidoPadrao();
     rec.clear();
     emitir(curto);
@@ -1272,7 +1393,7 @@ void TestCupomFiscal::darumaSequence()
 {
     usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
     setSatItem(2, 50, 400, 3, 99);
-    const int id = pedido(78.99, 2, 0, Pagto::Cartao,
+    const int id = pedido(81, 2, 0, Pagto::Cartao,
                           {{Mussarela, 100, 1, 40, 1}, {Borda, 100, 2, 5, 1}, {Calabresa, 200, 3, 10, 1},
                            {Borda, 200, 1, 1, 1}});
     MessageRecorder rec;
@@ -1285,9 +1406,10 @@ void TestCupomFiscal::darumaSequence()
         // first item: ICMS00, PIS, COFINS, sale, tax
         "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma",
         "aCFVenderCompleto_SAT_Daruma", "aCFValorLeiImposto_SAT_Daruma",
-        // second item: ICMS40 (CST 50), ICMSSN102 (CSOSN 400), PISQTDE, COFINSOUTR
+        // second item: one ICMS group, ICMSSN102 (CST 50 has none, CSOSN
+        // 400), PISQTDE, COFINSOUTR
         "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma", "aCFConfImposto_SAT_Daruma",
-        "aCFConfImposto_SAT_Daruma", "aCFVenderCompleto_SAT_Daruma", "aCFValorLeiImposto_SAT_Daruma",
+        "aCFVenderCompleto_SAT_Daruma", "aCFValorLeiImposto_SAT_Daruma",
         "aCFTotalizar_SAT_Daruma", "aCFEfetuarPagamento_SAT_Daruma", "tCFEncerrar_SAT_Daruma",
         "rInfoEstendida_SAT_Daruma", "rInfoEstendida_SAT_Daruma"};
     QCOMPARE(nomes(log), esperado);
@@ -1305,17 +1427,18 @@ void TestCupomFiscal::darumaSequence()
     QCOMPARE(log.at(9).mid(1), (QStringList{"18", "1", "50.00", "D$", "0,00", "101", "21069090", "5102", "UN",
                                             "MUSSARELA & TOMATE", ""}));
     QCOMPARE(log.at(10).mid(1), QStringList{"7.50"});
-    QCOMPARE(log.at(11).mid(1), (QStringList{"ICMS40", "0;50;"}));
-    QCOMPARE(log.at(12).mid(1), (QStringList{"ICMSSN102", "0;400;"}));
-    QCOMPARE(log.at(13).mid(1), (QStringList{"PISQTDE", "03;3.0000;0.1000;"}));
-    QCOMPARE(log.at(14).mid(1), (QStringList{"COFINSOUTR", "99;;7.6000;3.0000;0.2000;"}));
-    QCOMPARE(log.at(15).value(3), QStringLiteral("10.33"));
-    QCOMPARE(log.at(16).mid(1), QStringList{"4.65"});
-    QCOMPARE(log.at(17).mid(1), (QStringList{"D$", "2.00"}));
-    QCOMPARE(log.at(18).mid(1), (QStringList{"Cartão de Crédito", "78.99", "005"}));
-    QCOMPARE(log.at(19).mid(1), (QStringList{"0", "Obrigado. Volte Sempre!!!"}));
-    QCOMPARE(log.at(20).mid(1), QStringList{"4"});
-    QCOMPARE(log.at(21).mid(1), QStringList{"3"});
+    QCOMPARE(log.at(11).mid(1), (QStringList{"ICMSSN102", "0;400;"}));
+    QCOMPARE(log.at(12).mid(1), (QStringList{"PISQTDE", "03;3.0000;0.1000;"}));
+    QCOMPARE(log.at(13).mid(1), (QStringList{"COFINSOUTR", "99;;7.6000;3.0000;0.2000;"}));
+    QCOMPARE(log.at(14).value(3), QStringLiteral("10.33"));
+    QCOMPARE(log.at(15).mid(1), QStringList{"4.65"});
+    // The discount less the centavo the second unit price lost (31,00 is
+    // 3 x 10,33): the coupon totals 81,00 less 2,00.
+    QCOMPARE(log.at(16).mid(1), (QStringList{"D$", "1.99"}));
+    QCOMPARE(log.at(17).mid(1), (QStringList{"Cartão de Crédito", "81.00", "005"}));
+    QCOMPARE(log.at(18).mid(1), (QStringList{"0", "Obrigado. Volte Sempre!!!"}));
+    QCOMPARE(log.at(19).mid(1), QStringList{"4"});
+    QCOMPARE(log.at(20).mid(1), QStringList{"3"});
 
     QSqlQuery q(QStringLiteral("select nomearquivo, data, status from sat_venda"));
     QVERIFY(q.next());
@@ -1361,7 +1484,11 @@ void TestCupomFiscal::darumaWithoutLibrary()
     const int semClassificacao = pedidoPadrao();
     emitir(semClassificacao);
     QVERIFY(chamadas(m_darumaLog).isEmpty());
-    QCOMPARE(rec.texts(), QStringList{semCupom(semClassificacao)});
+    QCOMPARE(rec.texts(), (QStringList{QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: o item "
+                                                      "\"CALABRESA\" (código 102) não tem classificação fiscal.\n"
+                                                      "Classifique-o na Configuração do SAT, aba \"Itens\".")
+                                           .arg(semClassificacao),
+                                       semCupom(semClassificacao)}));
 }
 
 void TestCupomFiscal::darumaCancelRecorded()

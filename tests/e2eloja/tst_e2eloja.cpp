@@ -144,7 +144,13 @@ private:
     void later(int segundos)
     {
         m_agora = m_agora.addSecs(segundos);
+        relogio();
+    }
+    // The program's clock and the SAT device's: the device dates its coupons.
+    void relogio()
+    {
         Clock::set(m_agora);
+        qputenv("SAT_EMULADOR_RELOGIO", m_agora.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1());
     }
     // Logs in through the login window and hands the main dialog to fn,
     // which must close it (or let the sales screen end it).
@@ -195,7 +201,7 @@ void TestE2eLoja::initTestCase()
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
-    Clock::set(m_agora);
+    relogio();
     Workstation::setHostName(kHost);
     hostname = kHost;
     modoSpooler = 0;
@@ -1352,7 +1358,7 @@ void TestE2eLoja::monthsCouponsZippedAndMailed()
 
     // The first main dialog of June sends May's coupons by itself.
     m_agora = QDateTime(QDate(2026, 6, 1), QTime(9, 0));
-    Clock::set(m_agora);
+    relogio();
     bool enviado = false;
     QVERIFY(entra(QStringLiteral("admin"), [&](Principal *p) {
         enviado = QTest::qWaitFor([&] { return !smtp.mensagens().isEmpty(); }, 15000);

@@ -789,7 +789,9 @@ void TestEntrega::streetsInserted()
                                    "'/',bairro,'/',cidade,'/',uf,'/',id_cidade) from entrega_ruas "
                                    "where log_nu_sequencial=502"))
                  .toString(),
-             QStringLiteral("-1.000/1/RUA DA MOOCA/RUA/DA MOOCA/11/MOOCA/SAO PAULO//0"));
+             // The city's street list reads both postcode layouts alike, so
+             // the copy holds the state and the city key with either.
+             QStringLiteral("-1.000/1/RUA DA MOOCA/RUA/DA MOOCA/11/MOOCA/SAO PAULO/SP/100"));
     QCOMPARE(count(QStringLiteral("select count(*) from entrega_ruas")), 5);
 
     // A street in either list shows the message and is not inserted again.

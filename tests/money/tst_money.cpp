@@ -2,6 +2,7 @@
 // absorb, sums checked against SQL DECIMAL on the private MariaDB, and shares
 // that always add up to the amount.
 #include "app/money.h"
+#include "app/moneyperunit.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -9,6 +10,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+// Under the test command (which sets GESTAO_TEST_DB_HOST) the private server
+// is there: a missing one is a failure, not a quiet skip. Run by hand without
+// it, the test skips.
+#define NEEDS_DATABASE()                                                                                      \
+    do {                                                                                                     \
+        if (!m_dbOk) {                                                                                       \
+            if (qEnvironmentVariableIsSet("GESTAO_TEST_DB_HOST"))                                            \
+                QFAIL(qPrintable(QStringLiteral("no test database: ") + m_db.lastError()));                  \
+            QSKIP(qPrintable(m_db.lastError()));                                                             \
+        }                                                                                                    \
+    } while (false)
 
 class TestMoney : public QObject
 {
@@ -22,6 +35,8 @@ private slots:
     void refused();
     void print_data();
     void print();
+    void exactHalves_data();
+    void exactHalves();
     void floatNoise();
     void variants();
     void numbers_data();
@@ -36,6 +51,11 @@ private slots:
     void percentOf();
     void dividedByRate_data();
     void dividedByRate();
+    void unitCost_data();
+    void unitCost();
+    void unitCostColumn();
+    void perUnitExtraDecimals_data();
+    void perUnitExtraDecimals();
 
 private:
     TestDatabase m_db;
@@ -117,6 +137,42 @@ void TestMoney::print()
     QCOMPARE(Money::parse(br)->cents(), cents);
 }
 
+void TestMoney::exactHalves_data()
+{
+    // Values a binary double holds exactly, so that every road meets the
+    // very half and only the rounding rule decides.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("0,125") << "0.125" << qint64(13);
+    QTest::newRow("-0,125") << "-0.125" << qint64(-13);
+    QTest::newRow("0,375") << "0.375" << qint64(38);
+    QTest::newRow("-0,375") << "-0.375" << qint64(-38);
+    QTest::newRow("0,625") << "0.625" << qint64(63);
+    QTest::newRow("-0,875") << "-0.875" << qint64(-88);
+    QTest::newRow("10,625") << "10.625" << qint64(1063);
+    QTest::newRow("-10,625") << "-10.625" << qint64(-1063);
+}
+
+// Halves go away from zero on every road into Money, as a DECIMAL(…,2)
+// column rounds them: a sum of rounded lines agrees with the column's.
+void TestMoney::exactHalves()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::parse(text)->cents(), cents);
+    QString br = text;
+    br.replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(Money::parse(br)->cents(), cents);
+    QCOMPARE(Money::fromVariant(QVariant(text)).cents(), cents);
+    QCOMPARE(Money::fromDouble(text.toDouble()).cents(), cents);
+    QCOMPARE(Money::fromVariant(QVariant(text.toDouble())).cents(), cents);
+    if (m_dbOk) {
+        const QVariant coluna =
+            TestHelpers::scalar(QStringLiteral("SELECT CAST('%1' AS DECIMAL(16,2))").arg(text));
+        QCOMPARE(Money::parse(coluna.toString())->cents(), cents);
+    }
+}
+
 void TestMoney::floatNoise()
 {
     // The split that float arithmetic refused: 33,30 - 11,10 - 11,10.
@@ -127,6 +183,9 @@ void TestMoney::floatNoise()
     // A remainder of -0.0000001 is a settled bill, not "-0.00".
     QCOMPARE(Money::fromDouble(-0.0000001).toPlain(), QStringLiteral("0.00"));
     QCOMPARE(Money::fromDouble(std::numeric_limits<double>::quiet_NaN()).cents(), qint64(0));
+    // Just below half a centavo is no half: it stays down, on both sides.
+    QCOMPARE(Money::fromDouble(0.004999999999999999).cents(), qint64(0));
+    QCOMPARE(Money::fromDouble(-0.004999999999999999).cents(), qint64(0));
 }
 
 void TestMoney::variants()
@@ -192,6 +251,9 @@ void TestMoney::timesAndPercent_data()
     QTest::newRow("barcode quantity") << qint64(2500) << 0.50028 << qint64(1251) << qint64(13);
     QTest::newRow("float quantity") << qint64(1290) << double(0.35f) << qint64(452) << qint64(5);
     QTest::newRow("negative") << qint64(-1290) << 0.350 << qint64(-452) << qint64(-5);
+    QTest::newRow("negative half centavo") << qint64(-5) << 0.5 << qint64(-3) << qint64(0);
+    QTest::newRow("half of a percent") << qint64(25) << 50.0 << qint64(1250) << qint64(13);
+    QTest::newRow("negative half of a percent") << qint64(-25) << 50.0 << qint64(-1250) << qint64(-13);
 }
 
 void TestMoney::timesAndPercent()
@@ -206,8 +268,7 @@ void TestMoney::timesAndPercent()
 
 void TestMoney::sumsMatchDecimal()
 {
-    if (!m_dbOk)
-        QSKIP(qPrintable(m_db.lastError()));
+    NEEDS_DATABASE();
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE valores (v DECIMAL(12,2))")));
     QRandomGenerator rng(20261219);
@@ -323,6 +384,102 @@ void TestMoney::dividedByRate()
     QFETCH(float, rate);
     QFETCH(qint64, quotient);
     QCOMPARE(Money::fromCents(cents).dividedByRate(rate).cents(), quotient);
+}
+
+void TestMoney::unitCost_data()
+{
+    // A supplier's unit price: the text of its document, the ten-thousandths
+    // kept, how a statement binds it, how the screen shows it, the nearest
+    // centavo, and the price at a 30 % markup before any rounding up.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("reais");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<qint64>("markup");
+    QTest::newRow("napkin") << "0.0125" << qint64(125) << "0.0125" << "R$ 0,0125" << qint64(1) << qint64(2);
+    QTest::newRow("document's ten decimals") << "0.0124990000" << qint64(125) << "0.0125" << "R$ 0,0125"
+                                             << qint64(1) << qint64(2);
+    QTest::newRow("half of the last decimal") << "0.01255" << qint64(126) << "0.0126" << "R$ 0,0126" << qint64(1)
+                                              << qint64(2);
+    QTest::newRow("below half of the last decimal") << "0.012549" << qint64(125) << "0.0125" << "R$ 0,0125"
+                                                    << qint64(1) << qint64(2);
+    QTest::newRow("half a centavo") << "0,005" << qint64(50) << "0.0050" << "R$ 0,005" << qint64(1) << qint64(1);
+    QTest::newRow("whole centavos") << "3.49" << qint64(34900) << "3.4900" << "R$ 3,49" << qint64(349)
+                                    << qint64(454);
+    QTest::newRow("three decimals") << "2.125" << qint64(21250) << "2.1250" << "R$ 2,125" << qint64(213)
+                                    << qint64(276);
+    QTest::newRow("grouped") << "1.234,5678" << qint64(12345678) << "1234.5678" << "R$ 1.234,5678"
+                             << qint64(123457) << qint64(160494);
+    QTest::newRow("negative") << "-0.0125" << qint64(-125) << "-0.0125" << "R$ -0,0125" << qint64(-1)
+                              << qint64(-2);
+    QTest::newRow("zero") << "0" << qint64(0) << "0.0000" << "R$ 0,00" << qint64(0) << qint64(0);
+}
+
+void TestMoney::unitCost()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    QFETCH(QString, plain);
+    QFETCH(QString, reais);
+    QFETCH(qint64, cents);
+    QFETCH(qint64, markup);
+    const std::optional<MoneyPerUnit> custo = MoneyPerUnit::parse(text);
+    QVERIFY(custo.has_value());
+    QCOMPARE(custo->tenThousandths(), units);
+    QCOMPARE(custo->toPlain(), plain);
+    QCOMPARE(custo->toReais(), reais);
+    QCOMPARE(custo->toMoney().cents(), cents);
+    QCOMPARE(custo->percent(130.0).cents(), markup);
+    // What the column gives back reads as the same cost, as text or number.
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(plain)), *custo);
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(plain.toDouble())), *custo);
+    QCOMPARE(MoneyPerUnit::fromMoney(custo->toMoney()).toMoney(), custo->toMoney());
+}
+
+// A field that holds only what the layout carries (vAliqProd) refuses a
+// digit past the fourth decimal instead of rounding it away; zeros after it
+// are no digit. A driver's exponent form reads as its value.
+void TestMoney::perUnitExtraDecimals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units"); // -1: refused
+    QTest::newRow("four decimals") << "0,0125" << qint64(125);
+    QTest::newRow("zeros past the fourth") << "0.012500" << qint64(125);
+    QTest::newRow("a fifth decimal") << "0,01255" << qint64(-1);
+    QTest::newRow("grouped, four decimals") << "1.234,5678" << qint64(12345678);
+    QTest::newRow("grouped, five decimals") << "1.234,56781" << qint64(-1);
+    QTest::newRow("whole reais") << "2" << qint64(20000);
+}
+
+void TestMoney::perUnitExtraDecimals()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    const std::optional<MoneyPerUnit> lido = MoneyPerUnit::parse(text, MoneyPerUnit::Extra::Refuse);
+    QCOMPARE(lido.has_value(), units >= 0);
+    if (lido)
+        QCOMPARE(lido->tenThousandths(), units);
+    QCOMPARE(MoneyPerUnit::fromVariant(QVariant(QStringLiteral("1.25e-02"))).tenThousandths(), qint64(125));
+}
+
+// The receipt's DECIMAL(14,4) column keeps what the statement binds, and
+// reads back as the same cost.
+void TestMoney::unitCostColumn()
+{
+    NEEDS_DATABASE();
+    QSqlQuery q;
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMPORARY TABLE custos (c DECIMAL(14,4))")));
+    for (const char *texto : {"0.0125", "0.0001", "-0.0125", "9999999999.9999", "3.4900"}) {
+        const MoneyPerUnit custo = MoneyPerUnit::parse(QString::fromLatin1(texto)).value();
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM custos")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO custos VALUES (:c)")));
+        q.bindValue(QStringLiteral(":c"), custo.toSql());
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QCOMPARE(TestHelpers::scalar(QStringLiteral("SELECT CAST(c AS CHAR) FROM custos")).toString(),
+                 QString::fromLatin1(texto));
+        QCOMPARE(MoneyPerUnit::fromVariant(TestHelpers::scalar(QStringLiteral("SELECT c FROM custos"))), custo);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -96,6 +96,18 @@ const Stored kStored[] = {
 };
 constexpr int kFirstFixtureRow = 9000;
 
+// The PIS/COFINS per unit sold (reais to the ten-thousandth) as an older
+// FLOAT column holds what the shop typed, and the text it must read back as.
+struct PorUnidade {
+    const char *literal;
+    const char *exato;
+};
+const PorUnidade kPorUnidade[] = {
+    {"0.1", "0.1000"},   {"0.0125", "0.0125"}, {"0.65", "0.6500"},       {"1.2345", "1.2345"},
+    {"0.0001", "0.0001"}, {"0", "0.0000"},     {"12.3456", "12.3456"}, {"999.9999", "999.9999"},
+};
+constexpr int kFirstSatItem = 9500;
+
 QString text(const QString &sql, bool *ok = nullptr)
 {
     QSqlQuery q;
@@ -169,6 +181,8 @@ private slots:
     void quantitiesAndRatesKeepTheirTypes_data();
     void quantitiesAndRatesKeepTheirTypes();
     void decimalColumnsAreLeftAsTheyAre();
+    void valuesPerUnitReadBackExactly_data();
+    void valuesPerUnitReadBackExactly();
 
     void monthOfOrdersSumsToTheCent();
 
@@ -213,6 +227,15 @@ void TestMoneyColumns::buildFloatFixture()
                                      "DROP PROCEDURE IF EXISTS valores_em_decimal")
                           .arg(SchemaUpgrade::kMoneyColumnsFirst)
                           .arg(SchemaUpgrade::kMoneyColumnsLast)));
+    // The fiscal classification's values per unit, FLOAT as they were.
+    QVERIFY(m_db.exec(QStringLiteral("ALTER TABLE sat_item MODIFY valiq_pis float DEFAULT 0, MODIFY valiq_cofins float "
+                                     "DEFAULT 0;\nDELETE FROM atualizacao WHERE numero=%1")
+                          .arg(SchemaUpgrade::kValorPorUnidadeSat)));
+    QStringList porUnidade;
+    for (int i = 0; i < int(std::size(kPorUnidade)); ++i)
+        porUnidade << QStringLiteral("(%1, %1, %2, %2)").arg(kFirstSatItem + i).arg(QLatin1String(kPorUnidade[i].literal));
+    QVERIFY(m_db.exec(QStringLiteral("INSERT INTO sat_item (id_satitem, id_preco, valiq_pis, valiq_cofins) VALUES %1")
+                          .arg(porUnidade.join(QStringLiteral(", ")))));
     QCOMPARE(columnInfo(QStringLiteral("pedido"), QStringLiteral("total")).type, QStringLiteral("float"));
 
     // Rows hold nothing but their keys and amounts: the session lets the
@@ -381,6 +404,33 @@ void TestMoneyColumns::decimalColumnsAreLeftAsTheyAre()
     QCOMPARE(columnInfo(QStringLiteral("vale"), QStringLiteral("valor")).type, QStringLiteral("decimal(12,2)"));
     QCOMPARE(text(QStringLiteral("select group_concat(valor order by id_vale) from vale where id_vale>=%1").arg(kFirstFixtureRow)),
              QStringLiteral("0.10,33.33,11.10,1234.50,99999.99,-0.05,11.10,0.00,0.01,131071.99"));
+}
+
+void TestMoneyColumns::valuesPerUnitReadBackExactly_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("exato");
+    for (int i = 0; i < int(std::size(kPorUnidade)); ++i)
+        QTest::newRow(kPorUnidade[i].literal) << kFirstSatItem + i << QString::fromLatin1(kPorUnidade[i].exato);
+}
+
+void TestMoneyColumns::valuesPerUnitReadBackExactly()
+{
+    QFETCH(int, id);
+    QFETCH(QString, exato);
+    for (const char *coluna : {"valiq_pis", "valiq_cofins"}) {
+        const ColumnInfo info = columnInfo(QStringLiteral("sat_item"), QLatin1String(coluna));
+        QCOMPARE(info.type, QStringLiteral("decimal(14,4)"));
+        QCOMPARE(info.defaultValue, QStringLiteral("0.0000"));
+        QCOMPARE(text(QStringLiteral("select cast(%1 as char) from sat_item where id_satitem=%2").arg(QLatin1String(coluna)).arg(id)),
+                 exato);
+    }
+    // The coupon reads them so, to the ten-thousandth.
+    QSqlQueryModel fiscais;
+    QVERIFY(QueryUtility::LerDadosFiscais(nullptr, id, &fiscais));
+    QCOMPARE(fiscais.rowCount(), 1);
+    QCOMPARE(MoneyPerUnit::fromVariant(fiscais.index(0, 8).data()).toPlain(), exato);
+    QCOMPARE(MoneyPerUnit::fromVariant(fiscais.index(0, 11).data()).toPlain(), exato);
 }
 
 void TestMoneyColumns::seedMonth()

@@ -12,6 +12,7 @@
 #include "delivery/consultacep.h"
 #include "online/serviceapi.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/fileanswer.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -84,6 +85,16 @@ private slots:
     void answerNaoWritesNothing();
     void rollbackForgetsTheNewNeighbourhood();
     void noLookupInsideATransaction();
+
+    void typedStreetsWithoutTheService();
+    void typedStreetRefusals_data();
+    void typedStreetRefusals();
+    void typedStreetByDistanceNeedsNoFee();
+    void shopCityBeforeAnyDelivery();
+    void csvLoadsStreetsOnce();
+    void csvRefusals_data();
+    void csvRefusals();
+    void csvWriteRefusedKeepsNothing();
 
 private:
     void seed();
@@ -541,7 +552,9 @@ void TestNovasRuas::lookupTimesOut()
     relogio.start();
     child<QPushButton>(d, "pushButton_consulta")->click();
     QVERIFY(relogio.elapsed() < 5000);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("O serviço de CEP não respondeu em 1 segundos.\nTente novamente.")});
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("O serviço de CEP não respondeu em 1 segundos.\nTente novamente.\n"
+                                                       "Sem internet, digite a rua no quadro de baixo ou importe um "
+                                                       "arquivo CSV.")});
     QCOMPARE(child<QTableView>(d, "tableView_listaRuas")->model()->rowCount(), 0);
     QVERIFY(child<QPushButton>(d, "pushButton_consulta")->isEnabled());
     QVERIFY(!child<QPushButton>(d, "pushButton_cadastrar")->isEnabled());
@@ -552,7 +565,8 @@ void TestNovasRuas::refusedReplies_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<FakeHttpServer::Reply>("resposta");
     QTest::addColumn<QString>("mensagem");
-    const QString recusa = QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.");
+    const QString recusa = QStringLiteral("O serviço de CEP não atendeu a consulta.\nTente novamente mais tarde.\n"
+                                          "Sem internet, digite a rua no quadro de baixo ou importe um arquivo CSV.");
     QTest::newRow("http error") << QStringLiteral("01000100") << json("{}", 400) << recusa;
     QTest::newRow("server error, text") << QStringLiteral("Augusta") << json("[]", 500) << recusa;
     QTest::newRow("not http") << QStringLiteral("01000100") << garbage() << recusa;
@@ -702,6 +716,355 @@ void TestNovasRuas::noLookupInsideATransaction()
     t.rollback();
     QCOMPARE(int(ConsultaCep::consultar(ConsultaCep::caminhoCep(QStringLiteral("01000100"))).resultado),
              int(ConsultaCep::Resultado::Ok));
+}
+
+// ---- without the postcode service -------------------------------------------------------------
+
+namespace {
+void digitar(CadastrarNovaRua *d, const QString &rua, const QString &bairro, const QString &cep = QString())
+{
+    child<QLineEdit>(d, "lineEdit_ruadigitada")->setText(rua);
+    child<QComboBox>(d, "comboBox_bairrodigitado")->setEditText(bairro);
+    child<QLineEdit>(d, "lineEdit_cepdigitado")->setText(cep);
+    child<QPushButton>(d, "pushButton_usardigitada")->click();
+}
+
+QStringList itens(QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+} // namespace
+
+void TestNovasRuas::typedStreetsWithoutTheService()
+{
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open(QString(), kCidade);
+    auto *bairros = child<QComboBox>(d, "comboBox_bairrodigitado");
+    QCOMPARE(itens(bairros), (QStringList{QStringLiteral("Centro"), QStringLiteral("Mooca")}));
+    auto *cadastrar = child<QPushButton>(d, "pushButton_cadastrar");
+    auto *taxa = child<QPushButton>(d, "pushButton_taxa");
+
+    // A street of a new neighbourhood, without its CEP: the neighbourhood's fee first.
+    digitar(d, QStringLiteral("  Rua   das Palmeiras "), QStringLiteral("Jardim Novo"));
+    QCOMPARE(label(d, "label_rua"), QStringLiteral("Rua das Palmeiras "));
+    QCOMPARE(label(d, "label_bairro"), QStringLiteral("Jardim Novo"));
+    QCOMPARE(label(d, "label_cidade"), kCidade);
+    QCOMPARE(label(d, "label_cep"), QString());
+    QCOMPARE(label(d, "label_ruaCad"), QStringLiteral("(*)Rua nova"));
+    QCOMPARE(label(d, "label_bairroCad"), QStringLiteral("(*)Bairro novo"));
+    QVERIFY(taxa->isEnabled());
+    cadastrar->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Taxa obrigatória para novo bairro")});
+    typeFresh(QStringLiteral("6"));
+    taxa->click();
+    QCOMPARE(taxa->text(), QStringLiteral("R$ 6,00"));
+    boxes.clear();
+    cadastrar->click();
+    QCOMPARE(boxes.texts().value(0),
+             QStringLiteral("Rua das Palmeiras \nJardim Novo\nTaxa de Entrega: R$6.00\nConfirma?"));
+    QVERIFY2(boxes.sawText(QStringLiteral("Nova Rua inserida!")), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(m_cep.requests().size(), 0);
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', bai_nu_sequencial, loc_nu_sequencial, bai_no) from log_bairro "
+                                   "where bai_no='Jardim Novo'")).toString(),
+             QStringLiteral("21|100|Jardim Novo"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, fcb_suf_fim) "
+                                   "from log_faixa_bairro where bai_nu_sequencial=21")).toString(),
+             QStringLiteral("0|0|0|0"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', valor, ativo, loc_nu_sequencial) from entrega "
+                                   "where bai_nu_sequencial=21")).toString(),
+             QStringLiteral("6.00|1|100"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', log_nome, log_no, bai_nu_sequencial_ini, cep, loc_nu_sequencial) "
+                                   "from log_logradouro where bai_nu_sequencial_ini=21")).toString(),
+             QStringLiteral("Rua das Palmeiras |das Palmeiras|21||100"));
+    // A street without CEP leaves the city's range as it was.
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', loc_rad1_ini, loc_suf1_ini, loc_rad1_fim, loc_suf1_fim) "
+                                   "from log_faixa_localidade where loc_nu_sequencial=100")).toString(),
+             QStringLiteral("1000|100|3100|0"));
+    // Ready for the next street: the fields emptied, the new neighbourhood offered.
+    QCOMPARE(child<QLineEdit>(d, "lineEdit_ruadigitada")->text(), QString());
+    QVERIFY(itens(bairros).contains(QStringLiteral("Jardim Novo")));
+
+    // The same neighbourhood typed in other letters, with a CEP: its fee,
+    // no fee asked, and the ranges grow to the CEP.
+    boxes.clear();
+    digitar(d, QStringLiteral("Rua dos Ipês"), QStringLiteral("jardim novo"), QStringLiteral("04999-001"));
+    QCOMPARE(label(d, "label_bairro"), QStringLiteral("Jardim Novo"));
+    QCOMPARE(label(d, "label_bairroCad"), QStringLiteral("(*)Bairro já cadastrado"));
+    QCOMPARE(label(d, "label_taxaEntrega"), QStringLiteral("R$ 6,00"));
+    QCOMPARE(label(d, "label_cep"), QStringLiteral("04999-001"));
+    QVERIFY(cadastrar->isEnabled());
+    cadastrar->click();
+    QVERIFY2(boxes.sawText(QStringLiteral("Nova Rua inserida!")), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(count(QStringLiteral("select count(*) from log_bairro where bai_no='Jardim Novo'")), 1);
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', bai_nu_sequencial_ini, cep) from log_logradouro "
+                                   "where log_nome like 'Rua dos Ip%'")).toString(),
+             QStringLiteral("21|04999001"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, fcb_suf_fim) "
+                                   "from log_faixa_bairro where bai_nu_sequencial=21")).toString(),
+             QStringLiteral("4999|1|4999|1"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', loc_rad1_ini, loc_suf1_ini, loc_rad1_fim, loc_suf1_fim) "
+                                   "from log_faixa_localidade where loc_nu_sequencial=100")).toString(),
+             QStringLiteral("1000|100|4999|1"));
+    QCOMPARE(count(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=21")), 1);
+
+    // Typed again: known by its name in the neighbourhood, whatever its CEP.
+    boxes.clear();
+    digitar(d, QStringLiteral("Rua das Palmeiras"), QStringLiteral("Jardim Novo"), QStringLiteral("04999001"));
+    QCOMPARE(label(d, "label_ruaCad"), QStringLiteral("(*)Rua já cadastrada"));
+    QVERIFY(!cadastrar->isEnabled());
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_cep.requests().size(), 0);
+}
+
+void TestNovasRuas::typedStreetRefusals_data()
+{
+    QTest::addColumn<QString>("cidade");
+    QTest::addColumn<QString>("rua");
+    QTest::addColumn<QString>("bairro");
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<QString>("mensagem");
+    const QString semCidade = QStringLiteral("Escolha a cidade da rua.\n(A lista traz a cidade da loja, gravada em "
+                                             "\"Configuração da Loja\", e as cidades da área de entrega.)");
+    QTest::newRow("no city") << QString() << "Rua A" << "Centro" << QString() << semCidade;
+    QTest::newRow("no street") << kCidade << "  " << "Centro" << QString()
+                               << QStringLiteral("Digite o tipo e o nome da rua (como Rua das Flores).");
+    QTest::newRow("no neighbourhood") << kCidade << "Rua A" << QString() << QString()
+                                      << QStringLiteral("Digite ou escolha o bairro da rua.");
+    QTest::newRow("seven digits") << kCidade << "Rua A" << "Centro" << "0123456"
+                                  << QStringLiteral("O CEP tem 8 dígitos, ou fica vazio.");
+    QTest::newRow("letters") << kCidade << "Rua A" << "Centro" << "0123456X"
+                             << QStringLiteral("O CEP tem 8 dígitos, ou fica vazio.");
+    QTest::newRow("name too long") << kCidade << QStringLiteral("Rua ") + QString(120, QLatin1Char('a')) << "Centro"
+                                   << QString()
+                                   << QStringLiteral("A rua digitada não pode ser cadastrada: o nome da rua é longo demais.");
+}
+
+void TestNovasRuas::typedStreetRefusals()
+{
+    QFETCH(QString, cidade);
+    QFETCH(QString, rua);
+    QFETCH(QString, bairro);
+    QFETCH(QString, cep);
+    QFETCH(QString, mensagem);
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open(QString(), cidade);
+    digitar(d, rua, bairro, cep);
+    QCOMPARE(boxes.texts(), QStringList{mensagem});
+    QVERIFY(!child<QPushButton>(d, "pushButton_cadastrar")->isEnabled());
+    QVERIFY(!child<QPushButton>(d, "pushButton_taxa")->isEnabled());
+    QCOMPARE(m_cep.requests().size(), 0);
+}
+
+void TestNovasRuas::typedStreetByDistanceNeedsNoFee()
+{
+    // By distance the fee comes from the street's km: a new neighbourhood is
+    // registered without one, and the street waits for its km (-1).
+    config = 0;
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open(QString(), kCidade);
+    digitar(d, QStringLiteral("Rua Sem Saída"), QStringLiteral("Vila Nova"), QStringLiteral("05000000"));
+    QCOMPARE(label(d, "label_bairroCad"), QStringLiteral("(*)Bairro novo"));
+    QVERIFY(!child<QPushButton>(d, "pushButton_taxa")->isEnabled());
+    child<QPushButton>(d, "pushButton_cadastrar")->click();
+    QVERIFY2(boxes.sawText(QStringLiteral("Nova Rua inserida!")), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(count(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=21")), 0);
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', e.valor, e.ativo) from entrega_ruas e inner join "
+                                   "log_logradouro l on l.log_nu_sequencial=e.log_nu_sequencial where l.cep='05000000'"))
+                 .toString(),
+             QStringLiteral("-1.000|1"));
+}
+
+void TestNovasRuas::shopCityBeforeAnyDelivery()
+{
+    // A new shop: nothing delivered yet, its own city is where it starts.
+    QVERIFY(m_db.exec(QStringLiteral("delete from entrega;\ndelete from entrega_ruas;\n"
+                                     "update loja set cidade='Campinas', estado='SP'")));
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open(QString(), QStringLiteral("Campinas"));
+    auto *cidades = child<QComboBox>(d, "comboBox_cidade");
+    QCOMPARE(itens(cidades), QStringList{QStringLiteral("Campinas")});
+    QCOMPARE(cidades->currentText(), QStringLiteral("Campinas"));
+    QCOMPARE(itens(child<QComboBox>(d, "comboBox_bairrodigitado")), QStringList{QStringLiteral("Cambuí")});
+    // The shop's city of another state is not it.
+    QVERIFY(m_db.exec(QStringLiteral("update loja set estado='RJ'")));
+    CadastrarNovaRua *outro = open(QString(), QStringLiteral("Campinas"));
+    QCOMPARE(child<QComboBox>(outro, "comboBox_cidade")->count(), 0);
+    QCOMPARE(boxes.count(), 0);
+}
+
+// ---- streets from a CSV file ----------------------------------------------------------------
+
+namespace {
+QString escreverCsv(const QTemporaryDir &dir, const QString &nome, const QByteArray &conteudo)
+{
+    const QString caminho = dir.filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    f.write(conteudo);
+    return caminho;
+}
+} // namespace
+
+void TestNovasRuas::csvLoadsStreetsOnce()
+{
+    // The titles, a byte-order mark, a blank line, CEPs with and without a
+    // hyphen or none, a city and a neighbourhood the tables lack, a street
+    // that is there already (another case), and the file's last line
+    // without its line end.
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("ruas.csv"),
+                                        "\xEF\xBB\xBFUF;Cidade;Bairro;Rua;CEP\r\n"
+                                        "SP;São Paulo;Centro;Rua Nova do Centro;01000-200\r\n"
+                                        "sp;SÃO PAULO;CENTRO;rua augusta;01000100\r\n"
+                                        "\r\n"
+                                        "SP;São Paulo;Bela Vista;Rua Treze de Maio;01327000\r\n"
+                                        "SP;Valinhos;Centro;Avenida dos Imigrantes;\r\n"
+                                        "SP;Valinhos;Centro;Rua Sete;");
+    QVERIFY(!caminho.isEmpty());
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open(QString(), kCidade);
+    {
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+        QCOMPARE(arquivo.requests.size(), 1);
+        QCOMPARE(arquivo.requests.first().filter, QStringLiteral("CSV (*.csv)"));
+    }
+    QCOMPARE(boxes.titles(), (QStringList{QStringLiteral("Importar Ruas"), QStringLiteral("Importar Ruas")}));
+    QCOMPARE(boxes.texts().value(0),
+             QStringLiteral("Arquivo ruas.csv:\n5 rua(s) em 3 bairro(s) de 2 cidade(s): São Paulo (SP), Valinhos (SP)."
+                            "\nImportar?"));
+    QCOMPARE(boxes.texts().value(1),
+             QStringLiteral("Ruas novas: 4\nRuas que já estavam cadastradas: 1\nBairros novos: 2\nCidades novas: 1\n\n"
+                            "Escolha os bairros (ou as ruas) atendidos e as taxas em \"Área de Entrega\"."));
+    QCOMPARE(m_cep.requests().size(), 0);
+    const int valinhos = count(QStringLiteral("select loc_nu_sequencial from log_localidade where loc_nosub='Valinhos'"));
+    QCOMPARE(valinhos, 103);
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat_ws('|', bai_nu_sequencial, loc_nu_sequencial, bai_no, "
+                                   "ufe_sg) order by bai_nu_sequencial separator ',') from log_bairro "
+                                   "where bai_nu_sequencial > 20")).toString(),
+             QStringLiteral("21|100|Bela Vista|SP,22|103|Centro|SP"));
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat_ws('|', log_nome, log_no, bai_nu_sequencial_ini, cep, "
+                                   "loc_nu_sequencial, ufe_sg) order by log_nu_sequencial separator ',') "
+                                   "from log_logradouro where log_nu_sequencial > 501")).toString(),
+             QStringLiteral("Rua Nova do Centro|Nova do Centro|10|01000200|100|SP,"
+                            "Rua Treze de Maio|Treze de Maio|21|01327000|100|SP,"
+                            "Avenida dos Imigrantes|dos Imigrantes|22||103|SP,"
+                            "Rua Sete|Sete|22||103|SP"));
+    // The ranges: the new neighbourhoods' from their CEPs, the city's extent.
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, fcb_suf_fim) "
+                                   "from log_faixa_bairro where bai_nu_sequencial=21")).toString(),
+             QStringLiteral("1327|0|1327|0"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', loc_rad1_ini, loc_suf1_ini, loc_rad1_fim, loc_suf1_fim) "
+                                   "from log_faixa_localidade where loc_nu_sequencial=100")).toString(),
+             QStringLiteral("1000|100|3100|0"));
+    // No delivery row: the area is chosen in "Área de Entrega".
+    QCOMPARE(count(QStringLiteral("select count(*) from entrega")), 1);
+    // The city's new neighbourhood is offered for a typed street.
+    QVERIFY(itens(child<QComboBox>(d, "comboBox_bairrodigitado")).contains(QStringLiteral("Bela Vista")));
+
+    // The same file again adds nothing.
+    boxes.clear();
+    {
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    QCOMPARE(boxes.texts().value(1),
+             QStringLiteral("Ruas novas: 0\nRuas que já estavam cadastradas: 5\nBairros novos: 0\nCidades novas: 0\n\n"
+                            "Escolha os bairros (ou as ruas) atendidos e as taxas em \"Área de Entrega\"."));
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 6);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 4);
+
+    // Answered "Não", or no file chosen: nothing read or written.
+    boxes.clear();
+    const QString outro = escreverCsv(m_dir, QStringLiteral("outra.csv"), "SP;Santos;Gonzaga;Rua Um;\n");
+    {
+        FileAnswer arquivo(outro);
+        boxes.answerNao();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    {
+        FileAnswer nenhum{QString()};
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_bairro where bai_no='Gonzaga'")), 0);
+}
+
+void TestNovasRuas::csvRefusals_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("mensagem");
+    const QByteArray boa = "SP;Santos;Gonzaga;Rua Um;11060000\n";
+    QTest::newRow("unknown state") << boa + "XX;Santos;Gonzaga;Rua Dois;\n"
+                                   << QStringLiteral("Linha 2 do arquivo: o estado \"XX\" não existe; escreva a "
+                                                     "sigla, como SP.");
+    QTest::newRow("state by name") << QByteArray("São Paulo;Santos;Gonzaga;Rua Dois;\n")
+                                   << QStringLiteral("Linha 1 do arquivo: o estado \"São Paulo\" não existe; escreva "
+                                                     "a sigla, como SP.");
+    QTest::newRow("three columns") << boa + "SP;Santos;Rua Dois\n"
+                                   << QStringLiteral("Linha 2 do arquivo: faltam colunas; cada linha tem "
+                                                     "UF;Cidade;Bairro;Rua;CEP.");
+    QTest::newRow("six columns") << boa + "SP;Santos;Gonzaga;Rua Dois;11060000;9\n"
+                                 << QStringLiteral("Linha 2 do arquivo: colunas demais; cada linha tem "
+                                                   "UF;Cidade;Bairro;Rua;CEP.");
+    QTest::newRow("no city") << boa + "SP; ;Gonzaga;Rua Dois;\n"
+                             << QStringLiteral("Linha 2 do arquivo: falta o nome da cidade.");
+    QTest::newRow("no neighbourhood") << boa + "SP;Santos;;Rua Dois;\n"
+                                      << QStringLiteral("Linha 2 do arquivo: falta o nome do bairro.");
+    QTest::newRow("no street") << boa + "SP;Santos;Gonzaga;;\n"
+                               << QStringLiteral("Linha 2 do arquivo: falta o nome da rua.");
+    QTest::newRow("short cep") << boa + "SP;Santos;Gonzaga;Rua Dois;1106000\n"
+                               << QStringLiteral("Linha 2 do arquivo: o CEP \"1106000\" não tem 8 dígitos (ou deixe "
+                                                 "a coluna vazia).");
+    QTest::newRow("long street") << boa + "SP;Santos;Gonzaga;Rua " + QByteArray(100, 'x') + ";\n"
+                                 << QStringLiteral("Linha 2 do arquivo: o nome da rua passa de 100 letras.");
+    QTest::newRow("titles only") << QByteArray("UF;Cidade;Bairro;Rua;CEP\n")
+                                 << QStringLiteral("O arquivo não tem nenhuma rua.\nCada linha tem "
+                                                   "UF;Cidade;Bairro;Rua;CEP.");
+}
+
+void TestNovasRuas::csvRefusals()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, mensagem);
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("recusado.csv"), conteudo);
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open();
+    {
+        FileAnswer arquivo(caminho);
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    QCOMPARE(boxes.texts(), QStringList{mensagem});
+    QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Importar Ruas")});
+    // Not even the good lines before it.
+    QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 2);
+}
+
+void TestNovasRuas::csvWriteRefusedKeepsNothing()
+{
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("ruas.csv"),
+                                        "SP;Valinhos;Centro;Rua Um;\nSP;Valinhos;Centro;Rua Dois;13270000\n");
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open();
+    {
+        TestHelpers::RefuseWrites refuse(QStringLiteral("log_logradouro"), TestHelpers::RefuseWrites::Insert,
+                                         QStringLiteral("NEW.cep = '13270000'"));
+        QVERIFY(refuse.ok());
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    QCOMPARE(boxes.texts().value(1),
+             QStringLiteral("Linha 2 do arquivo: a rua não pôde ser gravada.\nNenhuma rua foi gravada."));
+    QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_bairro")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 2);
 }
 
 QTEST_MAIN(TestNovasRuas)

@@ -257,7 +257,7 @@ void TestOrderData::layouts_data()
     QTest::newRow("LerItensComanda") << "LerItensComanda" << line.arg(QStringLiteral("preco.preco"));
     QTest::newRow("LerPedido") << "LerPedido"
                                << "pedido.total pedido.desconto pedido.pagamento sat_codmodopag.codigo "
-                                  "sat_cred_cartao.codcred pedido.entrega";
+                                  "sat_cred_cartao.codcred pedido.entrega pedido.servico pedido.couvert";
     QTest::newRow("LerClientePedido")
         << "LerClientePedido"
         << "cliente.nome cliente.fone cliente.celular endereco.rua endereco.numero endereco.bloco endereco.apto "

@@ -104,6 +104,9 @@ private slots:
     void monthWithoutCouponsStillGoes();
     void cancelledSaleListedOnceAsCancelled();
     void couponsWithoutOrderReachThePackage();
+    void couponCountsInTheMonthOfItsEmission();
+    void recoveredCancellationCountsAsCancelled();
+    void fallbackTotalSubtractsTheDiscountOnce();
     void monthlyRunNeedsFolderAndAddress_data();
     void monthlyRunNeedsFolderAndAddress();
     void monthlyRunNeedsTheMailAccount();
@@ -426,6 +429,117 @@ void TestPacoteCupons::couponsWithoutOrderReachThePackage()
     for (int n : {71, 72, 73})
         QVERIFY(manual.contains(chave(n) + QStringLiteral(".xml")));
     QVERIFY(esperarMensagens(2));
+}
+
+void TestPacoteCupons::couponCountsInTheMonthOfItsEmission()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("replace into pedido (id_pedido, status, total, desconto, pagamento, horario, limite,"
+                               " obsfinal, dadosUser, cpf) values (507, 16, 10, 0, 1, 0, 0, '', '', ''),"
+                               " (508, 16, 20, 0, 1, 0, 0, '', '', ''), (509, 16, 30, 0, 1, 0, 0, '', '', '')")));
+    // 507: emitted at 23:59:50 on 31 December, its answer settled (and the
+    // coupon recorded) just after midnight. 508: emitted at 00:00:05 on 1
+    // January, recorded by a workstation whose clock runs ahead. 509: its
+    // file is gone; the device's time stamp of the answer says 31 December,
+    // the record was written on 3 January.
+    const QDateTime ultimo(QDate(2021, 12, 31), QTime(23, 59, 50));
+    const QDateTime primeiro(QDate(2022, 1, 1), QTime(0, 0, 5));
+    gravarCupom(dir_cupom, chave(81), ultimo, QStringLiteral("10.00"));
+    gravarCupom(dir_cupom, chave(82), primeiro, QStringLiteral("20.00"));
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(507, '%1', '', 1, %2), (508, '%3', '', 1, %4), (509, '%5', '20211231235959', 1, %6)")
+                    .arg(chave(81))
+                    .arg(ultimo.toSecsSinceEpoch() + 20)
+                    .arg(chave(82))
+                    .arg(primeiro.toSecsSinceEpoch() - 10)
+                    .arg(chave(83))
+                    .arg(em(2022, 1, 3))));
+    {
+        SatConfig pacote(nullptr);
+        QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    }
+    const QStringList dezembro = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    QCOMPARE(dezembro.filter(chave(81)), QStringList{"31/12/2021;10.00;0.00;10.00;" + chave(81) + ";EMITIDO"});
+    QCOMPARE(dezembro.filter(chave(83)), QStringList{"31/12/2021;30.00;0.00;30.00;" + chave(83) + ";EMITIDO"});
+    QVERIFY(dezembro.filter(chave(82)).isEmpty());
+    const QStringList zipDezembro = nomesNoZip(envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip"));
+    QVERIFY(zipDezembro.contains(chave(81) + QStringLiteral(".xml")));
+    QVERIFY(!zipDezembro.contains(chave(82) + QStringLiteral(".xml")));
+    QVERIFY(esperarMensagens(1));
+
+    // January's package has the coupon of 1 January, and not the others.
+    Clock::set(QDateTime(QDate(2022, 2, 2), QTime(10, 0)));
+    {
+        SatConfig pacote(nullptr);
+        QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    }
+    const QStringList janeiro = linhasDoRelatorio(envio() + QStringLiteral("/rel_01_22.csv"));
+    QCOMPARE(janeiro.filter(chave(82)), QStringList{"01/01/2022;20.00;0.00;20.00;" + chave(82) + ";EMITIDO"});
+    QVERIFY(janeiro.filter(chave(81)).isEmpty());
+    QVERIFY(janeiro.filter(chave(83)).isEmpty());
+    const QStringList zipJaneiro = nomesNoZip(envio() + QStringLiteral("/01_22_Pizzaria__Sao_Joao_.zip"));
+    QVERIFY(zipJaneiro.contains(chave(82) + QStringLiteral(".xml")));
+    QVERIFY(!zipJaneiro.contains(chave(81) + QStringLiteral(".xml")));
+    QVERIFY(esperarMensagens(2));
+}
+
+void TestPacoteCupons::recoveredCancellationCountsAsCancelled()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("replace into pedido (id_pedido, status, total, desconto, pagamento, horario, limite,"
+                               " obsfinal, dadosUser, cpf) values (510, 32, 40, 0, 1, 0, 0, '', '', '')")));
+    // Sold on 20 December; the device cancelled it at 23:58 on the 31st and
+    // its answer was lost: asked again after the restart, the cancellation
+    // was recorded on 2 January.
+    const QDateTime venda(QDate(2021, 12, 20), QTime(19, 0));
+    const QDateTime cancelamento(QDate(2021, 12, 31), QTime(23, 58));
+    gravarCupom(dir_cupom, chave(91), venda, QStringLiteral("40.00"));
+    gravarCupom(dir_cupom, chave(92), cancelamento, QStringLiteral("40.00"), chave(91));
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(510, '%1', '', 0, %2), (510, '%3', '', 0, %4)")
+                    .arg(chave(91))
+                    .arg(venda.toSecsSinceEpoch())
+                    .arg(chave(92))
+                    .arg(em(2022, 1, 2))));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    QCOMPARE(linhas.filter(chave(91)), QStringList{"20/12/2021;40.00;0.00;40.00;" + chave(91) + ";CANCELADO"});
+    QVERIFY(linhas.filter(chave(92)).isEmpty());
+    // The month's total is that of December's other, valid coupons.
+    QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (3);95.50;0.10;95.40;;"));
+    const QStringList zip = nomesNoZip(envio() + QStringLiteral("/12_21_Pizzaria__Sao_Joao_.zip"));
+    QVERIFY(zip.contains(chave(91) + QStringLiteral(".xml")));
+    QVERIFY(zip.contains(chave(92) + QStringLiteral(".xml")));
+    QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::fallbackTotalSubtractsTheDiscountOnce()
+{
+    MessageRecorder caixas;
+    // The order's total is its items; the coupon's file tells its discount
+    // but not its total, so the order's figures stand for it: 30,00 less
+    // 2,50, once.
+    QVERIFY(run(QStringLiteral("replace into pedido (id_pedido, status, total, desconto, pagamento, horario, limite,"
+                               " obsfinal, dadosUser, cpf) values (511, 16, 30, 2.5, 1, 0, 0, '', '', '')")));
+    const QDateTime quando(QDate(2021, 12, 22), QTime(12, 0));
+    QFile f(QDir(dir_cupom).filePath(chave(95) + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<CFe><infCFe Id=\"%1\"><ide><dEmi>20211222</dEmi><hEmi>120000</hEmi></ide><total>"
+                           "<DescAcrEntr><vDescSubtot>2.50</vDescSubtot></DescAcrEntr></total></infCFe></CFe>")
+                .arg(chave(95))
+                .toUtf8());
+    f.close();
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(511, '%1', '', 1, %2)")
+                    .arg(chave(95))
+                    .arg(quando.toSecsSinceEpoch())));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    QCOMPARE(linhas.filter(chave(95)), QStringList{"22/12/2021;30.00;2.50;27.50;" + chave(95) + ";EMITIDO"});
+    QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (4);125.50;2.60;122.90;;"));
+    QVERIFY(esperarMensagens(1));
 }
 
 void TestPacoteCupons::monthlyRunNeedsFolderAndAddress_data()

@@ -144,6 +144,7 @@ private slots:
     void serviceTableMustExist();
     void serviceRefusalKeepsAcceptance();
     void couponAfterTheAcceptanceIsCommitted();
+    void badCpfLeavesNothingOut();
     void serviceHearsOfTheAcceptanceOnlyOnceStored();
     void integrationErrors_data();
     void integrationErrors();
@@ -508,6 +509,55 @@ void TestPedidoOnline::serviceTableMustExist()
     }
     QCOMPARE(orderStatus(610), 128);
     QVERIFY(m_servico.requests().isEmpty());
+}
+
+void TestPedidoOnline::badCpfLeavesNothingOut()
+{
+    // The customer typed a CPF that fails its check on the site: the kitchen
+    // still gets the order, the coupon goes without the CPF, and the cashier
+    // is told so.
+    libsat = 2;
+    NumVias = 2;
+    addOrder(640, 128, QStringLiteral("MOXARO"), QStringLiteral("895"));
+    QVERIFY(run(QStringLiteral("update pedido set cpf='123.456.789-00' where id_pedido=640")));
+    QStringList documentos;
+    bool emite = true;
+    PedidoOnline::setEmissorCupom([&](Login *, int, Money, const QString &, const QString &cpf) {
+        documentos << cpf;
+        return emite;
+    });
+    MessageRecorder rec;
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 640));
+        child<QPushButton>(&d, "pushButton")->click();
+    }
+    QCOMPARE(documentos, QStringList{QString()});
+    QVERIFY2(rec.sawText(QStringLiteral("O CPF/CNPJ \"123.456.789-00\" do pedido 640 não é válido: o cupom fiscal será "
+                                        "emitido sem o documento do consumidor.")),
+             qPrintable(rec.texts().join('|')));
+    QCOMPARE(scalar("select count(*) from fila_impressao where pedido=640").toInt(), 2);
+
+    // A coupon that could not be asked for holds back no ticket either.
+    emite = false;
+    addOrder(641, 128, QStringLiteral("MOXARO"), QStringLiteral("896"));
+    QVERIFY(run(QStringLiteral("update pedido set cpf='52998224725' where id_pedido=641")));
+    rec.clear();
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        QVERIFY(clickOrder(d, 641));
+        child<QPushButton>(&d, "pushButton")->click();
+    }
+    QCOMPARE(documentos.last(), QStringLiteral("52998224725"));
+    QVERIFY2(rec.sawText(QStringLiteral("O cupom fiscal do pedido 641 não foi emitido. O pedido foi confirmado e os seus "
+                                        "tickets vão para a impressora; emita o cupom pelo detalhe do pedido.")),
+             qPrintable(rec.texts().join('|')));
+    QCOMPARE(scalar("select count(*) from fila_impressao where pedido=641").toInt(), 2);
+    PedidoOnline::setEmissorCupom({});
+    libsat = 0;
+    NumVias = 1;
 }
 
 void TestPedidoOnline::couponAfterTheAcceptanceIsCommitted()

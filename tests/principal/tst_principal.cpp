@@ -221,7 +221,8 @@ private slots:
 
     void switchCancelledDeniesEverything();
     void switchToAnotherUser();
-    void switchToCashierStartsTheSpooler();
+    void printingFollowsTheWorkstation_data();
+    void printingFollowsTheWorkstation();
     void switchFromCashierToManager();
     void senhaUsuarioRemembersRole();
     void senhaUsuarioWrongPassword();
@@ -861,39 +862,81 @@ void TestPrincipal::switchToAnotherUser()
     checkGating(p, Role::Caixa);
 }
 
-// Launched by an administrator, the workstation prints nothing; once a
-// cashier takes it over through "Trocar Usuário", the spooler runs and the
-// queued job reaches the printer without a restart.
-void TestPrincipal::switchToCashierStartsTheSpooler()
+void TestPrincipal::printingFollowsTheWorkstation_data()
 {
+    QTest::addColumn<bool>("printerAtStart");
+    // How the workstation changes hands once its printer is registered:
+    // nobody, the main dialog's "Trocar Usuário" or the sales screen's.
+    QTest::addColumn<QString>("road");
+    QTest::newRow("administrator, printer at start") << true << QStringLiteral("none");
+    QTest::newRow("printer registered, main dialog's switch to a waiter") << false << QStringLiteral("principal");
+    QTest::newRow("printer registered, sales screen's switch to a waiter") << false << QStringLiteral("venda");
+}
+
+// A workstation that prints does so for whoever is logged in there: an
+// administrator at its start, and, where the printer was registered after
+// the start, the waiter who takes it over through either user switch; the
+// queued job reaches the printer without a restart.
+void TestPrincipal::printingFollowsTheWorkstation()
+{
+    QFETCH(bool, printerAtStart);
+    QFETCH(QString, road);
     MessageRecorder messages;
-    addUser(QStringLiteral("carla"), QStringLiteral("Carla Dias"), Role::Caixa, QStringLiteral("c1"));
+    addUser(QStringLiteral("wal"), QStringLiteral("Wal Garçom"), Role::Garcom, QStringLiteral("w1"));
     QTcpServer printer;
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     QVERIFY(m_db.clear({QStringLiteral("impressoras"), QStringLiteral("fila_impressao")}));
-    QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante,"
-                                     " modelo, gaveta) values ('Balcao', 'Balcao', '%1', '127.0.0.1/%2:1', 3,"
-                                     " 'Bematech', 1)").arg(kHost).arg(printer.serverPort())));
-    QVERIFY(m_db.exec(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda)"
-                                     " select id_impressora, 0, '', 7, 0, 0 from impressoras")));
+    auto registerPrinter = [&] {
+        QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path,"
+                                         " fabricante, modelo, gaveta) values ('Balcao', 'Balcao', '%1',"
+                                         " '127.0.0.1/%2:1', 3, 'Bematech', 1)")
+                              .arg(kHost)
+                              .arg(printer.serverPort())));
+        QVERIFY(m_db.exec(QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa,"
+                                         " comanda) select id_impressora, 0, '', 7, 0, 0 from impressoras")));
+    };
+    if (printerAtStart)
+        registerPrinter();
     modoSpooler = 0;
     setUser(2, Role::Admin);
     Principal p;
-    QVERIFY(!p.spoolerTimer().isActive());
-    {
+    QCOMPARE(p.spoolerTimer().isActive(), printerAtStart);
+    auto printed = [&] {
+        return printer.hasPendingConnections()
+            && m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt() == 0;
+    };
+    auto switchToWaiter = [](QObject *screen) {
         ModalDriver<SenhaUsuario> driver([](SenhaUsuario *d) {
             auto *roles = d->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
-            roles->setCurrentIndex(2);
-            QMetaObject::invokeMethod(d, "on_comboBox_funcao_activated", Q_ARG(int, 2));
-            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("c1"));
+            const int garcom = roles->findData(int(Role::Garcom));
+            roles->setCurrentIndex(garcom);
+            QMetaObject::invokeMethod(d, "on_comboBox_funcao_activated", Q_ARG(int, garcom));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(QStringLiteral("w1"));
             d->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
         });
-        p.findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+        screen->findChild<QPushButton *>(QStringLiteral("pushButton_trocarusuario"))->click();
+    };
+    if (road == QLatin1String("principal")) {
+        registerPrinter();
+        switchToWaiter(&p);
+    } else if (road == QLatin1String("venda")) {
+        registerPrinter();
+        bool sawIt = false;
+        whenModal<Venda>([&](Venda *v) {
+            switchToWaiter(v);
+            // The sales screen's switch starts the pass while it is open.
+            QTRY_VERIFY_WITH_TIMEOUT(printed(), 10000);
+            sawIt = true;
+            v->close();
+        });
+        QMetaObject::invokeMethod(&p, "on_pushButton_venda_clicked");
+        QVERIFY(sawIt);
     }
-    QCOMPARE(user_tipo, int(Role::Caixa));
+    if (road != QLatin1String("none"))
+        QCOMPARE(user_tipo, int(Role::Garcom));
     QVERIFY(p.spoolerTimer().isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(printer.hasPendingConnections(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt(), 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(printed(), 10000);
+    QVERIFY(m_db.clear({QStringLiteral("impressoras"), QStringLiteral("fila_impressao")}));
 }
 
 void TestPrincipal::switchFromCashierToManager()

@@ -13,6 +13,7 @@
 #include "printing/printerports.h"
 #include "printing/printerrouting.h"
 #include "printing/printqueue.h"
+#include "printing/printwakeup.h"
 #include "printing/prtutil.h"
 #include "printing/serialportwriter.h"
 #include "shell/myserver.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -35,6 +37,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <memory>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -164,6 +167,9 @@ private slots:
     void enqueue_data();
     void enqueue();
     void wakeUpWithoutServer();
+    void wakeUpFromAnyRole();
+    void unansweredWakeUpIsReportedAndSentAgain_data();
+    void unansweredWakeUpIsReportedAndSentAgain();
 
     // Spooler pass.
     void passToPseudoTerminal();
@@ -230,6 +236,7 @@ void TestPrintPipeline::init()
         flagtoPrint = false;
         listaEntrega.clear();
     }
+    PrintWakeUp::instance()->forget();
     PrinterDevice::setDeviceRootForTests(QDir(m_dir.path()).filePath(QStringLiteral("dev")));
     QFile::remove(QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp0")));
     m_spooler = new PrintSpooler(nullptr, nullptr);
@@ -572,14 +579,110 @@ void TestPrintPipeline::enqueue()
 
 void TestPrintPipeline::wakeUpWithoutServer()
 {
+    MessageRecorder messages;
+    QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
     addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
     modoSpooler = 1;
     QVERIFY(!Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
     QVERIFY(!errorClient);
     modoSpooler = 3;
     QVERIFY(!Utility::spoolerPedido(QStringLiteral(":caixa01")));
+    QVERIFY(failed.isEmpty());
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
     QVERIFY(errorClient);
+    // The operator is told what is missing.
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
+    QCOMPARE(failed.at(0).at(1).toString(),
+             QStringLiteral("nenhum servidor de impressão cadastrado para a estação da impressora"));
+}
+
+// A wake-up no longer hangs on the main dialog's socket of a cashier: a
+// waiter's workstation, where none was made, wakes the print server too.
+void TestPrintPipeline::wakeUpFromAnyRole()
+{
+    MessageRecorder messages;
+    user_tipo = Role::Garcom;
+    QTcpSocket *antes = gSocket;
+    gSocket = nullptr;
+    modoSpooler = 3;
+    addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
+    portaServer = 0;
+    MyServer server;
+    server.startServer1();
+    QVERIFY(serverActive);
+    addServer(kOther, QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
+    QVERIFY(errorClient);
+    QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!errorClient, 10000);
+    QVERIFY(!PrintWakeUp::instance()->unanswered());
+    gSocket = antes;
+}
+
+void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain_data()
+{
+    // What stands at the print server's address until it comes back: nothing
+    // (the connection is refused), or a program that takes the connection and
+    // never answers.
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << false << QStringLiteral("Connection refused");
+    QTest::newRow("no answer") << true << QStringLiteral("sem resposta em 0.4 s");
+}
+
+// A wake-up that goes unanswered keeps the print server's error sign up, is
+// reported once, and is sent again until the server answers: then the sign
+// comes down and the server runs its pass, without a new sale.
+void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain()
+{
+    QFETCH(bool, silent);
+    QFETCH(QString, reason);
+    MessageRecorder messages;
+    InstallSettings::setValue(QStringLiteral("lanserver/wakeUpAnswerMs"), 400);
+    InstallSettings::setValue(QStringLiteral("lanserver/wakeUpRetryMs"), 200);
+    modoSpooler = 3;
+    addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
+    const quint16 port = freePort();
+    addServer(kOther, QStringLiteral("127.0.0.1"), port);
+    auto mute = std::make_unique<QTcpServer>();
+    QList<QTcpSocket *> held;
+    if (silent) {
+        QVERIFY(mute->listen(QHostAddress::LocalHost, port));
+        QObject::connect(mute.get(), &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *s = mute->nextPendingConnection())
+                held << s;
+        });
+    }
+    QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
+    QSignalSpy answered(PrintWakeUp::instance(), &PrintWakeUp::answered);
+    QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("127.0.0.1:%1").arg(port));
+    QCOMPARE(failed.at(0).at(1).toString(), reason);
+    // Asked again and again, told once; the sign stays up meanwhile.
+    QTest::qWait(1500);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(errorClient);
+    QVERIFY(answered.isEmpty());
+    QVERIFY(![] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }());
+    if (silent)
+        QVERIFY(held.size() >= 2);
+
+    // The print server is back on its address.
+    qDeleteAll(held);
+    mute.reset();
+    portaServer = port;
+    MyServer server;
+    server.startServer1();
+    QVERIFY(serverActive);
+    QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!errorClient, 10000);
+    QVERIFY(answered.size() >= 1);
+    QCOMPARE(failed.size(), 1);
+    InstallSettings::setValue(QStringLiteral("lanserver/wakeUpAnswerMs"), QVariant());
+    InstallSettings::setValue(QStringLiteral("lanserver/wakeUpRetryMs"), QVariant());
+    portaServer = 0;
 }
 
 // ---- spooler pass -----------------------------------------------------------------

@@ -124,6 +124,7 @@ private slots:
     void layoutAndModeAreShopSettings_data();
     void layoutAndModeAreShopSettings();
     void unknownLayoutChecksNeither();
+    void taxRegimeIsAShopSetting();
 
     // The device tests.
     void statusAndLogFromTheDevice();
@@ -138,6 +139,9 @@ private slots:
     void saveInsertsThenUpdates();
     void decimalCommaIsARate();
     void rateThatIsNoNumberIsRefused();
+    void valuePerUnitKeptExactly_data();
+    void valuePerUnitKeptExactly();
+    void suspensionIsNotOffered();
     void enableRules_data();
     void enableRules();
     void copyGoesOnlyToUnclassifiedRows();
@@ -364,6 +368,35 @@ void TestSatConfig::unknownLayoutChecksNeither()
     QVERIFY(w<QRadioButton>(d, "radioButton_producao")->isChecked());
 }
 
+void TestSatConfig::taxRegimeIsAShopSetting()
+{
+    MessageRecorder caixas;
+    {
+        SatConfig d(nullptr);
+        auto *crt = w<QComboBox>(d, "comboBox_crt");
+        QCOMPARE(crt->count(), 4);
+        QCOMPARE(crt->currentData().toInt(), 0);
+        QCOMPARE(crt->itemText(1), QStringLiteral("1-Simples Nacional"));
+        QCOMPARE(crt->itemText(3), QStringLiteral("3-Regime Normal"));
+        crt->setCurrentIndex(crt->findData(3));
+        QMetaObject::invokeMethod(&d, "on_comboBox_crt_activated", Q_ARG(int, crt->currentIndex()));
+    }
+    QString guardado;
+    QueryUtility::LerConfig(ConfigTag::RegimeTributario, &guardado);
+    QCOMPARE(guardado, QStringLiteral("3"));
+    {
+        // Shown as chosen when the dialog opens again; "Escolha ..." clears it.
+        SatConfig d(nullptr);
+        auto *crt = w<QComboBox>(d, "comboBox_crt");
+        QCOMPARE(crt->currentData().toInt(), 3);
+        crt->setCurrentIndex(0);
+        QMetaObject::invokeMethod(&d, "on_comboBox_crt_activated", Q_ARG(int, 0));
+    }
+    QueryUtility::LerConfig(ConfigTag::RegimeTributario, &guardado);
+    QCOMPARE(guardado, QString());
+    QVERIFY2(!caixas.sawText(QStringLiteral("Erro")), qPrintable(caixas.texts().join('|')));
+}
+
 // ---------------------------------------------------------------- device tests
 
 void TestSatConfig::statusAndLogFromTheDevice()
@@ -538,6 +571,73 @@ void TestSatConfig::decimalCommaIsARate()
     QCOMPARE(column(QStringLiteral("select concat_ws('|', round(perc_icms, 2), round(perc_pis, 4), "
                                    "round(perc_cofins, 4)) from sat_item")),
              QStringList{QStringLiteral("18.50|0.0065|0.0300")});
+}
+
+void TestSatConfig::valuePerUnitKeptExactly_data()
+{
+    // What is typed in "Valor do PIS (R$)" and "Valor da COFINS (R$)"; what
+    // the column keeps, or nothing when the text is refused.
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("quatro casas") << "0.0125" << "0.0125";
+    QTest::newRow("vírgula") << "0,0125" << "0.0125";
+    QTest::newRow("milhar") << "1.234,5" << "1234.5000";
+    QTest::newRow("em reais") << "R$ 0,10" << "0.1000";
+    QTest::newRow("vazio") << "" << "0.0000";
+    QTest::newRow("cinco casas") << "0.00001" << "";
+    QTest::newRow("ponto e vírgula trocados") << "1,234.5" << "";
+    QTest::newRow("negativo") << "-0.10" << "";
+}
+
+void TestSatConfig::valuePerUnitKeptExactly()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, guardado);
+    MessageRecorder caixas;
+    SatConfig d(nullptr);
+    escolher(d, QStringLiteral("PIZZA CHOCOLATE"));
+    classificacaoValida(d);
+    combo(d, "comboBox_piscst", 3);
+    combo(d, "comboBox_cstcofins", 3);
+    w<QLineEdit>(d, "lineEdit_aliqvalpis")->setText(digitado);
+    w<QLineEdit>(d, "lineEdit_aliqvalcofins")->setText(digitado);
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    if (guardado.isEmpty()) {
+        QCOMPARE(caixas.count(), 1);
+        QVERIFY2(caixas.sawText(QStringLiteral("Use reais com até quatro casas decimais")), qPrintable(caixas.texts().join('|')));
+        QCOMPARE(count("select count(*) from sat_item"), 0);
+        return;
+    }
+    QCOMPARE(caixas.count(), 0);
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', cast(valiq_pis as char), cast(valiq_cofins as char)) "
+                                   "from sat_item")),
+             QStringList{guardado + QLatin1Char('|') + guardado});
+    // Shown again as typed, without the zeros that end it.
+    escolher(d, QStringLiteral("PIZZA CHOCOLATE"));
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_aliqvalpis")->text(), MoneyPerUnit::parse(guardado)->toShortPlain());
+}
+
+void TestSatConfig::suspensionIsNotOffered()
+{
+    // No ICMS group of the CF-e takes CST 50: it is not offered, and an item
+    // stored with it must be classified again before it is saved.
+    MessageRecorder caixas;
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, cst_cofins, "
+        "perc_cofins, valiq_cofins, cean, ncm, cfop) values (4, 0, 50, 0, -9999, 1, 0.0065, 0, 1, 0.03, 0, '', "
+        "'21069090', '5102')")));
+    SatConfig d(nullptr);
+    auto *icms = w<QComboBox>(d, "comboBox_icms");
+    QCOMPARE(icms->findData(50), -1);
+    for (int i = 0; i < icms->count(); ++i)
+        QVERIFY2(!icms->itemText(i).contains(QStringLiteral("Suspens")), qPrintable(icms->itemText(i)));
+    escolher(d, QStringLiteral("PIZZA CHOCOLATE"));
+    QVERIFY(icms->currentIndex() <= 0);
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(caixas.texts(), QStringList{QStringLiteral("Favor escolher modo Tributação ICMS")});
+    QCOMPARE(scalar(QStringLiteral("select cst_icms from sat_item")).toInt(), 50);
 }
 
 void TestSatConfig::rateThatIsNoNumberIsRefused()

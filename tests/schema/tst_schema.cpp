@@ -109,7 +109,8 @@ private slots:
     void freshDatabaseDefaults_data();
     void freshDatabaseDefaults();
     void freshDatabaseForeignKeys();
-    void postcodeTablesAreEmpty();
+    void postcodeTablesHoldOnlyTheStates();
+    void upgradeAddsOnlyTheMissingStates();
     void freshDatabaseHasItsShopRecord();
     void upgradeKeepsAnExistingShopRecord();
     void freshDatabaseTakesCash();
@@ -207,7 +208,7 @@ void TestSchema::freshDatabaseTables_data()
     QTest::newRow("diariaentregador") << "diariaentregador" << "id_diariaentregador id_usuario diaria";
     QTest::newRow("salario") << "salario" << "id_salario id_user salario";
     QTest::newRow("formapagto") << "formapagto"
-        << "id_formapagto id_pedido valor modopagto id_bandeira troco id_caixa data";
+        << "id_formapagto id_pedido valor modopagto id_bandeira troco id_caixa data id_modopag";
     QTest::newRow("modo_pag") << "modo_pag" << "id_modopag modo_pagamento ordem mask ativo";
     QTest::newRow("bandeira_cartaocredito") << "bandeira_cartaocredito"
         << "id_bandeira nomebandeira ativo posicao codigo taxa";
@@ -400,12 +401,57 @@ void TestSchema::freshDatabaseForeignKeys()
                           "salario|salario_ibfk_1|usuario|CASCADE|CASCADE"}));
 }
 
-void TestSchema::postcodeTablesAreEmpty()
+void TestSchema::postcodeTablesHoldOnlyTheStates()
 {
-    for (const char *t : {"log_faixa_uf", "log_localidade", "log_bairro", "log_logradouro", "log_faixa_bairro",
-                          "log_faixa_localidade", "log_tipo_logr", "cepbr_estado", "cepbr_cidade", "cepbr_bairro",
-                          "cepbr_endereco"})
+    for (const char *t : {"log_localidade", "log_bairro", "log_logradouro", "log_faixa_bairro",
+                          "log_faixa_localidade", "log_tipo_logr", "cepbr_cidade", "cepbr_bairro", "cepbr_endereco"})
         QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt(), 0);
+    // Brazil's 26 states and the Federal District, in both layouts, so a
+    // shop can choose its own and enter its city by hand.
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_faixa_uf")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from cepbr_estado")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_faixa_uf l inner join cepbr_estado c "
+                                        "on c.uf=l.ufe_sg and binary c.estado=binary l.ufe_no")).toInt(),
+             27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select ufe_no from log_faixa_uf where ufe_sg='SP'")).toString(),
+             QStringLiteral("São Paulo"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select ufe_no from log_faixa_uf where ufe_sg='DF'")).toString(),
+             QStringLiteral("Distrito Federal"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero in (960, 961)")).toInt(), 2);
+}
+
+void TestSchema::upgradeAddsOnlyTheMissingStates()
+{
+    // A shop database made before the states came with it: its postcode base
+    // holds some states under names of its own, one table has no key.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "delete from log_faixa_uf;\n"
+        "insert into log_faixa_uf (ufe_sg, ufe_no) values ('SP', 'SAO PAULO'), ('RJ', 'RIO DE JANEIRO');\n"
+        "delete from cepbr_estado;\n"
+        "alter table cepbr_estado drop primary key;\n"
+        "insert into cepbr_estado (uf, estado) values ('MG', 'MINAS');\n"
+        "delete from atualizacao where numero in (960, 961)")));
+    MessageRecorder boxes;
+    SchemaUpgrade::apply(nullptr);
+    QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join(QStringLiteral("\n---\n"))));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_faixa_uf")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select ufe_no from log_faixa_uf where ufe_sg='SP'")).toString(),
+             QStringLiteral("SAO PAULO"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from cepbr_estado")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(estado) from cepbr_estado where uf='MG'")).toString(),
+             QStringLiteral("MINAS"));
+    // Run again (a restored record of migrations): still no state twice.
+    QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero in (960, 961)")));
+    SchemaUpgrade::apply(nullptr);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from cepbr_estado")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(distinct uf) from cepbr_estado")).toInt(), 27);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero in (960, 961)")).toInt(), 2);
+    // As a new shop has them, for the tests after this one.
+    QVERIFY(m_db.exec(QStringLiteral(
+        "update log_faixa_uf set ufe_no='São Paulo' where ufe_sg='SP';\n"
+        "update log_faixa_uf set ufe_no='Rio de Janeiro' where ufe_sg='RJ';\n"
+        "update cepbr_estado set estado='Minas Gerais' where uf='MG';\n"
+        "alter table cepbr_estado add primary key (uf)")));
 }
 
 // One shop record, as the shop-settings form shows it before its first save.

@@ -1022,7 +1022,7 @@ void TestShopData::goodsReceipt()
 {
     m_db.clear({QStringLiteral("entrada")});
     const QString ok = QueryUtility::GravarEntrada(0, 1700000000, QStringLiteral("12345"), QStringLiteral("7891000"),
-                                                   QStringLiteral("LEITE INTEGRAL 1L"), Money::fromCents(450), 12,
+                                                   QStringLiteral("LEITE INTEGRAL 1L"), MoneyPerUnit::parse(QStringLiteral("4.5")).value(), 12,
                                                    QStringLiteral("04011000"), QStringLiteral("5102"),
                                                    QStringLiteral("102"), QStringLiteral("0"), QStringLiteral("01"),
                                                    QStringLiteral("0.65"), QStringLiteral("3"), QStringLiteral("01"),
@@ -1033,16 +1033,19 @@ void TestShopData::goodsReceipt()
                  "cofinsvaliq, cofinsperc, entrada, qtde_ins) from entrada")).toString(),
              QStringLiteral("12345:04011000:5102:102:0:1:3:0:1:2:0:0:0.0000"));
     QVERIFY(QueryUtility::GravarEntrada(0, 1700000000, QStringLiteral("1"), QStringLiteral("7892000"),
-                                        QStringLiteral("LEITE DESNATADO"), Money::fromCents(400), 6, QString(), QString(), QString(),
+                                        QStringLiteral("LEITE DESNATADO"), MoneyPerUnit::parse(QStringLiteral("0.0125")).value(), 6, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
                 .isEmpty());
     const int id = m_db.scalar(QStringLiteral("select id_entrada from entrada where cean='7891000'")).toInt();
     QVERIFY(QueryUtility::GravarEntrada(id, 1700000500, QStringLiteral("12346"), QStringLiteral("7891000"),
-                                        QStringLiteral("LEITE INTEGRAL"), Money::fromCents(500), 10, QString(), QString(), QString(),
+                                        QStringLiteral("LEITE INTEGRAL"), MoneyPerUnit::parse(QStringLiteral("5,0375")).value(), 10, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), QString(), QString(), QString())
                 .isEmpty());
-    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', notafiscal, qtde, ncm) from entrada where id_entrada=%1").arg(id)).toString(),
-             QStringLiteral("12346:10.0000:04011000"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', notafiscal, qtde, ncm, custo) from entrada where id_entrada=%1").arg(id)).toString(),
+             QStringLiteral("12346:10.0000:04011000:5.0375"));
+    // A cost below the centavo is stored as the supplier gave it.
+    QCOMPARE(m_db.scalar(QStringLiteral("select custo from entrada where cean='7892000'")).toString(),
+             QStringLiteral("0.0125"));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerEntrada(QStringLiteral("leite"), &model));
@@ -1055,7 +1058,7 @@ void TestShopData::goodsReceipt()
     QCOMPARE(model.rowCount(), 1);
 
     QVERIFY(renameTable(QStringLiteral("entrada"), QStringLiteral("entrada_off")));
-    const QString error = QueryUtility::GravarEntrada(0, 1, QStringLiteral("1"), QString(), QString(), Money::fromCents(100), 1, QString(),
+    const QString error = QueryUtility::GravarEntrada(0, 1, QStringLiteral("1"), QString(), QString(), MoneyPerUnit::parse(QStringLiteral("1")).value(), 1, QString(),
                                                       QString(), QString(), QString(), QString(), QString(), QString(),
                                                       QString(), QString(), QString());
     QVERIFY(renameTable(QStringLiteral("entrada_off"), QStringLiteral("entrada")));
@@ -1208,9 +1211,10 @@ void TestShopData::satItemClassification()
                                      "values ('21069090', 13.45, 18, 0)")));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, 0, 1, QStringLiteral("SEM GTIN"), QStringLiteral("21069090"),
                                         QStringLiteral("5102"), QStringLiteral("texto"), 0, 102, 0, 0, 49, 0.0065f,
-                                        0, 49, 0.03f, 0));
+                                        MoneyPerUnit::fromTenThousandths(125), 49, 0.03f,
+                                        MoneyPerUnit::fromTenThousandths(12345)));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, 0, 2, QString(), QStringLiteral("99999999"), QStringLiteral("5102"),
-                                        QString(), 0, 500, 0, 0, 49, 0, 0, 49, 0, 0));
+                                        QString(), 0, 500, 0, 0, 49, 0, MoneyPerUnit(), 49, 0, MoneyPerUnit()));
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerSatItens(nullptr, &model, QStringLiteral("pizza"), QStringLiteral("frango catupiry")));
     QCOMPARE(model.columnCount(), 22);
@@ -1230,13 +1234,18 @@ void TestShopData::satItemClassification()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.index(0, 13).data().toString(), QStringLiteral("21069090"));
     QCOMPARE(model.index(0, 16).data().toDouble(), 18.0);
+    // The values per unit come back as they were written, to the
+    // ten-thousandth.
+    QCOMPARE(MoneyPerUnit::fromVariant(model.index(0, 8).data()), MoneyPerUnit::fromTenThousandths(125));
+    QCOMPARE(MoneyPerUnit::fromVariant(model.index(0, 11).data()).toPlain(), QStringLiteral("1.2345"));
     QVERIFY(QueryUtility::LerDadosFiscais(nullptr, 5, &model));
     QCOMPARE(model.rowCount(), 0);
 
     const int idsat = m_db.scalar(QStringLiteral("select id_satitem from sat_item where id_preco=1")).toInt();
     QVERIFY(m_db.exec(QStringLiteral("update sat_item set trib_fed='13.45', trib_est='18', trib_mun='0'")));
     QVERIFY(QueryUtility::GravarSatItem(nullptr, idsat, 1, QString(), QStringLiteral("21069090"),
-                                        QStringLiteral("5405"), QString(), 60, 500, 0, 0, 49, 0, 0, 49, 0, 0));
+                                        QStringLiteral("5405"), QString(), 60, 500, 0, 0, 49, 0, MoneyPerUnit(), 49, 0,
+                                        MoneyPerUnit()));
     QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', cfop, csosn, ifnull(trib_fed, 'null')) from sat_item "
                                         "where id_satitem=%1").arg(idsat)).toString(),
              QStringLiteral("5405:500:null"));

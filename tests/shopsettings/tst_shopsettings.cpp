@@ -7,6 +7,8 @@
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
 #include "shell/login.h"
+#include "widgets/lerstring.h"
+#include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -97,6 +99,8 @@ private slots:
     void ticketCopiesWaitForTheSave();
     void streetLookUp_data();
     void streetLookUp();
+    void cityChosenWithoutAStreet();
+    void newCityOfTheChosenState();
 
     // options written at once
     void eachOptionWritesItsTag_data();
@@ -670,6 +674,102 @@ void TestShopSettings::streetLookUp()
     QCOMPARE(lojaColumn(QStringLiteral("cep")).toString(), cep);
     QCOMPARE(lojaColumn(QStringLiteral("bairro")).toString(), view->model()->index(0, 1).data().toString());
     QCOMPARE(lojaColumn(QStringLiteral("endereco")).toString(), ruas.first());
+}
+
+// A shop whose streets are not loaded yet: the state and city boxes alone
+// make its city, and the city it lacks is added to the chosen state.
+void TestShopSettings::cityChosenWithoutAStreet()
+{
+    QVERIFY(m_db.clear({QStringLiteral("log_faixa_uf"), QStringLiteral("log_localidade"), QStringLiteral("log_bairro"),
+                        QStringLiteral("log_logradouro")}));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into log_faixa_uf (ufe_sg, ufe_no) values ('MG', 'Minas Gerais'), ('SP', 'São Paulo');\n"
+        "insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values "
+        "(10, 'Campinas', 'Campinas', 'SP'), (11, 'Santos', 'Santos', 'SP'), (20, 'Uberaba', 'Uberaba', 'MG')")));
+    insertLoja(4, 10);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    QComboBox *estados = child<QComboBox>(&dlg, "comboBox_estados");
+    QComboBox *cidades = child<QComboBox>(&dlg, "comboBox_cidades");
+    auto escolher = [&](QComboBox *box, const QString &texto) {
+        box->setCurrentIndex(box->findText(texto));
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(QString, box->currentText()));
+    };
+    // The same city keeps the shop's neighbourhood and postcode.
+    escolher(estados, QStringLiteral("São Paulo"));
+    escolher(cidades, QStringLiteral("Campinas"));
+    QCOMPARE(child<QLabel>(&dlg, "label_bairro")->text(), QStringLiteral("Centro"));
+    QCOMPARE(child<QLabel>(&dlg, "label_cep")->text(), QStringLiteral("13010000"));
+    // Another city drops them: they belong to the old one.
+    escolher(estados, QStringLiteral("Minas Gerais"));
+    QCOMPARE(child<QLabel>(&dlg, "label_cidade")->text(), QStringLiteral("Campinas"));
+    escolher(cidades, QStringLiteral("Uberaba"));
+    QCOMPARE(child<QLabel>(&dlg, "label_cidade")->text(), QStringLiteral("Uberaba"));
+    QCOMPARE(child<QLabel>(&dlg, "label_estado")->text(), QStringLiteral("MG"));
+    QCOMPARE(child<QLabel>(&dlg, "label_bairro")->text(), QString());
+    QCOMPARE(child<QLabel>(&dlg, "label_cep")->text(), QString());
+    child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("11"));
+    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("0"));
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts().last(), QStringLiteral("Dados alterados com sucesso!"));
+    QCOMPARE(lojaColumn(QStringLiteral("cidade")).toString(), QStringLiteral("Uberaba"));
+    QCOMPARE(lojaColumn(QStringLiteral("estado")).toString(), QStringLiteral("MG"));
+    QCOMPARE(lojaColumn(QStringLiteral("bairro")).toString(), QString());
+    QCOMPARE(lojaColumn(QStringLiteral("endereco")).toString(), QStringLiteral("Rua das Flores"));
+}
+
+void TestShopSettings::newCityOfTheChosenState()
+{
+    QVERIFY(m_db.clear({QStringLiteral("log_faixa_uf"), QStringLiteral("log_localidade")}));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into log_faixa_uf (ufe_sg, ufe_no) values ('MG', 'Minas Gerais'), ('SP', 'São Paulo');\n"
+        "insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) values "
+        "(10, 'Campinas', 'Campinas', 'SP'), (20, 'Uberaba', 'Uberaba', 'MG')")));
+    insertLoja(4, 10);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    QComboBox *estados = child<QComboBox>(&dlg, "comboBox_estados");
+    QComboBox *cidades = child<QComboBox>(&dlg, "comboBox_cidades");
+    QPushButton *nova = child<QPushButton>(&dlg, "pushButton_novacidade");
+    auto digitar = [](const QString &nome) {
+        whenModal<LerString>([nome](LerString *d) {
+            child<QLineEdit>(d, "lineEdit_str")->setText(nome);
+            child<QPushButton>(d, "pushButton_ok")->click();
+        });
+    };
+
+    // No state chosen: nothing is asked and nothing written.
+    nova->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Escolha primeiro o Estado da cidade.")});
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_localidade")).toInt(), 2);
+
+    estados->setCurrentIndex(estados->findText(QStringLiteral("São Paulo")));
+    QMetaObject::invokeMethod(estados, "activated", Q_ARG(QString, estados->currentText()));
+    digitar(QStringLiteral("  Valinhos "));
+    nova->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat(loc_nu_sequencial, '|', loc_nosub, '|', loc_no, '|', ufe_sg) "
+                                        "from log_localidade where loc_nosub='Valinhos'")).toString(),
+             QStringLiteral("21|Valinhos|Valinhos|SP"));
+    QCOMPARE(cidades->count(), 2);
+    QCOMPARE(cidades->currentText(), QStringLiteral("Valinhos"));
+    QCOMPARE(child<QLabel>(&dlg, "label_cidade")->text(), QStringLiteral("Valinhos"));
+    QCOMPARE(child<QLabel>(&dlg, "label_estado")->text(), QStringLiteral("SP"));
+
+    // A name the state has already is that city, whatever its case.
+    digitar(QStringLiteral("campinas"));
+    nova->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_localidade")).toInt(), 3);
+    QCOMPARE(cidades->currentText(), QStringLiteral("Campinas"));
+    // Closed without a name: nothing.
+    whenModal<LerString>([](LerString *d) { d->close(); });
+    nova->click();
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from log_localidade")).toInt(), 3);
+    QCOMPARE(boxes.count(), 1);
+
+    // The newer postcode tables get no city by hand, as they get no street.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, QStringLiteral("CEPNOVO")));
+    Estabelecimento novo(m_login);
+    QVERIFY(!child<QPushButton>(&novo, "pushButton_novacidade")->isEnabled());
 }
 
 // ---- options written at once ----------------------------------------------------

@@ -203,24 +203,29 @@ void TestStock::cutField()
 
 void TestStock::salePriceFromBand_data()
 {
-    QTest::addColumn<qint64>("custo");
+    QTest::addColumn<QString>("custo");
     QTest::addColumn<double>("pct");
     QTest::addColumn<qint64>("venda");
-    QTest::newRow("7.30 at 60 %") << qint64(730) << 60.0 << qint64(1200);
-    QTest::newRow("10.00 at 30 %") << qint64(1000) << 30.0 << qint64(1300);
+    QTest::newRow("7.30 at 60 %") << "7.30" << 60.0 << qint64(1200);
+    QTest::newRow("10.00 at 30 %") << "10.00" << 30.0 << qint64(1300);
     // 2.40 x 250 % is 6 exactly; in float it came out a hair above and rose to 7.
-    QTest::newRow("exact whole") << qint64(240) << 150.0 << qint64(600);
-    QTest::newRow("no band") << qint64(730) << 0.0 << qint64(800);
-    QTest::newRow("cost 0") << qint64(0) << 30.0 << qint64(0);
-    QTest::newRow("fractional band") << qint64(1000) << 12.5 << qint64(1200);
+    QTest::newRow("exact whole") << "2.40" << 150.0 << qint64(600);
+    QTest::newRow("no band") << "7.30" << 0.0 << qint64(800);
+    QTest::newRow("cost 0") << "0" << 30.0 << qint64(0);
+    QTest::newRow("fractional band") << "10.00" << 12.5 << qint64(1200);
+    // 3,0849 x 130 % is 4,0104: above 4. Rounded to 3,08 first it was 4,00
+    // and the price stayed at 4.
+    QTest::newRow("cost below the centavo") << "3.0849" << 30.0 << qint64(500);
+    QTest::newRow("exactly whole from the fourth decimal") << "3.0769" << 30.0 << qint64(400);
+    QTest::newRow("napkin") << "0.0125" << 250.0 << qint64(100);
 }
 
 void TestStock::salePriceFromBand()
 {
-    QFETCH(qint64, custo);
+    QFETCH(QString, custo);
     QFETCH(double, pct);
     QFETCH(qint64, venda);
-    QCOMPARE(Entrada::precoVenda(Money::fromCents(custo), pct).cents(), venda);
+    QCOMPARE(Entrada::precoVenda(MoneyPerUnit::parse(custo).value(), pct).cents(), venda);
 }
 
 void TestStock::uniqueStockAndRecipeRows()
@@ -485,24 +490,36 @@ void TestStock::receiptReadsDocument()
     QCOMPARE(boxes.texts(), QStringList{"Sucesso na leitura de Nota Fiscal XML!\n"
                                         "Verifique se o tamanho dos itens está no código de referência CEAN"});
     QCOMPARE(TestHelpers::column(
-                 "select concat_ws('|', data, notafiscal, cean, descricao, round(custo, 2), qtde, entrada, ncm, cfop, "
+                 "select concat_ws('|', data, notafiscal, cean, descricao, custo, qtde, entrada, ncm, cfop, "
                  "csosn, orig, piscst, pisperc, pisvaliq, cofinscst, cofinsperc, cofinsvaliq, qtde_ins, chave) "
                  "from entrada order by id_entrada"),
              (QStringList{
-                 QStringLiteral("%1|1234|ab.p.1|QUEIJO PRATO KG|3.49|2.9990|0|04069010|5102|102|0|1|0|3|1|7|4|0.0000|"
+                 QStringLiteral("%1|1234|ab.p.1|QUEIJO PRATO KG|3.4900|2.9990|0|04069010|5102|102|0|1|0|3|1|7|4|0.0000|"
                                 "35240112345678000195550010000012341000012345")
                      .arg(Clock::epoch()),
-                 QStringLiteral("%1|1234|CD.G|AZEITE LITRO|30.00|0.5000|0|15091000|5405|500|2|49|0|0|99|3|1|0.0000|"
+                 QStringLiteral("%1|1234|CD.G|AZEITE LITRO|30.0000|0.5000|0|15091000|5405|500|2|49|0|0|99|3|1|0.0000|"
                                 "35240112345678000195550010000012341000012345")
                      .arg(Clock::epoch()),
-                 QStringLiteral("%1|1234|777|FARINHA 5KG|12.50|4.0000|0|11010010|5102|102|0|0|0|0|0|0|0|0.0000|"
+                 QStringLiteral("%1|1234|777|FARINHA 5KG|12.5000|4.0000|0|11010010|5102|102|0|0|0|0|0|0|0|0.0000|"
+                                "35240112345678000195550010000012341000012345")
+                     .arg(Clock::epoch()),
+                 // Below the centavo the supplier's price keeps its four
+                 // decimals (0,012499 rounds to 0,0125, not to 0,01).
+                 QStringLiteral("%1|1234|GD-50|GUARDANAPO|0.0125|5000.0000|0|48183000|5102|102|0|0|0|0|0|0|0|0.0000|"
                                 "35240112345678000195550010000012341000012345")
                      .arg(Clock::epoch())}));
     // The list shows the pending lines, newest first.
     auto *view = child<QTableView>(&dialog, "tableView_entrada");
-    QCOMPARE(view->model()->rowCount(), 3);
-    QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("FARINHA 5KG"));
-    QCOMPARE(view->model()->index(0, 6).data().toDouble(), 4.0);
+    QCOMPARE(view->model()->rowCount(), 4);
+    QCOMPARE(view->model()->index(0, 3).data().toString(), QStringLiteral("GUARDANAPO"));
+    QCOMPARE(view->model()->index(1, 3).data().toString(), QStringLiteral("FARINHA 5KG"));
+    QCOMPARE(view->model()->index(1, 6).data().toDouble(), 4.0);
+
+    // Taken up, the napkin shows its exact cost; the first band (30 %) makes
+    // the sale price from it: 0,01625 brought up to a whole real.
+    emit view->doubleClicked(cell(view, 3, "GUARDANAPO"));
+    QCOMPARE(child<QLabel>(&dialog, "label_precocusto")->text(), QStringLiteral("R$ 0,0125"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButton_venda")->text(), QStringLiteral("R$ 1,00"));
 }
 
 void TestStock::receiptWarnsOnSecondReading()

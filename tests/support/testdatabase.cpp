@@ -126,6 +126,11 @@ bool TestDatabase::open(Rows rows)
         m_error = QStringLiteral("the starting payment mode could not be removed");
         return false;
     }
+    // The fixtures load the states their postcode rows need.
+    if (rows == Rows::Fixture && !exec(QStringLiteral("delete from log_faixa_uf;\ndelete from cepbr_estado"))) {
+        m_error = QStringLiteral("the starting states could not be removed");
+        return false;
+    }
     return true;
 }
 

@@ -19,9 +19,10 @@ public:
     // runs the upgrade. False when the server is unreachable.
     //
     // The upgrade gives a new shop the rows it cannot start without (its
-    // shop record, the cash payment mode). Fixture tests build their payment
-    // modes themselves, so by default they start without that one; the
-    // tests of a new shop's road keep the database as a shop receives it.
+    // shop record, the cash payment mode, the states). Fixture tests build
+    // their payment modes and postcode rows themselves, so by default they
+    // start without those; the tests of a new shop's road keep the database
+    // as a shop receives it.
     enum class Rows { Fixture, AsShipped };
     bool open(Rows rows = Rows::Fixture);
     QString databaseName() const { return m_name; }

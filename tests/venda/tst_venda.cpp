@@ -9,13 +9,17 @@
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
+#include "common/formatters.h"
 #include "orders/pedidoonline.h"
+#include "sales/cartcolumns.h"
+#include "sales/carttable.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
 
@@ -29,11 +33,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(CartTable::Campo)
 
 namespace {
 const QString kHost = QStringLiteral("caixa01");
@@ -178,6 +185,8 @@ private slots:
     void cartPriceColumns_data();
     void cartPriceColumns();
     void rowsOfTheSameSecondStayApart();
+    void cartTableRules_data();
+    void cartTableRules();
     void addOnsAndPromotionDifference();
     void removeItemTakesItsAddOns();
     void removeOneFlavourKeepsTheItem();
@@ -722,6 +731,96 @@ void TestVenda::rowsOfTheSameSecondStayApart()
     QCOMPARE(column(cart, 0), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
 }
 
+void TestVenda::cartTableRules_data()
+{
+    // Which columns a screen shows, in which order, and whether an add-on
+    // shows its note: the rules of the lines are the same on every screen.
+    using C = CartTable::Campo;
+    QTest::addColumn<QVector<CartTable::Campo>>("campos");
+    QTest::addColumn<bool>("obsDosAdicionais");
+    QTest::newRow("sales screen's order")
+        << QVector<C>{C::Qde, C::Codigo, C::Item, C::ValorUnit, C::ValorItem, C::Tamanho, C::Tipo, C::Obs} << true;
+    QTest::newRow("make-order screen's order")
+        << QVector<C>{C::Qde, C::Codigo, C::Item, C::Tipo, C::Tamanho, C::Obs, C::ValorUnit, C::ValorItem} << false;
+}
+
+// The shared cart drawing and rules on a cart as ReadCart returns it: a
+// half-and-half with an extra and notes, a flavour row of the same item that
+// comes after the extra, and two drinks.
+void TestVenda::cartTableRules()
+{
+    QFETCH(QVector<CartTable::Campo>, campos);
+    QFETCH(bool, obsDosAdicionais);
+    QStandardItemModel cart(0, CartChave + 1);
+    auto linha = [&cart](int tipomenu, double qde, const QString &nome, const QString &tipo, const QString &tamanho,
+                         const QString &obs, const QString &preco, const QString &codigo, qint64 hora, int chave) {
+        QList<QStandardItem *> itens;
+        for (int c = 0; c <= CartChave; ++c)
+            itens << new QStandardItem;
+        auto set = [&itens](int c, const QVariant &v) { itens[c]->setData(v, Qt::DisplayRole); };
+        set(CartId, cart.rowCount() + 1);
+        set(CartTipoMenu, tipomenu);
+        set(CartHora, hora);
+        set(CartQde, qde);
+        set(CartNome, nome);
+        set(CartTipo, tipo);
+        set(CartTamanho, tamanho);
+        set(CartObs, obs);
+        set(CartPreco, preco);
+        set(CartCodigo, codigo);
+        set(CartChave, chave);
+        set(CartPromoLigado, false);
+        cart.appendRow(itens);
+    };
+    linha(1, 1, "CALABRESA", "Pizza", "Grande", "", "30.00", "101", 100, 1);
+    linha(1, 1, "MUSSARELA", "Pizza", "Grande", "sem cebola", "36.00", "102", 100, 1);
+    linha(2, 1, "BORDA CHEDDAR", "Borda", "Única", "bem recheada", "8.00", "401", 100, 1);
+    linha(1, 1, "PORTUGUESA", "Pizza", "Grande", "sem ovo", "42.00", "103", 100, 1);
+    linha(1, 2, "REFRIGERANTE", "Bebida", "Lata", "", "6.00", "201", 200, 2);
+    // The crust's promotion: normal 10, sold at 8.
+    cart.setData(cart.index(2, CartPromoLigado), true);
+    cart.setData(cart.index(2, CartPromocao), QStringLiteral("10.00"));
+
+    CartTable::Colunas colunas;
+    for (CartTable::Campo c : campos)
+        colunas.colunas << CartTable::Coluna{c, QStringLiteral("c%1").arg(int(c))};
+    colunas.quantidade = &Utility::quantidadeBr;
+    colunas.obsDosAdicionais = obsDosAdicionais;
+    QTableWidget table;
+    CartTable::desenhar(&cart, &table, colunas, true);
+
+    // By field: Qde, Código, Item, Tipo, Tamanho, Obs., Valor Unit., Valor Item.
+    const QVector<QStringList> esperado{
+        {"1", "101", "1/2 CALABRESA", "Pizza", "Grande", "", "33", "33"},
+        {"", "", "1/2 MUSSARELA", "", "", "sem cebola", "", ""},
+        {"1", "401", "BORDA CHEDDAR", "Borda", "", obsDosAdicionais ? "bem recheada" : "", "8", "8"},
+        // Apart from its flavours the row counts no further flavour and adds
+        // nothing to the price.
+        {"", "", "PORTUGUESA", "", "", "sem ovo", "", ""},
+        {"2", "201", "REFRIGERANTE", "Bebida", "Lata", "", "6", "12"}};
+    QCOMPARE(table.rowCount(), esperado.size());
+    QCOMPARE(table.columnCount(), campos.size());
+    for (int c = 0; c < campos.size(); ++c) {
+        QCOMPARE(table.horizontalHeaderItem(c)->text(), QStringLiteral("c%1").arg(int(campos.at(c))));
+        const bool valor = campos.at(c) == CartTable::Campo::ValorUnit || campos.at(c) == CartTable::Campo::ValorItem;
+        QCOMPARE(qobject_cast<NumberFormatDelegate *>(table.itemDelegateForColumn(c)) != nullptr, valor);
+        for (int r = 0; r < esperado.size(); ++r) {
+            QVERIFY(table.item(r, c));
+            QCOMPARE(table.item(r, c)->text(), esperado.at(r).at(int(campos.at(c))));
+        }
+    }
+    // The same rule prices the cart: 33 + 8 + 2 x 6, or the dearest half.
+    QCOMPARE(Cart::total(&cart, true), money(53));
+    QCOMPARE(Cart::total(&cart, false), money(56));
+    QCOMPARE(Cart::diferencaPromocao(&cart), money(2));
+
+    // Drawn again with fewer rows, the table keeps no line of before.
+    cart.removeRows(1, 4);
+    CartTable::desenhar(&cart, &table, colunas, true);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.item(0, campos.indexOf(CartTable::Campo::Item))->text(), QStringLiteral("CALABRESA"));
+}
+
 void TestVenda::addOnsAndPromotionDifference()
 {
     Venda v(nullptr);
@@ -815,11 +914,18 @@ void TestVenda::removeRollsBackOnFailure()
     refresh(v);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     cart->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 7), true);
+    QVERIFY(m_db.clear({QStringLiteral("auditoria")}));
+    auditoria = true;
     child<QPushButton>(&v, "pushButton_apagaritemcarrinho_2")->click();
+    auditoria = false;
     // The first delete went back with the failed second one.
     QCOMPARE(cartRows(), 3);
     QCOMPARE(cart->rowCount(), 3);
     QCOMPARE(v.totalCarrinho(), money(41.0f));
+    // The failure is on record: written after the rollback, not taken back with it.
+    const QString registro =
+        m_db.scalar(QStringLiteral("select descricao from auditoria where descricao like 'cart_apagaitem:%'")).toString();
+    QVERIFY2(registro.startsWith(QStringLiteral("cart_apagaitem:falha for")), qPrintable(registro));
 }
 
 void TestVenda::clearCart()

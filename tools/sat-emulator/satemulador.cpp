@@ -6,7 +6,10 @@
 // Base64, and a cancellation of the last sale as its CFeCanc. It keeps the
 // last accepted sale in memory, as the device keeps it, so that only that one
 // can be cancelled, and the answer of every session it processed, so that
-// ConsultarNumeroSessao hands it out again.
+// ConsultarNumeroSessao hands it out again. Each item's value is computed
+// by its own rule (indRegra "A" rounds, "T" truncates, anything else is
+// refused), and a contribution's value base that is not that value refuses
+// the coupon, as the device does.
 //
 // What it answers is chosen through the environment, read at every call:
 //   SAT_EMULADOR_RESPOSTA  empty: answer as the device would; a number (6004,
@@ -31,6 +34,9 @@
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
 //   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
 //                          of the key it computes
+//   SAT_EMULADOR_RELOGIO   the device's clock, "yyyyMMddhhmmss" (local time):
+//                          the emission time of its coupons; the machine's
+//                          clock when unset
 //   SAT_EMULADOR_LOG       a file that gets one line per call:
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
@@ -40,6 +46,7 @@
 #include <QFile>
 #include <QString>
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QThread>
 
@@ -123,6 +130,14 @@ const char *responder(const QString &texto)
 {
     estado().resposta = texto.toUtf8();
     return estado().resposta.constData();
+}
+
+// The device's own clock, which dates its coupons.
+QDateTime agora()
+{
+    const QDateTime relogio = QDateTime::fromString(ambiente("SAT_EMULADOR_RELOGIO").trimmed(),
+                                                    QStringLiteral("yyyyMMddhhmmss"));
+    return relogio.isValid() ? relogio : QDateTime::currentDateTime();
 }
 
 QString codigoAtivacao()
@@ -234,15 +249,39 @@ qint64 centavos(const QString &texto)
 }
 
 // A line's amount: the quantity (to the millionth) times the unit price in
-// centavos, rounded half away from zero to the centavo.
-qint64 valorDaLinha(const QString &quantidade, qint64 precoCentavos)
+// centavos, to the centavo by the item's rule (indRegra): "A" rounds half
+// away from zero, "T" truncates.
+qint64 valorDaLinha(const QString &quantidade, qint64 precoCentavos, bool trunca)
 {
     const __int128 produto = static_cast<__int128>(emUnidades(quantidade, 6)) * precoCentavos;
     const __int128 resto = produto % 1000000;
     __int128 linha = produto / 1000000;
-    if (2 * (resto < 0 ? -resto : resto) >= 1000000)
+    if (!trunca && 2 * (resto < 0 ? -resto : resto) >= 1000000)
         linha += produto < 0 ? -1 : 1;
     return qint64(linha);
+}
+
+// The contributions' value base, where the item gives one, is the item's
+// value as the device computes it: a base that is not refuses the coupon.
+bool basesDoItem(const QDomElement &imposto, qint64 vProd, QString *grupo)
+{
+    for (const char *nome : {"PIS", "PISST", "COFINS", "COFINSST"}) {
+        const QDomElement c = imposto.firstChildElement(QLatin1String(nome));
+        QList<QDomElement> grupos;
+        if (QByteArray(nome).endsWith("ST"))
+            grupos << c;
+        else
+            for (QDomElement g = c.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+                grupos << g;
+        for (const QDomElement &g : qAsConst(grupos)) {
+            const QDomElement vBC = g.firstChildElement(QStringLiteral("vBC"));
+            if (!vBC.isNull() && centavos(vBC.text()) != vProd) {
+                *grupo = g.tagName();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString valor(qint64 c)
@@ -304,7 +343,18 @@ QString emitirVenda(int sessao, const QByteArray &xml)
         QDomElement imposto = filho(det, "imposto");
         if (!umGrupo(imposto, "ICMS") || !umGrupo(imposto, "PIS") || !umGrupo(imposto, "COFINS"))
             return recusa(sessao, 6010, QStringLiteral("Rejeição: grupo de imposto do item %1").arg(itens));
-        const qint64 vProd = valorDaLinha(textoDe(prod, "qCom"), centavos(textoDe(prod, "vUnCom")));
+        const QString regra = textoDe(prod, "indRegra");
+        if (regra != QLatin1String("A") && regra != QLatin1String("T"))
+            return recusa(sessao, 6010, QStringLiteral("Rejeição: indRegra do item %1 inválido").arg(itens));
+        const qint64 vProd = valorDaLinha(textoDe(prod, "qCom"), centavos(textoDe(prod, "vUnCom")),
+                                          regra == QLatin1String("T"));
+        QString grupo;
+        if (!basesDoItem(imposto, vProd, &grupo))
+            return recusa(sessao, 6010, QStringLiteral("Rejeição: vBC do %1 do item %2 difere do valor do item (%3, "
+                                                       "indRegra %4)")
+                                            .arg(grupo)
+                                            .arg(itens)
+                                            .arg(valor(vProd), regra));
         somaProd += vProd;
         acrescentar(doc, prod, QStringLiteral("vProd"), valor(vProd));
         acrescentar(doc, prod, QStringLiteral("vItem"), valor(vProd));
@@ -326,7 +376,7 @@ QString emitirVenda(int sessao, const QByteArray &xml)
         return recusa(sessao, 6010, QStringLiteral("Rejeição: pagamento inferior ao total"));
 
     // Completed as the device completes it.
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
     QString id = ambiente("SAT_EMULADOR_ID");
     if (id.isEmpty())
@@ -382,7 +432,7 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     if (!formaValida || (!estado().ultimaChave.isEmpty() && estado().ultimaChave != chave))
         return recusa(sessao, 7002);
 
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
     const QDomElement venda = filho(estado().ultimaVenda.documentElement(), "infCFe");
     const QString cnpjEmit = venda.isNull() ? chave.mid(9, 14) : textoDe(filho(venda, "emit"), "CNPJ");
@@ -540,7 +590,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
         return saida;
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
         return responder(QStringLiteral("%1|10001|Código de ativação inválido||").arg(numeroSessao));
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = ::agora();
     return responder(QStringLiteral("%1|10000|Resposta com Sucesso.|||%2|DHCP|127.0.0.1|00:00:00:00:00:00|255.0.0.0|"
                                     "127.0.0.1|127.0.0.1|127.0.0.1|CONECTADO|ALTO|1 GB|100 MB|%3|01.00.00|0.08|%4")
                          .arg(numeroSessao)
