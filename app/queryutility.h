@@ -397,6 +397,14 @@ public:
     // Writes the happy-hour price to *valor when it applies now; true when a
     // happy hour is in force today, whether or not its window holds now.
     [[nodiscard]] static bool lerItemHappyHour(int id, Money *valor);
+    // The happy-hour price of a promotion row (its period's ends and price)
+    // into *valor when its daily window holds now; else *valor stays.
+    static void precoHappyHour(const QVariant &inicio, const QVariant &fim, const QVariant &promocao, Money *valor);
+    // The entries of ids (in any order) in LeItemCardapio's layout, followed
+    // by 11 startDate, 12 EndDate, 13 promocao of the happy hour of their
+    // price row in force today (null without one; a holiday is not asked)
+    // and 14 the number of add-on groups of the entry (LeSubMenu's rows).
+    [[nodiscard]] static bool LeItensCardapio(const QList<int> &ids, QSqlQueryModel *model);
     static void lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is

@@ -232,10 +232,10 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
                     Utility::textLike(QStringLiteral("cliente.nome"), QStringLiteral(":procura")),
                     Utility::textLike(QStringLiteral("pedido.obsfinal"), QStringLiteral(":procura")))
                .arg(int(Status::Cancelado));
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qWarning() << "SomaDiarios" << query.lastError().text();
         return false;
     }

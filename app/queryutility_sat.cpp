@@ -59,10 +59,10 @@ bool QueryUtility::GravarConfigSat(Login *, int idsat, int regtribissqn, const Q
 
 int QueryUtility::LerConfigSat(Login *, const QString &hostname, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("SELECT * from sat_config where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec())
+    if (!exec(query))
         return 0;
     const int id = query.first() ? query.value(0).toInt() : 0;
     fillModel(model, query);

@@ -133,6 +133,9 @@ CREATE TABLE IF NOT EXISTS cart (
   PRIMARY KEY (id_cart)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The item key of the cart rows of one item (every row of an item carries it).
+CREATE SEQUENCE IF NOT EXISTS cart_item_chave START WITH 1000000000 MINVALUE 1000000000 MAXVALUE 2147483647 CYCLE;
+
 CREATE TABLE IF NOT EXISTS transferencia (
   id_transf int(11) NOT NULL AUTO_INCREMENT,
   id_caixa int(11) DEFAULT 0,
