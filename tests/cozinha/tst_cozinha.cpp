@@ -769,9 +769,9 @@ void TestCozinha::orderDetailShowsLines()
     QVERIFY(!dlg.readAtualizar());
 }
 
-// In spooler mode 3 the two tickets of one click are two wake-ups on the one
-// shared socket: each must reach the print server as a message of its own,
-// never as one text of both.
+// In spooler mode 3 the two tickets of one click are two wake-ups: each
+// reaches the print server as a message of its own, the second once the
+// first is answered, never as one text of both.
 void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
 {
     QTcpServer printServer;
@@ -807,8 +807,13 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
             peers << printServer.nextPendingConnection();
             got << QByteArray();
         }
-        for (int i = 0; i < peers.size(); ++i)
-            got[i] += peers.at(i)->readAll();
+        for (int i = 0; i < peers.size(); ++i) {
+            const QByteArray part = peers.at(i)->readAll();
+            got[i] += part;
+            // Answered as the print server does, so that the sender may go on.
+            if (got.at(i) == "caixa1:print" && !part.isEmpty())
+                peers.at(i)->write("caixa1:print:ok");
+        }
         if (got.size() == 2 && got.at(0).size() >= 12 && got.at(1).size() >= 12)
             break;
     }
