@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "fiscal/cancelamentopedido.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -428,19 +429,26 @@ bool PedidoOnline::aceitaIfood()
         return false;
     }
     const int status = statusAceito();
-    Transaction tr(shopDb());
-    if (QueryUtility::GravaStatusPedido(id_incoming, status, user_id)
-        && QueryUtility::gravaUserPagto(id_incoming, user_id) && tr.commit()) {
-        const int id = id_incoming;
-        ShowData(Online);
-        id_incoming = id;
-        if (status == Status::Entrada || status == Status::Cozinha)
-            cupomEImpressao(false, 0, 0, 0);
-        return true;
-    }
-    tr.rollback();
-    Utility::critical(this, kConfirmar, kErroGravacao);
-    return false;
+    const auto grava = [&] {
+        Transaction tr(shopDb());
+        if (QueryUtility::GravaStatusPedido(id_incoming, status, user_id)
+            && QueryUtility::gravaUserPagto(id_incoming, user_id) && tr.commit())
+            return true;
+        tr.rollback();
+        Utility::critical(this, kConfirmar, kErroGravacao);
+        return false;
+    };
+    // An order iFood cancelled is taken in as cancelled: a coupon it may
+    // hold is cancelled at the device first.
+    if (!(status == Status::Cancelado ? CancelamentoPedido::cancelar(this, conn, id_incoming, printer_online, grava)
+                                      : grava()))
+        return false;
+    const int id = id_incoming;
+    ShowData(Online);
+    id_incoming = id;
+    if (status == Status::Entrada || status == Status::Cozinha)
+        cupomEImpressao(false, 0, 0, 0);
+    return true;
 }
 
 bool PedidoOnline::aceitaServico()
@@ -539,7 +547,18 @@ bool PedidoOnline::podeCancelar()
     return true;
 }
 
-bool PedidoOnline::gravaCancelamento(int status)
+bool PedidoOnline::gravaCancelamento(int status, const std::function<bool()> &antes)
+{
+    // An accepted order may hold its fiscal coupon: it is cancelled at the
+    // device first, then the channel is answered (antes), then the books.
+    return CancelamentoPedido::cancelar(this, conn, id_incoming, printer_online, [&] {
+        if (antes && !antes())
+            return false;
+        return gravaCancelamentoNoBanco(status);
+    });
+}
+
+bool PedidoOnline::gravaCancelamentoNoBanco(int status)
 {
     {
         Transaction tr(shopDb());
@@ -603,11 +622,17 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             const bool semResposta = IfoodApi::merchantApi();
             if (Utility::confirm_btn(QStringLiteral("Cancelamento pelo iFood"),
                                      QStringLiteral("Confirma Cancelamento recebido pelo iFood?"), this)) {
-                if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta) {
-                    if (!gravaCancelamento(Status::Cancelado))
-                        return;
-                } else
+                // iFood hears "accepted" only once the coupon no longer stands.
+                bool ifoodRecusou = false;
+                const bool cancelado = gravaCancelamento(Status::Cancelado, [&] {
+                    if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta)
+                        return true;
+                    ifoodRecusou = true;
                     Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
+                    return false;
+                });
+                if (!cancelado && !ifoodRecusou)
+                    return;
             } else if (Utility::cancellationDenied(CorrelationID, iFood_token) || semResposta) {
                 if (QueryUtility::AtualizarStatusPedidoSe(id_incoming, statusIncoming, oldStatus) != 1)
                     Utility::critical(this, QStringLiteral("Cancelar Pedido"), kErroGravacao);

@@ -7,6 +7,8 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "fiscal/liquidacaosat.h"
+#include "fiscal/satchamada.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "shell/printspooler.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QMediaPlayer>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -158,4 +161,21 @@ void Principal::mgrPrinters()
     lastPass = Clock::now();
     showUser();
     printSpooler->run();
+}
+
+void Principal::iniciarLiquidacaoSat()
+{
+    // The first round soon after the start, so that a coupon the device made
+    // while the program was closed is recorded before the first sale.
+    constexpr int kPrimeiraRodadaMs = 1500;
+    if (!liquidacao)
+        liquidacao = new LiquidacaoSat(&conn, this);
+    connect(&satTick, &QTimer::timeout, liquidacao, &LiquidacaoSat::rodada, Qt::UniqueConnection);
+    satTick.start(LiquidacaoSat::intervaloMs());
+    QTimer::singleShot(kPrimeiraRodadaMs, liquidacao, &LiquidacaoSat::rodada);
+    QPointer<LiquidacaoSat> alvo = liquidacao;
+    SatChamada::aoChegarResposta([alvo] {
+        if (alvo)
+            alvo->rodada();
+    });
 }
