@@ -54,7 +54,7 @@ constexpr int kJobComanda = 32768 + 4;
 enum Col {
     ColId = 0, ColStatus = 1, ColEntrada = 2, ColTotal = 5, ColEntrega = 6, ColHorario = 8, ColLimite = 9,
     ColPagamento = 14, ColEmbalagem = 15, ColCpf = 19, ColCorrelation = 20, ColObsfinal = 21, ColVoucher = 25,
-    ColTarget = 26, ColIfood = 27, ColLoja = 28, ColOldStatus = 29, ColDadosUser = 31
+    ColTarget = 26, ColIfood = 27, ColLoja = 28, ColOldStatus = 29, ColDadosUser = 31, ColCupom = 32
 };
 
 struct Motivo {
@@ -266,6 +266,8 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
     model->setHeaderData(ColTarget, Qt::Horizontal, QStringLiteral("Destino"));
     model->setHeaderData(ColIfood, Qt::Horizontal, QStringLiteral("iFood"));
     model->setHeaderData(ColLoja, Qt::Horizontal, QStringLiteral("Loja"));
+    // An accepted order the channel cancels may hold a coupon not settled yet.
+    model->setHeaderData(ColCupom, Qt::Horizontal, QStringLiteral("Cupom\nFiscal"));
 
     QTableView *view = ui->tableView_incoming;
     if (view->model() != model) {
@@ -281,7 +283,8 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
         view->setItemDelegateForColumn(ColEmbalagem, new EmbalagemColumDelegate(view));
     }
     const QList<int> visiveis{ColId,        ColStatus,    ColEntrada, ColTotal,  ColEntrega, ColHorario, ColLimite,
-                              ColPagamento, ColEmbalagem, ColVoucher, ColTarget, ColIfood,   ColLoja};
+                              ColPagamento, ColEmbalagem, ColVoucher, ColTarget, ColIfood,   ColLoja,
+                              ColCupom};
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, !visiveis.contains(c));
     view->setWordWrap(true);

@@ -23,6 +23,7 @@
 //                          "processando": accept, then answer 06098
 //   SAT_EMULADOR_ESPERA_MS sleep that long before answering a sale or a
 //                          cancellation (after processing it)
+//   SAT_EMULADOR_ESPERA_CONSULTA_MS  the same for ConsultarNumeroSessao
 //   SAT_EMULADOR_CONSULTA  how ConsultarNumeroSessao answers: empty, from
 //                          the sessions remembered; a number: that code;
 //                          "ocupado": 06098 (busy), every time; "nulo": no
@@ -140,10 +141,10 @@ void emitido(const char *tipo, const QString &id, int sessao)
         f.write(QByteArray(tipo) + '|' + id.toUtf8() + '|' + QByteArray::number(sessao) + '\n');
 }
 
-void esperar()
+void esperar(const char *variavel = "SAT_EMULADOR_ESPERA_MS")
 {
     bool ok = false;
-    const int ms = ambiente("SAT_EMULADOR_ESPERA_MS").toInt(&ok);
+    const int ms = ambiente(variavel).toInt(&ok);
     if (ok && ms > 0)
         QThread::msleep(ulong(ms));
 }
@@ -549,6 +550,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
               QByteArray::number(cNumeroDeSessao).constData());
     // The query is a command of its own, and takes its place among the last.
     lembrar(numeroSessao);
+    esperar("SAT_EMULADOR_ESPERA_CONSULTA_MS");
     const QString r = ambiente("SAT_EMULADOR_CONSULTA").trimmed();
     if (r == QLatin1String("nulo"))
         return nullptr;
