@@ -115,10 +115,11 @@ public:
     // Cancels the order's last coupon without showing the dialog.
     static int cancelarCupom(Login *conexao, int pedido, Money valor, const QString &printer, const QString &cpf);
 
-    // Asks the device about this workstation's pending calls that are due
-    // (except those of the order exceto), records, prints and tells what it
-    // did, and sends again a sale it never processed. Runs before anything
-    // new is sent to the device, with satBusy held by the caller.
+    // Asks the device about this workstation's pending calls (except those
+    // of the order exceto), records, prints and tells what it did, and sends
+    // again a sale it never processed; stops at the first the device leaves
+    // unsettled. Runs before anything new is sent to the device, with
+    // satBusy held by the caller.
     void LiquidarPendentesEstacao(int exceto);
 
     // The pause before a pending call is asked about again, after the

@@ -273,7 +273,8 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarPadrao(int pedido, c
             QTimer::singleShot(qBound(200, SatChamada::esperaMs() / 10, 3000), &pausa, &QEventLoop::quit);
             pausa.exec(QEventLoop::ExcludeUserInputEvents);
         }
-        t.consultas = 1;
+        // The query now is the call's first.
+    t.consultas = 0;
         SatChamada::Resultado rc;
         d = consultar(t, &rc);
         resposta = rc.resposta;

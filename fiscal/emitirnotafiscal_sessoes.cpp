@@ -314,7 +314,8 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
     // "06098": the device was busy; give it a moment before asking.
     if (codigoOcupado(codigoRespostaSat(r.resposta)))
         pausar(pausaProcessamentoMs());
-    t.consultas = 1;
+    // The query now is the call's first.
+    t.consultas = 0;
     SatChamada::Resultado rc;
     const Desfecho dc = consultar(t, &rc);
     switch (dc) {
@@ -403,7 +404,9 @@ void EmitirNotaFiscal::LiquidarPendentesEstacao(int exceto)
     if (libsat != 2)
         return;
     QList<QueryUtility::TentativaSat> tentativas;
-    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, Clock::epoch(), &tentativas)) {
+    // Every one, due or not: what reaches the device next must not push an
+    // unsettled session out of what it remembers.
+    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, -1, &tentativas)) {
         qWarning() << "LiquidarPendentesEstacao: tentativas pendentes não lidas";
         return;
     }

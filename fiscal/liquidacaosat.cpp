@@ -48,10 +48,15 @@ void LiquidacaoSat::rodada()
         emit terminada();
         return;
     }
-    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, Clock::epoch(), &fila)) {
+    // The calls that are due, and those whose answer came after their wait.
+    QList<QueryUtility::TentativaSat> todas;
+    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, -1, &todas))
         qWarning() << "LiquidacaoSat: tentativas pendentes não lidas";
-        fila.clear();
-    }
+    fila.clear();
+    const qint64 agora = Clock::epoch();
+    for (const QueryUtility::TentativaSat &t : qAsConst(todas))
+        if (t.proxima <= agora || SatChamada::temRespostaTardia(t.sessao))
+            fila << t;
     if (fila.isEmpty()) {
         emit terminada();
         return;

@@ -223,6 +223,12 @@ QString SatChamada::respostaTardia(int sessao)
     return tardias().take(sessao);
 }
 
+bool SatChamada::temRespostaTardia(int sessao)
+{
+    std::lock_guard<std::mutex> trava(tardiasGuarda());
+    return tardias().contains(sessao);
+}
+
 void SatChamada::guardarResposta(int sessao, const QString &resposta)
 {
     std::lock_guard<std::mutex> trava(tardiasGuarda());

@@ -46,6 +46,8 @@ public:
     // The answer of that session that came after its wait, taken once;
     // a null text when none came.
     static QString respostaTardia(int sessao);
+    // Whether such an answer is waiting, without taking it.
+    static bool temRespostaTardia(int sessao);
     // Keeps an answer that came when it could not be recorded, for
     // respostaTardia.
     static void guardarResposta(int sessao, const QString &resposta);
