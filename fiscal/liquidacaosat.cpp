@@ -39,7 +39,7 @@ int LiquidacaoSat::intervaloMs()
     return (ok && segundos > 0 ? segundos : 60) * 1000;
 }
 
-void LiquidacaoSat::rodada()
+void LiquidacaoSat::rodada(bool todas)
 {
     if (ativa)
         return;
@@ -49,13 +49,13 @@ void LiquidacaoSat::rodada()
         return;
     }
     // The calls that are due, and those whose answer came after their wait.
-    QList<QueryUtility::TentativaSat> todas;
-    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, -1, &todas))
+    QList<QueryUtility::TentativaSat> pendentes;
+    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, -1, &pendentes))
         qWarning() << "LiquidacaoSat: tentativas pendentes não lidas";
     fila.clear();
     const qint64 agora = Clock::epoch();
-    for (const QueryUtility::TentativaSat &t : qAsConst(todas))
-        if (t.proxima <= agora || SatChamada::temRespostaTardia(t.sessao))
+    for (const QueryUtility::TentativaSat &t : qAsConst(pendentes))
+        if (todas || t.proxima <= agora || SatChamada::temRespostaTardia(t.sessao))
             fila << t;
     if (fila.isEmpty()) {
         emit terminada();

@@ -29,8 +29,10 @@ public:
     ~LiquidacaoSat() override;
 
     // Starts a round unless one runs, the standard SAT library is not in use
-    // here, or the device is taken.
-    void rodada();
+    // here, or the device is taken. A round asks about the calls that are due
+    // (their pause after an unsettled query is over) and those whose answer
+    // came after their wait; todas (at start-up) asks about every one.
+    void rodada(bool todas = false);
     bool emAndamento() const { return ativa; }
 
     // The main dialog's tick for the rounds, in milliseconds.

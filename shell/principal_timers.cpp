@@ -165,15 +165,17 @@ void Principal::mgrPrinters()
 
 void Principal::iniciarLiquidacaoSat()
 {
-    // The first round soon after the start, so that a coupon the device made
-    // while the program was closed is recorded before the first sale.
+    // The first round soon after the start asks about every pending call, so
+    // that a coupon the device made while the program was closed is recorded
+    // before the first sale; the tick's rounds, about those that are due.
     constexpr int kPrimeiraRodadaMs = 1500;
-    if (!liquidacao)
-        liquidacao = new LiquidacaoSat(&conn, this);
-    connect(&satTick, &QTimer::timeout, liquidacao, &LiquidacaoSat::rodada, Qt::UniqueConnection);
-    satTick.start(LiquidacaoSat::intervaloMs());
-    QTimer::singleShot(kPrimeiraRodadaMs, liquidacao, &LiquidacaoSat::rodada);
+    if (liquidacao)
+        return;
+    liquidacao = new LiquidacaoSat(&conn, this);
     QPointer<LiquidacaoSat> alvo = liquidacao;
+    connect(&satTick, &QTimer::timeout, liquidacao, [alvo] { alvo->rodada(); });
+    satTick.start(LiquidacaoSat::intervaloMs());
+    QTimer::singleShot(kPrimeiraRodadaMs, liquidacao, [alvo] { alvo->rodada(true); });
     SatChamada::aoChegarResposta([alvo] {
         if (alvo)
             alvo->rodada();
