@@ -231,7 +231,6 @@ void TestCupomVenda::init()
     QVERIFY(m_db.clear({QStringLiteral("cart"), QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"),
                         QStringLiteral("formapagto"), QStringLiteral("fila_impressao"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("mesa"), QStringLiteral("fechamentocaixa"),
-                        QStringLiteral("lugar_prt"),
                         QStringLiteral("config")}));
     run(QStringLiteral("insert into fechamentocaixa (id_usuario, horario, abertura, id_gerente) values (%1, %2, 100, 0)")
             .arg(kUser)
@@ -511,10 +510,8 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
 void TestCupomVenda::pendingCouponSettledAfterARestart()
 {
     // A counter sale whose coupon answer is lost, and the program closed
-    // before the device answers the query. The sale's printer takes the
-    // extract.
-    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) select 1, 'caixa01', "
-                               "id_impressora from impressoras where nome_sistema='balcao1'")));
+    // before the device answers the query.
+    PrinterForTheSale printer;
     MessageRecorder messages;
     qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
     qputenv("SAT_EMULADOR_CONSULTA", "nulo");
