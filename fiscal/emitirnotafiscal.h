@@ -8,12 +8,14 @@
 // and stored as "<Id>.xml" in the coupon folder.
 //
 // One coupon per sale, whatever the device does: each call for an order's
-// coupon is written to sat_tentativa with its session number before the
-// device is called, and outside any transaction. A call the device did not
-// answer for certain (no answer, an empty or unreadable one, the wait run
-// out, "06098 em processamento") stays pending, and before anything new is
-// sent for that order the device is asked what became of that session: a
-// coupon it did accept is recorded and printed instead of a second one.
+// coupon, or for its cancellation, is written to sat_tentativa with its
+// session number before the device is called, and outside any transaction.
+// A call the device did not answer for certain (no answer, an empty or
+// unreadable one, the wait run out, "06098 em processamento") stays pending,
+// and the device is asked what became of that session before anything new
+// is sent on this workstation, and by itself on the main dialog's rounds
+// (LiquidacaoSat): a coupon or a cancellation it did accept is recorded and
+// printed instead of a second one (emitirnotafiscal_sessoes.cpp).
 #pragma once
 
 #include "app/money.h"
@@ -177,8 +179,9 @@ private:
     Resultado registrarCupom(int pedido, const QByteArray &cfe, const QString &timestamp, const QString &titulo,
                              QString *id, QString *caminho, int idTentativa = 0, bool cancelamento = false);
     // The pending calls of the order, asked of the device one by one; the
-    // operator is told what stays unsettled.
-    Desfecho resolverPendentes(int pedido);
+    // operator is told what stays unsettled. cancelando: before the order's
+    // coupon is cancelled (what is settled here prints its own extract).
+    Desfecho resolverPendentes(int pedido, bool cancelando = false);
     // One call with the sale's document; reenvios is how often a session the
     // device says it never processed is sent again.
     Desfecho enviarVenda(int pedido, const QString &xml, int reenvios);

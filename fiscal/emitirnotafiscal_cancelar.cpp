@@ -86,7 +86,7 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
         // What the device did with the workstation's pending calls is known
         // first; the coupon to cancel may be one of them.
         LiquidarPendentesEstacao(pedido);
-        switch (resolverPendentes(pedido)) {
+        switch (resolverPendentes(pedido, true)) {
         case Desfecho::Pendente:
         case Desfecho::SemRegistro:
         case Desfecho::Verificar:

@@ -187,7 +187,7 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::consultar(const QueryUtility::Tenta
     return liquidar(t, r->resposta, r->fim == SatChamada::Fim::Respondeu, ordem);
 }
 
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido)
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido, bool cancelando)
 {
     QList<QueryUtility::TentativaSat> tentativas;
     if (!QueryUtility::LerTentativasSAT(pedido, &tentativas)) {
@@ -214,13 +214,17 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido)
             return Desfecho::Recusado;
         switch (d) {
         case Desfecho::Registrado:
+            // The emission prints its coupon's extract itself; anything else
+            // settled here prints as it was asked.
+            if (cancelando || t.tipo == 1)
+                imprimirLiquidada(t);
             if (t.tipo == 0)
                 Utility::information(this, kTituloCupom,
                                      QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1 (sessão %2). "
                                                     "O cupom foi registrado agora, sem emitir outro.")
                                          .arg(pedido)
                                          .arg(t.sessao));
-            else
+            else if (!cancelando)
                 avisarLiquidacao(t, d, r.resposta);
             return d;
         case Desfecho::NaoProcessado:

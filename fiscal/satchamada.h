@@ -8,7 +8,9 @@
 //
 // A call that passed its wait may still be inside the library; until it
 // returns no other call is started (the device takes one command at a time,
-// and a second one would only queue behind it).
+// and a second one would only queue behind it). Its answer, when it comes,
+// is kept for the settling of that session (respostaTardia), so that what
+// the device did is recorded even when it forgets the session later.
 #pragma once
 
 #include <QString>

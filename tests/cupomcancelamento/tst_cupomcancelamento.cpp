@@ -348,6 +348,9 @@ void TestCupomCancelamento::everyRoad()
             // The pending coupon was asked about first: the device held it.
             QCOMPARE(chamadas.first(), QStringLiteral("ConsultarNumeroSessao"));
             QCOMPARE(chamadas.count(QStringLiteral("EnviarDadosVenda")), 0);
+            // Recorded as it would have been, extract and all.
+            QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(id)),
+                     1);
         }
         if (estrada == QLatin1String("detalhe"))
             QVERIFY(rec.sawText(QStringLiteral("Pedido cancelado!")));
