@@ -40,7 +40,8 @@ bool CancelamentoPedido::cancelar(QWidget *janela, Login *conexao, int pedido, c
         return false;
     }
 
-    EmitirNotaFiscal cupom(conexao);
+    // Never shown: its boxes and progress window come up over the screen.
+    EmitirNotaFiscal cupom(conexao, janela);
     const EmitirNotaFiscal::FimCancelamento fim = cupom.CancelarCupomDoPedido(pedido, impressora);
     if (fim != EmitirNotaFiscal::FimCancelamento::Cancelado && fim != EmitirNotaFiscal::FimCancelamento::SemCupom)
         return false;

@@ -4,10 +4,12 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/transaction.h"
-#include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satlibrary.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QTimer>
 
 namespace {
@@ -26,11 +28,34 @@ void guardarAceite(const QueryUtility::TentativaSat &t, const SatChamada::Result
     if (r.fim == SatChamada::Fim::Respondeu && codigoRespostaSat(r.resposta) == (t.tipo == 1 ? 7000 : 6000))
         SatChamada::guardarResposta(t.sessao, r.resposta);
 }
+
+// The program's window the operator works in: shown, of its own (no
+// parent), not a box.
+QWidget *janelaNaTela()
+{
+    QWidget *ativa = QApplication::activeWindow();
+    const auto serve = [](QWidget *w) {
+        return w && w->isVisible() && w->isWindow() && !w->parentWidget() && w->testAttribute(Qt::WA_QuitOnClose)
+            && !qobject_cast<QMessageBox *>(w) && !qobject_cast<QProgressDialog *>(w);
+    };
+    if (serve(ativa))
+        return ativa;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (serve(w))
+            return w;
+    return nullptr;
+}
 } // namespace
 
-LiquidacaoSat::LiquidacaoSat(Login *conexao, QObject *parent) : QObject(parent), conn(conexao) {}
+LiquidacaoSat::LiquidacaoSat(Login *conexao, bool avisosSobreJanela, QObject *parent)
+    : QObject(parent), conn(conexao), sobreJanela(avisosSobreJanela)
+{
+}
 
-LiquidacaoSat::~LiquidacaoSat() = default;
+LiquidacaoSat::~LiquidacaoSat()
+{
+    delete cupom.data();
+}
 
 int LiquidacaoSat::intervaloMs()
 {
@@ -61,9 +86,22 @@ void LiquidacaoSat::rodada(bool todas)
         emit terminada();
         return;
     }
+    QWidget *janela = nullptr;
+    if (sobreJanela) {
+        janela = janelaNaTela();
+        if (!janela) {
+            // Not yet: the start-up's round comes again soon, a tick's
+            // with the next tick.
+            fila.clear();
+            if (todas)
+                QTimer::singleShot(1000, this, [this] { rodada(true); });
+            emit terminada();
+            return;
+        }
+    }
     ativa = true;
     // Read afresh for each round: the settings may have changed.
-    cupom = std::make_unique<EmitirNotaFiscal>(conn);
+    cupom = new EmitirNotaFiscal(conn, janela);
     cupom->segundoPlano = true;
     proxima();
 }
@@ -208,7 +246,7 @@ void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
 void LiquidacaoSat::encerrar()
 {
     fila.clear();
-    cupom.reset();
+    delete cupom.data();
     ativa = false;
     emit terminada();
 }

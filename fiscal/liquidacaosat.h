@@ -10,14 +10,13 @@
 #pragma once
 
 #include "app/queryutility.h"
+#include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satchamada.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
-#include <memory>
-
-class EmitirNotaFiscal;
 class Login;
 
 class LiquidacaoSat : public QObject
@@ -25,7 +24,10 @@ class LiquidacaoSat : public QObject
     Q_OBJECT
 
 public:
-    explicit LiquidacaoSat(Login *conexao, QObject *parent = nullptr);
+    // sobreJanela: the operator's boxes come up over the program's window
+    // on screen, and a round waits until there is one (a box of its own,
+    // closed while no window of the program is up, would end the program).
+    explicit LiquidacaoSat(Login *conexao, bool sobreJanela = false, QObject *parent = nullptr);
     ~LiquidacaoSat() override;
 
     // Starts a round unless one runs, the standard SAT library is not in use
@@ -51,7 +53,9 @@ private:
     bool aindaPendente(const QueryUtility::TentativaSat &t) const;
 
     Login *conn = nullptr;
-    std::unique_ptr<EmitirNotaFiscal> cupom;
+    bool sobreJanela = false;
+    // While a round runs; a hidden child of the window the boxes come up over.
+    QPointer<EmitirNotaFiscal> cupom;
     QList<QueryUtility::TentativaSat> fila;
     bool ativa = false;
 };

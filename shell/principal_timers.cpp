@@ -171,7 +171,7 @@ void Principal::iniciarLiquidacaoSat()
     constexpr int kPrimeiraRodadaMs = 1500;
     if (liquidacao)
         return;
-    liquidacao = new LiquidacaoSat(&conn, this);
+    liquidacao = new LiquidacaoSat(&conn, true, this);
     QPointer<LiquidacaoSat> alvo = liquidacao;
     connect(&satTick, &QTimer::timeout, liquidacao, [alvo] { alvo->rodada(); });
     satTick.start(LiquidacaoSat::intervaloMs());

@@ -532,6 +532,8 @@ void TestCupomVenda::pendingCouponSettledAfterARestart()
     user_tipo = Role::Admin;
     Principal p;
     QVERIFY(p.satTimer().isActive());
+    // The round's boxes come up over the program's window.
+    p.show();
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(pedido)), 1,
                               10000);
     QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);

@@ -40,6 +40,10 @@
 //                          07010
 //   SAT_EMULADOR_MEMORIA   how many of its last commands' sessions it
 //                          remembers (default 100)
+//   SAT_EMULADOR_ESTADO    a file that keeps the device's memory (its last
+//                          sale, its coupon count, the sessions it
+//                          remembers) from one program run to the next, as
+//                          a device keeps it while the program restarts
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
 //   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
 //                          of the key it computes
@@ -47,6 +51,7 @@
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
 #include <QByteArray>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
@@ -92,11 +97,57 @@ std::mutex &porta()
     return m;
 }
 
+QString ambiente(const char *nome);
+
+// The device's memory outlives the program that talks to it: with
+// SAT_EMULADOR_ESTADO naming a file, it is read at the first command and
+// written after each one.
+QString arquivoEstado()
+{
+    return ambiente("SAT_EMULADOR_ESTADO");
+}
+
+void lerEstado(Estado &e)
+{
+    QFile f(arquivoEstado());
+    if (arquivoEstado().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return;
+    QDataStream in(&f);
+    QString venda;
+    in >> e.numeroCFe >> e.ultimaChave >> venda >> e.ultimaEmissao >> e.sessoes >> e.historico;
+    if (!venda.isEmpty())
+        e.ultimaVenda.setContent(venda);
+}
+
 Estado &estado()
 {
     static Estado e;
+    static bool lido = false;
+    if (!lido) {
+        lido = true;
+        lerEstado(e);
+    }
     return e;
 }
+
+// Written when a command ends, whichever way it answers.
+struct Guardar {
+    Guardar() = default;
+    Guardar(const Guardar &) = delete;
+    Guardar &operator=(const Guardar &) = delete;
+    ~Guardar()
+    {
+        if (arquivoEstado().isEmpty())
+            return;
+        QFile f(arquivoEstado());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        const Estado &e = estado();
+        QDataStream out(&f);
+        out << e.numeroCFe << e.ultimaChave << e.ultimaVenda.toString(-1) << e.ultimaEmissao << e.sessoes
+            << e.historico;
+    }
+};
 
 QString ambiente(const char *nome)
 {
@@ -506,6 +557,7 @@ SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *c
                                                  const char *dadosVenda)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
     lembrar(numeroSessao);
     // A number used again stands for this command only.
@@ -522,6 +574,7 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
                                                     const char *chave, const char *dadosCancelamento)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
     lembrar(numeroSessao);
     estado().sessoes.remove(numeroSessao);
@@ -546,6 +599,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
                                                       int cNumeroDeSessao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarNumeroSessao", numeroSessao, codigoDeAtivacao, nullptr,
               QByteArray::number(cNumeroDeSessao).constData());
     // The query is a command of its own, and takes its place among the last.
@@ -571,6 +625,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
 SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
     lembrar(numeroSessao);
     const char *saida = nullptr;
@@ -582,6 +637,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     lembrar(numeroSessao);
     const char *saida = nullptr;
@@ -600,6 +656,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
 SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     lembrar(numeroSessao);
     const char *saida = nullptr;
@@ -613,6 +670,7 @@ SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const cha
 SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
     lembrar(numeroSessao);
     const char *saida = nullptr;
