@@ -29,7 +29,7 @@ namespace {
 // Columns of the order list (QueryUtility::LerPedidos) this tab reads.
 enum ListaColuna {
     ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColDesconto = 13, ColMesa = 23, ColPessoas = 24,
-    ColServico = 30
+    ColServico = 30, ColCupom = 32 // a fiscal coupon not settled yet
 };
 
 // Every status bit from ENTRADA to the last one.
@@ -127,7 +127,7 @@ void Venda::mostrarFinalizados()
                           {9, "Limite para\nEntrega"}, {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"},
                           {13, "Desconto\n(R$)"}, {14, "Pagamento"}, {15, "Embalagem"}, {24, "Pessoas/Mesa"},
                           {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"},
-                          {30, "Taxa de\nServiços (R$)"}});
+                          {30, "Taxa de\nServiços (R$)"}, {ColCupom, "Cupom\nFiscal"}});
 
     QTableView *view = ui->tableView_finalizados;
     if (view->model() != finalizados) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+class LiquidacaoSat;
 class PrintSpooler;
 class QMediaPlayer;
 class BrokerReceiver;
@@ -81,6 +82,8 @@ public:
     const QTimer &sendMessageTimer() const { return sendMessage; }
     const QTimer &onlineTimer() const { return online; }
     const QTimer &spoolerTimer() const { return spooler; }
+    const QTimer &satTimer() const { return satTick; }
+    LiquidacaoSat *liquidacaoSat() const { return liquidacao; }
     bool remoteBrokerListening() const;
     bool localBrokerListening() const;
 
@@ -96,6 +99,10 @@ public slots:
     void StatusAlarm();
     // Connects and starts the spooler tick on a cashier's workstation.
     void startTasks();
+    // Starts the settling of this workstation's pending SAT calls: once
+    // the main dialog is up, on its own tick, and when a late answer of the
+    // device arrives (every role; a round does nothing while SAT is off).
+    void iniciarLiquidacaoSat();
     // One spooler tick: keep-alive, the print pass the spooler mode calls
     // for, the alarm sound and the status labels.
     void spoolerTimeout();
@@ -182,6 +189,9 @@ private:
     QTimer spooler;
     QTimer online;
     QTimer sendMessage;
+    // The tick of the pending SAT calls.
+    QTimer satTick;
+    LiquidacaoSat *liquidacao = nullptr;
     int hoje = 0;
     // The print pass, with its ports and printer error count.
     PrintSpooler *printSpooler = nullptr;
