@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     // the machine was installed in.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     Login login;
+    login.endProgramOnClose();
     login.show();
     // The LAN server runs for the whole life of the program, logged in or not.
     MyServer server;
