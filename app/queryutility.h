@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <limits>
+#include <optional>
 
 class Login;
 class QComboBox;
@@ -680,6 +681,10 @@ public:
     // 18 numvias, 19 taxaextra_condo, 20 taxa_servico, 21 coord, 22 valcouvert,
     // 23 ligacouvert.
     [[nodiscard]] static bool LerLoja(Login *conn, QSqlQueryModel *model);
+    // The service-fee setting as stored now (loja.taxa_servico), so that a
+    // fee saved at any workstation reaches the next bill; nothing without a
+    // shop row or when the statement fails (the copy read at start stays).
+    [[nodiscard]] static std::optional<double> LerTaxaServico();
 
 };
 

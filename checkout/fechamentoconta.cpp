@@ -124,6 +124,10 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     ui->label_lblentrada->hide();
     ui->label_vlentrada->hide();
     ui->pushButton_imprimirrecibo->setEnabled(false);
+    // The fee as stored now: a change saved in the shop settings, here or
+    // at another workstation, reaches this bill without a restart.
+    if (const std::optional<double> taxaServico = QueryUtility::LerTaxaServico())
+        taxa_servico = float(*taxaServico);
     if (taxa_servico == 0)
         ui->checkBox_taxaServico->hide();
 

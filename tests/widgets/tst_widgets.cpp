@@ -188,6 +188,8 @@ void TestWidgets::displayText_data()
     row("number long kept whole", "NumberFormat", 123456789.5, "123.456.789,50");
     row("number negative", "NumberFormat", -7.125, "     -7,13");
     row("number not numeric", "NumberFormat", "abc", "      0,00");
+    row("number as the database formats it", "NumberFormat", "1,234.50", "  1.234,50");
+    row("number decimal text", "NumberFormat", "45.00", "     45,00");
     row("number C locale", "NumberFormat", 1234.5, "   1234.50", "C");
     row("custo empty", "CustoPorcao", QString(), "custo");
     row("custo value", "CustoPorcao", 2.5, "      2,50");
@@ -745,8 +747,11 @@ void TestWidgets::digitarValor_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("centavos");
+    // The Brazilian form, the plain one and a whole number are one amount.
     QTest::newRow("point") << "12.50" << true << qint64(1250);
-    QTest::newRow("comma refused") << "12,50" << false << qint64(0);
+    QTest::newRow("comma") << "12,50" << true << qint64(1250);
+    QTest::newRow("whole") << "12" << true << qint64(1200);
+    QTest::newRow("grouped thousands") << "1.234,50" << true << qint64(123450);
     QTest::newRow("letters refused") << "abc" << false << qint64(0);
     QTest::newRow("empty refused") << "" << false << qint64(0);
     QTest::newRow("negative") << "-3" << true << qint64(-300);
@@ -755,7 +760,8 @@ void TestWidgets::digitarValor_data()
     QTest::newRow("ten centavos") << "0.10" << true << qint64(10);
     QTest::newRow("large amount keeps its centavo") << "131072.01" << true << qint64(13107201);
     QTest::newRow("thousands refused") << "1.234.50" << false << qint64(0);
-    QTest::newRow("currency sign refused") << "R$ 5" << false << qint64(0);
+    QTest::newRow("currency sign") << "R$ 5" << true << qint64(500);
+    QTest::newRow("two commas refused") << "1,2,3" << false << qint64(0);
 }
 
 void TestWidgets::digitarValor()
@@ -767,7 +773,7 @@ void TestWidgets::digitarValor()
     DigitarValor dlg;
     dlg.SetValue(Money::fromCents(750));
     auto *line = dlg.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
-    QCOMPARE(line->text(), QStringLiteral("7.50"));
+    QCOMPARE(line->text(), QStringLiteral("7,50"));
     dlg.show();
     line->setText(typed);
     dlg.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
