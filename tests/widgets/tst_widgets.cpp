@@ -28,6 +28,7 @@
 #include "widgets/delegates/statusformatdelegate.h"
 #include "widgets/delegates/timeformatdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
+#include "widgets/amountfields.h"
 #include "widgets/digitarvalor.h"
 #include "widgets/keypad.h"
 #include "widgets/lerstring.h"
@@ -151,6 +152,13 @@ private slots:
 
     void digitarValor_data();
     void digitarValor();
+
+    void typedAmountField_data();
+    void typedAmountField();
+    void typedRateField_data();
+    void typedRateField();
+    void amountNeverSetShowsEmpty();
+    void amountColumnsGetOneDelegate();
 
 private:
     int m_tipoloja = 0;
@@ -788,6 +796,110 @@ void TestWidgets::digitarValor()
         QCOMPARE(boxes.texts().at(0), QStringLiteral("Favor corrigir valor digitado"));
     }
     QCOMPARE(dlg.ReadValue(), Money::fromCents(centavos));
+}
+
+void TestWidgets::typedAmountField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("centavos");
+    QTest::addColumn<QString>("shown"); // the field after showing what was read
+    QTest::newRow("Brazilian") << "10,00" << true << qint64(1000) << "10,00";
+    QTest::newRow("whole") << "10" << true << qint64(1000) << "10,00";
+    QTest::newRow("point") << "10.00" << true << qint64(1000) << "10,00";
+    QTest::newRow("one decimal") << "12,5" << true << qint64(1250) << "12,50";
+    QTest::newRow("grouped") << "1.234,56" << true << qint64(123456) << "1.234,56";
+    QTest::newRow("currency sign") << "R$ 5,90" << true << qint64(590) << "5,90";
+    QTest::newRow("blanks") << "  7,00 " << true << qint64(700) << "7,00";
+    QTest::newRow("empty") << "" << false << qint64(0) << "";
+    QTest::newRow("typed after a pre-fill") << "5,00-1.00" << false << qint64(0) << "";
+    QTest::newRow("two commas") << "1,2,3" << false << qint64(0) << "";
+    QTest::newRow("letters") << "dez" << false << qint64(0) << "";
+}
+
+// What an amount field reads is what it shows again: the field a screen
+// fills with a stored amount reads that amount back unchanged.
+void TestWidgets::typedAmountField()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, read);
+    QFETCH(qint64, centavos);
+    QFETCH(QString, shown);
+    QLineEdit campo;
+    campo.setText(typed);
+    const std::optional<Money> valor = Utility::lerValor(&campo);
+    QCOMPARE(valor.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(valor->cents(), centavos);
+    Utility::mostrarValor(&campo, *valor);
+    QCOMPARE(campo.text(), shown);
+    QCOMPARE(Utility::lerValor(&campo), valor);
+}
+
+void TestWidgets::typedRateField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Brazilian") << "10,00" << true << 10.0 << "10,00";
+    QTest::newRow("whole") << "10" << true << 10.0 << "10,00";
+    QTest::newRow("point") << "10.00" << true << 10.0 << "10,00";
+    QTest::newRow("fraction") << "2,5" << true << 2.5 << "2,50";
+    QTest::newRow("no whole part") << ",5" << true << 0.5 << "0,50";
+    QTest::newRow("blanks") << " 7 " << true << 7.0 << "7,00";
+    QTest::newRow("negative") << "-1" << true << -1.0 << "-1,00";
+    QTest::newRow("empty") << "" << false << 0.0 << "";
+    QTest::newRow("percent sign") << "10%" << false << 0.0 << "";
+    QTest::newRow("two separators") << "1.000,5" << false << 0.0 << "";
+    QTest::newRow("exponent") << "1e3" << false << 0.0 << "";
+    QTest::newRow("infinity") << "inf" << false << 0.0 << "";
+}
+
+void TestWidgets::typedRateField()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, read);
+    QFETCH(double, rate);
+    QFETCH(QString, shown);
+    QLineEdit campo;
+    campo.setText(typed);
+    const std::optional<double> lido = Utility::lerPercentual(&campo);
+    QCOMPARE(lido.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(*lido, rate);
+    Utility::mostrarPercentual(&campo, *lido);
+    QCOMPARE(campo.text(), shown);
+    QCOMPARE(Utility::lerPercentual(&campo), lido);
+}
+
+// The delivery fees keep -1,00 for a fee never set: the field opens empty
+// rather than with a "-1.00" the operator would type after.
+void TestWidgets::amountNeverSetShowsEmpty()
+{
+    QLineEdit campo;
+    campo.setText(QStringLiteral("antes"));
+    Utility::mostrarValorDefinido(&campo, Money::fromCents(-100));
+    QCOMPARE(campo.text(), QString());
+    Utility::mostrarValorDefinido(&campo, Money());
+    QCOMPARE(campo.text(), QStringLiteral("0,00"));
+    Utility::mostrarValorDefinido(&campo, Money::fromCents(850));
+    QCOMPARE(campo.text(), QStringLiteral("8,50"));
+}
+
+// A list dressed again after every search keeps one delegate per column.
+void TestWidgets::amountColumnsGetOneDelegate()
+{
+    QTableView view;
+    Utility::colunasValor(&view, {0, 1});
+    QAbstractItemDelegate *primeira = view.itemDelegateForColumn(0);
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(primeira));
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(view.itemDelegateForColumn(1)));
+    Utility::colunasValor(&view, {0, 1});
+    QCOMPARE(view.itemDelegateForColumn(0), primeira);
+    QCOMPARE(view.findChildren<NumberFormatDelegate *>().size(), 2);
 }
 
 QTEST_MAIN(TestWidgets)
