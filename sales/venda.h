@@ -169,6 +169,9 @@ public:
     // the program ends a few seconds later. Ignored while one is under way.
     void pedirFechamento();
     int estadoFechamento() const { return flagFechar; }
+    // The window was closed to go back to the main dialog ("Menu Principal"
+    // of the close button's question), not to end the program.
+    bool voltarAoMenu() const { return voltarMenu; }
     // The once-per-screen check of iFood's catalogue against the price rows.
     void checarItensIfood(bool *check);
 
@@ -277,6 +280,9 @@ protected:
     // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
     // way: closing this screen ends the program.
     void keyPressEvent(QKeyEvent *event) override;
+    // The window's close button asks before anything goes: a manager may go
+    // back to the main dialog, anyone may leave as "Fechar Sistema" does.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // The cash shift screen; with checked false a cashier without an open
@@ -606,6 +612,7 @@ private:
     // not ask again.
     bool supervisorJaAutorizou = false;
     int flagFechar = 0;
+    bool voltarMenu = false;
     QDateTime horaFechar;
     QWidget *msgFechar = nullptr;
     int minuto = -1;

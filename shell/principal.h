@@ -44,6 +44,9 @@ public:
     // Applies the role table to the menu (nothing is allowed while nobody
     // is logged in).
     void Acesso();
+    // Whether the sales window closed asking for the main dialog again (the
+    // login window then runs it once more); asking clears it.
+    bool reabrirMenu();
     // Asks for a user when nobody is logged in and one is due.
     void NovoUsuario();
     void LerModos();
@@ -217,4 +220,5 @@ private:
     // The sales screen runs modally; a tick or a key press while it is open
     // does not open a second one.
     bool vendaAberta = false;
+    bool menuPedido = false;
 };

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -163,6 +164,9 @@ private slots:
     void formFrameAndShortcuts();
     void onlineOrdersButtonOpensTheList();
     void escapeAsksBeforeLeaving();
+    void closeButtonAsks_data();
+    void closeButtonAsks();
+    void mainDialogComesBackFromTheSalesWindow();
     void f7KeySendsTheSale();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
@@ -362,6 +366,90 @@ void TestVenda::escapeAsksBeforeLeaving()
     // the web shop and ends the program.
     QCOMPARE(v.estadoFechamento(), 1);
     QVERIFY(v.isVisible());
+}
+
+void TestVenda::closeButtonAsks_data()
+{
+    QTest::addColumn<int>("papel");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("aberta");   // the window after the answer
+    QTest::addColumn<int>("fechamento"); // the exit asked for (as "Fechar Sistema")
+    QTest::addColumn<bool>("menu");      // back to the main dialog
+    const int caixa = Role::Caixa, garcom = Role::Garcom, admin = Role::Admin, gerente = Role::Gerente;
+    QTest::newRow("cashier stays") << caixa << 1 << "Fechar Sistema" << true << 0 << false;
+    QTest::newRow("cashier leaves") << caixa << 0 << "Fechar Sistema" << true << 1 << false;
+    QTest::newRow("waiter leaves") << garcom << 0 << "Fechar Sistema" << true << 1 << false;
+    QTest::newRow("admin back to the menu") << admin << 0 << "Fechar Vendas" << false << 0 << true;
+    QTest::newRow("manager back to the menu") << gerente << 0 << "Fechar Vendas" << false << 0 << true;
+    QTest::newRow("admin leaves") << admin << 1 << "Fechar Vendas" << true << 1 << false;
+    QTest::newRow("admin cancels") << admin << 2 << "Fechar Vendas" << true << 0 << false;
+}
+
+// The title bar's close button went out of the program without a word; it
+// asks as Escape does, and a manager may go back to the main dialog.
+void TestVenda::closeButtonAsks()
+{
+    QFETCH(int, papel);
+    QFETCH(int, resposta);
+    QFETCH(QString, titulo);
+    QFETCH(bool, aberta);
+    QFETCH(int, fechamento);
+    QFETCH(bool, menu);
+    user_tipo = papel;
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    messages.clear();
+    messages.answer(resposta);
+    // As the window system closes it: a spontaneous close event.
+    v.windowHandle()->close();
+    QCOMPARE(messages.titles(), QStringList{titulo});
+    if (titulo == QLatin1String("Fechar Vendas"))
+        QCOMPARE(messages.messages().first().customButtons,
+                 (QStringList{QStringLiteral("Menu Principal"), QStringLiteral("Sair do Sistema"),
+                              QStringLiteral("Cancelar")}));
+    else
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma sair do sistema?")});
+    QCOMPARE(v.isVisible(), aberta);
+    QCOMPARE(v.estadoFechamento(), fechamento);
+    QCOMPARE(v.voltarAoMenu(), menu);
+    // The program's own close does not ask.
+    if (aberta) {
+        messages.clear();
+        v.close();
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(!v.isVisible());
+    }
+}
+
+// "Menu Principal" ends the sales window and asks the main dialog back,
+// which the login window then runs again.
+void TestVenda::mainDialogComesBackFromTheSalesWindow()
+{
+    user_tipo = Role::Admin;
+    MessageRecorder messages;
+    // The main dialog opens the shop connection of the connection file.
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    {
+        Principal p;
+        QVERIFY(!p.reabrirMenu());
+        bool aberta = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+            messages.answer(0);
+            v->windowHandle()->close();
+        });
+        child<QPushButton>(&p, "pushButton_venda")->click();
+        QVERIFY(aberta);
+        QVERIFY(p.reabrirMenu());
+        QVERIFY(!p.reabrirMenu());
+    }
+    QDir::setCurrent(oldDir);
 }
 
 void TestVenda::f7KeySendsTheSale()
