@@ -113,8 +113,9 @@ public:
     // ---- reduced-fee shifts (entrega_turnos.cpp) ----
     // Shift 1 must start before it ends; shift 2, when on, lies within the
     // day after shift 1. Shift 2 is off when its start equals its end. Shows
-    // its own messages.
-    bool checkShift();
+    // its own messages; "Turno 2 desabilitado!" only when avisarDesligado
+    // (on "Salvar": at the opening the disabled buttons already say it).
+    bool checkShift(bool avisarDesligado = true);
     void enTurno2(bool ligado);
     // The four times and the fourteen stored modes on the tab.
     void atualizaTela();
