@@ -525,8 +525,12 @@ void TestAprovaCaixa::approvedListSinceTheChosenDay()
     QMetaObject::invokeMethod(&p, "on_calendarWidget_clicked", Q_ARG(QDate, kNow.date().addDays(-1)));
     QCOMPARE(label(&p, "label_inicio"), QStringLiteral("Desde: 14/03/2022 00:00:00"));
     QCOMPARE(TestHelpers::modelColumn(*view->model(), 8), (QStringList{QStringLiteral("70"), QStringLiteral("71")}));
-    for (int col = 7; col <= 11; ++col)
+    for (int col = 7; col <= 10; ++col)
         QVERIFY(view->isColumnHidden(col));
+    // Each approved shift with when it opened and when it closed.
+    QVERIFY(!view->isColumnHidden(11));
+    QCOMPARE(view->model()->index(0, 11).data().toLongLong(), ontem - 3600);
+    QCOMPARE(view->model()->index(0, 1).data().toLongLong(), ontem);
 }
 
 void TestAprovaCaixa::approvedShiftOpensItsDetail()
