@@ -359,10 +359,12 @@ void FechamentoConta::AtualizaValores()
         if (conta >= voucher)
             conta -= voucher;
         valor_total = couvert + servico + conta - isencaoServico;
-        const int pessoas = qMax(1, num_pessoas);
+        // What is left is split among those who have not paid yet.
+        const int restantes = pagtosParciais > 0 ? qMax(1, num_pessoas - pagtosParciais) : num_pessoas;
+        const int pessoas = qMax(1, restantes);
         ui->label_valorpessoa->setText(tela(valor_total.split(pessoas).value(0)));
-        ui->label_pessoas->setText(num_pessoas <= 1 ? QStringLiteral("%1 pessoa").arg(num_pessoas)
-                                                    : QStringLiteral("%1 pessoas").arg(num_pessoas));
+        ui->label_pessoas->setText(restantes <= 1 ? QStringLiteral("%1 pessoa").arg(restantes)
+                                                  : QStringLiteral("%1 pessoas").arg(restantes));
         if (escolhido == Pagto::Cartao)
             pagamento = valor_total;
         troco = pagamento - valor_total;

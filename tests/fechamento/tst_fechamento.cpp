@@ -102,6 +102,8 @@ private slots:
     void emptyCashTenderIsTheExactAmount();
     void tableCloseRefusedLeavesNothing();
     void tablePartialPaymentsCloseAsSeveral();
+    void restSplitAmongThoseWhoHaveNotPaid_data();
+    void restSplitAmongThoseWhoHaveNotPaid();
     void tableDiscountPercentOnTheBill();
     void tablePartialPayment();
     void tablePartialPaymentRefusedStaysOpen();
@@ -537,6 +539,41 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 100.0);
+}
+
+void TestFechamento::restSplitAmongThoseWhoHaveNotPaid_data()
+{
+    QTest::addColumn<int>("pessoas");
+    QTest::addColumn<QList<int>>("pagos"); // partial payments already taken, in reais
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("porPessoa");
+    QTest::newRow("nobody paid yet") << 2 << QList<int>{} << "2 pessoas" << "50,00";
+    QTest::newRow("one of two paid") << 2 << QList<int>{50} << "1 pessoa" << "50,00";
+    QTest::newRow("one of three paid") << 3 << QList<int>{40} << "2 pessoas" << "30,00";
+    QTest::newRow("two of four paid") << 4 << QList<int>{25, 25} << "2 pessoas" << "25,00";
+    // More payments than people: the rest is one share.
+    QTest::newRow("more payments than people") << 2 << QList<int>{10, 10, 10} << "1 pessoa" << "70,00";
+}
+
+// The bill's "per person" is the rest over the people who have not paid:
+// after one of two paid, the other pays what is left, not half of it.
+void TestFechamento::restSplitAmongThoseWhoHaveNotPaid()
+{
+    QFETCH(int, pessoas);
+    QFETCH(QList<int>, pagos);
+    QFETCH(QString, caption);
+    QFETCH(QString, porPessoa);
+    MessageRecorder rec;
+    const int idMesa = addTable(11, pessoas, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    for (int valor : pagos)
+        QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, %2, 1)")
+                        .arg(pedido)
+                        .arg(valor)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    QCOMPARE(label(&d, "label_pessoas"), caption);
+    QCOMPARE(label(&d, "label_valorpessoa"), porPessoa);
 }
 
 void TestFechamento::tableDiscountPercentOnTheBill()
