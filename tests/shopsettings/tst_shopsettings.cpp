@@ -952,7 +952,7 @@ void TestShopSettings::tablesCreated()
     }
     Qtde_mesas = mesas;
     ConfigMesas dlg;
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Config de Mesas"));
     QList<int> got;
     QVERIFY(q.exec(QStringLiteral("select numero, nummesa, apelido from defmesa order by numero")));
     while (q.next()) {
