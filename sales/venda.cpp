@@ -216,9 +216,16 @@ int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QCom
 
 void Venda::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 {
-    Catalogo::mostrarCardapio(modal, tableView, {1, 2, 4, 5});
+    // The size beside the name: "Calabresa Grande 45,00" and "Calabresa
+    // Broto 30,00" are two entries the operator tells apart.
+    constexpr int colunaTamanho = 8, colunaTipo = 4;
+    Catalogo::mostrarCardapio(modal, tableView, {1, 2, colunaTipo, 5, colunaTamanho});
+    QHeaderView *cabecalho = tableView->horizontalHeader();
+    if (cabecalho->visualIndex(colunaTamanho) > cabecalho->visualIndex(colunaTipo))
+        cabecalho->moveSection(cabecalho->visualIndex(colunaTamanho), cabecalho->visualIndex(colunaTipo));
     tableView->resizeColumnToContents(1);
     tableView->setColumnWidth(2, 250);
+    tableView->resizeColumnToContents(colunaTamanho);
     tableView->resizeColumnToContents(5);
 }
 

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QWindow>
 #include <QtTest>
 
@@ -542,6 +543,17 @@ void TestVenda::searchFiltersGroupSizeAndType()
     QVERIFY(view->isColumnHidden(0));
     QVERIFY(!view->isColumnHidden(2));
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Preço"));
+    // The size shows, right after the name, so two sizes of a pizza are
+    // told apart; the search again keeps it there.
+    QVERIFY(!view->isColumnHidden(8));
+    QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Tamanho"));
+    const auto depoisDoNome = [view]() {
+        const QHeaderView *h = view->horizontalHeader();
+        return h->visualIndex(2) < h->visualIndex(8) && h->visualIndex(8) < h->visualIndex(4);
+    };
+    QVERIFY(depoisDoNome());
+    chooseGroup(v, 2);
+    QVERIFY(depoisDoNome());
 
     chooseGroup(v, 1);
     QVERIFY(!child<QGroupBox>(&v, "groupBox_itensselec")->isHidden());
