@@ -141,6 +141,10 @@ private slots:
     void on_pushButton_apagar_clicked();
     void on_pushButton_procurar_2_clicked();
     void on_tableView_precoentrega_clicked(const QModelIndex &index);
+    // A click or an activation on the neighbourhood list changes nothing: the
+    // buttons beside it act on its selection.
+    void on_tableView_bairros_clicked(const QModelIndex &index);
+    void on_tableView_bairros_activated(const QModelIndex &index);
     void on_pushButton_gravar_clicked();
     void on_pushButton_desligar_clicked();
     void on_pushButton_ligar_clicked();

@@ -278,6 +278,14 @@ void Entrega::on_pushButton_procurar_2_clicked()
     MostraPrecoEntrega();
 }
 
+void Entrega::on_tableView_bairros_clicked(const QModelIndex &)
+{
+}
+
+void Entrega::on_tableView_bairros_activated(const QModelIndex &)
+{
+}
+
 void Entrega::on_tableView_precoentrega_clicked(const QModelIndex &index)
 {
     if (!index.isValid())

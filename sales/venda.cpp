@@ -89,6 +89,7 @@ void Venda::keyPressEvent(QKeyEvent *event)
 void Venda::SetTelegram(Telegram::Bot *bot)
 {
     telegrambot = bot;
+    ContasSemanaCelular();
 }
 
 void Venda::SetMoxaro(int *id)
@@ -572,6 +573,8 @@ void Venda::ApagarItemSelecao(int *max, QTableWidget *tableWidget)
     }
     if (max)
         *max = 0;
+    if (modaladicionais && queryadicionais)
+        modaladicionais->setQuery(*queryadicionais);
 }
 
 void Venda::limparselecoes(QTableWidget *tableWidget)
@@ -582,6 +585,14 @@ void Venda::limparselecoes(QTableWidget *tableWidget)
 }
 
 void Venda::on_listView_menuadicionais_activated(const QModelIndex &)
+{
+}
+
+void Venda::on_pushButton_fecharmesa_clicked()
+{
+}
+
+void Venda::ContasSemanaCelular()
 {
 }
 

@@ -149,6 +149,7 @@ public:
     int modoAtendimento() const { return modo_atendimento; }
     QSqlQueryModel *cartModel() const { return modalcart; }
     QSqlQueryModel *cardapioModel() const { return modalcardapio; }
+    QSqlQueryModel *adicionaisModel() const { return modaladicionais; }
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, Money taxa);
     int idCliente() const { return id_cliente; }
@@ -275,6 +276,12 @@ public:
     void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
     void limparselecoes(QTableWidget *tableWidget);
     void on_listView_menuadicionais_activated(const QModelIndex &index);
+    // An older "close table" of the tables tab: the form has no such button
+    // (the bill is closed from the table's double-click), and it does nothing.
+    void on_pushButton_fecharmesa_clicked();
+    // The week's accounts for the bot, when the screen receives it: nothing
+    // is sent (the reports go from their own screens).
+    void ContasSemanaCelular();
 
 protected:
     // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
@@ -370,6 +377,8 @@ private slots:
     void on_tableView_mesas_doubleClicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_clicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_doubleClicked(const QModelIndex &index);
+    // A cell's double-click changes nothing (the row's double-click acts).
+    void on_tableWidget_mesadetalhe_cellDoubleClicked(int row, int column);
     void on_pushButton_comanda_clicked();
     void on_pushButton_mudarmesa_clicked();
     void on_pushButton_moveitem_clicked();
@@ -417,6 +426,8 @@ private slots:
     void on_pushButton_selLimpar_clicked();
     void on_pushButton_selPagamento_clicked();
     void on_tableView_pedabertos_doubleClicked(const QModelIndex &index);
+    // Enter on an order on account changes nothing.
+    void on_tableView_pedabertos_activated(const QModelIndex &index);
 
     // The tab bar, the SAT switch and the sound test (venda_abas.cpp).
     void on_tabWidget_2_tabBarClicked(int index);
@@ -518,6 +529,10 @@ private:
     QTimer spooler;
     QSortFilterProxyModel *sortClientes = nullptr;
     QSqlQuery *cliente = nullptr;
+    // The add-on query of the older selection table, handed to the add-on
+    // model again when that table is emptied (ApagarItemSelecao); nothing
+    // runs it.
+    std::unique_ptr<QSqlQuery> queryadicionais;
 
     QSqlQueryModel *modos_ativos = nullptr;
     QSqlQueryModel *modalmenu = nullptr;

@@ -124,6 +124,7 @@ void Venda::iniciar()
                                &ContasAberto, &PedidosAbertos, &abertoDetalhe})
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
+    queryadicionais = std::make_unique<QSqlQuery>();
     sortClientes = new QSortFilterProxyModel(this);
 
     // 14. First menu search.

@@ -209,6 +209,9 @@ private:
     BrokerSender *tx_client = nullptr;
     BrokerReceiver *m_localClient = nullptr;
     QSqlQueryModel *statusPedido = nullptr;
+    // The web shop's order data: created with the other models, filled by
+    // nothing (the orders are read straight into their own rows).
+    QSqlQueryModel *MxData = nullptr;
     QSqlQueryModel *moxaro_diario = nullptr;
     QSqlQueryModel *modal_agenda = nullptr;
     QJsonDocument mxDiario;

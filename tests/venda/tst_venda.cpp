@@ -178,6 +178,7 @@ private slots:
     void variablePrice();
     void flavourChoice();
     void flavourChoiceEmpty();
+    void olderSelectionTableRemove();
     void cartTotalSeveralFlavours_data();
     void cartTotalSeveralFlavours();
     void cartPriceColumns_data();
@@ -735,6 +736,43 @@ void TestVenda::flavourChoiceEmpty()
     doubleClick(v);
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Erro de seleção")});
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Favor selecionar pelo menos um sabor")});
+}
+
+// The older selection table's removal: the selected rows go, a table left
+// without its main line is emptied, and the add-on model is given the
+// screen's add-on query again (which nothing has run: no add-ons).
+void TestVenda::olderSelectionTableRemove()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QTableWidget tabela(3, 8);
+    const QStringList tipos = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")};
+    for (int r = 0; r < 3; ++r)
+        tabela.setItem(r, 7, new QTableWidgetItem(tipos.at(r)));
+    QVERIFY(QueryUtility::LeCardapio(4, QString(), QString(), QString(), v.adicionaisModel(), 1, 100));
+    QVERIFY(v.adicionaisModel()->rowCount() > 0);
+    int maximo = 3;
+
+    // Nothing selected: said, and the table stays.
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Apagar item")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Nenhum item selecionado")});
+    QCOMPARE(tabela.rowCount(), 3);
+    QCOMPARE(maximo, 0);
+    QCOMPARE(v.adicionaisModel()->rowCount(), 0);
+
+    // An add-on line goes alone; the main line's removal empties the table.
+    QVERIFY(QueryUtility::LeCardapio(4, QString(), QString(), QString(), v.adicionaisModel(), 1, 100));
+    maximo = 3;
+    tabela.setCurrentCell(2, 7);
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(tabela.rowCount(), 2);
+    QCOMPARE(maximo, 0);
+    QCOMPARE(v.adicionaisModel()->rowCount(), 0);
+    tabela.setCurrentCell(0, 7);
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(tabela.rowCount(), 0);
+    QCOMPARE(messages.count(), 1);
 }
 
 // ---------------------------------------------------------------- the cart
