@@ -225,7 +225,9 @@ void Venda::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
     if (cabecalho->visualIndex(colunaTamanho) > cabecalho->visualIndex(colunaTipo))
         cabecalho->moveSection(cabecalho->visualIndex(colunaTamanho), cabecalho->visualIndex(colunaTipo));
     tableView->resizeColumnToContents(1);
-    tableView->setColumnWidth(2, 250);
+    // The name takes what the code, size, type and price leave: with the
+    // size beside it a fixed 250 pixels pushed the price out of the panel.
+    cabecalho->setSectionResizeMode(2, QHeaderView::Stretch);
     tableView->resizeColumnToContents(colunaTamanho);
     tableView->resizeColumnToContents(5);
 }

@@ -29,6 +29,7 @@
 #include "widgets/delegates/timeformatdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
 #include "widgets/amountfields.h"
+#include "widgets/windowplacement.h"
 #include "widgets/digitarvalor.h"
 #include "widgets/keypad.h"
 #include "widgets/lerstring.h"
@@ -159,6 +160,8 @@ private slots:
     void typedRateField();
     void amountNeverSetShowsEmpty();
     void amountColumnsGetOneDelegate();
+    void windowKeptOnTheScreen_data();
+    void windowKeptOnTheScreen();
 
 private:
     int m_tipoloja = 0;
@@ -900,6 +903,30 @@ void TestWidgets::amountColumnsGetOneDelegate()
     Utility::colunasValor(&view, {0, 1});
     QCOMPARE(view.itemDelegateForColumn(0), primeira);
     QCOMPARE(view.findChildren<NumberFormatDelegate *>().size(), 2);
+}
+
+void TestWidgets::windowKeptOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("moldura");
+    QTest::addColumn<QPoint>("destino");
+    // A 1366x768 screen whose work area leaves a 32-pixel panel at the bottom.
+    QTest::newRow("inside stays") << QRect(100, 50, 800, 600) << QPoint(100, 50);
+    // "Montar Cardápio" centred over the main dialog: its title bar 20
+    // pixels above the screen.
+    QTest::newRow("title bar above the screen") << QRect(161, -20, 1045, 759) << QPoint(161, 0);
+    QTest::newRow("below the panel") << QRect(200, 300, 800, 600) << QPoint(200, 136);
+    QTest::newRow("off the right edge") << QRect(900, 100, 600, 400) << QPoint(766, 100);
+    QTest::newRow("off the left edge") << QRect(-50, 100, 600, 400) << QPoint(0, 100);
+    // Taller than the work area: the title bar at the top, where it can be
+    // reached.
+    QTest::newRow("taller than the work area") << QRect(100, -40, 800, 900) << QPoint(100, 0);
+}
+
+void TestWidgets::windowKeptOnTheScreen()
+{
+    QFETCH(QRect, moldura);
+    QFETCH(QPoint, destino);
+    QCOMPARE(Utility::posicaoNaTela(moldura, QRect(0, 0, 1366, 736)), destino);
 }
 
 QTEST_MAIN(TestWidgets)
