@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <limits>
+#include <optional>
 
 class Login;
 class QComboBox;
@@ -420,6 +421,9 @@ public:
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static Money lerPagtoAntecip(int idPedido);
+    // How many payments the order already has (a table's partial payments,
+    // one per person who paid); 0 when the statement fails.
+    static int contarPagtosAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
     // from inicio to fim (both included); false, the model as it was, when
     // the statement fails.
@@ -772,6 +776,10 @@ public:
     // 18 numvias, 19 taxaextra_condo, 20 taxa_servico, 21 coord, 22 valcouvert,
     // 23 ligacouvert.
     [[nodiscard]] static bool LerLoja(Login *conn, QSqlQueryModel *model);
+    // The service-fee setting as stored now (loja.taxa_servico), so that a
+    // fee saved at any workstation reaches the next bill; nothing without a
+    // shop row or when the statement fails (the copy read at start stays).
+    [[nodiscard]] static std::optional<double> LerTaxaServico();
 
 };
 

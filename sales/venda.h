@@ -153,6 +153,7 @@ public:
     int modoAtendimento() const { return modo_atendimento; }
     QSqlQueryModel *cartModel() const { return modalcart; }
     QSqlQueryModel *cardapioModel() const { return modalcardapio; }
+    QSqlQueryModel *adicionaisModel() const { return modaladicionais; }
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, Money taxa);
     int idCliente() const { return id_cliente; }
@@ -173,6 +174,9 @@ public:
     // the program ends a few seconds later. Ignored while one is under way.
     void pedirFechamento();
     int estadoFechamento() const { return flagFechar; }
+    // The window was closed to go back to the main dialog ("Menu Principal"
+    // of the close button's question), not to end the program.
+    bool voltarAoMenu() const { return voltarMenu; }
     // The once-per-screen check of iFood's catalogue against the price rows.
     void checarItensIfood(bool *check);
 
@@ -276,11 +280,20 @@ public:
     void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
     void limparselecoes(QTableWidget *tableWidget);
     void on_listView_menuadicionais_activated(const QModelIndex &index);
+    // An older "close table" of the tables tab: the form has no such button
+    // (the bill is closed from the table's double-click), and it does nothing.
+    void on_pushButton_fecharmesa_clicked();
+    // The week's accounts for the bot, when the screen receives it: nothing
+    // is sent (the reports go from their own screens).
+    void ContasSemanaCelular();
 
 protected:
     // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
     // way: closing this screen ends the program.
     void keyPressEvent(QKeyEvent *event) override;
+    // The window's close button asks before anything goes: a manager may go
+    // back to the main dialog, anyone may leave as "Fechar Sistema" does.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // The cash shift screen; with checked false a cashier without an open
@@ -368,6 +381,8 @@ private slots:
     void on_tableView_mesas_doubleClicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_clicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_doubleClicked(const QModelIndex &index);
+    // A cell's double-click changes nothing (the row's double-click acts).
+    void on_tableWidget_mesadetalhe_cellDoubleClicked(int row, int column);
     void on_pushButton_comanda_clicked();
     void on_pushButton_mudarmesa_clicked();
     void on_pushButton_moveitem_clicked();
@@ -415,6 +430,8 @@ private slots:
     void on_pushButton_selLimpar_clicked();
     void on_pushButton_selPagamento_clicked();
     void on_tableView_pedabertos_doubleClicked(const QModelIndex &index);
+    // Enter on an order on account changes nothing.
+    void on_tableView_pedabertos_activated(const QModelIndex &index);
 
     // The tab bar, the SAT switch and the sound test (venda_abas.cpp).
     void on_tabWidget_2_tabBarClicked(int index);
@@ -516,6 +533,10 @@ private:
     QTimer spooler;
     QSortFilterProxyModel *sortClientes = nullptr;
     QSqlQuery *cliente = nullptr;
+    // The add-on query of the older selection table, handed to the add-on
+    // model again when that table is emptied (ApagarItemSelecao); nothing
+    // runs it.
+    std::unique_ptr<QSqlQuery> queryadicionais;
 
     QSqlQueryModel *modos_ativos = nullptr;
     QSqlQueryModel *modalmenu = nullptr;
@@ -613,6 +634,7 @@ private:
     // not ask again.
     bool supervisorJaAutorizou = false;
     int flagFechar = 0;
+    bool voltarMenu = false;
     QDateTime horaFechar;
     QWidget *msgFechar = nullptr;
     int minuto = -1;

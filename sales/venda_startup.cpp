@@ -124,6 +124,7 @@ void Venda::iniciar()
                                &ContasAberto, &PedidosAbertos, &abertoDetalhe})
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
+    queryadicionais = std::make_unique<QSqlQuery>();
     sortClientes = new QSortFilterProxyModel(this);
 
     // 14. First menu search.
@@ -570,9 +571,12 @@ void Venda::on_comboBox_atendimento_activated(int index)
         }
         MostrarCliente(0, modalcliente);
         MostrarEndereco(0, modalendereco);
-        ui->label_nomecliente_3->setText(nummesa < Base_comanda
-                                             ? QStringLiteral("Mesa %1").arg(nummesa)
-                                             : QStringLiteral("Comanda %1 (%2)").arg(nummesa).arg(NomeComanda));
+        if (!ehComanda(nummesa))
+            ui->label_nomecliente_3->setText(QStringLiteral("Mesa %1").arg(nummesa));
+        else if (NomeComanda.trimmed().isEmpty())
+            ui->label_nomecliente_3->setText(QStringLiteral("Comanda %1").arg(nummesa));
+        else
+            ui->label_nomecliente_3->setText(QStringLiteral("Comanda %1 (%2)").arg(nummesa).arg(NomeComanda));
         if (nummesa == 0)
             voltaBalcao();
     } else {

@@ -264,7 +264,9 @@ void Login::on_pushButton_login_clicked()
     Principal principal;
     principal.startReceiver();
     principal.setModal(true);
-    principal.exec();
+    do {
+        principal.exec();
+    } while (principal.reabrirMenu());
     emit mainDialogClosed();
 }
 

@@ -45,6 +45,9 @@ public:
     // Applies the role table to the menu (nothing is allowed while nobody
     // is logged in).
     void Acesso();
+    // Whether the sales window closed asking for the main dialog again (the
+    // login window then runs it once more); asking clears it.
+    bool reabrirMenu();
     // Asks for a user when nobody is logged in and one is due.
     void NovoUsuario();
     void LerModos();
@@ -216,6 +219,9 @@ private:
     BrokerSender *tx_client = nullptr;
     BrokerReceiver *m_localClient = nullptr;
     QSqlQueryModel *statusPedido = nullptr;
+    // The web shop's order data: created with the other models, filled by
+    // nothing (the orders are read straight into their own rows).
+    QSqlQueryModel *MxData = nullptr;
     QSqlQueryModel *moxaro_diario = nullptr;
     QSqlQueryModel *modal_agenda = nullptr;
     QJsonDocument mxDiario;
@@ -227,4 +233,5 @@ private:
     // The sales screen runs modally; a tick or a key press while it is open
     // does not open a second one.
     bool vendaAberta = false;
+    bool menuPedido = false;
 };

@@ -763,7 +763,8 @@ void TestCozinha::orderDetailShowsLines()
     const QString texto = child<QTextBrowser>(&dlg, "textBrowser_dados")->toPlainText();
     QVERIFY2(texto.contains(QStringLiteral("Retirada no Balcão")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("Total: R$50.00")), qPrintable(texto));
-    // The coupon screens are not part of this build.
+    // The main dialog hands the order dialog its coupon road; this test gives
+    // none, so the coupon button stays off.
     QVERIFY(!child<QPushButton>(&dlg, "pushButton_cupomFiscal")->isEnabled());
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_5")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(!dlg.readAtualizar());

@@ -76,6 +76,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QLocale>
 #include <QtTest>
 
 namespace {
@@ -214,6 +215,9 @@ void TestE2e::shot(QWidget *w, const QString &name)
 void TestE2e::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // As the program sets it in main: the screens and their pictures show
+    // amounts the Brazilian way.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_shots = qEnvironmentVariable("GESTAO_SCREENSHOTS");
     if (!m_shots.isEmpty())
         QDir().mkpath(m_shots);
