@@ -17,11 +17,11 @@
 // printers: a half-and-half pizza (two clicks on each flavour) with its crust
 // and two sodas at the counter, in cash with change; a telephone delivery to
 // a new customer of that street, with its fee, by credit card; a table with
-// two rounds, its bill by debit card. In another run the waiter takes the
-// cashier's sales screen over ("Trocar Usuário") to send a table's round and
-// gives it back; the cashier prints the table's bill (F12, with the service
-// fee) and takes it in cash, which opens the drawer: all printed by the main
-// dialog's own pass. The kitchen marks the pizzas ready, the dispatch screen
+// two rounds, its bill by debit card. In another run the waiter logs in at
+// the cashier's workstation and sends a table's round from the sales screen,
+// then gives the screen to the cashier ("Trocar Usuário"), who prints the
+// table's bill (F12, with the service fee) and takes it in cash, which opens
+// the drawer: all printed by the main dialog's own pass. The kitchen marks the pizzas ready, the dispatch screen
 // beside it finishes the counter's, the delivery leaves with the courier and
 // is settled when he is back, and the register shows the day's cash and card
 // sums.
@@ -168,7 +168,7 @@ private slots:
     void telephoneDeliveryPaidByCreditCard();
     void tableSaleInTwoRounds();
     void tableBillPaidByDebitCard();
-    void waiterAndCashierShareTheSalesScreen();
+    void waiterRoundThenCashierClosesTheTable();
     void kitchenMarksTheOrdersReady();
     void dispatchFinishesTheCounterOrder();
     void deliveryLeavesWithTheCourierAndIsSettled();
@@ -190,6 +190,8 @@ private:
         QString caption, despesas, rotulo;
     };
     Rodada abreMesa(Venda &v, int numero, int pessoas);
+    // Answers the next table dialog with the table and the number of people.
+    static void respondeMesa(int numero, int pessoas, Rodada *r);
     // Opens the bill of a table from the sales screen's "Mesas" tab.
     bool fechaMesa(Venda &v, int numero);
     void escolheAtendimento(Venda &v, const QString &modo);
@@ -433,11 +435,14 @@ void TestE2e::cadastraRuaDigitada(CadastrarNovaRua *r, MessageRecorder &boxes)
 void TestE2e::escolheImpressorasDoCaixa(Venda *v)
 {
     // This workstation's printers for finishing a sale: the counter's for
-    // the ticket, the kitchen's as the second printer. The sales screen's
+    // the ticket ("Cupom+Comanda"), the kitchen's as the second printer
+    // ("Comanda"); the same in "Delivery" and "Diários". The sales screen's
     // printer boxes are open to administrators and managers only.
+    const QString balcao = QStringLiteral("balcao:%1").arg(kHost), cozinha = QStringLiteral("cozinha:%1").arg(kHost);
     const QList<QPair<const char *, QString>> escolhas = {
-        {"comboBox_impressoras_2", QStringLiteral("balcao:%1").arg(kHost)},
-        {"comboBox_impressoras_3", QStringLiteral("cozinha:%1").arg(kHost)}};
+        {"comboBox_impressoras_2", balcao},         {"comboBox_impressoras_3", cozinha},
+        {"comboBox_impressoras_pedidos", balcao},   {"comboBox_impressora_pedidos_2", cozinha},
+        {"comboBox_impressora_final", balcao},      {"comboBox_impressora_final2", cozinha}};
     for (const auto &e : escolhas) {
         auto *box = child<QComboBox>(v, e.first);
         QVERIFY(box->isEnabled());
@@ -957,28 +962,33 @@ void TestE2e::escolheAtendimento(Venda &v, const QString &modo)
     QMetaObject::invokeMethod(&v, "on_comboBox_atendimento_activated", Q_ARG(int, i));
 }
 
-TestE2e::Rodada TestE2e::abreMesa(Venda &v, int numero, int pessoas)
+void TestE2e::respondeMesa(int numero, int pessoas, Rodada *r)
 {
-    // "Mesa" in the attendance box opens the table dialog: the table, the
-    // number of people, "Ok".
-    Rodada r;
-    whenModal<Mesa>([&](Mesa *mesa) {
+    // The table dialog: the table, the number of people, "Ok".
+    whenModal<Mesa>([numero, pessoas, r](Mesa *mesa) {
         auto *mesas = child<QComboBox>(mesa, "comboBox_mesa");
         const int indice = mesas->findData(numero);
         if (indice >= 0) {
-            r.caption = mesas->itemText(indice);
+            r->caption = mesas->itemText(indice);
             mesas->setCurrentIndex(indice);
             QMetaObject::invokeMethod(mesa, "on_comboBox_mesa_activated", Q_ARG(int, indice));
-            r.despesas = child<QLabel>(mesa, "label_despesas")->text();
+            r->despesas = child<QLabel>(mesa, "label_despesas")->text();
             child<QSpinBox>(mesa, "spinBox_pessoas")->setValue(pessoas);
             child<QPushButton>(mesa, "pushButton_ok")->click();
-            r.idMesa = mesa->LerIdMesa();
-            r.numMesa = mesa->LerNumMesa();
-            r.pessoas = mesa->LerNumPessoas();
+            r->idMesa = mesa->LerIdMesa();
+            r->numMesa = mesa->LerNumMesa();
+            r->pessoas = mesa->LerNumPessoas();
         }
         if (mesa->isVisible())
             mesa->close();
     });
+}
+
+TestE2e::Rodada TestE2e::abreMesa(Venda &v, int numero, int pessoas)
+{
+    // "Mesa" in the attendance box opens the table dialog.
+    Rodada r;
+    respondeMesa(numero, pessoas, &r);
     escolheAtendimento(v, QStringLiteral("Mesa"));
     r.rotulo = text(&v, "label_nomecliente_3");
     return r;
@@ -1398,28 +1408,29 @@ bool TestE2e::fechaMesa(Venda &v, int numero)
     return false;
 }
 
-void TestE2e::waiterAndCashierShareTheSalesScreen()
+void TestE2e::waiterRoundThenCashierClosesTheTable()
 {
-    // A new run of the program: the cashier's workstation, its sales screen
-    // opened by the main dialog. The waiter takes it over with "Trocar
-    // Usuário" to send a table's round, and gives it back; the cashier then
-    // prints the table's bill and takes it in cash. Nothing here runs the
-    // print pass: the main dialog's own tick prints, for whoever is at the
-    // workstation.
+    // A new run of the program at the cashier's workstation, which has the
+    // printers: the waiter logs in and opens the sales screen ("F1 - Venda"),
+    // which starts at the tables, and sends a round; "Trocar Usuário" gives
+    // the screen to the cashier, who prints the table's bill and takes it in
+    // cash. Nothing here runs the print pass: the main dialog's own tick
+    // prints, for whoever is at the workstation.
     users = false;
     flagentrada = true;
     later(10 * 60);
     limpaImpressoras();
     MessageRecorder boxes;
     Login login;
-    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario2"));
-    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha2"));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario6"));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha6"));
 
     struct Visto {
-        QString garcom, caixa, servico, total, troco;
-        bool rodadaNaCozinha = false, contaNoBalcao = false, gavetaAberta = false, pago = false;
+        QString garcom, mesa, caixa, servico, total, troco;
+        bool rodadaNaCozinha = false, teclaF12 = false, contaNoBalcao = false, gavetaAberta = false, pago = false;
         int pedido = 0;
     } visto;
+    Rodada rodada;
     auto trocaUsuario = [&](Venda *v, const QString &funcaoNome, const QString &usuario, const QString &senha) {
         whenModal<SenhaUsuario>([&, funcaoNome, usuario, senha](SenhaUsuario *s) {
             auto *funcoes = s->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
@@ -1435,11 +1446,10 @@ void TestE2e::waiterAndCashierShareTheSalesScreen()
         });
         child<QPushButton>(v, "pushButton_trocarusuario")->click();
     };
-    whenModal<Venda>([&](Venda *v) {
+    auto vendas = [&](Venda *v) {
         // The waiter: table 2, three people, a calabresa and a soda.
-        trocaUsuario(v, QStringLiteral("Garçom"), QStringLiteral("usuario6"), QStringLiteral("senha6"));
         visto.garcom = user_logado;
-        abreMesa(*v, 2, 3);
+        visto.mesa = text(v, "label_nomecliente_3");
         inteira(*v, m_calabresa);
         later(1);
         inteira(*v, m_refri);
@@ -1453,14 +1463,19 @@ void TestE2e::waiterAndCashierShareTheSalesScreen()
         m_rodada = m_cozinha.received;
         limpaImpressoras();
 
-        // Back to the cashier, who closes the table: the bill (F12) first.
+        // The cashier takes the screen and closes the table: the bill (F12)
+        // first.
         later(30 * 60);
         trocaUsuario(v, QStringLiteral("Caixa"), QStringLiteral("usuario2"), QStringLiteral("senha2"));
         visto.caixa = user_logado;
         whenModal<FechamentoConta>([&](FechamentoConta *conta) {
             visto.servico = text(conta, "label_servico");
             visto.total = text(conta, "label_total");
-            child<QPushButton>(conta, "pushButton_imprimirrecibo")->click();
+            // The F12 key, as the button's caption says.
+            conta->activateWindow();
+            visto.teclaF12 = QTest::qWaitForWindowActive(conta);
+            if (visto.teclaF12)
+                QTest::keyClick(conta, Qt::Key_F12);
             // The bill printed, the dialog closes by itself.
             if (!espera([conta] { return !conta->isVisible(); }))
                 conta->close();
@@ -1484,6 +1499,12 @@ void TestE2e::waiterAndCashierShareTheSalesScreen()
         fechaMesa(*v, 2);
         visto.gavetaAberta = espera([this] { return m_balcao.received.contains(gaveta()); });
         v->close();
+    };
+    whenModal<Principal>([&](Principal *p) {
+        // The waiter's sales screen opens the table dialog as it starts.
+        respondeMesa(2, 3, &rodada);
+        whenModal<Venda>(vendas);
+        p->findChild<QPushButton *>(QStringLiteral("pushButton_venda"))->click();
     });
     login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
 
@@ -1491,6 +1512,8 @@ void TestE2e::waiterAndCashierShareTheSalesScreen()
     QVERIFY2(!boxes.sawText(QStringLiteral("Senha Incorreta")) && !boxes.sawText(QStringLiteral("não tem acesso")),
              qPrintable(boxes.texts().join('|')));
     QCOMPARE(visto.garcom, QStringLiteral("usuario6"));
+    QCOMPARE(rodada.caption, QStringLiteral("Mesa 2 (livre)"));
+    QCOMPARE(visto.mesa, QStringLiteral("Mesa 2"));
     QVERIFY2(visto.rodadaNaCozinha, qPrintable(boxes.texts().join('|')));
     QVERIFY(visto.pedido > 0);
     QCOMPARE(m_rodada.count("PIZZA CALABRESA"), 1);
@@ -1500,6 +1523,7 @@ void TestE2e::waiterAndCashierShareTheSalesScreen()
     // printer, each item once.
     QCOMPARE(visto.servico, QStringLiteral("4,60"));
     QCOMPARE(visto.total, QStringLiteral("50,60"));
+    QVERIFY(visto.teclaF12);
     QVERIFY2(visto.contaNoBalcao, m_conta.constData());
     QVERIFY(m_conta.contains(" Mesa: 2\n"));
     QVERIFY(m_conta.contains("Fechamento de Conta"));
