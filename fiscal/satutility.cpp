@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/money.h"
+#include "app/moneyperunit.h"
 #include "app/queryutility.h"
 #include "common/tagutils.h"
 #include "fiscal/satlibrary.h"
@@ -87,7 +88,7 @@ Money unitario(Money item, double qtde)
 }
 
 // One contribution (PIS or COFINS) of an item by its CST.
-void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, int cst, double perc, double valiq,
+void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, int cst, double perc, MoneyPerUnit valiq,
                   double qtde, Money precoLinha)
 {
     QDomElement container = tag(doc, imposto, nome);
@@ -97,7 +98,7 @@ void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, 
         tag(doc, g, QStringLiteral("vBC"), precoLinha.toPlain());
         tag(doc, g, pNome, fixo(perc, 4));
         tag(doc, g, QStringLiteral("qBCProd"), fixo(qtde, 4));
-        tag(doc, g, QStringLiteral("vAliqProd"), fixo(valiq, 4));
+        tag(doc, g, QStringLiteral("vAliqProd"), valiq.toPlain());
     };
     switch (cst) {
     case 1: case 2: case 5: {
@@ -111,7 +112,7 @@ void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, 
         QDomElement g = grupo("Qtde");
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
         tag(doc, g, QStringLiteral("qBCProd"), fixo(qtde, 4));
-        tag(doc, g, QStringLiteral("vAliqProd"), fixo(valiq, 4));
+        tag(doc, g, QStringLiteral("vAliqProd"), valiq.toPlain());
         break;
     }
     case 4: case 6: case 7: case 8: case 9: {
@@ -248,9 +249,9 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
         }
         const Money precoLinha = Money::fromVariant(cel(itens, r, LPreco));
         contribuicao(doc, imposto, QStringLiteral("PIS"), cel(&fiscais, 0, FCstPis).toInt(),
-                     cel(&fiscais, 0, FPercPis).toDouble(), cel(&fiscais, 0, FValiqPis).toDouble(), qtde, precoLinha);
+                     cel(&fiscais, 0, FPercPis).toDouble(), MoneyPerUnit::fromVariant(cel(&fiscais, 0, FValiqPis)), qtde, precoLinha);
         contribuicao(doc, imposto, QStringLiteral("COFINS"), cel(&fiscais, 0, FCstCofins).toInt(),
-                     cel(&fiscais, 0, FPercCofins).toDouble(), cel(&fiscais, 0, FValiqCofins).toDouble(), qtde,
+                     cel(&fiscais, 0, FPercCofins).toDouble(), MoneyPerUnit::fromVariant(cel(&fiscais, 0, FValiqCofins)), qtde,
                      precoLinha);
     }
     const Money tributos = federal + estadual + municipal;
