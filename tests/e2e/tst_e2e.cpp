@@ -21,10 +21,10 @@
 // the cashier's workstation and sends a table's round from the sales screen,
 // then gives the screen to the cashier ("Trocar Usuário"), who prints the
 // table's bill (F12, with the service fee) and takes it in cash, which opens
-// the drawer: all printed by the main dialog's own pass. The kitchen marks the pizzas ready, the dispatch screen
-// beside it finishes the counter's, the delivery leaves with the courier and
-// is settled when he is back, and the register shows the day's cash and card
-// sums.
+// the drawer: all printed by the main dialog's own pass. The kitchen marks
+// the pizzas ready, the dispatch screen beside it finishes the counter's,
+// the delivery leaves with the courier and is settled when he is back, and
+// the register shows the day's cash and card sums.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
@@ -42,10 +42,10 @@
 #include "checkout/fechamentoconta.h"
 #include "checkout/mesa.h"
 #include "checkout/modopag.h"
+#include "customers/cliente.h"
 #include "delivery/cadastrarnovarua.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
-#include "customers/cliente.h"
 #include "orders/acertopedido.h"
 #include "orders/cozinha.h"
 #include "orders/finalizarpedido.h"
@@ -720,7 +720,8 @@ void TestE2e::administratorSetsUpTheShop()
         abre("pushButton_modopag",
              abreTela<ModoPag>(p, "pushButton_modopag", [this](ModoPag *d) { cadastraModosPagamento(d); }));
         // The delivery (step 8) before the station's printers (step 7): the
-        // sales screen ends the main dialog's run when it closes.
+        // sales screen, closed by the program and not by its title bar's
+        // button, ends the main dialog's run.
         abre("pushButton_configloja", abreTela<Estabelecimento>(p, "pushButton_configloja", [&](Estabelecimento *d) {
                  cadastraCidadeDaLoja(d, boxes);
              }));
