@@ -1538,6 +1538,7 @@ void TestE2e::waiterRoundThenCashierClosesTheTable()
     QVERIFY2(visto.pago, qPrintable(boxes.texts().join('|')));
     QCOMPARE(visto.troco, QStringLiteral("49,40"));
     QVERIFY(visto.gavetaAberta);
+    QVERIFY(gaveta().startsWith("\x1bp")); // ESC p: the pulse of the drawer's pin
     QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', f.modopagto, f.id_modopag, f.valor, f.troco,"
                                         " f.id_caixa)) from formapagto f where f.id_pedido=%1")
                              .arg(visto.pedido))
