@@ -1248,7 +1248,11 @@ void TestE2e::telephoneDeliveryPaidByCreditCard()
     // payment line, by credit card.
     QCOMPARE(cupom.count("PIZZA MUSSARELA"), 1);
     QCOMPARE(cupom.count("REFRIGERANTE COLA"), 1);
-    QVERIFY2(cupom.contains("Soma dos itens: R$ 42.00"), cupom.constData());
+    // A whole pizza: F9 took the one flavour as a pizza of its own.
+    QVERIFY2(cupom.contains("PIZZA MUSSARELA 1x36.00 36.00"), cupom.constData());
+    QVERIFY(!cupom.contains("1/2"));
+    QVERIFY(cupom.contains("REFRIGERANTE COLA 1x6.00 6.00"));
+    QVERIFY(cupom.contains("Soma dos itens: R$ 42.00"));
     QVERIFY(cupom.contains("Entrega: R$ 8.00"));
     QVERIFY(cupom.contains("Total: R$ 50.00"));
     QCOMPARE(cupom.count("CARTAO CREDITO R$50.00"), 1);
