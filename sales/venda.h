@@ -483,6 +483,9 @@ private:
     void iniciar();
     void preencheCombos();
     void atendimentoPorLoja();
+    // What the kind of sale and the tabs offer to the role of whoever works
+    // the screen: at opening and after a user switch.
+    void atendimentoPorPapel();
     void avisosIniciais();
     void aplicaCores();
     // One waiting time: keypad, config tag, captions and the web shop.
@@ -590,6 +593,7 @@ private:
     int ntasks = 0;
     QList<int> listIdSabores;
     QStringList listSabores;
+    QStringList m_abasDoPapel; // the captions of the tabs a waiter does not see
     Money desconto, total, taxa_entrega, entregaEndereco, valor_pagamento, desconto_compra, totalPromocao, minEntrGratis;
     Money valor_total, valor_entrada, totalSelecao;
     bool flag_entrega = false, CartEmUso = false, entregaGratis = false, imprimircupom = false,

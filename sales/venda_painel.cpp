@@ -42,8 +42,15 @@ void Venda::on_pushButton_trocarusuario_clicked()
                           tr("O usuário %1 não tem acesso à tela de vendas!\nO usuário %2 continua nela.")
                               .arg(recusado, loginAnterior));
     }
-    // The printer choices and the user labels follow the new user, and so
+    // The kinds of sale follow the new user's role (a waiter takes tables
+    // only; a cashier taking over a waiter's screen gets the counter back),
+    // the printer choices and the user labels follow the new user, and so
     // does the print pass of the workstation.
+    if (user_tipo != tipoAnterior && user_id != 0) {
+        atendimentoPorPapel();
+        if (user_tipo != Role::Garcom && ui->comboBox_atendimento->findData(1) >= 0)
+            SetarTabDefault(1);
+    }
     habilitaImpressoras();
     if (aoMudarEstacao)
         aoMudarEstacao();
