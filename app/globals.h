@@ -81,6 +81,11 @@ extern QString NomeRestaurante, endRestaurante, foneRestaurante, cnpjRestaurante
 extern int config;
 extern int Qtde_mesas;
 extern int Qtde_comandas, Base_comanda;
+// Whether a table occupation's number names a tab (comanda) rather than a
+// table: the shop has tabs and the number is at or above the first one. A
+// shop without tabs has only tables, whatever its tab base holds (0 in a new
+// shop, below every table number).
+inline bool ehComanda(int numero) { return Qtde_comandas > 0 && numero >= Base_comanda; }
 extern int NumVias;
 extern bool ImprimirCupom;
 extern bool LigaCouvert;

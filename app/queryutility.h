@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <limits>
+#include <optional>
 
 class Login;
 class QComboBox;
@@ -434,6 +435,9 @@ public:
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static Money lerPagtoAntecip(int idPedido);
+    // How many payments the order already has (a table's partial payments,
+    // one per person who paid); 0 when the statement fails.
+    static int contarPagtosAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
     // from inicio to fim (both included); false, the model as it was, when
     // the statement fails.
@@ -641,30 +645,87 @@ public:
     // 1 when the order is recorded, 0 when it is not, -1 when the statement fails.
     [[nodiscard]] static int PedidoExisteSAT(int pedido);
     // The workstation's next SAT session number, 1 to 65535 and then 1 again,
-    // counted in the database; -1 when it cannot be counted.
-    [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname);
-    // A call to the device for an order's coupon: its session number is
-    // taken and the attempt written as pending, in one commit of its own,
-    // before the device is called, so that neither rolls back with anything
-    // else. The session number, with the attempt's key in *idTentativa; -1
+    // counted in the database; -1 when it cannot be counted. *ordem gets the
+    // number of sessions the workstation has taken so far, this one included
+    // (a count that never wraps).
+    [[nodiscard]] static int ProximaSessaoSAT(const QString &hostname, qint64 *ordem = nullptr);
+    // A call to the device for an order's coupon (tipo 0, a sale) or for the
+    // cancellation of its coupon chave (tipo 1), with what is needed to
+    // settle it later by itself: the printer of its extract and the
+    // document sent.
+    struct NovaTentativaSat {
+        QString hostname;
+        int pedido = 0;
+        int tipo = 0;
+        QString chave;
+        QString impressora;
+        bool imprimir = true;
+        QString documento;
+    };
+    // Its session number is taken and the attempt written as pending, in one
+    // commit of its own, before the device is called, so that neither rolls
+    // back with anything else. The session number, with the attempt's key in
+    // *idTentativa and its place in the workstation's count in *ordem; -1
     // (and the device must not be called) when it could not be written or a
-    // transaction is open.
+    // transaction is open. A call sent again in place of the pending one
+    // substitui (which the device never processed) settles it in the same
+    // commit; -2 when that one was settled meanwhile (nothing is to be sent).
+    [[nodiscard]] static int ReservarSessaoSAT(const NovaTentativaSat &nova, int *idTentativa,
+                                               qint64 *ordem = nullptr, int substitui = 0);
     [[nodiscard]] static int ReservarSessaoSAT(const QString &hostname, int pedido, int *idTentativa);
-    // The order's attempts that the device never answered for certain:
-    // key, workstation and session number of each, oldest first.
+    // A call the device never answered for certain (estado 0), or one whose
+    // session the device no longer knows (estado 3).
     struct TentativaSat {
         int id = 0;
         QString hostname;
         int sessao = 0;
+        int pedido = 0;
+        int tipo = 0;        // 0 sale, 1 cancellation
+        qint64 ordem = -1;   // the workstation's session count at the call; -1 unknown
+        QString chave;       // the coupon a cancellation cancels
+        QString impressora;  // printer string of the extract
+        bool imprimir = true;
+        QString documento;   // what was sent
+        int consultas = 0;   // queries that left it unsettled
+        qint64 proxima = 0;  // not asked again before this (seconds since the epoch)
+        bool ocupado = false; // the operator was told that the device is still busy
+        int estado = 0;
     };
+    // The order's pending attempts (estado 0), oldest first.
     [[nodiscard]] static bool LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas);
+    // The workstation's pending attempts due by ate (every one for ate < 0),
+    // oldest first.
+    [[nodiscard]] static bool LerTentativasEstacaoSAT(const QString &hostname, qint64 ate,
+                                                      QList<TentativaSat> *tentativas);
+    // The number of the order's attempts the operator must check (estado 3);
+    // -1 when it cannot be read.
+    [[nodiscard]] static int ContarVerificarSAT(int pedido);
     // The attempt is settled: 1 accepted (its coupon recorded), 2 the device
-    // refused it or never processed it.
+    // refused it or never processed it, 3 the device no longer knows it.
     [[nodiscard]] static bool ResolverTentativaSAT(int idTentativa, int estado);
+    // A query left the attempt unsettled: asked again from proxima on.
+    [[nodiscard]] static bool AdiarTentativaSAT(int idTentativa, int consultas, qint64 proxima, bool ocupado);
+    // The operator checked that the device holds no coupon for the order's
+    // unknown sessions: they are settled as never processed.
+    [[nodiscard]] static bool ConfirmarVerificacaoSAT(int pedido);
     // The coupon the device accepted for an attempt: its sat_venda row and
     // the attempt settled as accepted, in one transaction.
     [[nodiscard]] static bool GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
                                                       const QString &datahora);
+    // The cancellation the device accepted for an attempt: its sat_venda row,
+    // the order's coupons marked cancelled (status 0) and the attempt
+    // settled, in one transaction.
+    [[nodiscard]] static bool GravarCancelamentoTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
+                                                             const QString &datahora);
+    // The workstation whose SAT emitted the coupon of that key, when it was
+    // recorded through an attempt; false when the statement fails.
+    [[nodiscard]] static bool EstacaoCupomSAT(const QString &chave, QString *hostname);
+    // What the order lists say of an order's unsettled coupon: "" (none),
+    // "PENDENTE", "CANCELAMENTO PENDENTE", "SAT OCUPADO" or
+    // "VERIFICAR NO SAT". An SQL expression over the order id column, and
+    // its value for one order (false when the statement fails).
+    static QString sqlSituacaoCupom(const QString &colunaPedido);
+    [[nodiscard]] static bool SituacaoCupomSAT(int pedido, QString *situacao);
 
     // The accountant's monthly coupon package, by month ("yyyy-MM"): the
     // months whose e-mail the server accepted; false when the statement failed.
@@ -732,6 +793,10 @@ public:
     // 18 numvias, 19 taxaextra_condo, 20 taxa_servico, 21 coord, 22 valcouvert,
     // 23 ligacouvert.
     [[nodiscard]] static bool LerLoja(Login *conn, QSqlQueryModel *model);
+    // The service-fee setting as stored now (loja.taxa_servico), so that a
+    // fee saved at any workstation reaches the next bill; nothing without a
+    // shop row or when the statement fails (the copy read at start stays).
+    [[nodiscard]] static std::optional<double> LerTaxaServico();
 
 };
 

@@ -143,8 +143,8 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
                       "pedido.obsfinal, pedido.id_cliente, pedido.id_mesa, mesa.num_pessoas, "
                       "format(pedido.voucher,2) as voucher, pedido.target, format(pedido.ifoodvalor,2) as ifoodvalor, "
                       "format(pedido.merchantvalor,2) as merchantvalor, pedido.oldstatus, "
-                      "format(pedido.servico,2) as servico, pedido.dadosUser")
-                      .arg(n.column)
+                      "format(pedido.servico,2) as servico, pedido.dadosUser, %2 as cupom")
+                      .arg(n.column, sqlSituacaoCupom(QStringLiteral("pedido.id_pedido")))
         // The newest orders first, 500 at most: walking the primary key
         // backwards looks cheap for that, but when few orders of the period
         // match it reads the whole history. The period's orders, by the

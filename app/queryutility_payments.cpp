@@ -213,6 +213,18 @@ Money QueryUtility::lerPagtoAntecip(int idPedido)
     return ok ? Money::fromVariant(query.value(0)) : Money();
 }
 
+int QueryUtility::contarPagtosAntecip(int idPedido)
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral("select count(*) from formapagto where formapagto.id_pedido=:id"));
+    query.bindValue(QStringLiteral(":id"), idPedido);
+    if (!exec(query) || !query.next()) {
+        qDebug() << "contarPagtosAntecip" << query.lastError().text();
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
 bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim)
 {
     // The opening amount is read beside the sums, not joined row by row: a

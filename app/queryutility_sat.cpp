@@ -401,19 +401,23 @@ int QueryUtility::PedidoExisteSAT(int pedido)
     return query.value(0).toInt() > 0 ? 1 : 0;
 }
 
-int QueryUtility::ProximaSessaoSAT(const QString &hostname)
+int QueryUtility::ProximaSessaoSAT(const QString &hostname, qint64 *ordem)
 {
+    if (ordem)
+        *ordem = -1;
     QSqlQuery query;
-    query.prepare(QStringLiteral("insert ignore into sat_sessao (hostname, numero) values (:hostname, 0)"));
+    query.prepare(QStringLiteral("insert ignore into sat_sessao (hostname, numero, contagem) values (:hostname, 0, 0)"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     if (!query.exec()) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
-    // One statement counts and hands the new value back, so two programs on
-    // one workstation never take the same number.
-    query.prepare(QStringLiteral(
-        "update sat_sessao set numero=last_insert_id(mod(numero, 65535) + 1) where hostname=:hostname"));
+    // One statement counts and hands the new count back, so two programs on
+    // one workstation never take the same number; the number is the count
+    // wrapped to 1-65535. Both assignments read the count as it was, in
+    // either order of evaluation.
+    query.prepare(QStringLiteral("update sat_sessao set numero=mod(contagem, 65535) + 1, "
+                                 "contagem=last_insert_id(contagem + 1) where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     if (!query.exec() || query.numRowsAffected() != 1) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
@@ -423,12 +427,28 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname)
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
-    return query.value(0).toInt();
+    const qint64 contagem = query.value(0).toLongLong();
+    if (contagem <= 0)
+        return -1;
+    if (ordem)
+        *ordem = contagem;
+    return int((contagem - 1) % 65535) + 1;
 }
 
 int QueryUtility::ReservarSessaoSAT(const QString &hostname, int pedido, int *idTentativa)
 {
+    NovaTentativaSat nova;
+    nova.hostname = hostname;
+    nova.pedido = pedido;
+    return ReservarSessaoSAT(nova, idTentativa);
+}
+
+int QueryUtility::ReservarSessaoSAT(const NovaTentativaSat &nova, int *idTentativa, qint64 *ordemTentativa,
+                                    int substitui)
+{
     *idTentativa = 0;
+    if (ordemTentativa)
+        *ordemTentativa = -1;
     // Inside another transaction the number would roll back with it, and the
     // next call would hand the device a number it has already seen.
     if (Transaction::active()) {
@@ -438,16 +458,37 @@ int QueryUtility::ReservarSessaoSAT(const QString &hostname, int pedido, int *id
     Transaction transaction;
     if (!transaction.ok())
         return -1;
-    const int sessao = ProximaSessaoSAT(hostname);
+    QSqlQuery query;
+    if (substitui != 0) {
+        query.prepare(QStringLiteral("update sat_tentativa set estado=2 where id_tentativa=:id and estado=0"));
+        query.bindValue(QStringLiteral(":id"), substitui);
+        if (!query.exec()) {
+            qDebug() << "ReservarSessaoSAT" << query.lastError().text();
+            return -1;
+        }
+        if (query.numRowsAffected() != 1)
+            return -2;
+    }
+    qint64 ordem = -1;
+    const int sessao = ProximaSessaoSAT(nova.hostname, &ordem);
     if (sessao <= 0)
         return -1;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio) "
-                                 "values (:pedido, :hostname, :sessao, 0, :inicio)"));
-    query.bindValue(QStringLiteral(":pedido"), pedido);
-    query.bindValue(QStringLiteral(":hostname"), hostname);
+    query.prepare(QStringLiteral(
+        "insert into sat_tentativa (pedido, hostname, sessao, estado, inicio, tipo, ordem, chave, impressora, "
+        "imprimir, documento, consultas, proxima, ocupado) values (:pedido, :hostname, :sessao, 0, :inicio, :tipo, "
+        ":ordem, :chave, :impressora, :imprimir, :documento, 0, 0, 0)"));
+    query.bindValue(QStringLiteral(":pedido"), nova.pedido);
+    query.bindValue(QStringLiteral(":hostname"), nova.hostname);
     query.bindValue(QStringLiteral(":sessao"), sessao);
     query.bindValue(QStringLiteral(":inicio"), Clock::epoch());
+    query.bindValue(QStringLiteral(":tipo"), nova.tipo);
+    query.bindValue(QStringLiteral(":ordem"), ordem);
+    // An empty text, never NULL: the columns hold none.
+    const auto texto = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t.left(100); };
+    query.bindValue(QStringLiteral(":chave"), texto(nova.chave));
+    query.bindValue(QStringLiteral(":impressora"), texto(nova.impressora));
+    query.bindValue(QStringLiteral(":imprimir"), nova.imprimir ? 1 : 0);
+    query.bindValue(QStringLiteral(":documento"), nova.documento);
     if (!query.exec()) {
         qDebug() << "ReservarSessaoSAT" << query.lastError().text();
         return -1;
@@ -456,23 +497,82 @@ int QueryUtility::ReservarSessaoSAT(const QString &hostname, int pedido, int *id
     if (id <= 0 || !transaction.commit())
         return -1;
     *idTentativa = id;
+    if (ordemTentativa)
+        *ordemTentativa = ordem;
     return sessao;
 }
+
+namespace {
+const char kColunasTentativa[] = "id_tentativa, hostname, sessao, pedido, tipo, ordem, chave, impressora, imprimir, "
+                                 "documento, consultas, proxima, ocupado, estado";
+
+QueryUtility::TentativaSat lerTentativa(const QSqlQuery &query)
+{
+    QueryUtility::TentativaSat t;
+    t.id = query.value(0).toInt();
+    t.hostname = query.value(1).toString();
+    t.sessao = query.value(2).toInt();
+    t.pedido = query.value(3).toInt();
+    t.tipo = query.value(4).toInt();
+    t.ordem = query.value(5).isNull() ? -1 : query.value(5).toLongLong();
+    t.chave = query.value(6).toString();
+    t.impressora = query.value(7).toString();
+    t.imprimir = query.value(8).toInt() != 0;
+    t.documento = query.value(9).toString();
+    t.consultas = query.value(10).toInt();
+    t.proxima = query.value(11).toLongLong();
+    t.ocupado = query.value(12).toInt() != 0;
+    t.estado = query.value(13).toInt();
+    return t;
+}
+} // namespace
 
 bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
 {
     tentativas->clear();
     QSqlQuery query;
-    query.prepare(QStringLiteral("select id_tentativa, hostname, sessao from sat_tentativa "
-                                 "where pedido=:pedido and estado=0 order by id_tentativa"));
+    query.prepare(QStringLiteral("select %1 from sat_tentativa where pedido=:pedido and estado=0 "
+                                 "order by id_tentativa")
+                      .arg(QLatin1String(kColunasTentativa)));
     query.bindValue(QStringLiteral(":pedido"), pedido);
     if (!query.exec()) {
         qDebug() << "LerTentativasSAT" << query.lastError().text();
         return false;
     }
     while (query.next())
-        tentativas->append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt()});
+        tentativas->append(lerTentativa(query));
     return true;
+}
+
+bool QueryUtility::LerTentativasEstacaoSAT(const QString &hostname, qint64 ate, QList<TentativaSat> *tentativas)
+{
+    tentativas->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select %1 from sat_tentativa where estado=0 and hostname=:hostname "
+                                 "and (:todas=1 or proxima<=:ate) order by id_tentativa")
+                      .arg(QLatin1String(kColunasTentativa)));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    query.bindValue(QStringLiteral(":todas"), ate < 0 ? 1 : 0);
+    query.bindValue(QStringLiteral(":ate"), ate);
+    if (!query.exec()) {
+        qDebug() << "LerTentativasEstacaoSAT" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        tentativas->append(lerTentativa(query));
+    return true;
+}
+
+int QueryUtility::ContarVerificarSAT(int pedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select count(*) from sat_tentativa where pedido=:pedido and estado=3"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "ContarVerificarSAT" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
 }
 
 bool QueryUtility::ResolverTentativaSAT(int idTentativa, int estado)
@@ -484,6 +584,32 @@ bool QueryUtility::ResolverTentativaSAT(int idTentativa, int estado)
     if (query.exec())
         return true;
     qDebug() << "ResolverTentativaSAT" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::AdiarTentativaSAT(int idTentativa, int consultas, qint64 proxima, bool ocupado)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set consultas=:consultas, proxima=:proxima, "
+                                 "ocupado=:ocupado where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":consultas"), consultas);
+    query.bindValue(QStringLiteral(":proxima"), proxima);
+    query.bindValue(QStringLiteral(":ocupado"), ocupado ? 1 : 0);
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (query.exec())
+        return true;
+    qDebug() << "AdiarTentativaSAT" << query.lastError().text();
+    return false;
+}
+
+bool QueryUtility::ConfirmarVerificacaoSAT(int pedido)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=2 where pedido=:pedido and estado=3"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (query.exec())
+        return true;
+    qDebug() << "ConfirmarVerificacaoSAT" << query.lastError().text();
     return false;
 }
 
@@ -506,6 +632,72 @@ bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QS
     if (query.numRowsAffected() == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
         return false;
     return transaction.commit();
+}
+
+bool QueryUtility::GravarCancelamentoTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
+                                                  const QString &datahora)
+{
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
+                                 "where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!query.exec()) {
+        qDebug() << "GravarCancelamentoTentativaSAT" << query.lastError().text();
+        return false;
+    }
+    // The cancellation is a coupon row of its own (the order's count turns
+    // even), and every coupon of the order reads as cancelled.
+    if (query.numRowsAffected() == 1
+        && (GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0
+            || GravarVendaSAT(nullptr, pedido, QString(), QString(), 0) == 0))
+        return false;
+    return transaction.commit();
+}
+
+bool QueryUtility::EstacaoCupomSAT(const QString &chave, QString *hostname)
+{
+    hostname->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select hostname from sat_tentativa where nomearquivo=:chave and tipo=0 "
+                                 "and estado=1 order by id_tentativa desc limit 1"));
+    query.bindValue(QStringLiteral(":chave"), chave);
+    if (!query.exec()) {
+        qDebug() << "EstacaoCupomSAT" << query.lastError().text();
+        return false;
+    }
+    if (query.next())
+        *hostname = query.value(0).toString();
+    return true;
+}
+
+QString QueryUtility::sqlSituacaoCupom(const QString &colunaPedido)
+{
+    // The gravest first: a session the device forgot, a device still busy,
+    // a cancellation, a sale.
+    return QStringLiteral(
+               "coalesce((select case max(case when t.estado=3 then 4 when t.ocupado=1 then 3 "
+               "when t.tipo=1 then 2 else 1 end) when 4 then 'VERIFICAR NO SAT' when 3 then 'SAT OCUPADO' "
+               "when 2 then 'CANCELAMENTO PENDENTE' when 1 then 'PENDENTE' end from sat_tentativa t "
+               "where t.pedido=%1 and t.estado in (0, 3)), '')")
+        .arg(colunaPedido);
+}
+
+bool QueryUtility::SituacaoCupomSAT(int pedido, QString *situacao)
+{
+    situacao->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select %1").arg(sqlSituacaoCupom(QStringLiteral(":pedido"))));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!query.exec() || !query.next()) {
+        qDebug() << "SituacaoCupomSAT" << query.lastError().text();
+        return false;
+    }
+    *situacao = query.value(0).toString();
+    return true;
 }
 
 // ---- the accountant's monthly package ---------------------------------------------

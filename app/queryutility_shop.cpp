@@ -1,4 +1,5 @@
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -15,4 +16,18 @@ bool QueryUtility::LerLoja(Login *, QSqlQueryModel *model)
         return false;
     }
     return fillModel(model, query);
+}
+
+std::optional<double> QueryUtility::LerTaxaServico()
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral("SELECT taxa_servico FROM loja ORDER BY id_loja LIMIT 1"));
+    if (!exec(query)) {
+        qDebug() << "ler taxa de servico " << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    const double taxaServico = query.value(0).toDouble();
+    return taxaServico;
 }

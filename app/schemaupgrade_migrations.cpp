@@ -861,6 +861,35 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     list << SchemaUpgrade::Migration(930, QStringLiteral("ALTER TABLE formapagto ADD COLUMN id_modopag int(11) "
                                                          "DEFAULT NULL"));
 
+    // Every session a workstation hands its SAT, counted without wrapping:
+    // a device keeps the answers of its last sessions only, and whether a
+    // session is still among them is told by how many came after it.
+    list << SchemaUpgrade::Migration(920, QStringLiteral("ALTER TABLE sat_sessao ADD COLUMN IF NOT EXISTS "
+                                                         "contagem bigint NOT NULL DEFAULT 0"));
+    // The count goes on from the numbers handed out so far (the session
+    // number is the count, wrapped to 1-65535).
+    list << SchemaUpgrade::Migration(921, QStringLiteral("UPDATE sat_sessao SET contagem=numero WHERE contagem=0"));
+    // What a call to the SAT needs to be settled by itself later: its kind
+    // (0 sale, 1 cancellation of the coupon in chave), the workstation's
+    // session count when it was taken (NULL for calls made before it was
+    // counted: those are never sent again by themselves), the printer of
+    // its extract, the document sent, and the queries that found the device
+    // busy or silent (when the next may be made, and whether the operator
+    // was told that the device is still busy). estado 3: the device no
+    // longer knows the session, and the operator must check.
+    list << SchemaUpgrade::Migration(922, QStringLiteral(
+                                              "ALTER TABLE sat_tentativa ADD COLUMN IF NOT EXISTS tipo int NOT NULL DEFAULT 0,"
+                                              " ADD COLUMN IF NOT EXISTS ordem bigint DEFAULT NULL,"
+                                              " ADD COLUMN IF NOT EXISTS chave varchar(100) NOT NULL DEFAULT '',"
+                                              " ADD COLUMN IF NOT EXISTS impressora varchar(100) NOT NULL DEFAULT '',"
+                                              " ADD COLUMN IF NOT EXISTS imprimir int NOT NULL DEFAULT 1,"
+                                              " ADD COLUMN IF NOT EXISTS documento mediumtext,"
+                                              " ADD COLUMN IF NOT EXISTS consultas int NOT NULL DEFAULT 0,"
+                                              " ADD COLUMN IF NOT EXISTS proxima bigint NOT NULL DEFAULT 0,"
+                                              " ADD COLUMN IF NOT EXISTS ocupado int NOT NULL DEFAULT 0"));
+    // The workstation's unsettled calls, read on every tick.
+    list << SchemaUpgrade::Migration(923, QStringLiteral("ALTER TABLE sat_tentativa ADD KEY IF NOT EXISTS "
+                                                         "estado_host (estado, hostname)"));
     // A customer's order sum and newest orders, read from one index instead
     // of the whole order table.
     list << SchemaUpgrade::Migration(1000, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_cliente "

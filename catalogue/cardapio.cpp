@@ -17,6 +17,7 @@
 #include "settings/configmesas.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QSet>
@@ -153,20 +154,17 @@ void Cardapio::MostrarCardapio()
     view->setModel(sortCardapio);
     view->setWordWrap(true);
     view->setSortingEnabled(true);
+    Utility::colunasValor(view, {cPreco, cPrecoOnline, cPromocao});
     view->resizeColumnsToContents();
     for (int col : {0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 20})
         view->hideColumn(col);
-    for (int col : {cPreco, cPrecoOnline, cPromocao})
-        view->setItemDelegateForColumn(col, new NumberFormatDelegate(view));
     view->setItemDelegateForColumn(cDiaSemana, new WeekDayDelegate(view));
     view->setColumnWidth(cCodigo, 50);
     view->setColumnWidth(cNome, 200);
     view->setColumnWidth(cTipo, 50);
     view->setColumnWidth(cTamanho, 70);
-    view->setColumnWidth(cPreco, 70);
     view->setColumnWidth(cDescricao, 250);
     view->setColumnWidth(cQuant, 50);
-    view->setColumnWidth(cPromocao, 70);
 }
 
 void Cardapio::FiltrarCardapio()

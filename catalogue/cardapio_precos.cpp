@@ -17,6 +17,7 @@
 #include "online/ifoodclient.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -66,9 +67,10 @@ void Cardapio::MostrarPreco()
     QTableView *view = ui->tableView_itens;
     view->setModel(sortPreco);
     view->setWordWrap(true);
+    // The amounts' form before the widths are measured: a column fitted to
+    // "45.00" cuts "45,00" as the delegate shows it.
+    Utility::colunasValor(view, {pPreco, pPromocao});
     view->resizeColumnsToContents();
-    view->setItemDelegateForColumn(pPreco, new NumberFormatDelegate(view));
-    view->setItemDelegateForColumn(pPromocao, new NumberFormatDelegate(view));
     view->hideColumn(pIdPreco);
     view->hideColumn(pPrecoOnline);
     view->setSortingEnabled(true);

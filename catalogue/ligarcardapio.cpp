@@ -191,6 +191,10 @@ void LigarCardapio::on_tableView_on_doubleClicked(const QModelIndex &)
     trocar(false);
 }
 
+void LigarCardapio::on_tableView_on_activated(const QModelIndex &)
+{
+}
+
 void LigarCardapio::on_tableView_off_doubleClicked(const QModelIndex &)
 {
     trocar(true);

@@ -48,6 +48,9 @@ private slots:
     void on_pushButton_desligar_clicked();
     void on_pushButton_ligar_clicked();
     void on_tableView_on_doubleClicked(const QModelIndex &index);
+    // Enter on the list of items on sale changes nothing: "Desligar" and the
+    // double-click switch them off.
+    void on_tableView_on_activated(const QModelIndex &index);
     void on_tableView_off_doubleClicked(const QModelIndex &index);
 
 private:

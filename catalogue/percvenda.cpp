@@ -3,6 +3,7 @@
 
 #include "app/messagebox.h"
 #include "common/textutils.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -63,7 +64,8 @@ void PercVenda::on_tableView_faixas_clicked(const QModelIndex &index)
 {
     id_faixa = faixas->index(index.row(), 0).data().toInt();
     ui->lineEdit_faixa->setText(faixas->index(index.row(), 1).data().toString());
-    ui->lineEdit_perc->setText(faixas->index(index.row(), 2).data().toString());
+    const double percentual = faixas->index(index.row(), 2).data().toDouble();
+    Utility::mostrarPercentual(ui->lineEdit_perc, percentual);
     ui->pushButton_ok->setText(QStringLiteral("Atualizar"));
 }
 
@@ -75,13 +77,12 @@ void PercVenda::on_pushButton_ok_clicked()
         Utility::information(this, titulo, QStringLiteral("Favor digitar um nome para essa faixa!"));
         return;
     }
-    bool ok = true;
-    const QString perc = Utility::isNumber(&ok, ui->lineEdit_perc->text());
-    if (!ok) {
+    const std::optional<double> perc = Utility::lerPercentual(ui->lineEdit_perc);
+    if (!perc) {
         Utility::information(this, titulo, QStringLiteral("Favor digitar um valor para essa faixa!"));
         return;
     }
-    if (!GravarFaixa(id_faixa, nome, perc.toFloat())) {
+    if (!GravarFaixa(id_faixa, nome, float(*perc))) {
         // The form keeps what was typed, for another go.
         Utility::critical(this, titulo, QStringLiteral("Erro ao gravar a faixa!"));
         return;

@@ -13,6 +13,7 @@
 #include "catalogue/importarpreco.h"
 #include "common/csvreader.h"
 #include "common/textutils.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QDir>
@@ -147,6 +148,7 @@ void Preco::AtualizarPrecos()
     for (int column : {int(ColIdPreco), int(ColIdItem), int(ColIdTipo), int(ColIdTamanho), int(ColPrecoOnline),
                        int(ColPreco)})
         ui->tableView_precos->hideColumn(column);
+    Utility::colunasValor(ui->tableView_precos, {ColPrecoTexto, ColPromocaoTexto});
     ui->tableView_precos->resizeColumnsToContents();
 }
 
@@ -235,8 +237,8 @@ void Preco::on_tableView_precos_clicked(const QModelIndex &index)
     ui->lineEdit_id->setText(cell(ColCodigo).toString());
     ui->label_nomeitem->setText(cell(ColItem).toString());
     ui->label_item->setText(cell(ColDescricao).toString());
-    // The plain number, not the list's "1,234.50", so that saving it again works.
-    ui->lineEdit_preco->setText(Money::fromVariant(cell(ColPreco)).toPlain());
+    // The stored number, shown as it is typed, so that saving it again works.
+    Utility::mostrarValor(ui->lineEdit_preco, Money::fromVariant(cell(ColPreco)));
     ui->checkBox_vendafrac->setChecked(cell(ColVendaFrac).toInt() == 0);
     ui->lineEdit_validade->setText(cell(ColValidade).toString());
     ui->comboBox_tamanhoitem->setCurrentIndex(
@@ -250,10 +252,9 @@ void Preco::on_tableView_precos_clicked(const QModelIndex &index)
 void Preco::on_pushButton_inserir_clicked()
 {
     const QString titulo = QStringLiteral("Inserir Preço");
-    bool valido = true;
-    const QString precoTexto = Utility::isNumber(&valido, ui->lineEdit_preco->text()).trimmed();
-    const std::optional<Money> preco = Money::parse(precoTexto);
-    const bool numero = preco.has_value();
+    const std::optional<Money> preco = Utility::lerValor(ui->lineEdit_preco);
+    const bool valido = preco.has_value();
+    const bool numero = valido;
     const QString codigo = ui->lineEdit_id->text();
     const int vendafrac = ui->checkBox_vendafrac->isChecked() ? 0 : 1;
     const int validade = ui->lineEdit_validade->text().toInt();

@@ -131,6 +131,10 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     ui->label_lblentrada->hide();
     ui->label_vlentrada->hide();
     ui->pushButton_imprimirrecibo->setEnabled(false);
+    // The fee as stored now: a change saved in the shop settings, here or
+    // at another workstation, reaches this bill without a restart.
+    if (const std::optional<double> taxaServico = QueryUtility::LerTaxaServico())
+        taxa_servico = float(*taxaServico);
     if (taxa_servico == 0)
         ui->checkBox_taxaServico->hide();
 
@@ -369,10 +373,12 @@ void FechamentoConta::AtualizaValores()
         if (conta >= voucher)
             conta -= voucher;
         valor_total = couvert + servico + conta - isencaoServico;
-        const int pessoas = qMax(1, num_pessoas);
+        // What is left is split among those who have not paid yet.
+        const int restantes = pagtosParciais > 0 ? qMax(1, num_pessoas - pagtosParciais) : num_pessoas;
+        const int pessoas = qMax(1, restantes);
         ui->label_valorpessoa->setText(tela(valor_total.split(pessoas).value(0)));
-        ui->label_pessoas->setText(num_pessoas <= 1 ? QStringLiteral("%1 pessoa").arg(num_pessoas)
-                                                    : QStringLiteral("%1 pessoas").arg(num_pessoas));
+        ui->label_pessoas->setText(restantes <= 1 ? QStringLiteral("%1 pessoa").arg(restantes)
+                                                  : QStringLiteral("%1 pessoas").arg(restantes));
         if (escolhido == Pagto::Cartao)
             pagamento = valor_total;
         troco = pagamento - valor_total;

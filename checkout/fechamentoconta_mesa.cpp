@@ -57,6 +57,7 @@ void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
     ui->label_antecipado->show();
     ui->label_valAntecip->show();
     pagtoAntecipado = QueryUtility::lerPagtoAntecip(id_pedido);
+    pagtosParciais = pagtoAntecipado.isPositive() ? QueryUtility::contarPagtosAntecip(id_pedido) : 0;
     ui->label_valAntecip->setText(tela(pagtoAntecipado));
     standardInstalmentBlock();
     numparcelas = 1;

@@ -48,7 +48,7 @@ Mesa::Mesa(Login *conexao, int nummesa, const QString &nome, QWidget *parent)
     agora = Clock::now();
     on_pushButton_atualizar_clicked();
     ui->spinBox_pessoas->setMinimum(1);
-    if (nummesa < Base_comanda) {
+    if (!ehComanda(nummesa)) {
         ui->comboBox_mesa->setCurrentIndex(qMax(0, ui->comboBox_mesa->findData(nummesa)));
         on_comboBox_mesa_activated(ui->comboBox_mesa->currentIndex());
     } else {

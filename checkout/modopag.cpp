@@ -369,14 +369,22 @@ void ModoPag::on_pushButton_taxa_clicked()
 
 void ModoPag::on_pushButton_flagok_clicked()
 {
+    // A brand with no name could not be told apart in the brand chooser.
+    if (ui->lineEdit_flag->text().trimmed().isEmpty()) {
+        Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Nome da bandeira vazio"));
+        return;
+    }
     // A loaded brand whose code is not in the list (one read from a CSV
     // file) keeps that code instead of losing its iFood mapping.
     const QString codigo = ui->comboBox_tagifood->currentIndex() < 0 && id_bandeira != 0
                                ? codigoCarregado
                                : ui->comboBox_tagifood->currentData().toString();
+    // A refused save keeps what was typed, for another try.
     if (!QueryUtility::GravaBandeira(id_bandeira, ui->lineEdit_flag->text(),
-                                     wholeNumber(ui->lineEdit_flag_pos->text()), codigo, taxaadm))
+                                     wholeNumber(ui->lineEdit_flag_pos->text()), codigo, taxaadm)) {
+        Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
         return;
+    }
     ShowBandeiras();
     on_pushButton_flagclean_clicked();
 }

@@ -36,9 +36,11 @@ void MudarMesa::SetValues(Login *conexao, int idmesa, int nummesa)
         qWarning() << "mudarmesa: lerMesasLivres falhou";
     ui->comboBox_mesalivre->clear();
     ui->comboBox_mesalivre->addItem(QStringLiteral("Escolher Mesa Livre"), 0);
-    for (int row = 0; row < Mesas->rowCount() && row < Base_comanda; ++row) {
+    // Tabs are no destination; a shop without tabs offers every free table.
+    const int limite = Qtde_comandas > 0 ? Base_comanda : Mesas->rowCount();
+    for (int row = 0; row < Mesas->rowCount() && row < limite; ++row) {
         const int numero = Mesas->index(row, 1).data().toInt();
-        if (numero < Base_comanda)
+        if (!ehComanda(numero))
             ui->comboBox_mesalivre->addItem(QStringLiteral("Mesa %1").arg(numero), Mesas->index(row, 0).data());
     }
 }

@@ -105,6 +105,24 @@ Money Utility::strtoFloat(QString str)
     return Money::parse(str.remove(QLatin1Char(',')).trimmed()).value_or(Money());
 }
 
+QString Utility::percentualBr(double percentual, int casas)
+{
+    return QString::number(percentual, 'f', qMax(0, casas)).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::optional<double> Utility::lerPercentual(const QString &texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    QString t = texto.trimmed();
+    if (!forma.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double percentual = QLocale::c().toDouble(t.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    if (!ok)
+        return std::nullopt;
+    return percentual;
+}
+
 QString Utility::quantidadeBr(double quantidade)
 {
     // To the thousandth, as quantities are kept; "-0" would read oddly.

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Utility {
 // A CPF of 11 characters (modo not 0) or a CNPJ of 14 characters (modo 0)
 // with its separators; any other length comes back unchanged.
@@ -32,6 +34,14 @@ QString ModoPagto(int modo);
 // A quantity as a screen shows it to a Brazilian: a decimal comma, at most
 // three decimals and no trailing zeros ("1", "1,5", "0,25").
 QString quantidadeBr(double quantidade);
+// A rate (a percentage, the service-fee divisor) as a screen shows it to a
+// Brazilian: a decimal comma and exactly casas decimals ("10,00", "2,5" with
+// casas 1); no thousands separator.
+QString percentualBr(double percentual, int casas = 2);
+// A rate as it is typed: "10,00", "10" and "10.00" all read 10; blanks
+// around it and a leading sign are allowed. Nothing for an empty field or
+// any other text (letters, two separators, an exponent).
+std::optional<double> lerPercentual(const QString &texto);
 // The amount with exactly two decimals and a point, no thousands separator.
 QString strFloat(Money valor);
 // A fee rounded up: to the next half real with modo 0 (2,30 gives 2,50,

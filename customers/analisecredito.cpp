@@ -139,6 +139,10 @@ void AnaliseCredito::on_tableView_judicial_clicked(const QModelIndex &index)
     mostrarParcelas(detjud, ui->tableView_detjudicial);
 }
 
+void AnaliseCredito::on_tableView_clicked(const QModelIndex &)
+{
+}
+
 void AnaliseCredito::on_tableView_judicial_doubleClicked(const QModelIndex &index)
 {
     if (!index.isValid())

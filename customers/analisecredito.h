@@ -31,6 +31,10 @@ public:
     // per customer: Data, Cliente, Total, id_cliente.
     static bool lerJudicial(QSqlQueryModel *model);
 
+    // Of an older list of the dialog; the form has no such table, so it is
+    // no slot, and it does nothing.
+    void on_tableView_clicked(const QModelIndex &index);
+
 private slots:
     void on_tabWidget_tabBarClicked(int index);
     void on_tableView_listaclientes_clicked(const QModelIndex &index);

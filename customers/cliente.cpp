@@ -621,6 +621,13 @@ void Cliente::on_pushButton_apagar_clicked()
 
 // ---------------------------------------------------------------- clearing
 
+void Cliente::on_pushButton_cancelar_clicked()
+{
+    id_cliente = 0;
+    id_endereco = 0;
+    close();
+}
+
 void Cliente::on_pushButton_fechar_clicked()
 {
     ui->lineEdit_rua->clear();

@@ -82,6 +82,11 @@ public:
     static QString formatCep(QString cep);
     static bool checkPhoneNumber(const QString &number);
 
+    // Drops the customer and address being worked on and closes, confirming
+    // nothing. The form has no button for it: the window's close does the
+    // same, so it is no slot.
+    void on_pushButton_cancelar_clicked();
+
 private slots:
     void SearchData();
 

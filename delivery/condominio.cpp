@@ -8,6 +8,7 @@
 #include "app/transaction.h"
 #include "common/textutils.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -169,10 +170,10 @@ void Condominio::on_tableView_condominio_clicked(const QModelIndex &index)
     ui->label_rua->setText(valor(ColRua).toString());
     ui->lineEdit_numero->setText(valor(ColNumero).toString());
     ui->label_bairro->setText(valor(ColBairro).toString());
-    // The stored numbers, not their display.
-    ui->lineEdit_valor->setText(Money::fromVariant(valor(ColValor)).toPlain());
-    ui->lineEdit_perc->setText(QString::number(valor(ColPercentual).toDouble()));
-    ui->lineEdit_extra->setText(Money::fromVariant(valor(ColExtra)).toPlain());
+    // The stored numbers, in the form they are typed.
+    Utility::mostrarValor(ui->lineEdit_valor, Money::fromVariant(valor(ColValor)));
+    Utility::mostrarPercentual(ui->lineEdit_perc, valor(ColPercentual).toDouble());
+    Utility::mostrarValor(ui->lineEdit_extra, Money::fromVariant(valor(ColExtra)));
     flaggravar = false;
     ui->pushButton_gravar->setText(QStringLiteral("Atualizar"));
     ui->pushButton_gravar->setEnabled(true);
@@ -194,17 +195,17 @@ void Condominio::on_pushButton_gravar_clicked()
         Utility::information(this, kTitulo, QStringLiteral("Digite o nome do Condomínio!!!"));
         return;
     }
-    const std::optional<Money> valor = Money::parse(ui->lineEdit_valor->text());
+    const std::optional<Money> valor = Utility::lerValor(ui->lineEdit_valor);
     if (!valor) {
         Utility::information(this, kTitulo, QStringLiteral("Erro na digitação de valor!!!"));
         return;
     }
-    const std::optional<Money> extra = Money::parse(ui->lineEdit_extra->text());
+    const std::optional<Money> extra = Utility::lerValor(ui->lineEdit_extra);
     if (!extra) {
         Utility::information(this, kTitulo, QStringLiteral("Erro na digitação de valor extra!!!"));
         return;
     }
-    const std::optional<double> percentual = Utility::lerDecimal(ui->lineEdit_perc->text());
+    const std::optional<double> percentual = Utility::lerPercentual(ui->lineEdit_perc);
     if (!percentual) {
         Utility::information(this, kTitulo, QStringLiteral("Erro na digitação de percentual!!!"));
         return;

@@ -114,8 +114,9 @@ public:
     // ---- reduced-fee shifts (entrega_turnos.cpp) ----
     // Shift 1 must start before it ends; shift 2, when on, lies within the
     // day after shift 1. Shift 2 is off when its start equals its end. Shows
-    // its own messages.
-    bool checkShift();
+    // its own messages; "Turno 2 desabilitado!" only when avisarDesligado
+    // (on "Salvar": at the opening the disabled buttons already say it).
+    bool checkShift(bool avisarDesligado = true);
     void enTurno2(bool ligado);
     // The four times and the fourteen stored modes on the tab.
     void atualizaTela();
@@ -141,6 +142,10 @@ private slots:
     void on_pushButton_apagar_clicked();
     void on_pushButton_procurar_2_clicked();
     void on_tableView_precoentrega_clicked(const QModelIndex &index);
+    // A click or an activation on the neighbourhood list changes nothing: the
+    // buttons beside it act on its selection.
+    void on_tableView_bairros_clicked(const QModelIndex &index);
+    void on_tableView_bairros_activated(const QModelIndex &index);
     void on_pushButton_gravar_clicked();
     void on_pushButton_desligar_clicked();
     void on_pushButton_ligar_clicked();

@@ -13,6 +13,7 @@
 #include "delivery/entrega.h"
 #include "delivery/entregalistas.h"
 #include "online/taxasonline.h"
+#include "widgets/amountfields.h"
 #include "widgets/inputkeypad.h"
 
 #include <QDebug>
@@ -268,6 +269,14 @@ void Entrega::on_pushButton_procurar_2_clicked()
     MostraPrecoEntrega();
 }
 
+void Entrega::on_tableView_bairros_clicked(const QModelIndex &)
+{
+}
+
+void Entrega::on_tableView_bairros_activated(const QModelIndex &)
+{
+}
+
 void Entrega::on_tableView_precoentrega_clicked(const QModelIndex &index)
 {
     if (!index.isValid())
@@ -277,10 +286,11 @@ void Entrega::on_tableView_precoentrega_clicked(const QModelIndex &index)
     id_entrega = valor(ColId).toInt();
     ui->label_bairro->setText(valor(ColBairro).toString());
     ui->label_cidade->setText(valor(ColCidade).toString());
-    // The stored numbers, not their display: -1.00 for a fee not set yet.
-    ui->lineEdit_valor->setText(Money::fromVariant(valor(ColValor)).toPlain());
-    ui->lineEdit_percentual->setText(QString::number(valor(ColPercentual).toDouble()));
-    ui->lineEdit_extra->setText(Money::fromVariant(valor(ColExtra)).toPlain());
+    // The stored numbers in the form they are typed; a fee not set yet
+    // (kept as -1.00) leaves its field empty for the operator to type it.
+    Utility::mostrarValorDefinido(ui->lineEdit_valor, Money::fromVariant(valor(ColValor)));
+    Utility::mostrarPercentual(ui->lineEdit_percentual, valor(ColPercentual).toDouble());
+    Utility::mostrarValorDefinido(ui->lineEdit_extra, Money::fromVariant(valor(ColExtra)));
 }
 
 void Entrega::on_pushButton_gravar_clicked()
@@ -291,9 +301,9 @@ void Entrega::on_pushButton_gravar_clicked()
     }
     // An empty field is refused like a mistyped one: stored empty it would
     // be an error or a fee of 0.
-    const std::optional<Money> valor = Money::parse(ui->lineEdit_valor->text());
-    const std::optional<double> percentual = Utility::lerDecimal(ui->lineEdit_percentual->text());
-    const std::optional<Money> extra = Money::parse(ui->lineEdit_extra->text());
+    const std::optional<Money> valor = Utility::lerValor(ui->lineEdit_valor);
+    const std::optional<double> percentual = Utility::lerPercentual(ui->lineEdit_percentual);
+    const std::optional<Money> extra = Utility::lerValor(ui->lineEdit_extra);
     if (!valor || !percentual || !extra) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Erro na digitação de valores!!!"));
         return;

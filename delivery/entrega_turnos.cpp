@@ -69,11 +69,13 @@ void Entrega::carregarTurnos()
     for (int i = 0; i < kModos; ++i)
         *modo(i) = dayShift.at(i);
 
-    checkShift();
+    // A shop that never used the second shift is not greeted with a box
+    // before the screen shows: its buttons are disabled.
+    checkShift(false);
     atualizaTela();
 }
 
-bool Entrega::checkShift()
+bool Entrega::checkShift(bool avisarDesligado)
 {
     if (!(startTurno1 < endTurno1)) {
         Utility::critical(this, QStringLiteral("Turno 1"), QStringLiteral("Erro na definição de Turno 1"));
@@ -90,7 +92,8 @@ bool Entrega::checkShift()
                                      ui->radioButton_sabNormal_2, ui->radioButton_domNormal_2})
             normal->setChecked(true);
         enTurno2(false);
-        Utility::information(this, QStringLiteral("Turno 2"), QStringLiteral("Turno 2 desabilitado!"));
+        if (avisarDesligado)
+            Utility::information(this, QStringLiteral("Turno 2"), QStringLiteral("Turno 2 desabilitado!"));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "delivery/condominio.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/screenhelpers.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -270,17 +271,17 @@ void NovoCondominio::Task_SearchCondo(QString *nome)
 void NovoCondominio::on_pushButton_gravar_clicked()
 {
     const QString titulo = QStringLiteral("Valor de entrega");
-    const std::optional<Money> valor = Money::parse(ui->lineEdit_valorCondo->text());
+    const std::optional<Money> valor = Utility::lerValor(ui->lineEdit_valorCondo);
     if (!valor) {
         Utility::critical(this, titulo, QStringLiteral("Corrija valor!"));
         return;
     }
-    const std::optional<Money> extra = Money::parse(ui->lineEdit_extraCondo->text());
+    const std::optional<Money> extra = Utility::lerValor(ui->lineEdit_extraCondo);
     if (!extra) {
         Utility::critical(this, titulo, QStringLiteral("Corrija valor extra!"));
         return;
     }
-    const std::optional<double> perc = Utility::lerDecimal(ui->lineEdit_PercCondo->text());
+    const std::optional<double> perc = Utility::lerPercentual(ui->lineEdit_PercCondo);
     if (!perc) {
         Utility::critical(this, titulo, QStringLiteral("Corrija percentual!"));
         return;

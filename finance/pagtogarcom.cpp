@@ -10,6 +10,7 @@
 #include "printing/buttoncodes.h"
 #include "printing/jobkinds.h"
 #include "printing/printqueue.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -17,9 +18,11 @@
 #include <QSqlQueryModel>
 
 namespace {
-// Columns of the pool list.
-enum { TaxaModo = 1, TaxaTotal = 5, TaxaServico = 6, TaxaPagto = 7 };
-// Column of the payouts list that holds the amount as a number.
+// Columns of the pool list: the amounts shown, then the same as numbers.
+enum { TaxaModo = 1, TaxaTotalTexto = 2, TaxaServicoTexto = 3, TaxaPagtoTexto = 4, TaxaTotal = 5, TaxaServico = 6,
+       TaxaPagto = 7 };
+// Columns of the payouts list: the amount shown, and as a number.
+constexpr int kGarcomValorTexto = 5;
 constexpr int kGarcomValor = 6;
 // The fee parts are added in ten-thousandths of a centavo and the pool is
 // rounded once, so that thirds of a fee still add up to the whole fee.
@@ -104,6 +107,7 @@ void PagtoGarcom::showPagto()
     ui->tableView_garcom->hideColumn(0);
     ui->tableView_garcom->hideColumn(1);
     ui->tableView_garcom->hideColumn(kGarcomValor);
+    Utility::colunasValor(ui->tableView_garcom, {kGarcomValorTexto});
     ui->tableView_garcom->resizeColumnsToContents();
 
     Money pago;
@@ -118,6 +122,7 @@ void PagtoGarcom::showPagto()
     ui->tableView_pagto->setModel(pagtoTaxa);
     for (int col : {TaxaTotal, TaxaServico, TaxaPagto})
         ui->tableView_pagto->hideColumn(col);
+    Utility::colunasValor(ui->tableView_pagto, {TaxaTotalTexto, TaxaServicoTexto, TaxaPagtoTexto});
     ui->tableView_pagto->resizeColumnsToContents();
     ui->label_totalPagto->setText(tr("Total Taxa (líquido): %1").arg(totalLiq.toReais()));
 }

@@ -63,59 +63,6 @@ QString guardarRecuperacao(const QString &nome, const QByteArray &conteudo)
     return gravarArquivo(caminho, conteudo) ? caminho : QString();
 }
 
-// How a device answer leaves a call: accepted, refused for certain, or
-// unknown (no answer, an empty or unreadable text, "06098").
-enum class Fase { Aceita, Recusada, Pendente };
-
-Fase faseVenda(const SatChamada::Resultado &r)
-{
-    if (r.fim != SatChamada::Fim::Respondeu)
-        return Fase::Pendente;
-    // The library lacks the function: nothing reached the device.
-    if (r.resposta == satSemBiblioteca())
-        return Fase::Recusada;
-    const int codigo = codigoRespostaSat(r.resposta);
-    if (codigo == 6000)
-        return Fase::Aceita;
-    if (codigo < 0 || codigo == 6098)
-        return Fase::Pendente;
-    return Fase::Recusada;
-}
-
-// The answer to ConsultarNumeroSessao: the queried session's own answer,
-// or 11003 when the device never processed it. Anything else (no answer,
-// the device busy, a refused query) leaves the session unknown.
-Fase faseConsulta(const SatChamada::Resultado &r)
-{
-    if (r.fim != SatChamada::Fim::Respondeu || r.resposta == satSemBiblioteca())
-        return Fase::Pendente;
-    const int codigo = codigoRespostaSat(r.resposta);
-    if (codigo == 6000)
-        return Fase::Aceita;
-    if (codigo == 11003 || (codigo > 6000 && codigo < 7000 && codigo != 6098))
-        return Fase::Recusada;
-    return Fase::Pendente;
-}
-
-QString motivoPendente(const SatChamada::Resultado &r)
-{
-    if (r.fim == SatChamada::Fim::Esgotou)
-        return QStringLiteral("o SAT não respondeu em %1 s").arg(SatChamada::esperaMs() / 1000);
-    if (r.fim == SatChamada::Fim::Ocupado)
-        return QStringLiteral("o SAT ainda está ocupado com a operação anterior");
-    if (r.resposta.trimmed().isEmpty())
-        return QStringLiteral("o SAT não devolveu resposta");
-    if (codigoRespostaSat(r.resposta) == 6098)
-        return QStringLiteral("o SAT respondeu 06098 (em processamento)");
-    return QStringLiteral("a resposta do SAT não pôde ser lida");
-}
-
-// A short pause before the device that answered "06098" is asked again.
-int pausaProcessamentoMs()
-{
-    return qBound(200, SatChamada::esperaMs() / 10, 3000);
-}
-
 constexpr int kTentativasRegistro = 3;
 
 } // namespace
@@ -159,12 +106,20 @@ void EmitirNotaFiscal::SetValues(int pedido, Money valor, QString botao, bool im
 
     mdpedido->clear();
     contagem = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
-    QList<QueryUtility::TentativaSat> pendentes;
-    if (!QueryUtility::LerTentativasSAT(pedido, &pendentes))
-        qWarning() << "SetValues: tentativas do pedido não lidas" << pedido;
-    if (contagem % 2 == 0 && !pendentes.isEmpty()) {
-        // Emitting again first asks the device about the pending call.
-        ui->label_status->setText(QStringLiteral("Status do Cupom: PENDENTE!"));
+    // A call to the device not settled yet says so first.
+    QString situacao;
+    if (!QueryUtility::SituacaoCupomSAT(pedido, &situacao))
+        qWarning() << "SetValues: situação do cupom do pedido não lida" << pedido;
+    if (situacao == QLatin1String("CANCELAMENTO PENDENTE") || (contagem % 2 == 1 && !situacao.isEmpty())) {
+        // Cancelling again first asks the device about the pending call.
+        ui->label_status->setText(QStringLiteral("Status do Cupom: %1!").arg(situacao));
+        ui->pushButton_cancelar->setEnabled(true);
+        ui->pushButton_imprimir->setEnabled(true);
+    } else if (!situacao.isEmpty()) {
+        // Emitting again first asks the device about the pending call (or,
+        // for a session the device forgot, the operator whether it holds a
+        // coupon of the sale).
+        ui->label_status->setText(QStringLiteral("Status do Cupom: %1!").arg(situacao));
         ui->lineEdit_cpf->setEnabled(true);
         ui->pushButton->setEnabled(true);
         ui->pushButton_imprimir->setEnabled(contagem > 0);
@@ -285,14 +240,27 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
         avisado = true;
         return false;
     }
+    // A session of the order the device forgot: only the operator can say
+    // that the device holds no coupon of the sale.
+    if (!confirmarVerificacao(pedido, QStringLiteral("emitir o cupom fiscal agora"))) {
+        pendente = true;
+        avisado = true;
+        return false;
+    }
+    // What the device did with the workstation's other pending calls is
+    // known before anything new reaches it, then the order's own.
+    LiquidarPendentesEstacao(pedido);
     switch (resolverPendentes(pedido)) {
     case Desfecho::Registrado:
         return true;
     case Desfecho::Pendente:
     case Desfecho::SemRegistro:
+    case Desfecho::Verificar:
+    case Desfecho::Ocupado:
         pendente = true;
         return false;
     case Desfecho::Recusado:
+    case Desfecho::NaoProcessado:
         break;
     }
     if (pedidoAusente)
@@ -302,186 +270,15 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     if (xml.isEmpty())
         return false;
     const Desfecho d = enviarVenda(pedido, xml, 1);
-    pendente = d == Desfecho::Pendente || d == Desfecho::SemRegistro;
+    pendente = d == Desfecho::Pendente || d == Desfecho::SemRegistro || d == Desfecho::Ocupado
+        || d == Desfecho::Verificar;
     return d == Desfecho::Registrado;
-}
-
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido)
-{
-    QList<QueryUtility::TentativaSat> tentativas;
-    if (!QueryUtility::LerTentativasSAT(pedido, &tentativas)) {
-        Utility::critical(this, kTituloCupom,
-                          QStringLiteral("Não foi possível ler as emissões anteriores do pedido %1: o cupom fiscal "
-                                         "não foi emitido, para não emitir dois. Tente de novo.")
-                              .arg(pedido));
-        return Desfecho::Pendente;
-    }
-    for (const QueryUtility::TentativaSat &t : qAsConst(tentativas)) {
-        // Only the device that took the call knows what became of it.
-        if (t.hostname != hostname) {
-            Utility::critical(this, kTituloCupom,
-                              QStringLiteral("Cupom pendente: o cupom fiscal do pedido %1 foi pedido ao SAT da "
-                                             "estação %2, que não confirmou se o emitiu.\nEmita o cupom por aquela "
-                                             "estação: ela consulta o seu SAT antes de emitir outro.")
-                                  .arg(pedido)
-                                  .arg(t.hostname));
-            return Desfecho::Pendente;
-        }
-        const Desfecho d = consultar(pedido, t.id, t.sessao);
-        if (pedidoAusente)
-            return Desfecho::Recusado;
-        if (d != Desfecho::Recusado) {
-            if (d == Desfecho::Registrado)
-                Utility::information(this, kTituloCupom,
-                                     QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1 (sessão %2). "
-                                                    "O cupom foi registrado agora, sem emitir outro.")
-                                         .arg(pedido)
-                                         .arg(t.sessao));
-            return d;
-        }
-    }
-    return Desfecho::Recusado;
-}
-
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::consultar(int pedido, int idTentativa, int sessao)
-{
-    const int consulta = novaSessaoSatContada();
-    SatChamada::Resultado r;
-    if (consulta > 0) {
-        const QString codigo = codigoAtivacao();
-        r = SatChamada::executar([consulta, codigo, sessao] { return ConsultarNumeroSessao(consulta, codigo, sessao); },
-                                 QStringLiteral("Cupom pendente: consultando o SAT…"), this);
-        qDebug() << "ConsultarNumeroSessao" << sessao << campoRespostaSat(r.resposta, 1);
-    }
-    switch (consulta > 0 ? faseConsulta(r) : Fase::Pendente) {
-    case Fase::Aceita: {
-        const Desfecho d = aceitar(pedido, idTentativa, r.resposta);
-        if (d == Desfecho::Pendente)
-            avisarPendente(pedido, QStringLiteral("a resposta da consulta ao SAT não pôde ser lida"));
-        // Not recorded: told by the record itself, and still pending.
-        return d == Desfecho::SemRegistro ? Desfecho::Pendente : d;
-    }
-    case Fase::Recusada:
-        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2)) {
-            avisarPendente(pedido, QStringLiteral("a consulta não pôde ser gravada no banco de dados"));
-            return Desfecho::Pendente;
-        }
-        return Desfecho::Recusado;
-    case Fase::Pendente:
-        break;
-    }
-    avisarPendente(pedido, consulta > 0 ? QStringLiteral("a consulta ao SAT não teve resposta: %1").arg(motivoPendente(r))
-                                        : QStringLiteral("o número de sessão da consulta não pôde ser gravado"));
-    return Desfecho::Pendente;
-}
-
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QString &xml, int reenvios)
-{
-    int idTentativa = 0;
-    const int sessao = QueryUtility::ReservarSessaoSAT(hostname, pedido, &idTentativa);
-    if (sessao <= 0) {
-        Utility::critical(this, kTituloCupom,
-                          QStringLiteral("O número de sessão do SAT não pôde ser gravado no banco de dados: o SAT "
-                                         "não foi chamado."));
-        return Desfecho::Recusado;
-    }
-    const QString codigo = codigoAtivacao();
-    const SatChamada::Resultado r = SatChamada::executar(
-        [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); },
-        QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(Utility::NumeroPedido(pedido)), this);
-    // Only the result code is traced: the answer holds the whole coupon.
-    qDebug() << "EnviarDadosVenda" << sessao << campoRespostaSat(r.resposta, 1);
-
-    if (r.fim == SatChamada::Fim::Ocupado) {
-        // Nothing reached the device.
-        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2))
-            qWarning() << "enviarVenda: tentativa não resolvida" << idTentativa;
-        Utility::critical(this, kTituloCupom,
-                          QStringLiteral("O SAT ainda está ocupado com a operação anterior: o cupom fiscal do pedido "
-                                         "%1 não foi pedido.")
-                              .arg(pedido));
-        return Desfecho::Recusado;
-    }
-    switch (faseVenda(r)) {
-    case Fase::Aceita: {
-        const Desfecho d = aceitar(pedido, idTentativa, r.resposta);
-        if (d != Desfecho::Pendente)
-            return d;
-        break;
-    }
-    case Fase::Recusada:
-        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 2))
-            qWarning() << "enviarVenda: tentativa não resolvida" << idTentativa;
-        Utility::information(this, QStringLiteral("Erro em EnviarDadosVenda"),
-                             SatErrorMsg(campoRespostaSat(r.resposta, 1)) + QLatin1Char('\n')
-                                 + campoRespostaSat(r.resposta, 3));
-        return Desfecho::Recusado;
-    case Fase::Pendente:
-        break;
-    }
-
-    // No certain answer. While the call may still be inside the device,
-    // asking about it only queues behind it: it stays pending.
-    if (r.fim == SatChamada::Fim::Esgotou || SatChamada::emCurso()) {
-        avisarPendente(pedido, motivoPendente(r));
-        return Desfecho::Pendente;
-    }
-    // "06098": the device was busy; give it a moment before asking.
-    if (codigoRespostaSat(r.resposta) == 6098) {
-        QEventLoop pausa;
-        QTimer::singleShot(pausaProcessamentoMs(), &pausa, &QEventLoop::quit);
-        pausa.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    const Desfecho d = consultar(pedido, idTentativa, sessao);
-    // A session the device never processed is safe to send again, once.
-    if (d == Desfecho::Recusado && pedidoAusente)
-        return d;
-    if (d == Desfecho::Recusado && reenvios > 0)
-        return enviarVenda(pedido, xml, reenvios - 1);
-    if (d == Desfecho::Recusado)
-        Utility::critical(this, kTituloCupom,
-                          QStringLiteral("O SAT não processou o cupom fiscal do pedido %1 (%2).").arg(pedido)
-                              .arg(motivoPendente(r)));
-    return d;
-}
-
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::aceitar(int pedido, int idTentativa, const QString &resposta)
-{
-    const QByteArray cfe = QByteArray::fromBase64(campoRespostaSat(resposta, 6).toLatin1());
-    QDomDocument doc;
-    if (cfe.isEmpty() || !doc.setContent(cfe))
-        return Desfecho::Pendente;
-    QString id;
-    QString caminho;
-    const Resultado r =
-        registrarCupom(pedido, cfe, campoRespostaSat(resposta, 7), kTituloCupom, &id, &caminho, idTentativa);
-    if (r == Resultado::SemPedido) {
-        pedidoAusente = true;
-        avisado = true;
-        return Desfecho::Recusado;
-    }
-    chaveAceita = id;
-    arquivoGravado = r == Resultado::Gravado;
-    return r == Resultado::SemRegistro ? Desfecho::SemRegistro : Desfecho::Registrado;
-}
-
-void EmitirNotaFiscal::avisarPendente(int pedido, const QString &motivo)
-{
-    qWarning() << "cupom pendente, pedido" << pedido << motivo;
-    Utility::critical(this, kTituloCupom,
-                      QStringLiteral("Cupom pendente: %1.\nA venda do pedido %2 está gravada, mas não se sabe se o SAT "
-                                     "emitiu o seu cupom fiscal. Não emita o cupom de outra forma: na próxima "
-                                     "emissão deste pedido (detalhe do pedido, botão do cupom fiscal) o SAT será "
-                                     "consultado primeiro e, se já tiver emitido o cupom, ele será registrado e "
-                                     "impresso sem emitir outro.\nConfira se o SAT está ligado e conectado e tente "
-                                     "de novo.")
-                          .arg(motivo)
-                          .arg(pedido));
 }
 
 EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const QByteArray &cfe,
                                                              const QString &timestamp, const QString &titulo,
-                                                             QString *id, QString *caminho, int idTentativa)
+                                                             QString *id, QString *caminho, int idTentativa,
+                                                             bool cancelamento)
 {
     QDomDocument doc;
     id->clear();
@@ -493,7 +290,7 @@ EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const Q
 
     // A sale that is no longer there cannot keep a coupon: the device takes
     // it back, as it is still its last one.
-    if (idTentativa != 0 && QueryUtility::PedidoExisteSAT(pedido) == 0) {
+    if (idTentativa != 0 && !cancelamento && QueryUtility::PedidoExisteSAT(pedido) == 0) {
         QString erro;
         const bool cancelado = idCupomValido(*id) && CancelarSemPedido(*id, &erro);
         if (!QueryUtility::ResolverTentativaSAT(idTentativa, 1))
@@ -558,16 +355,26 @@ EmitirNotaFiscal::Resultado EmitirNotaFiscal::registrarCupom(int pedido, const Q
     for (int vez = 0; vez < kTentativasRegistro && !gravado; ++vez) {
         if (vez > 0 && !ensureShopDb())
             continue;
-        gravado = idTentativa != 0 ? QueryUtility::GravarCupomTentativaSAT(idTentativa, pedido, *id, timestamp)
-                                   : QueryUtility::GravarVendaSAT(conn, pedido, *id, timestamp, 1) != 0;
+        if (idTentativa == 0)
+            gravado = QueryUtility::GravarVendaSAT(conn, pedido, *id, timestamp, 1) != 0;
+        else if (cancelamento)
+            gravado = QueryUtility::GravarCancelamentoTentativaSAT(idTentativa, pedido, *id, timestamp);
+        else
+            gravado = QueryUtility::GravarCupomTentativaSAT(idTentativa, pedido, *id, timestamp);
     }
     if (!gravado) {
         qWarning() << "registrarCupom: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, titulo,
-                          idTentativa != 0
+                          cancelamento
+                              ? QStringLiteral("O SAT cancelou o cupom fiscal do pedido %2, mas o cancelamento %1 não "
+                                               "foi registrado!\nErro na gravação de dados!\nO programa vai consultar "
+                                               "o SAT de novo e registrar o cancelamento; o pedido não foi cancelado.")
+                                    .arg(*id)
+                                    .arg(pedido)
+                          : idTentativa != 0
                               ? QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
-                                               "Erro na gravação de dados!\nNão emita outro cupom: na próxima emissão "
-                                               "deste pedido o SAT será consultado e este cupom registrado.")
+                                               "Erro na gravação de dados!\nNão emita outro cupom: o programa vai "
+                                               "consultar o SAT de novo e registrar este cupom.")
                                     .arg(*id)
                                     .arg(pedido)
                               : QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
@@ -607,7 +414,9 @@ bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
         [sessao, codigo, chave, xml] { return CancelarUltimaVenda(sessao, codigo, chave, xml); },
         QStringLiteral("Cancelando o cupom fiscal…"), this);
     if (r.fim != SatChamada::Fim::Respondeu) {
-        *erro = motivoPendente(r);
+        *erro = r.fim == SatChamada::Fim::Esgotou
+            ? QStringLiteral("o SAT não respondeu em %1 s").arg(SatChamada::esperaMs() / 1000)
+            : QStringLiteral("o SAT ainda está ocupado com a operação anterior");
         return false;
     }
     const QString resposta = r.resposta;

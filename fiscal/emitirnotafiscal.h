@@ -8,15 +8,19 @@
 // and stored as "<Id>.xml" in the coupon folder.
 //
 // One coupon per sale, whatever the device does: each call for an order's
-// coupon is written to sat_tentativa with its session number before the
-// device is called, and outside any transaction. A call the device did not
-// answer for certain (no answer, an empty or unreadable one, the wait run
-// out, "06098 em processamento") stays pending, and before anything new is
-// sent for that order the device is asked what became of that session: a
-// coupon it did accept is recorded and printed instead of a second one.
+// coupon, or for its cancellation, is written to sat_tentativa with its
+// session number before the device is called, and outside any transaction.
+// A call the device did not answer for certain (no answer, an empty or
+// unreadable one, the wait run out, "06098 em processamento") stays pending,
+// and the device is asked what became of that session before anything new
+// is sent on this workstation, and by itself on the main dialog's rounds
+// (LiquidacaoSat): a coupon or a cancellation it did accept is recorded and
+// printed instead of a second one (emitirnotafiscal_sessoes.cpp).
 #pragma once
 
 #include "app/money.h"
+#include "app/queryutility.h"
+#include "fiscal/satchamada.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -57,6 +61,19 @@ public:
     void ImprimirCupomFiscal(int pedido, QString botao);
     // -1 when busy or the stored coupon cannot be read, 0 otherwise.
     int Cancelar(int pedido, QString botao);
+    // What became of the cancellation of an order's coupon.
+    enum class FimCancelamento {
+        Cancelado, // the device cancelled it, and the cancellation is recorded
+        SemCupom,  // no coupon of the order stands (nothing was sent)
+        Recusado,  // the device refused it, or it could not be asked: the coupon stands
+        Pendente,  // not known yet whether the device cancelled it (or the order's coupon itself is pending)
+    };
+    // Cancels the order's standing coupon at the device, outside any
+    // transaction: the workstation's pending calls are settled first (the
+    // order's own included), the session number is committed before the
+    // call, and what the device answered is checked and recorded. The
+    // operator is told anything but Cancelado and SemCupom.
+    FimCancelamento CancelarCupomDoPedido(int pedido, const QString &botao);
     // The Daruma framework's step-by-step emission; true when the coupon was
     // closed and recorded.
     bool EmitirCompletoDFW(int pedido);
@@ -100,6 +117,24 @@ public:
     // Cancels the order's last coupon without showing the dialog.
     static int cancelarCupom(Login *conexao, int pedido, Money valor, const QString &printer, const QString &cpf);
 
+    // Asks the device about this workstation's pending calls (except those
+    // of the order exceto), records, prints and tells what it did, and sends
+    // again a sale it never processed; stops at the first the device leaves
+    // unsettled. Runs before anything new is sent to the device, with
+    // satBusy held by the caller.
+    void LiquidarPendentesEstacao(int exceto);
+
+    // The pause before a pending call is asked about again, after the
+    // given number of queries that left it unsettled.
+    static qint64 pausaConsultaSegundos(int consultas);
+    // How many such queries before the operator is told that the device is
+    // still busy.
+    static constexpr int kConsultasAviso = 4;
+    // A session the device no longer knows is sent again only while fewer
+    // sessions than this came after it on the workstation (the device
+    // keeps the answers of that many).
+    static constexpr int kSessoesLembradas = 100;
+
 private slots:
     void on_pushButton_clicked();
     void on_checkBox_imprimir_clicked();
@@ -107,11 +142,18 @@ private slots:
     void on_pushButton_cancelar_clicked();
 
 private:
+    friend class LiquidacaoSat;
+
     enum class Resultado { Gravado, SemArquivo, SemRegistro, IdInvalido, SemPedido };
-    // What became of one call for the order's coupon.
+    // What became of one call to the device (a sale or a cancellation).
     // SemRegistro: the device accepted it, but its record could not be
-    // written; the call stays pending, so the next emission records it.
-    enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro };
+    // written; the call stays pending, so that it is recorded later.
+    // NaoProcessado: the device says it never processed the session, and
+    // it is among those it remembers: safe to send again.
+    // Verificar: the device no longer knows the session; nothing is sent
+    // again by itself, the operator checks.
+    // Ocupado: still pending, the device answered that it is busy.
+    enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro, NaoProcessado, Verificar, Ocupado };
 
     QString montarVenda(int modo, int pedido, bool layout007);
     Money precoItem(int hora, QSqlQueryModel *model) const;
@@ -133,24 +175,56 @@ private:
     // recovery folder when the coupon folder refuses it.
     // idTentativa is the call's row in sat_tentativa, settled with the
     // record (0 for a cancellation, which has none).
+    // A cancellation (cancelamento) is recorded on its order as it is; a
+    // sale whose order is gone is cancelled at the device.
     Resultado registrarCupom(int pedido, const QByteArray &cfe, const QString &timestamp, const QString &titulo,
-                             QString *id, QString *caminho, int idTentativa = 0);
-    // The pending calls of the order, asked of the device one by one.
-    Desfecho resolverPendentes(int pedido);
+                             QString *id, QString *caminho, int idTentativa = 0, bool cancelamento = false);
+    // The pending calls of the order, asked of the device one by one; the
+    // operator is told what stays unsettled. cancelando: before the order's
+    // coupon is cancelled (what is settled here prints its own extract).
+    Desfecho resolverPendentes(int pedido, bool cancelando = false);
     // One call with the sale's document; reenvios is how often a session the
     // device says it never processed is sent again.
     Desfecho enviarVenda(int pedido, const QString &xml, int reenvios);
+    // What one answer of the device says of a call (its own answer, one that
+    // came after the wait, or the answer to ConsultarNumeroSessao, for which
+    // ordemConsulta is the query's place in the workstation's count): an
+    // acceptance is stored, recorded (and chaveAceita set), a refusal or a
+    // session never processed settles the call, a session forgotten marks it
+    // for the operator's check, and anything else leaves it pending, asked
+    // again after a growing pause. The operator is told nothing here but
+    // what the record itself could not do.
+    Desfecho liquidar(const QueryUtility::TentativaSat &t, const QString &resposta, bool respondeu,
+                      qint64 ordemConsulta);
     // An answer that carries the device's acceptance: the coupon stored and
     // recorded; Pendente when its document cannot be read.
-    Desfecho aceitar(int pedido, int idTentativa, const QString &resposta);
-    // Asks the device about a session; Registrado when it had accepted it
-    // (and its coupon is recorded now), Recusado when it refused it or never
-    // processed it.
-    Desfecho consultar(int pedido, int idTentativa, int sessao);
+    Desfecho aceitar(const QueryUtility::TentativaSat &t, const QString &resposta);
+    // Asks the device about a session (the progress window up) and settles
+    // the call with its answer (an answer that came after the call's wait
+    // is taken instead of asking).
+    Desfecho consultar(const QueryUtility::TentativaSat &t, SatChamada::Resultado *r);
+    // Sends again, in place of t, a sale the device never processed; its
+    // extract goes to t's printer. The operator is told what became of it.
+    Desfecho reenviar(const QueryUtility::TentativaSat &t);
+    // Tells the operator what a query found that they must know: a coupon
+    // recorded now, a session forgotten, a device still busy.
+    void avisarLiquidacao(const QueryUtility::TentativaSat &t, Desfecho d, const QString &resposta);
+    // What became of a sale sent again (reenviar).
+    void avisarReenvio(const QueryUtility::TentativaSat &t, Desfecho d, const QString &resposta);
+    // The extract of a call settled later, on the printer it was asked for.
+    void imprimirLiquidada(const QueryUtility::TentativaSat &t);
     void avisarPendente(int pedido, const QString &motivo);
+    void avisarCancelamentoPendente(int pedido, const QString &motivo);
+    void avisarCancelamentoRecusado(int pedido, const QString &resposta, qint64 emitidoEm);
+    // The order has sessions the device no longer knows: the operator says
+    // whether the device holds no coupon of the sale (they are then settled
+    // as never processed). False when the order must stay as it is.
+    bool confirmarVerificacao(int pedido, const QString &para);
     void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
-    bool cancelarDaruma(int pedido, const QString &documento, const QString &chave);
-    void cancelarPadrao(int pedido, const QString &chave, const QString &botao, bool *aceito);
+    FimCancelamento cancelarDaruma(int pedido, const QString &documento, const QString &chave);
+    // emitidoEm: when the coupon was recorded (seconds since the epoch), to
+    // tell a refusal past the device's time limit.
+    FimCancelamento cancelarPadrao(int pedido, const QString &chave, const QString &botao, qint64 emitidoEm);
 
     Ui::EmitirNotaFiscal *ui;
     QSqlQueryModel *modelpedido = nullptr;
@@ -171,7 +245,12 @@ private:
     bool pendente = false;
     bool pedidoAusente = false; // the order vanished while the device worked
     bool avisado = false;       // the operator was told all there is to tell
+    // Settling on its own (the main dialog's tick): an acceptance found is
+    // told in a few words, a call still unsettled is not told each time.
+    bool segundoPlano = false;
     bool imprimircupom = false;
     bool cmdPrt = true;
     QString chaveAceita;
+    QString caminhoAceito;          // its file in the coupon folder; empty when it is not there
+    bool arquivoIlegivel = false;   // the coupon to cancel could not be read
 };

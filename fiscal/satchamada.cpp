@@ -3,7 +3,9 @@
 #include "app/installsettings.h"
 #include "fiscal/satlibrary.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLibrary>
@@ -23,12 +25,79 @@ struct Estado {
     std::atomic<bool> pronto{false};
     std::mutex guarda;
     QString resposta;
+    bool respondido = false; // the library returned (under guarda)
+    bool esgotado = false;   // the caller stopped waiting (under guarda)
 };
 
 std::atomic<bool> &emCursoFlag()
 {
     static std::atomic<bool> flag{false};
     return flag;
+}
+
+// Answers that came after their wait, by session, until someone takes them.
+std::mutex &tardiasGuarda()
+{
+    static std::mutex m;
+    return m;
+}
+
+QHash<int, QString> &tardias()
+{
+    static QHash<int, QString> h;
+    return h;
+}
+
+std::function<void()> &avisoTardia()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// Starts the call's thread. When it returns after its caller stopped
+// waiting (esgotado set), a session's answer is kept and the settling told.
+std::shared_ptr<Estado> disparar(const std::function<QString()> &chamada, int sessao)
+{
+    // Loaded here, on the screen's thread, so that the call's thread only
+    // looks its function up.
+    if (!biblioteca().fileName().isEmpty() && !biblioteca().isLoaded() && !biblioteca().load())
+        qWarning() << "SatChamada: biblioteca não carregada" << biblioteca().errorString();
+    auto estado = std::make_shared<Estado>();
+    emCursoFlag() = true;
+    std::thread([estado, chamada, sessao] {
+        const QString texto = chamada();
+        bool tardia = false;
+        {
+            std::lock_guard<std::mutex> trava(estado->guarda);
+            estado->resposta = texto;
+            estado->respondido = true;
+            tardia = estado->esgotado;
+        }
+        if (tardia && sessao > 0) {
+            {
+                std::lock_guard<std::mutex> trava(tardiasGuarda());
+                tardias().insert(sessao, texto);
+            }
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [] {
+                    if (avisoTardia())
+                        avisoTardia()();
+                }, Qt::QueuedConnection);
+        }
+        estado->pronto = true;
+        emCursoFlag() = false;
+    }).detach();
+    return estado;
+}
+
+// The caller stops waiting; true when the answer came just before.
+bool desistir(const std::shared_ptr<Estado> &estado)
+{
+    std::lock_guard<std::mutex> trava(estado->guarda);
+    if (estado->respondido)
+        return true;
+    estado->esgotado = true;
+    return false;
 }
 
 constexpr int kMostrarAposMs = 300; // a quick answer shows no window
@@ -91,7 +160,7 @@ bool SatChamada::aguardarLivre(QWidget *janela, int espera)
 }
 
 SatChamada::Resultado SatChamada::executar(const std::function<QString()> &chamada, const QString &aviso,
-                                           QWidget *janela, int espera)
+                                           QWidget *janela, int espera, int sessao)
 {
     Resultado resultado;
     const int limite = espera < 0 ? esperaMs() : espera;
@@ -99,24 +168,8 @@ SatChamada::Resultado SatChamada::executar(const std::function<QString()> &chama
         resultado.fim = Fim::Ocupado;
         return resultado;
     }
-    // Loaded here, on the screen's thread, so that the call's thread only
-    // looks its function up.
-    if (!biblioteca().fileName().isEmpty() && !biblioteca().isLoaded() && !biblioteca().load())
-        qWarning() << "SatChamada: biblioteca não carregada" << biblioteca().errorString();
-
-    auto estado = std::make_shared<Estado>();
-    emCursoFlag() = true;
-    std::thread([estado, chamada] {
-        const QString texto = chamada();
-        {
-            std::lock_guard<std::mutex> trava(estado->guarda);
-            estado->resposta = texto;
-        }
-        estado->pronto = true;
-        emCursoFlag() = false;
-    }).detach();
-
-    if (!esperar([estado] { return estado->pronto.load(); }, limite, aviso, janela)) {
+    auto estado = disparar(chamada, sessao);
+    if (!esperar([estado] { return estado->pronto.load(); }, limite, aviso, janela) && !desistir(estado)) {
         qWarning() << "SatChamada: sem resposta do SAT em" << limite << "ms";
         resultado.fim = Fim::Esgotou;
         return resultado;
@@ -125,4 +178,64 @@ SatChamada::Resultado SatChamada::executar(const std::function<QString()> &chama
     resultado.fim = Fim::Respondeu;
     resultado.resposta = estado->resposta;
     return resultado;
+}
+
+bool SatChamada::iniciar(const std::function<QString()> &chamada, QObject *contexto,
+                         const std::function<void(const Resultado &)> &pronto, int espera, int sessao)
+{
+    if (emCurso())
+        return false;
+    const int limite = espera < 0 ? esperaMs() : espera;
+    auto estado = disparar(chamada, sessao);
+    QElapsedTimer relogio;
+    relogio.start();
+    auto *verificar = new QTimer(contexto);
+    verificar->setInterval(20);
+    QObject::connect(verificar, &QTimer::timeout, contexto, [verificar, estado, relogio, limite, pronto] {
+        Resultado r;
+        if (estado->pronto.load()) {
+            std::lock_guard<std::mutex> trava(estado->guarda);
+            r.fim = Fim::Respondeu;
+            r.resposta = estado->resposta;
+        } else if (relogio.elapsed() >= limite) {
+            if (desistir(estado)) {
+                std::lock_guard<std::mutex> trava(estado->guarda);
+                r.fim = Fim::Respondeu;
+                r.resposta = estado->resposta;
+            } else {
+                qWarning() << "SatChamada: sem resposta do SAT em" << limite << "ms";
+                r.fim = Fim::Esgotou;
+            }
+        } else {
+            return;
+        }
+        verificar->stop();
+        verificar->deleteLater();
+        pronto(r);
+    });
+    verificar->start();
+    return true;
+}
+
+QString SatChamada::respostaTardia(int sessao)
+{
+    std::lock_guard<std::mutex> trava(tardiasGuarda());
+    return tardias().take(sessao);
+}
+
+bool SatChamada::temRespostaTardia(int sessao)
+{
+    std::lock_guard<std::mutex> trava(tardiasGuarda());
+    return tardias().contains(sessao);
+}
+
+void SatChamada::guardarResposta(int sessao, const QString &resposta)
+{
+    std::lock_guard<std::mutex> trava(tardiasGuarda());
+    tardias().insert(sessao, resposta);
+}
+
+void SatChamada::aoChegarResposta(const std::function<void()> &aviso)
+{
+    avisoTardia() = aviso;
 }

@@ -8,7 +8,9 @@
 //
 // A call that passed its wait may still be inside the library; until it
 // returns no other call is started (the device takes one command at a time,
-// and a second one would only queue behind it).
+// and a second one would only queue behind it). Its answer, when it comes,
+// is kept for the settling of that session (respostaTardia), so that what
+// the device did is recorded even when it forgets the session later.
 #pragma once
 
 #include <QString>
@@ -32,8 +34,28 @@ public:
 
     // Runs chamada on its own thread and waits for it at most esperaMs()
     // (or the given wait), with the progress window over janela saying aviso.
+    // A call for a session (sessao > 0) that answers only after the wait has
+    // its answer kept: respostaTardia hands it out.
     static Resultado executar(const std::function<QString()> &chamada, const QString &aviso, QWidget *janela,
-                              int esperaMs = -1);
+                              int esperaMs = -1, int sessao = 0);
+    // The same call without waiting: it returns at once and pronto runs
+    // later on the screen's thread (while contexto lives) with the answer,
+    // or with Esgotou once the wait has run out (the call then goes on as
+    // above, its answer kept). False, and nothing started, while an earlier
+    // call is still inside the library.
+    static bool iniciar(const std::function<QString()> &chamada, QObject *contexto,
+                        const std::function<void(const Resultado &)> &pronto, int esperaMs = -1, int sessao = 0);
+    // The answer of that session that came after its wait, taken once;
+    // a null text when none came.
+    static QString respostaTardia(int sessao);
+    // Whether such an answer is waiting, without taking it.
+    static bool temRespostaTardia(int sessao);
+    // Keeps an answer that came when it could not be recorded, for
+    // respostaTardia.
+    static void guardarResposta(int sessao, const QString &resposta);
+    // Called on the screen's thread whenever a late answer is kept (the
+    // settling of pending calls asks for its round).
+    static void aoChegarResposta(const std::function<void()> &aviso);
     // Waits, the same way, for an earlier call that passed its wait to
     // return; true when none is left.
     static bool aguardarLivre(QWidget *janela, int esperaMs = -1);

@@ -202,6 +202,27 @@ QString ExtrairLogs(int sessao, const QString &codigoAtivacao)
     return chamarComCodigo("ExtrairLogs", sessao, codigoAtivacao);
 }
 
+void EnviarDadosVenda3_libsat(int, const QString &, const QString &)
+{
+}
+
+QString TesteFimAFim(int, const QString &, const QString &)
+{
+    return QString();
+}
+
+void carregarDarumaFramework(QWidget *)
+{
+}
+
+void descarregarDarumaFramework()
+{
+}
+
+void carregarFuncaoDarumaFramework(char *)
+{
+}
+
 int ImprimirCF_Tanca(const QString &driver, const QString &arquivo)
 {
     using Fn = int (*)(const char *, const char *);

@@ -58,6 +58,17 @@ QString ConsultarStatusOperacional(int sessao, const QString &codigoAtivacao);
 QString AtualizarSoftwareSAT(int sessao, const QString &codigoAtivacao);
 QString ExtrairLogs(int sessao, const QString &codigoAtivacao);
 
+// Entries of the library binding that nothing calls: the sale goes to the
+// device through EnviarDadosVenda_libsat alone, from the emission dialog.
+// The first takes a sale and sends it nowhere; the second answers an empty
+// text; the Daruma framework is chosen and loaded with the standard library
+// (carregarLibSat), so its three entries here do nothing.
+void EnviarDadosVenda3_libsat(int sessao, const QString &codigoAtivacao, const QString &dadosVenda);
+QString TesteFimAFim(int sessao, const QString &codigoAtivacao, const QString &dadosVenda);
+void carregarDarumaFramework(QWidget *janela);
+void descarregarDarumaFramework();
+void carregarFuncaoDarumaFramework(char *funcao);
+
 // Tanca TP-650: prints a stored coupon file; 0 when the function is missing.
 int ImprimirCF_Tanca(const QString &driver, const QString &arquivo);
 QString LastError_Tanca();

@@ -240,6 +240,17 @@ void iFood::on_pushButton_userCode_clicked()
     const QString code = reply.value(QStringLiteral("userCode")).toString();
     qDebug() << "userCode recebido iFood: (clientID) (usercode)" << clientID << code;
     ui->label_userCode->setText(code);
+    // Without a code there is nothing to confirm on iFood's portal: said,
+    // rather than an empty label (no network, a refused client id).
+    if (code.isEmpty()) {
+        const QString motivo =
+            reply.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+        Utility::critical(this, QStringLiteral("Gerar User Code"),
+                          motivo.isEmpty()
+                              ? QStringLiteral("O iFood não respondeu com um código de usuário: confira a conexão "
+                                               "com a internet e o Client ID e tente de novo.")
+                              : QStringLiteral("O iFood recusou o pedido de código de usuário: %1").arg(motivo));
+    }
     ui->lineEdit_authCodeVerifier->setText(reply.value(QStringLiteral("authorizationCodeVerifier")).toString());
 }
 

@@ -9,6 +9,7 @@
 #include "common/helpers.h"
 #include "online/ifoodcatalogue.h"
 #include "online/ifoodclient.h"
+#include "widgets/amountfields.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -119,7 +120,7 @@ void IfoodEditItem::on_comboBox_filtroItem_activated(int index)
     ui->lineEdit_nomeItem_2->setText(row.value(0).toString());
     ui->lineEdit_descricaoItem_2->setText(row.value(1).toString());
     ui->lineEdit_id_2->setText(row.value(2).toString());
-    ui->lineEdit_precoPreco_2->setText(Money::fromVariant(row.value(4)).toPlain());
+    Utility::mostrarValor(ui->lineEdit_precoPreco_2, Money::fromVariant(row.value(4)));
     for (QCheckBox *box : dias())
         box->setChecked(true);
 }

@@ -9,6 +9,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "common/docnumbers.h"
+#include "fiscal/cancelamentopedido.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -55,7 +56,7 @@ constexpr int kJobComanda = 32768 + 4;
 enum Col {
     ColId = 0, ColStatus = 1, ColEntrada = 2, ColTotal = 5, ColEntrega = 6, ColHorario = 8, ColLimite = 9,
     ColPagamento = 14, ColEmbalagem = 15, ColCpf = 19, ColCorrelation = 20, ColObsfinal = 21, ColVoucher = 25,
-    ColTarget = 26, ColIfood = 27, ColLoja = 28, ColOldStatus = 29, ColDadosUser = 31
+    ColTarget = 26, ColIfood = 27, ColLoja = 28, ColOldStatus = 29, ColDadosUser = 31, ColCupom = 32
 };
 
 struct Motivo {
@@ -267,6 +268,8 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
     model->setHeaderData(ColTarget, Qt::Horizontal, QStringLiteral("Destino"));
     model->setHeaderData(ColIfood, Qt::Horizontal, QStringLiteral("iFood"));
     model->setHeaderData(ColLoja, Qt::Horizontal, QStringLiteral("Loja"));
+    // An accepted order the channel cancels may hold a coupon not settled yet.
+    model->setHeaderData(ColCupom, Qt::Horizontal, QStringLiteral("Cupom\nFiscal"));
 
     QTableView *view = ui->tableView_incoming;
     if (view->model() != model) {
@@ -282,7 +285,8 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
         view->setItemDelegateForColumn(ColEmbalagem, new EmbalagemColumDelegate(view));
     }
     const QList<int> visiveis{ColId,        ColStatus,    ColEntrada, ColTotal,  ColEntrega, ColHorario, ColLimite,
-                              ColPagamento, ColEmbalagem, ColVoucher, ColTarget, ColIfood,   ColLoja};
+                              ColPagamento, ColEmbalagem, ColVoucher, ColTarget, ColIfood,   ColLoja,
+                              ColCupom};
     for (int c = 0; c < model->columnCount(); ++c)
         view->setColumnHidden(c, !visiveis.contains(c));
     view->setWordWrap(true);
@@ -430,19 +434,26 @@ bool PedidoOnline::aceitaIfood()
         return false;
     }
     const int status = statusAceito();
-    Transaction tr(shopDb());
-    if (QueryUtility::GravaStatusPedido(id_incoming, status, user_id)
-        && QueryUtility::gravaUserPagto(id_incoming, user_id) && tr.commit()) {
-        const int id = id_incoming;
-        ShowData(Online);
-        id_incoming = id;
-        if (status == Status::Entrada || status == Status::Cozinha)
-            cupomEImpressao(false, 0, 0, 0);
-        return true;
-    }
-    tr.rollback();
-    Utility::critical(this, kConfirmar, kErroGravacao);
-    return false;
+    const auto grava = [&] {
+        Transaction tr(shopDb());
+        if (QueryUtility::GravaStatusPedido(id_incoming, status, user_id)
+            && QueryUtility::gravaUserPagto(id_incoming, user_id) && tr.commit())
+            return true;
+        tr.rollback();
+        Utility::critical(this, kConfirmar, kErroGravacao);
+        return false;
+    };
+    // An order iFood cancelled is taken in as cancelled: a coupon it may
+    // hold is cancelled at the device first.
+    if (!(status == Status::Cancelado ? CancelamentoPedido::cancelar(this, conn, id_incoming, printer_online, grava)
+                                      : grava()))
+        return false;
+    const int id = id_incoming;
+    ShowData(Online);
+    id_incoming = id;
+    if (status == Status::Entrada || status == Status::Cozinha)
+        cupomEImpressao(false, 0, 0, 0);
+    return true;
 }
 
 bool PedidoOnline::aceitaServico()
@@ -556,7 +567,18 @@ bool PedidoOnline::podeCancelar()
     return true;
 }
 
-bool PedidoOnline::gravaCancelamento(int status)
+bool PedidoOnline::gravaCancelamento(int status, const std::function<bool()> &antes)
+{
+    // An accepted order may hold its fiscal coupon: it is cancelled at the
+    // device first, then the channel is answered (antes), then the books.
+    return CancelamentoPedido::cancelar(this, conn, id_incoming, printer_online, [&] {
+        if (antes && !antes())
+            return false;
+        return gravaCancelamentoNoBanco(status);
+    });
+}
+
+bool PedidoOnline::gravaCancelamentoNoBanco(int status)
 {
     {
         Transaction tr(shopDb());
@@ -620,11 +642,17 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             const bool semResposta = IfoodApi::merchantApi();
             if (Utility::confirm_btn(QStringLiteral("Cancelamento pelo iFood"),
                                      QStringLiteral("Confirma Cancelamento recebido pelo iFood?"), this)) {
-                if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta) {
-                    if (!gravaCancelamento(Status::Cancelado))
-                        return;
-                } else
+                // iFood hears "accepted" only once the coupon no longer stands.
+                bool ifoodRecusou = false;
+                const bool cancelado = gravaCancelamento(Status::Cancelado, [&] {
+                    if (Utility::cancellationAccepted(CorrelationID, iFood_token) || semResposta)
+                        return true;
+                    ifoodRecusou = true;
                     Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
+                    return false;
+                });
+                if (!cancelado && !ifoodRecusou)
+                    return;
             } else if (Utility::cancellationDenied(CorrelationID, iFood_token) || semResposta) {
                 if (QueryUtility::AtualizarStatusPedidoSe(id_incoming, statusIncoming, oldStatus) != 1)
                     Utility::critical(this, QStringLiteral("Cancelar Pedido"), kErroGravacao);

@@ -58,7 +58,11 @@ private:
     bool aceitaIfood();
     bool aceitaServico();
     bool podeCancelar();
-    [[nodiscard]] bool gravaCancelamento(int status);
+    // The cancellation of the selected order: its fiscal coupon cancelled
+    // at the device first, then antes (the channel's answer), then the
+    // books; false when any of them stopped it (the operator was told).
+    [[nodiscard]] bool gravaCancelamento(int status, const std::function<bool()> &antes = {});
+    [[nodiscard]] bool gravaCancelamentoNoBanco(int status);
     QString notaFinal() const;
     int statusAceito() const;
 

@@ -59,11 +59,13 @@ void delegar(QTableView *view, int column, QObject *owner)
 }
 
 // The shift lists of the closing tab and of the weekly accounts: the same
-// columns, the second one the shift's opening or its closing.
-void mostrarCaixas(QSqlQueryModel *caixas, QTableView *view, const QString &segundaColuna, QObject *owner)
+// columns. Each shows when the shift opened and when it was closed (signed):
+// a list that showed the signature time under "Abertura" had the cashier
+// open the register at the moment it was closed.
+void mostrarCaixas(QSqlQueryModel *caixas, QTableView *view, QObject *owner)
 {
     const QStringList titulos = {Pedidos::tr("Caixa"),
-                                 segundaColuna,
+                                 Pedidos::tr("Fechamento"),
                                  Pedidos::tr("Troco (R$)"),
                                  Pedidos::tr("Recebimento\nem cartão (R$)"),
                                  Pedidos::tr("Vendas\nem cartão (R$)"),
@@ -72,13 +74,19 @@ void mostrarCaixas(QSqlQueryModel *caixas, QTableView *view, const QString &segu
     for (int col = 0; col < titulos.size(); ++col)
         caixas->setHeaderData(col, Qt::Horizontal, titulos.at(col));
     caixas->setHeaderData(ColUserGerente, Qt::Horizontal, Pedidos::tr("Gerente"));
+    caixas->setHeaderData(ColHorAbertura, Qt::Horizontal, Pedidos::tr("Abertura"));
     view->setModel(caixas);
     view->setWordWrap(true);
     delegar<DateFormatDelegate>(view, ColHorario, owner);
+    delegar<DateFormatDelegate>(view, ColHorAbertura, owner);
     for (int col = ColAbertura; col <= ColVendaDinheiro; ++col)
         delegar<NumberFormatDelegate>(view, col, owner);
-    for (int col = ColIdUsuario; col <= ColHorAbertura; ++col)
+    for (int col = ColIdUsuario; col < ColHorAbertura; ++col)
         view->hideColumn(col);
+    view->showColumn(ColHorAbertura);
+    // The opening before the closing, after the cashier's name.
+    QHeaderView *cabecalho = view->horizontalHeader();
+    cabecalho->moveSection(cabecalho->visualIndex(ColHorAbertura), 1);
     view->resizeColumnsToContents();
 }
 } // namespace
@@ -367,7 +375,7 @@ bool Pedidos::FechamentoCaixa(QSqlQueryModel *model, int status, int timestamp)
     const QString colunas = QStringLiteral(
         "select usuario.nome, fechamentocaixa.horario, abertura, total_cartao, venda_cartao, total_dinheiro,"
         " venda_dinheiro, usuario.id_usuario, fechamentocaixa.id_fechacaixa, id_gerente, user_gerente,"
-        " fechamentocaixa.hor_abertura from fechamentocaixa inner join usuario on"
+        " nullif(fechamentocaixa.hor_abertura, 0) as hor_abertura from fechamentocaixa inner join usuario on"
         " fechamentocaixa.id_usuario=usuario.id_usuario ");
     QSqlQuery query(shopDb());
     if (status == 0) {
@@ -465,7 +473,7 @@ void Pedidos::on_pushButton_atualizar_clicked()
     transf_entregadores->clear();
     FechamentoCaixa(fechamento, 0, 0);
     QTableView *view = ui->tableView_fechamentodecaixa;
-    mostrarCaixas(fechamento, view, tr("Abertura"), this);
+    mostrarCaixas(fechamento, view, this);
     // Moving the selection with the keyboard shows that shift's figures, so
     // that the figures on screen are always those of the shift approved.
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -637,7 +645,7 @@ void Pedidos::on_calendarWidget_clicked(const QDate &date)
 void Pedidos::on_pushButton_atual_prestacao_clicked()
 {
     FechamentoCaixa(caixasemana, 1, int(inicio));
-    mostrarCaixas(caixasemana, ui->tableView_caixasemanal, tr("Fechamento"), this);
+    mostrarCaixas(caixasemana, ui->tableView_caixasemanal, this);
 }
 
 void Pedidos::on_tableView_caixasemanal_doubleClicked(const QModelIndex &index)

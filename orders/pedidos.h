@@ -97,8 +97,13 @@ public:
     // 8 -> 16, likewise.
     int finalizarPedidos(const QList<int> &pedidos);
     // 16 -> 32: the order's payments, courier change and instalments go
-    // with it, and the supervisor who authorised is recorded.
+    // with it, and the supervisor who authorised is recorded; its fiscal
+    // coupon is cancelled at the device first (the order stays when the
+    // device does not cancel it).
     [[nodiscard]] bool cancelarPedido(int id, int idSupervisor, const QString &supervisor);
+    // The last cancelarPedido stopped at the order's fiscal coupon, and the
+    // operator was told why.
+    bool cancelamentoAvisado = false;
 
     // ---- cash-closing review ----------------------------------------------
     // status 0: the signed shifts awaiting approval; otherwise the approved

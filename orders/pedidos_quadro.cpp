@@ -9,6 +9,7 @@
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "common/tagutils.h"
+#include "fiscal/cancelamentopedido.h"
 #include "orders/pedidos.h"
 #include "printing/buttoncodes.h"
 #include "printing/impressao.h"
@@ -310,24 +311,41 @@ int Pedidos::finalizarPedidos(const QList<int> &pedidos)
 
 bool Pedidos::cancelarPedido(int id, int idSupervisor, const QString &supervisor)
 {
-    Transaction transaction;
-    if (!transaction.ok())
-        return false;
-    QSqlQuery atual(shopDb());
-    atual.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
-    atual.bindValue(QStringLiteral(":id"), id);
-    if (!atual.exec() || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
-        qDebug() << "cancelarPedido" << id << atual.lastError().text();
+    cancelamentoAvisado = false;
+    // Only a finished order is cancelled here; its coupon is not touched for
+    // one that is not.
+    QSqlQuery antes(shopDb());
+    antes.prepare(QStringLiteral("select status from pedido where id_pedido=:id"));
+    antes.bindValue(QStringLiteral(":id"), id);
+    if (!antes.exec() || !antes.next() || antes.value(0).toInt() != Status::Finalizado) {
+        qDebug() << "cancelarPedido" << id << antes.lastError().text();
         return false;
     }
-    // As a cancellation on the sales screen: the money taken for the order
-    // and handed to its courier is no longer in the drawer's figures.
-    if (!QueryUtility::DeleteIdTable(id, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
-        || !QueryUtility::DeleteIdTable(id, QStringLiteral("transferencia"), QStringLiteral("id_pedido"))
-        || !QueryUtility::DeleteIdTable(id, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
-        || !AtualizaStatusPedido(id, Status::Cancelado, supervisor, Status::Finalizado, idSupervisor))
-        return false;
-    return transaction.commit();
+    bool noBancoChamado = false;
+    const bool ok = CancelamentoPedido::cancelar(this, conn, id, printer_final, [&] {
+        noBancoChamado = true;
+        Transaction transaction;
+        if (!transaction.ok())
+            return false;
+        QSqlQuery atual(shopDb());
+        atual.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
+        atual.bindValue(QStringLiteral(":id"), id);
+        if (!atual.exec() || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
+            qDebug() << "cancelarPedido" << id << atual.lastError().text();
+            return false;
+        }
+        // As a cancellation on the sales screen: the money taken for the
+        // order and handed to its courier is no longer in the drawer's figures.
+        if (!QueryUtility::DeleteIdTable(id, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+            || !QueryUtility::DeleteIdTable(id, QStringLiteral("transferencia"), QStringLiteral("id_pedido"))
+            || !QueryUtility::DeleteIdTable(id, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
+            || !AtualizaStatusPedido(id, Status::Cancelado, supervisor, Status::Finalizado, idSupervisor))
+            return false;
+        return transaction.commit();
+    });
+    // The fiscal side told the operator why it stopped.
+    cancelamentoAvisado = !ok && !noBancoChamado;
+    return ok;
 }
 
 void Pedidos::avisarMudanca(int pedidos, int movidos)
@@ -485,7 +503,8 @@ void Pedidos::on_pushButton_cancela_clicked()
         return;
     }
     if (!cancelarPedido(id, idSupervisor, supervisor)) {
-        Utility::information(this, tr("Cancelar Pedidos"), tr("Erro no Cancelamento de pedidos!"));
+        if (!cancelamentoAvisado)
+            Utility::information(this, tr("Cancelar Pedidos"), tr("Erro no Cancelamento de pedidos!"));
     } else {
         QueryUtility::gravaAuditoria(tr("Pedido %1 cancelado por %2").arg(id).arg(supervisor), false);
         for (int status : {int(Status::Entrada), int(Status::Cozinha), int(Status::Pronto), int(Status::SaiuEntrega),

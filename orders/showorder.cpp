@@ -12,6 +12,7 @@
 #include "checkout/devolucao.h"
 #include "checkout/dividirpagamento.h"
 #include "common/helpers.h"
+#include "fiscal/cancelamentopedido.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -54,12 +55,6 @@ ShowOrder::AbrirCupomFiscal &abrirCupom()
     return fn;
 }
 
-ShowOrder::CancelarCupom &cancelarCupom()
-{
-    static ShowOrder::CancelarCupom fn;
-    return fn;
-}
-
 QString mapsHost()
 {
     const QString host = InstallSettings::value(QStringLiteral("maps/host"), QStringLiteral("www.google.com"))
@@ -69,10 +64,9 @@ QString mapsHost()
 }
 } // namespace
 
-void ShowOrder::setCupomFiscal(AbrirCupomFiscal abrir, CancelarCupom cancelar)
+void ShowOrder::setCupomFiscal(AbrirCupomFiscal abrir)
 {
     abrirCupom() = std::move(abrir);
-    cancelarCupom() = std::move(cancelar);
 }
 
 ShowOrder::ShowOrder(QWidget *parent) : QDialog(parent), ui(new Ui::ShowOrder)
@@ -148,6 +142,13 @@ void ShowOrder::showItens()
     ui->label_pedido->setText(QStringLiteral("Pedido: ") + QString::number(Utility::NumeroPedido(idPedido)));
     ui->label_data->setText(
         QDateTime::fromSecsSinceEpoch(valor("horario").toLongLong()).toString(QStringLiteral("dd/MM/yy hh:mm")));
+    // A coupon the device has not settled yet is said first: the order may
+    // hold a coupon that is not recorded, or a cancellation not confirmed.
+    QString situacao;
+    if (!QueryUtility::SituacaoCupomSAT(idPedido, &situacao))
+        qWarning() << "showorder: situação do cupom fiscal não lida" << idPedido;
+    ui->label_cupom->setText(situacao.isEmpty() ? QString() : QStringLiteral("Cupom fiscal: %1").arg(situacao));
+    ui->label_cupom->setVisible(!situacao.isEmpty());
     ui->textBrowser_dados->setText(Utility::MontaStrPedido2(conn, idPedido, valor("user_entrega").toString(),
                                                             valor("nickname").toString(),
                                                             valor("obsfinal").toString(),
@@ -377,43 +378,15 @@ void ShowOrder::avisarCanal(const QString &correlationid, const QString &origem)
 
 bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
 {
-    bool permitido = false;
-    bool ok = false;
-    bool jaCancelado = false;
-    QString aviso;
-    {
-        Transaction tr(shopDb());
-        // The order as it is now, locked until the end of the cancellation.
-        QSqlQuery atual;
-        atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));
-        atual.bindValue(QStringLiteral(":id"), idPedido);
-        if (atual.exec() && atual.next()) {
-            const int idCaixa = atual.value(0).toInt();
-            jaCancelado = atual.value(1).toInt() == Status::Cancelado;
-            permitido = !jaCancelado && (idCaixa == user_id || idCaixa == 0);
-        }
-        if (permitido) {
-            aviso = QStringLiteral("Pedido Cancelado:%1 Data:%2\n")
-                        .arg(idPedido)
-                        .arg(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
-            if (QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
-                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("transferencia"), QStringLiteral("id_pedido"))
-                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
-                && FinalizarPedido(Status::Cancelado, idPedido, Status::Cancelado, suNome, suId)) {
-                CancelarCupomFiscal();
-                ok = tr.commit();
-            }
-        }
-    }
-    if (!ok) {
-        if (jaCancelado)
-            Utility::critical(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido já está cancelado!"));
-        else
-            Utility::information(this, QStringLiteral("Cancelar"),
-                                 permitido ? QStringLiteral("Erro na gravação de dados!")
-                                           : QStringLiteral("Você não tem permissão para cancelar esse pedido!"));
+    // Who may cancel it is settled before the fiscal coupon is touched: a
+    // coupon is never cancelled for an order that then stays.
+    if (!podeCancelar())
         return false;
-    }
+    QString aviso;
+    const bool ok = CancelamentoPedido::cancelar(this, conn, idPedido, prtCupom,
+                                                 [&] { return cancelarNoBanco(suId, suNome, &aviso); });
+    if (!ok)
+        return false;
 
     QSqlQueryModel gerentes;
     if (!QueryUtility::LerUsersByStatus(Role::Admin | Role::Gerente, 1, &gerentes))
@@ -427,11 +400,64 @@ bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
     return true;
 }
 
-void ShowOrder::CancelarCupomFiscal()
+bool ShowOrder::podeCancelar()
 {
-    if (libsat == 0 || !cancelarCupom())
-        return;
-    cancelarCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+    QSqlQuery atual;
+    atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id"));
+    atual.bindValue(QStringLiteral(":id"), idPedido);
+    if (!atual.exec() || !atual.next()) {
+        Utility::information(this, QStringLiteral("Cancelar"), QStringLiteral("Erro na gravação de dados!"));
+        return false;
+    }
+    if (atual.value(1).toInt() == Status::Cancelado) {
+        Utility::critical(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido já está cancelado!"));
+        return false;
+    }
+    const int idCaixa = atual.value(0).toInt();
+    if (idCaixa != user_id && idCaixa != 0) {
+        Utility::information(this, QStringLiteral("Cancelar"),
+                             QStringLiteral("Você não tem permissão para cancelar esse pedido!"));
+        return false;
+    }
+    return true;
+}
+
+bool ShowOrder::cancelarNoBanco(int suId, const QString &suNome, QString *aviso)
+{
+    bool permitido = false;
+    bool ok = false;
+    bool jaCancelado = false;
+    {
+        Transaction tr(shopDb());
+        // The order as it is now, locked until the end of the cancellation.
+        QSqlQuery atual;
+        atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));
+        atual.bindValue(QStringLiteral(":id"), idPedido);
+        if (atual.exec() && atual.next()) {
+            const int idCaixa = atual.value(0).toInt();
+            jaCancelado = atual.value(1).toInt() == Status::Cancelado;
+            permitido = !jaCancelado && (idCaixa == user_id || idCaixa == 0);
+        }
+        if (permitido) {
+            *aviso = QStringLiteral("Pedido Cancelado:%1 Data:%2\n")
+                         .arg(idPedido)
+                         .arg(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
+            if (QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("transferencia"), QStringLiteral("id_pedido"))
+                && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
+                && FinalizarPedido(Status::Cancelado, idPedido, Status::Cancelado, suNome, suId))
+                ok = tr.commit();
+        }
+    }
+    if (!ok) {
+        if (jaCancelado)
+            Utility::critical(this, QStringLiteral("Cancelar Pedido"), QStringLiteral("Pedido já está cancelado!"));
+        else
+            Utility::information(this, QStringLiteral("Cancelar"),
+                                 permitido ? QStringLiteral("Erro na gravação de dados!")
+                                           : QStringLiteral("Você não tem permissão para cancelar esse pedido!"));
+    }
+    return ok;
 }
 
 bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin)

@@ -29,14 +29,12 @@ class ShowOrder : public QDialog
     Q_OBJECT
 
 public:
-    // The CF-e SAT coupon screens, installed by the main dialog. Until they
-    // are installed, F3 stays disabled and a cancellation cancels no coupon.
-    // Opens the coupon dialog for (connection, order id, order total, printer
-    // string, CPF/CNPJ).
+    // The CF-e SAT coupon dialog, installed by the main dialog; until it is
+    // installed, F3 stays disabled. Opens the coupon dialog for (connection,
+    // order id, order total, printer string, CPF/CNPJ). The cancellation
+    // (F4) cancels the order's coupon at the device first, always.
     using AbrirCupomFiscal = std::function<void(Login *, int, Money, const QString &, const QString &)>;
-    // Cancels the order's last coupon, inside the caller's open transaction.
-    using CancelarCupom = std::function<int(Login *, int, Money, const QString &, const QString &)>;
-    static void setCupomFiscal(AbrirCupomFiscal abrir, CancelarCupom cancelar);
+    static void setCupomFiscal(AbrirCupomFiscal abrir);
 
     explicit ShowOrder(QWidget *parent = nullptr);
     ~ShowOrder() override;
@@ -67,7 +65,13 @@ private:
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
     [[nodiscard]] bool ApagaFormaPagto(int id);
     [[nodiscard]] bool CancelarPedido(int suId, const QString &suNome);
-    void CancelarCupomFiscal();
+    // The order may be cancelled by this user, as the database has it now
+    // (the operator told why not).
+    [[nodiscard]] bool podeCancelar();
+    // The cancellation in the books, in one transaction: payments, change
+    // and instalments removed, status 32 with the supervisor. aviso gets the
+    // managers' notice.
+    [[nodiscard]] bool cancelarNoBanco(int suId, const QString &suNome, QString *aviso);
     [[nodiscard]] bool FinalizarPedido(int status, int l_entrega, int l_status, const QString &l_admin, int l_idadmin);
     void avisarCanal(const QString &correlationid, const QString &origem);
     QVariant valor(const char *coluna) const;

@@ -367,7 +367,7 @@ void OrderTicket::orderLine()
 {
     if (m_nummesa <= 0)
         line(QStringLiteral("%1\nPedido: %2").arg(m_nickname, m_strPedido));
-    else if (m_nummesa < Base_comanda)
+    else if (!ehComanda(m_nummesa))
         line(QStringLiteral("%1 Mesa: %2").arg(m_nickname, m_nomeMesa));
     else
         line(QStringLiteral("%1 Comanda: %2").arg(m_nickname, QString::number(m_nummesa)));

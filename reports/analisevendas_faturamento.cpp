@@ -167,10 +167,13 @@ void AnaliseVendas::mostraFaturamento()
 }
 
 namespace {
-// The filters of the order list, shared by the list and its sums.
+// The filters of the order list, shared by the list and its sums. A user
+// column not filled yet (a delivery on its way has no cashier, an order of
+// the channels may have no entering user) matches an empty filter: the list
+// shows every order that the period's count counts.
 const char *const kFiltroPedidos =
-    "(user_entrega like :entrega and (pagamento & :pagto  or pagamento=0) and user_entrada like :entrada and "
-    "user_caixa like :caixa) and pedido.status & :status";
+    "(coalesce(user_entrega, '') like :entrega and (pagamento & :pagto  or pagamento=0) and "
+    "coalesce(user_entrada, '') like :entrada and coalesce(user_caixa, '') like :caixa) and pedido.status & :status";
 
 void bindFiltroPedidos(QSqlQuery &query, int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
                        const QString &filtroEntrada, int pagto, int filtroStatus)

@@ -413,6 +413,14 @@ void InserirExtras::CalculaTotalSelecao()
     }
     const Money T = n > 0 ? S.dividedBy(n).times(q) : Money();
     ui->label_total->setText((T + E).toBr());
+    // The lines show each flavour's share of the average; with the dearest
+    // flavour's rule the total is not their sum, so the rule is named.
+    int sabores = 0;
+    for (int r = 0; r < rows; ++r)
+        sabores += principal(r) ? 1 : 0;
+    ui->label_2->setText(sabores < 2        ? QStringLiteral("Total:")
+                         : (config & 2) != 0 ? QStringLiteral("Total (média dos sabores):")
+                                             : QStringLiteral("Total (pelo sabor mais caro):"));
     ui->label_selecao->setText(QString::number(sel_opcoes));
 
     if (maxextras != 0) {

@@ -82,6 +82,7 @@ void Venda::keyPressEvent(QKeyEvent *event)
 void Venda::SetTelegram(Telegram::Bot *bot)
 {
     telegrambot = bot;
+    ContasSemanaCelular();
 }
 
 void Venda::SetMoxaro(int *id)
@@ -209,9 +210,18 @@ int Venda::ProcuraCardapio(QTableView *tableView, QComboBox *comboBox_menu, QCom
 
 void Venda::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 {
-    Catalogo::mostrarCardapio(modal, tableView, {1, 2, 4, 5});
+    // The size beside the name: "Calabresa Grande 45,00" and "Calabresa
+    // Broto 30,00" are two entries the operator tells apart.
+    constexpr int colunaTamanho = 8, colunaTipo = 4;
+    Catalogo::mostrarCardapio(modal, tableView, {1, 2, colunaTipo, 5, colunaTamanho});
+    QHeaderView *cabecalho = tableView->horizontalHeader();
+    if (cabecalho->visualIndex(colunaTamanho) > cabecalho->visualIndex(colunaTipo))
+        cabecalho->moveSection(cabecalho->visualIndex(colunaTamanho), cabecalho->visualIndex(colunaTipo));
     tableView->resizeColumnToContents(1);
-    tableView->setColumnWidth(2, 250);
+    // The name takes what the code, size, type and price leave: with the
+    // size beside it a fixed 250 pixels pushed the price out of the panel.
+    cabecalho->setSectionResizeMode(2, QHeaderView::Stretch);
+    tableView->resizeColumnToContents(colunaTamanho);
     tableView->resizeColumnToContents(5);
 }
 
@@ -497,6 +507,8 @@ void Venda::ApagarItemSelecao(int *max, QTableWidget *tableWidget)
     }
     if (max)
         *max = 0;
+    if (modaladicionais && queryadicionais)
+        modaladicionais->setQuery(*queryadicionais);
 }
 
 void Venda::limparselecoes(QTableWidget *tableWidget)
@@ -507,6 +519,14 @@ void Venda::limparselecoes(QTableWidget *tableWidget)
 }
 
 void Venda::on_listView_menuadicionais_activated(const QModelIndex &)
+{
+}
+
+void Venda::on_pushButton_fecharmesa_clicked()
+{
+}
+
+void Venda::ContasSemanaCelular()
 {
 }
 

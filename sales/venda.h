@@ -156,6 +156,7 @@ public:
     int modoAtendimento() const { return modo_atendimento; }
     QSqlQueryModel *cartModel() const { return modalcart; }
     QSqlQueryModel *cardapioModel() const { return modalcardapio; }
+    QSqlQueryModel *adicionaisModel() const { return modaladicionais; }
     // The customer's delivery fee as the customer choice sets it.
     void setEntrega(int idEndereco, Money taxa);
     int idCliente() const { return id_cliente; }
@@ -176,6 +177,9 @@ public:
     // the program ends a few seconds later. Ignored while one is under way.
     void pedirFechamento();
     int estadoFechamento() const { return flagFechar; }
+    // The window was closed to go back to the main dialog ("Menu Principal"
+    // of the close button's question), not to end the program.
+    bool voltarAoMenu() const { return voltarMenu; }
     // The once-per-screen check of iFood's catalogue against the price rows.
     void checarItensIfood(bool *check);
 
@@ -279,11 +283,20 @@ public:
     void ApagarItemSelecao(int *max, QTableWidget *tableWidget);
     void limparselecoes(QTableWidget *tableWidget);
     void on_listView_menuadicionais_activated(const QModelIndex &index);
+    // An older "close table" of the tables tab: the form has no such button
+    // (the bill is closed from the table's double-click), and it does nothing.
+    void on_pushButton_fecharmesa_clicked();
+    // The week's accounts for the bot, when the screen receives it: nothing
+    // is sent (the reports go from their own screens).
+    void ContasSemanaCelular();
 
 protected:
     // Escape asks as "Fechar Sistema" does and, confirmed, closes the same
     // way: closing this screen ends the program.
     void keyPressEvent(QKeyEvent *event) override;
+    // The window's close button asks before anything goes: a manager may go
+    // back to the main dialog, anyone may leave as "Fechar Sistema" does.
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     // The cash shift screen; with checked false a cashier without an open
@@ -371,6 +384,8 @@ private slots:
     void on_tableView_mesas_doubleClicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_clicked(const QModelIndex &index);
     void on_tableWidget_mesadetalhe_doubleClicked(const QModelIndex &index);
+    // A cell's double-click changes nothing (the row's double-click acts).
+    void on_tableWidget_mesadetalhe_cellDoubleClicked(int row, int column);
     void on_pushButton_comanda_clicked();
     void on_pushButton_mudarmesa_clicked();
     void on_pushButton_moveitem_clicked();
@@ -418,6 +433,8 @@ private slots:
     void on_pushButton_selLimpar_clicked();
     void on_pushButton_selPagamento_clicked();
     void on_tableView_pedabertos_doubleClicked(const QModelIndex &index);
+    // Enter on an order on account changes nothing.
+    void on_tableView_pedabertos_activated(const QModelIndex &index);
 
     // The tab bar, the SAT switch and the sound test (venda_abas.cpp).
     void on_tabWidget_2_tabBarClicked(int index);
@@ -469,6 +486,9 @@ private:
     void iniciar();
     void preencheCombos();
     void atendimentoPorLoja();
+    // What the kind of sale and the tabs offer to the role of whoever works
+    // the screen: at opening and after a user switch.
+    void atendimentoPorPapel();
     void avisosIniciais();
     void aplicaCores();
     // One waiting time: keypad, config tag, captions and the web shop.
@@ -528,6 +548,10 @@ private:
     QTimer spooler;
     QSortFilterProxyModel *sortClientes = nullptr;
     QSqlQuery *cliente = nullptr;
+    // The add-on query of the older selection table, handed to the add-on
+    // model again when that table is emptied (ApagarItemSelecao); nothing
+    // runs it.
+    std::unique_ptr<QSqlQuery> queryadicionais;
 
     QSqlQueryModel *modos_ativos = nullptr;
     QSqlQueryModel *modalmenu = nullptr;
@@ -581,6 +605,7 @@ private:
     int ntasks = 0;
     QList<int> listIdSabores;
     QStringList listSabores;
+    QStringList m_abasDoPapel; // the captions of the tabs a waiter does not see
     Money desconto, total, taxa_entrega, entregaEndereco, valor_pagamento, desconto_compra, totalPromocao, minEntrGratis;
     Money valor_total, valor_entrada, totalSelecao;
     bool flag_entrega = false, CartEmUso = false, entregaGratis = false, imprimircupom = false,
@@ -625,6 +650,7 @@ private:
     // not ask again.
     bool supervisorJaAutorizou = false;
     int flagFechar = 0;
+    bool voltarMenu = false;
     QDateTime horaFechar;
     QWidget *msgFechar = nullptr;
     int minuto = -1;

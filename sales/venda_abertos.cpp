@@ -176,6 +176,10 @@ void Venda::on_pushButton_selPagamento_clicked()
     PedidosAbertos->clear();
 }
 
+void Venda::on_tableView_pedabertos_activated(const QModelIndex &)
+{
+}
+
 void Venda::on_tableView_pedabertos_doubleClicked(const QModelIndex &)
 {
     on_pushButton_selPagamento_clicked();

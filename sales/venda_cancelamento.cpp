@@ -1,12 +1,14 @@
 // Cancelling the order selected in the delivery list: its payments, the
 // change its courier carries and its instalments go, and the order becomes
-// CANCELADO with the name of whoever authorised it, all in one transaction.
+// CANCELADO with the name of whoever authorised it, all in one transaction,
+// once its fiscal coupon no longer stands (cancelled at the device first).
 #include "ui_venda.h"
 
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
+#include "fiscal/cancelamentopedido.h"
 #include "sales/venda.h"
 #include "widgets/password.h"
 
@@ -18,21 +20,6 @@
 
 namespace {
 const QString kTitulo = QStringLiteral("Cancelar");
-
-// An order whose last fiscal coupon stands: the emission and each
-// cancellation are one row each, so an odd count means a coupon not
-// cancelled. -1 when it could not be read.
-int cupomVigente(int idPedido)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:id"));
-    query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec() || !query.next()) {
-        qWarning() << "cupomVigente" << query.lastError().text();
-        return -1;
-    }
-    return query.value(0).toInt() % 2;
-}
 } // namespace
 
 bool Venda::CancelarPedido()
@@ -49,18 +36,6 @@ bool Venda::CancelarPedido()
         Utility::critical(this, kTitulo, QStringLiteral("Pedido já está cancelado!"));
         return false;
     }
-    // The coupon would stay valid at the tax office for a sale that was
-    // not made; the order dialog cancels both.
-    const int cupom = cupomVigente(idPedido);
-    if (cupom != 0) {
-        Utility::critical(this, kTitulo,
-                          cupom < 0 ? QStringLiteral("Erro na gravação de dados!")
-                                    : QStringLiteral("O pedido %1 tem cupom fiscal.\nCancele-o pela tela do pedido "
-                                                     "(duplo clique na lista), que cancela também o cupom.")
-                                          .arg(idPedido));
-        return false;
-    }
-
     QString nomeSupervisor;
     int idSupervisor = 0;
     if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
@@ -75,18 +50,25 @@ bool Venda::CancelarPedido()
         idSupervisor = senha.IDUsuarioPermitido();
     }
 
-    Transaction transacao;
-    const bool ok = transacao.ok()
-        && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
-        && ApagaTransf(idPedido)
-        && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
-        && FinalizarPedido(Status::Cancelado, {idPedido}, {int(Status::Cancelado)}, {nomeSupervisor}, {idSupervisor})
-        && transacao.commit();
-    if (!ok) {
-        transacao.rollback();
-        Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
+    // The coupon would stay valid at the tax office for a sale that was not
+    // made: it is cancelled at the device first, and the order only then.
+    const auto noBanco = [&] {
+        Transaction transacao;
+        const bool ok = transacao.ok()
+            && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
+            && ApagaTransf(idPedido)
+            && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("parcelamento"), QStringLiteral("id_pedido"))
+            && FinalizarPedido(Status::Cancelado, {idPedido}, {int(Status::Cancelado)}, {nomeSupervisor},
+                               {idSupervisor})
+            && transacao.commit();
+        if (!ok) {
+            transacao.rollback();
+            Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
+        }
+        return ok;
+    };
+    if (!CancelamentoPedido::cancelar(this, conn, idPedido, printer_pedidos, noBanco))
         return false;
-    }
     // The list shows the order as it now stands.
     on_pushButton_buscapedido_clicked();
     return true;

@@ -27,7 +27,9 @@
 
 namespace {
 // Columns of the order list (QueryUtility::LerPedidos) this tab reads.
-enum ListaColuna { ColPedido = 0, ColStatus = 1, ColIdCaixa = 16, ColCorrelation = 20 };
+// ColCupom says when the order's fiscal coupon is not settled yet (pending,
+// the device busy, or a session the operator must check).
+enum ListaColuna { ColPedido = 0, ColStatus = 1, ColIdCaixa = 16, ColCorrelation = 20, ColCupom = 32 };
 
 // Where the list stops: LerPedidos lists the 500 newest orders.
 constexpr int kLimiteLista = 500;
@@ -64,7 +66,8 @@ void Venda::on_pushButton_buscapedido_clicked()
                            {5, "Valor\n(R$)"}, {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"},
                            {8, "Horário do\nPedido"}, {9, "Limite para\nEntrega"}, {10, "Cliente"}, {11, "Bairro"},
                            {12, "Pagamento\ncom (R$)"}, {13, "Desconto\n(R$)"}, {14, "Pagamento"}, {15, "Embalagem"},
-                           {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"}});
+                           {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"},
+                           {ColCupom, "Cupom\nFiscal"}});
 
     QTableView *view = ui->tableView_buscapedido;
     if (view->model() != modal_diario) {
@@ -79,7 +82,7 @@ void Venda::on_pushButton_buscapedido_clicked()
         view->setItemDelegateForColumn(15, new EmbalagemColumDelegate(this));
     }
     for (int c = 0; c < modal_diario->columnCount(); ++c)
-        view->setColumnHidden(c, c == 11 || c == 12 || (c >= 16 && c <= 24) || c >= 29);
+        view->setColumnHidden(c, c == 11 || c == 12 || (c >= 16 && c <= 24) || (c >= 29 && c != ColCupom));
     view->resizeColumnsToContents();
 
     // The totals are those of the whole filter: past the list's limit they

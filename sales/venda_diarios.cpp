@@ -12,11 +12,11 @@
 #include "app/queryutility.h"
 #include "printing/orderdescription.h"
 #include "sales/venda.h"
+#include "widgets/amountfields.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/embalagemcolumdelegate.h"
 #include "widgets/delegates/formathourcolumn.h"
 #include "widgets/delegates/modopagtodelegate.h"
-#include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
 #include "widgets/delegates/statusformatdelegate.h"
 
@@ -29,8 +29,9 @@
 namespace {
 // Columns of the order list (QueryUtility::LerPedidos) this tab reads.
 enum ListaColuna {
-    ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColDesconto = 13, ColMesa = 23, ColPessoas = 24,
-    ColServico = 30
+    ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColTroco = 12, ColDesconto = 13, ColMesa = 23,
+    ColPessoas = 24, ColVoucher = 25, ColIfood = 27, ColLoja = 28, ColServico = 30,
+    ColCupom = 32 // a fiscal coupon not settled yet
 };
 
 // Every status bit from ENTRADA to the last one.
@@ -89,8 +90,9 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     // more, and the totals are those of the whole period all the same. The
     // rows above only stand in when the sums cannot be read.
     QueryUtility::TotaisDiario totais;
-    if (QueryUtility::SomaDiarios(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
-                                  &totais)) {
+    const bool somado = QueryUtility::SomaDiarios(kTodosStatus, entrada, caixa, entregador, procura, pagamento,
+                                                  inicio, final, &totais);
+    if (somado) {
         valor = totais.valor;
         entrega = totais.entrega;
         desconto = totais.desconto;
@@ -101,6 +103,13 @@ void Venda::on_pushButton_atualfinalizados_clicked()
         pessoasMesa = totais.pessoasMesa;
     } else {
         qWarning() << "Diários: totais só dos pedidos listados";
+        // Said on the screen: a period of more than 500 orders would
+        // otherwise show the sums of the listed ones as the period's.
+        Utility::warning(this, QStringLiteral("Diários"),
+                         QStringLiteral("Os totais do período não puderam ser somados: os totais mostrados são só "
+                                        "dos %1 pedidos listados (a lista mostra no máximo 500) e podem ser menores "
+                                        "que os do período.")
+                             .arg(finalizados->rowCount()));
     }
     const Money mediaFone = pedidosFone != 0 ? somaFone.dividedBy(pedidosFone) : somaFone;
     const Money mediaMesa = pessoasMesa != 0 ? somaMesa.dividedBy(pessoasMesa) : somaMesa;
@@ -109,14 +118,17 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     finalizados_desconto = desconto;
     finalizados_pedidos = valor + entrega - desconto;
 
-    ui->label_ticketMedioFone->setText(mediaFone.toReais());
-    ui->label_ticketMedioMesa->setText(mediaMesa.toReais());
-    ui->label_total->setText(valor.toReais());
-    ui->label_finaltotaldesconto->setText(desconto.toReais());
-    ui->label_finaltotalentrega->setText(entrega.toReais());
-    ui->label_finaltotalvalor->setText(valor.toReais());
-    ui->label_finaltotalpedidos->setText((valor + entrega - desconto).toReais());
-    ui->label_finaltaxaservico->setText(servico.toReais());
+    const auto mostrar = [somado](QLabel *label, Money quantia) {
+        label->setText(somado ? quantia.toReais() : quantia.toReais() + QStringLiteral(" (parcial)"));
+    };
+    mostrar(ui->label_ticketMedioFone, mediaFone);
+    mostrar(ui->label_ticketMedioMesa, mediaMesa);
+    mostrar(ui->label_total, valor);
+    mostrar(ui->label_finaltotaldesconto, desconto);
+    mostrar(ui->label_finaltotalentrega, entrega);
+    mostrar(ui->label_finaltotalvalor, valor);
+    mostrar(ui->label_finaltotalpedidos, valor + entrega - desconto);
+    mostrar(ui->label_finaltaxaservico, servico);
 
     mostrarFinalizados();
 }
@@ -128,7 +140,7 @@ void Venda::mostrarFinalizados()
                           {9, "Limite para\nEntrega"}, {10, "Cliente"}, {11, "Bairro"}, {12, "Pagamento\ncom (R$)"},
                           {13, "Desconto\n(R$)"}, {14, "Pagamento"}, {15, "Embalagem"}, {24, "Pessoas/Mesa"},
                           {25, "Voucher\n(R$)"}, {26, "Destino"}, {27, "iFood\n(R$)"}, {28, "Loja\n(R$)"},
-                          {30, "Taxa de\nServiços (R$)"}});
+                          {30, "Taxa de\nServiços (R$)"}, {ColCupom, "Cupom\nFiscal"}});
 
     QTableView *view = ui->tableView_finalizados;
     if (view->model() != finalizados) {
@@ -139,11 +151,14 @@ void Venda::mostrarFinalizados()
         view->horizontalHeader()->setResizeContentsPrecision(20);
         view->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
         view->setItemDelegateForColumn(1, new StatusFormatDelegate(this));
-        view->setItemDelegateForColumn(6, new NumberFormatDelegate(this));
         view->setItemDelegateForColumn(8, new DateFormatDelegate(this));
         view->setItemDelegateForColumn(9, new FormatHourColumn(this));
         view->setItemDelegateForColumn(14, new ModoPagtoDelegate(this));
         view->setItemDelegateForColumn(15, new EmbalagemColumDelegate(this));
+        // The amounts as every list shows them ("36,00"), not the database's
+        // format() text.
+        Utility::colunasValor(view, {ColValor, ColEntrega, ColTroco, ColDesconto, ColVoucher, ColIfood, ColLoja,
+                                     ColServico});
     }
     const bool roupa = tipoloja == 1;
     for (int c = 0; c < finalizados->columnCount(); ++c) {

@@ -16,6 +16,7 @@
 #include "settings/userinfo.h"
 #include "widgets/screenhelpers.h"
 
+#include <QCloseEvent>
 #include <QJsonObject>
 #include <QMutexLocker>
 
@@ -41,8 +42,15 @@ void Venda::on_pushButton_trocarusuario_clicked()
                           tr("O usuário %1 não tem acesso à tela de vendas!\nO usuário %2 continua nela.")
                               .arg(recusado, loginAnterior));
     }
-    // The printer choices and the user labels follow the new user, and so
+    // The kinds of sale follow the new user's role (a waiter takes tables
+    // only; a cashier taking over a waiter's screen gets the counter back),
+    // the printer choices and the user labels follow the new user, and so
     // does the print pass of the workstation.
+    if (user_tipo != tipoAnterior && user_id != 0) {
+        atendimentoPorPapel();
+        if (user_tipo != Role::Garcom && ui->comboBox_atendimento->findData(1) >= 0)
+            SetarTabDefault(1);
+    }
     habilitaImpressoras();
     if (aoMudarEstacao)
         aoMudarEstacao();
@@ -118,6 +126,47 @@ void Venda::on_pushButton_fechar_clicked()
         return;
     if (Utility::confirm_btn(QStringLiteral("Fechar Sistema"), QStringLiteral("Confirma sair do sistema?"), this))
         pedirFechamento();
+}
+
+void Venda::closeEvent(QCloseEvent *event)
+{
+    // Only the window system's close (the title bar's button) asks: the
+    // program's own closes go through at once.
+    if (!event->spontaneous()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (estadoFechamento() != 0)
+        return;
+    // The managers set the shop up from the main dialog; for everyone else
+    // this screen is the workstation, and closing it is leaving.
+    if ((user_tipo & (Role::Admin | Role::Gerente)) == 0) {
+        on_pushButton_fechar_clicked();
+        return;
+    }
+    Utility::MessageRequest pergunta;
+    pergunta.icon = QMessageBox::Question;
+    pergunta.title = QStringLiteral("Fechar Vendas");
+    pergunta.text = QStringLiteral("Fechar a tela de vendas?\n\n\"Menu Principal\" volta ao diálogo principal; "
+                                   "\"Sair do Sistema\" fecha o programa.");
+    pergunta.buttons = QMessageBox::NoButton;
+    pergunta.customButtons = QStringList{QStringLiteral("Menu Principal"), QStringLiteral("Sair do Sistema"),
+                                         QStringLiteral("Cancelar")};
+    pergunta.escapeButton = 2;
+    switch (Utility::showMessage(this, pergunta)) {
+    case 0:
+        // Not the last window of the program: the main dialog comes back.
+        voltarMenu = true;
+        setAttribute(Qt::WA_QuitOnClose, false);
+        QDialog::closeEvent(event);
+        break;
+    case 1:
+        pedirFechamento();
+        break;
+    default:
+        break;
+    }
 }
 
 void Venda::on_pushButton_config_clicked()

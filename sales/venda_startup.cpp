@@ -125,6 +125,7 @@ void Venda::iniciar()
                                &ContasAberto, &PedidosAbertos, &abertoDetalhe})
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
+    queryadicionais = std::make_unique<QSqlQuery>();
     sortClientes = new QSortFilterProxyModel(this);
 
     // 14. First menu search.
@@ -360,33 +361,48 @@ void Venda::preencheCombos()
     }
 }
 
-void Venda::atendimentoPorLoja()
+void Venda::atendimentoPorPapel()
 {
+    // The tabs a waiter does not use get their captions back when someone
+    // else takes the screen over.
+    if (m_abasDoPapel.isEmpty())
+        for (int t : {1, 2})
+            m_abasDoPapel << ui->tabWidget_2->tabText(t);
     const bool garcom = (user_tipo & Role::Garcom) != 0;
+    ui->comboBox_atendimento->clear();
     if (!garcom) {
         ui->comboBox_atendimento->addItem(QStringLiteral("Balcão"), 1);
         ui->comboBox_atendimento->setCurrentIndex(0);
     }
+    if (tipoloja != 0)
+        return;
+    if (!garcom)
+        ui->comboBox_atendimento->addItem(QStringLiteral("Telefone"), 0);
+    if (Qtde_mesas != 0) {
+        ui->comboBox_atendimento->addItem(QStringLiteral("Mesa"), 2);
+        if (user_tipo == Role::Garcom) {
+            const int row = ui->comboBox_atendimento->findData(2);
+            ui->comboBox_atendimento->setCurrentIndex(row);
+            on_comboBox_atendimento_activated(row);
+        }
+    }
+    const bool soMesas = user_tipo == Role::Garcom;
+    for (int i = 0; i < 2; ++i) {
+        const int t = i + 1;
+        ui->tabWidget_2->setTabEnabled(t, !soMesas);
+        ui->tabWidget_2->setTabText(t, soMesas ? QString() : m_abasDoPapel.at(i));
+        ui->tabWidget_2->setTabVisible(t, !soMesas);
+    }
+}
+
+void Venda::atendimentoPorLoja()
+{
+    atendimentoPorPapel();
 
     if (tipoloja == 0) {
-        if (!garcom)
-            ui->comboBox_atendimento->addItem(QStringLiteral("Telefone"), 0);
-        if (Qtde_mesas != 0) {
-            ui->comboBox_atendimento->addItem(QStringLiteral("Mesa"), 2);
-            if (user_tipo == Role::Garcom) {
-                const int row = ui->comboBox_atendimento->findData(2);
-                ui->comboBox_atendimento->setCurrentIndex(row);
-                on_comboBox_atendimento_activated(row);
-            }
-        } else {
+        if (Qtde_mesas == 0) {
             ui->tabWidget_2->setTabEnabled(3, false);
             ui->tabWidget_2->setTabText(3, QString());
-        }
-        if (user_tipo == Role::Garcom) {
-            for (int t : {1, 2}) {
-                ui->tabWidget_2->setTabEnabled(t, false);
-                ui->tabWidget_2->setTabText(t, QString());
-            }
         }
         for (int t : {5, 6, 7})
             ui->tabWidget_2->setTabEnabled(t, false);
@@ -571,9 +587,12 @@ void Venda::on_comboBox_atendimento_activated(int index)
         }
         MostrarCliente(0, modalcliente);
         MostrarEndereco(0, modalendereco);
-        ui->label_nomecliente_3->setText(nummesa < Base_comanda
-                                             ? QStringLiteral("Mesa %1").arg(nummesa)
-                                             : QStringLiteral("Comanda %1 (%2)").arg(nummesa).arg(NomeComanda));
+        if (!ehComanda(nummesa))
+            ui->label_nomecliente_3->setText(QStringLiteral("Mesa %1").arg(nummesa));
+        else if (NomeComanda.trimmed().isEmpty())
+            ui->label_nomecliente_3->setText(QStringLiteral("Comanda %1").arg(nummesa));
+        else
+            ui->label_nomecliente_3->setText(QStringLiteral("Comanda %1 (%2)").arg(nummesa).arg(NomeComanda));
         if (nummesa == 0)
             voltaBalcao();
     } else {

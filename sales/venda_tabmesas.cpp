@@ -194,6 +194,10 @@ void Venda::on_tableWidget_mesadetalhe_clicked(const QModelIndex &index)
     horario_comanda = detalhe->index(index.row(), LinhaComanda).data().toInt();
 }
 
+void Venda::on_tableWidget_mesadetalhe_cellDoubleClicked(int, int)
+{
+}
+
 void Venda::on_tableWidget_mesadetalhe_doubleClicked(const QModelIndex &index)
 {
     if (!podeCorrigirMesa() || detalhe->rowCount() == 0 || !index.isValid() || index.row() >= detalhe->rowCount())

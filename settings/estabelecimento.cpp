@@ -11,6 +11,7 @@
 #include "common/docnumbers.h"
 #include "common/helpers.h"
 #include "common/textutils.h"
+#include "widgets/amountfields.h"
 #include "widgets/lerstring.h"
 
 #include <QDebug>
@@ -115,7 +116,7 @@ void Estabelecimento::selecionar(bool sim, QRadioButton *botaoSim, QRadioButton 
 void Estabelecimento::mostrarLoja()
 {
     configuracao = lojaValue(ColConfig).toInt();
-    ui->lineEdit_taxaservico->setText(QString::number(lojaValue(ColTaxaServico).toDouble(), 'f', 2));
+    Utility::mostrarPercentual(ui->lineEdit_taxaservico, lojaValue(ColTaxaServico).toDouble());
     selecionar(configuracao & BitEntregaPerc, ui->radioButton_entregaperc, ui->radioButton_entregavalor);
     selecionar(configuracao & BitMultMedia, ui->radioButton_mult_media, ui->radioButton_mult_maior);
     selecionar(configuracao & BitTaxaBairro, ui->radioButton_bairro, ui->radioButton_rua);
@@ -135,9 +136,14 @@ void Estabelecimento::mostrarLoja()
     mostrarSegredos();
     ui->lineEdit_inscrmunic->setText(lojaValue(ColInscrMunicipal).toString());
     ui->spinBox_mesas->setValue(lojaValue(ColQteMesas).toInt());
-    ui->lineEdit_taxaextracondo->setText(lojaValue(ColTaxaExtraCondo).toString());
+    Utility::mostrarValor(ui->lineEdit_taxaextracondo, Money::fromVariant(lojaValue(ColTaxaExtraCondo)));
     ui->lineEdit_coord->setText(lojaValue(ColCoord).toString());
-    ui->lineEdit_couvert->setText(lojaValue(ColValCouvert).toString());
+    // Kept as the plain text "2.50"; an empty or unreadable one stays as it is.
+    const QString couvertGuardado = lojaValue(ColValCouvert).toString();
+    if (const std::optional<Money> couvert = Utility::lerValorComPonto(couvertGuardado))
+        Utility::mostrarValor(ui->lineEdit_couvert, *couvert);
+    else
+        ui->lineEdit_couvert->setText(couvertGuardado);
     ui->checkBox_couvert->setChecked(lojaValue(ColLigaCouvert).toInt() != 0);
 
     ImprimirCupom = lojaValue(ColImprimeCupom).toInt() != 0;
@@ -443,7 +449,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         base = 0;
     const QString comandas = QStringLiteral("%1:%2").arg(base).arg(ui->spinBox_comanda->value());
 
-    const std::optional<Money> couvertLido = Utility::lerValorComPonto(ui->lineEdit_couvert->text());
+    const std::optional<Money> couvertLido = Utility::lerValor(ui->lineEdit_couvert);
     bool couvertOk = couvertLido && !couvertLido->isNegative();
     Money couvert = couvertOk ? *couvertLido : Money();
     if (ui->checkBox_couvert->isChecked() && !couvertOk) {
@@ -454,6 +460,31 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         couvert = Money();
     // Switched off and left empty, the cover charge stays empty.
     const QString valcouvert = couvertOk ? couvert.toPlain() : QString(QLatin1String(""));
+
+    // What is typed is what is stored: a text that is no number is refused
+    // rather than saved as 0 (an empty field is no fee).
+    const auto campoVazio = [](const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); };
+    std::optional<double> taxaServicoLida = Utility::lerPercentual(ui->lineEdit_taxaservico);
+    if (campoVazio(ui->lineEdit_taxaservico))
+        taxaServicoLida = 0;
+    if (!taxaServicoLida || *taxaServicoLida < 0) {
+        Utility::critical(this, QStringLiteral("Taxa Serviço"),
+                          QStringLiteral("A \"Taxa Serviço (%)\" \"%1\" não é um número: digite, por exemplo, 10 ou "
+                                         "10,00 (0 ou vazio: sem taxa de serviço).\n"
+                                         "Os dados da loja não foram gravados.")
+                              .arg(ui->lineEdit_taxaservico->text().trimmed()));
+        return;
+    }
+    std::optional<Money> extraLido = Utility::lerValor(ui->lineEdit_taxaextracondo);
+    if (campoVazio(ui->lineEdit_taxaextracondo))
+        extraLido = Money();
+    if (!extraLido || extraLido->isNegative()) {
+        Utility::critical(this, QStringLiteral("Taxa Extra Condomínio"),
+                          QStringLiteral("A \"Taxa Extra Condomínio\" \"%1\" não é um valor: digite, por exemplo, "
+                                         "3,50.\nOs dados da loja não foram gravados.")
+                              .arg(ui->lineEdit_taxaextracondo->text().trimmed()));
+        return;
+    }
 
     // The fiscal coupon carries both registrations as the treasury has them:
     // a mistyped number is caught here, not by the SAT device at a sale.
@@ -519,9 +550,8 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     queryloja.bindValue(QStringLiteral(":qte_mesas"), mesas);
     queryloja.bindValue(QStringLiteral(":imprimecupom"), cupomFiscal ? 1 : 0);
     queryloja.bindValue(QStringLiteral(":numvias"), vias);
-    queryloja.bindValue(QStringLiteral(":taxaextra"),
-                        Utility::lerValorComPonto(ui->lineEdit_taxaextracondo->text()).value_or(Money()).toSql());
-    queryloja.bindValue(QStringLiteral(":taxaservico"), ui->lineEdit_taxaservico->text().trimmed().toDouble());
+    queryloja.bindValue(QStringLiteral(":taxaextra"), extraLido->toSql());
+    queryloja.bindValue(QStringLiteral(":taxaservico"), *taxaServicoLida);
     queryloja.bindValue(QStringLiteral(":coord"), coord);
     queryloja.bindValue(QStringLiteral(":ligacouvert"), ui->checkBox_couvert->isChecked() ? 1 : 0);
     queryloja.bindValue(QStringLiteral(":valcouvert"), valcouvert);
@@ -551,6 +581,9 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     ImprimirCupom = cupomFiscal;
     LigaCouvert = ui->checkBox_couvert->isChecked();
     ValorCouvert = couvert;
+    // The next bill charges the fee just saved, without a restart.
+    taxa_servico = float(*taxaServicoLida);
+    taxaextra_condo = *extraLido;
     Base_comanda = base;
     Qtde_comandas = ui->spinBox_comanda->value();
     siteGuardado = site;

@@ -11,6 +11,7 @@
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/jobfunctioncolumndelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/amountfields.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -398,7 +399,7 @@ void Userinfo::on_tableView_entregadores_clicked(const QModelIndex &index)
     auto cell = [this, row](int col) { return entregadores->index(row, col).data(); };
     id_diariaentregador = cell(0).toInt();
     id_entregador = cell(1).toInt();
-    ui->lineEdit_diaria->setText(Money::fromVariant(cell(4)).toPlain());
+    Utility::mostrarValor(ui->lineEdit_diaria, Money::fromVariant(cell(4)));
     ui->label_entregador->setText(cell(3).toString());
 }
 
@@ -406,9 +407,7 @@ void Userinfo::on_pushButton_ok_clicked()
 {
     if (id_entregador == 0)
         return;
-    // A decimal comma is taken as the point.
-    const std::optional<Money> valor =
-        Utility::lerValorComPonto(ui->lineEdit_diaria->text().replace(QLatin1Char(','), QLatin1Char('.')));
+    const std::optional<Money> valor = Utility::lerValor(ui->lineEdit_diaria);
     if (!valor)
         return;
     if (!GravaDiaria(id_diariaentregador, id_entregador, *valor))

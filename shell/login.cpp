@@ -13,6 +13,8 @@
 #include "shell/principal.h"
 #include "widgets/password.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QList>
@@ -262,7 +264,25 @@ void Login::on_pushButton_login_clicked()
     Principal principal;
     principal.startReceiver();
     principal.setModal(true);
-    principal.exec();
+    do {
+        principal.exec();
+    } while (principal.reabrirMenu());
+    emit mainDialogClosed();
+}
+
+void Login::endProgramOnClose()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(this, &Login::closed, qApp, &QCoreApplication::quit, Qt::UniqueConnection);
+    connect(this, &Login::mainDialogClosed, qApp, &QCoreApplication::quit, Qt::UniqueConnection);
+}
+
+void Login::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void Login::on_pushButton_database_clicked()

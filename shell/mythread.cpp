@@ -116,7 +116,22 @@ void MyThread::readyRead()
     // The message is complete once the peer pauses; while a message is being
     // collected only the quiet time counts, whatever the idle time-out.
     idle->stop();
+    // A wake-up ("sender:print") can take nothing after it, so it is whole
+    // as soon as it is there: the print server starts its pass at once
+    // instead of after the quiet time.
+    if (isWholeWakeUp(pending)) {
+        quiet->stop();
+        answer();
+        return;
+    }
     quiet->start();
+}
+
+bool MyThread::isWholeWakeUp(const QByteArray &message)
+{
+    static const QByteArray suffix(":print");
+    return message.endsWith(suffix) && message.size() > suffix.size()
+           && message.count(':') == 1 && !message.contains('\0');
 }
 
 void MyThread::answer()

@@ -2,7 +2,8 @@
 // protocol has no delimiter, and the network may split a message over several
 // reads: what arrives is joined until the connection has been quiet for
 // kQuietMs (or the peer closed it), and then handled as one message, so that
-// no part of a list, nor an id cut in two, is applied on its own. A
+// no part of a list, nor an id cut in two, is applied on its own. A wake-up
+// ("sender:print") is whole as soon as it has arrived. A
 // connection is one exchange after another: a message, then its answer. A
 // connection that stays silent for the idle time-out
 // ("lanserver/idleTimeoutMs", 10 s) after its last answer is dropped; a
@@ -33,6 +34,9 @@ public:
     // "sender:entrega:recusado". An id that is empty, not a number or not
     // above 0 names no order: it is skipped and traced.
     static QString handleMessage(const QString &message);
+    // "sender:print" and nothing else: a message that is complete as it
+    // stands, since nothing can follow "print".
+    static bool isWholeWakeUp(const QByteArray &message);
 
     static constexpr int kMaxMessage = 8192;
     static constexpr int kMaxIds = 500;

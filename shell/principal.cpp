@@ -215,13 +215,11 @@ Principal::Principal(QWidget *parent)
     PedidoOnline::setEmissorCupom([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
         return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
     });
-    ShowOrder::setCupomFiscal(
-        [](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
-            EmitirNotaFiscal::abrirCupom(c, pedido, total, prt, cpf);
-        },
-        [](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
-            return EmitirNotaFiscal::cancelarCupom(c, pedido, total, prt, cpf);
-        });
+    ShowOrder::setCupomFiscal([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
+        EmitirNotaFiscal::abrirCupom(c, pedido, total, prt, cpf);
+    });
+    // The workstation's pending coupons settle by themselves, for every role.
+    iniciarLiquidacaoSat();
 
     dir_cupom = configText(ConfigTag::DirCupom);
     // The accountant's monthly coupon package runs once the main dialog is

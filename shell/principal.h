@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+class LiquidacaoSat;
 class PrintSpooler;
 class QMediaPlayer;
 class BrokerReceiver;
@@ -44,6 +45,9 @@ public:
     // Applies the role table to the menu (nothing is allowed while nobody
     // is logged in).
     void Acesso();
+    // Whether the sales window closed asking for the main dialog again (the
+    // login window then runs it once more); asking clears it.
+    bool reabrirMenu();
     // Asks for a user when nobody is logged in and one is due.
     void NovoUsuario();
     void LerModos();
@@ -81,6 +85,8 @@ public:
     const QTimer &sendMessageTimer() const { return sendMessage; }
     const QTimer &onlineTimer() const { return online; }
     const QTimer &spoolerTimer() const { return spooler; }
+    const QTimer &satTimer() const { return satTick; }
+    LiquidacaoSat *liquidacaoSat() const { return liquidacao; }
     bool remoteBrokerListening() const;
     bool localBrokerListening() const;
 
@@ -96,6 +102,10 @@ public slots:
     void StatusAlarm();
     // Connects and starts the spooler tick on a cashier's workstation.
     void startTasks();
+    // Starts the settling of this workstation's pending SAT calls: once
+    // the main dialog is up, on its own tick, and when a late answer of the
+    // device arrives (every role; a round does nothing while SAT is off).
+    void iniciarLiquidacaoSat();
     // One spooler tick: keep-alive, the print pass the spooler mode calls
     // for, the alarm sound and the status labels.
     void spoolerTimeout();
@@ -182,6 +192,9 @@ private:
     QTimer spooler;
     QTimer online;
     QTimer sendMessage;
+    // The tick of the pending SAT calls.
+    QTimer satTick;
+    LiquidacaoSat *liquidacao = nullptr;
     int hoje = 0;
     // The print pass, with its ports and printer error count.
     PrintSpooler *printSpooler = nullptr;
@@ -206,6 +219,9 @@ private:
     BrokerSender *tx_client = nullptr;
     BrokerReceiver *m_localClient = nullptr;
     QSqlQueryModel *statusPedido = nullptr;
+    // The web shop's order data: created with the other models, filled by
+    // nothing (the orders are read straight into their own rows).
+    QSqlQueryModel *MxData = nullptr;
     QSqlQueryModel *moxaro_diario = nullptr;
     QSqlQueryModel *modal_agenda = nullptr;
     QJsonDocument mxDiario;
@@ -217,4 +233,5 @@ private:
     // The sales screen runs modally; a tick or a key press while it is open
     // does not open a second one.
     bool vendaAberta = false;
+    bool menuPedido = false;
 };

@@ -393,7 +393,8 @@ void Principal::on_pushButton_venda_clicked()
         return;
     }
     // Hiding ends the main dialog's own run: when the sales window closes,
-    // the program ends as if the main dialog had been closed.
+    // the program ends as if the main dialog had been closed, unless the
+    // sales window asks for this dialog again.
     hide();
     Venda venda(&conn);
     venda.SetTelegram(bot);
@@ -413,6 +414,19 @@ void Principal::on_pushButton_venda_clicked()
     vendaAberta = true;
     venda.exec();
     vendaAberta = false;
+    // A manager who closed the sales window with "Menu Principal" gets this
+    // dialog again: its run ended when it hid, the login window runs it anew.
+    if (venda.voltarAoMenu()) {
+        menuPedido = true;
+        Acesso();
+    }
+}
+
+bool Principal::reabrirMenu()
+{
+    const bool pedido = menuPedido;
+    menuPedido = false;
+    return pedido;
 }
 
 void Principal::on_pushButton_cadastrarmenu_clicked()

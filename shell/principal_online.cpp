@@ -62,6 +62,7 @@ void Principal::startOnline()
     ui->label_msgRemoteBroker->setTextFormat(Qt::PlainText);
     ui->label_msgLocalBroker->setTextFormat(Qt::PlainText);
     statusPedido = new QSqlQueryModel(this);
+    MxData = new QSqlQueryModel(this);
     moxaro_diario = new QSqlQueryModel(this);
     modal_agenda = new QSqlQueryModel(this);
     m_client = new BrokerReceiver(this);

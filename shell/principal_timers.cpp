@@ -7,6 +7,8 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "fiscal/liquidacaosat.h"
+#include "fiscal/satchamada.h"
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "shell/printspooler.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QMediaPlayer>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -169,4 +172,23 @@ void Principal::mgrPrinters()
     lastPass = Clock::now();
     showUser();
     printSpooler->run();
+}
+
+void Principal::iniciarLiquidacaoSat()
+{
+    // The first round soon after the start asks about every pending call, so
+    // that a coupon the device made while the program was closed is recorded
+    // before the first sale; the tick's rounds, about those that are due.
+    constexpr int kPrimeiraRodadaMs = 1500;
+    if (liquidacao)
+        return;
+    liquidacao = new LiquidacaoSat(&conn, true, this);
+    QPointer<LiquidacaoSat> alvo = liquidacao;
+    connect(&satTick, &QTimer::timeout, liquidacao, [alvo] { alvo->rodada(); });
+    satTick.start(LiquidacaoSat::intervaloMs());
+    QTimer::singleShot(kPrimeiraRodadaMs, liquidacao, [alvo] { alvo->rodada(true); });
+    SatChamada::aoChegarResposta([alvo] {
+        if (alvo)
+            alvo->rodada();
+    });
 }

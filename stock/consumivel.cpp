@@ -179,6 +179,15 @@ void Consumivel::on_tableView_consumiveis_doubleClicked(const QModelIndex &index
     id_consumivel = 0;
 }
 
+void Consumivel::on_tableView_ingredientes_clicked(const QModelIndex &index)
+{
+    on_tableView_consumiveis_clicked(index);
+}
+
+void Consumivel::on_pushButton_ingred_ok_clicked()
+{
+}
+
 void Consumivel::on_tableView_consumiveis_clicked(const QModelIndex &index)
 {
     linha = TelasEstoque::linhaModelo(sortConsumiveis, index);

@@ -22,6 +22,12 @@ class Consumivel : public QDialog
     Q_OBJECT
 
 public:
+    // Of an older form: it has no control of these names, so they are no
+    // slots. The first remembers the clicked row as a click on the list
+    // does; the second does nothing.
+    void on_tableView_ingredientes_clicked(const QModelIndex &index);
+    void on_pushButton_ingred_ok_clicked();
+
     explicit Consumivel(QWidget *parent = nullptr);
     ~Consumivel() override;
 

@@ -3,6 +3,7 @@
 
 #include "app/messagebox.h"
 #include "common/textutils.h"
+#include "widgets/amountfields.h"
 
 DigitarValor::DigitarValor(QWidget *parent)
     : QDialog(parent), ui(new Ui::DigitarValor)
@@ -18,14 +19,13 @@ DigitarValor::~DigitarValor()
 
 void DigitarValor::SetValue(Money valor)
 {
-    ui->lineEdit->setText(valor.toPlain());
+    Utility::mostrarValor(ui->lineEdit, valor);
 }
 
 std::optional<Money> DigitarValor::lido() const
 {
-    // Only the plain form: a comma is refused rather than read as the
-    // Brazilian decimal separator, and so are "R$" and thousands.
-    return Utility::lerValorComPonto(ui->lineEdit->text());
+    // As every amount field reads: "12,50", "12.50" and "12" alike.
+    return Utility::lerValor(ui->lineEdit);
 }
 
 Money DigitarValor::ReadValue()

@@ -1,7 +1,9 @@
-// Asks for an amount typed on the keyboard, with a point as decimal separator.
+// Asks for an amount typed on the keyboard, in the Brazilian form ("12,50") or
+// with a point ("12.50").
 #pragma once
 
 #include "app/money.h"
+#include "widgets/amountfields.h"
 
 #include <QDialog>
 

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QtTest>
 
 using TestHelpers::child;
@@ -299,11 +300,18 @@ void TestAprovaCaixa::reviewListsSignedShiftsOnly()
     QCOMPARE(m->rowCount(), 2);
     QCOMPARE(m->index(0, 8).data().toInt(), 21); // by sign-off time
     QCOMPARE(m->index(1, 8).data().toInt(), 20);
-    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Abertura"));
+    // The opening time under "Abertura", beside the cashier, and the time
+    // the shift was signed under "Fechamento".
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Fechamento"));
+    QCOMPARE(m->headerData(11, Qt::Horizontal).toString(), QStringLiteral("Abertura"));
+    QCOMPARE(m->index(0, 11).data().toLongLong(), kT - 8000);
+    QCOMPARE(m->index(0, 1).data().toLongLong(), kT - 6000);
+    QCOMPARE(revisao(p)->horizontalHeader()->visualIndex(11), 1);
     QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Recebimento\nem cartão (R$)"));
-    for (int col = 7; col <= 11; ++col)
+    for (int col = 7; col <= 10; ++col)
         QVERIFY(revisao(p)->isColumnHidden(col));
     QVERIFY(!revisao(p)->isColumnHidden(6));
+    QVERIFY(!revisao(p)->isColumnHidden(11));
 }
 
 void TestAprovaCaixa::shiftFigures()
@@ -517,8 +525,12 @@ void TestAprovaCaixa::approvedListSinceTheChosenDay()
     QMetaObject::invokeMethod(&p, "on_calendarWidget_clicked", Q_ARG(QDate, kNow.date().addDays(-1)));
     QCOMPARE(label(&p, "label_inicio"), QStringLiteral("Desde: 14/03/2022 00:00:00"));
     QCOMPARE(TestHelpers::modelColumn(*view->model(), 8), (QStringList{QStringLiteral("70"), QStringLiteral("71")}));
-    for (int col = 7; col <= 11; ++col)
+    for (int col = 7; col <= 10; ++col)
         QVERIFY(view->isColumnHidden(col));
+    // Each approved shift with when it opened and when it closed.
+    QVERIFY(!view->isColumnHidden(11));
+    QCOMPARE(view->model()->index(0, 11).data().toLongLong(), ontem - 3600);
+    QCOMPARE(view->model()->index(0, 1).data().toLongLong(), ontem);
 }
 
 void TestAprovaCaixa::approvedShiftOpensItsDetail()

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlError>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -276,7 +277,14 @@ void TestCatalogue::priceRowChecks()
     // Loading a price of 1234.50 and saving it again keeps it.
     QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
                               Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
-    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), QStringLiteral("1234.50"));
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), QStringLiteral("1.234,50"));
+    // The list shows it in the same form.
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(precos->itemDelegateForColumn(Preco::ColPrecoTexto));
+    QVERIFY(delegate);
+    const QModelIndex celula = rowWith(precos, Preco::ColCodigo, "101").siblingAtColumn(Preco::ColPrecoTexto);
+    // In the program's locale (main sets Brazilian Portuguese for every view).
+    QCOMPARE(delegate->displayText(celula.data(), QLocale(QLocale::Portuguese, QLocale::Brazil)).trimmed(),
+             QStringLiteral("1.234,50"));
     click(&dialog, "pushButton_inserir");
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(m_db.scalar("select preco from preco where id_preco=10").toDouble(), 1234.5);
@@ -325,6 +333,7 @@ void TestCatalogue::typedPriceStoredToTheCent_data()
     QTest::newRow("0,10") << "0,10" << qint64(10) << "0,10";
     QTest::newRow("ponto") << "0.1" << qint64(10) << "0,10";
     QTest::newRow("sem centavos") << "1234" << qint64(123400) << "1.234,00";
+    QTest::newRow("milhar") << "1.234,50" << qint64(123450) << "1.234,50";
     // A third decimal is no centavo: it rounds.
     QTest::newRow("três casas") << "12,345" << qint64(1235) << "12,35";
 }
@@ -352,7 +361,7 @@ void TestCatalogue::typedPriceStoredToTheCent()
     QCOMPARE(preco.toBr(), lido);
     QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
                               Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
-    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), Money::fromCents(centavos).toPlain());
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), lido);
 }
 
 void TestCatalogue::priceRowDeleteIsOneTransaction()

@@ -11,6 +11,7 @@
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/satutility.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
@@ -390,6 +391,9 @@ private slots:
     void cancellation_data();
     void cancellation();
     void twentyLineSale();
+    void olderBuilderDocument_data();
+    void olderBuilderDocument();
+    void olderBuilderReachesNoDevice();
 
 private:
     int pedido(const QList<Linha> &linhas, double desconto = 0, int pagamento = Pagto::Dinheiro,
@@ -958,6 +962,74 @@ void TestCfeLayout::twentyLineSale()
         mps << mp.firstChildElement(QStringLiteral("cMP")).text() + QLatin1Char('|')
                 + mp.firstChildElement(QStringLiteral("vMP")).text();
     QCOMPARE(mps, (QStringList{QStringLiteral("01|150.00"), QStringLiteral("03|") + QString::number(total - 100, 'f', 2)}));
+    biblioteca().setFileName(QString());
+    libsat = 0;
+}
+
+void TestCfeLayout::olderBuilderDocument_data()
+{
+    QTest::addColumn<QString>("modo");
+    // The configured identities whatever the SAT mode.
+    QTest::newRow("production") << "PRODUCAO";
+    QTest::newRow("development") << "DESENVOLVIMENTO";
+}
+
+// The older layout 0.07 builder: what it writes from the four models of an
+// order, a pizza with its border and a discount.
+void TestCfeLayout::olderBuilderDocument()
+{
+    QFETCH(QString, modo);
+    satModo = modo;
+    const int id = pedido({{Pizza, 100, 1, 40}, {Borda, 100, 1, 5}, {Suco, 101, 3, 8}}, 2);
+    QVERIFY(id);
+    QSqlQueryModel dadospedido, itens, loja, configSat;
+    QVERIFY(QueryUtility::LerPedido(nullptr, id, &dadospedido));
+    QVERIFY(QueryUtility::LerItensPedido(nullptr, id, &itens, 255));
+    QVERIFY(QueryUtility::LerLoja(nullptr, &loja));
+    QVERIFY(QueryUtility::LerConfigSat(nullptr, kHost, &configSat) > 0);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(SatUtility::MontarXML(QStringLiteral("12345678909"), 2, &dadospedido, &itens, &loja,
+                                                 &configSat)));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe")).attribute(QStringLiteral("versaoDadosEnt")),
+             QStringLiteral("0.07"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/ide/CNPJ")).text(), QStringLiteral("11111111000191"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/ide/signAC")).text(), QStringLiteral("ASSINATURA-DO-AC"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/emit/IE")).text(), QStringLiteral("111.222.333.444"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/dest/CPF")).text(), QStringLiteral("12345678909"));
+    QCOMPARE(doc.elementsByTagName(QStringLiteral("det")).size(), 2);
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/det/prod/vUnCom")).text(), QStringLiteral("45.00"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/det/prod/CFOP")).text(), QStringLiteral("5102"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/det/imposto/ICMS/ICMS00/pICMS")).text(), QStringLiteral("18.0000"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/det/imposto/PIS/PISAliq/vBC")).text(), QStringLiteral("40.00"));
+    // The discount stays out: vMP is the items' sum, 45,00 + 3 x 8,00.
+    QVERIFY(caminho(doc, QStringLiteral("infCFe/total/DescAcrEntr")).isNull());
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/pgto/MP/vMP")).text(), QStringLiteral("69.00"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/pgto/MP/cMP")).text(), QStringLiteral("01"));
+    // 15 % of 69,00 in approximate taxes, two thirds of it federal.
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/total/vCFeLei12741")).text(), QStringLiteral("10.35"));
+    QCOMPARE(caminho(doc, QStringLiteral("infCFe/infAdic/infCpl")).text(),
+             QStringLiteral("Trib. aprox. R$: 6.90 Federal (66.67 %),R$ 3.45 Estadual (33.33 %), R$ 0.00 Municipal "
+                            "(0.00 %)"));
+}
+
+// Nothing calls the older builder, and even called it reaches no device and
+// records nothing: the emission dialog stays the one road to the SAT.
+void TestCfeLayout::olderBuilderReachesNoDevice()
+{
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_tmp.filePath(QStringLiteral("sat")));
+    biblioteca().setFileName(QString());
+    libsat = 0;
+    QVERIFY(Utility::LoadLibSat());
+    QFile::remove(m_tmp.filePath(QStringLiteral("sat.log")));
+    const int id = pedido({{Pizza, 100, 1, 40}});
+    const int sessoes = count(QStringLiteral("select count(*) from sat_sessao"));
+    MessageRecorder rec;
+    SatUtility::Emitir(nullptr, id, QString(), 2);
+    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("sat.log"))));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_sessao")), sessoes);
+    QVERIFY(QDir(dir_cupom).entryList(QDir::Files).isEmpty());
+    QCOMPARE(rec.count(), 0);
     biblioteca().setFileName(QString());
     libsat = 0;
 }

@@ -232,9 +232,9 @@ void TestCondominio::registerSavesTheLoadedRow()
     QCOMPARE(text(&d, "label_rua"), QStringLiteral("RUA DA MOOCA"));
     QCOMPARE(text(&d, "label_bairro"), QStringLiteral("MOOCA"));
     QCOMPARE(text(&d, "lineEdit_numero"), QStringLiteral("10"));
-    QCOMPARE(text(&d, "lineEdit_valor"), QStringLiteral("2.50"));
-    QCOMPARE(text(&d, "lineEdit_perc"), QStringLiteral("1.5"));
-    QCOMPARE(text(&d, "lineEdit_extra"), QStringLiteral("1.00"));
+    QCOMPARE(text(&d, "lineEdit_valor"), QStringLiteral("2,50"));
+    QCOMPARE(text(&d, "lineEdit_perc"), QStringLiteral("1,50"));
+    QCOMPARE(text(&d, "lineEdit_extra"), QStringLiteral("1,00"));
     QCOMPARE(text(&d, "pushButton_gravar"), QStringLiteral("Atualizar"));
     QVERIFY(child<QPushButton>(&d, "pushButton_apagar")->isEnabled());
     QCOMPARE(d.ReadIDCondo(), 4);

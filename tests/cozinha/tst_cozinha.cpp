@@ -763,15 +763,16 @@ void TestCozinha::orderDetailShowsLines()
     const QString texto = child<QTextBrowser>(&dlg, "textBrowser_dados")->toPlainText();
     QVERIFY2(texto.contains(QStringLiteral("Retirada no Balcão")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("Total: R$50.00")), qPrintable(texto));
-    // The coupon screens are not part of this build.
+    // The main dialog hands the order dialog its coupon road; this test gives
+    // none, so the coupon button stays off.
     QVERIFY(!child<QPushButton>(&dlg, "pushButton_cupomFiscal")->isEnabled());
     QCOMPARE(child<QPushButton>(&dlg, "pushButton_5")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(!dlg.readAtualizar());
 }
 
-// In spooler mode 3 the two tickets of one click are two wake-ups on the one
-// shared socket: each must reach the print server as a message of its own,
-// never as one text of both.
+// In spooler mode 3 the two tickets of one click are two wake-ups: each
+// reaches the print server as a message of its own, the second once the
+// first is answered, never as one text of both.
 void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
 {
     QTcpServer printServer;
@@ -807,8 +808,13 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
             peers << printServer.nextPendingConnection();
             got << QByteArray();
         }
-        for (int i = 0; i < peers.size(); ++i)
-            got[i] += peers.at(i)->readAll();
+        for (int i = 0; i < peers.size(); ++i) {
+            const QByteArray part = peers.at(i)->readAll();
+            got[i] += part;
+            // Answered as the print server does, so that the sender may go on.
+            if (got.at(i) == "caixa1:print" && !part.isEmpty())
+                peers.at(i)->write("caixa1:print:ok");
+        }
         if (got.size() == 2 && got.at(0).size() >= 12 && got.at(1).size() >= 12)
             break;
     }

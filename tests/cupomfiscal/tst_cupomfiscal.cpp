@@ -485,8 +485,10 @@ void TestCupomFiscal::sessionCounter()
     run(QStringLiteral("delete from sat_sessao"));
     QCOMPARE(novaSessaoSat(), 1);
     QCOMPARE(novaSessaoSat(), 2);
-    run(QStringLiteral("update sat_sessao set numero=65535"));
+    // The number is the workstation's count wrapped to 1-65535.
+    run(QStringLiteral("update sat_sessao set numero=65535, contagem=65535"));
     QCOMPARE(novaSessaoSat(), 1);
+    QCOMPARE(scalar("select contagem from sat_sessao where hostname='pdv1'").toLongLong(), 65536);
     // Each workstation counts on its own.
     QCOMPARE(QueryUtility::ProximaSessaoSAT(QStringLiteral("pdv2")), 1);
     QCOMPARE(QueryUtility::ProximaSessaoSAT(kHost), 2);
@@ -1356,7 +1358,13 @@ void TestCupomFiscal::cancelRefused()
     MessageRecorder rec;
     QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("Erro no Cancelamento do Cupom")});
-    QCOMPARE(rec.texts(), QStringList{QStringLiteral("07002-Cupom inválido\nCupom inválido")});
+    // The device's answer, why in plain words, and that the coupon stands.
+    QCOMPARE(rec.texts(),
+             QStringList{QStringLiteral("O SAT recusou o cancelamento do cupom fiscal do pedido %1:\n07002-Cupom "
+                                        "inválido\nCupom inválido\nO SAT só cancela a última venda que emitiu, e "
+                                        "depois deste cupom ele já emitiu outro.\nO cupom fiscal continua válido, e "
+                                        "o pedido continua como estava.")
+                             .arg(id)});
     QCOMPARE(TestHelpers::column("select status from sat_venda"), QStringList{QStringLiteral("1")});
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
 }

@@ -302,12 +302,15 @@ void TestCupomUnico::waitRunOutIsPending()
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
     QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
 
-    // Once the device is done, the next press records the coupon it accepted.
+    // Once the device is done, its late answer is kept: the next press
+    // records the coupon it accepted without asking it again.
     QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 5000);
     qunsetenv("SAT_EMULADOR_ESPERA_MS");
     QCOMPARE(emitir(id), QStringLiteral("emitido"));
-    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao")}));
+    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
     QCOMPARE(linhas(m_emitidos).size(), 1);
+    QCOMPARE(scalar("select nomearquivo from sat_venda").toString(),
+             linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1));
 }
 
 void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()

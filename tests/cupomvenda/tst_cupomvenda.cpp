@@ -142,6 +142,7 @@ private slots:
     void orderDetailF3CancelsTheCoupon();
     void refusedCommitLeavesNoCoupon();
     void lostAnswerOnTheCounterSaleGivesOneCoupon();
+    void pendingCouponSettledAfterARestart();
     void tableClosing_data();
     void tableClosing();
     void sessionsNeverRepeatAcrossARefusedSale();
@@ -504,6 +505,43 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
     const QStringList aceitos = emitidos();
     QCOMPARE(aceitos.size(), 1);
     QCOMPARE(aceitos.first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+}
+
+void TestCupomVenda::pendingCouponSettledAfterARestart()
+{
+    // A counter sale whose coupon answer is lost, and the program closed
+    // before the device answers the query.
+    PrinterForTheSale printer;
+    MessageRecorder messages;
+    qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    {
+        Venda v(nullptr);
+        venda(v);
+        payByCheque();
+        press(v);
+    }
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    const int pedido = scalar("select id_pedido from pedido").toInt();
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=0").arg(pedido)), 1);
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+
+    // Opened again, the main dialog settles it by itself: nobody touches the order.
+    messages.clear();
+    user_tipo = Role::Admin;
+    Principal p;
+    QVERIFY(p.satTimer().isActive());
+    // The round's boxes come up over the program's window.
+    p.show();
+    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(pedido)), 1,
+                              10000);
+    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(emitidos().size(), 1);
+    QCOMPARE(emitidos().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(pedido)), 1);
+    QVERIFY(messages.sawText(QStringLiteral("O SAT tinha emitido o cupom fiscal do pedido %1").arg(pedido)));
+    QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
 }
 
 void TestCupomVenda::tableClosing_data()

@@ -1,22 +1,30 @@
 // The README's first steps as one program, on a new shop's database (as the
 // upgrade leaves it, with its cash payment mode), on an X screen of 1366x768
-// (NEEDS_DISPLAY): the first
+// (NEEDS_DISPLAY), with two printers listening on 127.0.0.1 (the counter's,
+// which the cash drawer hangs on, and the kitchen's): the first
 // administrator logs in, reaches the main dialog and creates one user of each
 // role in the users screen. The administrator so created logs in and, in the
-// main dialog's screens, stores the shop and its tables, builds the menu
-// (categories, sizes, items, prices, groups, the assembly, the crust add-on,
-// each item's print sectors), the two printers and the payment modes, and
-// picks this workstation's sale printers in the sales screen. In a new run
-// the cashier logs in, goes from the main dialog to the sales screen and
-// opens the cash register there, with the opening float a supervisor
-// authorises; picks a two-flavour pizza in the menu list, chooses its crust
-// in the flavour dialog, adds two sodas, and the finishing key takes the
-// cart through the payment dialog (cash, with change) to the sale writer. A
-// table picked in the table dialog gets two rounds and its bill is paid by
-// card in the payment dialog. The spooler pass sends the ticket, the kitchen
-// copy and the table's round to two printers listening on 127.0.0.1; the
-// kitchen marks the order ready, the dispatch screen beside it finishes it,
-// and the register shows the day's cash and card sums.
+// main dialog's screens, stores the shop (its service fee typed "10,00"),
+// its tables, the menu (categories, sizes, items, prices, groups, the
+// assembly, the crust add-on, each item's print sector), the two printers,
+// the payment modes (a credit and a debit card mode beside the cash one, and
+// a card brand), the shop's city and a street typed with its neighbourhood's
+// fee (no postcode service answers), and picks this workstation's sale
+// printers in the sales screen. In a new run the cashier logs in, goes from
+// the main dialog to the sales screen and opens the cash register there,
+// with the opening float a supervisor authorises. Then the day, each sale
+// through the sales screen and its payment dialog, and its paper read at the
+// printers: a half-and-half pizza (two clicks on each flavour) with its crust
+// and two sodas at the counter, in cash with change; a telephone delivery to
+// a new customer of that street, with its fee, by credit card; a table with
+// two rounds, its bill by debit card. In another run the waiter logs in at
+// the cashier's workstation and sends a table's round from the sales screen,
+// then gives the screen to the cashier ("Trocar Usuário"), who prints the
+// table's bill (F12, with the service fee) and takes it in cash, which opens
+// the drawer: all printed by the main dialog's own pass. The kitchen marks
+// the pizzas ready, the dispatch screen beside it finishes the counter's,
+// the delivery leaves with the courier and is settled when he is back, and
+// the register shows the day's cash and card sums.
 //
 // With GESTAO_SCREENSHOTS set to a folder, the screens are saved there as PNG
 // (scripts/screenshots.sh runs this under Xvfb).
@@ -34,19 +42,24 @@
 #include "checkout/fechamentoconta.h"
 #include "checkout/mesa.h"
 #include "checkout/modopag.h"
+#include "customers/cliente.h"
+#include "delivery/cadastrarnovarua.h"
 #include "finance/aberturacaixa.h"
 #include "finance/caixa.h"
+#include "orders/acertopedido.h"
 #include "orders/cozinha.h"
 #include "orders/finalizarpedido.h"
 #include "printing/configprt.h"
 #include "printing/impressoras.h"
 #include "printing/jobkinds.h"
 #include "printing/printqueue.h"
+#include "printing/prtutil.h"
 #include "sales/gravadorvenda.h"
 #include "sales/inserirextras.h"
 #include "sales/venda.h"
 #include "settings/configmesas.h"
 #include "settings/estabelecimento.h"
+#include "settings/senhausuario.h"
 #include "settings/userinfo.h"
 #include "shell/login.h"
 #include "shell/principal.h"
@@ -56,12 +69,14 @@
 #include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
 #include "widgets/keypad.h"
+#include "widgets/lerstring.h"
 #include "widgets/password.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +91,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QLocale>
 #include <QtTest>
 
 namespace {
@@ -149,11 +165,13 @@ private slots:
     void administratorSetsUpTheShop();
     void cashierLogsInAndOpensTheRegister();
     void counterSaleInTheSalesScreen();
+    void telephoneDeliveryPaidByCreditCard();
     void tableSaleInTwoRounds();
-    void tableBillPaidByCard();
-    void spoolerPrintsTicketAndKitchenCopy();
-    void kitchenMarksTheOrderReady();
-    void dispatchFinishesTheOrder();
+    void tableBillPaidByDebitCard();
+    void waiterRoundThenCashierClosesTheTable();
+    void kitchenMarksTheOrdersReady();
+    void dispatchFinishesTheCounterOrder();
+    void deliveryLeavesWithTheCourierAndIsSettled();
     void registerShowsTheDaysSums();
 
 private:
@@ -165,18 +183,38 @@ private:
         m_agora = m_agora.addSecs(segundos);
         Clock::set(m_agora);
     }
-    // One round of the table picked in the table dialog, sent the way the
-    // sales screen sends a table sale.
+    // The table picked in the table dialog that "Mesa" opens, what the
+    // dialog showed of it and what the sales screen shows then.
     struct Rodada {
         int idMesa = 0, numMesa = 0, pessoas = 0;
-        QString caption, despesas;
+        QString caption, despesas, rotulo;
     };
-    Rodada escolheMesa(int numero, int pessoas);
-    void enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, float>> &itens);
+    Rodada abreMesa(Venda &v, int numero, int pessoas);
+    // Answers the next table dialog with the table and the number of people.
+    static void respondeMesa(int numero, int pessoas, Rodada *r);
+    // Opens the bill of a table from the sales screen's "Mesas" tab.
+    bool fechaMesa(Venda &v, int numero);
+    void escolheAtendimento(Venda &v, const QString &modo);
+    // A whole pizza of one flavour, or a drink, into the cart.
+    void inteira(Venda &v, int entrada, int quantidade = 1);
+    // Chooses the mode on the payment dialog; cash is handed over on the
+    // keypad, a card's brand is picked in its dialog.
+    void pagaNoDialogo(FechamentoConta *f, const QString &modo, const QString &recebido = QString());
+    // The print pass that the main dialog's tick runs, and what the two
+    // printers received.
+    void imprimeFila();
+    void esperaImpressoras();
+    void limpaImpressoras();
+    // Lets the program run until condicao holds; false when ms passed first.
+    static bool espera(const std::function<bool()> &condicao, int ms = 10000);
+    // The cash drawer's kick, as the counter printer's model sends it.
+    static QByteArray gaveta() { return PrtUtil::PrtDrawer(PrtModel::EpsonTMT20, QByteArray(), false); }
 
     template <typename T>
     bool abreTela(QWidget *principal, const char *botao, const std::function<void(T *)> &fn);
     void cadastraLoja(Estabelecimento *e, MessageRecorder &boxes);
+    void cadastraCidadeDaLoja(Estabelecimento *e, MessageRecorder &boxes);
+    void cadastraRuaDigitada(CadastrarNovaRua *r, MessageRecorder &boxes);
     void escolheImpressorasDoCaixa(Venda *v);
     void cadastraProdutos(Produto *p);
     void cadastraPrecos(Preco *p);
@@ -186,7 +224,6 @@ private:
     void roteiaItens(ConfigPrt *c, MessageRecorder &boxes);
     void cadastraImpressoras(Impressoras *d);
     void cadastraModosPagamento(ModoPag *d);
-    bool escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas);
     // The menu entry (cardapio id) of a shop code.
     int entrada(const QString &codigo);
 
@@ -197,6 +234,10 @@ private:
     QDateTime m_agora = kAbertura;
     int m_pedido = 0;
     int m_pedidoMesa = 0;
+    int m_entrega = 0;
+    // A waiter's round as the kitchen printer received it, and the table's
+    // bill as the counter printer did.
+    QByteArray m_rodada, m_conta;
     int m_caixa = 0;
     // Menu entries as the assembly screen stored them.
     int m_calabresa = 0, m_mussarela = 0, m_catupiry = 0, m_refri = 0;
@@ -214,11 +255,17 @@ void TestE2e::shot(QWidget *w, const QString &name)
 void TestE2e::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // As the program sets it in main: the screens and their pictures show
+    // amounts the Brazilian way.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_shots = qEnvironmentVariable("GESTAO_SCREENSHOTS");
     if (!m_shots.isEmpty())
         QDir().mkpath(m_shots);
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
     InstallSettings::setValue(QStringLiteral("passwords/pbkdf2_iterations"), 1000);
+    // A shop without internet: the postcode service's address leads nowhere.
+    InstallSettings::setValue(QStringLiteral("cep/baseUrl"), QStringLiteral("http://127.0.0.1:9/"));
+    InstallSettings::setValue(QStringLiteral("cep/timeoutMs"), 500);
     QVERIFY2(m_db.open(TestDatabase::Rows::AsShipped), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
@@ -315,35 +362,87 @@ bool TestE2e::abreTela(QWidget *principal, const char *botao, const std::functio
 void TestE2e::cadastraLoja(Estabelecimento *e, MessageRecorder &boxes)
 {
     // The shop: two copies of each ticket (the customer's and the
-    // kitchen's), four tables with a service charge of 10%, order cards
-    // numbered from 100, no cover charge, and a kitchen screen.
+    // kitchen's), four tables with a service fee of 10% typed as the shop
+    // writes it, order cards numbered from 100, no cover charge, a kitchen
+    // screen told each item's size, and delivery fees by neighbourhood.
     child<QLineEdit>(e, "lineEdit_nomeloja")->setText(QStringLiteral("Pizzaria da Esquina"));
     child<QLineEdit>(e, "lineEdit_nomerua")->setText(QStringLiteral("Rua do Forno"));
     child<QLineEdit>(e, "lineEdit_numero")->setText(QStringLiteral("45"));
     child<QTextEdit>(e, "textEdit_fone")->setPlainText(QStringLiteral("1130303030"));
     child<QSpinBox>(e, "spinBox_viasrecibo")->setValue(2);
     child<QSpinBox>(e, "spinBox_mesas")->setValue(4);
-    child<QLineEdit>(e, "lineEdit_taxaservico")->setText(QStringLiteral("10"));
+    child<QLineEdit>(e, "lineEdit_taxaservico")->setText(QStringLiteral("10,00"));
     child<QLineEdit>(e, "lineEdit_comanda")->setText(QStringLiteral("100"));
     child<QLineEdit>(e, "lineEdit_couvert")->setText(QStringLiteral("0"));
     child<QRadioButton>(e, "radioButton_sim")->click();
+    auto *tamanho = child<QCheckBox>(e, "checkBox_imprimirtamanho");
+    if (!tamanho->isChecked())
+        tamanho->click();
+    child<QRadioButton>(e, "radioButton_bairro")->click();
     boxes.clear();
     child<QPushButton>(e, "pushButton_salvar")->click();
-    // A shop that charges delivery by street is warned that it has no map
-    // settings yet; the record is stored all the same.
-    QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("Erro na config de GoogleMaps (Token ou Coordenadas)"),
-                                         QStringLiteral("Dados alterados com sucesso!")}));
+    // By neighbourhood the shop needs no map settings: nothing but the
+    // record's confirmation.
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
     shot(e, QStringLiteral("loja"));
+}
+
+void TestE2e::cadastraCidadeDaLoja(Estabelecimento *e, MessageRecorder &boxes)
+{
+    // The fee comes back as it was typed.
+    QCOMPARE(child<QLineEdit>(e, "lineEdit_taxaservico")->text(), QStringLiteral("10,00"));
+    // The shop's state from the list a new database holds, and its city,
+    // which the postcode tables lack, typed once.
+    auto *estados = child<QComboBox>(e, "comboBox_estados");
+    estados->setCurrentIndex(estados->findText(QStringLiteral("São Paulo")));
+    QVERIFY(estados->currentIndex() >= 0);
+    QMetaObject::invokeMethod(estados, "activated", Q_ARG(QString, estados->currentText()));
+    QCOMPARE(child<QComboBox>(e, "comboBox_cidades")->count(), 0);
+    whenModal<LerString>([](LerString *d) {
+        child<QLineEdit>(d, "lineEdit_str")->setText(QStringLiteral("Campinas"));
+        child<QPushButton>(d, "pushButton_ok")->click();
+    });
+    child<QPushButton>(e, "pushButton_novacidade")->click();
+    QCOMPARE(text(e, "label_cidade"), QStringLiteral("Campinas"));
+    QCOMPARE(text(e, "label_estado"), QStringLiteral("SP"));
+    boxes.clear();
+    child<QPushButton>(e, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
+}
+
+void TestE2e::cadastraRuaDigitada(CadastrarNovaRua *r, MessageRecorder &boxes)
+{
+    // Without the postcode service: the street typed with its type, in a new
+    // neighbourhood of the shop's city, whose delivery fee is typed on the
+    // keypad.
+    auto *cidades = child<QComboBox>(r, "comboBox_cidade");
+    cidades->setCurrentIndex(cidades->findText(QStringLiteral("Campinas")));
+    QVERIFY(cidades->currentIndex() >= 0);
+    QMetaObject::invokeMethod(r, "on_comboBox_cidade_activated", Q_ARG(int, cidades->currentIndex()));
+    child<QLineEdit>(r, "lineEdit_ruadigitada")->setText(QStringLiteral("Rua das Acácias"));
+    child<QComboBox>(r, "comboBox_bairrodigitado")->setEditText(QStringLiteral("Jardim Flamboyant"));
+    child<QLineEdit>(r, "lineEdit_cepdigitado")->setText(QStringLiteral("13091-000"));
+    child<QPushButton>(r, "pushButton_usardigitada")->click();
+    QCOMPARE(text(r, "label_bairroCad"), QStringLiteral("(*)Bairro novo"));
+    typeOnKeypad(QStringLiteral("8"));
+    child<QPushButton>(r, "pushButton_taxa")->click();
+    boxes.clear();
+    child<QPushButton>(r, "pushButton_cadastrar")->click();
+    QVERIFY2(boxes.sawText(QStringLiteral("Nova Rua inserida!")), qPrintable(boxes.texts().join('|')));
+    shot(r, QStringLiteral("novasruas"));
 }
 
 void TestE2e::escolheImpressorasDoCaixa(Venda *v)
 {
     // This workstation's printers for finishing a sale: the counter's for
-    // the ticket, the kitchen's as the second printer. The sales screen's
+    // the ticket ("Cupom+Comanda"), the kitchen's as the second printer
+    // ("Comanda"); the same in "Delivery" and "Diários". The sales screen's
     // printer boxes are open to administrators and managers only.
+    const QString balcao = QStringLiteral("balcao:%1").arg(kHost), cozinha = QStringLiteral("cozinha:%1").arg(kHost);
     const QList<QPair<const char *, QString>> escolhas = {
-        {"comboBox_impressoras_2", QStringLiteral("balcao:%1").arg(kHost)},
-        {"comboBox_impressoras_3", QStringLiteral("cozinha:%1").arg(kHost)}};
+        {"comboBox_impressoras_2", balcao},         {"comboBox_impressoras_3", cozinha},
+        {"comboBox_impressoras_pedidos", balcao},   {"comboBox_impressora_pedidos_2", cozinha},
+        {"comboBox_impressora_final", balcao},      {"comboBox_impressora_final2", cozinha}};
     for (const auto &e : escolhas) {
         auto *box = child<QComboBox>(v, e.first);
         QVERIFY(box->isEnabled());
@@ -493,11 +592,12 @@ void TestE2e::anexaBordas(Submenu *s, MessageRecorder &boxes)
 
 void TestE2e::roteiaItens(ConfigPrt *c, MessageRecorder &boxes)
 {
-    // Which printers' sectors each item goes to: pizzas and crusts also to
-    // the kitchen (sector 2), the soda only to the counter (sector 1).
-    const QList<QPair<QString, bool>> grupos = {{QStringLiteral("Pizzas"), true},
-                                                {QStringLiteral("Bordas"), true},
-                                                {QStringLiteral("Bebidas"), false}};
+    // The sector that makes each group's items: pizzas and crusts the
+    // griddle's ("Chapa"), which the kitchen printer prints, sodas the
+    // drinks', which no printer of the shop prints.
+    const QList<QPair<QString, const char *>> grupos = {{QStringLiteral("Pizzas"), "checkBox_chapa"},
+                                                        {QStringLiteral("Bordas"), "checkBox_chapa"},
+                                                        {QStringLiteral("Bebidas"), "checkBox_bebidas"}};
     auto *menus = child<QComboBox>(c, "comboBox_menu");
     auto *entradas = child<QTableView>(c, "tableView_menu");
     for (const auto &g : grupos) {
@@ -507,9 +607,8 @@ void TestE2e::roteiaItens(ConfigPrt *c, MessageRecorder &boxes)
         emit menus->activated(i);
         QVERIFY(entradas->model()->rowCount() > 0);
         entradas->selectAll();
-        child<QCheckBox>(c, "checkBox_chapa")->setChecked(g.second);
-        child<QCheckBox>(c, "checkBox_cozinha")->setChecked(false);
-        child<QCheckBox>(c, "checkBox_bebidas")->setChecked(false);
+        for (const char *setor : {"checkBox_chapa", "checkBox_cozinha", "checkBox_bebidas"})
+            child<QCheckBox>(c, setor)->setChecked(qstrcmp(setor, g.second) == 0);
         boxes.clear();
         boxes.answerSim();
         child<QPushButton>(c, "pushButton_impressora")->click();
@@ -547,21 +646,27 @@ void TestE2e::cadastraImpressoras(Impressoras *d)
 
 void TestE2e::cadastraModosPagamento(ModoPag *d)
 {
-    // The database came with the cash mode; the shop adds the card.
+    // The database came with the cash mode; the shop adds a credit and a
+    // debit card mode, both of the card type, and the card brand it takes.
     auto *ativos = child<QListView>(d, "listView_modopagativo");
     QCOMPARE(ativos->model()->rowCount(), 1);
     QCOMPARE(ativos->model()->index(0, 0).data().toString(), QStringLiteral("DINHEIRO"));
     auto *tipos = child<QComboBox>(d, "comboBox_modo");
-    tipos->setCurrentIndex(tipos->findData(int(Pagto::Cartao)));
-    child<QLineEdit>(d, "lineEdit_descricao")->setText(QStringLiteral("CARTÃO"));
-    child<QLineEdit>(d, "lineEdit_posicao")->setText(QStringLiteral("2"));
-    child<QPushButton>(d, "pushButton_novo")->click();
-    QCOMPARE(ativos->model()->rowCount(), 2);
-}
-
-bool TestE2e::escolheNoCardapio(Venda &v, const QString &grupo, const QList<int> &entradas)
-{
-    return ShopDriver::pickFromMenu(v, grupo, entradas);
+    const QList<QPair<QString, QString>> modos = {{QStringLiteral("CARTAO CREDITO"), QStringLiteral("2")},
+                                                  {QStringLiteral("CARTAO DEBITO"), QStringLiteral("3")}};
+    for (const auto &m : modos) {
+        tipos->setCurrentIndex(tipos->findText(QStringLiteral("Cartão")));
+        QVERIFY(tipos->currentIndex() > 0);
+        child<QLineEdit>(d, "lineEdit_descricao")->setText(m.first);
+        child<QLineEdit>(d, "lineEdit_posicao")->setText(m.second);
+        child<QPushButton>(d, "pushButton_novo")->click();
+    }
+    QCOMPARE(ativos->model()->rowCount(), 3);
+    child<QLineEdit>(d, "lineEdit_flag")->setText(QStringLiteral("VISA"));
+    child<QLineEdit>(d, "lineEdit_flag_pos")->setText(QStringLiteral("1"));
+    child<QPushButton>(d, "pushButton_flagok")->click();
+    QCOMPARE(child<QTableView>(d, "tableView_flag_en")->model()->rowCount(), 1);
+    shot(d, QStringLiteral("modospagamento"));
 }
 
 int TestE2e::entrada(const QString &codigo)
@@ -614,7 +719,15 @@ void TestE2e::administratorSetsUpTheShop()
              abreTela<Impressoras>(p, "pushButton_impressoras", [this](Impressoras *d) { cadastraImpressoras(d); }));
         abre("pushButton_modopag",
              abreTela<ModoPag>(p, "pushButton_modopag", [this](ModoPag *d) { cadastraModosPagamento(d); }));
-        // Last: the sales screen ends the main dialog's run when it closes.
+        // The delivery (step 8) before the station's printers (step 7): the
+        // sales screen, closed by the program and not by its title bar's
+        // button, ends the main dialog's run.
+        abre("pushButton_configloja", abreTela<Estabelecimento>(p, "pushButton_configloja", [&](Estabelecimento *d) {
+                 cadastraCidadeDaLoja(d, boxes);
+             }));
+        abre("pushButton_novasruas", abreTela<CadastrarNovaRua>(p, "pushButton_novasruas", [&](CadastrarNovaRua *d) {
+                 cadastraRuaDigitada(d, boxes);
+             }));
         abre("pushButton_venda",
              abreTela<Venda>(p, "pushButton_venda", [this](Venda *d) { escolheImpressorasDoCaixa(d); }));
         p->close();
@@ -623,7 +736,8 @@ void TestE2e::administratorSetsUpTheShop()
     QCOMPARE(user_logado, QStringLiteral("usuario0"));
     QCOMPARE(abertas, (QStringList{"pushButton_configloja", "pushButton_defMesas", "pushButton_produto", "pushButton_precoitem", "pushButton_cadastrarmenu",
                                    "pushButton_montarcardapio", "pushButton_submenu", "pushButton_configprt",
-                                   "pushButton_impressoras", "pushButton_modopag", "pushButton_venda"}));
+                                   "pushButton_impressoras", "pushButton_modopag", "pushButton_configloja",
+                                   "pushButton_novasruas", "pushButton_venda"}));
 
     // What the screens stored, as the later steps read it.
     m_calabresa = entrada(QStringLiteral("101"));
@@ -638,7 +752,7 @@ void TestE2e::administratorSetsUpTheShop()
                                         " tamanho.id_tamanho=preco.id_tamanho join menu on menu.id_menu=cardapio.id_menu"))
                  .toString(),
              QStringLiteral("PIZZA CALABRESA:Grande:40.00:1:3:Pizzas:2,PIZZA MUSSARELA:Grande:36.00:1:3:Pizzas:2,"
-                            "REFRIGERANTE COLA:Lata:6.00:1:1:Bebidas:1,BORDA CATUPIRY:Única:8.00:1:3:Bordas:1"));
+                            "REFRIGERANTE COLA:Lata:6.00:1:9:Bebidas:1,BORDA CATUPIRY:Única:8.00:1:3:Bordas:1"));
     QCOMPARE(scalar(QStringLiteral("select tipomenu from menu where itemmenu='Bordas'")), 2);
     QCOMPARE(scalar(QStringLiteral("select count(*) from submenu join menu on menu.id_menu=submenu.id_menu"
                                    " where menu.itemmenu='Bordas' and submenu.id_cardapio in (%1, %2)")
@@ -653,18 +767,29 @@ void TestE2e::administratorSetsUpTheShop()
                  .arg(m_balcao.port())
                  .arg(m_cozinha.port()));
 
-    QCOMPARE(m_db.scalar(QStringLiteral("select concat(nome, ':', numvias, ':', qte_mesas, ':', taxa_servico) from loja"))
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws(':', nome, numvias, qte_mesas, taxa_servico, cidade, estado,"
+                                        " config & 4) from loja"))
                  .toString(),
-             QStringLiteral("Pizzaria da Esquina:2:4:10"));
+             QStringLiteral("Pizzaria da Esquina:2:4:10:Campinas:SP:4"));
+    // The neighbourhood typed with the street is in the delivery area, with
+    // its fee.
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', b.bai_no, e.valor, e.ativo)) from entrega e"
+                                        " join log_bairro b on b.bai_nu_sequencial=e.bai_nu_sequencial"))
+                 .toString(),
+             QStringLiteral("Jardim Flamboyant|8.00|1"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', modo_pagamento, mask, ordem) order by"
+                                        " id_modopag) from modo_pag where ativo=1"))
+                 .toString(),
+             QStringLiteral("DINHEIRO|1|1,CARTAO CREDITO|2|2,CARTAO DEBITO|2|3"));
     QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat(numero, ':', nummesa) order by numero) from defmesa"))
                  .toString(),
              QStringLiteral("1:1,2:2,3:3,4:4"));
     QCOMPARE(QueryUtility::ProcuraImpressora(1, kHost), QStringLiteral("balcao"));
     QCOMPARE(QueryUtility::ProcuraImpressora(20, kHost), QStringLiteral("cozinha"));
 
-    // The card flags have no screen in this build (their button stays
-    // disabled): the one flag the table's bill is paid with.
-    QVERIFY(m_db.exec(QStringLiteral("insert into bandeira_cartaocredito (nomebandeira, ativo, posicao) values ('VISA',1,1)")));
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(nomebandeira) from bandeira_cartaocredito where ativo=1"))
+                 .toString(),
+             QStringLiteral("VISA"));
     QSqlQueryModel menu;
     QVERIFY(QueryUtility::LeCardapio(0, QStringLiteral("pizza"), QString(), QString(), &menu, 1, 50));
     QCOMPARE(menu.rowCount(), 2);
@@ -770,15 +895,134 @@ void TestE2e::cashierLogsInAndOpensTheRegister()
              m_agora.toSecsSinceEpoch());
 }
 
+void TestE2e::imprimeFila()
+{
+    // The workstation's print pass, as the main dialog's tick runs it, until
+    // the queue is empty.
+    PrintSpooler spooler(nullptr, nullptr);
+    for (int pass = 0; pass < 20 && scalar(QStringLiteral("select count(*) from fila_impressao")) > 0; ++pass)
+        spooler.run();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 0);
+    esperaImpressoras();
+}
+
+void TestE2e::esperaImpressoras()
+{
+    // The bytes cross the loopback after the pass has closed its sockets.
+    int antes = -1;
+    for (int i = 0; i < 50; ++i) {
+        const int agora = m_balcao.received.size() + m_cozinha.received.size();
+        if (agora == antes && agora > 0)
+            return;
+        antes = agora;
+        QTest::qWait(40);
+    }
+}
+
+bool TestE2e::espera(const std::function<bool()> &condicao, int ms)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao()) {
+        if (relogio.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void TestE2e::limpaImpressoras()
+{
+    m_balcao.received.clear();
+    m_cozinha.received.clear();
+}
+
+void TestE2e::pagaNoDialogo(FechamentoConta *f, const QString &modo, const QString &recebido)
+{
+    // Cash: the keypad asks what was handed over. Card: the brand, in its own
+    // dialog. The amount is the bill's.
+    if (!recebido.isEmpty())
+        typeOnKeypad(recebido);
+    else
+        whenModal<EscolheBandeira>([](EscolheBandeira *b) {
+            auto *lista = b->findChild<QAbstractItemView *>(QStringLiteral("listView_bandeiras"));
+            emit lista->doubleClicked(lista->model()->index(0, 0));
+        });
+    auto *modos = child<QComboBox>(f, "comboBox_modopagamento");
+    modos->setCurrentIndex(modos->findText(modo));
+    QVERIFY2(modos->currentIndex() >= 0, qPrintable(modo));
+    QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+}
+
+void TestE2e::escolheAtendimento(Venda &v, const QString &modo)
+{
+    auto *atendimento = child<QComboBox>(&v, "comboBox_atendimento");
+    const int i = atendimento->findText(modo);
+    QVERIFY2(i >= 0, qPrintable(modo));
+    atendimento->setCurrentIndex(i);
+    QMetaObject::invokeMethod(&v, "on_comboBox_atendimento_activated", Q_ARG(int, i));
+}
+
+void TestE2e::respondeMesa(int numero, int pessoas, Rodada *r)
+{
+    // The table dialog: the table, the number of people, "Ok".
+    whenModal<Mesa>([numero, pessoas, r](Mesa *mesa) {
+        auto *mesas = child<QComboBox>(mesa, "comboBox_mesa");
+        const int indice = mesas->findData(numero);
+        if (indice >= 0) {
+            r->caption = mesas->itemText(indice);
+            mesas->setCurrentIndex(indice);
+            QMetaObject::invokeMethod(mesa, "on_comboBox_mesa_activated", Q_ARG(int, indice));
+            r->despesas = child<QLabel>(mesa, "label_despesas")->text();
+            child<QSpinBox>(mesa, "spinBox_pessoas")->setValue(pessoas);
+            child<QPushButton>(mesa, "pushButton_ok")->click();
+            r->idMesa = mesa->LerIdMesa();
+            r->numMesa = mesa->LerNumMesa();
+            r->pessoas = mesa->LerNumPessoas();
+        }
+        if (mesa->isVisible())
+            mesa->close();
+    });
+}
+
+TestE2e::Rodada TestE2e::abreMesa(Venda &v, int numero, int pessoas)
+{
+    // "Mesa" in the attendance box opens the table dialog.
+    Rodada r;
+    respondeMesa(numero, pessoas, &r);
+    escolheAtendimento(v, QStringLiteral("Mesa"));
+    r.rotulo = text(&v, "label_nomecliente_3");
+    return r;
+}
+
+void TestE2e::inteira(Venda &v, int entrada, int quantidade)
+{
+    // One flavour of a group of several: two clicks on it, then "F9 Inserir";
+    // an item of a group of one: two clicks open its dialog.
+    whenModal<InserirExtras>([quantidade](InserirExtras *x) {
+        auto *linhas = child<QTableWidget>(x, "tableWidget_item");
+        if (quantidade > 1 && linhas->rowCount() > 0 && linhas->item(0, 0))
+            linhas->item(0, 0)->setText(QString::number(quantidade));
+        child<QPushButton>(x, "pushButton_ok")->click();
+        if (x->isVisible())
+            x->reject();
+    });
+    const bool pizza = entrada == m_calabresa || entrada == m_mussarela;
+    QVERIFY(ShopDriver::doubleClickEach(v, pizza ? QStringLiteral("Pizzas") : QStringLiteral("Bebidas"), {entrada}));
+    if (pizza)
+        child<QPushButton>(&v, "pushButton_inseriritem_2")->click();
+}
+
 void TestE2e::counterSaleInTheSalesScreen()
 {
     MessageRecorder boxes;
     later(120);
+    limpaImpressoras();
     QCOMPARE(user_id, m_caixa);
     Venda v(nullptr);
-    // Half calabresa (well done), half mussarela with a catupiry crust: both
-    // flavours picked in the menu list open the flavour dialog, where the
-    // crust is chosen from the add-on group of the pizzas.
+    // Half calabresa (well done), half mussarela with a catupiry crust: two
+    // clicks on each flavour, and the flavour dialog opens on the second,
+    // where the crust is chosen from the add-on group of the pizzas.
     QString totalPizza;
     QStringList gruposExtras;
     whenModal<InserirExtras>([&](InserirExtras *x) {
@@ -805,7 +1049,12 @@ void TestE2e::counterSaleInTheSalesScreen()
         if (x->isVisible())
             x->reject();
     });
-    QVERIFY(escolheNoCardapio(v, QStringLiteral("Pizzas"), {m_calabresa, m_mussarela}));
+    QVERIFY(ShopDriver::chooseMenuGroup(v, QStringLiteral("Pizzas")));
+    QVERIFY(ShopDriver::doubleClickEntry(v, m_calabresa));
+    // The first flavour waits in "Sabores" for the second.
+    QVERIFY2(text(&v, "label_sabores_2").contains(QLatin1String("PIZZA CALABRESA")), qPrintable(text(&v, "label_sabores_2")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 0);
+    QVERIFY(ShopDriver::doubleClickEntry(v, m_mussarela));
     QCOMPARE(gruposExtras, QStringList{QStringLiteral("Bordas")});
     QCOMPARE(totalPizza, QStringLiteral("48,00"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 3);
@@ -816,24 +1065,12 @@ void TestE2e::counterSaleInTheSalesScreen()
     // Two sodas, the next item, a moment later: one entry of a group of one
     // choice, two of it in the dialog.
     later(5);
-    whenModal<InserirExtras>([&](InserirExtras *x) {
-        auto *linhas = child<QTableWidget>(x, "tableWidget_item");
-        if (linhas->rowCount() > 0 && linhas->item(0, 0))
-            linhas->item(0, 0)->setText(QStringLiteral("2"));
-        child<QPushButton>(x, "pushButton_ok")->click();
-        if (x->isVisible())
-            x->reject();
-    });
-    QVERIFY(escolheNoCardapio(v, QStringLiteral("Bebidas"), {m_refri}));
+    inteira(v, m_refri, 2);
     QCOMPARE(m_db.scalar(QStringLiteral("select qde from cart where id_cardapio=%1").arg(m_refri)).toDouble(), 2.0);
 
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(child<QTableWidget>(&v, "tableWidget_carrinho_2"));
-    v.calculatotal();
-    v.AtualizaTotal(1, child<QLabel>(&v, "label_total_2"), child<QLabel>(&v, "label_valorentrega_2"),
-                    child<QLabel>(&v, "label_valor_2"));
     // The dearer half prices the pizza: 40 + 8 + 2 x 6.
     QCOMPARE(v.totalCarrinho(), money(60.0f));
+    QCOMPARE(text(&v, "label_total_2"), QStringLiteral("60,00"));
     QCOMPARE(child<QTableWidget>(&v, "tableWidget_carrinho_2")->rowCount(), 4);
     shot(&v, QStringLiteral("venda"));
 
@@ -845,11 +1082,7 @@ void TestE2e::counterSaleInTheSalesScreen()
     bool pago = false;
     whenModal<FechamentoConta>([&](FechamentoConta *pagamento) {
         devido = text(pagamento, "label_total");
-        typeOnKeypad(QStringLiteral("100"));
-        auto *modos = child<QComboBox>(pagamento, "comboBox_modopagamento");
-        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
-        QMetaObject::invokeMethod(pagamento, "on_comboBox_modopagamento_activated",
-                                  Q_ARG(int, modos->currentIndex()));
+        pagaNoDialogo(pagamento, QStringLiteral("DINHEIRO"), QStringLiteral("100"));
         troco = text(pagamento, "label_troco");
         shot(pagamento, QStringLiteral("fechamento"));
         child<QPushButton>(pagamento, "pushButton_fecharconta")->click();
@@ -890,71 +1123,174 @@ void TestE2e::counterSaleInTheSalesScreen()
                         .arg(m_pedido)
                         .arg(int(JobKind::Gaveta))),
              1);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=1 and valor=60"
-                                   " and troco=100 and id_caixa=%2").arg(m_pedido).arg(m_caixa)), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', modopagto, id_modopag, valor, troco, id_caixa) from"
+                                        " formapagto where id_pedido=%1")
+                             .arg(m_pedido))
+                 .toString(),
+             QStringLiteral("1|1|60.00|100.00|%1").arg(m_caixa));
+
+    // The paper: the customer's ticket at the counter, the pizza's copy in
+    // the kitchen.
+    imprimeFila();
+    const QByteArray &cupom = m_balcao.received;
+    const QByteArray &cozinha = m_cozinha.received;
+    // The pizza priced by its dearer half, the crust and the sodas on lines
+    // of their own, each once; its total is what was paid, in cash with the
+    // change; and the drawer opened.
+    QVERIFY2(cupom.contains("1/2 PIZZA CALABRESA 1x40.00 40.00"), cupom.constData());
+    QVERIFY(cupom.contains("BORDA CATUPIRY () 1x8.00 8.00"));
+    QVERIFY(cupom.contains("REFRIGERANTE COLA 2x6.00 12.00"));
+    QCOMPARE(cupom.count("REFRIGERANTE COLA"), 1);
+    QCOMPARE(cupom.count("BORDA CATUPIRY"), 1);
+    QVERIFY(cupom.contains("Total: R$ 60.00"));
+    QCOMPARE(cupom.count("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"), 1);
+    QVERIFY(cupom.contains(gaveta()));
+    QCOMPARE(cozinha.count("1/2 PIZZA CALABRESA"), 1);
+    QVERIFY2(cozinha.contains("1/2 PIZZA CALABRESA (bem passada)"), cozinha.constData());
+    QCOMPARE(cozinha.count("1/2 PIZZA MUSSARELA"), 1);
+    QCOMPARE(cozinha.count("BORDA CATUPIRY"), 1);
+    // The sodas are not made in the kitchen, and the kitchen sees no prices.
+    QVERIFY(!cozinha.contains("REFRIGERANTE"));
+    QVERIFY(!cozinha.contains("R$"));
 }
 
-TestE2e::Rodada TestE2e::escolheMesa(int numero, int pessoas)
+void TestE2e::telephoneDeliveryPaidByCreditCard()
 {
-    Rodada r;
-    Mesa mesa(nullptr, 0, QString());
-    auto *mesas = child<QComboBox>(&mesa, "comboBox_mesa");
-    const int indice = mesas->findData(numero);
-    if (indice < 0)
-        return r;
-    r.caption = mesas->itemText(indice);
-    mesas->setCurrentIndex(indice);
-    QMetaObject::invokeMethod(&mesa, "on_comboBox_mesa_activated", Q_ARG(int, indice));
-    r.despesas = child<QLabel>(&mesa, "label_despesas")->text();
-    child<QSpinBox>(&mesa, "spinBox_pessoas")->setValue(pessoas);
-    child<QPushButton>(&mesa, "pushButton_ok")->click();
-    r.idMesa = mesa.LerIdMesa();
-    r.numMesa = mesa.LerNumMesa();
-    r.pessoas = mesa.LerNumPessoas();
-    return r;
-}
+    MessageRecorder boxes;
+    later(10 * 60);
+    limpaImpressoras();
+    Venda v(nullptr);
+    // "Telefone": the customer dialog opens. A new customer: the telephone
+    // typed in the search finds nobody; her name, telephone, the street
+    // picked from the street search (with its neighbourhood's fee), the
+    // number, "Novo"; and "Pedido" takes her and the fee to the sale.
+    QString taxaNoCadastro, ruas;
+    bool escolhida = false;
+    whenModal<Cliente>([&](Cliente *c) {
+        child<QLineEdit>(c, "lineEdit_buscacliente")->setText(QStringLiteral("3232-1000"));
+        QMetaObject::invokeMethod(c, "SearchData");
+        child<QLineEdit>(c, "lineEdit_nome")->setText(QStringLiteral("Ana Souza"));
+        child<QLineEdit>(c, "lineEdit_fone")->setText(QStringLiteral("3232-1000"));
+        child<QLineEdit>(c, "lineEdit_rua")->setText(QStringLiteral("acácias"));
+        QMetaObject::invokeMethod(c, "SearchData");
+        auto *lista = child<QTableView>(c, "tableView_enderecos");
+        for (int r = 0; r < lista->model()->rowCount(); ++r) {
+            const QModelIndex rua = lista->model()->index(r, 2);
+            ruas += rua.data().toString() + QLatin1Char('|');
+            if (rua.data().toString().trimmed() == QStringLiteral("Rua das Acácias")) {
+                lista->selectionModel()->select(rua, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                emit lista->clicked(rua);
+                escolhida = true;
+            }
+        }
+        taxaNoCadastro = text(c, "label_taxaentrega");
+        child<QLineEdit>(c, "lineEdit_numero")->setText(QStringLiteral("100"));
+        child<QPushButton>(c, "pushButton_gravar")->click();
+        shot(c, QStringLiteral("cliente"));
+        child<QPushButton>(c, "pushButton_fechar_2")->click();
+        if (c->isVisible())
+            c->reject();
+    });
+    escolheAtendimento(v, QStringLiteral("Telefone"));
+    QVERIFY2(escolhida, qPrintable(ruas));
+    QCOMPARE(taxaNoCadastro, QStringLiteral("R$ 8,00"));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(text(&v, "label_nomecliente_3"), QStringLiteral("ANA SOUZA"));
+    QCOMPARE(text(&v, "label_bairrocliente_3"), QStringLiteral("Jardim Flamboyant"));
+    QCOMPARE(text(&v, "label_valorentrega_2"), QStringLiteral("8,00"));
 
-void TestE2e::enviaRodada(Venda &v, const Rodada &r, const QList<QPair<int, float>> &itens)
-{
-    // One cart row per item, each a second apart so that no two rows read
-    // as the flavours of one pizza.
-    for (const auto &item : itens) {
-        const float preco = item.first == m_refri ? 6 : 40;
-        QVERIFY(QueryUtility::InsertCart(user_id, item.first, item.second, QString(), money(preco), hostname, true));
-        later(1);
-    }
-    auto *carrinho = child<QTableWidget>(&v, "tableWidget_carrinho_2");
-    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
-    v.showcart(carrinho);
-    QCOMPARE(carrinho->rowCount(), itens.size());
-    // A table round is sent without the payment dialog (the bill is paid
-    // when the table closes), through the sales screen's own writer: its
-    // finishing key has no table picker to call yet.
-    const QString segunda = QStringLiteral("%1:%2").arg(QueryUtility::ProcuraImpressora(20, hostname), hostname);
-    const int resultado = v.FinalizarVenda(
-        2, v.printerFinalizar(), carrinho, child<QLabel>(&v, "label_total_2"),
-        child<QLabel>(&v, "label_valorentrega_2"), money(0), child<QLabel>(&v, "label_valor_2"), nullptr, r.idMesa,
-        r.numMesa, r.pessoas, 0, {}, {}, {}, {}, false, child<QLineEdit>(&v, "lineEdit_obsfinal"), QString(), {}, {},
-        money(0), money(0), false, money(0), segunda, money(0), false, nullptr);
-    QCOMPARE(resultado, int(GravadorVenda::Gravado));
-    QCOMPARE(carrinho->rowCount(), 0);
+    // A whole mussarela and a soda.
+    inteira(v, m_mussarela);
+    later(5);
+    inteira(v, m_refri);
+    QCOMPARE(text(&v, "label_total_2"), QStringLiteral("50,00"));
+
+    // F7, and the credit card: one of the shop's two card modes.
+    QString devido;
+    bool pago = false;
+    whenModal<FechamentoConta>([&](FechamentoConta *pagamento) {
+        devido = text(pagamento, "label_total");
+        pagaNoDialogo(pagamento, QStringLiteral("CARTAO CREDITO"));
+        child<QPushButton>(pagamento, "pushButton_fecharconta")->click();
+        pago = pagamento->LeStatusConta();
+        if (!pago)
+            pagamento->reject();
+    });
+    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
+    QVERIFY2(pago, qPrintable(boxes.texts().join('|')));
+    QCOMPARE(devido, QStringLiteral("50,00"));
+    m_entrega = scalar(QStringLiteral("select max(id_pedido) from pedido where id_endereco<>0"));
+    QVERIFY(m_entrega > m_pedido);
+    QCOMPARE(m_db.scalar(QStringLiteral("select concat_ws('|', c.nome, e.rua, e.bairro, e.cidade, p.entrega, p.total)"
+                                        " from pedido p join cliente c on c.id_cliente=p.id_cliente join endereco e"
+                                        " on e.id_endereco=p.id_endereco where p.id_pedido=%1")
+                             .arg(m_entrega))
+                 .toString(),
+             QStringLiteral("ANA SOUZA|Rua das Acácias|Jardim Flamboyant|Campinas|8.00|42.00"));
+    // The payment names the mode it was taken in, beside the card bit.
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', f.modopagto, m.modo_pagamento, f.valor,"
+                                        " b.nomebandeira)) from formapagto f join modo_pag m on"
+                                        " m.id_modopag=f.id_modopag join bandeira_cartaocredito b on"
+                                        " b.id_bandeira=f.id_bandeira where f.id_pedido=%1")
+                             .arg(m_entrega))
+                 .toString(),
+             QStringLiteral("2|CARTAO CREDITO|50.00|VISA"));
+    // No cash, no drawer.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=%2")
+                        .arg(m_entrega)
+                        .arg(int(JobKind::Gaveta))),
+             0);
+
+    imprimeFila();
+    const QByteArray &cupom = m_balcao.received;
+    const QByteArray &cozinha = m_cozinha.received;
+    // The receipt: each item once, the fee, the total charged and one
+    // payment line, by credit card.
+    QCOMPARE(cupom.count("PIZZA MUSSARELA"), 1);
+    QCOMPARE(cupom.count("REFRIGERANTE COLA"), 1);
+    // A whole pizza: F9 took the one flavour as a pizza of its own.
+    QVERIFY2(cupom.contains("PIZZA MUSSARELA 1x36.00 36.00"), cupom.constData());
+    QVERIFY(!cupom.contains("1/2"));
+    QVERIFY(cupom.contains("REFRIGERANTE COLA 1x6.00 6.00"));
+    QVERIFY(cupom.contains("Soma dos itens: R$ 42.00"));
+    QVERIFY(cupom.contains("Entrega: R$ 8.00"));
+    QVERIFY(cupom.contains("Total: R$ 50.00"));
+    QCOMPARE(cupom.count("CARTAO CREDITO R$50.00"), 1);
+    QCOMPARE(cupom.count("CARTAO"), 1);
+    QVERIFY(!cupom.contains("DINHEIRO"));
+    QVERIFY(!cupom.contains(gaveta()));
+    // The kitchen's ticket of its sector, once: the pizza once, and its size.
+    QCOMPARE(cozinha.count("Itens Preparo: CHAPA"), 1);
+    QCOMPARE(cozinha.count("PIZZA MUSSARELA"), 1);
+    QVERIFY2(cozinha.contains("Tam:Grande"), cozinha.constData());
+    QVERIFY(!cozinha.contains("REFRIGERANTE"));
+    QVERIFY(!cozinha.contains("R$"));
 }
 
 void TestE2e::tableSaleInTwoRounds()
 {
     MessageRecorder boxes;
     later(300);
+    limpaImpressoras();
     Venda v(nullptr);
     // The sales screen keeps a free record for every table of the shop.
     QVERIFY(QueryUtility::checkMesa(3) > 0);
 
     // First round: table 3 is free; two people, a calabresa and a soda.
-    const Rodada primeira = escolheMesa(3, 2);
+    const Rodada primeira = abreMesa(v, 3, 2);
     QCOMPARE(primeira.caption, QStringLiteral("Mesa 3 (livre)"));
     QCOMPARE(primeira.numMesa, 3);
     QCOMPARE(primeira.idMesa, 0);
     QCOMPARE(primeira.pessoas, 2);
-    enviaRodada(v, primeira, {{m_calabresa, 1}, {m_refri, 1}});
+    QCOMPARE(primeira.rotulo, QStringLiteral("Mesa 3"));
+    inteira(v, m_calabresa);
+    later(1);
+    inteira(v, m_refri);
+    QCOMPARE(text(&v, "label_total_2"), QStringLiteral("46,00"));
+    // "F7 Enviar Dados" sends the round: no payment dialog at a table.
+    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")), 0);
     const int idMesa = QueryUtility::checkMesa(3);
     m_pedidoMesa = QueryUtility::checkPedidoMesa(idMesa);
     QVERIFY(m_pedidoMesa > 0);
@@ -963,11 +1299,13 @@ void TestE2e::tableSaleInTwoRounds()
 
     // Twenty minutes on, the table asks for two more sodas.
     later(20 * 60);
-    const Rodada segunda = escolheMesa(3, 2);
+    const Rodada segunda = abreMesa(v, 3, 2);
     QVERIFY2(segunda.caption.endsWith(QLatin1String("(ABERTA)")), qPrintable(segunda.caption));
     QCOMPARE(segunda.despesas, QStringLiteral("R$ 46,00"));
     QCOMPARE(segunda.idMesa, idMesa);
-    enviaRodada(v, segunda, {{m_refri, 2}});
+    inteira(v, m_refri, 2);
+    child<QPushButton>(&v, "pushButton_finalizarcompra_2")->click();
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('|')));
 
     // Both rounds are one order of the table, its lines told apart by the
     // second each round was sent.
@@ -993,105 +1331,242 @@ void TestE2e::tableSaleInTwoRounds()
                         .arg(m_pedidoMesa)
                         .arg(int(JobKind::Gaveta))),
              0);
+
+    imprimeFila();
+    // The first round reaches the kitchen as its ticket; the second round,
+    // sodas only, has nothing for the kitchen.
+    QCOMPARE(m_cozinha.received.count(" Mesa: 3\n"), 1);
+    QCOMPARE(m_cozinha.received.count("PIZZA CALABRESA"), 1);
+    QVERIFY(!m_cozinha.received.contains("REFRIGERANTE"));
+    QVERIFY(!m_balcao.received.contains(gaveta()));
 }
 
-void TestE2e::tableBillPaidByCard()
+void TestE2e::tableBillPaidByDebitCard()
 {
     QVERIFY(m_pedidoMesa > 0);
     MessageRecorder boxes;
     later(40 * 60);
-    QSqlQueryModel mesas;
-    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &mesas, 0));
-    int linha = -1;
-    for (int r = 0; r < mesas.rowCount(); ++r)
-        if (mesas.index(r, 1).data().toInt() == 3)
-            linha = r;
-    QVERIFY(linha >= 0);
-    const int idMesa = mesas.index(linha, 0).data().toInt();
-
-    FechamentoConta conta(nullptr);
-    conta.SetValues(linha, &mesas, 0, Money(), 0, QString(), false);
-    conta.show();
-    QCOMPARE(text(&conta, "label_nummesa"), QStringLiteral("3"));
-    // The shop's service charge (its divisor 10 in the shop record) is on
-    // the bill: 58 + 5.80.
-    QCOMPARE(taxa_servico, 10.0f);
-    QCOMPARE(text(&conta, "label_servico"), QStringLiteral("5,80"));
-    QCOMPARE(text(&conta, "label_total"), QStringLiteral("63,80"));
-    QCOMPARE(text(&conta, "label_pessoas"), QStringLiteral("2 pessoas"));
-    // Card: the flag is chosen in its own dialog, the amount is the bill's.
-    whenModal<EscolheBandeira>([](EscolheBandeira *b) {
-        auto *lista = b->findChild<QAbstractItemView *>(QStringLiteral("listView_bandeiras"));
-        emit lista->doubleClicked(lista->model()->index(0, 0));
+    limpaImpressoras();
+    const int idMesa = QueryUtility::checkMesa(3);
+    Venda v(nullptr);
+    // The bill: two clicks on the table in "Mesas".
+    QString mesa, servico, total, pessoas, pagamento, trocoMostrado;
+    bool pago = false;
+    whenModal<FechamentoConta>([&](FechamentoConta *conta) {
+        mesa = text(conta, "label_nummesa");
+        servico = text(conta, "label_servico");
+        total = text(conta, "label_total");
+        pessoas = text(conta, "label_pessoas");
+        pagaNoDialogo(conta, QStringLiteral("CARTAO DEBITO"));
+        pagamento = text(conta, "label_pagamento");
+        trocoMostrado = text(conta, "label_troco");
+        shot(conta, QStringLiteral("fechamento_mesa"));
+        child<QPushButton>(conta, "pushButton_fecharconta")->click();
+        pago = conta->LeStatusConta();
+        if (!pago)
+            conta->reject();
     });
-    auto *modos = child<QComboBox>(&conta, "comboBox_modopagamento");
-    modos->setCurrentIndex(modos->findData(int(Pagto::Cartao)));
-    QMetaObject::invokeMethod(&conta, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
-    QCOMPARE(text(&conta, "label_pagamento"), QStringLiteral("63,80"));
-    QCOMPARE(text(&conta, "label_troco"), QStringLiteral("0,00"));
-    shot(&conta, QStringLiteral("fechamento_mesa"));
-    child<QPushButton>(&conta, "pushButton_fecharconta")->click();
-    QVERIFY2(conta.LeStatusConta(), qPrintable(boxes.texts().join('|')));
+    QVERIFY(fechaMesa(v, 3));
+    QVERIFY2(pago, qPrintable(boxes.texts().join('|')));
+    QCOMPARE(mesa, QStringLiteral("3"));
+    // The shop's service fee of 10% is on the bill: 58 + 5.80.
+    QCOMPARE(taxa_servico, 10.0f);
+    QCOMPARE(servico, QStringLiteral("5,80"));
+    QCOMPARE(total, QStringLiteral("63,80"));
+    QCOMPARE(pessoas, QStringLiteral("2 pessoas"));
+    QCOMPARE(pagamento, QStringLiteral("63,80"));
+    QCOMPARE(trocoMostrado, QStringLiteral("0,00"));
 
     QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedidoMesa)),
              int(Status::Finalizado));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from formapagto where id_pedido=%1 and modopagto=2"
-                                   " and abs(valor-63.8)<0.005 and id_caixa=%2 and id_bandeira=(select id_bandeira from bandeira_cartaocredito)")
-                        .arg(m_pedidoMesa)
-                        .arg(m_caixa)),
-             1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', f.modopagto, m.modo_pagamento, f.valor,"
+                                        " f.id_caixa, b.nomebandeira)) from formapagto f join modo_pag m on"
+                                        " m.id_modopag=f.id_modopag join bandeira_cartaocredito b on"
+                                        " b.id_bandeira=f.id_bandeira where f.id_pedido=%1")
+                             .arg(m_pedidoMesa))
+                 .toString(),
+             QStringLiteral("2|CARTAO DEBITO|63.80|%1|VISA").arg(m_caixa));
     // The table is closed and free again for the next guests.
     QVERIFY(scalar(QStringLiteral("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)) > 0);
     QVERIFY(QueryUtility::checkMesa(3) > 0);
     QVERIFY(QueryUtility::checkMesa(3) != idMesa);
-    QTRY_VERIFY_WITH_TIMEOUT(!conta.isVisible(), 10000);
+    // Paid by card: the drawer stays shut.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao where tipo=%1").arg(int(JobKind::Gaveta))), 0);
 }
 
-void TestE2e::spoolerPrintsTicketAndKitchenCopy()
+bool TestE2e::fechaMesa(Venda &v, int numero)
 {
-    QVERIFY(m_pedido > 0);
-    QVERIFY(m_pedidoMesa > 0);
-    later(60);
-    PrintSpooler spooler(nullptr, nullptr);
-    // One network job per pass: the counter's ticket and its kitchen copies,
-    // and both rounds of the table.
-    for (int pass = 0; pass < 20 && scalar(QStringLiteral("select count(*) from fila_impressao")) > 0; ++pass)
-        spooler.run();
+    // The tab "Mesas" lists the open tables; two clicks on one open its bill.
+    QMetaObject::invokeMethod(&v, "on_pushButton_lermesas_clicked");
+    auto *lista = child<QTableView>(&v, "tableView_mesas");
+    QAbstractItemModel *m = lista->model();
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        if (m->index(r, 1).data().toInt() != numero)
+            continue;
+        const QModelIndex linha = m->index(r, 1);
+        lista->selectionModel()->setCurrentIndex(linha, QItemSelectionModel::ClearAndSelect);
+        QMetaObject::invokeMethod(&v, "on_tableView_mesas_clicked", Q_ARG(QModelIndex, linha));
+        QMetaObject::invokeMethod(&v, "on_tableView_mesas_doubleClicked", Q_ARG(QModelIndex, linha));
+        return true;
+    }
+    qWarning() << "table not listed:" << numero;
+    return false;
+}
+
+void TestE2e::waiterRoundThenCashierClosesTheTable()
+{
+    // A new run of the program at the cashier's workstation, which has the
+    // printers: the waiter logs in and opens the sales screen ("F1 - Venda"),
+    // which starts at the tables, and sends a round; "Trocar Usuário" gives
+    // the screen to the cashier, who prints the table's bill and takes it in
+    // cash. Nothing here runs the print pass: the main dialog's own tick
+    // prints, for whoever is at the workstation.
+    users = false;
+    flagentrada = true;
+    later(10 * 60);
+    limpaImpressoras();
+    MessageRecorder boxes;
+    Login login;
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("usuario6"));
+    login.findChild<QLineEdit *>(QStringLiteral("lineEdit_pass"))->setText(QStringLiteral("senha6"));
+
+    struct Visto {
+        QString garcom, mesa, caixa, servico, total, troco;
+        bool rodadaNaCozinha = false, teclaF12 = false, contaNoBalcao = false, gavetaAberta = false, pago = false;
+        int pedido = 0;
+    } visto;
+    Rodada rodada;
+    auto trocaUsuario = [&](Venda *v, const QString &funcaoNome, const QString &usuario, const QString &senha) {
+        whenModal<SenhaUsuario>([&, funcaoNome, usuario, senha](SenhaUsuario *s) {
+            auto *funcoes = s->findChild<QComboBox *>(QStringLiteral("comboBox_funcao"));
+            const int f = funcoes->findText(funcaoNome);
+            funcoes->setCurrentIndex(f);
+            QMetaObject::invokeMethod(s, "on_comboBox_funcao_activated", Q_ARG(int, f));
+            auto *quem = s->findChild<QComboBox *>(QStringLiteral("comboBox_usuario"));
+            quem->setCurrentIndex(quem->findText(usuario));
+            s->findChild<QLineEdit *>(QStringLiteral("lineEdit_senha"))->setText(senha);
+            s->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+            if (s->isVisible())
+                s->close();
+        });
+        child<QPushButton>(v, "pushButton_trocarusuario")->click();
+    };
+    auto vendas = [&](Venda *v) {
+        // The waiter: table 2, three people, a calabresa and a soda.
+        visto.garcom = user_logado;
+        visto.mesa = text(v, "label_nomecliente_3");
+        inteira(*v, m_calabresa);
+        later(1);
+        inteira(*v, m_refri);
+        // After the round the waiter's screen opens the table dialog again,
+        // on the table just served, for the next round; there is none.
+        whenModal<Mesa>([](Mesa *m) { m->close(); });
+        child<QPushButton>(v, "pushButton_finalizarcompra_2")->click();
+        visto.pedido = QueryUtility::checkPedidoMesa(QueryUtility::checkMesa(2));
+        visto.rodadaNaCozinha = espera([this] { return m_cozinha.received.contains(" Mesa: 2\n"); });
+        esperaImpressoras();
+        m_rodada = m_cozinha.received;
+        limpaImpressoras();
+
+        // The cashier takes the screen and closes the table: the bill (F12)
+        // first.
+        later(30 * 60);
+        trocaUsuario(v, QStringLiteral("Caixa"), QStringLiteral("usuario2"), QStringLiteral("senha2"));
+        visto.caixa = user_logado;
+        whenModal<FechamentoConta>([&](FechamentoConta *conta) {
+            visto.servico = text(conta, "label_servico");
+            visto.total = text(conta, "label_total");
+            // The F12 key, as the button's caption says.
+            conta->activateWindow();
+            visto.teclaF12 = QTest::qWaitForWindowActive(conta);
+            if (visto.teclaF12)
+                QTest::keyClick(conta, Qt::Key_F12);
+            // The bill printed, the dialog closes by itself.
+            if (!espera([conta] { return !conta->isVisible(); }))
+                conta->close();
+        });
+        fechaMesa(*v, 2);
+        visto.contaNoBalcao = espera([this] { return m_balcao.received.contains("Total: R$ 50.60"); });
+        esperaImpressoras();
+        m_conta = m_balcao.received;
+        m_balcao.received.clear();
+
+        // Paid in cash: 100 handed over.
+        later(60);
+        whenModal<FechamentoConta>([&](FechamentoConta *c) {
+            pagaNoDialogo(c, QStringLiteral("DINHEIRO"), QStringLiteral("100"));
+            visto.troco = text(c, "label_troco");
+            child<QPushButton>(c, "pushButton_fecharconta")->click();
+            visto.pago = c->LeStatusConta();
+            if (!visto.pago)
+                c->reject();
+        });
+        fechaMesa(*v, 2);
+        visto.gavetaAberta = espera([this] { return m_balcao.received.contains(gaveta()); });
+        v->close();
+    };
+    whenModal<Principal>([&](Principal *p) {
+        // The waiter's sales screen opens the table dialog as it starts.
+        respondeMesa(2, 3, &rodada);
+        whenModal<Venda>(vendas);
+        p->findChild<QPushButton *>(QStringLiteral("pushButton_venda"))->click();
+    });
+    login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->click();
+
+    // Both switches went through.
+    QVERIFY2(!boxes.sawText(QStringLiteral("Senha Incorreta")) && !boxes.sawText(QStringLiteral("não tem acesso")),
+             qPrintable(boxes.texts().join('|')));
+    QCOMPARE(visto.garcom, QStringLiteral("usuario6"));
+    QCOMPARE(rodada.caption, QStringLiteral("Mesa 2 (livre)"));
+    QCOMPARE(visto.mesa, QStringLiteral("Mesa 2"));
+    QVERIFY2(visto.rodadaNaCozinha, qPrintable(boxes.texts().join('|')));
+    QVERIFY(visto.pedido > 0);
+    QCOMPARE(m_rodada.count("PIZZA CALABRESA"), 1);
+    QVERIFY(!m_rodada.contains("REFRIGERANTE"));
+    QCOMPARE(visto.caixa, QStringLiteral("usuario2"));
+    // The bill: 46 and the service fee of 10%, on the customer's receipt
+    // printer, each item once.
+    QCOMPARE(visto.servico, QStringLiteral("4,60"));
+    QCOMPARE(visto.total, QStringLiteral("50,60"));
+    QVERIFY(visto.teclaF12);
+    QVERIFY2(visto.contaNoBalcao, m_conta.constData());
+    QVERIFY(m_conta.contains(" Mesa: 2\n"));
+    QVERIFY(m_conta.contains("Fechamento de Conta"));
+    QVERIFY(m_conta.contains("Soma dos itens: R$ 46.00"));
+    QVERIFY(m_conta.contains("Taxa de servicos: R$ 4.60"));
+    QCOMPARE(m_conta.count("PIZZA CALABRESA"), 1);
+    QCOMPARE(m_conta.count("REFRIGERANTE COLA"), 1);
+    // The cash closing: the change shown, the payment as charged (a table's
+    // payment keeps no amount handed over), and the drawer kicked on the
+    // printer it hangs on.
+    QVERIFY2(visto.pago, qPrintable(boxes.texts().join('|')));
+    QCOMPARE(visto.troco, QStringLiteral("49,40"));
+    QVERIFY(visto.gavetaAberta);
+    QVERIFY(gaveta().startsWith("\x1bp")); // ESC p: the pulse of the drawer's pin
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', f.modopagto, f.id_modopag, f.valor, f.troco,"
+                                        " f.id_caixa)) from formapagto f where f.id_pedido=%1")
+                             .arg(visto.pedido))
+                 .toString(),
+             QStringLiteral("1|1|50.60|0.00|%1").arg(m_caixa));
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(visto.pedido)),
+             int(Status::Finalizado));
     QCOMPARE(scalar(QStringLiteral("select count(*) from fila_impressao")), 0);
-    // The kitchen copy of the counter sale comes after the table's round.
-    QTRY_VERIFY_WITH_TIMEOUT(m_balcao.received.contains("Troco p/ R$100.00 (R$40.00)")
-                                 && m_cozinha.received.contains("(bem passada)"),
-                             10000);
-    // The customer's ticket: the pizza priced by its dearer half, the crust
-    // and the sodas on lines of their own, the cash and the change.
-    QVERIFY(m_balcao.received.contains("1/2 PIZZA CALABRESA 1x40.00 40.00"));
-    QVERIFY(m_balcao.received.contains("BORDA CATUPIRY () 1x8.00 8.00"));
-    QVERIFY(m_balcao.received.contains("REFRIGERANTE COLA 2x6.00 12.00"));
-    // Its total is what was paid.
-    QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
-    QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
-    QVERIFY(m_balcao.received.contains("Total: R$ 60.00"));
-    QVERIFY(m_balcao.received.contains("DINHEIRO R$60.00 Troco p/ R$100.00 (R$40.00)"));
-    QVERIFY(m_cozinha.received.contains("1/2 PIZZA CALABRESA (bem passada)"));
-    QVERIFY(m_cozinha.received.contains("1/2 PIZZA MUSSARELA"));
-    QVERIFY(m_cozinha.received.contains("BORDA CATUPIRY"));
-    // The table's first round reaches the kitchen as its ticket; the second
-    // round, sodas only, has nothing for the kitchen.
-    QCOMPARE(m_cozinha.received.count(" Mesa: 3\n"), 1);
-    QVERIFY(m_cozinha.received.contains("PIZZA CALABRESA \n"));
-    // The sodas are not made in the kitchen.
-    QVERIFY(!m_cozinha.received.contains("REFRIGERANTE"));
 }
 
-void TestE2e::kitchenMarksTheOrderReady()
+void TestE2e::kitchenMarksTheOrdersReady()
 {
-    QVERIFY(m_pedido > 0);
+    QVERIFY(m_pedido > 0 && m_entrega > 0);
     MessageRecorder boxes;
     user_tipo = Role::Cozinha;
     Cozinha k;
     auto *fila = child<QTableView>(&k, "tableView_filaentrada");
-    QCOMPARE(fila->model()->rowCount(), 1);
-    // The pizza's lines are on the kitchen's large tables, the soda is not.
+    // The counter's pizza and the delivery's; the tables were paid and went.
+    QStringList pedidos;
+    for (int r = 0; r < fila->model()->rowCount(); ++r)
+        pedidos << fila->model()->index(r, 0).data().toString();
+    pedidos.sort();
+    QCOMPARE(pedidos, (QStringList{QString::number(m_pedido), QString::number(m_entrega)}));
+    // The pizzas' lines are on the kitchen's large tables, the soda is not.
     QStringList shown;
     QAbstractItemModel *linhas = child<QTableView>(&k, "tableView_pedido")->model();
     QVERIFY(linhas);
@@ -1102,14 +1577,19 @@ void TestE2e::kitchenMarksTheOrderReady()
     QVERIFY2(texto.contains(QLatin1String("CALABRESA")), qPrintable(texto));
     QVERIFY2(!texto.contains(QLatin1String("REFRIGERANTE")), qPrintable(texto));
     shot(&k, QStringLiteral("cozinha"));
-    QMetaObject::invokeMethod(&k, "on_tableView_filaentrada_doubleClicked", Q_ARG(QModelIndex, fila->model()->index(0, 0)));
-    boxes.answerSim();
-    child<QPushButton>(&k, "pushButton_pronto")->click();
-    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedido)), int(Status::Pronto));
+    for (int pedido : {m_pedido, m_entrega}) {
+        const QModelIndex linha = linhaCom(fila, 0, QString::number(pedido));
+        QVERIFY(linha.isValid());
+        QMetaObject::invokeMethod(&k, "on_tableView_filaentrada_doubleClicked", Q_ARG(QModelIndex, linha));
+        boxes.answerSim();
+        child<QPushButton>(&k, "pushButton_pronto")->click();
+        QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(pedido)),
+                 int(Status::Pronto));
+    }
     QCOMPARE(fila->model()->rowCount(), 0);
 }
 
-void TestE2e::dispatchFinishesTheOrder()
+void TestE2e::dispatchFinishesTheCounterOrder()
 {
     QVERIFY(m_pedido > 0);
     MessageRecorder boxes;
@@ -1122,18 +1602,79 @@ void TestE2e::dispatchFinishesTheOrder()
     QVERIFY(despacho->isVisible());
     despacho->SearchData();
     auto *lista = child<QTableView>(despacho, "tableView_lista");
-    QCOMPARE(lista->model()->rowCount(), 1);
-    QCOMPARE(lista->model()->index(0, 0).data().toInt(), m_pedido);
+    QCOMPARE(lista->model()->rowCount(), 2);
+    const QModelIndex linha = linhaCom(lista, 0, QString::number(m_pedido));
+    QVERIFY(linha.isValid());
+    emit lista->doubleClicked(linha);
     QCOMPARE(text(despacho, "label_idpedido"), QString::number(m_pedido));
     shot(despacho, QStringLiteral("despacho"));
     boxes.answerSim();
     child<QPushButton>(despacho, "pushButton_finalizar")->click();
     QVERIFY(boxes.sawText(QStringLiteral("Confirma Finalizar Pedido?")));
-    // A counter order has no address: it is finished, not sent out.
+    // A counter order has no address: it is finished, not sent out. The
+    // delivery waits for its courier.
     QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_pedido)),
              int(Status::Finalizado));
-    QCOMPARE(lista->model()->rowCount(), 0);
+    QCOMPARE(lista->model()->rowCount(), 1);
     QCOMPARE(text(despacho, "label_idpedido"), QStringLiteral("--"));
+}
+
+void TestE2e::deliveryLeavesWithTheCourierAndIsSettled()
+{
+    QVERIFY(m_entrega > 0);
+    MessageRecorder boxes;
+    later(5 * 60);
+    user_tipo = Role::Caixa;
+    QCOMPARE(user_id, m_caixa);
+    Venda v(nullptr);
+    v.setAbreAcerto(&AcertoPedido::abrir);
+    // "Delivery/Retirada": the order selected in the list, the courier chosen.
+    auto seleciona = [&]() {
+        QMetaObject::invokeMethod(&v, "on_pushButton_buscapedido_clicked");
+        auto *lista = child<QTableView>(&v, "tableView_buscapedido");
+        const QModelIndex linha = linhaCom(lista, 0, QString::number(m_entrega));
+        lista->selectionModel()->clearSelection();
+        if (linha.isValid())
+            lista->selectionModel()->select(linha, QItemSelectionModel::Select);
+        return linha.isValid();
+    };
+    QVERIFY(seleciona());
+    auto *entregadores = child<QComboBox>(&v, "comboBox_entregador");
+    // The users of the courier role, by their login.
+    const int motoboy = entregadores->findText(QStringLiteral("usuario4"));
+    QVERIFY2(motoboy > 0, qPrintable(entregadores->itemText(entregadores->count() - 1)));
+    entregadores->setCurrentIndex(motoboy);
+    boxes.answerSim();
+    QMetaObject::invokeMethod(&v, "on_comboBox_entregador_activated", Q_ARG(QString, entregadores->currentText()));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Entregas para usuario4\nConfirma?")});
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_entrega)),
+             int(Status::SaiuEntrega));
+    QCOMPARE(m_db.scalar(QStringLiteral("select user_entrega from pedido where id_pedido=%1").arg(m_entrega)).toString(),
+             QStringLiteral("usuario4"));
+
+    // The courier is back: his order selected, "Finalizar", and the
+    // settlement's "Finalizar Lista de Pedidos".
+    later(30 * 60);
+    boxes.clear();
+    QVERIFY(seleciona());
+    bool acertado = false;
+    whenModal<AcertoPedido>([&](AcertoPedido *a) {
+        boxes.answerSim();
+        child<QPushButton>(a, "pushButton_finalizar")->click();
+        acertado = true;
+        if (a->isVisible())
+            a->close();
+    });
+    child<QPushButton>(&v, "pushButton_acertopedido")->click();
+    QVERIFY2(acertado, qPrintable(boxes.texts().join('|')));
+    QCOMPARE(scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(m_entrega)),
+             int(Status::Finalizado));
+    // The card payment stays as it was taken.
+    QCOMPARE(m_db.scalar(QStringLiteral("select group_concat(concat_ws('|', id_modopag, valor, id_caixa)) from formapagto"
+                                        " where id_pedido=%1")
+                             .arg(m_entrega))
+                 .toString(),
+             QStringLiteral("2|50.00|%1").arg(m_caixa));
 }
 
 void TestE2e::registerShowsTheDaysSums()
@@ -1148,9 +1689,9 @@ void TestE2e::registerShowsTheDaysSums()
     Registro lido, contado;
     whenModal<Caixa>([&](Caixa *c) {
         lido.ler(c);
-        typeOnKeypad(QStringLiteral("110"));
+        typeOnKeypad(QStringLiteral("160.6"));
         c->findChild<QPushButton *>(QStringLiteral("pushButton_totaldinheiro"))->click();
-        typeOnKeypad(QStringLiteral("63.8"));
+        typeOnKeypad(QStringLiteral("113.8"));
         c->findChild<QPushButton *>(QStringLiteral("pushButton_totalcartao"))->click();
         contado.ler(c);
         shot(c, QStringLiteral("caixa_fim"));
@@ -1160,14 +1701,15 @@ void TestE2e::registerShowsTheDaysSums()
     QVERIFY(lido.aberto);
     QVERIFY2(!boxes.sawText(QStringLiteral("Confirma abertura de Caixa?")), qPrintable(boxes.texts().join('|')));
     // Every order of the day is finished.
-    QVERIFY(!boxes.sawText(QStringLiteral("Existem pedidos não finalizados!")));
-    // Cash: the counter sale (60, paid with 100), card: the table's bill
-    // with its service charge (63.80).
+    QVERIFY2(!boxes.sawText(QStringLiteral("Existem pedidos não finalizados!")), qPrintable(boxes.texts().join('|')));
+    // Cash: the counter sale (60, paid with 100) and the second table (50.60,
+    // paid with 100); card: the first table's bill by debit card (63.80) and
+    // the delivery by credit card (50).
     QCOMPARE(lido.abertura, QStringLiteral("50,00"));
-    QCOMPARE(lido.dinheiro, QStringLiteral("60,00"));
-    QCOMPARE(lido.cartao, QStringLiteral("63,80"));
-    QCOMPARE(lido.subtotal, QStringLiteral("110,00"));
-    QCOMPARE(lido.parcial, QStringLiteral("173,80"));
+    QCOMPARE(lido.dinheiro, QStringLiteral("110,60"));
+    QCOMPARE(lido.cartao, QStringLiteral("113,80"));
+    QCOMPARE(lido.subtotal, QStringLiteral("160,60"));
+    QCOMPARE(lido.parcial, QStringLiteral("274,40"));
     // Counted as expected: nothing is missing.
     QCOMPARE(contado.saldoDinheiro, QStringLiteral("0,00"));
     QCOMPARE(contado.saldoCartao, QStringLiteral("0,00"));
@@ -1176,7 +1718,7 @@ void TestE2e::registerShowsTheDaysSums()
                                         " total_cartao) from fechamentocaixa where id_usuario=%1")
                              .arg(m_caixa))
                  .toString(),
-             QStringLiteral("60.00:110.00:63.80:63.80"));
+             QStringLiteral("110.60:160.60:113.80:113.80"));
 }
 
 QTEST_MAIN(TestE2e)

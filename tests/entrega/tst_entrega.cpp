@@ -101,6 +101,8 @@ private slots:
     void neighbourhoodsDeleted();
     void feeSaved_data();
     void feeSaved();
+    void storedFeeShownAsTypedAndSavedBack_data();
+    void storedFeeShownAsTypedAndSavedBack();
     void feeSaveNeedsARow();
     void refusedFeeKeepsTheForm();
     void neighbourhoodsSwitched_data();
@@ -469,7 +471,11 @@ void TestEntrega::feeSaved()
     auto *view = child<QTableView>(&d, "tableView_precoentrega");
     emit view->clicked(rowWith(view, 3, QStringLiteral("JARDIM D'ABRIL")));
     QCOMPARE(child<QLabel>(&d, "label_bairro")->text(), QStringLiteral("JARDIM D'ABRIL"));
-    QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QStringLiteral("-1.00"));
+    // A fee never set leaves its field empty to type into (no "-1.00" to
+    // type after); the others show the Brazilian form.
+    QCOMPARE(child<QLineEdit>(&d, "lineEdit_valor")->text(), QString());
+    QCOMPARE(child<QLineEdit>(&d, "lineEdit_percentual")->text(), QStringLiteral("0,00"));
+    QCOMPARE(child<QLineEdit>(&d, "lineEdit_extra")->text(), QStringLiteral("0,00"));
     child<QLineEdit>(&d, "lineEdit_valor")->setText(valor);
     child<QLineEdit>(&d, "lineEdit_percentual")->setText(percentual);
     child<QLineEdit>(&d, "lineEdit_extra")->setText(extra);
@@ -494,6 +500,47 @@ void TestEntrega::feeSaved()
     QCOMPARE(body.value(QStringLiteral("bairro")).toString(), QStringLiteral("JARDIM D'ABRIL"));
     QVERIFY(child<QLineEdit>(&d, "lineEdit_valor")->text().isEmpty());
     QVERIFY(child<QLabel>(&d, "label_bairro")->text().isEmpty());
+}
+
+void TestEntrega::storedFeeShownAsTypedAndSavedBack_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("percentual");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QStringList>("mostrado");
+    QTest::newRow("whole reais") << "8" << "0" << "0" << QStringList{"8,00", "0,00", "0,00"};
+    QTest::newRow("centavos") << "12.5" << "2.5" << "1.75" << QStringList{"12,50", "2,50", "1,75"};
+    QTest::newRow("thousands") << "1234.5" << "10" << "0" << QStringList{"1.234,50", "10,00", "0,00"};
+}
+
+// What the fields show is what they read: saving a fee untouched stores
+// the same numbers.
+void TestEntrega::storedFeeShownAsTypedAndSavedBack()
+{
+    QFETCH(QString, valor);
+    QFETCH(QString, percentual);
+    QFETCH(QString, extra);
+    QFETCH(QStringList, mostrado);
+    QVERIFY(m_db.exec(QStringLiteral("insert into entrega (id_entrega, bai_nu_sequencial, loc_nu_sequencial, valor, "
+                                     "percentual, extra, ativo) values (7, 13, 100, %1, %2, %3, 1)")
+                          .arg(valor, percentual, extra)));
+    const QString antes =
+        scalar(QStringLiteral("select concat(valor+0,'/',percentual+0,'/',extra+0) from entrega where id_entrega=7"))
+            .toString();
+    m_server.setDefaultReply(json(R"({"status":true})"));
+    MessageRecorder boxes;
+    Entrega d;
+    d.SetValues(nullptr);
+    auto *view = child<QTableView>(&d, "tableView_precoentrega");
+    emit view->clicked(rowWith(view, 3, QStringLiteral("JARDIM D'ABRIL")));
+    QCOMPARE((QStringList{child<QLineEdit>(&d, "lineEdit_valor")->text(),
+                          child<QLineEdit>(&d, "lineEdit_percentual")->text(),
+                          child<QLineEdit>(&d, "lineEdit_extra")->text()}),
+             mostrado);
+    child<QPushButton>(&d, "pushButton_gravar")->click();
+    QCOMPARE(scalar(QStringLiteral("select concat(valor+0,'/',percentual+0,'/',extra+0) from entrega where id_entrega=7"))
+                 .toString(),
+             antes);
 }
 
 void TestEntrega::feeSaveNeedsARow()

@@ -150,8 +150,8 @@ void TestEntregaTurnos::noSettingOpensWithDefaults()
     QCOMPARE(horasNaTela(&d), (QStringList{"00:00", "23:59", "00:00", "00:00"}));
     QCOMPARE(modosNaTela(&d), QStringLiteral("1:1:1:1:1:1:1:1:1:1:1:1:1:1"));
     QVERIFY(!turno2Ligado(&d));
-    QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Turno 2")});
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Turno 2 desabilitado!")});
+    // The disabled buttons say it: no box before the screen shows.
+    QCOMPARE(boxes.count(), 0);
     // Opening writes nothing.
     QVERIFY(tag(ConfigTag::TaxaReduzidaHoras).isEmpty());
 }
@@ -184,9 +184,9 @@ void TestEntregaTurnos::incompleteSettingTakesDefaults()
     d.SetValues(nullptr);
     QCOMPARE(horasNaTela(&d), (QStringList{"11:00", "15:00", "00:00", "00:00"}));
     QCOMPARE(modosNaTela(&d), QStringLiteral("2:2:1:1:1:1:1:1:1:1:1:1:1:1"));
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Turno 2 desabilitado!")});
-    boxes.clear();
+    QCOMPARE(boxes.count(), 0);
     child<QPushButton>(&d, "pushButton_salvar")->click();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Turno 2 desabilitado!")});
     QCOMPARE(tag(ConfigTag::TaxaReduzidaHoras), QStringLiteral("11:00-15:00-00:00-00:00"));
     QCOMPARE(tag(ConfigTag::TaxaReduzidaDias), QStringLiteral("2:2:1:1:1:1:1:1:1:1:1:1:1:1"));
 }

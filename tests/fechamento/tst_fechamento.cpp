@@ -55,6 +55,14 @@ using TestHelpers::typeFresh;
 using TestHelpers::typeOnKeypad;
 
 namespace {
+// The shop's service-fee setting as stored and as the program's copy: a bill
+// reads the stored one when it opens.
+void taxaServico(float divisor)
+{
+    taxa_servico = divisor;
+    QVERIFY(TestHelpers::run(QStringLiteral("update loja set taxa_servico=%1").arg(double(divisor))));
+}
+
 const QString kHost = QStringLiteral("pdv1");
 const QString kPrinterHost = QStringLiteral("pdv2");
 const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
@@ -82,6 +90,8 @@ private slots:
 
     void tableTotals_data();
     void tableTotals();
+    void storedServiceFeeReachesTheNextBill_data();
+    void storedServiceFeeReachesTheNextBill();
     void tableServiceHalfCentavo_data();
     void tableServiceHalfCentavo();
     void tablePeopleCaption();
@@ -92,6 +102,8 @@ private slots:
     void emptyCashTenderIsTheExactAmount();
     void tableCloseRefusedLeavesNothing();
     void tablePartialPaymentsCloseAsSeveral();
+    void restSplitAmongThoseWhoHaveNotPaid_data();
+    void restSplitAmongThoseWhoHaveNotPaid();
     void tableDiscountPercentOnTheBill();
     void tablePartialPayment();
     void tablePartialPaymentRefusedStaysOpen();
@@ -171,7 +183,7 @@ void TestFechamento::init()
     user_logado = QStringLiteral("caixa");
     user_tipo = Role::Caixa;
     tipoloja = 0;
-    taxa_servico = 0;
+    taxaServico(0);
     LigaCouvert = false;
     ValorCouvert = Money();
     modoSpooler = 0;
@@ -283,7 +295,7 @@ void TestFechamento::tableTotals()
     QFETCH(bool, waiveService);
     QFETCH(bool, waiveCover);
     QFETCH(QString, expected);
-    taxa_servico = divisor;
+    taxaServico(divisor);
     LigaCouvert = couvertOn;
     ValorCouvert = Money::fromCents(500);
     MessageRecorder rec;
@@ -312,6 +324,36 @@ void TestFechamento::tableTotals()
     QCOMPARE(label(&d, "label_troco"), QStringLiteral("0,00"));
 }
 
+void TestFechamento::storedServiceFeeReachesTheNextBill_data()
+{
+    QTest::addColumn<float>("copia");  // the copy read when the program started
+    QTest::addColumn<QString>("gravada"); // the fee the shop settings stored since
+    QTest::addColumn<bool>("oculta");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("saved after the start") << 0.0f << "10" << false << "110,00";
+    QTest::newRow("changed after the start") << 10.0f << "20" << false << "105,00";
+    QTest::newRow("switched off after the start") << 10.0f << "0" << true << "100,00";
+}
+
+// A fee saved in the shop settings (at this or another workstation) is the
+// one the next bill charges, without a restart; without it the box is hidden.
+void TestFechamento::storedServiceFeeReachesTheNextBill()
+{
+    QFETCH(float, copia);
+    QFETCH(QString, gravada);
+    QFETCH(bool, oculta);
+    QFETCH(QString, expected);
+    QVERIFY(run(QStringLiteral("update loja set taxa_servico=%1").arg(gravada)));
+    taxa_servico = copia;
+    MessageRecorder rec;
+    addTable(4, 2, 100);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    QCOMPARE(child<QCheckBox>(&d, "checkBox_taxaServico")->isHidden(), oculta);
+    QCOMPARE(label(&d, "label_total"), expected);
+    QCOMPARE(double(taxa_servico), gravada.toDouble());
+}
+
 void TestFechamento::tableServiceHalfCentavo_data()
 {
     QTest::addColumn<float>("conta");
@@ -330,7 +372,7 @@ void TestFechamento::tableServiceHalfCentavo()
     QFETCH(float, conta);
     QFETCH(QString, servico);
     QFETCH(QString, expected);
-    taxa_servico = 10;
+    taxaServico(10);
     MessageRecorder rec;
     addTable(4, 2, conta);
     FechamentoConta d(nullptr);
@@ -497,6 +539,41 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 100.0);
+}
+
+void TestFechamento::restSplitAmongThoseWhoHaveNotPaid_data()
+{
+    QTest::addColumn<int>("pessoas");
+    QTest::addColumn<QList<int>>("pagos"); // partial payments already taken, in reais
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("porPessoa");
+    QTest::newRow("nobody paid yet") << 2 << QList<int>{} << "2 pessoas" << "50,00";
+    QTest::newRow("one of two paid") << 2 << QList<int>{50} << "1 pessoa" << "50,00";
+    QTest::newRow("one of three paid") << 3 << QList<int>{40} << "2 pessoas" << "30,00";
+    QTest::newRow("two of four paid") << 4 << QList<int>{25, 25} << "2 pessoas" << "25,00";
+    // More payments than people: the rest is one share.
+    QTest::newRow("more payments than people") << 2 << QList<int>{10, 10, 10} << "1 pessoa" << "70,00";
+}
+
+// The bill's "per person" is the rest over the people who have not paid:
+// after one of two paid, the other pays what is left, not half of it.
+void TestFechamento::restSplitAmongThoseWhoHaveNotPaid()
+{
+    QFETCH(int, pessoas);
+    QFETCH(QList<int>, pagos);
+    QFETCH(QString, caption);
+    QFETCH(QString, porPessoa);
+    MessageRecorder rec;
+    const int idMesa = addTable(11, pessoas, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    for (int valor : pagos)
+        QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, %2, 1)")
+                        .arg(pedido)
+                        .arg(valor)));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    QCOMPARE(label(&d, "label_pessoas"), caption);
+    QCOMPARE(label(&d, "label_valorpessoa"), porPessoa);
 }
 
 void TestFechamento::tableDiscountPercentOnTheBill()
@@ -740,7 +817,7 @@ void TestFechamento::billPrintQueuesAndBlocks()
     MessageRecorder rec;
     const int idMesa = addTable(14, 2, 45);
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
-    taxa_servico = 10;
+    taxaServico(10);
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();

@@ -189,6 +189,8 @@ private slots:
 
     void dialogWritesOneItem();
     void itemsOfOneSecondKeepTheirKeys();
+    void dialogNamesItsPricingRule_data();
+    void dialogNamesItsPricingRule();
     void dialogChecksTheGroupsOfEveryFlavour();
     void dialogSkippedEntryKeepsNotesInPlace();
     void dialogRemovingFlavourTakesItsAddOns();
@@ -1554,6 +1556,42 @@ void TestGravaVenda::itemsOfOneSecondKeepTheirKeys()
     const int primeira = scalar(QStringLiteral("select chave_item from cart order by id_cart limit 1")).toInt();
     QVERIFY(QueryUtility::LerItemCartbyHora(user_id, int(kT), &linhas, primeira));
     QCOMPARE(linhas.rowCount(), 4);
+}
+
+void TestGravaVenda::dialogNamesItsPricingRule_data()
+{
+    QTest::addColumn<int>("opcoes"); // the shop's option bits
+    QTest::addColumn<QList<int>>("sabores");
+    QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<QString>("total");
+    // Calabresa 30,00 and Mussarela 40,00: the lines show 15,00 and 20,00
+    // either way, so the total says which rule made it.
+    QTest::newRow("dearest flavour") << 0 << QList<int>{Calabresa, Mussarela} << "Total (pelo sabor mais caro):"
+                                     << "40,00";
+    QTest::newRow("average") << 2 << QList<int>{Calabresa, Mussarela} << "Total (média dos sabores):" << "35,00";
+    QTest::newRow("one flavour") << 0 << QList<int>{Mussarela} << "Total:" << "40,00";
+}
+
+void TestGravaVenda::dialogNamesItsPricingRule()
+{
+    QFETCH(int, opcoes);
+    QFETCH(QList<int>, sabores);
+    QFETCH(QString, rotulo);
+    QFETCH(QString, total);
+    config = opcoes;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    InserirExtras d(nullptr);
+    QList<int> qtde;
+    QStringList obs;
+    for (int i = 0; i < sabores.size(); ++i) {
+        qtde << 1;
+        obs << QString();
+    }
+    d.SetValues(&max, sabores, qtde, obs, &sub, &adc, 0);
+    QMetaObject::invokeMethod(&d, "SearchItem");
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_2"))->text(), rotulo);
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_total"))->text(), total);
 }
 
 void TestGravaVenda::dialogChecksTheGroupsOfEveryFlavour()

@@ -443,7 +443,8 @@ void TestIfoodCatalogue::newItemFromAShopEntry()
     QCOMPARE(editText(&dlg, "lineEdit_nomeItem_2"), QStringLiteral("Calabresa"));
     QCOMPARE(editText(&dlg, "lineEdit_descricaoItem_2"), QStringLiteral("Molho e calabresa"));
     QCOMPARE(editText(&dlg, "lineEdit_id_2"), QStringLiteral("10"));
-    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("12.90"));
+    // Shown as the shop types it; sent to iFood in the API's form below.
+    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("12,90"));
     for (const char *d : {"checkBox_dom_2", "checkBox_seg_2", "checkBox_ter_2", "checkBox_qua_2", "checkBox_qui_2",
                           "checkBox_sex_2", "checkBox_sab_2"})
         QVERIFY(child<QCheckBox>(&dlg, d)->isChecked());
@@ -496,16 +497,16 @@ void TestIfoodCatalogue::promotionMovesThePrice()
         IfoodEditItem dlg;
         activate(&dlg, "comboBox_itemMenu", QStringLiteral("Pizzas"));
         activate(&dlg, "comboBox_filtroItem", QStringLiteral("Atum"));
-        QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
+        QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20,00"));
         auto *promo = child<QCheckBox>(&dlg, "checkBox_promocaoPreco_2");
         promo->click();
-        QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("20.00"));
+        QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("20,00"));
         QVERIFY(editText(&dlg, "lineEdit_precoPreco_2").isEmpty());
         setText(&dlg, "lineEdit_precoPreco_2", QStringLiteral("17,90"));
         if (undo) {
             setText(&dlg, "lineEdit_precoPreco_2", QString());
             promo->click();
-            QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20.00"));
+            QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("20,00"));
             QVERIFY(editText(&dlg, "lineEdit_precoOriginal_2").isEmpty());
         }
         click(&dlg, "pushButton_item");

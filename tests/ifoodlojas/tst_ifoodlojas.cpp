@@ -150,7 +150,7 @@ void TestIfoodLojas::storesReadSwitchedOn()
 {
     MessageRecorder boxes;
     ifood_lojas d;
-    QCOMPARE(d.windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Lojas iFood"));
     QCOMPARE(naTela(d), QStringList{});
     lerLojas(d);
     QCOMPARE(boxes.count(), 0);

@@ -165,7 +165,8 @@ void TestIfoodSettings::emptyTableFirstSaveInsertsOneRow()
     MessageRecorder boxes;
     iFood dlg;
     QCOMPARE(child<QLabel>(&dlg, "label_hostname")->text(), kHost);
-    QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("TextLabel"));
+    // A plain word for a store never set up, not the form's placeholder.
+    QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("iFood não configurado"));
     QVERIFY(editText(&dlg, "lineEdit_clientid").isEmpty());
     QVERIFY(!child<QRadioButton>(&dlg, "radioButton_10")->isChecked());
     QVERIFY(!child<QRadioButton>(&dlg, "radioButton_50")->isChecked());
@@ -419,7 +420,7 @@ void TestIfoodSettings::storeSwitchPosApi()
         QVERIFY(boxes.texts().first().contains(QStringLiteral("não confirmou")));
         QCOMPARE(ifood_disponivel, before);
         QCOMPARE(configTag(12), before);
-        QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("TextLabel"));
+        QCOMPARE(child<QLabel>(&dlg, "label_status")->text(), QStringLiteral("iFood não configurado"));
     }
 }
 
@@ -591,6 +592,18 @@ void TestIfoodSettings::userCodeNeedsClientId()
     click(&dlg, "pushButton_userCode");
     QVERIFY(child<QLabel>(&dlg, "label_userCode")->text().isEmpty());
     QVERIFY(editText(&dlg, "lineEdit_authCodeVerifier").isEmpty());
+    // and says so, with iFood's reason.
+    QCOMPARE(boxes.titles().last(), QStringLiteral("Gerar User Code"));
+    QCOMPARE(boxes.texts().last(), QStringLiteral("O iFood recusou o pedido de código de usuário: x"));
+    // No answer at all (no network): said as well.
+    FakeHttpServer::Reply mudo;
+    mudo.silent = true;
+    m_server.setReply(kUserCode, mudo);
+    click(&dlg, "pushButton_userCode");
+    QVERIFY(child<QLabel>(&dlg, "label_userCode")->text().isEmpty());
+    QCOMPARE(boxes.messages().last().icon, QMessageBox::Critical);
+    QVERIFY2(boxes.texts().last().contains(QStringLiteral("confira a conexão com a internet")),
+             qPrintable(boxes.texts().last()));
 }
 
 void TestIfoodSettings::portalOnlyOnIfoodsHost()

@@ -75,6 +75,8 @@ private slots:
     void listInPartsTakenAsOne_data();
     void listInPartsTakenAsOne();
     void exchangesOnOneConnectionEachApplied();
+    void wakeUpAnsweredWithoutTheQuietTime_data();
+    void wakeUpAnsweredWithoutTheQuietTime();
     void peerClosingBeforeTheAnswerStillCounts_data();
     void peerClosingBeforeTheAnswerStillCounts();
     void oneAddressCannotHoldEveryConnection();
@@ -292,6 +294,38 @@ void TestLanServer::exchangesOnOneConnectionEachApplied()
     QMutexLocker lock(&sharedStateMutex);
     QCOMPARE(listaEntrega, (QList<int>{9001, 9002, 9003}));
     QVERIFY(flagtoPrint);
+}
+
+// A wake-up can take nothing after "print": the print server answers it
+// as soon as it is whole, also when it came in two reads, and never takes a
+// text that only begins like one.
+void TestLanServer::wakeUpAnsweredWithoutTheQuietTime_data()
+{
+    QTest::addColumn<QByteArrayList>("parts");
+    QTest::addColumn<bool>("prompt");
+    QTest::newRow("whole") << QByteArrayList{"caixa1:print"} << true;
+    QTest::newRow("split inside print") << QByteArrayList{"caixa1:pri", "nt"} << true;
+    QTest::newRow("entrega list") << QByteArrayList{"caixa1:entrega:9001"} << false;
+    QTest::newRow("print then more") << QByteArrayList{"caixa1:print:x"} << false;
+}
+
+void TestLanServer::wakeUpAnsweredWithoutTheQuietTime()
+{
+    QFETCH(QByteArrayList, parts);
+    QFETCH(bool, prompt);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(client.waitForConnected(2000));
+    for (const QByteArray &part : parts) {
+        client.write(part);
+        QVERIFY(client.waitForBytesWritten(1000));
+        QTest::qWait(50);
+    }
+    // Well inside the quiet time, which a loaded machine still leaves room for.
+    const QByteArray early = collect(client, MyThread::kQuietMs / 2);
+    QCOMPARE(!early.isEmpty(), prompt);
+    const QByteArray got = early + collect(client, prompt ? 0 : MyThread::kQuietMs * 3);
+    QVERIFY(!got.isEmpty());
 }
 
 void TestLanServer::peerClosingBeforeTheAnswerStillCounts_data()

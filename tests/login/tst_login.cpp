@@ -18,6 +18,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +112,8 @@ private slots:
     void nicknames();
     void telegramLookups();
     void auditTrail();
+    // Runs the application's own loop: kept last.
+    void programEndsOnlyWithItsWindows();
 
 private:
     // Logs in through the window; returns whether the main dialog opened.
@@ -563,6 +568,37 @@ void TestLogin::auditTrail()
     QueryUtility::gravaAuditoria(QStringLiteral("y"), false);
     QVERIFY(!QDir(logAuditoria).exists());
     Clock::set(QDateTime());
+}
+
+// Between the login and the main dialog no window is on the screen: a box
+// answered there is the last window closed, and must not end the program;
+// closing the login window does. Only the application's own loop ends on a
+// last window, so it runs here.
+void TestLogin::programEndsOnlyWithItsWindows()
+{
+    Login login;
+    login.endProgramOnClose();
+    bool ranOn = false;
+    QTimer::singleShot(0, &login, [&] {
+        auto *box = new QDialog;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        box->close();
+        QTimer::singleShot(300, &login, [&] {
+            ranOn = true;
+            login.close();
+        });
+    });
+    // Whatever happens, the loop ends.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    guard.start(10000);
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::exec();
+    QVERIFY2(ranOn, "answering a box with no window on the screen ended the program");
+    QVERIFY2(clock.elapsed() < 9000, "closing the login window did not end the program");
 }
 
 QTEST_MAIN(TestLogin)

@@ -296,7 +296,7 @@ void TestOrderData::layouts_data()
            "pedido.troco .desconto pedido.pagamento pedido.embalagem pedido.id_caixa pedido.id_endereco "
            "pedido.nickname pedido.cpf pedido.correlationid pedido.obsfinal pedido.id_cliente pedido.id_mesa "
            "mesa.num_pessoas .voucher pedido.target .ifoodvalor .merchantvalor pedido.oldstatus .servico "
-           "pedido.dadosUser";
+           "pedido.dadosUser .cupom";
     QTest::newRow("LerFilaPedidos") << "LerFilaPedidos"
                                     << "pedido.id_pedido pedido.limite pedido.nickname pedido.id_endereco";
     const QString cart = QStringLiteral(

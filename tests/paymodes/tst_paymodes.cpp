@@ -71,6 +71,7 @@ private slots:
     // card brands
     void brandTagList();
     void brandSaveLoadAndStatus();
+    void brandSaveRefused();
     void brandKeepsImportedCode();
     void brandDelete();
 
@@ -344,6 +345,30 @@ void TestPayModes::brandSaveLoadAndStatus()
     QCOMPARE(m_db.scalar("select ativo from bandeira_cartaocredito").toInt(), 1);
     QCOMPARE(ativos->model()->rowCount(), 1);
     QVERIFY(messages.texts().isEmpty());
+}
+
+// A brand without a name, or one the server refuses, says so and keeps
+// what was typed; nothing is stored.
+void TestPayModes::brandSaveRefused()
+{
+    MessageRecorder messages;
+    ModoPag d(nullptr);
+    child<QLineEdit>(&d, "lineEdit_flag")->setText(QStringLiteral("  "));
+    child<QLineEdit>(&d, "lineEdit_flag_pos")->setText(QStringLiteral("1"));
+    button(&d, "pushButton_flagok")->click();
+    QCOMPARE(messages.texts(), QStringList{"Nome da bandeira vazio"});
+    QCOMPARE(count("bandeira_cartaocredito"), 0);
+
+    messages.clear();
+    TestHelpers::RefuseWrites refuse(QStringLiteral("bandeira_cartaocredito"), TestHelpers::RefuseWrites::Insert);
+    QVERIFY(refuse.ok());
+    child<QLineEdit>(&d, "lineEdit_flag")->setText(QStringLiteral("Elo"));
+    button(&d, "pushButton_flagok")->click();
+    QCOMPARE(messages.texts(), QStringList{"Erro na gravação de dados!"});
+    QCOMPARE(messages.titles(), QStringList{"Erro!"});
+    QCOMPARE(count("bandeira_cartaocredito"), 0);
+    QCOMPARE(child<QLineEdit>(&d, "lineEdit_flag")->text(), QStringLiteral("Elo"));
+    QCOMPARE(child<QTableView>(&d, "tableView_flag_en")->model()->rowCount(), 0);
 }
 
 void TestPayModes::brandKeepsImportedCode()

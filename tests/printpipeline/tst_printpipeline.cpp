@@ -1219,8 +1219,14 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     QCOMPARE(queued(), 3);
     QVERIFY(Utility::spoolerPedido(QStringLiteral("rede:caixa01")));
     // The wake-up crosses a socket and the server's thread: a loaded
-    // machine can take more than the default five seconds.
-    QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 15000);
+    // machine can take more than the default five seconds. The main
+    // dialog's own spooler tick may take the flag and print first.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QMutexLocker lock(&sharedStateMutex);
+            return flagtoPrint || queued() == 0;
+        }(),
+        15000);
     p.spoolerTimeout();
     QCOMPARE(queued(), 0);
 

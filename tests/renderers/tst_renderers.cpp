@@ -503,6 +503,13 @@ void TestRenderers::tablesReadTabNumbering()
     QCOMPARE(Qtde_comandas, 50);
     // A number from the first tab number on is a tab.
     QVERIFY(ticket(105, 3, 1, false, 100).contains("GARCOM Comanda: 100\n\r"));
+
+    // A shop without tabs ("0:0", as a new shop has) has only tables.
+    QVERIFY(run(QStringLiteral("update config set valor='0:0' where tag=26")));
+    const QByteArray semComandas = ticket(105, 3, 1, false, 3);
+    QVERIFY(run(QStringLiteral("update config set valor='100:50' where tag=26")));
+    QVERIFY2(semComandas.contains("GARCOM Mesa: Varanda\n\r"), semComandas.constData());
+    QVERIFY(!semComandas.contains("Comanda:"));
 }
 
 void TestRenderers::onlineTextIsEscapedInHtml()

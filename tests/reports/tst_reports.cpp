@@ -252,6 +252,8 @@ private slots:
     void orderListFilters();
     void allOrderTotalsAndRevenue();
     void orderListSumsEveryRow();
+    void orderListShowsEveryOrderItCounts_data();
+    void orderListShowsEveryOrderItCounts();
     void orderListIsBoundedButSumsCountEveryOrder();
     void startAfterEndWarnsAndFindsNothing();
     void endButtonTakesTheWholeLastDay();
@@ -554,6 +556,41 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
                                           QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
              QStringLiteral("540.00"));
+}
+
+void TestReports::orderListShowsEveryOrderItCounts_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("selecao");
+    // A counter sale and a delivery still on its way, which has no cashier
+    // and no courier name yet.
+    QTest::newRow("no filter") << QString() << QString() << 2 << QStringLiteral("110,00");
+    QTest::newRow("a cashier") << "comboBox_caixa" << "ana" << 1 << QStringLiteral("48,00");
+    QTest::newRow("the counter") << "comboBox_entrega" << "Balcão" << 1 << QStringLiteral("48,00");
+}
+
+void TestReports::orderListShowsEveryOrderItCounts()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, item);
+    QFETCH(int, linhas);
+    QFETCH(QString, selecao);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (user_caixa, user_entrada, user_entrega, total, entrega, pagamento, horario, status) "
+        "values ('ana', 'carla', 'Balcão', 48, 0, 1, %1, 16), (NULL, 'carla', NULL, 62, 8, 0, %2, 8)")
+                          .arg(t(5, 12, 20))
+                          .arg(t(5, 12, 21))));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 12), QDate(2026, 5, 12));
+    if (!combo.isEmpty())
+        activate(child<QComboBox>(&a, qPrintable(combo)), item);
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("2"));
+    QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
+    QCOMPARE(label(&a, "label_total_selecao"), selecao);
 }
 
 void TestReports::orderListSumsEveryRow()

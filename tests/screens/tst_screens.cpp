@@ -94,6 +94,7 @@
 #include "settings/senhausuario.h"
 #include "settings/userinfo.h"
 #include "shell/login.h"
+#include "shell/mainwindow.h"
 #include "shell/principal.h"
 #include "stock/consumivel.h"
 #include "stock/definirestoque.h"
@@ -121,6 +122,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <functional>
@@ -377,6 +380,7 @@ const QList<Screen> &screens()
         {"AnaliseVendas", withConn<AnaliseVendas>},
         {"GestaoBandeiras", plain<GestaoBandeiras>},
         {"Relatorios", setValues<Relatorios>},
+        {"MainWindow", plain<MainWindow>},
     };
     return list;
 }
@@ -418,6 +422,7 @@ private slots:
     void everyScreenFits();
     void salesScreenFillsTheMonitorWithoutScrolling();
     void loginLogoShowsTheImageOrCollapses();
+    void emptyMainWindowForm();
 
 private:
     TestDatabase m_db;
@@ -552,6 +557,19 @@ void TestScreens::loginLogoShowsTheImageOrCollapses()
     QVERIFY(logo->isVisible());
     QVERIFY(!logo->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(QDir(QStringLiteral("images")).removeRecursively());
+}
+
+// The empty main window the program carries: its form's frame, nothing in it.
+void TestScreens::emptyMainWindowForm()
+{
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(w.size(), QSize(800, 600));
+    QVERIFY(w.menuBar());
+    QVERIFY(w.statusBar());
+    QVERIFY(w.centralWidget());
+    QVERIFY(w.centralWidget()->children().isEmpty());
+    QVERIFY(w.menuBar()->actions().isEmpty());
 }
 
 QTEST_MAIN(TestScreens)

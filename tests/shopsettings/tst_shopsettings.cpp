@@ -86,6 +86,10 @@ private slots:
     void recordSavedAndReadBack();
     void refusedSaves_data();
     void refusedSaves();
+    void typedAmountsAreTheStoredOnes_data();
+    void typedAmountsAreTheStoredOnes();
+    void unreadableAmountRefused_data();
+    void unreadableAmountRefused();
     void fiscalRegistrationsChecked_data();
     void fiscalRegistrationsChecked();
     void mapsWarningDoesNotStopTheSave();
@@ -170,6 +174,8 @@ void TestShopSettings::init()
     ImprimirCupom = false;
     LigaCouvert = false;
     ValorCouvert = Money();
+    taxa_servico = 0;
+    taxaextra_condo = Money();
     Moxaro_ID = 0;
     m_server.clearRequests();
 }
@@ -232,7 +238,9 @@ void TestShopSettings::recordSavedAndReadBack()
     {
         Estabelecimento dlg(m_login);
         QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_nomeloja")->text(), QStringLiteral("Pizzaria Bella"));
-        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_taxaservico")->text(), QStringLiteral("10.00"));
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_taxaservico")->text(), QStringLiteral("10,00"));
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_taxaextracondo")->text(), QStringLiteral("1,50"));
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_couvert")->text(), QStringLiteral("5,00"));
         QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_comanda")->text(), QStringLiteral("100"));
         QCOMPARE(child<QSpinBox>(&dlg, "spinBox_comanda")->value(), 50);
         QCOMPARE(child<QSpinBox>(&dlg, "spinBox_viasrecibo")->value(), 2);
@@ -294,7 +302,6 @@ void TestShopSettings::refusedSaves_data()
     QTest::newRow("base equal to tables") << 30 << "30" << "2.50" << "Comanda" << comanda;
     QTest::newRow("base below tables") << 30 << "12" << "2.50" << "Comanda" << comanda;
     QTest::newRow("base not a number") << 0 << "abc" << "2.50" << "Comanda" << comanda;
-    QTest::newRow("decimal comma") << 30 << "31" << "2,50" << "Valor Couvert" << couvert;
     QTest::newRow("empty cover charge") << 30 << "31" << "" << "Valor Couvert" << couvert;
     QTest::newRow("cover charge text") << 30 << "31" << "dois" << "Valor Couvert" << couvert;
     QTest::newRow("negative cover charge") << 30 << "31" << "-1" << "Valor Couvert" << couvert;
@@ -325,6 +332,97 @@ void TestShopSettings::refusedSaves()
     QCOMPARE(tag(ConfigTag::Comandas), kAbsent);
     QCOMPARE(tag(ConfigTag::TextosModoVenda), kAbsent);
     QCOMPARE(Qtde_mesas, 0);
+}
+
+void TestShopSettings::typedAmountsAreTheStoredOnes_data()
+{
+    QTest::addColumn<QString>("taxa");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("couvert");
+    QTest::addColumn<double>("taxaGravada");
+    QTest::addColumn<QString>("extraGravado");
+    QTest::addColumn<QString>("couvertGravado");
+    QTest::addColumn<QStringList>("mostrado"); // the three fields when the dialog opens again
+    const QStringList dez = {QStringLiteral("10,00"), QStringLiteral("3,50"), QStringLiteral("2,50")};
+    QTest::newRow("Brazilian form") << "10,00" << "3,50" << "2,50" << 10.0 << "3.50" << "2.50" << dez;
+    QTest::newRow("whole numbers") << "10" << "3.5" << "2.5" << 10.0 << "3.50" << "2.50" << dez;
+    QTest::newRow("plain form") << "10.00" << "3.50" << "2.50" << 10.0 << "3.50" << "2.50" << dez;
+    QTest::newRow("blanks around") << " 12,5 " << " 1.234,00 " << " R$ 7 " << 12.5 << "1234.00" << "7.00"
+                                   << QStringList{"12,50", "1.234,00", "7,00"};
+    QTest::newRow("empty: no fee") << "" << "" << "0" << 0.0 << "0.00" << "0.00"
+                                   << QStringList{"0,00", "0,00", "0,00"};
+}
+
+// What the owner types is what is stored and shown again: "10,00", "10" and
+// "10.00" are one service fee, and the next bill charges it at once.
+void TestShopSettings::typedAmountsAreTheStoredOnes()
+{
+    QFETCH(QString, taxa);
+    QFETCH(QString, extra);
+    QFETCH(QString, couvert);
+    QFETCH(double, taxaGravada);
+    QFETCH(QString, extraGravado);
+    QFETCH(QString, couvertGravado);
+    QFETCH(QStringList, mostrado);
+    insertLoja(4, 10);
+    QVERIFY(m_db.exec(QStringLiteral("update loja set taxa_servico=0")));
+    taxa_servico = 0;
+    MessageRecorder boxes;
+    {
+        Estabelecimento dlg(m_login);
+        QCOMPARE(child<QLineEdit>(&dlg, "lineEdit_taxaservico")->text(), QStringLiteral("0,00"));
+        child<QLineEdit>(&dlg, "lineEdit_taxaservico")->setText(taxa);
+        child<QLineEdit>(&dlg, "lineEdit_taxaextracondo")->setText(extra);
+        child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(couvert);
+        child<QPushButton>(&dlg, "pushButton_salvar")->click();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
+    }
+    QCOMPARE(lojaColumn(QStringLiteral("taxa_servico")).toDouble(), taxaGravada);
+    QCOMPARE(Money::fromVariant(lojaColumn(QStringLiteral("taxaextra_condo"))), Money::parse(extraGravado).value());
+    QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), couvertGravado);
+    QCOMPARE(double(taxa_servico), taxaGravada);
+    QCOMPARE(taxaextra_condo, Money::parse(extraGravado).value());
+    QCOMPARE(ValorCouvert, Money::parse(couvertGravado).value());
+    // The fee another workstation saved is the one a bill reads.
+    QCOMPARE(QueryUtility::LerTaxaServico().value_or(-1), taxaGravada);
+
+    Estabelecimento again(m_login);
+    QCOMPARE((QStringList{child<QLineEdit>(&again, "lineEdit_taxaservico")->text(),
+                          child<QLineEdit>(&again, "lineEdit_taxaextracondo")->text(),
+                          child<QLineEdit>(&again, "lineEdit_couvert")->text()}),
+             mostrado);
+}
+
+void TestShopSettings::unreadableAmountRefused_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("fee in words") << "lineEdit_taxaservico" << "dez" << "Taxa Serviço";
+    QTest::newRow("fee with two commas") << "lineEdit_taxaservico" << "1,0,0" << "Taxa Serviço";
+    QTest::newRow("negative fee") << "lineEdit_taxaservico" << "-10" << "Taxa Serviço";
+    QTest::newRow("surcharge in words") << "lineEdit_taxaextracondo" << "três" << "Taxa Extra Condomínio";
+    QTest::newRow("negative surcharge") << "lineEdit_taxaextracondo" << "-2,00" << "Taxa Extra Condomínio";
+}
+
+// A text that is no number is said so and nothing is stored, instead of a
+// fee of 0 saved with "Dados alterados com sucesso!".
+void TestShopSettings::unreadableAmountRefused()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, titulo);
+    insertLoja(4, 10);
+    MessageRecorder boxes;
+    Estabelecimento dlg(m_login);
+    child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Outro nome"));
+    child<QLineEdit>(&dlg, qPrintable(campo))->setText(digitado);
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(boxes.titles(), QStringList{titulo});
+    QCOMPARE(boxes.messages().first().icon, QMessageBox::Critical);
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("não foram gravados")), qPrintable(boxes.texts().first()));
+    QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella"));
+    QCOMPARE(lojaColumn(QStringLiteral("taxa_servico")).toDouble(), 10.0);
 }
 
 void TestShopSettings::fiscalRegistrationsChecked_data()
@@ -954,7 +1052,7 @@ void TestShopSettings::tablesCreated()
     }
     Qtde_mesas = mesas;
     ConfigMesas dlg;
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Config de Mesas"));
     QList<int> got;
     QVERIFY(q.exec(QStringLiteral("select numero, nummesa, apelido from defmesa order by numero")));
     while (q.next()) {

@@ -1004,7 +1004,7 @@ void TestStock::recipeCostAndMargin()
                       "insert into relacaoconsumiveis (id_preco, id_quantingr) values (6, 1)"));
     RelacionarItensConsumo dialog;
     dialog.SetValues(nullptr);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Relacionar Itens de Consumo"));
     auto *produtos = child<QTableView>(&dialog, "tableView_produtos");
     auto *receita = child<QTableView>(&dialog, "tableView_ingredientes_2");
     auto *custo = child<QLCDNumber>(&dialog, "lcdNumber_custo");

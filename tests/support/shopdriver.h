@@ -2,7 +2,7 @@
 // network printer on 127.0.0.1 that keeps what it is sent, the text of a
 // label or button, a row of a list by its text, and picking entries of the
 // menu list of the sales screen the way the cashier does (group, selection,
-// double click).
+// double click, or a double click on each entry in turn).
 #pragma once
 
 #include "sales/venda.h"
@@ -56,10 +56,9 @@ inline QModelIndex rowWith(QAbstractItemView *view, int column, const QString &t
     return QModelIndex();
 }
 
-// The group in the menu box, the entries (cardapio ids) selected in the menu
-// list, a double click: the way the sales screen takes an item into the
-// cart. False when the group or an entry is not listed.
-inline bool pickFromMenu(Venda &v, const QString &grupo, const QList<int> &entradas)
+// Chooses the group in the menu box of the sales screen, as the cashier
+// does. False when the group is not listed.
+inline bool chooseMenuGroup(Venda &v, const QString &grupo)
 {
     auto *grupos = v.findChild<QComboBox *>(QStringLiteral("comboBox_menu_2"));
     const int i = grupos ? grupos->findText(grupo) : -1;
@@ -68,19 +67,66 @@ inline bool pickFromMenu(Venda &v, const QString &grupo, const QList<int> &entra
     grupos->setCurrentIndex(i);
     emit grupos->activated(i);
     QMetaObject::invokeMethod(grupos, "activated", Q_ARG(QString, grupos->itemText(i)));
+    return true;
+}
+
+// The row of the menu list that shows an entry (cardapio id); -1 when none.
+inline int menuRow(Venda &v, int entrada)
+{
+    auto *lista = v.findChild<QTableView *>(QStringLiteral("tableView_cardapio_2"));
+    QAbstractItemModel *m = lista ? lista->model() : nullptr;
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        if (m->index(r, 0).data().toInt() == entrada)
+            return r;
+    return -1;
+}
+
+// The group in the menu box, the entries (cardapio ids) selected in the menu
+// list, a double click: the way the sales screen takes an item into the
+// cart. False when the group or an entry is not listed.
+inline bool pickFromMenu(Venda &v, const QString &grupo, const QList<int> &entradas)
+{
+    if (!chooseMenuGroup(v, grupo))
+        return false;
     auto *lista = v.findChild<QTableView *>(QStringLiteral("tableView_cardapio_2"));
     QAbstractItemModel *m = lista->model();
     lista->selectionModel()->clearSelection();
     for (int id : entradas) {
-        int linha = -1;
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toInt() == id)
-                linha = r;
+        const int linha = menuRow(v, id);
         if (linha < 0)
             return false;
         lista->selectionModel()->select(m->index(linha, 2), QItemSelectionModel::Select);
     }
     emit lista->doubleClicked(lista->currentIndex());
+    return true;
+}
+
+// Two clicks on an entry (cardapio id) of the menu list as it stands: the
+// click selects that cell alone, as a mouse does. False when the entry is
+// not listed.
+inline bool doubleClickEntry(Venda &v, int entrada)
+{
+    auto *lista = v.findChild<QTableView *>(QStringLiteral("tableView_cardapio_2"));
+    const int linha = menuRow(v, entrada);
+    if (linha < 0)
+        return false;
+    const QModelIndex celula = lista->model()->index(linha, 2);
+    lista->selectionModel()->setCurrentIndex(celula, QItemSelectionModel::ClearAndSelect);
+    emit lista->doubleClicked(celula);
+    return true;
+}
+
+// The group in the menu box, then two clicks on each entry in turn. The
+// flavours of a pizza are picked so, one after the other; a single flavour
+// is then taken with "F9 Inserir". False when the group or an entry is not
+// listed.
+inline bool doubleClickEach(Venda &v, const QString &grupo, const QList<int> &entradas)
+{
+    if (!chooseMenuGroup(v, grupo))
+        return false;
+    for (int id : entradas)
+        if (!doubleClickEntry(v, id))
+            return false;
     return true;
 }
 

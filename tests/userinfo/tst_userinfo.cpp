@@ -598,7 +598,7 @@ void TestUserinfo::courierRate()
     auto rateRows = [this]() { return m_db.scalar(QStringLiteral("select count(*) from diariaentregador where id_usuario=4")).toInt(); };
 
     pick(dlg, "tableView_entregadores", Motoboy, 1);
-    QCOMPARE(rate->text(), QStringLiteral("0.00"));
+    QCOMPARE(rate->text(), QStringLiteral("0,00"));
     QCOMPARE(name->text(), QStringLiteral("Mario Moto"));
     rate->setText(QStringLiteral("12,5"));
     click(dlg, "pushButton_ok");
@@ -608,7 +608,7 @@ void TestUserinfo::courierRate()
 
     // Picked again: the same row is updated.
     pick(dlg, "tableView_entregadores", Motoboy, 1);
-    QCOMPARE(rate->text(), QStringLiteral("12.50"));
+    QCOMPARE(rate->text(), QStringLiteral("12,50"));
     rate->setText(QStringLiteral("15"));
     click(dlg, "pushButton_ok");
     QCOMPARE(rateRows(), 1);
@@ -616,7 +616,7 @@ void TestUserinfo::courierRate()
 
     // A rate that does not parse is ignored without a message.
     pick(dlg, "tableView_entregadores", MotoboyComDiaria, 1);
-    QCOMPARE(rate->text(), QStringLiteral("30.00"));
+    QCOMPARE(rate->text(), QStringLiteral("30,00"));
     rate->setText(QStringLiteral("trinta"));
     click(dlg, "pushButton_ok");
     QCOMPARE(m_db.scalar(QStringLiteral("select diaria from diariaentregador where id_usuario=5")).toDouble(), 30.0);

@@ -38,6 +38,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QWindow>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CartTable::Campo)
@@ -170,6 +172,9 @@ private slots:
     void formFrameAndShortcuts();
     void onlineOrdersButtonOpensTheList();
     void escapeAsksBeforeLeaving();
+    void closeButtonAsks_data();
+    void closeButtonAsks();
+    void mainDialogComesBackFromTheSalesWindow();
     void f7KeySendsTheSale();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
@@ -180,6 +185,7 @@ private slots:
     void variablePrice();
     void flavourChoice();
     void flavourChoiceEmpty();
+    void olderSelectionTableRemove();
     void cartTotalSeveralFlavours_data();
     void cartTotalSeveralFlavours();
     void cartPriceColumns_data();
@@ -373,6 +379,90 @@ void TestVenda::escapeAsksBeforeLeaving()
     QVERIFY(v.isVisible());
 }
 
+void TestVenda::closeButtonAsks_data()
+{
+    QTest::addColumn<int>("papel");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("aberta");   // the window after the answer
+    QTest::addColumn<int>("fechamento"); // the exit asked for (as "Fechar Sistema")
+    QTest::addColumn<bool>("menu");      // back to the main dialog
+    const int caixa = Role::Caixa, garcom = Role::Garcom, admin = Role::Admin, gerente = Role::Gerente;
+    QTest::newRow("cashier stays") << caixa << 1 << "Fechar Sistema" << true << 0 << false;
+    QTest::newRow("cashier leaves") << caixa << 0 << "Fechar Sistema" << true << 1 << false;
+    QTest::newRow("waiter leaves") << garcom << 0 << "Fechar Sistema" << true << 1 << false;
+    QTest::newRow("admin back to the menu") << admin << 0 << "Fechar Vendas" << false << 0 << true;
+    QTest::newRow("manager back to the menu") << gerente << 0 << "Fechar Vendas" << false << 0 << true;
+    QTest::newRow("admin leaves") << admin << 1 << "Fechar Vendas" << true << 1 << false;
+    QTest::newRow("admin cancels") << admin << 2 << "Fechar Vendas" << true << 0 << false;
+}
+
+// The title bar's close button went out of the program without a word; it
+// asks as Escape does, and a manager may go back to the main dialog.
+void TestVenda::closeButtonAsks()
+{
+    QFETCH(int, papel);
+    QFETCH(int, resposta);
+    QFETCH(QString, titulo);
+    QFETCH(bool, aberta);
+    QFETCH(int, fechamento);
+    QFETCH(bool, menu);
+    user_tipo = papel;
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    messages.clear();
+    messages.answer(resposta);
+    // As the window system closes it: a spontaneous close event.
+    v.windowHandle()->close();
+    QCOMPARE(messages.titles(), QStringList{titulo});
+    if (titulo == QLatin1String("Fechar Vendas"))
+        QCOMPARE(messages.messages().first().customButtons,
+                 (QStringList{QStringLiteral("Menu Principal"), QStringLiteral("Sair do Sistema"),
+                              QStringLiteral("Cancelar")}));
+    else
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma sair do sistema?")});
+    QCOMPARE(v.isVisible(), aberta);
+    QCOMPARE(v.estadoFechamento(), fechamento);
+    QCOMPARE(v.voltarAoMenu(), menu);
+    // The program's own close does not ask.
+    if (aberta) {
+        messages.clear();
+        v.close();
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(!v.isVisible());
+    }
+}
+
+// "Menu Principal" ends the sales window and asks the main dialog back,
+// which the login window then runs again.
+void TestVenda::mainDialogComesBackFromTheSalesWindow()
+{
+    user_tipo = Role::Admin;
+    MessageRecorder messages;
+    // The main dialog opens the shop connection of the connection file.
+    QVERIFY(m_db.writeConnectionFile(m_dir.path()));
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    {
+        Principal p;
+        QVERIFY(!p.reabrirMenu());
+        bool aberta = false;
+        whenModal<Venda>([&](Venda *v) {
+            aberta = true;
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+            messages.answer(0);
+            v->windowHandle()->close();
+        });
+        child<QPushButton>(&p, "pushButton_venda")->click();
+        QVERIFY(aberta);
+        QVERIFY(p.reabrirMenu());
+        QVERIFY(!p.reabrirMenu());
+    }
+    QDir::setCurrent(oldDir);
+}
+
 void TestVenda::f7KeySendsTheSale()
 {
     MessageRecorder messages;
@@ -463,6 +553,17 @@ void TestVenda::searchFiltersGroupSizeAndType()
     QVERIFY(view->isColumnHidden(0));
     QVERIFY(!view->isColumnHidden(2));
     QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Preço"));
+    // The size shows, right after the name, so two sizes of a pizza are
+    // told apart; the search again keeps it there.
+    QVERIFY(!view->isColumnHidden(8));
+    QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Tamanho"));
+    const auto depoisDoNome = [view]() {
+        const QHeaderView *h = view->horizontalHeader();
+        return h->visualIndex(2) < h->visualIndex(8) && h->visualIndex(8) < h->visualIndex(4);
+    };
+    QVERIFY(depoisDoNome());
+    chooseGroup(v, 2);
+    QVERIFY(depoisDoNome());
 
     chooseGroup(v, 1);
     QVERIFY(!child<QGroupBox>(&v, "groupBox_itensselec")->isHidden());
@@ -644,6 +745,43 @@ void TestVenda::flavourChoiceEmpty()
     doubleClick(v);
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Erro de seleção")});
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Favor selecionar pelo menos um sabor")});
+}
+
+// The older selection table's removal: the selected rows go, a table left
+// without its main line is emptied, and the add-on model is given the
+// screen's add-on query again (which nothing has run: no add-ons).
+void TestVenda::olderSelectionTableRemove()
+{
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QTableWidget tabela(3, 8);
+    const QStringList tipos = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")};
+    for (int r = 0; r < 3; ++r)
+        tabela.setItem(r, 7, new QTableWidgetItem(tipos.at(r)));
+    QVERIFY(QueryUtility::LeCardapio(4, QString(), QString(), QString(), v.adicionaisModel(), 1, 100));
+    QVERIFY(v.adicionaisModel()->rowCount() > 0);
+    int maximo = 3;
+
+    // Nothing selected: said, and the table stays.
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Apagar item")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Nenhum item selecionado")});
+    QCOMPARE(tabela.rowCount(), 3);
+    QCOMPARE(maximo, 0);
+    QCOMPARE(v.adicionaisModel()->rowCount(), 0);
+
+    // An add-on line goes alone; the main line's removal empties the table.
+    QVERIFY(QueryUtility::LeCardapio(4, QString(), QString(), QString(), v.adicionaisModel(), 1, 100));
+    maximo = 3;
+    tabela.setCurrentCell(2, 7);
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(tabela.rowCount(), 2);
+    QCOMPARE(maximo, 0);
+    QCOMPARE(v.adicionaisModel()->rowCount(), 0);
+    tabela.setCurrentCell(0, 7);
+    v.ApagarItemSelecao(&maximo, &tabela);
+    QCOMPARE(tabela.rowCount(), 0);
+    QCOMPARE(messages.count(), 1);
 }
 
 // ---------------------------------------------------------------- the cart

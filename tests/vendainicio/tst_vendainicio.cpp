@@ -12,6 +12,7 @@
 #include "checkout/mesa.h"
 #include "online/serviceapi.h"
 #include "sales/venda.h"
+#include "settings/senhausuario.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
@@ -117,6 +118,7 @@ private slots:
 
     void startByRoleAndShop_data();
     void startByRoleAndShop();
+    void userSwitchFollowsTheRole();
     void roleWarning_data();
     void roleWarning();
     void cartOfAnotherWorkstationStays();
@@ -381,6 +383,54 @@ void TestVendaInicio::startByRoleAndShop()
     QVERIFY(child<QComboBox>(&v, "comboBox_entregador")->findData(QString::number(kEntregador)) >= 0);
     QVERIFY(child<QComboBox>(&v, "comboBox_caixa")->findText(QStringLiteral("caixa")) >= 0);
     QCOMPARE(child<QComboBox>(&v, "comboBox_entradafinal")->findData(QStringLiteral("IFOOD")) >= 0, !roupa);
+}
+
+// The sales screen's own user switch: a waiter taking over a cashier's
+// screen gets the tables only (no counter sale he may not take), and a
+// cashier taking over a waiter's screen gets the counter, the telephone and
+// the delivery tabs back.
+void TestVendaInicio::userSwitchFollowsTheRole()
+{
+    tipoloja = 0;
+    user_tipo = Role::Caixa;
+    Qtde_mesas = 4;
+    for (int n = 1; n <= 4; ++n)
+        QVERIFY(m_db.exec(QStringLiteral("insert into defmesa (numero, nummesa, apelido) values (%1, '%1', '')").arg(n)));
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto *combo = child<QComboBox>(&v, "comboBox_atendimento");
+    auto *tabs = child<QTabWidget>(&v, "tabWidget_2");
+    const QString delivery = tabs->tabText(1), diarios = tabs->tabText(2);
+    QCOMPARE(comboTexts(combo), (QStringList{"Balcão", "Telefone", "Mesa"}));
+
+    auto trocarPara = [&](int papel) {
+        whenModal<SenhaUsuario>([papel](SenhaUsuario *s) {
+            user_id = papel == Role::Garcom ? 41 : 42;
+            user_tipo = papel;
+            user_logado = papel == Role::Garcom ? QStringLiteral("garcom") : QStringLiteral("caixa2");
+            s->close();
+        });
+        child<QPushButton>(&v, "pushButton_trocarusuario")->click();
+    };
+    bool abriuMesas = false;
+    whenModal<Mesa>([&abriuMesas](Mesa *m) {
+        abriuMesas = true;
+        m->close();
+    });
+    trocarPara(Role::Garcom);
+    QCOMPARE(comboTexts(combo), QStringList{"Mesa"});
+    QVERIFY(abriuMesas);
+    for (int t : {1, 2})
+        QVERIFY(!tabs->isTabEnabled(t) && !tabs->isTabVisible(t));
+
+    trocarPara(Role::Caixa);
+    QCOMPARE(comboTexts(combo), (QStringList{"Balcão", "Telefone", "Mesa"}));
+    QCOMPARE(v.modoAtendimento(), 1);
+    QCOMPARE(tabs->tabText(1), delivery);
+    QCOMPARE(tabs->tabText(2), diarios);
+    for (int t : {1, 2})
+        QVERIFY(tabs->isTabEnabled(t) && tabs->isTabVisible(t));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
 }
 
 void TestVendaInicio::roleWarning_data()

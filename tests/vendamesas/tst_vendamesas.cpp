@@ -13,6 +13,7 @@
 #include "checkout/alteraitem.h"
 #include "checkout/fechamentoconta.h"
 #include "checkout/mesa.h"
+#include "checkout/mudarmesa.h"
 #include "sales/moveitem.h"
 #include "sales/venda.h"
 #include "tests/support/dialogdriver.h"
@@ -147,6 +148,8 @@ private slots:
 
     void waiterStartsAtTheTablePicker();
     void waiterNextRoundGoesToTheSameTable();
+    void tableNamedAsATableWithoutTabs_data();
+    void tableNamedAsATableWithoutTabs();
 
 private:
     int openTable(int num, int pessoas, const QList<Linha> &linhas, double total = -1);
@@ -825,6 +828,47 @@ void TestVendaMesas::waiterNextRoundGoesToTheSameTable()
     QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=%1").arg(pedidoDe(5))), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from cart")), 0);
+}
+
+void TestVendaMesas::tableNamedAsATableWithoutTabs_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("comandas");
+    // A new shop's tab base is 0, below every table: without tabs a table
+    // is a table ("Comanda 5 ()" before).
+    QTest::newRow("new shop, no tabs") << 0 << 0;
+    QTest::newRow("tabs from 100") << 100 << 3;
+    QTest::newRow("a base but no tabs") << 3 << 0;
+}
+
+void TestVendaMesas::tableNamedAsATableWithoutTabs()
+{
+    QFETCH(int, base);
+    QFETCH(int, comandas);
+    Base_comanda = base;
+    Qtde_comandas = comandas;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("%1:%2").arg(base).arg(comandas)));
+    openTable(5, 2, {{Refri, 1, 6, 100, QString()}});
+    user_tipo = Role::Garcom;
+    MessageRecorder messages;
+    bool escolheu = false;
+    whenModal<Mesa>([&escolheu](Mesa *m) {
+        auto *mesas = child<QComboBox>(m, "comboBox_mesa");
+        const int item = mesas->findData(5);
+        escolheu = item > 0;
+        mesas->setCurrentIndex(item);
+        QMetaObject::invokeMethod(m, "on_comboBox_mesa_activated", Q_ARG(int, item));
+        child<QPushButton>(m, "pushButton_ok")->click();
+    });
+    Venda v(nullptr);
+    QVERIFY(escolheu);
+    QCOMPARE(child<QLabel>(&v, "label_nomecliente_3")->text(), QStringLiteral("Mesa 5"));
+    // Moving it offers the free tables, tabs or not.
+    MudarMesa mover(nullptr);
+    mover.SetValues(nullptr, scalar(QStringLiteral("select id_mesa from mesa where num_mesa=5")).toInt(), 5);
+    auto *livres = child<QComboBox>(&mover, "comboBox_mesalivre");
+    QVERIFY(livres->findText(QStringLiteral("Mesa 3")) > 0);
+    QCOMPARE(livres->findText(QStringLiteral("Mesa 5")), -1);
 }
 
 QTEST_MAIN(TestVendaMesas)

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -127,6 +128,8 @@ private slots:
     void dayBookTotalsAndAverages();
     void dayBookLeavesCancelledOrdersOut();
     void dayBookTotalsCoverEveryOrderOfThePeriod();
+    void dayBookListShowsAmountsAsTyped();
+    void dayBookSaysWhenItsTotalsArePartial();
     void dayBookFilters();
     void dayBookOfAnEmptyDay();
     void garmentShopOkListsUpToTheDay();
@@ -358,6 +361,58 @@ void TestVendaPainel::dayBookTotalsCoverEveryOrderOfThePeriod()
     QCOMPARE(label(v, "label_ticketMedioFone"), Money::fromCents(fone).dividedBy(pedidosFone).toReais());
     QCOMPARE(label(v, "label_ticketMedioMesa"), Money::fromCents(mesa).dividedBy(pessoasMesa).toReais());
     QCOMPARE(messages.count(), 0);
+}
+
+// The list's amounts in the form of every screen ("36,00", "1.234,50"), not
+// the database's format() text ("36.00", "1,234.50").
+void TestVendaPainel::dayBookListShowsAmountsAsTyped()
+{
+    Pedido p;
+    p.total = QStringLiteral("1234.50");
+    p.entrega = QStringLiteral("5");
+    p.desconto = QStringLiteral("2.5");
+    p.servico = QStringLiteral("36");
+    addOrder(p);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.on_pushButton_atualfinalizados_clicked();
+    auto *view = child<QTableView>(&v, "tableView_finalizados");
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const auto mostrado = [&](int coluna) {
+        auto *d = qobject_cast<QStyledItemDelegate *>(view->itemDelegateForColumn(coluna));
+        return d ? d->displayText(view->model()->index(0, coluna).data(), br).trimmed() : QStringLiteral("<none>");
+    };
+    QCOMPARE(mostrado(5), QStringLiteral("1.234,50"));
+    QCOMPARE(mostrado(6), QStringLiteral("5,00"));
+    QCOMPARE(mostrado(13), QStringLiteral("2,50"));
+    QCOMPARE(mostrado(30), QStringLiteral("36,00"));
+    QCOMPARE(messages.count(), 0);
+}
+
+// When the period's sums cannot be read, the totals of the listed orders
+// stand in, and the screen says they are partial.
+void TestVendaPainel::dayBookSaysWhenItsTotalsArePartial()
+{
+    Pedido p;
+    p.total = QStringLiteral("36");
+    addOrder(p);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
+    // The sums add up the guests of the tables, the list only shows them: a
+    // column the server cannot add fails the sums and not the list.
+    QVERIFY(run(QStringLiteral("alter table mesa modify num_pessoas point null")));
+    v.on_pushButton_atualfinalizados_clicked();
+    QVERIFY(run(QStringLiteral("alter table mesa modify num_pessoas int(11) default 0")));
+    QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 1);
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00 (parcial)"));
+    QCOMPARE(label(v, "label_total"), QStringLiteral("R$ 36,00 (parcial)"));
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Diários")});
+    QVERIFY2(messages.texts().first().contains(QStringLiteral("só dos 1 pedidos listados")),
+             qPrintable(messages.texts().first()));
+    // Read again, they are whole.
+    v.on_pushButton_atualfinalizados_clicked();
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
 }
 
 void TestVendaPainel::dayBookFilters()

@@ -28,6 +28,8 @@
 #include "widgets/delegates/statusformatdelegate.h"
 #include "widgets/delegates/timeformatdelegate.h"
 #include "widgets/delegates/weekdaydelegate.h"
+#include "widgets/amountfields.h"
+#include "widgets/windowplacement.h"
 #include "widgets/digitarvalor.h"
 #include "widgets/keypad.h"
 #include "widgets/lerstring.h"
@@ -152,6 +154,15 @@ private slots:
     void digitarValor_data();
     void digitarValor();
 
+    void typedAmountField_data();
+    void typedAmountField();
+    void typedRateField_data();
+    void typedRateField();
+    void amountNeverSetShowsEmpty();
+    void amountColumnsGetOneDelegate();
+    void windowKeptOnTheScreen_data();
+    void windowKeptOnTheScreen();
+
 private:
     int m_tipoloja = 0;
 };
@@ -188,6 +199,8 @@ void TestWidgets::displayText_data()
     row("number long kept whole", "NumberFormat", 123456789.5, "123.456.789,50");
     row("number negative", "NumberFormat", -7.125, "     -7,13");
     row("number not numeric", "NumberFormat", "abc", "      0,00");
+    row("number as the database formats it", "NumberFormat", "1,234.50", "  1.234,50");
+    row("number decimal text", "NumberFormat", "45.00", "     45,00");
     row("number C locale", "NumberFormat", 1234.5, "   1234.50", "C");
     row("custo empty", "CustoPorcao", QString(), "custo");
     row("custo value", "CustoPorcao", 2.5, "      2,50");
@@ -745,8 +758,11 @@ void TestWidgets::digitarValor_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("centavos");
+    // The Brazilian form, the plain one and a whole number are one amount.
     QTest::newRow("point") << "12.50" << true << qint64(1250);
-    QTest::newRow("comma refused") << "12,50" << false << qint64(0);
+    QTest::newRow("comma") << "12,50" << true << qint64(1250);
+    QTest::newRow("whole") << "12" << true << qint64(1200);
+    QTest::newRow("grouped thousands") << "1.234,50" << true << qint64(123450);
     QTest::newRow("letters refused") << "abc" << false << qint64(0);
     QTest::newRow("empty refused") << "" << false << qint64(0);
     QTest::newRow("negative") << "-3" << true << qint64(-300);
@@ -755,7 +771,8 @@ void TestWidgets::digitarValor_data()
     QTest::newRow("ten centavos") << "0.10" << true << qint64(10);
     QTest::newRow("large amount keeps its centavo") << "131072.01" << true << qint64(13107201);
     QTest::newRow("thousands refused") << "1.234.50" << false << qint64(0);
-    QTest::newRow("currency sign refused") << "R$ 5" << false << qint64(0);
+    QTest::newRow("currency sign") << "R$ 5" << true << qint64(500);
+    QTest::newRow("two commas refused") << "1,2,3" << false << qint64(0);
 }
 
 void TestWidgets::digitarValor()
@@ -767,7 +784,7 @@ void TestWidgets::digitarValor()
     DigitarValor dlg;
     dlg.SetValue(Money::fromCents(750));
     auto *line = dlg.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
-    QCOMPARE(line->text(), QStringLiteral("7.50"));
+    QCOMPARE(line->text(), QStringLiteral("7,50"));
     dlg.show();
     line->setText(typed);
     dlg.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
@@ -782,6 +799,134 @@ void TestWidgets::digitarValor()
         QCOMPARE(boxes.texts().at(0), QStringLiteral("Favor corrigir valor digitado"));
     }
     QCOMPARE(dlg.ReadValue(), Money::fromCents(centavos));
+}
+
+void TestWidgets::typedAmountField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("centavos");
+    QTest::addColumn<QString>("shown"); // the field after showing what was read
+    QTest::newRow("Brazilian") << "10,00" << true << qint64(1000) << "10,00";
+    QTest::newRow("whole") << "10" << true << qint64(1000) << "10,00";
+    QTest::newRow("point") << "10.00" << true << qint64(1000) << "10,00";
+    QTest::newRow("one decimal") << "12,5" << true << qint64(1250) << "12,50";
+    QTest::newRow("grouped") << "1.234,56" << true << qint64(123456) << "1.234,56";
+    QTest::newRow("currency sign") << "R$ 5,90" << true << qint64(590) << "5,90";
+    QTest::newRow("blanks") << "  7,00 " << true << qint64(700) << "7,00";
+    QTest::newRow("empty") << "" << false << qint64(0) << "";
+    QTest::newRow("typed after a pre-fill") << "5,00-1.00" << false << qint64(0) << "";
+    QTest::newRow("two commas") << "1,2,3" << false << qint64(0) << "";
+    QTest::newRow("letters") << "dez" << false << qint64(0) << "";
+}
+
+// What an amount field reads is what it shows again: the field a screen
+// fills with a stored amount reads that amount back unchanged.
+void TestWidgets::typedAmountField()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, read);
+    QFETCH(qint64, centavos);
+    QFETCH(QString, shown);
+    QLineEdit campo;
+    campo.setText(typed);
+    const std::optional<Money> valor = Utility::lerValor(&campo);
+    QCOMPARE(valor.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(valor->cents(), centavos);
+    Utility::mostrarValor(&campo, *valor);
+    QCOMPARE(campo.text(), shown);
+    QCOMPARE(Utility::lerValor(&campo), valor);
+}
+
+void TestWidgets::typedRateField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Brazilian") << "10,00" << true << 10.0 << "10,00";
+    QTest::newRow("whole") << "10" << true << 10.0 << "10,00";
+    QTest::newRow("point") << "10.00" << true << 10.0 << "10,00";
+    QTest::newRow("fraction") << "2,5" << true << 2.5 << "2,50";
+    QTest::newRow("no whole part") << ",5" << true << 0.5 << "0,50";
+    QTest::newRow("blanks") << " 7 " << true << 7.0 << "7,00";
+    QTest::newRow("negative") << "-1" << true << -1.0 << "-1,00";
+    QTest::newRow("empty") << "" << false << 0.0 << "";
+    QTest::newRow("percent sign") << "10%" << false << 0.0 << "";
+    QTest::newRow("two separators") << "1.000,5" << false << 0.0 << "";
+    QTest::newRow("exponent") << "1e3" << false << 0.0 << "";
+    QTest::newRow("infinity") << "inf" << false << 0.0 << "";
+}
+
+void TestWidgets::typedRateField()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, read);
+    QFETCH(double, rate);
+    QFETCH(QString, shown);
+    QLineEdit campo;
+    campo.setText(typed);
+    const std::optional<double> lido = Utility::lerPercentual(&campo);
+    QCOMPARE(lido.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(*lido, rate);
+    Utility::mostrarPercentual(&campo, *lido);
+    QCOMPARE(campo.text(), shown);
+    QCOMPARE(Utility::lerPercentual(&campo), lido);
+}
+
+// The delivery fees keep -1,00 for a fee never set: the field opens empty
+// rather than with a "-1.00" the operator would type after.
+void TestWidgets::amountNeverSetShowsEmpty()
+{
+    QLineEdit campo;
+    campo.setText(QStringLiteral("antes"));
+    Utility::mostrarValorDefinido(&campo, Money::fromCents(-100));
+    QCOMPARE(campo.text(), QString());
+    Utility::mostrarValorDefinido(&campo, Money());
+    QCOMPARE(campo.text(), QStringLiteral("0,00"));
+    Utility::mostrarValorDefinido(&campo, Money::fromCents(850));
+    QCOMPARE(campo.text(), QStringLiteral("8,50"));
+}
+
+// A list dressed again after every search keeps one delegate per column.
+void TestWidgets::amountColumnsGetOneDelegate()
+{
+    QTableView view;
+    Utility::colunasValor(&view, {0, 1});
+    QAbstractItemDelegate *primeira = view.itemDelegateForColumn(0);
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(primeira));
+    QVERIFY(qobject_cast<NumberFormatDelegate *>(view.itemDelegateForColumn(1)));
+    Utility::colunasValor(&view, {0, 1});
+    QCOMPARE(view.itemDelegateForColumn(0), primeira);
+    QCOMPARE(view.findChildren<NumberFormatDelegate *>().size(), 2);
+}
+
+void TestWidgets::windowKeptOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("moldura");
+    QTest::addColumn<QPoint>("destino");
+    // A 1366x768 screen whose work area leaves a 32-pixel panel at the bottom.
+    QTest::newRow("inside stays") << QRect(100, 50, 800, 600) << QPoint(100, 50);
+    // "Montar Cardápio" centred over the main dialog: its title bar 20
+    // pixels above the screen.
+    QTest::newRow("title bar above the screen") << QRect(161, -20, 1045, 759) << QPoint(161, 0);
+    QTest::newRow("below the panel") << QRect(200, 300, 800, 600) << QPoint(200, 136);
+    QTest::newRow("off the right edge") << QRect(900, 100, 600, 400) << QPoint(766, 100);
+    QTest::newRow("off the left edge") << QRect(-50, 100, 600, 400) << QPoint(0, 100);
+    // Taller than the work area: the title bar at the top, where it can be
+    // reached.
+    QTest::newRow("taller than the work area") << QRect(100, -40, 800, 900) << QPoint(100, 0);
+}
+
+void TestWidgets::windowKeptOnTheScreen()
+{
+    QFETCH(QRect, moldura);
+    QFETCH(QPoint, destino);
+    QCOMPARE(Utility::posicaoNaTela(moldura, QRect(0, 0, 1366, 736)), destino);
 }
 
 QTEST_MAIN(TestWidgets)

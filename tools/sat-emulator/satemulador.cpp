@@ -5,16 +5,19 @@
 // accepts comes back completed (key, numbers, totals, change) as a CF-e in
 // Base64, and a cancellation of the last sale as its CFeCanc. It keeps the
 // last accepted sale in memory, as the device keeps it, so that only that one
-// can be cancelled, and the answer of every session it processed, so that
-// ConsultarNumeroSessao hands it out again. Each item's value is computed
-// by its own rule (indRegra "A" rounds, "T" truncates, anything else is
-// refused), and a contribution's value base that is not that value refuses
-// the coupon, as the device does.
+// can be cancelled (and only within its time limit), and the answers of the
+// sessions it processed among its last 100 commands, so that
+// ConsultarNumeroSessao hands them out again; an older session is forgotten,
+// and asked about it answers "11003", as for one never processed. Each
+// item's value is computed by its own rule (indRegra "A" rounds, "T"
+// truncates, anything else is refused), and a contribution's value base that
+// is not that value refuses the coupon, as the device does.
 //
 // What it answers is chosen through the environment, read at every call:
 //   SAT_EMULADOR_RESPOSTA  empty: answer as the device would; a number (6004,
 //                          07002 ...): refuse with that code (06098, busy,
-//                          leaves the session unprocessed); "nulo": return
+//                          leaves the session unprocessed); "ocupado": the
+//                          same as 06098; "nulo": return
 //                          no answer at all; "curta": accept, but leave the
 //                          answer's time stamp and later fields out;
 //                          "perdida": accept the sale, then return no
@@ -23,14 +26,27 @@
 //                          "processando": accept, then answer 06098
 //   SAT_EMULADOR_ESPERA_MS sleep that long before answering a sale or a
 //                          cancellation (after processing it)
+//   SAT_EMULADOR_ESPERA_CONSULTA_MS  the same for ConsultarNumeroSessao
 //   SAT_EMULADOR_CONSULTA  how ConsultarNumeroSessao answers: empty, from
-//                          the sessions processed; a number: that code;
-//                          "nulo": no answer
+//                          the sessions remembered; a number: that code;
+//                          "ocupado": 06098 (busy), every time; "nulo": no
+//                          answer
 //   SAT_EMULADOR_EMITIDOS  a file that gets one line per coupon the device
 //                          accepted: "venda|<Id>|<session>" or
 //                          "cancelamento|<Id>|<session>"
 //   SAT_EMULADOR_CANCELAMENTO  a number: refuse cancellations with that code
-//                          (the sales themselves are answered as above)
+//                          (the sales themselves are answered as above);
+//                          "perdida": cancel, then return no answer
+//   SAT_EMULADOR_PRAZO_S   how long after a sale it may still be cancelled,
+//                          in seconds (default 1800, the device's 30
+//                          minutes); past it a cancellation is refused with
+//                          07010
+//   SAT_EMULADOR_MEMORIA   how many of its last commands' sessions it
+//                          remembers (default 100)
+//   SAT_EMULADOR_ESTADO    a file that keeps the device's memory (its last
+//                          sale, its coupon count, the sessions it
+//                          remembers) from one program run to the next, as
+//                          a device keeps it while the program restarts
 //   SAT_EMULADOR_CODIGO    the device's activation code (default 12345678)
 //   SAT_EMULADOR_ID        the Id the device gives an accepted coupon, in place
 //                          of the key it computes
@@ -41,6 +57,7 @@
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
 #include <QByteArray>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
@@ -73,8 +90,10 @@ struct Estado {
     int numeroCFe = 0;
     QString ultimaChave;    // Id of the last accepted sale, empty when none
     QDomDocument ultimaVenda;
+    QDateTime ultimaEmissao; // when that sale was accepted
     QByteArray resposta; // the answer handed out last; the caller copies it
-    QHash<int, QString> sessoes; // the answer of every session processed
+    QHash<int, QString> sessoes; // the answer of every session processed and remembered
+    QList<int> historico;        // the sessions of the last commands, oldest first
 };
 
 // One command at a time, as the device takes them.
@@ -84,15 +103,76 @@ std::mutex &porta()
     return m;
 }
 
+QString ambiente(const char *nome);
+
+// The device's memory outlives the program that talks to it: with
+// SAT_EMULADOR_ESTADO naming a file, it is read at the first command and
+// written after each one.
+QString arquivoEstado()
+{
+    return ambiente("SAT_EMULADOR_ESTADO");
+}
+
+void lerEstado(Estado &e)
+{
+    QFile f(arquivoEstado());
+    if (arquivoEstado().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return;
+    QDataStream in(&f);
+    QString venda;
+    in >> e.numeroCFe >> e.ultimaChave >> venda >> e.ultimaEmissao >> e.sessoes >> e.historico;
+    if (!venda.isEmpty())
+        e.ultimaVenda.setContent(venda);
+}
+
 Estado &estado()
 {
     static Estado e;
+    static bool lido = false;
+    if (!lido) {
+        lido = true;
+        lerEstado(e);
+    }
     return e;
 }
+
+// Written when a command ends, whichever way it answers.
+struct Guardar {
+    Guardar() = default;
+    Guardar(const Guardar &) = delete;
+    Guardar &operator=(const Guardar &) = delete;
+    ~Guardar()
+    {
+        if (arquivoEstado().isEmpty())
+            return;
+        QFile f(arquivoEstado());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        const Estado &e = estado();
+        QDataStream out(&f);
+        out << e.numeroCFe << e.ultimaChave << e.ultimaVenda.toString(-1) << e.ultimaEmissao << e.sessoes
+            << e.historico;
+    }
+};
 
 QString ambiente(const char *nome)
 {
     return QString::fromUtf8(qgetenv(nome));
+}
+
+// A command with that session reached the device: it joins the last ones,
+// and the answer of a session that falls out of them is forgotten.
+void lembrar(int sessao)
+{
+    bool ok = false;
+    int memoria = ambiente("SAT_EMULADOR_MEMORIA").toInt(&ok);
+    if (!ok || memoria <= 0)
+        memoria = 100;
+    Estado &e = estado();
+    e.historico.removeAll(sessao);
+    e.historico.append(sessao);
+    while (e.historico.size() > memoria)
+        e.sessoes.remove(e.historico.takeFirst());
 }
 
 void registrar(const char *funcao, int sessao, const char *codigo, const char *dados, const char *chave)
@@ -118,10 +198,10 @@ void emitido(const char *tipo, const QString &id, int sessao)
         f.write(QByteArray(tipo) + '|' + id.toUtf8() + '|' + QByteArray::number(sessao) + '\n');
 }
 
-void esperar()
+void esperar(const char *variavel = "SAT_EMULADOR_ESPERA_MS")
 {
     bool ok = false;
-    const int ms = ambiente("SAT_EMULADOR_ESPERA_MS").toInt(&ok);
+    const int ms = ambiente(variavel).toInt(&ok);
     if (ok && ms > 0)
         QThread::msleep(ulong(ms));
 }
@@ -149,7 +229,8 @@ QString codigoAtivacao()
 // The scripted refusal code, or an empty text to answer as a device.
 QString roteiro()
 {
-    return ambiente("SAT_EMULADOR_RESPOSTA").trimmed();
+    const QString r = ambiente("SAT_EMULADOR_RESPOSTA").trimmed();
+    return r == QLatin1String("ocupado") ? QStringLiteral("06098") : r;
 }
 
 QString mensagemCodigo(int codigo)
@@ -407,6 +488,7 @@ QString emitirVenda(int sessao, const QByteArray &xml)
 
     estado().ultimaChave = id;
     estado().ultimaVenda = doc;
+    estado().ultimaEmissao = agora;
     emitido("venda", id, sessao);
     const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
     const QString consumidor = textoDe(filho(inf, "dest"), "CPF") + textoDe(filho(inf, "dest"), "CNPJ");
@@ -431,6 +513,11 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     const bool formaValida = chave.size() == 47 && chave.startsWith(QLatin1String("CFe"));
     if (!formaValida || (!estado().ultimaChave.isEmpty() && estado().ultimaChave != chave))
         return recusa(sessao, 7002);
+    bool prazoLido = false;
+    const qint64 prazo = ambiente("SAT_EMULADOR_PRAZO_S").toLongLong(&prazoLido);
+    if (estado().ultimaEmissao.isValid()
+        && estado().ultimaEmissao.secsTo(::agora()) >= (prazoLido ? prazo : 1800))
+        return recusa(sessao, 7010, QStringLiteral("Rejeição: prazo de cancelamento excedido (30 minutos após a emissão)"));
 
     const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
@@ -461,6 +548,7 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     }
     estado().ultimaChave.clear();
     estado().ultimaVenda = QDomDocument();
+    estado().ultimaEmissao = QDateTime();
     emitido("cancelamento", id, sessao);
     const QString b64 = QString::fromLatin1(doc.toByteArray(-1).toBase64());
     QStringList campos = {QString::number(sessao), QStringLiteral("07000"), QStringLiteral("0000"),
@@ -496,11 +584,11 @@ bool roteirizado(int sessao, const char **saida)
 
 // What reaches the caller of a command the device processed, after the
 // scripted wait: the answer, or the scripted loss of it.
-const char *entregar(int sessao, const QString &texto)
+const char *entregar(int sessao, const QString &texto, const QString &perda = QString())
 {
     estado().sessoes.insert(sessao, texto);
     esperar();
-    const QString r = roteiro();
+    const QString r = perda.isEmpty() ? roteiro() : perda;
     if (r == QLatin1String("perdida"))
         return nullptr;
     if (r == QLatin1String("vazia"))
@@ -518,7 +606,9 @@ SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *c
                                                  const char *dadosVenda)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
+    lembrar(numeroSessao);
     // A number used again stands for this command only.
     estado().sessoes.remove(numeroSessao);
     const char *saida = nullptr;
@@ -533,19 +623,23 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
                                                     const char *chave, const char *dadosCancelamento)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
+    lembrar(numeroSessao);
     estado().sessoes.remove(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
+    const QString cancelamento = ambiente("SAT_EMULADOR_CANCELAMENTO").trimmed();
     bool numero = false;
-    const int recusada = ambiente("SAT_EMULADOR_CANCELAMENTO").toInt(&numero);
+    const int recusada = cancelamento.toInt(&numero);
     if (numero)
         return entregar(numeroSessao, recusa(numeroSessao, recusada));
     if (QString::fromUtf8(codigoDeAtivacao) != codigoAtivacao())
         return entregar(numeroSessao, recusa(numeroSessao, 7001));
     return entregar(numeroSessao,
-                    cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)));
+                    cancelarVenda(numeroSessao, QString::fromUtf8(chave), QByteArray(dadosCancelamento)),
+                    cancelamento == QLatin1String("perdida") ? cancelamento : QString());
 }
 
 // The answer of an earlier session, as the device kept it; "11003" for a
@@ -554,11 +648,17 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
                                                       int cNumeroDeSessao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarNumeroSessao", numeroSessao, codigoDeAtivacao, nullptr,
               QByteArray::number(cNumeroDeSessao).constData());
+    // The query is a command of its own, and takes its place among the last.
+    lembrar(numeroSessao);
+    esperar("SAT_EMULADOR_ESPERA_CONSULTA_MS");
     const QString r = ambiente("SAT_EMULADOR_CONSULTA").trimmed();
     if (r == QLatin1String("nulo"))
         return nullptr;
+    if (r == QLatin1String("ocupado"))
+        return responder(QStringLiteral("%1|06098|SAT em processamento. Tente novamente.||").arg(numeroSessao));
     bool numero = false;
     const int codigo = r.toInt(&numero);
     if (numero)
@@ -574,7 +674,9 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
 SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
+    lembrar(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
@@ -584,7 +686,9 @@ SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    lembrar(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
@@ -601,7 +705,9 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
 SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    lembrar(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;
@@ -613,7 +719,9 @@ SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const cha
 SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
 {
     std::lock_guard<std::mutex> umPorVez(porta());
+    Guardar guardar;
     registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
+    lembrar(numeroSessao);
     const char *saida = nullptr;
     if (roteirizado(numeroSessao, &saida))
         return saida;

@@ -1,5 +1,22 @@
 #include "widgets/delegates/numberformatdelegate.h"
 
+#include <QRegularExpression>
+
+namespace {
+// A cell's amount: a number, a DECIMAL's text, or the text of the
+// database's format(), which groups thousands with commas ("1,234.50").
+Money valorDaCelula(const QVariant &value)
+{
+    if (const std::optional<Money> numero = Money::fromNumber(value))
+        return *numero;
+    static const QRegularExpression agrupado(QStringLiteral("^-?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
+    QString texto = value.toString().trimmed();
+    if (agrupado.match(texto).hasMatch())
+        return Money::parse(texto.remove(QLatin1Char(','))).value_or(Money());
+    return Money();
+}
+} // namespace
+
 QString amountInLocale(Money valor, const QLocale &locale)
 {
     const qint64 centavos = valor.abs().cents();
@@ -16,5 +33,5 @@ QString NumberFormatDelegate::displayText(const QVariant &value, const QLocale &
 {
     if (value.toString().isEmpty())
         return QString();
-    return amountInLocale(Money::fromVariant(value), locale).rightJustified(10, QLatin1Char(' '));
+    return amountInLocale(valorDaCelula(value), locale).rightJustified(10, QLatin1Char(' '));
 }

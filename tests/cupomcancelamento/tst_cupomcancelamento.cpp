@@ -1,0 +1,542 @@
+// No order is cancelled while its fiscal coupon stands, on every screen that
+// cancels one (the order detail's F4, the order board, the sales screen's
+// order list, the online orders), against the SAT emulator: the coupon is
+// cancelled at the device first and the order only then; a device that
+// refuses (not its last sale, past its time limit) leaves the order as it
+// was and says why; a coupon still pending is asked of the device first; a
+// cancellation whose answer is lost is pending, shown on the order and
+// settled by the session query, its CF-e stored, recorded and printed.
+#include "app/clock.h"
+#include "app/configtags.h"
+#include "app/globals.h"
+#include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/liquidacaosat.h"
+#include "fiscal/satchamada.h"
+#include "fiscal/satlibrary.h"
+#include "orders/pedidoonline.h"
+#include "orders/pedidos.h"
+#include "orders/showorder.h"
+#include "sales/venda.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestHelpers::child;
+using TestHelpers::count;
+using TestHelpers::run;
+using TestHelpers::scalar;
+
+namespace {
+const QString kHost = QStringLiteral("pdv1");
+const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
+const qint64 kT = kNow.toSecsSinceEpoch();
+const QString kPrt = QStringLiteral("caixa1:pdv1");
+const QString kCodigo = QStringLiteral("87654321");
+constexpr int kAdmin = 1;
+
+QStringList linhas(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int status(int id)
+{
+    return scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(id)).toInt();
+}
+
+int pagamentos(int id)
+{
+    return count(QStringLiteral("select count(*) from formapagto where id_pedido=%1").arg(id));
+}
+
+// A delivery of a pizza of 40 and two drinks of 8, paid, in the given status.
+int novoPedido(int st, const QString &origem = QStringLiteral("caixa"), const QString &correlation = QString())
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral(
+        "insert into pedido (total, desconto, entrega, pagamento, status, horario, limite, cpf, obsfinal, id_endereco,"
+        " id_cliente, id_caixa, user_entrada, nickname, correlationid, dadosUser) values (56, 0, 0, 1, :s, :h, :l, '',"
+        " '', 1, 1, 0, :origem, :nick, :corr, '{}')"));
+    q.bindValue(QStringLiteral(":s"), st);
+    q.bindValue(QStringLiteral(":h"), kT - 600);
+    q.bindValue(QStringLiteral(":l"), kT + 3000);
+    q.bindValue(QStringLiteral(":origem"), origem);
+    q.bindValue(QStringLiteral(":nick"), origem == QLatin1String("IFOOD") ? QStringLiteral("iFood") : QString());
+    q.bindValue(QStringLiteral(":corr"), correlation);
+    if (!q.exec())
+        return 0;
+    const int id = q.lastInsertId().toInt();
+    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
+                       "(%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
+            .arg(id));
+    run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto) values (%1, 56, 56, 1)").arg(id));
+    return id;
+}
+
+bool emitir(int id)
+{
+    return EmitirNotaFiscal::emitirDireto(nullptr, id, Money::fromCents(5600), kPrt, true, QString(), false);
+}
+} // namespace
+
+class TestCupomCancelamento : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyRoad_data();
+    void everyRoad();
+    void lostCancellationAnswerIsPendingAndSettles();
+    void refusedPastTheTimeLimit();
+    void withoutSatHereAStandingCouponStays();
+    void couponOfAnotherWorkstation();
+    void listsShowTheUnsettledCoupon();
+
+private:
+    // Cancels the order through the road; the confirmations are answered yes.
+    void cancelarPor(const QString &estrada, int id);
+    QStringList funcoes() const;
+
+    TestDatabase m_db;
+    QTemporaryDir m_tmp;
+    FakeHttpServer m_ifood;
+    QString m_log, m_emitidos;
+};
+
+void TestCupomCancelamento::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tmp.isValid());
+    qputenv("GESTAO_INI", QFile::encodeName(m_tmp.filePath(QStringLiteral("gestao.ini"))));
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+    QVERIFY(m_ifood.listen());
+    m_ifood.setDefaultReply(TestHelpers::json("{}"));
+    InstallSettings::setValue(QStringLiteral("ifood/merchantBase"), m_ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/posBase"), m_ifood.baseUrl());
+    InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 2000);
+    Workstation::setHostName(kHost);
+    hostname = kHost;
+    m_log = m_tmp.filePath(QStringLiteral("sat.log"));
+    m_emitidos = m_tmp.filePath(QStringLiteral("emitidos.log"));
+    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
+    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
+    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
+    const QString pasta = m_tmp.filePath(QStringLiteral("sat"));
+    QDir().mkpath(pasta);
+    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), pasta + QStringLiteral("/libsat.so")));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "delete from loja;\n"
+        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '61099008000141', "
+        "'111222333444', '', 0);\n"
+        "insert into usuario (id_usuario, username, nome, tipo, email, ativo) values (1, 'admin', 'Ana Admin', 1, '', 1);\n"
+        "insert into cliente (id_cliente, nome) values (1, 'Bia Souza');\n"
+        "insert into endereco (id_endereco, id_cliente, rua, numero, bairro) values (1, 1, 'RUA AUGUSTA', '10', 'CENTRO');\n"
+        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
+        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
+        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA', '1'), (2, 1, 'REFRI', '1');\n"
+        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), (2, 2, 1, '102', 8);\n"
+        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1);\n"
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2);\n"
+        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
+        "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
+        "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
+        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values "
+        "(4, 'caixa1', 'Caixa', 'pdv1', '/dev/null', 0);\n"
+        // The printers of the board's "Saiu para Entrega", the sales screen's
+        // order list and the online list.
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) values (5, 'pdv1', 4), (7, 'pdv1', 4),"
+        " (10, 'pdv1', 4)")));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
+                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+}
+
+void TestCupomCancelamento::init()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
+                        QStringLiteral("transferencia"), QStringLiteral("parcelamento"), QStringLiteral("sat_venda"),
+                        QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
+    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS",
+                          "SAT_EMULADOR_CANCELAMENTO", "SAT_EMULADOR_PRAZO_S"})
+        qunsetenv(v);
+    QFile::remove(m_log);
+    QFile::remove(m_emitidos);
+    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
+    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
+    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    // The sales screen reads the folder from its tag.
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
+    biblioteca().setFileName(QString());
+    QVERIFY(Utility::LoadLibSat());
+    QCOMPARE(libsat, 2);
+    Clock::set(kNow);
+    satXML = QStringLiteral("0.08");
+    satModo = QStringLiteral("PRODUCAO");
+    satBusy = false;
+    modoSpooler = 0;
+    hostname = kHost;
+    user_id = kAdmin;
+    user_tipo = Role::Admin;
+    user_logado = QStringLiteral("admin");
+    user_nome = QStringLiteral("Ana Admin");
+    cozinha = QStringLiteral("0");
+    tipoloja = 0;
+    config = 0;
+    NumVias = 0;
+    ifood_hostname = kHost;
+    ifoodVersao = QStringLiteral("4");
+    iFood_token = QStringLiteral("tok");
+    ifoodTokenValid = kNow.addSecs(3600);
+    ifoodRfTokenValid = kNow.addDays(3);
+    ifood_expira = 10000;
+    Moxaro_ID = 0;
+}
+
+void TestCupomCancelamento::cleanup()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 10000);
+    satBusy = false;
+    Clock::set(QDateTime());
+}
+
+QStringList TestCupomCancelamento::funcoes() const
+{
+    QStringList out;
+    for (const QString &l : linhas(m_log))
+        out << l.section(QLatin1Char('|'), 0, 0);
+    return out;
+}
+
+void TestCupomCancelamento::cancelarPor(const QString &estrada, int id)
+{
+    if (estrada == QLatin1String("detalhe")) {
+        QSqlQueryModel lista;
+        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                                 &lista, false);
+        QCOMPARE(lista.rowCount(), 1);
+        ShowOrder detalhe;
+        detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
+        child<QPushButton>(&detalhe, "pushButton_cancelar")->click();
+    } else if (estrada == QLatin1String("quadro")) {
+        Pedidos quadro(nullptr);
+        // The refusal is told by the fiscal side; the board adds nothing.
+        if (!quadro.cancelarPedido(id, kAdmin, QStringLiteral("admin")))
+            QVERIFY(quadro.cancelamentoAvisado);
+    } else if (estrada == QLatin1String("vendas")) {
+        Venda v(nullptr);
+        QVERIFY(QMetaObject::invokeMethod(&v, "on_pushButton_buscapedido_clicked"));
+        auto *view = child<QTableView>(&v, "tableView_buscapedido");
+        QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toInt() == id)
+                view->selectionModel()->select(m->index(r, 0), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(view->selectionModel()->selectedIndexes().size(), 1);
+        const bool cancelado = v.CancelarPedido();
+        QCOMPARE(cancelado, status(id) == Status::Cancelado);
+    } else if (estrada == QLatin1String("online")) {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        auto *view = child<QTableView>(&d, "tableView_incoming");
+        QAbstractItemModel *m = view->model();
+        bool achou = false;
+        for (int r = 0; r < m->rowCount() && !achou; ++r) {
+            if (m->index(r, 0).data().toInt() != id)
+                continue;
+            const QModelIndex cell = m->index(r, 0);
+            view->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+            QMetaObject::invokeMethod(&d, "on_tableView_incoming_clicked", Q_ARG(QModelIndex, cell));
+            achou = true;
+        }
+        QVERIFY(achou);
+        child<QPushButton>(&d, "pushButton_rejeitar")->click();
+    } else {
+        QFAIL("estrada desconhecida");
+    }
+}
+
+void TestCupomCancelamento::everyRoad_data()
+{
+    QTest::addColumn<QString>("estrada");
+    QTest::addColumn<QString>("cenario");
+    // aceito: the device cancels the coupon; recusado: it is not the
+    // device's last sale any more (07002); pendente: the order's coupon
+    // answer was lost and the device still does not say; pendente-emitido:
+    // lost, and the device says it emitted it.
+    for (const char *estrada : {"detalhe", "quadro", "vendas", "online"})
+        for (const char *cenario : {"aceito", "recusado", "pendente", "pendente-emitido"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(estrada), QLatin1String(cenario))))
+                << QString::fromLatin1(estrada) << QString::fromLatin1(cenario);
+}
+
+void TestCupomCancelamento::everyRoad()
+{
+    QFETCH(QString, estrada);
+    QFETCH(QString, cenario);
+    // The board cancels finished orders; the online list shows an accepted
+    // order that iFood cancelled afterwards.
+    const int inicial = estrada == QLatin1String("quadro") ? int(Status::Finalizado)
+        : estrada == QLatin1String("online")               ? int(Status::CancIfood)
+                                                           : int(Status::Pronto);
+    const int id = estrada == QLatin1String("online") ? novoPedido(inicial, QStringLiteral("IFOOD"), QStringLiteral("if-9"))
+                                                      : novoPedido(inicial);
+    QVERIFY(id > 0);
+    MessageRecorder rec;
+    const bool pendente = cenario.startsWith(QLatin1String("pendente"));
+    if (pendente) {
+        qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    }
+    emitir(id);
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    if (cenario == QLatin1String("pendente-emitido"))
+        qunsetenv("SAT_EMULADOR_CONSULTA");
+    if (cenario == QLatin1String("recusado"))
+        // Another sale comes after it: the device cancels only its last one.
+        QVERIFY(emitir(novoPedido(Status::Pronto)));
+    const int cuponsAntes = count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id));
+    QCOMPARE(cuponsAntes, pendente ? 0 : 1);
+    QFile::remove(m_log);
+    rec.clear();
+
+    cancelarPor(estrada, id);
+
+    const QStringList chamadas = funcoes();
+    const bool cancelado = cenario == QLatin1String("aceito") || cenario == QLatin1String("pendente-emitido");
+    if (cancelado) {
+        QCOMPARE(status(id), int(Status::Cancelado));
+        QCOMPARE(pagamentos(id), 0);
+        // The coupon first, at the device; its cancellation stored, recorded and queued.
+        QCOMPARE(chamadas.count(QStringLiteral("CancelarUltimaVenda")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 0);
+        const QString cancelamento =
+            scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1 order by id_satvenda desc").arg(id))
+                .toString();
+        QVERIFY(QFile::exists(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml"))));
+        QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=2").arg(id)), 1);
+        QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 0, 1),
+                 QStringLiteral("cancelamento|") + cancelamento);
+        if (cenario == QLatin1String("pendente-emitido")) {
+            // The pending coupon was asked about first: the device held it.
+            QCOMPARE(chamadas.first(), QStringLiteral("ConsultarNumeroSessao"));
+            QCOMPARE(chamadas.count(QStringLiteral("EnviarDadosVenda")), 0);
+            // Recorded as it would have been, extract and all.
+            QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(id)),
+                     1);
+        }
+        if (estrada == QLatin1String("detalhe"))
+            QVERIFY(rec.sawText(QStringLiteral("Pedido cancelado!")));
+    } else {
+        QCOMPARE(status(id), inicial);
+        QCOMPARE(pagamentos(id), 1);
+        QVERIFY(!rec.sawText(QStringLiteral("Pedido cancelado!")));
+        if (cenario == QLatin1String("recusado")) {
+            QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 1);
+            QVERIFY2(rec.sawText(QStringLiteral("O SAT só cancela a última venda que emitiu")),
+                     qPrintable(rec.texts().join(QLatin1Char('\n'))));
+            QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal continua válido")));
+        } else {
+            // Still unknown: nothing sent to cancel, nothing sent to emit.
+            QCOMPARE(chamadas.count(QStringLiteral("CancelarUltimaVenda")), 0);
+            QCOMPARE(chamadas.count(QStringLiteral("EnviarDadosVenda")), 0);
+            QVERIFY2(rec.sawText(QStringLiteral("Cupom pendente")), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=0").arg(id)),
+                     1);
+        }
+    }
+    // Never two valid coupons for the sale.
+    int validos = 0;
+    for (const QString &l : linhas(m_emitidos))
+        validos += l.startsWith(QLatin1String("venda|")) ? 1 : -int(l.startsWith(QLatin1String("cancelamento|")));
+    QVERIFY(validos <= (cenario == QLatin1String("recusado") ? 2 : 1));
+}
+
+void TestCupomCancelamento::lostCancellationAnswerIsPendingAndSettles()
+{
+    const int id = novoPedido(Status::Pronto);
+    QVERIFY(emitir(id));
+    const QString venda = scalar("select nomearquivo from sat_venda").toString();
+    // The device cancels the coupon, and its answer and the query's are lost.
+    qputenv("SAT_EMULADOR_CANCELAMENTO", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    MessageRecorder rec;
+    cancelarPor(QStringLiteral("detalhe"), id);
+    QCOMPARE(status(id), int(Status::Pronto));
+    QVERIFY2(rec.sawText(QStringLiteral("Cancelamento pendente")), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    QVERIFY(!rec.sawText(QStringLiteral("Pedido cancelado!")));
+    QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 0, 0), QStringLiteral("cancelamento"));
+    // The order shows it: the coupon is not known to stand or to be gone.
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and tipo=1 and estado=0").arg(id)),
+             1);
+    QString situacao;
+    QVERIFY(QueryUtility::SituacaoCupomSAT(id, &situacao));
+    QCOMPARE(situacao, QStringLiteral("CANCELAMENTO PENDENTE"));
+
+    // Cancelling again while the device still does not say changes nothing.
+    rec.clear();
+    QFile::remove(m_log);
+    cancelarPor(QStringLiteral("detalhe"), id);
+    QCOMPARE(status(id), int(Status::Pronto));
+    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+
+    // The device answers again: the settling by itself records the
+    // cancellation it made, with its CF-e, and queues its extract.
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    qunsetenv("SAT_EMULADOR_CANCELAMENTO");
+    Clock::set(kNow.addSecs(3600));
+    rec.clear();
+    QFile::remove(m_log);
+    LiquidacaoSat liquidacao(nullptr);
+    QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
+    liquidacao.rodada();
+    QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
+    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QVERIFY(rec.sawText(QStringLiteral("O SAT confirmou o cancelamento do cupom fiscal do pedido %1").arg(id)));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 0);
+    const QString cancelamento = scalar("select nomearquivo from sat_venda order by id_satvenda desc").toString();
+    QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 1, 1), cancelamento);
+    QFile f(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(&f));
+    QCOMPARE(doc.documentElement().firstChildElement(QStringLiteral("infCFe")).attribute(QStringLiteral("chCanc")),
+             venda);
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=2").arg(id)), 1);
+    QVERIFY(QueryUtility::SituacaoCupomSAT(id, &situacao));
+    QVERIFY(situacao.isEmpty());
+
+    // The order is then cancelled with no further call to cancel.
+    rec.clear();
+    QFile::remove(m_log);
+    cancelarPor(QStringLiteral("detalhe"), id);
+    QCOMPARE(status(id), int(Status::Cancelado));
+    QVERIFY(!funcoes().contains(QStringLiteral("CancelarUltimaVenda")));
+    QCOMPARE(linhas(m_emitidos).size(), 2);
+}
+
+void TestCupomCancelamento::refusedPastTheTimeLimit()
+{
+    const int id = novoPedido(Status::Pronto);
+    QVERIFY(emitir(id));
+    // The device keeps its 30 minutes; the program sees them go by.
+    qputenv("SAT_EMULADOR_PRAZO_S", "0");
+    Clock::set(kNow.addSecs(31 * 60));
+    MessageRecorder rec;
+    cancelarPor(QStringLiteral("detalhe"), id);
+    QCOMPARE(status(id), int(Status::Pronto));
+    QCOMPARE(pagamentos(id), 1);
+    const QString texto = rec.texts().join(QLatin1Char('\n'));
+    QVERIFY2(texto.contains(QStringLiteral("07010")), qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("O SAT só cancela um cupom até 30 minutos depois de emiti-lo")));
+    QVERIFY(texto.contains(QStringLiteral("O cupom fiscal continua válido, e o pedido continua como estava.")));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 1);
+    // The refused call is settled: nothing is left to ask about.
+    QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
+}
+
+void TestCupomCancelamento::withoutSatHereAStandingCouponStays()
+{
+    const int comCupom = novoPedido(Status::Pronto);
+    QVERIFY(emitir(comCupom));
+    const int semCupom = novoPedido(Status::Pronto);
+    libsat = 0;
+    MessageRecorder rec;
+    cancelarPor(QStringLiteral("vendas"), comCupom);
+    QCOMPARE(status(comCupom), int(Status::Pronto));
+    QVERIFY(rec.sawText(QStringLiteral("O pedido %1 tem cupom fiscal emitido, e o SAT não está ligado nesta estação")
+                            .arg(comCupom)));
+    // An order without a coupon is cancelled as before.
+    rec.clear();
+    cancelarPor(QStringLiteral("vendas"), semCupom);
+    QCOMPARE(status(semCupom), int(Status::Cancelado));
+    QVERIFY(!rec.sawText(QStringLiteral("cupom fiscal")));
+}
+
+void TestCupomCancelamento::couponOfAnotherWorkstation()
+{
+    const int id = novoPedido(Status::Pronto);
+    QVERIFY(emitir(id));
+    run("update sat_tentativa set hostname='pdv2'");
+    MessageRecorder rec;
+    QFile::remove(m_log);
+    cancelarPor(QStringLiteral("detalhe"), id);
+    QCOMPARE(status(id), int(Status::Pronto));
+    QVERIFY(rec.sawText(QStringLiteral("foi emitido pelo SAT da estação pdv2")));
+    QVERIFY(!funcoes().contains(QStringLiteral("CancelarUltimaVenda")));
+}
+
+void TestCupomCancelamento::listsShowTheUnsettledCoupon()
+{
+    qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+    qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    const int id = novoPedido(Status::Pronto);
+    MessageRecorder rec;
+    emitir(id);
+    // The sales screen's order list has a column for it.
+    {
+        Venda v(nullptr);
+        QVERIFY(QMetaObject::invokeMethod(&v, "on_pushButton_buscapedido_clicked"));
+        auto *view = child<QTableView>(&v, "tableView_buscapedido");
+        const QModelIndex linha = TestHelpers::rowWith(view, 0, QString::number(id));
+        QVERIFY(linha.isValid());
+        QVERIFY(!view->isColumnHidden(32));
+        QCOMPARE(view->model()->headerData(32, Qt::Horizontal).toString(), QStringLiteral("Cupom\nFiscal"));
+        QCOMPARE(view->model()->index(linha.row(), 32).data().toString(), QStringLiteral("PENDENTE"));
+    }
+    // The order detail says it first.
+    {
+        QSqlQueryModel lista;
+        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                                 &lista, false);
+        ShowOrder detalhe;
+        detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
+        QCOMPARE(child<QLabel>(&detalhe, "label_cupom")->text(), QStringLiteral("Cupom fiscal: PENDENTE"));
+    }
+    // Settled, the lists say nothing more.
+    qunsetenv("SAT_EMULADOR_RESPOSTA");
+    qunsetenv("SAT_EMULADOR_CONSULTA");
+    Clock::set(kNow.addSecs(600));
+    LiquidacaoSat liquidacao(nullptr);
+    QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
+    liquidacao.rodada();
+    QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
+    QSqlQueryModel lista;
+    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                             &lista, false);
+    QCOMPARE(lista.index(0, 32).data().toString(), QString());
+    ShowOrder detalhe;
+    detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
+    QVERIFY(child<QLabel>(&detalhe, "label_cupom")->isHidden());
+}
+
+QTEST_MAIN(TestCupomCancelamento)
+#include "tst_cupomcancelamento.moc"
