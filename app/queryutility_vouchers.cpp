@@ -1,6 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -139,13 +140,13 @@ int QueryUtility::lerVoucherbyId(int id, Money *voucher)
 {
     if (voucher)
         *voucher = Money();
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select voucher.idVoucher, voucher.valor FROM voucher "
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
     int found = 0;
-    if (query.exec() && query.next()) {
+    if (exec(query) && query.next()) {
         found = query.value(0).toInt();
         if (voucher)
             *voucher = Money::fromVariant(query.value(1));
@@ -172,10 +173,10 @@ bool QueryUtility::fechaVoucher(int idVoucher)
 bool QueryUtility::lerBloqueadobyId(int id)
 {
     // One block row is enough; a customer blocked twice stays blocked.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select bloqueados.idBloqueados FROM bloqueados WHERE idCliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }
 
 bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryModel *voucher)

@@ -216,6 +216,9 @@ void benchHistorico()
 void benchEscolheCliente()
 {
     caixaDoDia();
+    // Fees by neighbourhood, as the bench's fee measure's first mode.
+    const int configAntes = config;
+    config = 4;
     MessageRecorder boxes;
     std::unique_ptr<Venda> v = abreVenda();
     auto *atendimento = filho<QComboBox>(v.get(), "comboBox_atendimento");
@@ -223,6 +226,7 @@ void benchEscolheCliente()
     const int balcao = atendimento ? atendimento->findText(QStringLiteral("Balcão")) : -1;
     if (telefone < 0 || balcao < 0) {
         fail(QStringLiteral("a tela de venda não tem Telefone e Balcão"));
+        config = configAntes;
         fimDoCaixa();
         return;
     }
@@ -239,12 +243,25 @@ void benchEscolheCliente()
             // address's street.
             for (int tick = 0; tick < 3; ++tick)
                 QMetaObject::invokeMethod(c, "SearchData");
+            // A street whose fee is not shown yet is picked in the street
+            // list, as the operator does.
+            if (c->findChild<QLabel *>(QStringLiteral("label_taxaentrega"))->text() == QLatin1String("[R$]")) {
+                auto *ruas = c->findChild<QTableView *>(QStringLiteral("tableView_enderecos"));
+                if (ruas && ruas->model() && ruas->model()->rowCount() > 0) {
+                    const QModelIndex rua = ruas->model()->index(0, 2);
+                    ruas->selectionModel()->select(rua, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    emit ruas->clicked(rua);
+                }
+            }
             c->findChild<QPushButton *>(QStringLiteral("pushButton_fechar_2"))->click();
             if (c->isVisible())
                 c->close();
         });
         atendimento->setCurrentIndex(telefone);
         QMetaObject::invokeMethod(v.get(), "on_comboBox_atendimento_activated", Q_ARG(int, telefone));
+        if (qEnvironmentVariableIsSet("PICKDBG"))
+            std::printf("pick %d -> %d/%d %s\n", cliente, v->idCliente(), v->idEndereco(),
+                        qPrintable(v->findChild<QLabel *>(QStringLiteral("label_nomecliente_3"))->text()));
         return cliente;
     };
     auto volta = [&]() {
@@ -267,7 +284,7 @@ void benchEscolheCliente()
         const double ms = t.nsecsElapsed() / 1e6;
         if (i >= 3)
             fase.termina();
-        if (v->findChild<QLabel *>(QStringLiteral("label_nomecliente_3"))->text() == QLatin1String("Balcão"))
+        if (v->idEndereco() == 0)
             ++semCliente;
         volta();
         QElapsedTimer p;
@@ -282,6 +299,7 @@ void benchEscolheCliente()
         fail(QStringLiteral("%1 clientes não foram escolhidos: %2").arg(semCliente).arg(boxes.texts().join(QLatin1String(" | "))));
     fase.relata(0);
     v.reset();
+    config = configAntes;
     fimDoCaixa();
 }
 

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "customers/cliente.h"
 
 #include <QDebug>
@@ -22,7 +23,7 @@ void Cliente::lerendereco(int id)
 {
     // Addresses taken off the list but kept for the orders that name them
     // have ativo 0.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select endereco.id_endereco, endereco.id_cliente, endereco.rua, endereco.numero, endereco.bloco, "
         "endereco.apto, endereco.bairro, endereco.cep, endereco.cidade, endereco.estado, "
@@ -33,7 +34,7 @@ void Cliente::lerendereco(int id)
         "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
         "where endereco.id_cliente=:id and endereco.ativo=1 order by endereco.id_endereco"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "endereco aqui " << query.lastError().text();
         modalendereco->clear();
         return;
