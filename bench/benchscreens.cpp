@@ -259,9 +259,6 @@ void benchEscolheCliente()
         });
         atendimento->setCurrentIndex(telefone);
         QMetaObject::invokeMethod(v.get(), "on_comboBox_atendimento_activated", Q_ARG(int, telefone));
-        if (qEnvironmentVariableIsSet("PICKDBG"))
-            std::printf("pick %d -> %d/%d %s\n", cliente, v->idCliente(), v->idEndereco(),
-                        qPrintable(v->findChild<QLabel *>(QStringLiteral("label_nomecliente_3"))->text()));
         return cliente;
     };
     auto volta = [&]() {
@@ -472,7 +469,9 @@ void benchVendaPelasTelas()
     e.abre.relata(0);
     e.item.relata(0);
     e.finaliza.relata(0);
-    e.inteira.relata(0);
+    // Over the shop's link (bench-delayed-link.sh) the whole sale is to
+    // take less than 0.6 s.
+    e.inteira.relata(600);
     if (!boxes.texts().isEmpty())
         std::printf("  (caixas da venda pelas telas: %s)\n", qPrintable(boxes.texts().join(QLatin1String(" | "))));
     fimDoCaixa();

@@ -874,6 +874,8 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
         if (!seed(Clock::epoch()) || !BenchRoads::seed(Clock::epoch()))
             return false;
     }
+    std::printf("Servidor: %s, buffer pool de %d MB\n", qPrintable(scalar(QStringLiteral("select version()")).toString()),
+                scalar(QStringLiteral("select @@innodb_buffer_pool_size div 1048576")).toInt());
     std::printf("Loja: %d pedidos, %d linhas, %d clientes, %d preços (%.1f s)\n",
                 scalar(QStringLiteral("select count(*) from pedido")).toInt(),
                 scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(),
