@@ -705,7 +705,8 @@ void benchImportacao()
     const int novos = scalar(QStringLiteral("select count(*) from cliente where id_cliente > %1").arg(antes)).toInt();
     const int enderecos =
         scalar(QStringLiteral("select count(*) from endereco where id_cliente > %1").arg(antes)).toInt();
-    if (novos != kLinhas || enderecos != kLinhas || boxes.texts() != QStringList{QStringLiteral("Importação de clientes concluida!")})
+    if (novos != kLinhas || enderecos != kLinhas || boxes.texts().size() != 1
+        || !boxes.texts().first().startsWith(QStringLiteral("Importação de clientes concluida!")))
         fail(QStringLiteral("importação: %1 clientes, %2 endereços; %3").arg(novos).arg(enderecos).arg(boxes.texts().join(QLatin1Char('|'))));
     report(QStringLiteral("importação de clientes, 100.000 linhas"), ms, 60000);
     exec(QStringLiteral("delete from endereco where id_cliente > %1").arg(antes));

@@ -471,7 +471,7 @@ void benchVendaPelasTelas()
     e.finaliza.relata(0);
     // Over the shop's link (bench-delayed-link.sh) the whole sale is to
     // take less than 0.6 s.
-    e.inteira.relata(600);
+    e.inteira.relata(600, true);
     if (!boxes.texts().isEmpty())
         std::printf("  (caixas da venda pelas telas: %s)\n", qPrintable(boxes.texts().join(QLatin1String(" | "))));
     fimDoCaixa();

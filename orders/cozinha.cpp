@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -124,7 +125,13 @@ void Cozinha::ajustarColunas(QTableView *tabela)
     for (int c = 0; m && c < m->columnCount(); ++c) {
         if (tabela->isColumnHidden(c))
             continue;
-        int largura = titulos->sectionSizeHint(c);
+        // The titles do not change: measured once in their font.
+        const QString titulo = QStringLiteral("%1|%2|").arg(titulos->font().key()).arg(c)
+            + m->headerData(c, Qt::Horizontal).toString();
+        auto t = larguras.constFind(titulo);
+        if (t == larguras.constEnd())
+            t = larguras.insert(titulo, titulos->sectionSizeHint(c));
+        int largura = t.value();
         for (int r = 0; r < m->rowCount(); ++r) {
             const QString texto = m->index(r, c).data().toString();
             auto it = larguras.constFind(texto);
@@ -178,7 +185,10 @@ void Cozinha::on_pushButton_atualizar_clicked()
     QVector<QVariant> agora;
     agora.reserve(8 * 256);
     // An order's lines as the server would sort them (a missing time
-    // first, as there), then by line.
+    // first, as there), then by line. What the tables show of each line is
+    // taken from the result once (each value read is a conversion of its
+    // text).
+    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao};
     struct Linha {
         int fila; // the order's place in the queue
         qlonglong hora;
@@ -186,6 +196,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         int id;
         int row;
         int pedido;
+        QVariant valores[std::size(shown)];
     };
     QVector<Linha> ordem;
     ordem.reserve(256);
@@ -202,21 +213,20 @@ void Cozinha::on_pushButton_atualizar_clicked()
         if (linha.isNull())
             continue;
         const QVariant hora = lines.value(ColHora);
-        const QVariant tipomenu = lines.value(ColTipoMenu);
-        ordem << Linha{lugar, hora.isNull() ? LLONG_MIN : hora.toLongLong(),
-                       tipomenu.isNull() ? INT_MIN : tipomenu.toInt(), linha.toInt(), r, pedido};
+        Linha l{lugar, hora.isNull() ? LLONG_MIN : hora.toLongLong(), 0, linha.toInt(), r, pedido, {}};
+        for (std::size_t c = 0; c < std::size(shown); ++c)
+            l.valores[c] = lines.value(shown[c]);
+        l.tipomenu = l.valores[0].isNull() ? INT_MIN : l.valores[0].toInt();
+        ordem << l;
     }
     agora << QVariant(); // between the queue and the lines
     std::sort(ordem.begin(), ordem.end(), [](const Linha &a, const Linha &b) {
         return std::tie(a.fila, a.hora, a.tipomenu, a.id) < std::tie(b.fila, b.hora, b.tipomenu, b.id);
     });
-    // What the tables show of each line, in that order.
-    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao};
     for (const Linha &l : qAsConst(ordem)) {
-        lines.seek(l.row);
         agora << l.id;
-        for (int c : shown)
-            agora << lines.value(c);
+        for (const QVariant &v : l.valores)
+            agora << v;
     }
     if (modeloEsquerda && agora == lido)
         return;
