@@ -111,8 +111,10 @@ SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text().trimmed();
+        } else if (!prepareShopSession(db)) {
+            if (error)
+                *error = QStringLiteral("a sessão da conexão não ficou como o programa precisa");
         } else {
-            prepareShopSession(db);
             QSqlQuery query(db);
             if (query.exec(sql)) {
                 outcome = Outcome::Applied;

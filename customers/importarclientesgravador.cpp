@@ -280,11 +280,10 @@ void ImportarClientesGravador::executar()
     const QString nome = QStringLiteral("gestao-importar-clientes-%1").arg(quintptr(QThread::currentThreadId()));
     {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), nome);
-        if (!db.open()) {
+        if (!db.open() || !prepareShopSession(db)) {
             qWarning() << "ImportarClientes: conexão" << db.lastError().text();
             falhou(QStringLiteral("Não foi possível abrir uma conexão com o banco de dados."));
         } else {
-            prepareShopSession(db);
             importar(db);
             db.close();
         }

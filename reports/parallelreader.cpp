@@ -27,10 +27,9 @@ void ParallelReader::start(std::function<bool(const QSqlDatabase &)> work)
             // The overload by name is the one safe to call while the
             // screen's thread uses the default connection.
             QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), name);
-            if (!db.open()) {
+            if (!db.open() || !prepareShopSession(db)) {
                 qWarning() << "ParallelReader: sem conexão" << db.lastError().text();
             } else {
-                prepareShopSession(db);
                 m_result = int(work(db) ? Result::Done : Result::Failed);
                 db.close();
             }
