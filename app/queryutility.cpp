@@ -74,6 +74,8 @@ bool prepareAgain(QSqlQuery &query)
 template <typename Statement, typename Again>
 bool execReopening(Statement &query, bool sentNothing, Again again)
 {
+    // A DECIMAL as its text, which Money rounds once.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (Transaction::active())
         return query.exec();
     if (!sentNothing && shopLinkState() == ShopLink::Up) {

@@ -442,7 +442,8 @@ void QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select nomebandeira, sum(formapagto.valor) as total, taxa, sum(formapagto.valor)*(100-taxa)/100 as liquido"
+        "select nomebandeira, sum(formapagto.valor) as total, taxa,"
+        " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
         " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
         " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
         " group by nomebandeira order by total desc"));

@@ -217,6 +217,10 @@ bool prepareShopSession(QSqlDatabase &db)
     // program sends one at a time, and a second one behind a ";" is refused
     // by the server whatever builds the text.
     forgetRules(db);
+    // Numbers arrive as the server writes them: a DECIMAL as its exact
+    // text, which Money rounds once, never first as a binary double
+    // (1.005 read as a double is 1.00499...).
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QSqlQuery q(db);
     const bool set = q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"))
         && q.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(kShopSqlMode)));

@@ -96,6 +96,8 @@ ShopSessionRules rulesOf(const QSqlDatabase &db)
 SqlStatement::SqlStatement(const QSqlDatabase &db)
     : QSqlQuery(db), m_db(db)
 {
+    // A DECIMAL as its text, whatever link the statement runs on.
+    setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
 void SqlStatement::refuse(const QString &why)

@@ -2,6 +2,7 @@
 #include "ui_aberturacaixa.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
@@ -86,7 +87,7 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
     const QVariant anterior = model_abertura->index(linha, ColValor).data();
     const QString pergunta = tr("%1\nValor Anterior: R$ %2\nNovo Valor: R$ %3")
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
-                                      anterior.isNull() ? QString() : anterior.toString(),
+                                      anterior.isNull() ? QString() : DbNumber::text(anterior),
                                       valor.toPlain());
     // The list read again below still shows the stored value; say why the new one is not there.
     if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this) && !GravaCaixa(valor, linha, model_abertura))

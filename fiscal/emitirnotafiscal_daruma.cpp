@@ -7,6 +7,7 @@
 // payment mode, so that both libraries give the treasury the same coupon.
 #include "ui_emitirnotafiscal.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
@@ -198,7 +199,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
         trataRetornoSAT(this,
                         aCFVenderCompleto_SAT_Daruma(
-                            cel(&fiscais, 0, FPercIcms).toString(), cel(modelpedido, r, LQtde).toString(),
+                            DbNumber::text(cel(&fiscais, 0, FPercIcms)), DbNumber::text(cel(modelpedido, r, LQtde)),
                             valor.toPlain(), QStringLiteral("D$"), QStringLiteral("0,00"),
                             cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, 0, FNcm).toString(),
                             pad(cel(&fiscais, 0, FCfop).toInt(), 4), QStringLiteral("UN"),

@@ -1,6 +1,7 @@
 #include "orders/cozinha.h"
 #include "ui_cozinha.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
@@ -290,7 +291,7 @@ void Cozinha::MostrarDetalhes(QStandardItemModel *esquerda, QStandardItemModel *
         const QString descricao =
             QStringLiteral("%1 %2%3").arg(sabor, detalhe->index(r, ColNome).data().toString(), tamanho);
         const QString origem = detalhe->index(r, ColOrigem).data().toString();
-        append({numero, detalhe->index(r, ColQtde).data().toString(), descricao, origem});
+        append({numero, DbNumber::text(detalhe->index(r, ColQtde).data()), descricao, origem});
         if (!obs.isEmpty())
             append({QString(), QStringLiteral("obs"), obs, QString()});
     }

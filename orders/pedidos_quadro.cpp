@@ -4,6 +4,7 @@
 #include "ui_pedidos.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/shopconnection.h"
@@ -103,7 +104,7 @@ void Pedidos::MontaDetalhe(QTableWidget *table, QSqlQueryModel *lines)
             poe(1, campo(LinhaCodigo).toString());
             poe(2, rotulo);
             if (posicao == 1) {
-                poe(0, campo(LinhaQtde).toString());
+                poe(0, DbNumber::text(campo(LinhaQtde)));
                 const QString obs = campo(LinhaObs).toString();
                 poe(3, obs.isEmpty() ? QString() : QStringLiteral("(%1)").arg(obs));
                 poe(4, campo(LinhaTamanho).toString());
@@ -589,7 +590,7 @@ QString Pedidos::MontaCabecalhoHtml(int, const QString &operador, QSqlQueryModel
     if (!texto(6).isEmpty())
         html += linha(tr("Edifício"), QStringLiteral("%1 apto:%2").arg(texto(5), texto(6)), true);
     if (!texto(9).isEmpty())
-        html += linha(tr("Desconto R$"), texto(9), true);
+        html += linha(tr("Desconto R$"), DbNumber::text(doPedido(9)), true);
     const Money total = Money::fromVariant(doPedido(10)) + Money::fromVariant(doPedido(11))
                         - Money::fromVariant(doPedido(9));
     html += linha(tr("Total R$"), total.toPlain(), true);
@@ -603,7 +604,7 @@ QString Pedidos::MontaCabecalhoHtml(int, const QString &operador, QSqlQueryModel
     }
     html += linha(tr("Pagamento"), modo.toHtmlEscaped(), true);
     if (!texto(13).isEmpty())
-        html += linha(tr("Troco para:"), texto(13), true);
+        html += linha(tr("Troco para:"), DbNumber::text(doPedido(13)), true);
     html += linha(QString());
     html += Utility::CloseTag(QStringLiteral("table"));
     html += Utility::CloseTag(QStringLiteral("body"));

@@ -2,6 +2,7 @@
 #include "ui_showorder.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
@@ -138,7 +139,7 @@ void ShowOrder::showItens()
             nome = QStringLiteral("1/%1 %2").arg(fracao, nome);
         const double qtde = cell(DtQtde).toDouble();
         const Money preco = Money::fromVariant(cell(DtPreco)).times(qtde);
-        linhas->appendRow({new QStandardItem(cell(DtQtde).toString()), new QStandardItem(nome),
+        linhas->appendRow({new QStandardItem(DbNumber::text(cell(DtQtde))), new QStandardItem(nome),
                            new QStandardItem(cell(DtMenu).toString()), new QStandardItem(cell(DtTamanho).toString()),
                            new QStandardItem(cell(DtObs).toString()),
                            new QStandardItem(preco.toPlain())});

@@ -12,6 +12,7 @@
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
 #include "sales/venda.h"
+#include "widgets/databasesortproxy.h"
 #include "widgets/delegates/colordeadlinedelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -124,7 +125,7 @@ void Venda::iniciar()
                                &ContasAberto, &PedidosAbertos, &abertoDetalhe})
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
-    sortClientes = new QSortFilterProxyModel(this);
+    sortClientes = new DatabaseSortProxy(this);
 
     // 14. First menu search.
     max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,

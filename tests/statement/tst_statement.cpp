@@ -1,3 +1,4 @@
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/sqlstatement.h"
@@ -7,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QElapsedTimer>
 #include <QtTest>
@@ -111,6 +113,8 @@ private slots:
     void overTheServersLimitIsRefused_data();
     void overTheServersLimitIsRefused();
     void bindingByNameIsLinear();
+    void decimalsReadExactly_data();
+    void decimalsReadExactly();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void oneRoundTripPerStatement();
@@ -635,6 +639,63 @@ void TestStatement::lostLinkRetriesOnlyReads()
         QVERIFY(connectionLost(q.lastError()));
         QCOMPARE(m_db.scalar(QStringLiteral("select n from tst_valores")).toInt(), 0);
     }
+}
+
+void TestStatement::decimalsReadExactly_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<qlonglong>("cents");
+    // Read as binary doubles these give 1,00, 1,00 and 0,28.
+    QTest::newRow("four decimals") << QStringLiteral("0") << QStringLiteral("cast(1.005 as decimal(14,4))") << 101LL;
+    QTest::newRow("average of 2,01 and 0") << QStringLiteral("2.01,0") << QStringLiteral("avg(m)") << 101LL;
+    QTest::newRow("average of 0,57 and 0") << QStringLiteral("0.57,0") << QStringLiteral("avg(m)") << 29LL;
+    QTest::newRow("sum") << QStringLiteral("0.10,0.20,33.33") << QStringLiteral("sum(m)") << 3363LL;
+    QTest::newRow("negative half") << QStringLiteral("0") << QStringLiteral("cast(-2.675 as decimal(14,3))") << -268LL;
+    QTest::newRow("large") << QStringLiteral("0") << QStringLiteral("cast(123456789012.345 as decimal(16,3))")
+                           << 12345678901235LL;
+}
+
+void TestStatement::decimalsReadExactly()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, expression);
+    QFETCH(qlonglong, cents);
+    for (const QString &v : values.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (m) values (%1)").arg(v)));
+    const QString sql = QStringLiteral("select %1 from tst_valores where :n=:n").arg(expression);
+    const QString plain = QStringLiteral("select %1 from tst_valores").arg(expression);
+
+    // One statement.
+    SqlStatement statement;
+    QVERIFY(statement.prepare(sql));
+    statement.bindValue(QStringLiteral(":n"), 1);
+    QVERIFY(QueryUtility::exec(statement) && statement.next());
+    QCOMPARE(Money::fromVariant(statement.value(0)).cents(), cents);
+    // A prepared query through the runner, and one of a screen's own.
+    QSqlQuery prepared;
+    QVERIFY(prepared.prepare(sql));
+    prepared.bindValue(QStringLiteral(":n"), 1);
+    QVERIFY(QueryUtility::exec(prepared) && prepared.next());
+    QCOMPARE(Money::fromVariant(prepared.value(0)).cents(), cents);
+    QSqlQuery screens;
+    QVERIFY(screens.exec(plain) && screens.next());
+    QCOMPARE(Money::fromVariant(screens.value(0)).cents(), cents);
+    // A model filled by a statement's text.
+    QSqlQueryModel model;
+    model.setQuery(plain);
+    QCOMPARE(Money::fromVariant(model.index(0, 0).data()).cents(), cents);
+    // A reader's connection of its own.
+    {
+        QSqlDatabase own = QSqlDatabase::cloneDatabase(shopDb(), QStringLiteral("leitor"));
+        QVERIFY(own.open());
+        QVERIFY(prepareShopSession(own));
+        QSqlQuery q(own);
+        QVERIFY(q.exec(plain) && q.next());
+        QCOMPARE(Money::fromVariant(q.value(0)).cents(), cents);
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("leitor"));
 }
 
 QTEST_GUILESS_MAIN(TestStatement)
