@@ -2,10 +2,12 @@
 
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
+#include "app/shopserverping.h"
 #include "app/sqlstatement.h"
 #include "app/transaction.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -66,11 +68,17 @@ bool prepareAgain(QSqlQuery &query)
     return true;
 }
 
+// A statement that failed after waiting this long waited for a server that
+// did not answer (the link's time-out, or the ping cut it): it is not run
+// again, so that no statement holds the screen for more than one wait.
+constexpr qint64 kQuickFailureMs = 1000;
+
 // Runs a statement; when the link turns out lost, outside a transaction,
 // it is reopened and the statement run once more if nothing of it can have
-// run (a read, or a command never sent). again() makes the statement ready
-// on the reopened link. A statement whose preparation already failed on the
-// lost link (sentNothing) goes straight to the reopened one.
+// run (a read, or a command never sent) and the link was found lost rather
+// than lost while waiting. again() makes the statement ready on the
+// reopened link. A statement whose preparation already failed on the lost
+// link (sentNothing) goes straight to the reopened one.
 template <typename Statement, typename Again>
 bool execReopening(Statement &query, bool sentNothing, Again again)
 {
@@ -79,11 +87,17 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
     if (Transaction::active())
         return query.exec();
     if (!sentNothing && shopLinkState() == ShopLink::Up) {
+        QElapsedTimer waited;
+        waited.start();
         if (query.exec())
             return true;
         const QSqlError error = query.lastError();
         if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
             return false;
+        if (waited.elapsed() >= kQuickFailureMs || !ShopServerPing::answers()) {
+            qWarning() << "QueryUtility::exec: o servidor não respondeu a tempo" << error.text();
+            return false;
+        }
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
     }
     if (!ensureShopDb())

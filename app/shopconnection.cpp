@@ -3,6 +3,7 @@
 #include "app/installsettings.h"
 #include "app/shopconnectiondeadline.h"
 #include "app/shopconnectionwatch.h"
+#include "app/shopserverping.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -269,17 +270,24 @@ bool setShopSessionMode(QSqlDatabase &db, const QString &mode)
     return q.exec() && shopSessionRules(db, &rules);
 }
 
+int shopStatementSeconds()
+{
+    return seconds("database/readTimeout", kShopStatementSecs);
+}
+
 QString shopConnectOptions()
 {
-    return shopConnectOptions(seconds("database/readTimeout", 30));
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+        .arg(seconds("database/connectTimeout", 5))
+        .arg(shopStatementSeconds())
+        .arg(seconds("database/writeTimeout", kShopStatementSecs));
 }
 
 QString shopConnectOptions(int readTimeoutSeconds)
 {
-    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
         .arg(seconds("database/connectTimeout", 5))
-        .arg(readTimeoutSeconds)
-        .arg(seconds("database/writeTimeout", 30));
+        .arg(readTimeoutSeconds);
 }
 
 bool openShopDb(const QString &host, int port, const QString &user, const QString &password,
@@ -312,6 +320,7 @@ bool openShopDb(const QString &host, int port, const QString &user, const QStrin
         db.close();
         return false;
     }
+    ShopServerPing::followLink(db);
     forgetFailedShopTry();
     // Resolved now, while the server just answered: the bounded probes
     // later must not wait on a name server.
@@ -365,6 +374,7 @@ bool reopenShopDb(QSqlDatabase &db)
         db.close();
         return false;
     }
+    ShopServerPing::followLink(db);
     return true;
 }
 

@@ -105,10 +105,15 @@ void forgetFailedShopTry();
 constexpr int kRetryPauseSecs = 30;
 
 // Time-outs of the connection, in seconds, from the installation's settings
-// "database/connectTimeout" (5), "database/readTimeout" (30) and
-// "database/writeTimeout" (30): a frozen or vanished server fails the sale
-// with the usual message instead of freezing the screen.
+// "database/connectTimeout" (5), "database/readTimeout" (5) and
+// "database/writeTimeout" (5): no statement of the screens' link waits on
+// the server longer than that (a frozen server is usually found sooner, by
+// the ping), and one that does fails as a lost link, with the usual message,
+// instead of freezing the screen.
+constexpr int kShopStatementSecs = 5;
+int shopStatementSeconds();
 QString shopConnectOptions();
-// The same with a read time-out of its own, for a statement known to take
-// longer than a sale's (a search table rebuilt at the upgrade).
+// The same with read and write time-outs of their own, for the connections
+// of long reads (reports, imports, the upgrade), which run off the screen's
+// thread.
 QString shopConnectOptions(int readTimeoutSeconds);

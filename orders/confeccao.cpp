@@ -6,6 +6,7 @@
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectionwatch.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "printing/itemtable.h"
@@ -165,6 +166,9 @@ void Confeccao::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 
 void Confeccao::SearchItem()
 {
+    // While the database cannot be reached the tick reads nothing.
+    if (!ShopConnectionWatch::reachable())
+        return;
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto == filtraritem)
         return;

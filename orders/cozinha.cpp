@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "app/sqlstatement.h"
 #include "orders/finalizarpedido.h"
 #include "printing/utilities.h"
@@ -116,6 +117,10 @@ void Cozinha::aplicarAltura()
 
 void Cozinha::SearchData()
 {
+    // While the database cannot be reached the poll reads nothing: the queue
+    // keeps what it shows, under the connection sign.
+    if (!ShopConnectionWatch::reachable())
+        return;
     on_pushButton_atualizar_clicked();
 }
 

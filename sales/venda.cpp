@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "catalogue/ligarcardapio.h"
@@ -156,6 +157,10 @@ void Venda::on_pushButton_ativar_clicked()
 void Venda::SearchItem()
 {
     atualizaStatus();
+    // While the database cannot be reached the tick reads nothing: the
+    // search runs on the first tick after the link is back.
+    if (!ShopConnectionWatch::reachable())
+        return;
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto != filtraritem) {
         filtraritem = texto;

@@ -30,6 +30,7 @@
 #include "platform/amqp/amqpclient.h"
 #include "platform/telegram/telegrambot.h"
 #include "shell/printspooler.h"
+#include "widgets/connectionindicator.h"
 #include "widgets/screenhelpers.h"
 
 #include <QDebug>
@@ -99,6 +100,7 @@ Principal::Principal(QWidget *parent)
     novoPedido = Clock::now().addSecs(300);
 
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     setWindowFlags(Qt::WindowFlags());
     prtTimer = Clock::now();
     initTimer = prtTimer;
