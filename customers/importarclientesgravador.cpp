@@ -1,6 +1,7 @@
 #include "customers/importarclientesgravador.h"
 
 #include "app/clock.h"
+#include "app/longread.h"
 #include "app/shopconnection.h"
 #include "common/formatters.h"
 #include "customers/cliente.h"
@@ -279,9 +280,10 @@ void ImportarClientesGravador::executar()
 {
     const QString nome = QStringLiteral("gestao-importar-clientes-%1").arg(quintptr(QThread::currentThreadId()));
     {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), nome);
-        if (!db.open() || !prepareShopSession(db)) {
-            qWarning() << "ImportarClientes: conexão" << db.lastError().text();
+        // A connection of the long reads: a big file's statements may keep
+        // the server longer than the screens' link waits.
+        QSqlDatabase db;
+        if (!LongRead::openConnection(nome, &db)) {
             falhou(QStringLiteral("Não foi possível abrir uma conexão com o banco de dados."));
         } else {
             importar(db);
