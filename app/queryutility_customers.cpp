@@ -16,7 +16,7 @@ QString contains(const QString &text)
 template <typename Query>
 bool runInto(Query &query, QSqlQueryModel *model)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         if (model)
             model->clear();
         return false;
@@ -29,14 +29,14 @@ int primeiroId(QSqlQuery &query, const QString &sql, int id)
 {
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
 
 int countRows(QSqlQuery &query)
 {
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return -1;
     int n = 0;
     while (query.next())
@@ -77,7 +77,7 @@ QString rareWordStart(const QString &procura)
                       .arg(kLastCustomerSearchMigration)
                       .arg(kRareCustomerFragments));
     query.bindValue(QStringLiteral(":inicio"), start);
-    if (!query.exec() || !query.next()
+    if (!QueryUtility::exec(query) || !query.next()
         || query.value(0).toInt() != kLastCustomerSearchMigration - kFirstCustomerSearchMigration + 1
         || query.value(1).toInt() >= kRareCustomerFragments)
         return QString();
@@ -114,13 +114,15 @@ bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryMo
 {
     SqlStatement query;
     prepareCustomerSearch(query, procura, false);
-    query.exec();
+    // A failed read is a failure, not "no customer".
+    const bool ok = exec(query);
     if (cliente) {
         cliente->clear();
         cliente->setQuery(query.query());
     }
-    qDebug() << " não leu cliente " << query.lastError().text();
-    return true;
+    if (!ok)
+        qDebug() << " não leu cliente " << query.lastError().text();
+    return ok;
 }
 
 void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
@@ -138,7 +140,7 @@ int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
     query.prepare(QStringLiteral("SELECT cliente.nome, cliente.fone, cliente.celular, id_cliente, obscliente "
                                  "FROM cliente WHERE (cliente.id_cliente=:id)"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec() && query.next()) {
+    if (exec(query) && query.next()) {
         fillModel(cliente, query);
         return 0;
     }
@@ -152,7 +154,7 @@ int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente
     query.prepare(QStringLiteral("select nome, fone, celular, id_cliente from cliente"
                                  " where nome like :procura or fone like :procura or celular like :procura limit 50"));
     query.bindValue(QStringLiteral(":procura"), contains(procura));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ProcuraCliente" << query.lastError().text();
         return 1;
     }
@@ -175,7 +177,7 @@ int QueryUtility::LerCliente(Login *, int id, QSqlQueryModel *cliente)
         "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
         "where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerCliente" << query.lastError().text();
         return 0;
     }
@@ -239,7 +241,7 @@ bool QueryUtility::updateDistancia(int id, double distancia)
     query.prepare(QStringLiteral("update endereco set km=:distancia where id_endereco=:id"));
     query.bindValue(QStringLiteral(":distancia"), distancia);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return exec(query);
 }
 
 int QueryUtility::RuaAtiva(int id)
@@ -265,7 +267,7 @@ Money QueryUtility::lerTaxaEntrega(int bai_nu)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT valor FROM entrega WHERE bai_nu_sequencial=:bairro"));
     query.bindValue(QStringLiteral(":bairro"), bai_nu);
-    if (query.exec() && query.next())
+    if (exec(query) && query.next())
         return Money::fromVariant(query.value(0));
     return Money::fromCents(-100);
 }
@@ -276,7 +278,7 @@ bool QueryUtility::atualizaEntregaRua(int id, double km)
     query.prepare(QStringLiteral("update entrega_ruas set valor=:km where log_nu_sequencial=:id"));
     query.bindValue(QStringLiteral(":km"), km);
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -296,7 +298,7 @@ Money QueryUtility::lerPrecoFaixakm(double km)
     // Compared as the same single-precision value the band column holds, so
     // a distance equal to a band's bound falls into that band.
     query.bindValue(QStringLiteral(":km"), double(float(km)));
-    if (query.exec() && query.next())
+    if (exec(query) && query.next())
         return Money::fromVariant(query.value(0));
     return Money::fromCents(-100);
 }
@@ -534,5 +536,5 @@ bool QueryUtility::lerCep(int cep)
     QSqlQuery query;
     query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where cep=:cep"));
     query.bindValue(QStringLiteral(":cep"), cep);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }

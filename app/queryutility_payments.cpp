@@ -28,7 +28,7 @@ int readOpenClosings(int iduser, QSqlQueryModel *caixa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id and id_gerente=0"));
     query.bindValue(QStringLiteral(":id"), iduser);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return -1;
     }
@@ -46,7 +46,7 @@ bool QueryUtility::LerModosPagamento(int modo, QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "select modo_pagamento, id_modopag, mask, ordem from modo_pag where ativo=:ativo order by ordem"));
     query.bindValue(QStringLiteral(":ativo"), modo);
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -56,7 +56,7 @@ bool QueryUtility::LerBandeiras(int modo, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from bandeira_cartaocredito where ativo=:ativo order by posicao asc"));
     query.bindValue(QStringLiteral(":ativo"), modo);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     if (!ok || !model)
         return false;
@@ -79,7 +79,7 @@ bool QueryUtility::GravaBandeira(int id, const QString &nome, int posicao, const
     query.bindValue(QStringLiteral(":posicao"), posicao);
     query.bindValue(QStringLiteral(":codigo"), codigo.toUpper());
     query.bindValue(QStringLiteral(":taxa"), double(taxaadm));
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -90,7 +90,7 @@ bool QueryUtility::GravaStatusBandeira(int id, int status)
     query.prepare(QStringLiteral("update bandeira_cartaocredito set ativo=:ativo where id_bandeira=:id"));
     query.bindValue(QStringLiteral(":ativo"), status);
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -103,7 +103,7 @@ int QueryUtility::lerBandeirabyBrand(const QString &brand)
     query.prepare(QStringLiteral(
         "SELECT id_bandeira from bandeira_cartaocredito where nomebandeira=:codigo limit 1 "));
     query.bindValue(QStringLiteral(":codigo"), brand);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -113,7 +113,7 @@ int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT id_bandeira from bandeira_cartaocredito where codigo=:codigo limit 1 "));
     query.bindValue(QStringLiteral(":codigo"), codigo);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -142,7 +142,7 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
         query.bindValue(QStringLiteral(":data"), data.at(i));
-        if (!query.exec()) {
+        if (!exec(query)) {
             if (error)
                 *error = query.lastError().text();
             gravaAuditoria(QStringLiteral("GravaFormaPagto ") + query.lastError().text(), false);
@@ -163,7 +163,7 @@ bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
         " left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
         " where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -176,7 +176,7 @@ void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "select formapagto.data, valor,modopagto from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return;
     }
@@ -188,7 +188,7 @@ Money QueryUtility::lerPagtoAntecip(int idPedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    const bool ok = query.exec() && query.next();
+    const bool ok = exec(query) && query.next();
     qDebug() << query.lastError().text();
     return ok ? Money::fromVariant(query.value(0)) : Money();
 }
@@ -207,7 +207,7 @@ bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio,
     query.bindValue(QStringLiteral(":user2"), iduser);
     query.bindValue(QStringLiteral(":horario"), inicio);
     query.bindValue(QStringLiteral(":fim"), fim);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerFormaPagto" << query.lastError().text();
         return false;
     }
@@ -223,7 +223,7 @@ bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model,
         "select sum(valor), modopagto from formapagto where data >= :inicio and data <= :final group by modopagto "));
     query.bindValue(QStringLiteral(":inicio"), startOfDay(data));
     query.bindValue(QStringLiteral(":final"), QDateTime(data.addDays(intervalo), QTime(23, 59, 59)).toSecsSinceEpoch());
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -241,7 +241,7 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     query.bindValue(QStringLiteral(":modo"), 2);
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":final"), final);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -253,7 +253,7 @@ Money QueryUtility::LerAberturaCaixa(int iduser)
     QSqlQuery query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }
@@ -263,7 +263,7 @@ bool QueryUtility::checkCaixaAberto(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0"));
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }
 
 int QueryUtility::LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa)
@@ -280,7 +280,7 @@ int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id order by horario desc limit 1"));
     query.bindValue(QStringLiteral(":id"), iduser);
-    if (query.exec())
+    if (exec(query))
         fillModel(caixa, query);
     return 0;
 }
@@ -302,7 +302,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
             " total_dinheiro=:dinheiro, venda_dinheiro=:venda_dinheiro where id_fechacaixa=:idfechacaixa"));
         query.bindValue(QStringLiteral(":idfechacaixa"), idfechacaixa);
         bindAmounts(query);
-        if (!query.exec()) {
+        if (!exec(query)) {
             qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
             return false;
         }
@@ -322,7 +322,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
     aberto.prepare(QStringLiteral(
         "select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0 limit 1 for update"));
     aberto.bindValue(QStringLiteral(":id"), idusuario);
-    if (!lock.exec() || !aberto.exec()) {
+    if (!exec(lock) || !exec(aberto)) {
         qDebug() << "GravaFechamentoCaixa" << lock.lastError().text() << aberto.lastError().text();
         return false;
     }
@@ -337,7 +337,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
     query.bindValue(QStringLiteral(":horario"), timestamp);
     query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
     bindAmounts(query);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
         return false;
     }
@@ -355,7 +355,7 @@ bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user
     query.bindValue(QStringLiteral(":user"), user);
     query.bindValue(QStringLiteral(":horario"), Clock::epoch());
     query.bindValue(QStringLiteral(":idfecha"), idfecha);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AssinaFechamento" << query.lastError().text();
         return false;
     }
@@ -370,7 +370,7 @@ bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
         " user_gerente, hor_abertura from fechamentocaixa inner join usuario on"
         " fechamentocaixa.id_usuario=usuario.id_usuario where fechamentocaixa.id_fechacaixa=:idfechacaixa"));
     query.bindValue(QStringLiteral(":idfechacaixa"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -381,7 +381,7 @@ bool QueryUtility::LerAdmins(QSqlQueryModel *model)
 {
     QSqlQuery query;
     // A deactivated administrator no longer receives the shop's figures.
-    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1 and ativo=1"))) {
+    if (!exec(query, QStringLiteral("select nome, username, email from usuario where tipo=1 and ativo=1"))) {
         qDebug() << "LerAdmins" << query.lastError().text();
         return false;
     }
@@ -396,7 +396,7 @@ bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
         " total_dinheiro, venda_dinheiro, user_gerente, usuario.id_usuario from fechamentocaixa"
         " left join usuario on fechamentocaixa.id_usuario=usuario.id_usuario where id_fechacaixa=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     fillModel(model, query);
     return ok && model;
 }
@@ -421,12 +421,12 @@ bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 a
     query.bindValue(QStringLiteral(":fechamento"), fechamento);
     query.bindValue(QStringLiteral(":user"), user);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
 
-void QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -434,11 +434,12 @@ void QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
         " group by modopagto order by total desc"));
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
+    return ok;
 }
 
-void QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+bool QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -449,7 +450,8 @@ void QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel
         " group by nomebandeira order by total desc"));
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
     qDebug() << "LerFaturamentoByCartao" << query.lastError().text();
+    return ok;
 }

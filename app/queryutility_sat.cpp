@@ -12,7 +12,7 @@ namespace {
 template <typename Query>
 bool readInto(Query &query, QSqlQueryModel *model, const char *label)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << label << query.lastError().text();
         return false;
     }
@@ -24,7 +24,7 @@ bool firstSatRow(const QString &hostname, QSqlQuery &query)
 {
     query.prepare(QStringLiteral("SELECT ativo from sat_config where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    return query.exec() && query.next();
+    return QueryUtility::exec(query) && query.next();
 }
 } // namespace
 
@@ -51,7 +51,7 @@ bool QueryUtility::GravarConfigSat(Login *, int idsat, int regtribissqn, const Q
     query.bindValue(QStringLiteral(":sign"), signac);
     query.bindValue(QStringLiteral(":codigo"), SimpleCrypt::installation().encryptToString(codigo));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarConfigSat" << query.lastError().text();
     return false;
@@ -62,7 +62,7 @@ int QueryUtility::LerConfigSat(Login *, const QString &hostname, QSqlQueryModel 
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT * from sat_config where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec())
+    if (!exec(query))
         return 0;
     const int id = query.first() ? query.value(0).toInt() : 0;
     fillModel(model, query);
@@ -75,7 +75,7 @@ bool QueryUtility::AtivarSAT(int idsat, int modo)
     query.prepare(QStringLiteral("update sat_config set ativo=:ativo where id_satconfig=:idsatcfg"));
     query.bindValue(QStringLiteral(":ativo"), modo);
     query.bindValue(QStringLiteral(":idsatcfg"), idsat);
-    return query.exec();
+    return exec(query);
 }
 
 bool QueryUtility::LerStatusSAT(const QString &hostname)
@@ -156,7 +156,7 @@ bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString
     query.bindValue(QStringLiteral(":cfop"), cfop);
     query.bindValue(QStringLiteral(":vitem12741"), vitem12741);
     qDebug() << "GravarSatItem " << csosn_icms;
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarSatItem erro " << query.lastError().text();
     return false;
@@ -197,7 +197,7 @@ bool QueryUtility::GravarSatItensBatch(Login *, QVariantList *listid_preco, QVar
         ":perc_cofins, :valiq_cofins, :cean, :ncm, :cfop, :vitem12741, :trib_fed, :trib_est, :trib_mun)"));
     for (int i = 0; i < lists.size(); ++i)
         query.bindValue(QLatin1String(names[i]), *lists.at(i));
-    if (query.execBatch())
+    if (execBatch(query))
         return true;
     qDebug() << "batch " << query.lastError().text();
     return false;
@@ -212,7 +212,7 @@ bool QueryUtility::ApagarSatItens(Login *, QVariantList *lista)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from sat_item where id_satitem=:idsatitem "));
     query.bindValue(QStringLiteral(":idsatitem"), *lista);
-    const bool ok = query.execBatch();
+    const bool ok = execBatch(query);
     qDebug() << "apagar " << query.lastError().text();
     return ok;
 }
@@ -253,7 +253,7 @@ bool QueryUtility::CheckSatItens(QSqlQueryModel *model)
         "select cardapio.id_preco, id_satitem from cardapio left join preco on preco.id_preco=cardapio.id_preco "
         "left join menu on cardapio.id_menu=menu.id_menu left join sat_item on sat_item.id_preco=preco.id_preco "
         "where menu.tipomenu=1 and sat_item.id_satitem is null"));
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -291,7 +291,7 @@ bool QueryUtility::GravarSatCodigoPagamento(Login *, int idmodopag, int id_satco
     }
     query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
     query.bindValue(QStringLiteral(":idsatcodmodpag"), id_codigo);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "satcodigo " << query.lastError().text();
     return false;
@@ -340,7 +340,7 @@ bool QueryUtility::GravarSatCartao(Login *, int idmodopag, int id_satcartoes, in
     }
     query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
     query.bindValue(QStringLiteral(":idcred"), id_codigo);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarSatCartao " << query.lastError().text();
     return false;
@@ -362,7 +362,7 @@ int QueryUtility::GravarVendaSAT(Login *, int pedido, const QString &nomearq, co
         query.prepare(QStringLiteral("update sat_venda set status=0 where pedido=:pedido and status=1"));
     }
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    return query.exec() ? 1 : 0;
+    return exec(query) ? 1 : 0;
 }
 
 int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
@@ -370,7 +370,7 @@ int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT * from sat_venda where pedido=:pedido "));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.first())
+    if (!exec(query) || !query.first())
         return 0;
     fillModel(model, query);
     return 1;
@@ -381,7 +381,7 @@ int QueryUtility::ContarVendaSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "ContarVendaSAT" << query.lastError().text();
         return -1;
     }
@@ -393,7 +393,7 @@ int QueryUtility::PedidoExisteSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from pedido where id_pedido=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "PedidoExisteSAT" << query.lastError().text();
         return -1;
     }
@@ -405,7 +405,7 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname)
     QSqlQuery query;
     query.prepare(QStringLiteral("insert ignore into sat_sessao (hostname, numero) values (:hostname, 0)"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -414,11 +414,11 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname)
     query.prepare(QStringLiteral(
         "update sat_sessao set numero=last_insert_id(mod(numero, 65535) + 1) where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec() || query.numRowsAffected() != 1) {
+    if (!exec(query) || query.numRowsAffected() != 1) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
-    if (!query.exec(QStringLiteral("select last_insert_id()")) || !query.next()) {
+    if (!exec(query, QStringLiteral("select last_insert_id()")) || !query.next()) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -447,7 +447,7 @@ int QueryUtility::ReservarSessaoSAT(const QString &hostname, int pedido, int *id
     query.bindValue(QStringLiteral(":hostname"), hostname);
     query.bindValue(QStringLiteral(":sessao"), sessao);
     query.bindValue(QStringLiteral(":inicio"), Clock::epoch());
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -465,7 +465,7 @@ bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
     query.prepare(QStringLiteral("select id_tentativa, hostname, sessao from sat_tentativa "
                                  "where pedido=:pedido and estado=0 order by id_tentativa"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerTentativasSAT" << query.lastError().text();
         return false;
     }
@@ -480,7 +480,7 @@ bool QueryUtility::ResolverTentativaSAT(int idTentativa, int estado)
     query.prepare(QStringLiteral("update sat_tentativa set estado=:estado where id_tentativa=:id and estado=0"));
     query.bindValue(QStringLiteral(":estado"), estado);
     query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "ResolverTentativaSAT" << query.lastError().text();
     return false;
@@ -498,7 +498,7 @@ bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QS
                                  "where id_tentativa=:id and estado=0"));
     query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
     query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravarCupomTentativaSAT" << query.lastError().text();
         return false;
     }
@@ -513,7 +513,7 @@ bool QueryUtility::LerEnviosMensais(QStringList *meses)
 {
     meses->clear();
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
+    if (!exec(query, QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
         qDebug() << "LerEnviosMensais" << query.lastError().text();
         return false;
     }
@@ -530,7 +530,7 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
     query.bindValue(QStringLiteral(":agora"), agora);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarEnvioMensal" << query.lastError().text();
         return false;
     }
@@ -543,7 +543,7 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
     query.bindValue(QStringLiteral(":agora"), agora);
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":desde"), validoDesde);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarEnvioMensal" << query.lastError().text();
         return false;
     }
@@ -559,7 +559,7 @@ bool QueryUtility::MarcarEnvioMensal(const QString &mes, const QString &hostname
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
     query.bindValue(QStringLiteral(":agora"), agora);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "MarcarEnvioMensal" << query.lastError().text();
     return false;
@@ -571,7 +571,7 @@ bool QueryUtility::LiberarEnvioMensal(const QString &mes, const QString &hostnam
     query.prepare(QStringLiteral("delete from sat_envio_mensal where mes=:mes and hostname=:host and enviado=0"));
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "LiberarEnvioMensal" << query.lastError().text();
     return false;

@@ -64,6 +64,7 @@ public:
     using QSqlQuery::value;
     using QSqlQuery::finish;
     using QSqlQuery::setNumericalPrecisionPolicy;
+    using QSqlQuery::driver;
     // The executed result, for a model (QSqlQueryModel::setQuery).
     const QSqlQuery &query() const { return *this; }
 

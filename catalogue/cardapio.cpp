@@ -101,7 +101,8 @@ void Cardapio::lerMenu(QSqlQueryModel *model)
     model->clear();
     QSqlQuery query;
     query.prepare(QStringLiteral("select itemmenu, tipomenu, id_menu from menu order by itemmenu asc"));
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "cardapio: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 

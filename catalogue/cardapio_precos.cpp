@@ -82,7 +82,7 @@ void Cardapio::carregaPrecoDoBanco(int idPreco)
     query.prepare(QStringLiteral("select preco, promocao, promoligado, preco_moxaro, flag_moxaro, id, preco_online"
                                  " from preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":id"), idPreco);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return;
     valor_preco = Money::fromVariant(query.value(0));
     valorPromocao = Money::fromVariant(query.value(1));
@@ -139,7 +139,7 @@ bool Cardapio::GravarPreco(int id_preco, Money preco, Money promocao, int liga, 
     query.bindValue(QStringLiteral(":moxaro"), precoMoxaro.toSql());
     query.bindValue(QStringLiteral(":flag"), flagMoxaro);
     query.bindValue(QStringLiteral(":id"), id_preco);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::GravarPreco:") + query.lastError().text(), false);
     return ok;
@@ -151,7 +151,7 @@ bool Cardapio::GravarPrecoOnline(int id_preco, Money preco)
     query.prepare(QStringLiteral("update preco set preco_online=:preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":id"), id_preco);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::GravarPrecoOnline:") + query.lastError().text(),
                                      false);

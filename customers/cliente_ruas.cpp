@@ -40,7 +40,7 @@ void lerRuasCidade(QSqlQuery &query, int loc, const QString &cep, const Utility:
     query.bindValue(QStringLiteral(":loc"), loc);
     bindFiltros(query, cep, nomeRua, nomeBairro);
     ruas->clear();
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "error " << query.lastError().text();
         return;
     }
@@ -53,7 +53,7 @@ bool lerRuasAtendidas(QSqlQuery &query, const QString &cep, const Utility::WordF
                       const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas, const char *onde)
 {
     bindFiltros(query, cep, nomeRua, nomeBairro);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << onde << query.lastError().text();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "delivery/basecep.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -8,7 +9,7 @@
 int BaseCep::proximoCodigoBairro()
 {
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
+    if (QueryUtility::exec(query, QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
         return query.value(0).toInt();
     qDebug() << "LeCodigoBairro" << query.lastError().text();
     return 0;
@@ -17,7 +18,7 @@ int BaseCep::proximoCodigoBairro()
 int BaseCep::proximoCodigoRua()
 {
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
+    if (QueryUtility::exec(query, QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
         return query.value(0).toInt();
     qDebug() << "LeCodigoRua" << query.lastError().text();
     return 0;
@@ -31,7 +32,7 @@ bool BaseCep::lerFaixaBairro(int bai_nu, int *cepmin, int *cepmax)
     query.prepare(QStringLiteral("select bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, "
                                  "fcb_suf_fim from log_faixa_bairro where bai_nu_sequencial=:bai_nu limit 1"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LeCepFaixaBairro" << query.lastError().text();
         return false;
     }
@@ -52,7 +53,7 @@ bool BaseCep::gravarFaixaBairro(int modo, int bai_nu, int cepmin, int cepmax)
                                              "fcb_rad_fim=:rad_fim, fcb_suf_fim=:suf_fim where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
     bindFaixa(query, cepmin, cepmax);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "GravaFaixaBairro" << query.lastError().text();
     return false;

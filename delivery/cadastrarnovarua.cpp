@@ -143,7 +143,7 @@ void CadastrarNovaRua::lerCidades2(QSqlQueryModel *model)
                          "or loc_nu_sequencial in (select log_logradouro.loc_nu_sequencial from entrega_ruas "
                          "inner join log_logradouro on entrega_ruas.log_nu_sequencial=log_logradouro.log_nu_sequencial)");
     QSqlQuery query;
-    if (!query.exec(sql)) {
+    if (!QueryUtility::exec(query, sql)) {
         qDebug() << "lerCidades2" << query.lastError().text();
         return;
     }
@@ -556,7 +556,7 @@ float CadastrarNovaRua::lerDistanciaRua(int log_nu)
     QSqlQuery query;
     query.prepare(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=:log_nu"));
     query.bindValue(QStringLiteral(":log_nu"), log_nu);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return -1;
     const float km = query.value(0).toFloat();
     return km;
@@ -567,7 +567,7 @@ QString CadastrarNovaRua::lerTipoLogr(const QString &tipo)
     QSqlQuery query;
     query.prepare(QStringLiteral("select tipologradouro from log_tipo_logr where tipologradouro=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), tipo);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return tipo;
     return QString();
 }
@@ -588,7 +588,7 @@ int CadastrarNovaRua::lerCodigoRuaCep(int numero)
     QSqlQuery query;
     query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where cep=:cep limit 1"));
     query.bindValue(QStringLiteral(":cep"), numero);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -601,7 +601,7 @@ bool CadastrarNovaRua::lerFaixaCepLoc(int loc_nu, int *cepmin, int *cepmax)
     query.prepare(QStringLiteral("select coalesce(min(cast(cep as unsigned)), 0), coalesce(max(cast(cep as unsigned)), 0) "
                                  "from log_logradouro where loc_nu_sequencial=:loc_nu and cep > 0"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "lerFaixaCepLoc" << query.lastError().text();
         return false;
     }
@@ -620,7 +620,7 @@ bool CadastrarNovaRua::gravaFaixaLoc(bool insert, int loc_nu, int cepMin, int ce
                                           "loc_rad1_fim=:rad_fim, loc_suf1_fim=:suf_fim where loc_nu_sequencial=:loc_nu"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
     BaseCep::bindFaixa(query, cepMin, cepMax);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "gravaFaixaLoc" << query.lastError().text();
     return false;
@@ -649,7 +649,7 @@ int CadastrarNovaRua::gravaBairro(int loc_nu, const QString &Bairro, const QStri
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
     query.bindValue(QStringLiteral(":bai_no"), Bairro);
     query.bindValue(QStringLiteral(":bai_no_abrev"), bairroAbrev);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return chave;
     // Another station may have drawn the same key: the key is unique, so
     // the insert is refused and the registration rolled back.
@@ -679,7 +679,7 @@ int CadastrarNovaRua::GravaRua(const QString &log_no, const QString &log_nome, c
     query.bindValue(QStringLiteral(":tipo"), log_tipo);
     query.bindValue(QStringLiteral(":sem_acento"), Utility::StrSemAcento(log_no));
     query.bindValue(QStringLiteral(":compl"), log_compl);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return chave;
     qDebug() << "GravaRua" << query.lastError().text();
     return 0;
@@ -709,7 +709,7 @@ bool CadastrarNovaRua::gravaEntrega(int modo, int log_nu, int bai_nu, int loc_nu
         query.bindValue(QStringLiteral(":log_nu"), log_nu);
         query.bindValue(QStringLiteral(":km"), km < 0 ? -1.0 : double(km));
     }
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "gravaEntrega" << query.lastError().text();
     return false;
@@ -722,7 +722,7 @@ bool CadastrarNovaRua::atualizaEntrega(int bai_nu, const Money &valor)
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=:bai_nu"));
     existe.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (!existe.exec() || !existe.next() || existe.value(0).toInt() == 0) {
+    if (!QueryUtility::exec(existe) || !existe.next() || existe.value(0).toInt() == 0) {
         qDebug() << "atualizaEntrega: bairro sem taxa" << bai_nu << existe.lastError().text();
         return false;
     }
@@ -730,7 +730,7 @@ bool CadastrarNovaRua::atualizaEntrega(int bai_nu, const Money &valor)
     query.prepare(QStringLiteral("update entrega set valor=:valor where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "atualizaEntrega" << query.lastError().text();
     return false;

@@ -51,7 +51,7 @@ void AberturaCaixa::LerOperadores(QSqlQueryModel *model)
                                  " usuario.id_usuario from usuario left join caixa on caixa.id_usuario ="
                                  " usuario.id_usuario where usuario.tipo=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), kTipoCaixa);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << query.lastError().text();
     model->setQuery(query);
 }
@@ -113,7 +113,7 @@ bool AberturaCaixa::GravaCaixa(Money valor, int linha, QSqlQueryModel *model)
     }
     query.bindValue(QStringLiteral(":data"), agora);
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -158,7 +158,7 @@ bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
     QSqlQuery existente;
     existente.prepare(QStringLiteral("select id_caixa from caixa where id_usuario=:id limit 1 for update"));
     existente.bindValue(QStringLiteral(":id"), idUsuario);
-    if (!existente.exec()) {
+    if (!QueryUtility::exec(existente)) {
         qWarning() << "AberturaCaixa: fundo não lido" << existente.lastError().text();
         return false;
     }
@@ -172,7 +172,7 @@ bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
     }
     grava.bindValue(QStringLiteral(":data"), agora);
     grava.bindValue(QStringLiteral(":valor"), fundo.toSql());
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qWarning() << "AberturaCaixa: fundo não gravado" << grava.lastError().text();
         return false;
     }

@@ -2,6 +2,7 @@
 #include "ui_fornecedor.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 
@@ -90,7 +91,7 @@ bool Fornecedor::gravarFornecedor(int id, const QString &cnpj, const QString &in
     QSqlQuery trava;
     trava.prepare(QStringLiteral("select id_cliente from cliente where id_cliente=:id for update"));
     trava.bindValue(QStringLiteral(":id"), id);
-    if (!transaction.ok() || !trava.exec() || !trava.next()) {
+    if (!transaction.ok() || !QueryUtility::exec(trava) || !trava.next()) {
         qDebug() << "gravarFornecedor" << trava.lastError().text();
         return false;
     }
@@ -105,7 +106,7 @@ bool Fornecedor::gravarFornecedor(int id, const QString &cnpj, const QString &in
     }
     grava.bindValue(QStringLiteral(":cnpj"), cnpj);
     grava.bindValue(QStringLiteral(":insc"), inscricao);
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qDebug() << "gravarFornecedor" << grava.lastError().text();
         return false;
     }

@@ -154,7 +154,7 @@ bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
         " where m.mask=f.modopagto order by m.id_modopag, s.id_satcartoes limit 1) "
         "from formapagto f where f.id_pedido=:pedido order by f.id_formapagto"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "lerPagamentos" << query.lastError().text();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "fiscal/pacotecupons.h"
 
+#include "app/queryutility.h"
 #include "common/textutils.h"
 
 #include <QDateTime>
@@ -195,7 +196,7 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     erro->clear();
     // Coupons in the folder that no order records.
     QSqlQuery todos;
-    if (!todos.exec(QStringLiteral("select nomearquivo from sat_venda"))) {
+    if (!QueryUtility::exec(todos, QStringLiteral("select nomearquivo from sat_venda"))) {
         *erro = todos.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
         return false;
@@ -231,7 +232,7 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
         "order by v.pedido, v.id_satvenda"));
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":fim"), fim);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         *erro = query.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
         return false;

@@ -204,7 +204,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         return;
 
     QSqlQuery queue;
-    if (!queue.exec(fila)) {
+    if (!QueryUtility::exec(queue, fila)) {
         qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text();
         return;
     }

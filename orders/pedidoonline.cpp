@@ -116,7 +116,7 @@ int mesaCadastrada(const QString &nome)
     QSqlQuery query;
     query.prepare(QStringLiteral("select numero from defmesa where nummesa=:nome"));
     query.bindValue(QStringLiteral(":nome"), nome);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -295,7 +295,8 @@ void PedidoOnline::lerCancelamento(QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select motivo, codigo from cancelonline"));
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "pedidoonline: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 

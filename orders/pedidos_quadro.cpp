@@ -7,6 +7,7 @@
 #include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "common/tagutils.h"
@@ -241,7 +242,7 @@ bool Pedidos::AtualizaStatusPedido(int id, int status, const QString &usuario, i
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":id_pedido"), id);
     query.bindValue(QStringLiteral(":atual"), statusAtual);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "AtualizaStatusPedido" << query.lastError().text();
         return false;
     }
@@ -257,7 +258,7 @@ bool Pedidos::enviarCozinha(int id, const QString &cozinheiro)
     query.bindValue(QStringLiteral(":novo"), int(Status::Cozinha));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":atual"), int(Status::Entrada));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "enviarCozinha" << query.lastError().text();
         return false;
     }
@@ -285,7 +286,7 @@ int Pedidos::sairParaEntrega(const QList<Saida> &pedidos)
         query.bindValue(QStringLiteral(":horario"), saida.horario);
         query.bindValue(QStringLiteral(":id"), saida.id);
         query.bindValue(QStringLiteral(":atual"), int(Status::Pronto));
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "sairParaEntrega" << query.lastError().text();
             return -1;
         }
@@ -317,7 +318,7 @@ bool Pedidos::cancelarPedido(int id, int idSupervisor, const QString &supervisor
     QSqlQuery atual(shopDb());
     atual.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
     atual.bindValue(QStringLiteral(":id"), id);
-    if (!atual.exec() || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
+    if (!QueryUtility::exec(atual) || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
         qDebug() << "cancelarPedido" << id << atual.lastError().text();
         return false;
     }
@@ -554,7 +555,7 @@ void Pedidos::lercliente2(int idpedido, QSqlQueryModel *mdl)
         " endereco.cidade from pedido inner join endereco on endereco.id_endereco=pedido.id_endereco"
         " inner join cliente on cliente.id_cliente=endereco.id_cliente where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), idpedido);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "lercliente2" << query.lastError().text();
     mdl->setQuery(query);
 }

@@ -225,7 +225,7 @@ bool ShowOrder::ApagaFormaPagto(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from formapagto where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void ShowOrder::on_pushButton_alterarPagto_clicked()
@@ -266,7 +266,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
         QSqlQuery st;
         st.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
         st.bindValue(QStringLiteral(":id"), idPedido);
-        const bool existe = st.exec() && st.next();
+        const bool existe = QueryUtility::exec(st) && st.next();
         cancelado = existe && st.value(0).toInt() == Status::Cancelado;
         if (existe && !cancelado && ApagaFormaPagto(idPedido)
             && QueryUtility::GravaFormaPagto(conn, idPedido, dividir.RowCount(), dividir.LerValor(),
@@ -392,7 +392,7 @@ bool ShowOrder::CancelarPedido(int suId, const QString &suNome)
         QSqlQuery atual;
         atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));
         atual.bindValue(QStringLiteral(":id"), idPedido);
-        if (atual.exec() && atual.next()) {
+        if (QueryUtility::exec(atual) && atual.next()) {
             const int idCaixa = atual.value(0).toInt();
             jaCancelado = atual.value(1).toInt() == Status::Cancelado;
             permitido = !jaCancelado && (idCaixa == user_id || idCaixa == 0);
@@ -452,7 +452,7 @@ bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const Q
     }
     query.bindValue(QStringLiteral(":status"), l_status);
     query.bindValue(QStringLiteral(":id"), l_entrega);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         QueryUtility::gravaAuditoria(QStringLiteral("Cancelar Pedido-FinalizarPedido:") + query.lastError().text(),
                                      false);
         return false;

@@ -256,7 +256,7 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
     bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
     query.bindValue(QStringLiteral(":comanda"), comanda);
     *somas = SomasPeriodo();
-    if (query.exec() && query.next()) {
+    if (QueryUtility::exec(query) && query.next()) {
         somas->entregas = centavos(query.value(0));
         somas->descontos = centavos(query.value(1));
         somas->totais = centavos(query.value(2));

@@ -636,7 +636,7 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
         QSqlQuery query;
         query.prepare(QStringLiteral("delete from cart where id_cart=:id"));
         query.bindValue(QStringLiteral(":id"), idCart);
-        ok = query.exec();
+        ok = QueryUtility::exec(query);
         if (!ok)
             QueryUtility::gravaAuditoria(QStringLiteral("cart_apagaitem:") + query.lastError().text(), false);
         return ok;
@@ -756,7 +756,8 @@ void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
         " inner join preco on cardapio.id_preco=preco.id_preco"
         " where pedido_detalhe.id_pedido=:id group by preco.id_preco"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "venda: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 
@@ -766,7 +767,7 @@ bool Venda::gravaDescontoPromo(int idPedido, Money desconto)
     query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
     query.bindValue(QStringLiteral(":voucher"), desconto.toSql());
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "gravaDescontoPromo" << query.lastError().text();
         return false;
     }

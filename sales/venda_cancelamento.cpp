@@ -27,7 +27,7 @@ int cupomVigente(int idPedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:id"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qWarning() << "cupomVigente" << query.lastError().text();
         return -1;
     }

@@ -138,7 +138,7 @@ void Venda::iniciar()
         limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
         limpa.bindValue(QStringLiteral(":usuario"), user_id);
         limpa.bindValue(QStringLiteral(":host"), hostname);
-        if (!limpa.exec()) {
+        if (!QueryUtility::exec(limpa)) {
             qWarning() << "Venda: limpar carrinho" << limpa.lastError().text();
             Utility::critical(this, QStringLiteral("Carrinho"),
                               QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));

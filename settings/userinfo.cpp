@@ -36,7 +36,7 @@ Account readAccount(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select tipo, email from usuario where id_usuario=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec() && query.next()) {
+    if (QueryUtility::exec(query) && query.next()) {
         a.found = true;
         a.tipo = query.value(0).toInt();
         a.email = query.value(1).toString();
@@ -164,7 +164,7 @@ bool Userinfo::lerentregadores(QSqlQueryModel *model)
                                  "left join diariaentregador on usuario.id_usuario=diariaentregador.id_usuario "
                                  "where tipo=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), int(Role::Entregador));
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return false;
     return QueryUtility::fillModel(model, query);
 }
@@ -430,7 +430,7 @@ bool Userinfo::GravaDiaria(int id, int id_usuario, Money valor)
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario);
     }
     query.bindValue(QStringLiteral(":diaria"), valor.toSql());
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void Userinfo::newMessage(Telegram::Message message)

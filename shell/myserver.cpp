@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/queryutility.h"
 #include "app/shopconnectionwatch.h"
 #include "shell/mythread.h"
 
@@ -81,7 +82,7 @@ void MyServer::refreshAllowedPeers()
     QList<QPair<QHostAddress, int>> subnets;
     QSqlQuery query;
     // While the database cannot be reached the list read last holds.
-    if (ShopConnectionWatch::reachable() && query.exec(QStringLiteral("select ip from servidores"))) {
+    if (ShopConnectionWatch::reachable() && QueryUtility::exec(query, QStringLiteral("select ip from servidores"))) {
         while (query.next()) {
             const QHostAddress address(query.value(0).toString().trimmed());
             if (!address.isNull())

@@ -294,7 +294,7 @@ int Principal::AtualizarBD()
 void Principal::LerModos()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select modo_pagamento, mask from modo_pag where ativo=1 ")))
+    if (!QueryUtility::exec(query, QStringLiteral("select modo_pagamento, mask from modo_pag where ativo=1 ")))
         return;
     for (int i = 0; i < kMaxModosPag && query.next(); ++i) {
         modos_pag[i] = query.value(0).toString();
