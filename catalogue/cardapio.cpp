@@ -128,7 +128,8 @@ void Cardapio::lercardapio()
     for (const char *p : {":f1", ":f2", ":f3", ":f4"})
         querycardapio->bindValue(QLatin1String(p), like(filtrarcardapio));
     querycardapio->bindValue(QStringLiteral(":tam"), like(filtrartamanhoitens));
-    querycardapio->exec();
+    if (!QueryUtility::exec(*querycardapio))
+        qWarning() << "cardapio: leitura falhou" << querycardapio->lastError().text();
     QueryUtility::fillModel(modalcardapio2, *querycardapio);
     qDebug() << "lercardapio" << querycardapio->lastError().text();
 }
@@ -180,7 +181,8 @@ void Cardapio::lertipo()
 {
     modaltipo->clear();
     querytipo->prepare(QStringLiteral("select tipo, id_tipo from tipo order by tipo asc"));
-    querytipo->exec();
+    if (!QueryUtility::exec(*querytipo))
+        qWarning() << "cardapio: leitura falhou" << querytipo->lastError().text();
     QueryUtility::fillModel(modaltipo, *querytipo);
 }
 
@@ -188,7 +190,8 @@ void Cardapio::lertamanho()
 {
     modaltamanho->clear();
     querytamanho->prepare(QStringLiteral("select tamanho, id_tamanho from tamanho"));
-    querytamanho->exec();
+    if (!QueryUtility::exec(*querytamanho))
+        qWarning() << "cardapio: leitura falhou" << querytamanho->lastError().text();
     QueryUtility::fillModel(modaltamanho, *querytamanho);
 }
 
@@ -321,7 +324,7 @@ void Cardapio::on_pushButton_inserircardapio_clicked()
     QSet<int> noGrupo;
     querycardapio->prepare(QStringLiteral("select id_preco from cardapio where id_menu=:id_menu"));
     querycardapio->bindValue(QStringLiteral(":id_menu"), id_menu);
-    if (querycardapio->exec())
+    if (QueryUtility::exec(*querycardapio))
         while (querycardapio->next())
             noGrupo.insert(querycardapio->value(0).toInt());
     QList<int> fila;

@@ -344,7 +344,7 @@ void Cardapio::salvarAtualizacao()
         estoque.prepare(QStringLiteral("update estoque set quant=:quant where id_preco=:id_preco"));
         estoque.bindValue(QStringLiteral(":quant"), campos.quant);
         estoque.bindValue(QStringLiteral(":id_preco"), id_preco);
-        const bool ok = tx.ok() && item.exec() && preco.exec() && estoque.exec() && tx.commit();
+        const bool ok = tx.ok() && QueryUtility::exec(item) && QueryUtility::exec(preco) && QueryUtility::exec(estoque) && tx.commit();
         if (!ok) {
             tx.rollback();
             qDebug() << "salvarAtualizacao" << item.lastError().text() << preco.lastError().text()
@@ -397,7 +397,7 @@ void Cardapio::salvarNovo()
     busca.prepare(QStringLiteral("select id_item from item where item_nome=:nome and id_tipo=:id_tipo limit 1"));
     busca.bindValue(QStringLiteral(":nome"), campos.nome);
     busca.bindValue(QStringLiteral(":id_tipo"), id_tipo);
-    if (!busca.exec())
+    if (!QueryUtility::exec(busca))
         return falha();
     if (busca.next()) {
         idItem = busca.value(0).toInt();
@@ -410,7 +410,7 @@ void Cardapio::salvarNovo()
         item.bindValue(QStringLiteral(":descr"), campos.descricao);
         item.bindValue(QStringLiteral(":cean"), Catalogo::roteamentoTodas());
         item.bindValue(QStringLiteral(":cbarras"), campos.cbarras);
-        if (!item.exec()) {
+        if (!QueryUtility::exec(item)) {
             Utility::critical(this, kTituloNovo, QStringLiteral("Erro na inserção de item!"));
             return falha();
         }

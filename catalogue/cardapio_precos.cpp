@@ -49,7 +49,8 @@ void Cardapio::lerpreco(const QString &filtro, const QString &tipo, const QStrin
     querypreco->bindValue(QStringLiteral(":tam"), like(tamanho));
     for (const char *p : {":f1", ":f2", ":f3", ":f4"})
         querypreco->bindValue(QLatin1String(p), like(filtro));
-    querypreco->exec();
+    if (!QueryUtility::exec(*querypreco))
+        qWarning() << "cardapio_precos: leitura falhou" << querypreco->lastError().text();
     QueryUtility::fillModel(modalpreco2, *querypreco);
 }
 
@@ -310,7 +311,7 @@ void Cardapio::on_pushButton_apagarpreco_clicked()
     for (int id : ids) {
         querypreco->prepare(QStringLiteral("delete from preco where id_preco=:id"));
         querypreco->bindValue(QStringLiteral(":id"), id);
-        if (!querypreco->exec()) {
+        if (!QueryUtility::exec(*querypreco)) {
             ok = false;
             QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::on_pushButton_apagarpreco_clicked:") +
                                              querypreco->lastError().text(),
@@ -352,7 +353,7 @@ bool Cardapio::gravarEmLote(const QString &sql, const QList<QVariantHash> &linha
         querycardapio->prepare(sql);
         for (auto it = valores.cbegin(); it != valores.cend(); ++it)
             querycardapio->bindValue(it.key(), it.value());
-        if (!querycardapio->exec()) {
+        if (!QueryUtility::exec(*querycardapio)) {
             QueryUtility::gravaAuditoria(auditoria + querycardapio->lastError().text(), false);
             tx.rollback();
             return false;

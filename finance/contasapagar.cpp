@@ -105,7 +105,7 @@ void ContasaPagar::SetValues(Login *conexao)
 
 void ContasaPagar::executar(const char *rotulo, QSqlQueryModel *destino)
 {
-    if (!query->exec())
+    if (!QueryUtility::exec(*query))
         qDebug() << rotulo << query->lastError().text();
     destino->setQuery(*query);
 }

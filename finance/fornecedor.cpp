@@ -48,7 +48,7 @@ void Fornecedor::lerclientes(const QString &procura)
     query->bindValue(QStringLiteral(":procura"), padrao);
     query->bindValue(QStringLiteral(":procura2"), padrao);
     query->bindValue(QStringLiteral(":procura3"), padrao);
-    if (!query->exec()) {
+    if (!QueryUtility::exec(*query)) {
         qDebug() << "lerclientes" << query->lastError().text();
         modal->clear();
         return;
@@ -73,7 +73,7 @@ int Fornecedor::lerfornecedor(int id)
     query_forn->prepare(QStringLiteral("select id_fornecedor from fornecedor where id_cliente=:id"
                                        " order by id_fornecedor limit 1"));
     query_forn->bindValue(QStringLiteral(":id"), id);
-    if (!query_forn->exec()) {
+    if (!QueryUtility::exec(*query_forn)) {
         qDebug() << "lerfornecedor" << query_forn->lastError().text();
         return 0;
     }

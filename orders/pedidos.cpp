@@ -249,7 +249,7 @@ void Pedidos::lercolab()
     // needs.
     querycolab->prepare(QStringLiteral("select id_usuario, username, nome, fone, email, data, tipo, '' as password,"
                                        " ativo from usuario where ativo=1"));
-    if (!querycolab->exec())
+    if (!QueryUtility::exec(*querycolab))
         qDebug() << "lercolab" << querycolab->lastError().text();
     else
         QueryUtility::fillModel(modalcolab, *querycolab);
@@ -258,7 +258,7 @@ void Pedidos::lercolab()
 void Pedidos::ImpressorasCadastradas()
 {
     queryimpressora->prepare(QStringLiteral("select * from impressoras"));
-    if (!queryimpressora->exec())
+    if (!QueryUtility::exec(*queryimpressora))
         qDebug() << "ImpressorasCadastradas" << queryimpressora->lastError().text();
     else
         QueryUtility::fillModel(modalimpressora, *queryimpressora);

@@ -530,7 +530,8 @@ void Pedidos::on_comboBox_imprimir_final_activated(int)
 void Pedidos::lerloja(QSqlQueryModel *mdl, QSqlQuery *qry)
 {
     qry->prepare(QStringLiteral("select nome, endereco, numero, fone from loja"));
-    qry->exec();
+    if (!QueryUtility::exec(*qry))
+        qWarning() << "pedidos_quadro: leitura falhou" << qry->lastError().text();
     mdl->setQuery(*qry);
 }
 
@@ -542,7 +543,8 @@ void Pedidos::lercliente(int pedido, QSqlQueryModel *mdl, QSqlQuery *qry)
         " pedido.pagamento, pedido.troco from pedido left join endereco on endereco.id_endereco=pedido.id_endereco"
         " left join cliente on cliente.id_cliente=endereco.id_cliente where pedido.id_pedido=:id"));
     qry->bindValue(QStringLiteral(":id"), pedido);
-    qry->exec();
+    if (!QueryUtility::exec(*qry))
+        qWarning() << "pedidos_quadro: leitura falhou" << qry->lastError().text();
     mdl->setQuery(*qry);
     qDebug() << "query pedido" << pedido << qry->lastError().text() << mdl->rowCount();
 }

@@ -118,7 +118,7 @@ void Impressoras::lerimpressoras_cadastradas()
         return;
     qry_impressoras->prepare(QStringLiteral(
         "select nome_sistema, printer_name, id_impressora, hostname, path, fabricante, modelo, gaveta from impressoras"));
-    if (!qry_impressoras->exec()) {
+    if (!QueryUtility::exec(*qry_impressoras)) {
         qDebug() << "lerimpressoras_cadastradas" << qry_impressoras->lastError().text();
         mdl_impressoras->clear();
         return;

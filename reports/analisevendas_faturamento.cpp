@@ -206,7 +206,8 @@ void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, con
                          + QLatin1String(kFiltroPedidos)
                          + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
     bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
-    querypedido->exec();
+    if (!QueryUtility::exec(*querypedido))
+        qWarning() << "analisevendas_faturamento: leitura falhou" << querypedido->lastError().text();
     modalpedido->setQuery(*querypedido);
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }

@@ -131,7 +131,7 @@ void Userinfo::lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo)
                                   "from usuario where (nome like :filtro) and ativo=:ativo order by tipo"));
     query->bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + filtro + QStringLiteral("%"));
     query->bindValue(QStringLiteral(":ativo"), ativo);
-    if (!query->exec())
+    if (!QueryUtility::exec(*query))
         qDebug() << "lerusuario" << query->lastError().text();
     QueryUtility::fillModel(model, *query);
 }
@@ -284,7 +284,7 @@ void Userinfo::on_pushButton_save_clicked()
     if (id_user != 0)
         query->bindValue(QStringLiteral(":id_user"), id_user);
 
-    if (!query->exec()) {
+    if (!QueryUtility::exec(*query)) {
         // The form stays on the account being edited, so a second save does
         // not insert a copy of it.
         Utility::critical(this, kErro, query->lastError().text());
@@ -340,7 +340,7 @@ void Userinfo::on_pushButton_delete_clicked()
     const int answer = Utility::showMessage(nullptr, {QMessageBox::Information, QStringLiteral("Titulo"),
                                                       QStringLiteral("Confirma?"), QMessageBox::Yes | QMessageBox::No, {}});
     if (answer == QMessageBox::Yes) {
-        if (!queryuser->exec()) {
+        if (!QueryUtility::exec(*queryuser)) {
             Utility::critical(this, kErro, queryuser->lastError().text());
         } else if (queryuser->numRowsAffected() < 1) {
             refuse();
