@@ -12,7 +12,7 @@ int QueryUtility::LerConfig(int tag, QString *valor)
     SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return 0;
     }
@@ -36,7 +36,7 @@ bool QueryUtility::GravarConfig(int tag, const QString &valor)
         query.bindValue(QStringLiteral(":tag"), tag);
     }
     query.bindValue(QStringLiteral(":valor"), valor);
-    return query.exec();
+    return exec(query);
 }
 
 namespace {
@@ -47,7 +47,7 @@ int findTabDefault(const QString &host, int *tab)
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
     int id = 0;
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return 0;
     while (query.next()) {
         const QString valor = query.value(1).toString();
@@ -81,5 +81,5 @@ bool QueryUtility::GravarTabDefault(int tab, const QString &host)
         query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
     }
     query.bindValue(QStringLiteral(":valor"), QStringLiteral("%1:%2").arg(host).arg(tab));
-    return query.exec();
+    return exec(query);
 }

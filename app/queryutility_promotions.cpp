@@ -24,7 +24,7 @@ bool QueryUtility::testaFeriado(const QString &data)
     QSqlQuery query;
     query.prepare(QStringLiteral("select idFeriado from feriado where data=:data"));
     query.bindValue(QStringLiteral(":data"), data);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }
 
 bool QueryUtility::lerItemHappyHour(int id, Money *valor)
@@ -43,7 +43,7 @@ bool QueryUtility::lerItemHappyHour(int id, Money *valor)
     query.bindValue(QStringLiteral(":semana"), todayBit());
     query.bindValue(QStringLiteral(":data1"), nowSecs);
     query.bindValue(QStringLiteral(":data2"), nowSecs);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return false;
 
     // The daily window is the clock times of the period's ends, laid on today.
@@ -59,7 +59,7 @@ bool QueryUtility::lerItemHappyHour(int id, Money *valor)
     return true;
 }
 
-void QueryUtility::lerPromocao(QSqlQueryModel *model)
+bool QueryUtility::lerPromocao(QSqlQueryModel *model)
 {
     const qint64 nowSecs = Clock::epoch();
     const int weekday = Clock::today().dayOfWeek();
@@ -71,8 +71,9 @@ void QueryUtility::lerPromocao(QSqlQueryModel *model)
     query.bindValue(QStringLiteral(":agora1"), nowSecs);
     query.bindValue(QStringLiteral(":agora2"), nowSecs);
     query.bindValue(QStringLiteral(":semana"), 1 << (weekday - 1));
-    query.exec();
+    const bool ok = exec(query);
     fillModel(model, query);
+    return ok;
 }
 
 bool QueryUtility::readHappyHour(QSqlQueryModel *model)
@@ -81,7 +82,7 @@ bool QueryUtility::readHappyHour(QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "SELECT preco.id, preco.preco, preco.promocao, startDate, endDate, promocao.diaSemana from promocao"
         " LEFT JOIN preco on promocao.idPreco=preco.id_preco where promocao.tipoPromo=2"));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "readHappyHour" << query.lastError().text();
         if (model)
             model->clear();

@@ -33,7 +33,7 @@ void Cliente::lerendereco(int id)
         "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
         "where endereco.id_cliente=:id and endereco.ativo=1 order by endereco.id_endereco"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "endereco aqui " << query.lastError().text();
         modalendereco->clear();
         return;
@@ -172,7 +172,7 @@ bool Cliente::procura_naoentrega(int modo, int id) const
                       : QStringLiteral("select * from entrega_ruas where entrega_ruas.log_nu_sequencial=:bainu and "
                                        "ativo=1 limit 1"));
     query.bindValue(QStringLiteral(":bainu"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "procura_naoentrega" << query.lastError().text();
         return true;
     }

@@ -41,7 +41,7 @@ void lerRuasCidade(QSqlQuery &query, int loc, const QString &cep, const Utility:
     query.bindValue(QStringLiteral(":loc"), loc);
     bindFiltros(query, cep, nomeRua, nomeBairro);
     ruas->clear();
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "error " << query.lastError().text();
         return;
     }
@@ -54,7 +54,7 @@ bool lerRuasAtendidas(QSqlQuery &query, const QString &cep, const Utility::WordF
                       const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas, const char *onde)
 {
     bindFiltros(query, cep, nomeRua, nomeBairro);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << onde << query.lastError().text();
         return false;
     }
@@ -209,7 +209,7 @@ void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QSt
 QString Cliente::faltaParaRua() const
 {
     const TabelasCep &t = TabelasCep::daConfig(bdCep);
-    auto existe = [](QSqlQuery &q) { return q.exec() && q.next(); };
+    auto existe = [](QSqlQuery &q) { return QueryUtility::exec(q) && q.next(); };
     if (!taxaPorBairro()) {
         QSqlQuery ruasAtivas;
         ruasAtivas.prepare(QStringLiteral("select 1 from entrega_ruas where ativo=1 limit 1"));

@@ -9,6 +9,7 @@
 // that both libraries give the treasury the same coupon.
 #include "ui_emitirnotafiscal.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/moneyperunit.h"
@@ -233,7 +234,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
         trataRetornoSAT(this,
                         aCFVenderCompleto_SAT_Daruma(
-                            cel(&fiscais, f, FPercIcms).toString(), cel(modelpedido, r, LQtde).toString(),
+                            DbNumber::text(cel(&fiscais, f, FPercIcms)), DbNumber::text(cel(modelpedido, r, LQtde)),
                             valor.toPlain(), QStringLiteral("D$"), QStringLiteral("0,00"),
                             cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, f, FNcm).toString(),
                             pad(cel(&fiscais, f, FCfop).toInt(), 4), QStringLiteral("UN"),

@@ -165,7 +165,7 @@ bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
         " (select min(b.id_modopag) from modo_pag b where b.mask=p.modopagto)) as modo"
         " from formapagto p where p.id_pedido=:pedido) f order by f.id_formapagto"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "lerPagamentos" << query.lastError().text();
         return false;
     }

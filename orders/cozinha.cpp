@@ -1,9 +1,11 @@
 #include "orders/cozinha.h"
 #include "ui_cozinha.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "app/sqlstatement.h"
 #include "orders/finalizarpedido.h"
 #include "printing/utilities.h"
@@ -115,6 +117,10 @@ void Cozinha::aplicarAltura()
 
 void Cozinha::SearchData()
 {
+    // While the database cannot be reached the poll reads nothing: the queue
+    // keeps what it shows, under the connection sign.
+    if (!ShopConnectionWatch::reachable())
+        return;
     on_pushButton_atualizar_clicked();
 }
 
@@ -198,7 +204,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         return;
 
     QSqlQuery queue;
-    if (!queue.exec(fila)) {
+    if (!QueryUtility::exec(queue, fila)) {
         qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text();
         return;
     }
@@ -290,7 +296,7 @@ void Cozinha::MostrarDetalhes(QStandardItemModel *esquerda, QStandardItemModel *
         const QString descricao =
             QStringLiteral("%1 %2%3").arg(sabor, detalhe->index(r, ColNome).data().toString(), tamanho);
         const QString origem = detalhe->index(r, ColOrigem).data().toString();
-        append({numero, detalhe->index(r, ColQtde).data().toString(), descricao, origem});
+        append({numero, DbNumber::text(detalhe->index(r, ColQtde).data()), descricao, origem});
         if (!obs.isEmpty())
             append({QString(), QStringLiteral("obs"), obs, QString()});
     }

@@ -118,7 +118,7 @@ void Impressoras::lerimpressoras_cadastradas()
         return;
     qry_impressoras->prepare(QStringLiteral(
         "select nome_sistema, printer_name, id_impressora, hostname, path, fabricante, modelo, gaveta from impressoras"));
-    if (!qry_impressoras->exec()) {
+    if (!QueryUtility::exec(*qry_impressoras)) {
         qDebug() << "lerimpressoras_cadastradas" << qry_impressoras->lastError().text();
         mdl_impressoras->clear();
         return;
@@ -139,7 +139,7 @@ bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, 
     query.bindValue(QStringLiteral(":fabricante"), indice);
     query.bindValue(QStringLiteral(":modelo"), modelo);
     query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "InsereImpressora" << query.lastError().text();
         return false;
     }
@@ -159,7 +159,7 @@ bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QStri
     query.bindValue(QStringLiteral(":modelo"), modelo);
     query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "AtualizaImpressora" << query.lastError().text();
         return false;
     }
@@ -171,7 +171,7 @@ bool Impressoras::ApagaImpressora(int id)
     QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("delete from impressoras where id_impressora=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "ApagaImpressora" << query.lastError().text();
         return false;
     }
@@ -187,7 +187,7 @@ std::optional<bool> Impressoras::nomeEmUso(int id, const QString &nome, const QS
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":exibido"), nome);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "nomeEmUso" << query.lastError().text();
         return std::nullopt;
     }
@@ -506,7 +506,7 @@ bool Impressoras::gravaServer(const QString &host, const QString &porta, const Q
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":ip"), ip);
     query.bindValue(QStringLiteral(":porta"), porta);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "gravaServer" << query.lastError().text();
         return false;
     }
@@ -521,7 +521,7 @@ bool Impressoras::updateServer(int id, const QString &host, const QString &porta
     query.bindValue(QStringLiteral(":ip"), ip);
     query.bindValue(QStringLiteral(":porta"), porta);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "updateServer" << query.lastError().text();
         return false;
     }
@@ -533,7 +533,7 @@ bool Impressoras::deleteServer(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from servidores where idServer=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "deleteServer" << query.lastError().text();
         return false;
     }
@@ -544,7 +544,7 @@ bool Impressoras::readServers(QSqlQueryModel *servers)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select idServer, hostname, ip, porta from servidores"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "readServers" << query.lastError().text();
         return false;
     }

@@ -546,7 +546,7 @@ bool InserirExtras::LerItem(int id, QString *str)
                                  " inner join preco on cardapio.id_preco=preco.id_preco"
                                  " inner join item on preco.id_item=item.id_item where cardapio.id_cardapio=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerItem" << query.lastError().text();
         return false;
     }
@@ -606,7 +606,7 @@ bool InserirExtras::gravar()
             QSqlQuery apaga;
             apaga.prepare(QStringLiteral("delete from cart where id_cart=:id"));
             apaga.bindValue(QStringLiteral(":id"), id);
-            if (!apaga.exec()) {
+            if (!QueryUtility::exec(apaga)) {
                 const QString erro = apaga.lastError().text();
                 QueryUtility::gravaAuditoria(QStringLiteral("InserirExtras::on_pushButton_ok_clicked:") + erro, false);
                 // The operator must know the item was not changed.
@@ -635,13 +635,13 @@ bool InserirExtras::gravar()
         query.bindValue(QStringLiteral(":hostname"), hostname);
         query.bindValue(QStringLiteral(":desconto"), double(descontoPercentual));
         query.bindValue(QStringLiteral(":chave"), chave);
-        bool ok = query.exec();
+        bool ok = QueryUtility::exec(query);
         if (ok && r == 0) {
             chave = query.lastInsertId().toInt();
             QSqlQuery primeira;
             primeira.prepare(QStringLiteral("update cart set chave_item=id_cart where id_cart=:id"));
             primeira.bindValue(QStringLiteral(":id"), chave);
-            ok = primeira.exec();
+            ok = QueryUtility::exec(primeira);
             if (!ok)
                 query = primeira;
         }

@@ -185,7 +185,7 @@ void Venda::lercolab()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from usuario where ativo=1 order by username"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lercolab" << query.lastError().text();
         modalcolab->clear();
         return;
@@ -198,7 +198,7 @@ void Venda::lercolab()
 bool Venda::checaDefMesas()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select count(*) from defmesa")) || !query.next()) {
+    if (!QueryUtility::exec(query, QStringLiteral("select count(*) from defmesa")) || !query.next()) {
         qDebug() << "checaDefMesas" << query.lastError().text();
         return false;
     }
@@ -210,7 +210,7 @@ bool Venda::VerificaPrinters()
     QSqlQuery query;
     query.prepare(QStringLiteral("select path from impressoras where hostname=:host"));
     query.bindValue(QStringLiteral(":host"), hostname);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "VerificaPrinters" << query.lastError().text();
         return false;
     }
@@ -232,7 +232,7 @@ bool Venda::VerificaPrt(QString *lista)
     query.bindValue(QStringLiteral(":mascara"), isFoodShop() ? QStringLiteral("1") : QString(QLatin1String("")));
     if (lista)
         lista->clear();
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "VerificaPrt" << query.lastError().text();
         return false;
     }

@@ -12,6 +12,7 @@
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
 #include "sales/venda.h"
+#include "widgets/databasesortproxy.h"
 #include "widgets/delegates/colordeadlinedelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -125,7 +126,7 @@ void Venda::iniciar()
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
     queryadicionais = std::make_unique<QSqlQuery>();
-    sortClientes = new QSortFilterProxyModel(this);
+    sortClientes = new DatabaseSortProxy(this);
 
     // 14. First menu search.
     max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,
@@ -138,7 +139,7 @@ void Venda::iniciar()
         limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
         limpa.bindValue(QStringLiteral(":usuario"), user_id);
         limpa.bindValue(QStringLiteral(":host"), hostname);
-        if (!limpa.exec()) {
+        if (!QueryUtility::exec(limpa)) {
             qWarning() << "Venda: limpar carrinho" << limpa.lastError().text();
             Utility::critical(this, QStringLiteral("Carrinho"),
                               QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));
