@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class Login;
@@ -156,11 +157,19 @@ private:
     enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro, NaoProcessado, Verificar, Ocupado };
 
     QString montarVenda(int modo, int pedido, bool layout007);
-    Money precoItem(int hora, QSqlQueryModel *model) const;
-    // The unit value of a line worth item for quantidade units (taken to the
-    // four decimals qCom carries), to the nearest centavo; the item itself
-    // for no quantity.
-    static Money valorUnitario(const Money &item, double quantidade);
+    // What both coupon builders (the sale document, the Daruma framework's
+    // steps) read of a sale and check before anything: the order, its every
+    // line, the shop and the fiscal rows of its prices (linhaFiscal: the row
+    // each price's lines use, its first). False, the operator told, when
+    // they cannot be read; motivo is why the sale cannot be declared whole,
+    // empty when it can.
+    bool lerVenda(int pedido, QSqlQueryModel *fiscais, QHash<int, int> *linhaFiscal, QString *motivo);
+    // Tells the operator why the order's coupon was not emitted; rotina
+    // names the builder in the log.
+    void recusarCupom(const char *rotina, int pedido, const QString &motivo);
+    // The ide group of a sale or a cancellation: the identities of this
+    // workstation's SAT settings, or the test kit's outside production.
+    void identificacaoAC(QDomDocument &doc, QDomElement &inf) const;
     // The item's tax groups; empty, or why the item has none in the layout.
     // crt is the shop's tax regime (ClassificacaoFiscal::regimeTributario).
     QString gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal,
@@ -168,7 +177,6 @@ private:
     QString documentoConsumidor() const;
     // The consumer (CPF or CNPJ) of the sale whose coupon has that key.
     void consumidorDoCupom(const QString &chave, QString *tipo, QString *numero) const;
-    void pagamentoDoPedido(int *codigo, int *operadora);
     QString codigoAtivacao() const;
     // Stores an accepted coupon: its file, then its row. What could not be
     // stored is told to the operator, and the document is kept in the
