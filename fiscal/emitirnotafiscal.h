@@ -27,6 +27,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class Login;
 class QDomDocument;
 class QDomElement;
@@ -214,6 +216,14 @@ private:
     // Sends again, in place of t, a sale the device never processed; its
     // extract goes to t's printer. The operator is told what became of it.
     Desfecho reenviar(const QueryUtility::TentativaSat &t);
+    // The session of the call that sends t's sale again, written with t's
+    // settling in one commit, and the new call in *nova; 0 or less as
+    // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
+    // nothing is to be sent).
+    static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
+    // The device's sale call for that session, to run off the screen's
+    // thread (SatChamada).
+    std::function<QString()> chamadaVenda(int sessao, const QString &xml) const;
     // Tells the operator what a query found that they must know: a coupon
     // recorded now, a session forgotten, a device still busy.
     void avisarLiquidacao(const QueryUtility::TentativaSat &t, Desfecho d, const QString &resposta);
