@@ -138,10 +138,8 @@ void TestCupomCancelamento::initTestCase()
         "insert into usuario (id_usuario, username, nome, tipo, email, ativo) values (1, 'admin', 'Ana Admin', 1, '', 1);\n"
         "insert into cliente (id_cliente, nome) values (1, 'Bia Souza');\n"
         "insert into endereco (id_endereco, id_cliente, rua, numero, bairro) values (1, 1, 'RUA AUGUSTA', '10', 'CENTRO');\n"
-        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values "
-        "(4, 'caixa1', 'Caixa', 'pdv1', '/dev/null', 0);\n"
-        // The printers of the board's "Saiu para Entrega", the sales screen's
-        // order list and the online list.
+        // The shop's printer (4) is the one of the board's "Saiu para
+        // Entrega", the sales screen's order list and the online list.
         "insert into lugar_prt (cod_botao, hostname, id_impressora) values (5, 'pdv1', 4), (7, 'pdv1', 4),"
         " (10, 'pdv1', 4)")));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));

@@ -87,8 +87,6 @@ void TestCupomUnico::initTestCase()
     hostname = kHost;
     QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
-    QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) "
-                                     "values ('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
 

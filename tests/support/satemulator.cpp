@@ -136,7 +136,9 @@ QString SatEmulator::lojaDeTeste()
         "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
         "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1)");
+        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values "
+        "(4, 'caixa1', 'Caixa', 'pdv1', '/dev/null', 0)");
 }
 
 int SatEmulator::novoPedido(qint64 horario)

@@ -61,7 +61,8 @@ public:
     // The shop the coupon tests sell in (statements for TestDatabase::exec):
     // a pizzeria whose MUSSARELA (40, code 101) and REFRI (8, code 102) are
     // classified (ICMS CST 00 at 18 %, PIS and COFINS CST 07, NCM 21069090,
-    // CFOP 5102), and cash with its fiscal code 01.
+    // CFOP 5102), cash with its fiscal code 01, and the printer "caixa1" (id
+    // 4) of workstation pdv1, which prints to nowhere.
     static QString lojaDeTeste();
     // That shop's order of a pizza of 40 and two drinks of 8, placed at
     // horario (seconds since the epoch); 0 when it cannot be written.
