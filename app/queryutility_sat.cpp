@@ -525,6 +525,22 @@ QueryUtility::TentativaSat lerTentativa(const QSqlQuery &query)
     t.estado = query.value(13).toInt();
     return t;
 }
+
+// Settles a pending attempt as accepted, with its coupon's file: the rows
+// changed (0 when it was settled already), -1 when the statement failed.
+int marcarAceita(int idTentativa, const QString &nomearq, const char *rotina)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
+                                 "where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!QueryUtility::exec(query)) {
+        qDebug() << rotina << query.lastError().text();
+        return -1;
+    }
+    return query.numRowsAffected();
+}
 } // namespace
 
 bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
@@ -620,16 +636,10 @@ bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QS
     if (!transaction.ok())
         return false;
     // A settled attempt already has its row: the same coupon is not written twice.
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
-                                 "where id_tentativa=:id and estado=0"));
-    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
-    query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!exec(query)) {
-        qDebug() << "GravarCupomTentativaSAT" << query.lastError().text();
+    const int marcadas = marcarAceita(idTentativa, nomearq, "GravarCupomTentativaSAT");
+    if (marcadas < 0)
         return false;
-    }
-    if (query.numRowsAffected() == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
+    if (marcadas == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
         return false;
     return transaction.commit();
 }
@@ -640,18 +650,12 @@ bool QueryUtility::GravarCancelamentoTentativaSAT(int idTentativa, int pedido, c
     Transaction transaction;
     if (!transaction.ok())
         return false;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
-                                 "where id_tentativa=:id and estado=0"));
-    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
-    query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!exec(query)) {
-        qDebug() << "GravarCancelamentoTentativaSAT" << query.lastError().text();
+    const int marcadas = marcarAceita(idTentativa, nomearq, "GravarCancelamentoTentativaSAT");
+    if (marcadas < 0)
         return false;
-    }
     // The cancellation is a coupon row of its own (the order's count turns
     // even), and every coupon of the order reads as cancelled.
-    if (query.numRowsAffected() == 1
+    if (marcadas == 1
         && (GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0
             || GravarVendaSAT(nullptr, pedido, QString(), QString(), 0) == 0))
         return false;
