@@ -27,8 +27,11 @@ public:
     // Past 10^15 reais (more digits than parse reads) it holds at that bound.
     static Money fromDouble(double value);
     static Money fromFloat(float value) { return fromDouble(double(value)); }
-    // A database value: a number, or the decimal text a DECIMAL column gives
-    // ("1234.50"). Null and anything that is no number read as zero.
+    // A database value: a number, or a decimal text ("1234.50"), as the
+    // shop's queries read a DECIMAL column (at high precision: read at the
+    // driver's default precision it would arrive as a binary double, 1.005
+    // as 1.00499..., and round to the wrong centavo). Null and anything that
+    // is no number read as zero.
     static Money fromVariant(const QVariant &value);
     // The same reading, saying when the value is no number at all (null,
     // NaN, infinite, text that is no amount) instead of reading zero: a

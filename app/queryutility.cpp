@@ -2,14 +2,19 @@
 
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
+#include "app/shopserverping.h"
 #include "app/sqlstatement.h"
 #include "app/transaction.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 // The pairs of table and id column that the program deletes rows by. Names
@@ -66,22 +71,47 @@ bool prepareAgain(QSqlQuery &query)
     return true;
 }
 
+// A statement that failed after waiting this long waited for a server that
+// did not answer (the link's time-out, or the ping cut it): it is not run
+// again, so that no statement holds the screen for more than one wait.
+constexpr qint64 kQuickFailureMs = 1000;
+
 // Runs a statement; when the link turns out lost, outside a transaction,
 // it is reopened and the statement run once more if nothing of it can have
-// run (a read, or a command never sent). again() makes the statement ready
-// on the reopened link. A statement whose preparation already failed on the
-// lost link (sentNothing) goes straight to the reopened one.
+// run (a read, or a command never sent) and the link was found lost rather
+// than lost while waiting. again() makes the statement ready on the
+// reopened link. A statement whose preparation already failed on the lost
+// link (sentNothing) goes straight to the reopened one.
+// Whether driver is the one of the screens' link: the link this runner
+// watches and opens again. A connection of its own (a reader's, in its
+// thread) runs its statements as they are.
+bool onShopLink(const QSqlDriver *driver)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    return driver && driver == shopDb().driver();
+}
+
 template <typename Statement, typename Again>
 bool execReopening(Statement &query, bool sentNothing, Again again)
 {
-    if (Transaction::active())
+    // A DECIMAL as its text, which Money rounds once.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (Transaction::active() || !onShopLink(query.driver()))
         return query.exec();
     if (!sentNothing && shopLinkState() == ShopLink::Up) {
+        QElapsedTimer waited;
+        waited.start();
         if (query.exec())
             return true;
         const QSqlError error = query.lastError();
         if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
             return false;
+        if (waited.elapsed() >= kQuickFailureMs || !ShopServerPing::answers()) {
+            qWarning() << "QueryUtility::exec: o servidor não respondeu a tempo" << error.text();
+            return false;
+        }
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
     }
     if (!ensureShopDb())
@@ -99,7 +129,7 @@ bool QueryUtility::DeleteIdTable(int id, const QString &table, const QString &id
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from %1 where %2=:id").arg(table, idname));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "DeleteIdTable " << query.lastError().text();
         return false;
     }
@@ -117,7 +147,7 @@ bool QueryUtility::DeleteListIdTable(Login *, const QList<QVariant> *id, const Q
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from %1 where %2=:apagar").arg(tabela, indice));
     query.bindValue(QStringLiteral(":apagar"), QVariantList(*id));
-    if (!query.execBatch()) {
+    if (!execBatch(query)) {
         qDebug() << "DeleteListIdTable " << query.lastError().text();
         return false;
     }
@@ -127,7 +157,7 @@ bool QueryUtility::DeleteListIdTable(Login *, const QList<QVariant> *id, const Q
 QString QueryUtility::ExecQuery(const QString &str)
 {
     QSqlQuery query;
-    if (query.prepare(str) && query.exec())
+    if (query.prepare(str) && exec(query))
         return QStringLiteral("%1 - OK!").arg(str);
     const QString error = query.lastError().text();
     if (error.split(QLatin1Char(' ')).value(0) == QLatin1String("Duplicate"))
@@ -140,7 +170,7 @@ bool QueryUtility::AtualizarBD(int numero, const QString &str)
     QSqlQuery query;
     query.prepare(QStringLiteral("select numero from atualizacao where numero=:numero"));
     query.bindValue(QStringLiteral(":numero"), numero);
-    if (!query.exec() || query.next())
+    if (!exec(query) || query.next())
         return false;
     // Recorded only when it took effect or its change was already there, so
     // that a migration that failed for another reason is tried again.
@@ -167,6 +197,41 @@ bool QueryUtility::exec(SqlStatement &query)
 {
     // The text command is written anew at each run: nothing to prepare.
     return execReopening(query, false, [] { return true; });
+}
+
+namespace {
+// A fixed text sent as it is, in the runner's shape.
+struct TextStatement {
+    QSqlQuery &query;
+    const QString &sql;
+    bool exec() { return query.exec(sql); }
+    QSqlError lastError() const { return query.lastError(); }
+    QString lastQuery() const { return sql; }
+    const QSqlDriver *driver() const { return query.driver(); }
+    void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy) { query.setNumericalPrecisionPolicy(policy); }
+};
+
+// A batch of writes: never run again once sent, only after a link found lost.
+struct BatchStatement {
+    QSqlQuery &query;
+    bool exec() { return query.execBatch(); }
+    QSqlError lastError() const { return query.lastError(); }
+    QString lastQuery() const { return query.lastQuery(); }
+    const QSqlDriver *driver() const { return query.driver(); }
+    void setNumericalPrecisionPolicy(QSql::NumericalPrecisionPolicy policy) { query.setNumericalPrecisionPolicy(policy); }
+};
+} // namespace
+
+bool QueryUtility::exec(QSqlQuery &query, const QString &sql)
+{
+    TextStatement text{query, sql};
+    return execReopening(text, false, [] { return true; });
+}
+
+bool QueryUtility::execBatch(QSqlQuery &query)
+{
+    BatchStatement batch{query};
+    return execReopening(batch, connectionLost(query.lastError()), [&query] { return prepareAgain(query); });
 }
 
 bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)

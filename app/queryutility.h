@@ -62,6 +62,12 @@ public:
     // The same for a statement sent in one round trip; after a reopened
     // link it is simply sent again with its values.
     [[nodiscard]] static bool exec(SqlStatement &query);
+    // The same for a fixed text of the program's own (no value in it), sent
+    // as it is.
+    [[nodiscard]] static bool exec(QSqlQuery &query, const QString &sql);
+    // A prepared write for each of its bound lists: a link found lost before
+    // it is opened again first; it is never run twice.
+    [[nodiscard]] static bool execBatch(QSqlQuery &query);
 
 
     // ===== config tags (queryutility_config.cpp) ==========================
@@ -188,14 +194,14 @@ public:
     [[nodiscard]] static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
     [[nodiscard]] static bool LerClientePedido(Login *conn, int id, QSqlQueryModel *cliente);
-    static void LerDetalhes(int idpedido, QSqlQueryModel *mdl);
-    static void LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
+    static bool LerDetalhes(int idpedido, QSqlQueryModel *mdl);
+    static bool LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
     // The order lines the batch stock consumption has not taken yet, oldest
     // first, at most limite: 0 id_pedido, 1 id_cardapio, 2 hora, 3 fracao,
     // 4 qtde, 5 id_preco, 6 preco, 7 id_pedidodetalhe.
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
-    static void LerConsignados(int idcliente, QSqlQueryModel *pedidos);
+    static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
     // The customer's newest kUltimosPedidosCliente orders, whatever their
     // status, newest first: id_pedido, total, horario. A failed statement
     // leaves the model empty.
@@ -339,8 +345,8 @@ public:
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
     // Menu groups whose kind shares a bit with status; the failed query goes to
     // the model as well (no rows).
-    static void LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
-    static void LerMenu(QSqlQueryModel *modal, int modo);
+    static bool LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
+    static bool LerMenu(QSqlQueryModel *modal, int modo);
     [[nodiscard]] static bool LeSubMenu(int submenu, QSqlQueryModel *model);
     [[nodiscard]] static bool LerSubitens(Login *conn, int id, int idmenu);
     // The menu search: every word of filtro in the name, or the whole text in
@@ -361,7 +367,7 @@ public:
                             const QString &tam);
     [[nodiscard]] static bool LerTipos(QSqlQueryModel *model);
     [[nodiscard]] static bool LerCategoria(QSqlQueryModel *model);
-    static void LerTamanho(QSqlQueryModel *modal);
+    static bool LerTamanho(QSqlQueryModel *modal);
     [[nodiscard]] static bool LerUnidades(Login *conn, QSqlQueryModel *unidades);
     [[nodiscard]] static bool GravarUnidades(Login *conn, int id, const QString &nome, float qde, int unid, const QString &strunid);
     [[nodiscard]] static bool LerPercVenda(QSqlQueryModel *model);
@@ -406,7 +412,7 @@ public:
     // price row in force today (null without one; a holiday is not asked)
     // and 14 the number of add-on groups of the entry (LeSubMenu's rows).
     [[nodiscard]] static bool LeItensCardapio(const QList<int> &ids, QSqlQueryModel *model);
-    static void lerPromocao(QSqlQueryModel *model);
+    static bool lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
     // emptied.
@@ -468,8 +474,8 @@ public:
     [[nodiscard]] static bool LerAdmins(QSqlQueryModel *model);
     [[nodiscard]] static bool lerCaixa(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
-    static void LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
-    static void LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================
@@ -541,7 +547,7 @@ public:
 
     // Stock. AtualEstoque adds quant to the stock of the entry id (an
     // id_preco) in one statement and reports whether it was stored.
-    static void LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
+    static bool LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
                            const QString &tam, int limit);
     [[nodiscard]] static bool GravarEstoque(Login *conn, const QVariantList &idpreco, const QVariantList &qmin,
                               const QVariantList &qopt, const QVariantList &quant);

@@ -16,7 +16,7 @@ bool QueryUtility::GravarMensagemBroker(const QString &mensagem)
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into mensagem_broker (mensagem) values (:m)"));
     query.bindValue(QStringLiteral(":m"), mensagem);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qWarning() << "GravarMensagemBroker:" << query.lastError().text();
         return false;
     }
@@ -31,7 +31,7 @@ bool QueryUtility::LerMensagensBroker(int limite, QList<MensagemBroker> *mensage
     QSqlQuery query;
     query.prepare(QStringLiteral("select id, mensagem, tentativas from mensagem_broker order by id limit :n"));
     query.bindValue(QStringLiteral(":n"), qMax(1, limite));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qWarning() << "LerMensagensBroker:" << query.lastError().text();
         return false;
     }
@@ -50,7 +50,7 @@ bool QueryUtility::ApagarMensagemBroker(qint64 id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from mensagem_broker where id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qWarning() << "ApagarMensagemBroker:" << query.lastError().text();
         return false;
     }
@@ -63,7 +63,7 @@ bool QueryUtility::FalhaMensagemBroker(qint64 id, const QString &erro)
     query.prepare(QStringLiteral("update mensagem_broker set tentativas=tentativas+1, ultimo_erro=:e where id=:id"));
     query.bindValue(QStringLiteral(":e"), erro.left(255));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qWarning() << "FalhaMensagemBroker:" << query.lastError().text();
         return false;
     }

@@ -85,7 +85,7 @@ int groupEntries(int idmenu, int cap)
     query.prepare(QStringLiteral("select count(*) from (select 1 from cardapio where id_menu=:id limit :cap) grupo"));
     query.bindValue(QStringLiteral(":id"), idmenu);
     query.bindValue(QStringLiteral(":cap"), cap + 1);
-    const int entries = query.exec() && query.next() ? query.value(0).toInt() : cap + 1;
+    const int entries = QueryUtility::exec(query) && query.next() ? query.value(0).toInt() : cap + 1;
     known.insert(idmenu, Known{entries, now});
     return entries;
 }
@@ -104,7 +104,7 @@ CatalogueSize catalogueSize()
     if (read.isValid() && read.secsTo(now) < 60)
         return known;
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select (select count(*) from item), (select count(*) from preco)")) && query.next()) {
+    if (QueryUtility::exec(query, QStringLiteral("select (select count(*) from item), (select count(*) from preco)")) && query.next()) {
         known = CatalogueSize{query.value(0).toInt(), query.value(1).toInt()};
         read = now;
     }
@@ -113,25 +113,26 @@ CatalogueSize catalogueSize()
 
 } // namespace
 
-void QueryUtility::LerItemMenu(Login *, QSqlQueryModel *modal, int status)
+bool QueryUtility::LerItemMenu(Login *, QSqlQueryModel *modal, int status)
 {
     SqlStatement query;
     query.prepare(QStringLiteral(
         "select itemmenu, id_menu, opcoes from menu where tipomenu & :status order by tipomenu asc, sequencia asc"));
     query.bindValue(QStringLiteral(":status"), status);
-    if (!exec(query))
-        qDebug() << "LerItemMenu" << query.lastError().text();
+    const bool ok = exec(query);
     fillModel(modal, query);
+    return ok;
 }
 
-void QueryUtility::LerMenu(QSqlQueryModel *modal, int modo)
+bool QueryUtility::LerMenu(QSqlQueryModel *modal, int modo)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from menu where tipomenu & :modo order by tipomenu asc, sequencia asc"));
     query.bindValue(QStringLiteral(":modo"), modo);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(modal, query);
     qDebug() << "LerMenu" << query.lastError().text();
+    return ok;
 }
 
 bool QueryUtility::LeSubMenu(int submenu, QSqlQueryModel *model)
@@ -153,7 +154,7 @@ bool QueryUtility::LerSubitens(Login *, int id, int idmenu)
     query.prepare(QStringLiteral("SELECT id_submenu from submenu where id_cardapio=:id and id_menu=:idmenu"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":idmenu"), idmenu);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }
 
 void QueryUtility::setMenuGroupWalkLimit(int entries)
@@ -376,7 +377,7 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const Q
     if (road != Road::Everything)
         query.bindValue(QStringLiteral(":limite"), max);
     query.bindValue(QStringLiteral(":max"), max);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LeCardapio" << query.lastError().text();
         return false;
     }
@@ -447,7 +448,7 @@ bool QueryUtility::SearchbyID(int codigo, QSqlQueryModel *model)
                                  " inner join tipo on tipo.id_tipo=item.id_tipo"
                                  " where preco.id=:codigo limit 1"));
     query.bindValue(QStringLiteral(":codigo"), codigo);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "SearchbyID" << query.lastError().text();
         return false;
     }
@@ -469,7 +470,7 @@ bool QueryUtility::LerItensMenu(Login *, QSqlQueryModel *produtos, const QString
         " where (menu.tipomenu & :tipomenu) and item.item_nome like :filtro"));
     query.bindValue(QStringLiteral(":tipomenu"), tipomenu);
     query.bindValue(QStringLiteral(":filtro"), contains(filtro));
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(produtos, query);
 }
@@ -490,7 +491,7 @@ bool QueryUtility::LerProdutos(Login *, QSqlQueryModel *produtos, const QString 
     query.bindValue(QStringLiteral(":categoria"), contains(categoria));
     query.bindValue(QStringLiteral(":tam"), contains(tam));
     query.bindValue(QStringLiteral(":filtro"), contains(filtro));
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(produtos, query);
 }
@@ -500,7 +501,7 @@ bool QueryUtility::LerTipos(QSqlQueryModel *model)
     if (!model)
         return false;
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select tipo, id_tipo from tipo order by tipo asc"))) {
+    if (!exec(query, QStringLiteral("select tipo, id_tipo from tipo order by tipo asc"))) {
         qDebug() << "tipo " << query.lastError().text();
         return false;
     }
@@ -510,16 +511,17 @@ bool QueryUtility::LerTipos(QSqlQueryModel *model)
 bool QueryUtility::LerCategoria(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    const bool ok = query.exec(QStringLiteral("select tipo, id_tipo from tipo"));
+    const bool ok = exec(query, QStringLiteral("select tipo, id_tipo from tipo"));
     fillModel(model, query);
     return ok && model;
 }
 
-void QueryUtility::LerTamanho(QSqlQueryModel *modal)
+bool QueryUtility::LerTamanho(QSqlQueryModel *modal)
 {
     QSqlQuery query;
-    query.exec(QStringLiteral("select tamanho, id_tamanho from tamanho"));
+    const bool ok = exec(query, QStringLiteral("select tamanho, id_tamanho from tamanho"));
     fillModel(modal, query);
+    return ok;
 }
 
 bool QueryUtility::LerUnidades(Login *, QSqlQueryModel *unidades)
@@ -527,7 +529,7 @@ bool QueryUtility::LerUnidades(Login *, QSqlQueryModel *unidades)
     if (!unidades)
         return false;
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT * from est_tam"))) {
+    if (!exec(query, QStringLiteral("SELECT * from est_tam"))) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -549,7 +551,7 @@ bool QueryUtility::GravarUnidades(Login *, int id, const QString &nome, float qd
     query.bindValue(QStringLiteral(":qtde"), double(qde));
     query.bindValue(QStringLiteral(":unid"), unid);
     query.bindValue(QStringLiteral(":unidstr"), strunid);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -559,7 +561,7 @@ bool QueryUtility::GravarUnidades(Login *, int id, const QString &nome, float qd
 bool QueryUtility::LerPercVenda(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    const bool ok = query.exec(QStringLiteral("select * from perc_venda"));
+    const bool ok = exec(query, QStringLiteral("select * from perc_venda"));
     fillModel(model, query);
     qDebug() << query.lastError().text();
     return ok && model;
@@ -570,7 +572,7 @@ Money QueryUtility::LerPrecobyID(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select preco from preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec())
+    if (!exec(query))
         return Money::fromCents(-100);
     if (!query.next())
         return Money();
@@ -584,7 +586,7 @@ bool QueryUtility::AtualPreco(int id_preco, Money preco, const QString &cbarras)
     query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":cbarras"), cbarras);
     query.bindValue(QStringLiteral(":id_preco"), id_preco);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }

@@ -45,7 +45,7 @@ int QueryUtility::LerConfig(int tag, QString *valor)
     SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return 0;
     }
@@ -84,7 +84,7 @@ int findTabDefault(const QString &host, int *tab)
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
     int id = 0;
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return 0;
     while (query.next()) {
         const QString valor = query.value(1).toString();
@@ -120,5 +120,5 @@ bool QueryUtility::GravarTabDefault(int tab, const QString &host)
     query.bindValue(QStringLiteral(":valor"), QStringLiteral("%1:%2").arg(host).arg(tab));
     // A tag of many rows (one per workstation): the settings are read again.
     OpeningCache::forget(OpeningCache::Kind::Settings);
-    return query.exec();
+    return exec(query);
 }

@@ -13,22 +13,11 @@ QString contains(const QString &text)
     return QStringLiteral("%") + text + QStringLiteral("%");
 }
 
-// A statement sent in one round trip goes through the runner.
-bool execute(QSqlQuery &query)
-{
-    return query.exec();
-}
-
-bool execute(SqlStatement &query)
-{
-    return QueryUtility::exec(query);
-}
-
 // The model takes the result when the statement ran and is emptied otherwise.
 template <typename Query>
 bool runInto(Query &query, QSqlQueryModel *model)
 {
-    if (!execute(query)) {
+    if (!QueryUtility::exec(query)) {
         if (model)
             model->clear();
         return false;
@@ -42,14 +31,14 @@ int primeiroId(Query &query, const QString &sql, int id)
 {
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
-    if (execute(query) && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
 
 int countRows(QSqlQuery &query)
 {
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return -1;
     int n = 0;
     while (query.next())
@@ -90,7 +79,7 @@ QString rareWordStart(const QString &procura)
                       .arg(kLastCustomerSearchMigration)
                       .arg(kRareCustomerFragments));
     query.bindValue(QStringLiteral(":inicio"), start);
-    if (!query.exec() || !query.next()
+    if (!QueryUtility::exec(query) || !query.next()
         || query.value(0).toInt() != kLastCustomerSearchMigration - kFirstCustomerSearchMigration + 1
         || query.value(1).toInt() >= kRareCustomerFragments)
         return QString();
@@ -127,13 +116,15 @@ bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryMo
 {
     SqlStatement query;
     prepareCustomerSearch(query, procura, false);
-    query.exec();
+    // A failed read is a failure, not "no customer".
+    const bool ok = exec(query);
     if (cliente) {
         cliente->clear();
         cliente->setQuery(query.query());
     }
-    qDebug() << " não leu cliente " << query.lastError().text();
-    return true;
+    if (!ok)
+        qDebug() << " não leu cliente " << query.lastError().text();
+    return ok;
 }
 
 void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
@@ -165,7 +156,7 @@ int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente
     query.prepare(QStringLiteral("select nome, fone, celular, id_cliente from cliente"
                                  " where nome like :procura or fone like :procura or celular like :procura limit 50"));
     query.bindValue(QStringLiteral(":procura"), contains(procura));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ProcuraCliente" << query.lastError().text();
         return 1;
     }
@@ -188,7 +179,7 @@ int QueryUtility::LerCliente(Login *, int id, QSqlQueryModel *cliente)
         "left join condominio on rua_condominio.id_condominio=condominio.id_condominio "
         "where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerCliente" << query.lastError().text();
         return 0;
     }
@@ -252,7 +243,7 @@ bool QueryUtility::updateDistancia(int id, double distancia)
     query.prepare(QStringLiteral("update endereco set km=:distancia where id_endereco=:id"));
     query.bindValue(QStringLiteral(":distancia"), distancia);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return exec(query);
 }
 
 int QueryUtility::RuaAtiva(int id)
@@ -289,7 +280,7 @@ bool QueryUtility::atualizaEntregaRua(int id, double km)
     query.prepare(QStringLiteral("update entrega_ruas set valor=:km where log_nu_sequencial=:id"));
     query.bindValue(QStringLiteral(":km"), km);
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -309,7 +300,7 @@ Money QueryUtility::lerPrecoFaixakm(double km)
     // Compared as the same single-precision value the band column holds, so
     // a distance equal to a band's bound falls into that band.
     query.bindValue(QStringLiteral(":km"), double(float(km)));
-    if (query.exec() && query.next())
+    if (exec(query) && query.next())
         return Money::fromVariant(query.value(0));
     return Money::fromCents(-100);
 }
@@ -516,7 +507,7 @@ int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
                                   "order by loc_nu_sequencial limit 1"));
     existe.bindValue(QStringLiteral(":ufe"), ufe);
     existe.bindValue(QStringLiteral(":nome"), nome);
-    if (!existe.exec()) {
+    if (!exec(existe)) {
         qDebug() << "gravaCidade" << existe.lastError().text();
         return 0;
     }
@@ -526,7 +517,7 @@ int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
     // street keys; the key is unique, so a station that drew the same one
     // at the same moment is refused instead of sharing it.
     QSqlQuery chave;
-    if (!chave.exec(QStringLiteral("select coalesce(max(loc_nu_sequencial), 0) + 1 from log_localidade")) || !chave.next()) {
+    if (!exec(chave, QStringLiteral("select coalesce(max(loc_nu_sequencial), 0) + 1 from log_localidade")) || !chave.next()) {
         qDebug() << "gravaCidade" << chave.lastError().text();
         return 0;
     }
@@ -537,7 +528,7 @@ int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
     query.bindValue(QStringLiteral(":loc_nu"), nova);
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":ufe"), ufe);
-    if (query.exec())
+    if (exec(query))
         return nova;
     qDebug() << "gravaCidade" << query.lastError().text();
     return 0;
@@ -570,5 +561,5 @@ bool QueryUtility::lerCep(int cep)
     QSqlQuery query;
     query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where cep=:cep"));
     query.bindValue(QStringLiteral(":cep"), cep);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }

@@ -36,7 +36,7 @@ bool runList(QSqlQuery &query, QSqlQueryModel *model, const char *label)
 {
     if (!model)
         return false;
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         if (label)
             qDebug() << label << query.lastError().text();
         return false;
@@ -54,7 +54,7 @@ Money amountOf(const QVariant &valor)
 
 Money sumOf(QSqlQuery &query)
 {
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }
@@ -94,7 +94,7 @@ bool QueryUtility::GravaParcelamento(QVariantList *idpedido, QVariantList *iduse
         query.bindValue(QStringLiteral(":pago"), pago->at(i));
         query.bindValue(QStringLiteral(":numparcela"), numero->at(i));
         query.bindValue(QStringLiteral(":modopagto"), modo->at(i));
-        if (!query.exec()) {
+        if (!exec(query)) {
             gravaAuditoria(QStringLiteral("GravaParcelamento: ") + query.lastError().text(), false);
             return false;
         }
@@ -113,7 +113,7 @@ bool QueryUtility::GravaStatusPagtoCarne(int id, int status, Money valor, int mo
     query.bindValue(QStringLiteral(":modo"), modopagto);
     query.bindValue(QStringLiteral(":user"), user_id);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return exec(query);
 }
 
 bool QueryUtility::LerParcelamento(int id, QSqlQueryModel *model)
@@ -304,7 +304,7 @@ Money QueryUtility::LerSomaParcelas(int idcliente)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_cliente, sum(parcela) from parcelamento where id_cliente=:id and pago=0 "));
     query.bindValue(QStringLiteral(":id"), idcliente);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return Money();
     }

@@ -8,7 +8,7 @@ namespace {
 // The menu entry and group kind of the first row of a code lookup.
 int firstEntry(QSqlQuery &query, int *tipo)
 {
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         if (tipo)
             *tipo = -1;
         return 0;
@@ -21,7 +21,7 @@ int firstEntry(QSqlQuery &query, int *tipo)
 // The id of the only row of query; 0 for no row, -1 for several.
 int onlyRow(QSqlQuery &query)
 {
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return 0;
     const int id = query.value(0).toInt();
     return query.next() ? -1 : id;
@@ -83,7 +83,7 @@ bool QueryUtility::ReadbyCode(const QString &code, QSqlQueryModel *model)
         " inner join tipo on item.id_tipo=tipo.id_tipo"
         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho where preco.id=:code"));
     query.bindValue(QStringLiteral(":code"), code);
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -120,7 +120,7 @@ bool QueryUtility::LeriFood(QSqlQueryModel *model)
     if (!model)
         return false;
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select * from ifood")))
+    if (!exec(query, QStringLiteral("select * from ifood")))
         return false;
     fillModel(model, query);
     return model->rowCount() > 0;
@@ -131,7 +131,7 @@ bool QueryUtility::lerMenuIfood(QSqlQueryModel *model)
     if (!model)
         return false;
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT menu.itemmenu, menu.id_menu from menu order by menu.tipomenu asc")))
+    if (!exec(query, QStringLiteral("SELECT menu.itemmenu, menu.id_menu from menu order by menu.tipomenu asc")))
         return false;
     return fillModel(model, query);
 }
@@ -147,7 +147,7 @@ bool QueryUtility::lerItensIfood(int submenu, QSqlQueryModel *model)
         " left join item on preco.id_item=item.id_item"
         " where cardapio.id_menu=:submenu order by item.item_nome asc"));
     query.bindValue(QStringLiteral(":submenu"), submenu);
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -156,7 +156,7 @@ QString QueryUtility::atualUUID(const QStringList &nome, const QStringList &codi
 {
     QString result;
     QSqlQuery precos;
-    if (!precos.exec(QStringLiteral("select id_preco, id, uuid from preco")))
+    if (!exec(precos, QStringLiteral("select id_preco, id, uuid from preco")))
         qDebug() << "atualUUID" << precos.lastError().text();
     struct Row {
         int idPreco;
@@ -183,7 +183,7 @@ QString QueryUtility::atualUUID(const QStringList &nome, const QStringList &codi
             update.prepare(QStringLiteral("update preco set uuid=:id where id_preco=:idPreco "));
             update.bindValue(QStringLiteral(":id"), id.value(i));
             update.bindValue(QStringLiteral(":idPreco"), row.idPreco);
-            if (update.exec())
+            if (exec(update))
                 row.uuid = id.value(i);
         }
         if (matched)
@@ -205,7 +205,7 @@ QStringList QueryUtility::lerLojasAtivas()
     QStringList ids;
     QSqlQuery query;
     query.prepare(QStringLiteral("select id from ifood_lojas where ativa=1"));
-    if (query.exec())
+    if (exec(query))
         while (query.next())
             ids << query.value(0).toString();
     return ids;

@@ -10,7 +10,7 @@ void QueryUtility::LerMoxaro(QSqlQueryModel *model)
         return;
     model->clear();
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select * from moxaro")))
+    if (exec(query, QStringLiteral("select * from moxaro")))
         fillModel(model, query);
 }
 
@@ -24,7 +24,7 @@ int QueryUtility::CheckPedidoMoxaro(int idpedido)
         "select count(*) from pedido where correlationid=:id and user_entrada=:entrada"));
     query.bindValue(QStringLiteral(":id"), QString::number(idpedido));
     query.bindValue(QStringLiteral(":entrada"), QStringLiteral("MOXARO"));
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return -1;
     return query.value(0).toInt();
 }

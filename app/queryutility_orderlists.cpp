@@ -119,7 +119,7 @@ bool QueryUtility::LerPedidobyNum(int id, QSqlQueryModel *mdl)
     QSqlQuery query;
     query.prepare(headerColumns(n.column) + headerJoins(n) + QStringLiteral(" where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !mdl) {
+    if (!exec(query) || !mdl) {
         qDebug() << "LerPedidobyNum " << query.lastError().text();
         return false;
     }
@@ -195,7 +195,7 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
     QSqlQuery query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qWarning() << "SomaPedidos" << query.lastError().text();
         return false;
     }
@@ -262,7 +262,7 @@ bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
                                    " order by pedido.id_pedido desc limit 500"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":hora"), hora);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << "lerPedidosbyCliente error:" << query.lastError().text();
     if (!model)
         return false;
@@ -323,7 +323,8 @@ bool QueryUtility::InsertCart(int iduser, int idcardapio, float qtde, const QStr
     QSqlQuery chave;
     chave.prepare(QStringLiteral("update cart set chave_item=id_cart where id_cart=:id"));
     chave.bindValue(QStringLiteral(":id"), query.lastInsertId());
-    chave.exec();
+    if (!exec(chave))
+        qDebug() << "InsertCart: chave do item não gravada" << chave.lastError().text();
     return true;
 }
 
@@ -349,7 +350,7 @@ bool QueryUtility::ApagaCartHost(int iduser, const QString &hostname)
     query.prepare(QStringLiteral("delete from cart where id_usuario=:iduser and hostname=:hostname"));
     query.bindValue(QStringLiteral(":iduser"), iduser);
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ApagaCartHost " << query.lastError().text();
         return false;
     }
@@ -367,7 +368,7 @@ bool QueryUtility::LerItemCartbyHora(int iduser, int hora, QSqlQueryModel *modal
     query.bindValue(QStringLiteral(":hora"), hora);
     if (chave >= 0)
         query.bindValue(QStringLiteral(":chave"), chave);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     fillModel(modal, query);
     return ok;
 }
@@ -423,7 +424,7 @@ int QueryUtility::InsertPedido(const QString &user_entrada, const QString &user_
     query.bindValue(QStringLiteral(":cpf"), cpf);
     query.bindValue(QStringLiteral(":correlationid"), correationid);
     query.bindValue(QStringLiteral(":dadosUser"), QString::fromUtf8(dadosUser.toJson(QJsonDocument::Indented)));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "InsertPedido " << query.lastError().text();
         return 0;
     }
@@ -468,7 +469,7 @@ int QueryUtility::InsertDetalhe(const QVariantList &id_pedido, const QVariantLis
         query.bindValue(QStringLiteral(":fracao"), fracao.at(i));
         query.bindValue(QStringLiteral(":comanda"), comanda.at(i));
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario.at(i));
-        if (!query.exec()) {
+        if (!exec(query)) {
             gravaAuditoria(QStringLiteral("QueryUtility::InsertDetalhe:") + query.lastError().text(), false);
             return 0;
         }

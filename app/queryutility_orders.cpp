@@ -91,7 +91,7 @@ bool writeLines(const QVariantList &ids, double qty, const QString &obs)
         query.bindValue(QStringLiteral(":qtde"), qtde);
         query.bindValue(QStringLiteral(":id"), ids);
     }
-    if (!query.execBatch()) {
+    if (!QueryUtility::execBatch(query)) {
         qDebug() << "WriteValues " << query.lastError().text();
         return false;
     }
@@ -122,7 +122,7 @@ bool settlesBill(int status)
 
 Money sumOf(QSqlQuery &query)
 {
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }
@@ -139,7 +139,7 @@ bool QueryUtility::LerItensPedido(Login *, int pedido, QSqlQueryModel *model, in
     query.bindValue(QStringLiteral(":pedido"), pedido);
     if (!customerCopy(relat))
         query.bindValue(QStringLiteral(":relat"), relat);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "tipo " << query.lastError().text();
         return false;
     }
@@ -157,7 +157,7 @@ bool QueryUtility::LerItensComanda(Login *, int pedido, int comanda, QSqlQueryMo
     query.bindValue(QStringLiteral(":comanda"), comanda);
     if (!customerCopy(relat))
         query.bindValue(QStringLiteral(":relat"), relat);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "erro LerItensComanda " << query.lastError().text();
         return false;
     }
@@ -176,7 +176,7 @@ bool QueryUtility::LerPedido(Login *, int pedido, QSqlQueryModel *model)
                                    " left join sat_cred_cartao on sat_cartoes.id_cred=sat_cred_cartao.id_satcred"
                                    " where pedido.id_pedido=:id_pedido"));
     query.bindValue(QStringLiteral(":id_pedido"), pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "tipo " << query.lastError().text();
         return false;
     }
@@ -194,7 +194,7 @@ bool QueryUtility::LerClientePedido(Login *, int id, QSqlQueryModel *cliente)
         " left join cliente on endereco.id_cliente=cliente.id_cliente"
         " where pedido.id_pedido=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerClientePedido " << query.lastError().text();
         return false;
     }
@@ -203,17 +203,18 @@ bool QueryUtility::LerClientePedido(Login *, int id, QSqlQueryModel *cliente)
     return cliente->rowCount() > 0;
 }
 
-void QueryUtility::LerDetalhes(int idpedido, QSqlQueryModel *mdl)
+bool QueryUtility::LerDetalhes(int idpedido, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(detailWithOrder(QStringLiteral(" where pedido_detalhe.id_pedido=:id"
                                                  " order by pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":id"), idpedido);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
+    return ok;
 }
 
-void QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl)
+bool QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(QLatin1String(detailHeadPlain) + QLatin1String(detailJoins)
@@ -221,8 +222,9 @@ void QueryUtility::LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQuer
                                    " order by pedido_detalhe.hora asc, menu.tipomenu asc"));
     query.bindValue(QStringLiteral(":id"), idpedido);
     query.bindValue(QStringLiteral(":comanda"), horariocomanda);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
+    return ok;
 }
 
 bool QueryUtility::lerUltimosDetalhes(int limite, QSqlQueryModel *model)
@@ -234,14 +236,14 @@ bool QueryUtility::lerUltimosDetalhes(int limite, QSqlQueryModel *model)
         " from pedido_detalhe left join cardapio on pedido_detalhe.id_cardapio=cardapio.id_cardapio"
         " where pedido_detalhe.consumido=0 order by pedido_detalhe.id_pedidodetalhe asc limit :limite"));
     query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "lerUltimosDetalhes " << query.lastError().text();
         return false;
     }
     return fillModel(model, query);
 }
 
-void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
+bool QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
 {
     QString sql = QStringLiteral(
         "select pedido.id_pedido, pedido.horario, cliente.nome, pedido.total, pedido.desconto, cliente.id_cliente, "
@@ -255,8 +257,9 @@ void QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     query.bindValue(QStringLiteral(":status"), 8);
     if (idcliente != 0)
         query.bindValue(QStringLiteral(":idcliente"), idcliente);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(pedidos, query);
+    return ok;
 }
 
 void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
@@ -345,7 +348,7 @@ bool QueryUtility::GravaCPFPedido(int id_pedido, const QString &cpf)
     query.prepare(QStringLiteral("update pedido set cpf=:cpf where id_pedido=:idpedido"));
     query.bindValue(QStringLiteral(":cpf"), cpf);
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravaCPFPedido " << query.lastError().text();
         return false;
     }
@@ -374,7 +377,7 @@ bool QueryUtility::AtualizaPedido(int id_pedido, Money desconto, Money servico, 
     query.bindValue(QStringLiteral(":target"), QStringLiteral("CART"));
     query.bindValue(QStringLiteral(":couvert"), couvert.toSql());
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizaPedido " << query.lastError().text();
         return false;
     }
@@ -402,7 +405,7 @@ bool QueryUtility::AtualizaPedidobyCliente(int id_pedido, Money desconto, Money 
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
     query.bindValue(QStringLiteral(":idpedido"), id_pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizaPedidobyCliente " << query.lastError().text();
         return false;
     }
@@ -415,7 +418,7 @@ bool QueryUtility::AtualizaPedidoFormaPagto(int idpedido, int modo)
     query.prepare(QStringLiteral("update pedido set pagamento=:modo where id_pedido=:idpedido"));
     query.bindValue(QStringLiteral(":modo"), modo);
     query.bindValue(QStringLiteral(":idpedido"), idpedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizaPedidoFormaPagto " << query.lastError().text();
         return false;
     }
@@ -431,7 +434,7 @@ bool QueryUtility::AtualizarModoPagto(int idPedido, int idCaixa, const QString &
     query.bindValue(QStringLiteral(":user"), userCaixa);
     query.bindValue(QStringLiteral(":idCaixa"), idCaixa);
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizarModoPagto " << query.lastError().text();
         return false;
     }
@@ -450,7 +453,7 @@ bool QueryUtility::AtualizarStatusPedido(QVariantList *status, QVariantList *id)
     query.prepare(QStringLiteral("update pedido set status=:status where id_pedido=:id"));
     query.bindValue(QStringLiteral(":status"), *status);
     query.bindValue(QStringLiteral(":id"), *id);
-    if (!query.execBatch()) {
+    if (!execBatch(query)) {
         qDebug() << "AtualizarStatusPedido " << query.lastError().text();
         return false;
     }
@@ -464,7 +467,7 @@ bool QueryUtility::GravaStatusPedido(int id, int status, int idUser)
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":iduser"), idUser);
     query.bindValue(QStringLiteral(":idpedido"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravaStatusPedido " << query.lastError().text();
         return false;
     }
@@ -476,7 +479,7 @@ bool QueryUtility::CancelbyCorrelation(const QString &tag, int newStatus)
     QSqlQuery select;
     select.prepare(QStringLiteral("select id_pedido,status,horario from pedido where correlationid=:id"));
     select.bindValue(QStringLiteral(":id"), tag);
-    if (!select.exec()) {
+    if (!exec(select)) {
         qDebug() << "CancelbyCorrelation " << select.lastError().text();
         return false;
     }
@@ -498,7 +501,7 @@ bool QueryUtility::CancelbyCorrelation(const QString &tag, int newStatus)
     update.bindValue(QStringLiteral(":old"), status);
     update.bindValue(QStringLiteral(":id"), idPedido);
     update.bindValue(QStringLiteral(":hora"), limite);
-    if (!update.exec()) {
+    if (!exec(update)) {
         qDebug() << "CancelbyCorrelation " << update.lastError().text();
         return false;
     }
@@ -512,7 +515,7 @@ int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatu
     query.bindValue(QStringLiteral(":novo"), novoStatus);
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":atual"), statusAtual);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizarStatusPedidoSe " << query.lastError().text();
         return -1;
     }
@@ -526,7 +529,7 @@ void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
                                                  " order by pedido.nickname asc, pedido.id_pedido asc,"
                                                  " pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":status"), status);
-    if (!query.exec())
+    if (!exec(query))
         qDebug() << "LerDetalhesFila " << query.lastError().text();
     fillModel(mdl, query);
 }

@@ -30,7 +30,7 @@ int readOpenClosings(int iduser, QSqlQueryModel *caixa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id and id_gerente=0"));
     query.bindValue(QStringLiteral(":id"), iduser);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return -1;
     }
@@ -69,7 +69,7 @@ bool QueryUtility::LerBandeiras(int modo, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from bandeira_cartaocredito where ativo=:ativo order by posicao asc"));
     query.bindValue(QStringLiteral(":ativo"), modo);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     if (!ok || !model)
         return false;
@@ -92,7 +92,7 @@ bool QueryUtility::GravaBandeira(int id, const QString &nome, int posicao, const
     query.bindValue(QStringLiteral(":posicao"), posicao);
     query.bindValue(QStringLiteral(":codigo"), codigo.toUpper());
     query.bindValue(QStringLiteral(":taxa"), double(taxaadm));
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -103,7 +103,7 @@ bool QueryUtility::GravaStatusBandeira(int id, int status)
     query.prepare(QStringLiteral("update bandeira_cartaocredito set ativo=:ativo where id_bandeira=:id"));
     query.bindValue(QStringLiteral(":ativo"), status);
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -116,7 +116,7 @@ int QueryUtility::lerBandeirabyBrand(const QString &brand)
     query.prepare(QStringLiteral(
         "SELECT id_bandeira from bandeira_cartaocredito where nomebandeira=:codigo limit 1 "));
     query.bindValue(QStringLiteral(":codigo"), brand);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -126,7 +126,7 @@ int QueryUtility::LerBandeirabyCodigo(const QString &codigo)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT id_bandeira from bandeira_cartaocredito where codigo=:codigo limit 1 "));
     query.bindValue(QStringLiteral(":codigo"), codigo);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -161,7 +161,7 @@ bool QueryUtility::GravaFormaPagto(Login *, int id, int, const QVariantList &val
         query.bindValue(QStringLiteral(":id_bandeira"), bandeira.at(i));
         query.bindValue(QStringLiteral(":id_caixa"), id_caixa.at(i));
         query.bindValue(QStringLiteral(":data"), data.at(i));
-        if (!query.exec()) {
+        if (!exec(query)) {
             if (error)
                 *error = query.lastError().text();
             gravaAuditoria(QStringLiteral("GravaFormaPagto ") + query.lastError().text(), false);
@@ -183,7 +183,7 @@ bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
                                    " on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
                                    " where id_pedido=:id order by formapagto.id_formapagto"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -196,7 +196,7 @@ void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "select formapagto.data, valor,modopagto from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return;
     }
@@ -208,7 +208,7 @@ Money QueryUtility::lerPagtoAntecip(int idPedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    const bool ok = query.exec() && query.next();
+    const bool ok = exec(query) && query.next();
     qDebug() << query.lastError().text();
     return ok ? Money::fromVariant(query.value(0)) : Money();
 }
@@ -239,7 +239,7 @@ bool QueryUtility::LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio,
     query.bindValue(QStringLiteral(":user2"), iduser);
     query.bindValue(QStringLiteral(":horario"), inicio);
     query.bindValue(QStringLiteral(":fim"), fim);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerFormaPagto" << query.lastError().text();
         return false;
     }
@@ -255,7 +255,7 @@ bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model,
         "select sum(valor), modopagto from formapagto where data >= :inicio and data <= :final group by modopagto "));
     query.bindValue(QStringLiteral(":inicio"), startOfDay(data));
     query.bindValue(QStringLiteral(":final"), QDateTime(data.addDays(intervalo), QTime(23, 59, 59)).toSecsSinceEpoch());
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -273,7 +273,7 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     query.bindValue(QStringLiteral(":modo"), 2);
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":final"), final);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -285,7 +285,7 @@ Money QueryUtility::LerAberturaCaixa(int iduser)
     QSqlQuery query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }
@@ -312,7 +312,7 @@ int QueryUtility::LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from fechamentocaixa where id_usuario=:id order by horario desc limit 1"));
     query.bindValue(QStringLiteral(":id"), iduser);
-    if (query.exec())
+    if (exec(query))
         fillModel(caixa, query);
     return 0;
 }
@@ -334,7 +334,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
             " total_dinheiro=:dinheiro, venda_dinheiro=:venda_dinheiro where id_fechacaixa=:idfechacaixa"));
         query.bindValue(QStringLiteral(":idfechacaixa"), idfechacaixa);
         bindAmounts(query);
-        if (!query.exec()) {
+        if (!exec(query)) {
             qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
             return false;
         }
@@ -354,7 +354,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
     aberto.prepare(QStringLiteral(
         "select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0 limit 1 for update"));
     aberto.bindValue(QStringLiteral(":id"), idusuario);
-    if (!lock.exec() || !aberto.exec()) {
+    if (!exec(lock) || !exec(aberto)) {
         qDebug() << "GravaFechamentoCaixa" << lock.lastError().text() << aberto.lastError().text();
         return false;
     }
@@ -369,7 +369,7 @@ bool QueryUtility::GravaFechamentoCaixa(int idfechacaixa, int idusuario, Money a
     query.bindValue(QStringLiteral(":horario"), timestamp);
     query.bindValue(QStringLiteral(":hor_abertura"), timestamp);
     bindAmounts(query);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravaFechamentoCaixa" << query.lastError().text();
         return false;
     }
@@ -387,7 +387,7 @@ bool QueryUtility::AssinaFechamento(int idfecha, int iduser, const QString &user
     query.bindValue(QStringLiteral(":user"), user);
     query.bindValue(QStringLiteral(":horario"), Clock::epoch());
     query.bindValue(QStringLiteral(":idfecha"), idfecha);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AssinaFechamento" << query.lastError().text();
         return false;
     }
@@ -402,7 +402,7 @@ bool QueryUtility::LerFechamentoPorId(int id, QSqlQueryModel *model)
         " user_gerente, hor_abertura from fechamentocaixa inner join usuario on"
         " fechamentocaixa.id_usuario=usuario.id_usuario where fechamentocaixa.id_fechacaixa=:idfechacaixa"));
     query.bindValue(QStringLiteral(":idfechacaixa"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -413,7 +413,7 @@ bool QueryUtility::LerAdmins(QSqlQueryModel *model)
 {
     QSqlQuery query;
     // A deactivated administrator no longer receives the shop's figures.
-    if (!query.exec(QStringLiteral("select nome, username, email from usuario where tipo=1 and ativo=1"))) {
+    if (!exec(query, QStringLiteral("select nome, username, email from usuario where tipo=1 and ativo=1"))) {
         qDebug() << "LerAdmins" << query.lastError().text();
         return false;
     }
@@ -428,7 +428,7 @@ bool QueryUtility::lerCaixa(int id, QSqlQueryModel *model)
         " total_dinheiro, venda_dinheiro, user_gerente, usuario.id_usuario from fechamentocaixa"
         " left join usuario on fechamentocaixa.id_usuario=usuario.id_usuario where id_fechacaixa=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     fillModel(model, query);
     return ok && model;
 }
@@ -453,12 +453,12 @@ bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 a
     query.bindValue(QStringLiteral(":fechamento"), fechamento);
     query.bindValue(QStringLiteral(":user"), user);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
 
-void QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -466,21 +466,24 @@ void QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
         " group by modopagto order by total desc"));
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
+    return ok;
 }
 
-void QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
+bool QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select nomebandeira, sum(formapagto.valor) as total, taxa, sum(formapagto.valor)*(100-taxa)/100 as liquido"
+        "select nomebandeira, sum(formapagto.valor) as total, taxa,"
+        " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
         " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
         " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
         " group by nomebandeira order by total desc"));
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
-    query.exec();
+    const bool ok = exec(query);
     fillModel(mdl, query);
     qDebug() << "LerFaturamentoByCartao" << query.lastError().text();
+    return ok;
 }

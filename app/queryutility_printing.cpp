@@ -24,7 +24,7 @@ int findPrinter(const QString &printer, QSqlQuery &query)
     query.bindValue(QStringLiteral(":printer"), name);
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":local"), hostname);
-    if (!query.exec() || !query.first())
+    if (!QueryUtility::exec(query) || !query.first())
         return 0;
     if (query.value(QStringLiteral("nome_sistema")).toString().isEmpty())
         return 0;
@@ -74,7 +74,7 @@ bool QueryUtility::computerHasPrinter(const QString &host)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT id_impressora FROM impressoras where hostname=:hostname limit 1 "));
     query.bindValue(QStringLiteral(":hostname"), host);
-    return query.exec() && query.next();
+    return exec(query) && query.next();
 }
 
 // ---- print queue -------------------------------------------------------------------
@@ -93,7 +93,7 @@ int QueryUtility::GravaFilaImpressao(Login *, int idprt, int pedido, const QStri
     query.bindValue(QStringLiteral(":rel"), relatorio);
     query.bindValue(QStringLiteral(":mesa"), mesa);
     query.bindValue(QStringLiteral(":comanda"), comanda);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "GravaFilaImpressao" << query.lastError().text();
         return 0;
     }
@@ -113,7 +113,7 @@ int QueryUtility::LeFilaImpressao(Login *, const QString &host, QSqlQueryModel *
         "inner join impressoras on fila_impressao.id_prt=impressoras.id_impressora "
         "left join pedido on fila_impressao.pedido=pedido.id_pedido where impressoras.hostname=:host"));
     query.bindValue(QStringLiteral(":host"), host);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << " não leu fila " << query.lastError().text();
         return 0;
     }
@@ -126,7 +126,7 @@ bool QueryUtility::ApagaFilaImpressao(Login *, int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from fila_impressao where id_filaimpressao=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    return query.exec();
+    return exec(query);
 }
 
 // ---- button routing ------------------------------------------------------------------
@@ -139,7 +139,7 @@ QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
         "where lugar_prt.cod_botao=:codigo and lugar_prt.hostname=:host"));
     query.bindValue(QStringLiteral(":codigo"), codigo);
     query.bindValue(QStringLiteral(":host"), host);
-    if (query.exec() && query.next())
+    if (exec(query) && query.next())
         return query.value(0).toString();
     return QString();
 }
@@ -213,7 +213,7 @@ int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QSt
     find.prepare(QStringLiteral("select * from lugar_prt where cod_botao=:codigo and hostname=:host"));
     find.bindValue(QStringLiteral(":codigo"), local);
     find.bindValue(QStringLiteral(":host"), host);
-    if (!find.exec()) {
+    if (!exec(find)) {
         qDebug() << "registros" << 0 << find.lastError().text();
         return 0;
     }
@@ -238,7 +238,7 @@ int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QSt
         write.bindValue(QStringLiteral(":id_impressora"), impressora);
     }
     OpeningCache::forget(OpeningCache::Kind::Routes);
-    return write.exec() ? 1 : 0;
+    return exec(write) ? 1 : 0;
 }
 
 QString QueryUtility::SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host)
@@ -259,7 +259,7 @@ int QueryUtility::gavetaDaEstacao(const QString &host, int preferido)
                                  " order by id_impressora=:preferido desc, id_impressora limit 1"));
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":preferido"), preferido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "gavetaDaEstacao" << query.lastError().text();
         return 0;
     }
@@ -273,7 +273,7 @@ int QueryUtility::isServer(const QString &hostname)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT porta FROM servidores where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (query.exec() && query.next())
+    if (exec(query) && query.next())
         return query.value(0).toString().trimmed().toInt();
     return 0;
 }
@@ -286,7 +286,7 @@ QString QueryUtility::ipServer(int id, const QString &, int *porta)
     query.prepare(QStringLiteral("SELECT ip,porta FROM `impressoras` left join servidores on "
                                  "impressoras.hostname=servidores.hostname WHERE id_impressora=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return QString();
     if (porta)
         *porta = query.value(1).toString().trimmed().toInt();

@@ -79,7 +79,7 @@ void QueryUtility::precoHappyHour(const QVariant &inicio, const QVariant &fim, c
         *valor = Money::fromVariant(promocao);
 }
 
-void QueryUtility::lerPromocao(QSqlQueryModel *model)
+bool QueryUtility::lerPromocao(QSqlQueryModel *model)
 {
     const qint64 nowSecs = Clock::epoch();
     const int weekday = Clock::today().dayOfWeek();
@@ -91,8 +91,9 @@ void QueryUtility::lerPromocao(QSqlQueryModel *model)
     query.bindValue(QStringLiteral(":agora1"), nowSecs);
     query.bindValue(QStringLiteral(":agora2"), nowSecs);
     query.bindValue(QStringLiteral(":semana"), 1 << (weekday - 1));
-    query.exec();
+    const bool ok = exec(query);
     fillModel(model, query);
+    return ok;
 }
 
 bool QueryUtility::readHappyHour(QSqlQueryModel *model)
@@ -101,7 +102,7 @@ bool QueryUtility::readHappyHour(QSqlQueryModel *model)
     query.prepare(QStringLiteral(
         "SELECT preco.id, preco.preco, preco.promocao, startDate, endDate, promocao.diaSemana from promocao"
         " LEFT JOIN preco on promocao.idPreco=preco.id_preco where promocao.tipoPromo=2"));
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "readHappyHour" << query.lastError().text();
         if (model)
             model->clear();

@@ -12,7 +12,7 @@ bool QueryUtility::LerTotaisPedido(int id, QSqlQueryModel *model)
         "pedido.obsfinal, pedido.dadosUser from pedido left join mesa on pedido.id_mesa=mesa.id_mesa "
         "where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerTotaisPedido " << query.lastError().text();
         return false;
     }
@@ -25,7 +25,7 @@ bool QueryUtility::isencaoCouvert(int id)
     query.prepare(QStringLiteral("select mesa.couvert from pedido left join mesa on pedido.id_mesa=mesa.id_mesa "
                                  "where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next() || query.value(0).isNull())
+    if (!exec(query) || !query.next() || query.value(0).isNull())
         return false;
     return query.value(0).toInt() != 0;
 }

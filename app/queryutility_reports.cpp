@@ -15,7 +15,7 @@ qint64 QueryUtility::lerUltimoItem()
     QSqlQuery query;
     query.prepare(QStringLiteral("select horaitem, id_controleitens from relatorio_itens "
                                  "order by id_controleitens desc limit 1"));
-    if (!query.exec()) {
+    if (!exec(query)) {
         // Not 0: the batch consumption would take that for "nothing counted
         // yet" and deduct every past sale from stock again.
         qDebug() << "lerUltimoItem" << query.lastError().text();
@@ -41,7 +41,7 @@ bool QueryUtility::RelatorioItens(Login *, int horaini, int horafim, QSqlQueryMo
         "group by relatorio_itens.id_preco order by soma desc"));
     query.bindValue(QStringLiteral(":horaini"), horaini);
     query.bindValue(QStringLiteral(":horafim"), horafim);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "RelatorioItens" << query.lastError().text();
         return false;
     }
@@ -62,7 +62,7 @@ bool QueryUtility::RelatorioIngredientes(Login *, int horaini, int horafim, QSql
         "group by item.item_nome"));
     query.bindValue(QStringLiteral(":horaini"), horaini);
     query.bindValue(QStringLiteral(":horafim"), horafim);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "RelatorioIngredientes" << query.lastError().text();
         return false;
     }
@@ -77,7 +77,7 @@ bool QueryUtility::RelatorioRetirada(Login *, int horaini, int horafim, QSqlQuer
         "retirada.id_user=usuario.id_usuario WHERE retirada.data>=:horaini and retirada.data<=:horafim"));
     query.bindValue(QStringLiteral(":horaini"), horaini);
     query.bindValue(QStringLiteral(":horafim"), horafim);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "RelatorioRetirada" << query.lastError().text();
         return false;
     }
@@ -188,7 +188,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%") + tipo + QStringLiteral("%"));
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "LerItensVendidos" << query.lastError().text() << ini << fim << tipo;
     return ok;
 }

@@ -12,7 +12,7 @@ namespace {
 template <typename Query>
 bool readInto(Query &query, QSqlQueryModel *model, const char *label)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << label << query.lastError().text();
         return false;
     }
@@ -24,7 +24,7 @@ bool firstSatRow(const QString &hostname, QSqlQuery &query)
 {
     query.prepare(QStringLiteral("SELECT ativo from sat_config where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    return query.exec() && query.next();
+    return QueryUtility::exec(query) && query.next();
 }
 } // namespace
 
@@ -51,7 +51,7 @@ bool QueryUtility::GravarConfigSat(Login *, int idsat, int regtribissqn, const Q
     query.bindValue(QStringLiteral(":sign"), signac);
     query.bindValue(QStringLiteral(":codigo"), SimpleCrypt::installation().encryptToString(codigo));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarConfigSat" << query.lastError().text();
     return false;
@@ -75,7 +75,7 @@ bool QueryUtility::AtivarSAT(int idsat, int modo)
     query.prepare(QStringLiteral("update sat_config set ativo=:ativo where id_satconfig=:idsatcfg"));
     query.bindValue(QStringLiteral(":ativo"), modo);
     query.bindValue(QStringLiteral(":idsatcfg"), idsat);
-    return query.exec();
+    return exec(query);
 }
 
 bool QueryUtility::LerStatusSAT(const QString &hostname)
@@ -157,7 +157,7 @@ bool QueryUtility::GravarSatItem(Login *, int idsat, int id_preco, const QString
     query.bindValue(QStringLiteral(":cfop"), cfop);
     query.bindValue(QStringLiteral(":vitem12741"), vitem12741);
     qDebug() << "GravarSatItem " << csosn_icms;
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarSatItem erro " << query.lastError().text();
     return false;
@@ -198,7 +198,7 @@ bool QueryUtility::GravarSatItensBatch(Login *, QVariantList *listid_preco, QVar
         ":perc_cofins, :valiq_cofins, :cean, :ncm, :cfop, :vitem12741, :trib_fed, :trib_est, :trib_mun)"));
     for (int i = 0; i < lists.size(); ++i)
         query.bindValue(QLatin1String(names[i]), *lists.at(i));
-    if (query.execBatch())
+    if (execBatch(query))
         return true;
     qDebug() << "batch " << query.lastError().text();
     return false;
@@ -213,7 +213,7 @@ bool QueryUtility::ApagarSatItens(Login *, QVariantList *lista)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from sat_item where id_satitem=:idsatitem "));
     query.bindValue(QStringLiteral(":idsatitem"), *lista);
-    const bool ok = query.execBatch();
+    const bool ok = execBatch(query);
     qDebug() << "apagar " << query.lastError().text();
     return ok;
 }
@@ -254,7 +254,7 @@ bool QueryUtility::CheckSatItens(QSqlQueryModel *model)
         "select cardapio.id_preco, id_satitem from cardapio left join preco on preco.id_preco=cardapio.id_preco "
         "left join menu on cardapio.id_menu=menu.id_menu left join sat_item on sat_item.id_preco=preco.id_preco "
         "where menu.tipomenu=1 and sat_item.id_satitem is null"));
-    if (!query.exec())
+    if (!exec(query))
         return false;
     return fillModel(model, query);
 }
@@ -292,7 +292,7 @@ bool QueryUtility::GravarSatCodigoPagamento(Login *, int idmodopag, int id_satco
     }
     query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
     query.bindValue(QStringLiteral(":idsatcodmodpag"), id_codigo);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "satcodigo " << query.lastError().text();
     return false;
@@ -341,7 +341,7 @@ bool QueryUtility::GravarSatCartao(Login *, int idmodopag, int id_satcartoes, in
     }
     query.bindValue(QStringLiteral(":idmodopag"), idmodopag);
     query.bindValue(QStringLiteral(":idcred"), id_codigo);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravarSatCartao " << query.lastError().text();
     return false;
@@ -363,7 +363,7 @@ int QueryUtility::GravarVendaSAT(Login *, int pedido, const QString &nomearq, co
         query.prepare(QStringLiteral("update sat_venda set status=0 where pedido=:pedido and status=1"));
     }
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    return query.exec() ? 1 : 0;
+    return exec(query) ? 1 : 0;
 }
 
 int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
@@ -371,7 +371,7 @@ int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT * from sat_venda where pedido=:pedido "));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.first())
+    if (!exec(query) || !query.first())
         return 0;
     fillModel(model, query);
     return 1;
@@ -382,7 +382,7 @@ int QueryUtility::ContarVendaSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "ContarVendaSAT" << query.lastError().text();
         return -1;
     }
@@ -394,7 +394,7 @@ int QueryUtility::PedidoExisteSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from pedido where id_pedido=:pedido"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "PedidoExisteSAT" << query.lastError().text();
         return -1;
     }
@@ -408,7 +408,7 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname, qint64 *ordem)
     QSqlQuery query;
     query.prepare(QStringLiteral("insert ignore into sat_sessao (hostname, numero, contagem) values (:hostname, 0, 0)"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -419,11 +419,11 @@ int QueryUtility::ProximaSessaoSAT(const QString &hostname, qint64 *ordem)
     query.prepare(QStringLiteral("update sat_sessao set numero=mod(contagem, 65535) + 1, "
                                  "contagem=last_insert_id(contagem + 1) where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!query.exec() || query.numRowsAffected() != 1) {
+    if (!exec(query) || query.numRowsAffected() != 1) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
-    if (!query.exec(QStringLiteral("select last_insert_id()")) || !query.next()) {
+    if (!exec(query, QStringLiteral("select last_insert_id()")) || !query.next()) {
         qDebug() << "ProximaSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -462,7 +462,7 @@ int QueryUtility::ReservarSessaoSAT(const NovaTentativaSat &nova, int *idTentati
     if (substitui != 0) {
         query.prepare(QStringLiteral("update sat_tentativa set estado=2 where id_tentativa=:id and estado=0"));
         query.bindValue(QStringLiteral(":id"), substitui);
-        if (!query.exec()) {
+        if (!exec(query)) {
             qDebug() << "ReservarSessaoSAT" << query.lastError().text();
             return -1;
         }
@@ -489,7 +489,7 @@ int QueryUtility::ReservarSessaoSAT(const NovaTentativaSat &nova, int *idTentati
     query.bindValue(QStringLiteral(":impressora"), texto(nova.impressora));
     query.bindValue(QStringLiteral(":imprimir"), nova.imprimir ? 1 : 0);
     query.bindValue(QStringLiteral(":documento"), nova.documento);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarSessaoSAT" << query.lastError().text();
         return -1;
     }
@@ -525,6 +525,22 @@ QueryUtility::TentativaSat lerTentativa(const QSqlQuery &query)
     t.estado = query.value(13).toInt();
     return t;
 }
+
+// Settles a pending attempt as accepted, with its coupon's file: the rows
+// changed (0 when it was settled already), -1 when the statement failed.
+int marcarAceita(int idTentativa, const QString &nomearq, const char *rotina)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
+                                 "where id_tentativa=:id and estado=0"));
+    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!QueryUtility::exec(query)) {
+        qDebug() << rotina << query.lastError().text();
+        return -1;
+    }
+    return query.numRowsAffected();
+}
 } // namespace
 
 bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
@@ -535,7 +551,7 @@ bool QueryUtility::LerTentativasSAT(int pedido, QList<TentativaSat> *tentativas)
                                  "order by id_tentativa")
                       .arg(QLatin1String(kColunasTentativa)));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerTentativasSAT" << query.lastError().text();
         return false;
     }
@@ -554,7 +570,7 @@ bool QueryUtility::LerTentativasEstacaoSAT(const QString &hostname, qint64 ate, 
     query.bindValue(QStringLiteral(":hostname"), hostname);
     query.bindValue(QStringLiteral(":todas"), ate < 0 ? 1 : 0);
     query.bindValue(QStringLiteral(":ate"), ate);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerTentativasEstacaoSAT" << query.lastError().text();
         return false;
     }
@@ -568,7 +584,7 @@ int QueryUtility::ContarVerificarSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from sat_tentativa where pedido=:pedido and estado=3"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "ContarVerificarSAT" << query.lastError().text();
         return -1;
     }
@@ -581,7 +597,7 @@ bool QueryUtility::ResolverTentativaSAT(int idTentativa, int estado)
     query.prepare(QStringLiteral("update sat_tentativa set estado=:estado where id_tentativa=:id and estado=0"));
     query.bindValue(QStringLiteral(":estado"), estado);
     query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "ResolverTentativaSAT" << query.lastError().text();
     return false;
@@ -596,7 +612,7 @@ bool QueryUtility::AdiarTentativaSAT(int idTentativa, int consultas, qint64 prox
     query.bindValue(QStringLiteral(":proxima"), proxima);
     query.bindValue(QStringLiteral(":ocupado"), ocupado ? 1 : 0);
     query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "AdiarTentativaSAT" << query.lastError().text();
     return false;
@@ -607,7 +623,7 @@ bool QueryUtility::ConfirmarVerificacaoSAT(int pedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("update sat_tentativa set estado=2 where pedido=:pedido and estado=3"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "ConfirmarVerificacaoSAT" << query.lastError().text();
     return false;
@@ -620,16 +636,10 @@ bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QS
     if (!transaction.ok())
         return false;
     // A settled attempt already has its row: the same coupon is not written twice.
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
-                                 "where id_tentativa=:id and estado=0"));
-    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
-    query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!query.exec()) {
-        qDebug() << "GravarCupomTentativaSAT" << query.lastError().text();
+    const int marcadas = marcarAceita(idTentativa, nomearq, "GravarCupomTentativaSAT");
+    if (marcadas < 0)
         return false;
-    }
-    if (query.numRowsAffected() == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
+    if (marcadas == 1 && GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0)
         return false;
     return transaction.commit();
 }
@@ -640,18 +650,12 @@ bool QueryUtility::GravarCancelamentoTentativaSAT(int idTentativa, int pedido, c
     Transaction transaction;
     if (!transaction.ok())
         return false;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome "
-                                 "where id_tentativa=:id and estado=0"));
-    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
-    query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!query.exec()) {
-        qDebug() << "GravarCancelamentoTentativaSAT" << query.lastError().text();
+    const int marcadas = marcarAceita(idTentativa, nomearq, "GravarCancelamentoTentativaSAT");
+    if (marcadas < 0)
         return false;
-    }
     // The cancellation is a coupon row of its own (the order's count turns
     // even), and every coupon of the order reads as cancelled.
-    if (query.numRowsAffected() == 1
+    if (marcadas == 1
         && (GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0
             || GravarVendaSAT(nullptr, pedido, QString(), QString(), 0) == 0))
         return false;
@@ -665,7 +669,7 @@ bool QueryUtility::EstacaoCupomSAT(const QString &chave, QString *hostname)
     query.prepare(QStringLiteral("select hostname from sat_tentativa where nomearquivo=:chave and tipo=0 "
                                  "and estado=1 order by id_tentativa desc limit 1"));
     query.bindValue(QStringLiteral(":chave"), chave);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "EstacaoCupomSAT" << query.lastError().text();
         return false;
     }
@@ -692,7 +696,7 @@ bool QueryUtility::SituacaoCupomSAT(int pedido, QString *situacao)
     QSqlQuery query;
     query.prepare(QStringLiteral("select %1").arg(sqlSituacaoCupom(QStringLiteral(":pedido"))));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec() || !query.next()) {
+    if (!exec(query) || !query.next()) {
         qDebug() << "SituacaoCupomSAT" << query.lastError().text();
         return false;
     }
@@ -706,7 +710,7 @@ bool QueryUtility::LerEnviosMensais(QStringList *meses)
 {
     meses->clear();
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
+    if (!exec(query, QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
         qDebug() << "LerEnviosMensais" << query.lastError().text();
         return false;
     }
@@ -723,7 +727,7 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
     query.bindValue(QStringLiteral(":agora"), agora);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarEnvioMensal" << query.lastError().text();
         return false;
     }
@@ -736,7 +740,7 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
     query.bindValue(QStringLiteral(":agora"), agora);
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":desde"), validoDesde);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ReservarEnvioMensal" << query.lastError().text();
         return false;
     }
@@ -752,7 +756,7 @@ bool QueryUtility::MarcarEnvioMensal(const QString &mes, const QString &hostname
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
     query.bindValue(QStringLiteral(":agora"), agora);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "MarcarEnvioMensal" << query.lastError().text();
     return false;
@@ -764,7 +768,7 @@ bool QueryUtility::LiberarEnvioMensal(const QString &mes, const QString &hostnam
     query.prepare(QStringLiteral("delete from sat_envio_mensal where mes=:mes and hostname=:host and enviado=0"));
     query.bindValue(QStringLiteral(":mes"), mes);
     query.bindValue(QStringLiteral(":host"), hostname);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "LiberarEnvioMensal" << query.lastError().text();
     return false;

@@ -8,7 +8,7 @@
 bool QueryUtility::LerLoja(Login *, QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral(
+    if (!exec(query, QStringLiteral(
             "SELECT nome, endereco, numero, bairro, cidade, estado, cep, fone, inscrest, cnpj, site, facebook, "
             "id_loja, config, hora_abertura, inscrmunicipal, qte_mesas, imprimecupom, numvias, taxaextra_condo, "
             "taxa_servico, coord, valcouvert, ligacouvert FROM loja"))) {

@@ -16,12 +16,12 @@ bool runBatch(QSqlQuery &query, const QVariantList &first)
 {
     if (first.isEmpty())
         return true;
-    return query.execBatch();
+    return QueryUtility::execBatch(query);
 }
 
 bool readInto(QSqlQuery &query, QSqlQueryModel *model)
 {
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return false;
     return QueryUtility::fillModel(model, query);
 }
@@ -62,7 +62,7 @@ bool QueryUtility::AtualizarConsumivel(Login *, int id, float qtde)
     query.prepare(QStringLiteral("update consumivel set embalagem=:qtde where id_consumivel=:id"));
     query.bindValue(QStringLiteral(":qtde"), qtde);
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << query.lastError().text();
     return false;
@@ -126,7 +126,7 @@ bool QueryUtility::lerIngred(int id, QSqlQueryModel *model)
 
 // ---- stock ----------------------------------------------------------------------------
 
-void QueryUtility::LerEstoque(Login *, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
+bool QueryUtility::LerEstoque(Login *, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
                               const QString &tam, int limit)
 {
     const Utility::WordFilter nome = Utility::AdvancedFilter(filtro, QStringLiteral("item.item_nome"));
@@ -148,10 +148,11 @@ void QueryUtility::LerEstoque(Login *, QSqlQueryModel *modal, const QString &fil
     query.bindValue(QStringLiteral(":tipo"), contains(tp));
     query.bindValue(QStringLiteral(":tamanho"), contains(tam));
     query.bindValue(QStringLiteral(":limite"), qMax(0, limit));
-    query.exec();
+    const bool ok = exec(query);
     if (modal)
         modal->setQuery(query);
     qDebug() << "LerEstoque " << query.lastError().text() << filtro << tp << tam;
+    return ok;
 }
 
 bool QueryUtility::GravarEstoque(Login *, const QVariantList &idpreco, const QVariantList &qmin,
@@ -177,7 +178,7 @@ bool QueryUtility::AtualizarItemEstoque(Login *, int id, float min, float opt, f
     query.bindValue(QStringLiteral(":qopt"), opt);
     query.bindValue(QStringLiteral(":quant"), quant);
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "AtualizarItemEstoque" << query.lastError().text();
     return false;
@@ -191,7 +192,7 @@ bool QueryUtility::AtualEstoque(int id, float quant)
     update.prepare(QStringLiteral("update estoque set quant=quant+:quant where id_preco=:id order by id_estoque limit 1"));
     update.bindValue(QStringLiteral(":quant"), quant);
     update.bindValue(QStringLiteral(":id"), id);
-    if (!update.exec()) {
+    if (!exec(update)) {
         qDebug() << "AtualEstoque" << update.lastError().text();
         return false;
     }
@@ -203,7 +204,7 @@ bool QueryUtility::AtualEstoque(int id, float quant)
     QSqlQuery exists;
     exists.prepare(QStringLiteral("select id_estoque from estoque where id_preco=:id limit 1"));
     exists.bindValue(QStringLiteral(":id"), id);
-    if (!exists.exec()) {
+    if (!exec(exists)) {
         qDebug() << "AtualEstoque" << exists.lastError().text();
         return false;
     }
@@ -214,7 +215,7 @@ bool QueryUtility::AtualEstoque(int id, float quant)
     insert.prepare(QStringLiteral("insert into estoque (id_preco, qmin, qopt, quant) values (:idpreco, 0, 0, :quant)"));
     insert.bindValue(QStringLiteral(":idpreco"), id);
     insert.bindValue(QStringLiteral(":quant"), quant);
-    if (!insert.exec()) {
+    if (!exec(insert)) {
         qDebug() << "AtualEstoque" << insert.lastError().text();
         return false;
     }
@@ -296,7 +297,7 @@ QString QueryUtility::GravarEntrada(int id, qint64 data, const QString &numnf, c
     query.bindValue(QStringLiteral(":descricao"), descr);
     query.bindValue(QStringLiteral(":custo"), custo.toSql());
     query.bindValue(QStringLiteral(":qtde"), quantidade(qtde));
-    if (query.exec())
+    if (exec(query))
         return QString();
     const QString error = query.lastError().text();
     // An error without a text must still read as a failure.
@@ -313,7 +314,7 @@ bool QueryUtility::LerEntrada(const QString &filtro, QSqlQueryModel *model)
                       .arg(descricao.condition));
     descricao.bind(query);
     query.bindValue(QStringLiteral(":cean"), contains(filtro));
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     if (model)
         model->setQuery(query);
     if (!ok)
@@ -329,7 +330,7 @@ bool QueryUtility::GravaStatusEntrada(int id, const QString &nome, double qtdeIn
     query.bindValue(QStringLiteral(":ins"), quantidade(qtdeIns));
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (exec(query))
         return true;
     qDebug() << "GravaStatusEntrada" << query.lastError().text();
     return false;

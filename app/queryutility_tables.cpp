@@ -12,7 +12,7 @@ bool QueryUtility::lerMesasLivres(Login *, QSqlQueryModel *abertas)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_mesa, num_mesa from mesa where fechamento_mesa=0 and abertura_mesa=0 "
                                  "order by num_mesa asc"));
-    const bool ok = query.exec();
+    const bool ok = exec(query);
     if (!ok)
         qDebug() << "lerMesasLivres " << query.lastError().text();
     fillModel(abertas, query);
@@ -30,7 +30,7 @@ bool QueryUtility::LerMesasAbertas(Login *, QSqlQueryModel *abertas, int Status)
         " left join defmesa on mesa.num_mesa=defmesa.numero"
         " where mesa.fechamento_mesa=:status and mesa.abertura_mesa>0 order by mesa.num_mesa asc"));
     query.bindValue(QStringLiteral(":status"), Status);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -52,7 +52,7 @@ bool QueryUtility::criarMesa(Login *, int numMesa)
     mesa.prepare(QStringLiteral("insert into mesa (num_mesa, abertura_mesa, fechamento_mesa, num_pessoas, block,"
                                 "taxaservico) values(:num, 0,0,0,0,0) "));
     mesa.bindValue(QStringLiteral(":num"), numMesa);
-    if (!mesa.exec()) {
+    if (!exec(mesa)) {
         qDebug() << "criarMesa " << mesa.lastError().text();
         return false;
     }
@@ -64,7 +64,7 @@ bool QueryUtility::criarMesa(Login *, int numMesa)
         "0.00, 0.00, 0, 0, 0, 0, 0.00, 0, :vazio, 0.00, 0, 0, 0, 0, 0)"));
     pedido.bindValue(QStringLiteral(":id_mesa"), mesa.lastInsertId());
     pedido.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
-    if (!pedido.exec()) {
+    if (!exec(pedido)) {
         qDebug() << "criarMesa " << pedido.lastError().text();
         return false;
     }
@@ -77,7 +77,7 @@ bool QueryUtility::FechaMesa(Login *, int idmesa)
     query.prepare(QStringLiteral("update mesa set fechamento_mesa=:fecha where id_mesa=:idmesa"));
     query.bindValue(QStringLiteral(":fecha"), Clock::epoch());
     query.bindValue(QStringLiteral(":idmesa"), idmesa);
-    return query.exec();
+    return exec(query);
 }
 
 int QueryUtility::checkMesa(int num)
@@ -85,7 +85,7 @@ int QueryUtility::checkMesa(int num)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_mesa from mesa where num_mesa=:num and fechamento_mesa=0"));
     query.bindValue(QStringLiteral(":num"), num);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -95,7 +95,7 @@ int QueryUtility::checkPedidoMesa(int idMesa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido from pedido where id_mesa=:idMesa"));
     query.bindValue(QStringLiteral(":idMesa"), idMesa);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -107,7 +107,7 @@ bool QueryUtility::updateMesa(int id, int numPessoas)
     query.bindValue(QStringLiteral(":abertura"), Clock::epoch());
     query.bindValue(QStringLiteral(":num"), numPessoas);
     query.bindValue(QStringLiteral(":idMesa"), id);
-    return query.exec();
+    return exec(query);
 }
 
 bool QueryUtility::mesaBlock(int id, int status, int flagServico, int couvert)
@@ -118,7 +118,7 @@ bool QueryUtility::mesaBlock(int id, int status, int flagServico, int couvert)
     query.bindValue(QStringLiteral(":flag"), flagServico);
     query.bindValue(QStringLiteral(":couvert"), couvert);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return exec(query);
 }
 
 bool QueryUtility::mesaServico(int id)
@@ -126,7 +126,7 @@ bool QueryUtility::mesaServico(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select taxaservico from mesa where id_mesa=:id "));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return false;
     return query.value(0).toInt() != 0;
 }
@@ -136,7 +136,7 @@ bool QueryUtility::lerCouvertMesa(int id_mesa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select couvert from mesa where id_mesa=:id "));
     query.bindValue(QStringLiteral(":id"), id_mesa);
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return false;
     return query.value(0).toInt() != 0;
 }
@@ -147,7 +147,7 @@ bool QueryUtility::incluiServico(int id)
     query.prepare(QStringLiteral("select taxaservico from pedido left join mesa on pedido.id_mesa=mesa.id_mesa "
                                  "where pedido.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next() || query.value(0).isNull())
+    if (!exec(query) || !query.next() || query.value(0).isNull())
         return false;
     return query.value(0).toInt() != 0;
 }
@@ -157,7 +157,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     QSqlQuery numero;
     numero.prepare(QStringLiteral("SELECT numero FROM `defmesa` where nummesa=:nome"));
     numero.bindValue(QStringLiteral(":nome"), nomeMesa);
-    if (!numero.exec() || !numero.next())
+    if (!exec(numero) || !numero.next())
         return false;
     const int numMesa = numero.value(0).toInt();
 
@@ -166,7 +166,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
                                  "inner join pedido on pedido.id_mesa=mesa.id_mesa WHERE num_mesa=:numMesa and "
                                  "fechamento_mesa=0"));
     atual.bindValue(QStringLiteral(":numMesa"), numMesa);
-    if (!atual.exec() || !atual.next())
+    if (!exec(atual) || !atual.next())
         return false;
     const int idMesa = atual.value(0).toInt();
     const int pedidoMesa = atual.value(1).toInt();
@@ -184,7 +184,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
         abrir.prepare(QStringLiteral("update mesa set num_pessoas=1, abertura_mesa=:abertura where id_mesa=:idMesa"));
         abrir.bindValue(QStringLiteral(":abertura"), agora);
         abrir.bindValue(QStringLiteral(":idMesa"), idMesa);
-        if (!abrir.exec())
+        if (!exec(abrir))
             return false;
     }
 
@@ -199,7 +199,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     pedido.bindValue(QStringLiteral(":limite"), agora);
     pedido.bindValue(QStringLiteral(":total"), (totalMesa + total).toSql());
     pedido.bindValue(QStringLiteral(":idpedido"), pedidoMesa);
-    if (!pedido.exec()) {
+    if (!exec(pedido)) {
         qDebug() << "mergeMesaV2 " << pedido.lastError().text();
         return false;
     }
@@ -209,14 +209,14 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     QSqlQuery lote;
     lote.prepare(QStringLiteral("SELECT pedido_detalhe.comanda from pedido_detalhe where id_pedido=:id limit 1"));
     lote.bindValue(QStringLiteral(":id"), id);
-    if (lote.exec() && lote.next() && comanda)
+    if (exec(lote) && lote.next() && comanda)
         *comanda = qint64(lote.value(0).toInt());
 
     QSqlQuery linhas;
     linhas.prepare(QStringLiteral("update pedido_detalhe set id_pedido=:idNovo where id_pedido=:idVelho"));
     linhas.bindValue(QStringLiteral(":idNovo"), pedidoMesa);
     linhas.bindValue(QStringLiteral(":idVelho"), id);
-    if (!linhas.exec()) {
+    if (!exec(linhas)) {
         qDebug() << "mergeMesaV2 " << linhas.lastError().text();
         return false;
     }
@@ -224,7 +224,7 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     QSqlQuery apagar;
     apagar.prepare(QStringLiteral("delete from pedido where id_pedido=:idVelho"));
     apagar.bindValue(QStringLiteral(":idVelho"), id);
-    return apagar.exec();
+    return exec(apagar);
 }
 
 void Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
@@ -232,7 +232,7 @@ void Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido, total,status from pedido where id_mesa=:idmesa"));
     query.bindValue(QStringLiteral(":idmesa"), idMesa);
-    if (query.exec() && model)
+    if (QueryUtility::exec(query) && model)
         QueryUtility::fillModel(model, query);
 }
 
@@ -248,7 +248,7 @@ bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QStr
     query.bindValue(QStringLiteral(":horario"), agora);
     query.bindValue(QStringLiteral(":limite"), agora);
     query.bindValue(QStringLiteral(":idpedido"), idPedido);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 bool Utility::updatePedido(int idPedido, Money total, bool embalagem, const QString &obsfinal)
@@ -260,7 +260,7 @@ bool Utility::updatePedido(int idPedido, Money total, bool embalagem, const QStr
     query.bindValue(QStringLiteral(":embalagem"), embalagem ? 1 : 0);
     query.bindValue(QStringLiteral(":obsfinal"), obsfinal);
     query.bindValue(QStringLiteral(":idpedido"), idPedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "updatePedido" << query.lastError().text();
         return false;
     }

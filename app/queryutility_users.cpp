@@ -16,7 +16,7 @@
 namespace {
 bool runInto(QSqlQueryModel *model, QSqlQuery &query)
 {
-    if (!model || !query.exec())
+    if (!model || !QueryUtility::exec(query))
         return false;
     return QueryUtility::fillModel(model, query);
 }
@@ -37,7 +37,7 @@ bool QueryUtility::LerUsuarioSenha(int index, const QString &senha)
     QSqlQuery query;
     query.prepare(QStringLiteral("select password from usuario where id_usuario=:index and ativo=1"));
     query.bindValue(QStringLiteral(":index"), index);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerUsuarioSenha" << query.lastError().text();
         return false;
     }
@@ -90,7 +90,7 @@ namespace {
 int passwordColumnWidth()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select character_maximum_length from information_schema.columns "
+    if (!QueryUtility::exec(query, QStringLiteral("select character_maximum_length from information_schema.columns "
                                    "where table_schema=database() and table_name='usuario' "
                                    "and column_name='password'"))
         || !query.next())
@@ -110,7 +110,7 @@ bool QueryUtility::AtualizaSenhaUsuario(int id, const QString &senha)
     query.prepare(QStringLiteral("update usuario set password=:password where id_usuario=:id"));
     query.bindValue(QStringLiteral(":password"), digest);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "AtualizaSenhaUsuario" << query.lastError().text();
         return false;
     }
@@ -123,7 +123,7 @@ QString QueryUtility::LerApelido(const QString &hostname)
     query.prepare(QStringLiteral("select apelido from nickname where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     QString apelido;
-    if (!query.exec())
+    if (!exec(query))
         return apelido;
     while (query.next())
         apelido = query.value(0).toString();
@@ -139,13 +139,13 @@ bool QueryUtility::GravarApelido(const QString &apelido, const QString &hostname
         query.prepare(QStringLiteral("update nickname set apelido=:apelido where hostname=:hostname "));
     query.bindValue(QStringLiteral(":apelido"), apelido);
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    return query.exec();
+    return exec(query);
 }
 
 QString QueryUtility::ReadTokenTelegram()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select site from loja")) || !query.next())
+    if (!exec(query, QStringLiteral("select site from loja")) || !query.next())
         return QString();
     return SimpleCrypt::revealStored(query.value(0).toString());
 }
@@ -164,7 +164,7 @@ int QueryUtility::checkTelegram(qint64 id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_usuario from usuario where email=:id and tipo=1 "));
     query.bindValue(QStringLiteral(":id"), QString::number(id));
-    if (!query.exec() || !query.next())
+    if (!exec(query) || !query.next())
         return 0;
     return query.value(0).toInt();
 }
@@ -198,12 +198,16 @@ void QueryUtility::gravaAuditoria(const QString &descricao, bool flag)
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":hora"), hora);
     query.bindValue(QStringLiteral(":descricao"), descricao);
-    query.exec();
+    if (!exec(query)) {
+        qDebug() << "gravaAuditoria" << query.lastError().text();
+        return;
+    }
     if (flag) {
         QSqlQuery remove;
         remove.prepare(QStringLiteral("delete from auditoria where id_auditoria=:id"));
         remove.bindValue(QStringLiteral(":id"), query.lastInsertId());
-        remove.exec();
+        if (!exec(remove))
+            qDebug() << "gravaAuditoria" << remove.lastError().text();
         return;
     }
     // The folder is a shop setting: only an existing absolute folder is used.
@@ -227,7 +231,7 @@ bool QueryUtility::LerEntregador(int id, QSqlQueryModel *model)
                                  "from pagtoentregador inner join usuario on "
                                  "usuario.id_usuario=pagtoentregador.id_entregador where id_pagtoentregador=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!model || !query.exec()) {
+    if (!model || !exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -240,5 +244,5 @@ bool QueryUtility::gravaUserPagto(int id, int idUser)
     query.prepare(QStringLiteral("update formapagto set id_caixa=:iduser where id_pedido=:idpedido"));
     query.bindValue(QStringLiteral(":iduser"), idUser);
     query.bindValue(QStringLiteral(":idpedido"), id);
-    return query.exec();
+    return exec(query);
 }

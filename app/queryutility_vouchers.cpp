@@ -17,7 +17,7 @@ QString customerMatch(const Utility::WordFilter &nome)
 
 Money sumOf(QSqlQuery &query)
 {
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }
@@ -35,7 +35,7 @@ bool QueryUtility::LerRetirada(int id_user, int data, QSqlQueryModel *model, int
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":id_user"), id_user);
     query.bindValue(QStringLiteral(":modo"), modo);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerRetirada" << query.lastError().text();
         return false;
     }
@@ -52,7 +52,7 @@ bool QueryUtility::InserirRetirada(int id_user, const QString &obs, Money valor,
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":modo"), modo);
     query.bindValue(QStringLiteral(":descricao"), obs);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "inserirRetirada" << query.lastError().text();
         return false;
     }
@@ -64,7 +64,7 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from retirada where id_retirada=:id"));
     query.bindValue(QStringLiteral(":id"), id_retirada);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "ApagarRetirada" << query.lastError().text();
         return false;
     }
@@ -107,7 +107,7 @@ bool QueryUtility::LerValeUsuario(int id_vale, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from vale where id_vale=:idvale"));
     query.bindValue(QStringLiteral(":idvale"), id_vale);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "LerValeUsuario" << query.lastError().text();
         return false;
     }
@@ -127,7 +127,7 @@ bool QueryUtility::LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, i
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":final"), final);
     query.bindValue(QStringLiteral(":id_user"), id_user);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "erro LerAdiantamentoUsuarios" << query.lastError().text();
         return false;
     }
@@ -163,7 +163,7 @@ bool QueryUtility::fechaVoucher(int idVoucher)
     query.prepare(QStringLiteral("update voucher set uso=:uso where idVoucher=:id and uso=''"));
     query.bindValue(QStringLiteral(":uso"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
     query.bindValue(QStringLiteral(":id"), idVoucher);
-    if (!query.exec()) {
+    if (!exec(query)) {
         qDebug() << "fechaVoucher" << query.lastError().text();
         return false;
     }
@@ -190,13 +190,13 @@ bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryMo
                       .arg(customerMatch(nome)));
     nome.bind(query);
     query.bindValue(QStringLiteral(":procura"), QStringLiteral("%") + procura + QStringLiteral("%"));
-    query.exec();
+    const bool ok = exec(query);
     if (voucher) {
         voucher->clear();
         voucher->setQuery(query);
     }
     qDebug() << "LerVoucherbyNome" << query.lastError().text();
-    return true;
+    return ok;
 }
 
 bool QueryUtility::LerBloqueadobyNome(Login *, const QString &procura, QSqlQueryModel *cliente)
@@ -211,13 +211,13 @@ bool QueryUtility::LerBloqueadobyNome(Login *, const QString &procura, QSqlQuery
                       .arg(customerMatch(nome)));
     nome.bind(query);
     query.bindValue(QStringLiteral(":procura"), QStringLiteral("%") + procura + QStringLiteral("%"));
-    query.exec();
+    const bool ok = exec(query);
     if (cliente) {
         cliente->clear();
         cliente->setQuery(query);
     }
     qDebug() << "LerBloqueadobyNome" << query.lastError().text();
-    return true;
+    return ok;
 }
 
 // ---- discount coupons -----------------------------------------------------------
@@ -230,7 +230,7 @@ bool QueryUtility::lerCupom(const QString &tag, QSqlQueryModel *model)
     query.prepare(QStringLiteral("select * from cupom where modo<3 and validade>:agora and tag=:tag"));
     query.bindValue(QStringLiteral(":agora"), Clock::epoch());
     query.bindValue(QStringLiteral(":tag"), tag);
-    if (!query.exec() || !query.first())
+    if (!exec(query) || !query.first())
         return false;
     return fillModel(model, query);
 }
@@ -244,14 +244,14 @@ bool QueryUtility::lerPrimeiraCompra(int idCliente, QSqlQueryModel *model)
     QSqlQuery cupons;
     cupons.prepare(QStringLiteral("select * from cupom where modo=3 and validade>:validade"));
     cupons.bindValue(QStringLiteral(":validade"), Clock::epoch());
-    if (!cupons.exec() || !cupons.first())
+    if (!exec(cupons) || !cupons.first())
         return false;
     fillModel(model, cupons);
 
     QSqlQuery pedido;
     pedido.prepare(QStringLiteral("select id_pedido from pedido where id_cliente=:id limit 1"));
     pedido.bindValue(QStringLiteral(":id"), idCliente);
-    if (!pedido.exec())
+    if (!exec(pedido))
         return false;
     if (pedido.next()) {
         if (model)

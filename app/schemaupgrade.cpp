@@ -1,7 +1,7 @@
 #include "app/schemaupgrade.h"
 
+#include "app/longread.h"
 #include "app/messagebox.h"
-#include "app/queryutility.h"
 #include "app/shopconnection.h"
 
 #include <QDebug>
@@ -15,9 +15,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("Atualização de tabelas");
 
+// The upgrade's own connection, in the thread that runs it.
+thread_local const QSqlDatabase *t_upgrade = nullptr;
+
 bool isAutoIncrement(const QString &table, const QString &column)
 {
-    QSqlQuery q;
+    QSqlQuery q(SchemaUpgrade::connection());
     q.prepare(QStringLiteral("select extra from information_schema.columns where table_schema=database() "
                              "and table_name=:t and column_name=:c"));
     q.bindValue(QStringLiteral(":t"), table);
@@ -42,13 +45,16 @@ void runDirect(const QString &sql, SchemaUpgrade::Report &report)
         report.failures << QStringLiteral("%1\n%2").arg(sql.trimmed(), error);
 }
 
-// Statements run through ExecQuery: "... - OK!" on success, empty when the
-// column is already there, the error text otherwise.
+// Statements of the first builds whose "Duplicate ..." error says that the
+// column is already there.
 void runExec(const QString &sql, SchemaUpgrade::Report &report)
 {
-    const QString result = QueryUtility::ExecQuery(sql);
-    if (!result.isEmpty() && !result.endsWith(QLatin1String(" - OK!")))
-        report.failures << QStringLiteral("%1\n%2").arg(sql.trimmed(), result);
+    QSqlQuery query(SchemaUpgrade::connection());
+    if (query.exec(sql))
+        return;
+    const QString error = query.lastError().text();
+    if (error.split(QLatin1Char(' ')).value(0) != QLatin1String("Duplicate"))
+        report.failures << QStringLiteral("%1\n%2").arg(sql.trimmed(), error);
 }
 
 void showSummary(QWidget *parent, const SchemaUpgrade::Report &report)
@@ -91,9 +97,14 @@ bool SchemaUpgrade::isAlreadyThere(const QSqlError &error)
         && error.databaseText().contains(QLatin1String("errno: 121"));
 }
 
+QSqlDatabase SchemaUpgrade::connection()
+{
+    return t_upgrade ? *t_upgrade : shopDb();
+}
+
 SchemaUpgrade::Outcome SchemaUpgrade::run(const QString &sql, QString *error)
 {
-    QSqlQuery query;
+    QSqlQuery query(connection());
     if (query.exec(sql))
         return Outcome::Applied;
     if (error)
@@ -103,6 +114,9 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString &sql, QString *error)
 
 SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error)
 {
+    // The upgrade's own connection already waits that long.
+    if (t_upgrade)
+        return run(sql, error);
     const QString name = QStringLiteral("gestao-atualizacao-longa");
     Outcome outcome = Outcome::Failed;
     {
@@ -111,8 +125,10 @@ SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text().trimmed();
+        } else if (!prepareShopSession(db)) {
+            if (error)
+                *error = QStringLiteral("a sessão da conexão não ficou como o programa precisa");
         } else {
-            prepareShopSession(db);
             QSqlQuery query(db);
             if (query.exec(sql)) {
                 outcome = Outcome::Applied;
@@ -130,7 +146,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::runLong(const QString &sql, QString *error
 
 bool SchemaUpgrade::record(int numero, QString *error)
 {
-    QSqlQuery query;
+    QSqlQuery query(connection());
     query.prepare(QStringLiteral("insert into atualizacao (numero) values (:numero)"));
     query.bindValue(QStringLiteral(":numero"), numero);
     if (query.exec())
@@ -142,7 +158,7 @@ bool SchemaUpgrade::record(int numero, QString *error)
 
 bool SchemaUpgrade::readApplied(QSet<int> *applied, QString *error)
 {
-    QSqlQuery query;
+    QSqlQuery query(connection());
     if (!query.exec(QStringLiteral("select numero from atualizacao"))) {
         if (error)
             *error = query.lastError().text().trimmed();
@@ -156,6 +172,8 @@ bool SchemaUpgrade::readApplied(QSet<int> *applied, QString *error)
 void SchemaUpgrade::applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report &report)
 {
     for (const Migration &m : list) {
+        if (LongRead::cancelRequested())
+            return;
         if (applied.contains(m.numero))
             continue;
         QString error;
@@ -185,10 +203,10 @@ int SchemaUpgrade::apply(QWidget *parent)
     return apply(parent, {});
 }
 
-int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
+namespace {
+void applyOn(const QVector<SchemaUpgrade::Migration> &extra, SchemaUpgrade::Report &report)
 {
-    Report report;
-
+    using namespace SchemaUpgrade;
     // Tables and columns of the first builds, before migrations were numbered.
     runDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS diariaentregador ( id_diariaentregador int(11) NOT NULL, id_usuario int(11) NOT NULL, diaria float NOT NULL ) ENGINE=InnoDB DEFAULT CHARSET=latin1 "), report);
     runDirect(QStringLiteral("ALTER TABLE diariaentregador ADD PRIMARY KEY (id_diariaentregador), ADD KEY id_usuario (id_usuario) "), report);
@@ -211,8 +229,8 @@ int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
     // The record of applied migrations. Created with its auto-increment key so
     // that the very first migrations are recorded too; an older table that
     // lacks it gets it before anything is recorded.
-    QueryUtility::ExecQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao` ( `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT, `numero` int(11) NOT NULL, PRIMARY KEY (`id_atualizacao`) ) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
-    QueryUtility::ExecQuery(QStringLiteral("ALTER TABLE `atualizacao` ADD PRIMARY KEY (`id_atualizacao`)"));
+    runExec(QStringLiteral("CREATE TABLE IF NOT EXISTS `atualizacao` ( `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT, `numero` int(11) NOT NULL, PRIMARY KEY (`id_atualizacao`) ) ENGINE=InnoDB DEFAULT CHARSET=utf8"), report);
+    runDirect(QStringLiteral("ALTER TABLE `atualizacao` ADD PRIMARY KEY (`id_atualizacao`)"), report);
     if (!isAutoIncrement(QStringLiteral("atualizacao"), QStringLiteral("id_atualizacao")))
         runDirect(QStringLiteral("ALTER TABLE `atualizacao` MODIFY `id_atualizacao` int(11) NOT NULL AUTO_INCREMENT"), report);
 
@@ -221,8 +239,7 @@ int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
     if (!readApplied(&applied, &error)) {
         // Without the record nothing can be applied once; the next start tries again.
         report.failures << QStringLiteral("Não foi possível ler as atualizações aplicadas (atualizacao)\n%1").arg(error);
-        showSummary(parent, report);
-        return 1;
+        return;
     }
 
     applyMigrations(range(1, 3), applied, report);
@@ -233,7 +250,23 @@ int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
     runExec(QStringLiteral("ALTER TABLE bandeira_cartaocredito add codigo varchar(20) default NULL"), report);
     applyMigrations(range(6, INT_MAX), applied, report);
     applyMigrations(extra, applied, report);
+}
+} // namespace
 
+int SchemaUpgrade::apply(QWidget *parent, const QVector<Migration> &extra)
+{
+    Report report;
+    const LongRead::Outcome outcome = LongRead::run(
+        parent, kTitle, QStringLiteral("Atualizando as tabelas do banco de dados..."), [&](const QSqlDatabase &db) {
+            t_upgrade = &db;
+            applyOn(extra, report);
+            t_upgrade = nullptr;
+            return true;
+        });
+    if (outcome == LongRead::Outcome::NoConnection)
+        report.failures << QStringLiteral("Não foi possível abrir uma conexão com o banco de dados para a atualização.");
+    else if (outcome == LongRead::Outcome::Cancelled)
+        report.failures << QStringLiteral("A atualização foi cancelada; o que faltou é aplicado no próximo início.");
     showSummary(parent, report);
     return 1;
 }

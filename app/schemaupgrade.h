@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 
+class QSqlDatabase;
 class QSqlError;
 class QWidget;
 
@@ -57,8 +58,12 @@ struct Report {
     QStringList failures;   // one text per failed step, for the summary
 };
 
-// Messages of failed steps are shown with parent, in one summary box; nothing
-// is shown when every step went well. Returns 1, as the main dialog expects.
+// The upgrade runs on a connection of its own that waits for the server as
+// long as a change of a big table takes (the schema's changes copy tables),
+// in a thread of its own behind a progress window that can cancel it; what
+// was not applied is tried again at the next start. Messages of failed steps
+// are shown with parent, in one summary box; nothing is shown when every
+// step went well. Returns 1, as the main dialog expects.
 int apply(QWidget *parent = nullptr);
 // The same, followed by further migrations (used by tests to apply a list of
 // their own through the same road).
@@ -71,12 +76,16 @@ const QVector<Migration> &migrations();
 // what happened to report and the newly recorded numbers to applied.
 void applyMigrations(const QVector<Migration> &list, QSet<int> &applied, Report &report);
 
-// Runs one statement on the default connection. A failure that only says the
-// change is already there (duplicate column, key or table; column already
-// dropped) counts as AlreadyThere.
+// The connection the upgrade's statements run on: its own while apply()
+// runs (in apply's thread), the default connection otherwise.
+QSqlDatabase connection();
+
+// Runs one statement on connection(). A failure that only says the change
+// is already there (duplicate column, key or table; column already dropped)
+// counts as AlreadyThere.
 Outcome run(const QString &sql, QString *error = nullptr);
-// The same on a connection of its own that waits up to
-// kLongReadTimeoutSeconds for the answer.
+// The same on a connection that waits up to kLongReadTimeoutSeconds for the
+// answer (the upgrade's own, or one of its own outside the upgrade).
 constexpr int kLongReadTimeoutSeconds = 900;
 Outcome runLong(const QString &sql, QString *error = nullptr);
 bool isAlreadyThere(const QSqlError &error);

@@ -11,7 +11,7 @@ namespace {
 
 bool columnExists(const QString &table, const QString &column)
 {
-    QSqlQuery q;
+    QSqlQuery q(SchemaUpgrade::connection());
     q.prepare(QStringLiteral("select 1 from information_schema.columns where table_schema=database() "
                              "and table_name=:t and column_name=:c"));
     q.bindValue(QStringLiteral(":t"), table);
@@ -21,7 +21,7 @@ bool columnExists(const QString &table, const QString &column)
 
 int columnLength(const QString &table, const QString &column)
 {
-    QSqlQuery q;
+    QSqlQuery q(SchemaUpgrade::connection());
     q.prepare(QStringLiteral("select character_maximum_length from information_schema.columns "
                              "where table_schema=database() and table_name=:t and column_name=:c"));
     q.bindValue(QStringLiteral(":t"), table);

@@ -3,6 +3,7 @@
 #include "app/installsettings.h"
 #include "app/shopconnectiondeadline.h"
 #include "app/shopconnectionwatch.h"
+#include "app/shopserverping.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -137,29 +138,156 @@ QSqlDatabase shopDb()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-void prepareShopSession(QSqlDatabase &db)
+const char *const kShopSqlMode = "NO_ENGINE_SUBSTITUTION";
+
+namespace {
+using SetServerOption = int (*)(void *, int);
+using EscapeFunction = unsigned long (*)(void *, char *, const char *, unsigned long);
+constexpr int kMultiStatementsOff = 1; // MYSQL_OPTION_MULTI_STATEMENTS_OFF
+const char *const kSessionProperty = "gestaoSessao";
+
+// Whether the client library escapes a backslash on this link now (1), or
+// not (0), or cannot say (-1). It follows the status the server sends with
+// every answer, so it knows the mode as the server has it.
+int libraryBackslashes(void *mysql)
+{
+    static const auto escape = reinterpret_cast<EscapeFunction>(shopClientFunction("mysql_real_escape_string"));
+    if (!mysql || !escape)
+        return -1;
+    char out[3] = {};
+    return escape(mysql, out, "\\", 1) == 2 ? 1 : 0;
+}
+
+struct SessionValues {
+    QStringList modes;
+    QStringList charsets;
+    ShopSessionRules rules;
+};
+
+bool readSession(const QSqlDatabase &db, SessionValues *values)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select @@session.sql_mode, @@session.max_allowed_packet,"
+                               " @@session.character_set_client, @@session.character_set_connection,"
+                               " @@session.character_set_results"))
+        || !q.next())
+        return false;
+    values->modes = q.value(0).toString().toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    values->rules.backslashEscapes = !values->modes.contains(QLatin1String("NO_BACKSLASH_ESCAPES"));
+    values->rules.ansiQuotes = values->modes.contains(QLatin1String("ANSI_QUOTES"));
+    values->rules.maxStatementBytes = q.value(1).toLongLong();
+    values->charsets = QStringList{q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+    return true;
+}
+
+// The rules are kept on the connection's driver, with the library handle
+// of the link they were read on: a link opened again is prepared again.
+void recordRules(const QSqlDatabase &db, void *mysql, const ShopSessionRules &r)
+{
+    db.driver()->setProperty(kSessionProperty,
+                             QVariantList{QVariant::fromValue(quintptr(mysql)), r.backslashEscapes, r.ansiQuotes,
+                                          r.maxStatementBytes});
+}
+
+bool recordedRules(const QSqlDatabase &db, void *mysql, ShopSessionRules *r)
+{
+    const QVariantList v = db.driver()->property(kSessionProperty).toList();
+    if (v.size() != 4 || v.at(0).value<quintptr>() != quintptr(mysql))
+        return false;
+    r->backslashEscapes = v.at(1).toBool();
+    r->ansiQuotes = v.at(2).toBool();
+    r->maxStatementBytes = v.at(3).toLongLong();
+    return true;
+}
+
+void forgetRules(const QSqlDatabase &db)
+{
+    if (db.driver())
+        db.driver()->setProperty(kSessionProperty, QVariant());
+}
+} // namespace
+
+bool prepareShopSession(QSqlDatabase &db)
 {
     // The shop's statements were written for a server without
     // ONLY_FULL_GROUP_BY and without strict mode: several inserts leave NOT NULL
     // columns to their implicit defaults, which strict mode would turn into a
     // refused sale. Names and notes typed by people may hold any character
     // (emoji included): the session speaks utf8mb4, as the tables store it.
+    // The driver opens links that take several statements in one text; the
+    // program sends one at a time, and a second one behind a ";" is refused
+    // by the server whatever builds the text.
+    forgetRules(db);
+    // Numbers arrive as the server writes them: a DECIMAL as its exact
+    // text, which Money rounds once, never first as a binary double
+    // (1.005 read as a double is 1.00499...).
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"));
-    q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'"));
+    const bool set = q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"))
+        && q.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(kShopSqlMode)));
+    void *mysql = shopClientHandle(db);
+    static const auto setOption = reinterpret_cast<SetServerOption>(shopClientFunction("mysql_set_server_option"));
+    const bool single = set && mysql && setOption && setOption(mysql, kMultiStatementsOff) == 0;
+    SessionValues values;
+    const bool read = single && readSession(db, &values);
+    const bool asSet = read && values.modes == QStringList{QLatin1String(kShopSqlMode)}
+        && values.charsets == QStringList{QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4")};
+    if (!asSet) {
+        qWarning() << "prepareShopSession: a sessão não ficou como o programa precisa; a conexão não é usada"
+                   << values.modes << values.charsets << q.lastError().text() << db.lastError().text();
+        return false;
+    }
+    recordRules(db, mysql, values.rules);
+    return true;
+}
+
+bool shopSessionRules(const QSqlDatabase &db, ShopSessionRules *rules)
+{
+    void *mysql = db.isValid() && db.isOpen() ? shopClientHandle(db) : nullptr;
+    if (!mysql)
+        return false;
+    ShopSessionRules r;
+    const bool known = recordedRules(db, mysql, &r);
+    const int library = libraryBackslashes(mysql);
+    if (!known || (library >= 0 && bool(library) != r.backslashEscapes)) {
+        SessionValues values;
+        if (!readSession(db, &values))
+            return false;
+        r = values.rules;
+        recordRules(db, mysql, r);
+    }
+    *rules = r;
+    return true;
+}
+
+bool setShopSessionMode(QSqlDatabase &db, const QString &mode)
+{
+    forgetRules(db);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SET SESSION sql_mode=?"));
+    q.addBindValue(mode);
+    ShopSessionRules rules;
+    return q.exec() && shopSessionRules(db, &rules);
+}
+
+int shopStatementSeconds()
+{
+    return seconds("database/readTimeout", kShopStatementSecs);
 }
 
 QString shopConnectOptions()
 {
-    return shopConnectOptions(seconds("database/readTimeout", 30));
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+        .arg(seconds("database/connectTimeout", 5))
+        .arg(shopStatementSeconds())
+        .arg(seconds("database/writeTimeout", kShopStatementSecs));
 }
 
 QString shopConnectOptions(int readTimeoutSeconds)
 {
-    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
         .arg(seconds("database/connectTimeout", 5))
-        .arg(readTimeoutSeconds)
-        .arg(seconds("database/writeTimeout", 30));
+        .arg(readTimeoutSeconds);
 }
 
 bool openShopDb(const QString &host, int port, const QString &user, const QString &password,
@@ -186,7 +314,13 @@ bool openShopDb(const QString &host, int port, const QString &user, const QStrin
         qWarning() << "openShopDb" << db.lastError().text();
         return false;
     }
-    prepareShopSession(db);
+    if (!prepareShopSession(db)) {
+        if (error)
+            *error = QStringLiteral("o servidor não aceitou os ajustes da sessão (modo SQL, caracteres)");
+        db.close();
+        return false;
+    }
+    ShopServerPing::followLink(db);
     forgetFailedShopTry();
     // Resolved now, while the server just answered: the bounded probes
     // later must not wait on a name server.
@@ -236,7 +370,11 @@ bool reopenShopDb(QSqlDatabase &db)
         qWarning() << "reopenShopDb" << db.lastError().text();
         return false;
     }
-    prepareShopSession(db);
+    if (!prepareShopSession(db)) {
+        db.close();
+        return false;
+    }
+    ShopServerPing::followLink(db);
     return true;
 }
 

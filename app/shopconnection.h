@@ -11,8 +11,38 @@ class QSqlError;
 // The default connection as it stands (it is not opened here).
 QSqlDatabase shopDb();
 
-// Session settings every connection to the shop database needs.
-void prepareShopSession(QSqlDatabase &db);
+// Session settings every connection to the shop database needs: the
+// character set, the SQL mode the statements were written for, and one
+// statement per text (a second statement stacked after a ";" is refused by
+// the server). Each is read back; false when one did not take, and such a
+// link must not be used.
+[[nodiscard]] bool prepareShopSession(QSqlDatabase &db);
+// The session mode of the shop's links.
+extern const char *const kShopSqlMode;
+
+// How the server reads the text of a statement on one link: what
+// SqlStatement follows to find its placeholders, and the largest statement
+// the server takes (max_allowed_packet).
+struct ShopSessionRules {
+    bool backslashEscapes = true; // a backslash escapes in a quoted string
+    bool ansiQuotes = false;      // "x" is a name, not a string
+    qint64 maxStatementBytes = 0; // 0 when not known
+    bool operator==(const ShopSessionRules &o) const
+    {
+        return backslashEscapes == o.backslashEscapes && ansiQuotes == o.ansiQuotes;
+    }
+    bool operator!=(const ShopSessionRules &o) const { return !(*this == o); }
+};
+// The rules of db's link, as recorded when its session was prepared (or
+// its mode set here); a link of which nothing is recorded is asked once.
+// The client library's own view of backslashes (it follows the server's
+// status of every answer) is checked each time: a mode changed behind our
+// back is read again. False when the link is not open or cannot be asked.
+bool shopSessionRules(const QSqlDatabase &db, ShopSessionRules *rules);
+// Sets db's session mode and records what it means for reading statements;
+// false (and the link's record dropped) when the server did not take it.
+// The only way the program changes a link's mode after preparing it.
+[[nodiscard]] bool setShopSessionMode(QSqlDatabase &db, const QString &mode);
 
 // Opens the default connection on those values with the time-outs of the
 // settings, and prepares its session. An open connection to the same place
@@ -75,10 +105,15 @@ void forgetFailedShopTry();
 constexpr int kRetryPauseSecs = 30;
 
 // Time-outs of the connection, in seconds, from the installation's settings
-// "database/connectTimeout" (5), "database/readTimeout" (30) and
-// "database/writeTimeout" (30): a frozen or vanished server fails the sale
-// with the usual message instead of freezing the screen.
+// "database/connectTimeout" (5), "database/readTimeout" (5) and
+// "database/writeTimeout" (5): no statement of the screens' link waits on
+// the server longer than that (a frozen server is usually found sooner, by
+// the ping), and one that does fails as a lost link, with the usual message,
+// instead of freezing the screen.
+constexpr int kShopStatementSecs = 5;
+int shopStatementSeconds();
 QString shopConnectOptions();
-// The same with a read time-out of its own, for a statement known to take
-// longer than a sale's (a search table rebuilt at the upgrade).
+// The same with read and write time-outs of their own, for the connections
+// of long reads (reports, imports, the upgrade), which run off the screen's
+// thread.
 QString shopConnectOptions(int readTimeoutSeconds);

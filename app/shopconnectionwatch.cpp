@@ -1,6 +1,7 @@
 #include "app/shopconnectionwatch.h"
 
 #include "app/shopconnection.h"
+#include "app/shopserverping.h"
 #include "app/transaction.h"
 
 #include <QCoreApplication>
@@ -34,13 +35,44 @@ ShopConnectionWatch::ShopConnectionWatch(QObject *parent)
     connect(this, &QObject::destroyed, [] { g_watch = nullptr; });
 }
 
+ShopConnectionWatch::~ShopConnectionWatch()
+{
+    // No answer of the ping comes after this.
+    ShopServerPing::stop();
+}
+
 void ShopConnectionWatch::start()
 {
     ShopConnectionWatch *w = instance();
-    if (w && !w->m_timer.isActive() && QThread::currentThread() == w->thread()) {
+    if (!w || QThread::currentThread() != w->thread())
+        return;
+    if (!w->m_timer.isActive()) {
         w->m_timer.start();
         QCoreApplication::instance()->installEventFilter(w);
     }
+    // The ping's thread tells the screen's thread; what it tells after the
+    // watch is gone is dropped with it.
+    ShopServerPing::start(shopDb(), [w](bool answers) {
+        QMetaObject::invokeMethod(w, [w, answers] { w->serverAnswered(answers); }, Qt::QueuedConnection);
+    });
+}
+
+void ShopConnectionWatch::serverAnswered(bool answers)
+{
+    if (!answers) {
+        setReachable(false);
+        return;
+    }
+    // Back: the link is opened again here, between units of work, so that
+    // the next statement of any screen finds it open.
+    QSqlDatabase db = shopDb();
+    if (Transaction::active() || m_probe || !db.isValid() || db.databaseName().isEmpty())
+        return;
+    if (shopLinkState(db) != ShopLink::Up && !reopenShopDb(db))
+        return;
+    forgetFailedShopTry();
+    m_pauseMs = 0;
+    setReachable(true);
 }
 
 bool ShopConnectionWatch::eventFilter(QObject *watched, QEvent *event)
@@ -101,7 +133,8 @@ void ShopConnectionWatch::check()
         return;
     const ShopLink link = shopLinkState(db);
     if (link == ShopLink::Up) {
-        setReachable(true);
+        // The socket looks alive also on a frozen server: the ping says.
+        setReachable(ShopServerPing::answers());
         return;
     }
     if (link == ShopLink::Down && reachable())

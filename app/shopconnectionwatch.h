@@ -2,7 +2,11 @@
 // closed (a restart, a crash) or the client library dropped (a time-out) is
 // opened again by itself as soon as the server answers, and screens learn
 // while the database cannot be reached. The server is asked without holding
-// the screen's thread: a frozen server costs the screens nothing.
+// the screen's thread: a frozen server (the socket alive, nothing
+// answering) is found by the ping of ShopServerPing, on a thread and a
+// connection of its own, within a few seconds; its link is cut then, the
+// sign shows, the ticks skip their reads, and the link is opened again as
+// soon as the ping is answered.
 #pragma once
 
 #include <QElapsedTimer>
@@ -46,6 +50,9 @@ signals:
 
 private:
     explicit ShopConnectionWatch(QObject *parent);
+    ~ShopConnectionWatch() override;
+    // What the ping's thread found, on the screen's thread.
+    void serverAnswered(bool answers);
     void probe();
     void probeDone(bool answered);
     void onProbeData();

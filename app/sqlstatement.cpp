@@ -15,12 +15,15 @@ bool isNameChar(QChar c)
 }
 
 // The index just past a quoted run that starts at i (the quote itself),
-// as the server reads it: a backslash escapes the next character and a
-// doubled quote stands for one; -1 when the quote is never closed.
-int skipQuoted(const QString &sql, int i)
+// as the server reads it under the session's rules: in a string a
+// backslash escapes the next character when the mode has backslash
+// escapes; in a string or a quoted name a doubled quote stands for one.
+// -1 when the quote is never closed.
+int skipQuoted(const QString &sql, int i, const ShopSessionRules &rules)
 {
     const QChar quote = sql.at(i);
-    const bool backslashes = quote != QLatin1Char('`');
+    const bool name = quote == QLatin1Char('`') || (quote == QLatin1Char('"') && rules.ansiQuotes);
+    const bool backslashes = !name && rules.backslashEscapes;
     for (int j = i + 1; j < sql.size(); ++j) {
         const QChar c = sql.at(j);
         if (backslashes && c == QLatin1Char('\\')) {
@@ -35,8 +38,11 @@ int skipQuoted(const QString &sql, int i)
     return -1;
 }
 
+enum : int { kOpenComment = -1, kExecutableComment = -2 };
+
 // The index just past a comment that starts at i, i itself when none starts
-// there, -1 when a "/*" is never closed.
+// there; kOpenComment when a "/*" is never closed, kExecutableComment for a
+// "/*!" or "/*M!" (the server runs what it holds).
 int skipComment(const QString &sql, int i)
 {
     const QChar c = sql.at(i);
@@ -48,8 +54,11 @@ int skipComment(const QString &sql, int i)
         return end < 0 ? sql.size() : end + 1;
     }
     if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const QStringRef after = sql.midRef(i + 2, 2);
+        if (after.startsWith(QLatin1Char('!')) || after.compare(QLatin1String("M!"), Qt::CaseInsensitive) == 0)
+            return kExecutableComment;
         const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-        return end < 0 ? -1 : end + 2;
+        return end < 0 ? kOpenComment : end + 2;
     }
     return i;
 }
@@ -66,41 +75,74 @@ QString quotedText(const QString &s)
 {
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
+
+QString placeholderName(const QString &placeholder)
+{
+    return placeholder.startsWith(QLatin1Char(':')) ? placeholder : QLatin1Char(':') + placeholder;
+}
+
+// The rules of the link, or those the program's own session has when the
+// link cannot say (it is closed, or lost: the statement fails when sent,
+// and is read again before a resend).
+ShopSessionRules rulesOf(const QSqlDatabase &db)
+{
+    ShopSessionRules rules;
+    if (!shopSessionRules(db, &rules))
+        rules = ShopSessionRules();
+    return rules;
+}
 } // namespace
 
 SqlStatement::SqlStatement(const QSqlDatabase &db)
     : QSqlQuery(db), m_db(db)
 {
+    // A DECIMAL as its text, whatever link the statement runs on.
+    setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-bool SqlStatement::prepare(const QString &sql)
+void SqlStatement::refuse(const QString &why)
 {
-    m_sql = sql;
+    qWarning() << "SqlStatement:" << why << "em" << m_sql.left(200);
+    m_error = QSqlError(why, QString(), QSqlError::StatementError);
+    m_ownError = true;
+}
+
+bool SqlStatement::tokenize(const ShopSessionRules &rules, QString *error)
+{
+    m_rules = rules;
     m_pieces.clear();
+    m_byName.clear();
     m_tail.clear();
-    m_values.clear();
-    m_bound.clear();
-    m_next = 0;
-    m_ownError = false;
+    const QString &sql = m_sql;
     int from = 0;
     int i = 0;
     while (i < sql.size()) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const int end = skipQuoted(sql, i);
-            if (end < 0)
+            const int end = skipQuoted(sql, i, rules);
+            if (end < 0) {
+                *error = QStringLiteral("comando com aspas sem fim");
                 break;
+            }
             i = end;
             continue;
         }
         const int afterComment = skipComment(sql, i);
-        if (afterComment < 0) {
-            i = -1;
+        if (afterComment == kOpenComment) {
+            *error = QStringLiteral("comando com comentário sem fim");
+            break;
+        }
+        if (afterComment == kExecutableComment) {
+            *error = QStringLiteral("comando com comentário executável");
             break;
         }
         if (afterComment > i) {
             i = afterComment;
             continue;
+        }
+        if (c == QLatin1Char(';')) {
+            *error = QStringLiteral("mais de um comando no mesmo texto");
+            break;
         }
         if (c == QLatin1Char('?')) {
             m_pieces.append({sql.mid(from, i - from), QString()});
@@ -113,20 +155,35 @@ bool SqlStatement::prepare(const QString &sql)
             int end = i + 1;
             while (end < sql.size() && isNameChar(sql.at(end)))
                 ++end;
-            m_pieces.append({sql.mid(from, i - from), sql.mid(i, end - i)});
+            const QString name = sql.mid(i, end - i);
+            m_byName[name].append(m_pieces.size());
+            m_pieces.append({sql.mid(from, i - from), name});
             from = i = end;
             continue;
         }
         ++i;
     }
-    if (i < 0 || i < sql.size()) {
+    if (i < sql.size()) {
         m_pieces.clear();
-        m_error = QSqlError(QStringLiteral("comando com aspas ou comentário sem fim"), QString(),
-                            QSqlError::StatementError);
-        m_ownError = true;
+        m_byName.clear();
         return false;
     }
     m_tail = sql.mid(from);
+    return true;
+}
+
+bool SqlStatement::prepare(const QString &sql)
+{
+    m_sql = sql;
+    m_values.clear();
+    m_bound.clear();
+    m_next = 0;
+    m_ownError = false;
+    QString why;
+    if (!tokenize(rulesOf(m_db), &why)) {
+        refuse(why);
+        return false;
+    }
     m_values.resize(m_pieces.size());
     m_bound.fill(false, m_pieces.size());
     return true;
@@ -134,12 +191,12 @@ bool SqlStatement::prepare(const QString &sql)
 
 void SqlStatement::bindValue(const QString &placeholder, const QVariant &value)
 {
-    const QString name = placeholder.startsWith(QLatin1Char(':')) ? placeholder : QLatin1Char(':') + placeholder;
-    for (int i = 0; i < m_pieces.size(); ++i) {
-        if (m_pieces.at(i).name == name) {
-            m_values[i] = value;
-            m_bound[i] = true;
-        }
+    const auto it = m_byName.constFind(placeholderName(placeholder));
+    if (it == m_byName.constEnd())
+        return;
+    for (const int i : *it) {
+        m_values[i] = value;
+        m_bound[i] = true;
     }
 }
 
@@ -158,11 +215,8 @@ void SqlStatement::addBindValue(const QVariant &value)
 
 QVariant SqlStatement::boundValue(const QString &placeholder) const
 {
-    const QString name = placeholder.startsWith(QLatin1Char(':')) ? placeholder : QLatin1Char(':') + placeholder;
-    for (int i = 0; i < m_pieces.size(); ++i)
-        if (m_pieces.at(i).name == name)
-            return m_values.at(i);
-    return QVariant();
+    const auto it = m_byName.constFind(placeholderName(placeholder));
+    return it == m_byName.constEnd() || it->isEmpty() ? QVariant() : m_values.at(it->constFirst());
 }
 
 QVariant SqlStatement::boundValue(int pos) const
@@ -190,17 +244,20 @@ bool SqlStatement::literal(const QVariant &value, const QSqlDatabase &db, QStrin
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
         *out = QString::number(value.toLongLong());
         return true;
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-    case QMetaType::UChar:
         *out = QString::number(value.toULongLong());
         return true;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        // A character is text, as the prepared statement wrote it ('a',
+        // not 97).
+        return literal(value.toString(), db, out);
     case QMetaType::Float: {
         // The float's own shortest text ("0.1"), as the driver sends it,
         // not the digits of its widening to double.
@@ -250,8 +307,10 @@ bool SqlStatement::literal(const QVariant &value, const QSqlDatabase &db, QStrin
     const unsigned long n = escape(mysql, escaped.data(), utf8.constData(), static_cast<unsigned long>(utf8.size()));
     if (n == static_cast<unsigned long>(-1))
         return false;
-    escaped.truncate(int(n));
-    *out = quotedText(QString::fromUtf8(escaped));
+    // Every escaped byte counts: under NO_BACKSLASH_ESCAPES a NUL stays a
+    // raw byte inside the literal, and a text read up to the first NUL
+    // would end the literal early and let the rest run as SQL.
+    *out = quotedText(QString::fromUtf8(escaped.constData(), int(n)));
     return true;
 }
 
@@ -261,14 +320,14 @@ bool SqlStatement::render(QString *text, QString *error) const
     out.reserve(m_sql.size() + 16 * m_pieces.size());
     for (int i = 0; i < m_pieces.size(); ++i) {
         const Piece &p = m_pieces.at(i);
-        const QString which = p.name.isEmpty() ? QStringLiteral("?%1").arg(i + 1) : p.name;
+        const auto which = [&] { return p.name.isEmpty() ? QStringLiteral("?%1").arg(i + 1) : p.name; };
         if (!m_bound.at(i)) {
-            *error = QStringLiteral("sem valor para %1").arg(which);
+            *error = QStringLiteral("sem valor para %1").arg(which());
             return false;
         }
         QString value;
         if (!literal(m_values.at(i), m_db, &value)) {
-            *error = QStringLiteral("valor sem forma segura para %1").arg(which);
+            *error = QStringLiteral("valor sem forma segura para %1").arg(which());
             return false;
         }
         out += p.text;
@@ -281,18 +340,49 @@ bool SqlStatement::render(QString *text, QString *error) const
 
 bool SqlStatement::exec()
 {
+    if (m_sql.isEmpty() || (m_pieces.isEmpty() && m_tail.isEmpty())) {
+        refuse(QStringLiteral("comando vazio ou não preparado"));
+        return false;
+    }
+    // The placeholders were read under the rules the link had at prepare;
+    // a link opened again since, or a mode changed, may read the text
+    // otherwise: it is read again, and must hold the same placeholders.
+    ShopSessionRules rules;
+    const bool known = shopSessionRules(m_db, &rules);
+    if (known && rules != m_rules) {
+        const ShopSessionRules beforeRules = m_rules;
+        const QVector<Piece> before = m_pieces;
+        const QHash<QString, QVector<int>> beforeNames = m_byName;
+        const QString beforeTail = m_tail;
+        QString why;
+        bool same = tokenize(rules, &why) && before.size() == m_pieces.size();
+        for (int i = 0; same && i < before.size(); ++i)
+            same = before.at(i).name == m_pieces.at(i).name;
+        if (!same) {
+            // Kept as prepared: the link may come back to that mode.
+            m_rules = beforeRules;
+            m_pieces = before;
+            m_byName = beforeNames;
+            m_tail = beforeTail;
+            refuse(why.isEmpty() ? QStringLiteral("o modo da conexão lê o comando de outra forma") : why);
+            return false;
+        }
+    }
     QString text;
     QString why;
-    if (m_sql.isEmpty() || (m_pieces.isEmpty() && m_tail.isEmpty())) {
-        why = QStringLiteral("comando vazio ou não preparado");
-    } else if (!render(&text, &why)) {
-        // why already says which value
-    } else {
-        m_ownError = false;
-        return QSqlQuery::exec(text);
+    if (!render(&text, &why)) {
+        refuse(why);
+        return false;
     }
-    qWarning() << "SqlStatement:" << why << "em" << m_sql.left(200);
-    m_error = QSqlError(why, QString(), QSqlError::StatementError);
-    m_ownError = true;
-    return false;
+    // The server drops a link that sends a statement past its limit; the
+    // statement is refused here instead, as any other that failed. Only a
+    // long text is measured in bytes (a character is at most three).
+    if (known && rules.maxStatementBytes > 0 && (qint64(text.size()) * 3 + 1 > rules.maxStatementBytes)
+        && qint64(text.toUtf8().size()) + 1 > rules.maxStatementBytes) {
+        refuse(QStringLiteral("comando maior que o servidor aceita (max_allowed_packet de %1 bytes)")
+                   .arg(rules.maxStatementBytes));
+        return false;
+    }
+    m_ownError = false;
+    return QSqlQuery::exec(text);
 }

@@ -10,9 +10,17 @@
 // part of the statement's text other than as a literal.
 //
 // Placeholders are ":name" (the same name may appear more than once) or
-// "?"; quoted literals, quoted names and comments are skipped, so a ':x'
+// "?"; quoted literals, quoted names and comments are skipped as the link's
+// session mode has the server read them (a backslash escapes only when the
+// mode has backslash escapes; "x" is a name under ANSI_QUOTES), so a ':x'
 // inside a string stays text. A placeholder left without a value refuses
-// the statement instead of sending NULL in its place.
+// the statement instead of sending NULL in its place. A text that holds
+// what the server could read as more than the statement the program wrote
+// is refused at prepare: a ";" outside quotes and comments (the program
+// sends one statement at a time, and its links take no second one), an
+// executable comment ("/*! ... */", which the server runs). A statement
+// longer than the server takes (max_allowed_packet) is refused before it is
+// sent, as a failed statement, instead of the server dropping the link.
 //
 // Only exec() and the calls declared here know the values: pass it to
 // QueryUtility::exec(SqlStatement &) (which also reopens a lost link), never
@@ -21,6 +29,7 @@
 
 #include "app/shopconnection.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -55,6 +64,7 @@ public:
     using QSqlQuery::value;
     using QSqlQuery::finish;
     using QSqlQuery::setNumericalPrecisionPolicy;
+    using QSqlQuery::driver;
     // The executed result, for a model (QSqlQueryModel::setQuery).
     const QSqlQuery &query() const { return *this; }
 
@@ -88,9 +98,15 @@ private:
         QString text;    // what precedes the placeholder
         QString name;    // ":name", or empty for "?"
     };
+    // Reads m_sql under rules into the pieces; false with *error.
+    bool tokenize(const ShopSessionRules &rules, QString *error);
+    void refuse(const QString &why);
+
     QSqlDatabase m_db;
     QString m_sql;
+    ShopSessionRules m_rules; // the rules m_pieces were read with
     QVector<Piece> m_pieces; // one per placeholder
+    QHash<QString, QVector<int>> m_byName; // ":name" -> its pieces
     QString m_tail;          // the text after the last placeholder
     QVector<QVariant> m_values;
     QVector<bool> m_bound;

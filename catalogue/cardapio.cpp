@@ -102,7 +102,8 @@ void Cardapio::lerMenu(QSqlQueryModel *model)
     model->clear();
     QSqlQuery query;
     query.prepare(QStringLiteral("select itemmenu, tipomenu, id_menu from menu order by itemmenu asc"));
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "cardapio: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 
@@ -128,7 +129,8 @@ void Cardapio::lercardapio()
     for (const char *p : {":f1", ":f2", ":f3", ":f4"})
         querycardapio->bindValue(QLatin1String(p), like(filtrarcardapio));
     querycardapio->bindValue(QStringLiteral(":tam"), like(filtrartamanhoitens));
-    querycardapio->exec();
+    if (!QueryUtility::exec(*querycardapio))
+        qWarning() << "cardapio: leitura falhou" << querycardapio->lastError().text();
     QueryUtility::fillModel(modalcardapio2, *querycardapio);
     qDebug() << "lercardapio" << querycardapio->lastError().text();
 }
@@ -177,7 +179,8 @@ void Cardapio::lertipo()
 {
     modaltipo->clear();
     querytipo->prepare(QStringLiteral("select tipo, id_tipo from tipo order by tipo asc"));
-    querytipo->exec();
+    if (!QueryUtility::exec(*querytipo))
+        qWarning() << "cardapio: leitura falhou" << querytipo->lastError().text();
     QueryUtility::fillModel(modaltipo, *querytipo);
 }
 
@@ -185,7 +188,8 @@ void Cardapio::lertamanho()
 {
     modaltamanho->clear();
     querytamanho->prepare(QStringLiteral("select tamanho, id_tamanho from tamanho"));
-    querytamanho->exec();
+    if (!QueryUtility::exec(*querytamanho))
+        qWarning() << "cardapio: leitura falhou" << querytamanho->lastError().text();
     QueryUtility::fillModel(modaltamanho, *querytamanho);
 }
 
@@ -318,7 +322,7 @@ void Cardapio::on_pushButton_inserircardapio_clicked()
     QSet<int> noGrupo;
     querycardapio->prepare(QStringLiteral("select id_preco from cardapio where id_menu=:id_menu"));
     querycardapio->bindValue(QStringLiteral(":id_menu"), id_menu);
-    if (querycardapio->exec())
+    if (QueryUtility::exec(*querycardapio))
         while (querycardapio->next())
             noGrupo.insert(querycardapio->value(0).toInt());
     QList<int> fila;

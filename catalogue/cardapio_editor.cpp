@@ -37,7 +37,7 @@ bool Cardapio::checaItem(int idItem, int idTam)
     query.prepare(QStringLiteral("select id_preco from preco where id_item=:item and id_tamanho=:tam"));
     query.bindValue(QStringLiteral(":item"), idItem);
     query.bindValue(QStringLiteral(":tam"), idTam);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "checaItem" << query.lastError().text();
     return ok && query.next();
 }
@@ -174,7 +174,7 @@ int Cardapio::inserePreco(int idItem)
     query.bindValue(QStringLiteral(":variavel"), campos.variavel ? 1 : 0);
     query.bindValue(QStringLiteral(":cbarras"), campos.cbarras);
     query.bindValue(QStringLiteral(":diasemana"), diaSemana);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "inserePreco" << query.lastError().text();
         return 0;
     }
@@ -187,7 +187,7 @@ bool Cardapio::insereCardapio(int idPreco)
     query.prepare(QStringLiteral("insert into cardapio (id_menu, id_preco, ativo) values (:id_menu, :id_preco, 1)"));
     query.bindValue(QStringLiteral(":id_menu"), id_menu);
     query.bindValue(QStringLiteral(":id_preco"), idPreco);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         qDebug() << "insereCardapio" << query.lastError().text();
     return ok;
@@ -200,7 +200,7 @@ bool Cardapio::insereEstoque(int idPreco)
         "insert into estoque (id_preco, qmin, qopt, quant) values (:id_preco, 0, 0, :quant)"));
     query.bindValue(QStringLiteral(":id_preco"), idPreco);
     query.bindValue(QStringLiteral(":quant"), campos.quant);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         qDebug() << "insereEstoque" << query.lastError().text();
     return ok;
@@ -280,7 +280,7 @@ void Cardapio::salvarCopia()
         QSqlQuery query(db);
         query.prepare(QStringLiteral("select id_preco from preco where cbarraspreco=:cb"));
         query.bindValue(QStringLiteral(":cb"), campos.cbarras);
-        if (!query.exec() || query.next())
+        if (!QueryUtility::exec(query) || query.next())
             return falha();
     } else if (campos.codigo.isEmpty() || QueryUtility::checkID(campos.codigo) != 0) {
         tx.rollback();
@@ -344,7 +344,7 @@ void Cardapio::salvarAtualizacao()
         estoque.prepare(QStringLiteral("update estoque set quant=:quant where id_preco=:id_preco"));
         estoque.bindValue(QStringLiteral(":quant"), campos.quant);
         estoque.bindValue(QStringLiteral(":id_preco"), id_preco);
-        const bool ok = tx.ok() && item.exec() && preco.exec() && estoque.exec() && tx.commit();
+        const bool ok = tx.ok() && QueryUtility::exec(item) && QueryUtility::exec(preco) && QueryUtility::exec(estoque) && tx.commit();
         if (!ok) {
             tx.rollback();
             qDebug() << "salvarAtualizacao" << item.lastError().text() << preco.lastError().text()
@@ -397,7 +397,7 @@ void Cardapio::salvarNovo()
     busca.prepare(QStringLiteral("select id_item from item where item_nome=:nome and id_tipo=:id_tipo limit 1"));
     busca.bindValue(QStringLiteral(":nome"), campos.nome);
     busca.bindValue(QStringLiteral(":id_tipo"), id_tipo);
-    if (!busca.exec())
+    if (!QueryUtility::exec(busca))
         return falha();
     if (busca.next()) {
         idItem = busca.value(0).toInt();
@@ -410,7 +410,7 @@ void Cardapio::salvarNovo()
         item.bindValue(QStringLiteral(":descr"), campos.descricao);
         item.bindValue(QStringLiteral(":cean"), Catalogo::roteamentoTodas());
         item.bindValue(QStringLiteral(":cbarras"), campos.cbarras);
-        if (!item.exec()) {
+        if (!QueryUtility::exec(item)) {
             Utility::critical(this, kTituloNovo, QStringLiteral("Erro na inserção de item!"));
             return falha();
         }

@@ -50,7 +50,8 @@ void Cardapio::lerpreco(const QString &filtro, const QString &tipo, const QStrin
     querypreco->bindValue(QStringLiteral(":tam"), like(tamanho));
     for (const char *p : {":f1", ":f2", ":f3", ":f4"})
         querypreco->bindValue(QLatin1String(p), like(filtro));
-    querypreco->exec();
+    if (!QueryUtility::exec(*querypreco))
+        qWarning() << "cardapio_precos: leitura falhou" << querypreco->lastError().text();
     QueryUtility::fillModel(modalpreco2, *querypreco);
 }
 
@@ -84,7 +85,7 @@ void Cardapio::carregaPrecoDoBanco(int idPreco)
     query.prepare(QStringLiteral("select preco, promocao, promoligado, preco_moxaro, flag_moxaro, id, preco_online"
                                  " from preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":id"), idPreco);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return;
     valor_preco = Money::fromVariant(query.value(0));
     valorPromocao = Money::fromVariant(query.value(1));
@@ -141,7 +142,7 @@ bool Cardapio::GravarPreco(int id_preco, Money preco, Money promocao, int liga, 
     query.bindValue(QStringLiteral(":moxaro"), precoMoxaro.toSql());
     query.bindValue(QStringLiteral(":flag"), flagMoxaro);
     query.bindValue(QStringLiteral(":id"), id_preco);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::GravarPreco:") + query.lastError().text(), false);
     return ok;
@@ -153,7 +154,7 @@ bool Cardapio::GravarPrecoOnline(int id_preco, Money preco)
     query.prepare(QStringLiteral("update preco set preco_online=:preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":id"), id_preco);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::GravarPrecoOnline:") + query.lastError().text(),
                                      false);
@@ -312,7 +313,7 @@ void Cardapio::on_pushButton_apagarpreco_clicked()
     for (int id : ids) {
         querypreco->prepare(QStringLiteral("delete from preco where id_preco=:id"));
         querypreco->bindValue(QStringLiteral(":id"), id);
-        if (!querypreco->exec()) {
+        if (!QueryUtility::exec(*querypreco)) {
             ok = false;
             QueryUtility::gravaAuditoria(QStringLiteral("Cardapio::on_pushButton_apagarpreco_clicked:") +
                                              querypreco->lastError().text(),
@@ -354,7 +355,7 @@ bool Cardapio::gravarEmLote(const QString &sql, const QList<QVariantHash> &linha
         querycardapio->prepare(sql);
         for (auto it = valores.cbegin(); it != valores.cend(); ++it)
             querycardapio->bindValue(it.key(), it.value());
-        if (!querycardapio->exec()) {
+        if (!QueryUtility::exec(*querycardapio)) {
             QueryUtility::gravaAuditoria(auditoria + querycardapio->lastError().text(), false);
             tx.rollback();
             return false;

@@ -206,7 +206,7 @@ bool LigarCardapio::gravarAtivo(int idPreco, bool ligar, QString *erro)
     query.prepare(ligar ? QStringLiteral("update preco set ativo=1 where id_preco=:id_preco ")
                         : QStringLiteral("update preco set ativo=0 where id_preco=:id_preco "));
     query.bindValue(QStringLiteral(":id_preco"), idPreco);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     *erro = query.lastError().text();
     qDebug() << "LigarCardapio::gravarAtivo" << *erro;

@@ -2,6 +2,7 @@
 #include "ui_percvenda.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "common/textutils.h"
 #include "widgets/amountfields.h"
 
@@ -34,7 +35,7 @@ bool PercVenda::LerFaixas(QSqlQueryModel *modal)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_percvenda, nomefaixa, percentual from perc_venda order by percentual asc"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -53,7 +54,7 @@ bool PercVenda::GravarFaixa(int id, const QString &nome, float perc)
     }
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":perc"), perc);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }

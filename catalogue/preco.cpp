@@ -99,7 +99,7 @@ void Preco::leritens()
     nome.bind(query);
     descricao.bind(query);
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%%1%").arg(filtrartipoitens));
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "Preco::leritens" << query.lastError().text();
     modalitem->setQuery(query);
 }
@@ -129,7 +129,7 @@ void Preco::lerprecos()
     nome.bind(query);
     query.bindValue(QStringLiteral(":tamanho"), QStringLiteral("%%1%").arg(filtrarpreco));
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%%1%").arg(filtrartipo));
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "Preco::lerprecos" << query.lastError().text();
     modelpreco2->setQuery(query);
 }
@@ -187,7 +187,8 @@ void Preco::AtualizarTipoTamanho()
         }
     }
     QSqlQuery query;
-    query.exec(QStringLiteral("select id_tamanho, tamanho from tamanho"));
+    if (!QueryUtility::exec(query, QStringLiteral("select id_tamanho, tamanho from tamanho")))
+        qWarning() << "preco: leitura falhou" << query.lastError().text();
     modaltamanho->setQuery(query);
     ui->comboBox_tamanhoitem->clear();
     for (int row = 0; row < modaltamanho->rowCount(); ++row)
@@ -303,7 +304,7 @@ void Preco::on_pushButton_inserir_clicked()
     query.bindValue(QStringLiteral(":id"), codigo);
     query.bindValue(QStringLiteral(":vendafrac"), vendafrac);
     query.bindValue(QStringLiteral(":validade"), validade);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         Utility::critical(this, titulo, query.lastError().text());
         return;
     }
@@ -332,7 +333,7 @@ void Preco::on_pushButton_apagar_clicked()
         QSqlQuery query;
         query.prepare(QStringLiteral("delete from preco where id_preco=:id"));
         query.bindValue(QStringLiteral(":id"), id);
-        ok = query.exec();
+        ok = QueryUtility::exec(query);
         if (!ok) {
             erro = query.lastError().text();
             QueryUtility::gravaAuditoria(QStringLiteral("Preco::on_pushButton_apagar_clicked:") + erro, false);
@@ -440,7 +441,8 @@ void Preco::ChecarItensCSV(int colunas)
 int Preco::tamanhoPorNome(const QString &nome) const
 {
     QSqlQuery query;
-    query.exec(QStringLiteral("select id_tamanho, tamanho from tamanho"));
+    if (!QueryUtility::exec(query, QStringLiteral("select id_tamanho, tamanho from tamanho")))
+        qWarning() << "preco: leitura falhou" << query.lastError().text();
     while (query.next())
         if (query.value(1).toString() == nome)
             return query.value(0).toInt();
@@ -489,7 +491,7 @@ void Preco::on_pushButton_importar_clicked()
                                         "where item.item_nome=:nome and tipo.tipo=:tipo limit 1"));
         achaItem.bindValue(QStringLiteral(":nome"), campo(modelcsv, row, 1));
         achaItem.bindValue(QStringLiteral(":tipo"), tipo);
-        if (!achaItem.exec()) {
+        if (!QueryUtility::exec(achaItem)) {
             falhou = row + 1;
             break;
         }
@@ -500,7 +502,7 @@ void Preco::on_pushButton_importar_clicked()
             existe.prepare(QStringLiteral("select id_preco from preco where id_item=:item and id_tamanho=:tamanho"));
             existe.bindValue(QStringLiteral(":item"), idItem);
             existe.bindValue(QStringLiteral(":tamanho"), idTamanho);
-            if (!existe.exec()) {
+            if (!QueryUtility::exec(existe)) {
                 falhou = row + 1;
                 break;
             }
@@ -509,7 +511,8 @@ void Preco::on_pushButton_importar_clicked()
         } else {
             int idTipo = 0;
             QSqlQuery tipos;
-            tipos.exec(QStringLiteral("select id_tipo, tipo from tipo"));
+            if (!QueryUtility::exec(tipos, QStringLiteral("select id_tipo, tipo from tipo")))
+                qWarning() << "preco: leitura falhou" << tipos.lastError().text();
             while (tipos.next())
                 if (tipos.value(1).toString() == tipo) {
                     idTipo = tipos.value(0).toInt();
@@ -521,7 +524,7 @@ void Preco::on_pushButton_importar_clicked()
             novoItem.bindValue(QStringLiteral(":tipo"), idTipo);
             novoItem.bindValue(QStringLiteral(":nome"), campo(modelcsv, row, 1));
             novoItem.bindValue(QStringLiteral(":descricao"), campo(modelcsv, row, 2));
-            if (!novoItem.exec()) {
+            if (!QueryUtility::exec(novoItem)) {
                 falhou = row + 1;
                 break;
             }
@@ -539,7 +542,7 @@ void Preco::on_pushButton_importar_clicked()
         novoPreco.bindValue(QStringLiteral(":validade"), campo(modelcsv, row, 6).trimmed().toInt());
         novoPreco.bindValue(QStringLiteral(":vendafrac"), campo(modelcsv, row, 7).trimmed().toInt());
         novoPreco.bindValue(QStringLiteral(":promocao"), promocao.toSql());
-        if (!novoPreco.exec()) {
+        if (!QueryUtility::exec(novoPreco)) {
             qDebug() << "Preco import" << novoPreco.lastError().text();
             falhou = row + 1;
             break;
@@ -550,7 +553,7 @@ void Preco::on_pushButton_importar_clicked()
         estoque.bindValue(QStringLiteral(":quant"), campo(modelcsv, row, 8));
         estoque.bindValue(QStringLiteral(":qmin"), campo(modelcsv, row, 9));
         estoque.bindValue(QStringLiteral(":qopt"), campo(modelcsv, row, 10));
-        if (!estoque.exec()) {
+        if (!QueryUtility::exec(estoque)) {
             qDebug() << "Preco import" << estoque.lastError().text();
             falhou = row + 1;
             break;

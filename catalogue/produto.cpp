@@ -22,7 +22,7 @@ int dependentes(const QString &sql, int id)
     QSqlQuery query;
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return -1;
     return query.value(0).toInt();
 }
@@ -80,7 +80,8 @@ void Produto::lertamanho()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_tamanho, codpdv, tamanho from tamanho"));
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "produto: leitura falhou" << query.lastError().text();
     modaltamanho->setQuery(query);
     modaltamanho->setHeaderData(1, Qt::Horizontal, QStringLiteral("Código PDV"));
     modaltamanho->setHeaderData(2, Qt::Horizontal, QStringLiteral("Nome"));
@@ -104,7 +105,7 @@ void Produto::leitens(const QString &texto)
     nome.bind(query);
     descricao.bind(query);
     query.bindValue(QStringLiteral(":tipo"), QStringLiteral("%%1%").arg(texto));
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "Produto::leitens" << query.lastError().text();
     modalitem->setQuery(query);
 }
@@ -147,7 +148,7 @@ void Produto::on_pushButton_inserirtipo_clicked()
         query.bindValue(QStringLiteral(":id"), id_tipo);
     }
     query.bindValue(QStringLiteral(":tipo"), nome);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         // The form keeps what was typed, for another go.
         Utility::critical(this, QStringLiteral("Cadastro de Tipo"), QStringLiteral("Erro ao gravar o tipo!"));
         return;
@@ -195,7 +196,7 @@ void Produto::on_pushButton_apagartipo_clicked()
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from tipo where id_tipo=:id"));
     query.bindValue(QStringLiteral(":id"), id_tipo);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         Utility::critical(this, QStringLiteral("error::"), query.lastError().text());
         return;
     }
@@ -223,7 +224,7 @@ void Produto::on_pushButton_instamanho_clicked()
     }
     query.bindValue(QStringLiteral(":tamanho"), nome);
     query.bindValue(QStringLiteral(":codpdv"), ui->lineEdit_codpdv->text());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         Utility::critical(this, QStringLiteral("Cadastro de Tamanho"), QStringLiteral("Erro ao gravar o tamanho!"));
         return;
     }
@@ -271,7 +272,7 @@ void Produto::on_pushButton_del_tamanho_clicked()
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from tamanho where id_tamanho=:id"));
     query.bindValue(QStringLiteral(":id"), id_tamanho);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         Utility::critical(this, QStringLiteral("error::"), query.lastError().text());
         return;
     }
@@ -303,7 +304,7 @@ void Produto::on_pushButton_novoitem_clicked()
     query.bindValue(QStringLiteral(":tipo"), tipo);
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":descricao"), descricao);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         Utility::critical(this, QStringLiteral("Cadastrar Item"), QStringLiteral("Erro ao gravar o item!"));
         return;
     }
@@ -347,7 +348,7 @@ void Produto::on_pushButton_apagaritem_clicked()
         QSqlQuery item;
         item.prepare(QStringLiteral("delete from item where id_item=:id"));
         item.bindValue(QStringLiteral(":id"), id);
-        ok = item.exec();
+        ok = QueryUtility::exec(item);
         if (!ok) {
             QueryUtility::gravaAuditoria(QStringLiteral("Produto::on_pushButton_apagaritem_clicked(item):")
                                              + item.lastError().text(),
@@ -357,7 +358,7 @@ void Produto::on_pushButton_apagaritem_clicked()
         QSqlQuery preco;
         preco.prepare(QStringLiteral("delete from preco where id_item=:id"));
         preco.bindValue(QStringLiteral(":id"), id);
-        ok = preco.exec();
+        ok = QueryUtility::exec(preco);
         if (!ok) {
             QueryUtility::gravaAuditoria(QStringLiteral("Produto::on_pushButton_apagaritem_clicked(preco):")
                                              + preco.lastError().text(),

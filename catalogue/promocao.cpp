@@ -186,7 +186,7 @@ bool Promocao::lerLista(int kind, const QString &texto, const QString &tipoFiltr
     query.bindValue(QStringLiteral(":tamanho"), contem(tamanhoFiltro));
     query.bindValue(QStringLiteral(":tipo"), contem(tipoFiltro));
     query.bindValue(QStringLiteral(":menu"), grupo);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << (kind == HappyHour ? "lerhappyhour" : "lerprecos") << query.lastError().text();
     if (!ok) {
         model->clear();
@@ -453,7 +453,7 @@ bool Promocao::gravarPromo(int idPreco, int idPromo, const QDateTime &ini, const
     query.bindValue(QStringLiteral(":fim"), fim.toSecsSinceEpoch());
     query.bindValue(QStringLiteral(":semana"), semana);
     query.bindValue(QStringLiteral(":preco"), valor.toSql());
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "gravarPromo" << query.lastError().text();
     return ok && (idPromo == 0 || query.numRowsAffected() > 0 || existePromo(idPromo));
 }
@@ -465,7 +465,7 @@ bool Promocao::existePromo(int idPromo)
     QSqlQuery query;
     query.prepare(QStringLiteral("select 1 from promocao where idPromocao=:id"));
     query.bindValue(QStringLiteral(":id"), idPromo);
-    return query.exec() && query.next();
+    return QueryUtility::exec(query) && query.next();
 }
 
 bool Promocao::apagarPromo(int idPreco, int tipoRow)
@@ -476,7 +476,7 @@ bool Promocao::apagarPromo(int idPreco, int tipoRow)
     query.prepare(QStringLiteral("delete from promocao where idPreco=:id and tipoPromo=:tipo"));
     query.bindValue(QStringLiteral(":id"), idPreco);
     query.bindValue(QStringLiteral(":tipo"), tipoRow);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "apagarPromo" << query.lastError().text();
         return false;
     }

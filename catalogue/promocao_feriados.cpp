@@ -29,7 +29,7 @@ bool Promocao::addFeriado(const QString &data, const QString &descricao)
     query.prepare(QStringLiteral("insert into feriado (data, descricao) values (:data, :descricao)"));
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":descricao"), descricao);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "addFeriado" << query.lastError().text();
         return false;
     }
@@ -42,7 +42,7 @@ bool Promocao::lerFeriados(QSqlQueryModel *model)
     model->clear();
     // Calendar order: month first, then day.
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select idFeriado, data, descricao from feriado"
+    if (!QueryUtility::exec(query, QStringLiteral("select idFeriado, data, descricao from feriado"
                                    " order by substr(data, 4, 2), substr(data, 1, 2), idFeriado"))) {
         qDebug() << "lerFeriados" << query.lastError().text();
         return false;
@@ -60,7 +60,7 @@ bool Promocao::apagarFeriado(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from feriado where idFeriado=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "apagarFeriado" << query.lastError().text();
         return false;
     }
@@ -73,7 +73,7 @@ int Promocao::contarFeriados(const QString &data)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from feriado where data=:data"));
     query.bindValue(QStringLiteral(":data"), data);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "contarFeriados" << query.lastError().text();
         return -1;
     }

@@ -8,6 +8,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/transaction.h"
 #include "catalogue/promocao.h"
 #include "online/catalogsync.h"
@@ -64,7 +65,7 @@ bool Promocao::gravarHH(int idPreco, int idPromo, const QDateTime &ini, const QD
     query.bindValue(QStringLiteral(":inicio"), ini.toSecsSinceEpoch());
     query.bindValue(QStringLiteral(":fim"), fim.toSecsSinceEpoch());
     query.bindValue(QStringLiteral(":semana"), semana);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "gravarHH " << query.lastError().text();
     return ok && (idPromo == 0 || query.numRowsAffected() > 0 || existePromo(idPromo));
 }
@@ -81,7 +82,7 @@ bool Promocao::copiarPromo(int idPreco, const QDateTime &ini, const QDateTime &f
     query.bindValue(QStringLiteral(":fim"), fim.toSecsSinceEpoch());
     query.bindValue(QStringLiteral(":semana"), semana);
     query.bindValue(QStringLiteral(":preco"), valor.toSql());
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "copiarPromo" << query.lastError().text();
     return ok;
 }
@@ -92,7 +93,7 @@ bool Promocao::gravaPrecoHH(int idPreco, Money valor)
     query.prepare(QStringLiteral("update preco set promocao=:preco where id_preco=:id"));
     query.bindValue(QStringLiteral(":preco"), valor.toSql());
     query.bindValue(QStringLiteral(":id"), idPreco);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "gravaPrecoHH" << query.lastError().text();
         return false;
     }
@@ -102,7 +103,7 @@ bool Promocao::gravaPrecoHH(int idPreco, Money valor)
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select 1 from preco where id_preco=:id"));
     existe.bindValue(QStringLiteral(":id"), idPreco);
-    return existe.exec() && existe.next();
+    return QueryUtility::exec(existe) && existe.next();
 }
 
 void Promocao::on_tableView_hh_clicked(const QModelIndex &index)

@@ -116,7 +116,8 @@ void Submenu::lecardapio()
     querycardapio->bindValue(QStringLiteral(":tam"), like(tamanhotipo));
     querycardapio->bindValue(QStringLiteral(":filtro"), like(filtrar));
     querycardapio->bindValue(QStringLiteral(":filtro2"), like(filtrar));
-    querycardapio->exec();
+    if (!QueryUtility::exec(*querycardapio))
+        qWarning() << "submenu: leitura falhou" << querycardapio->lastError().text();
     QueryUtility::fillModel(modalcardapio, *querycardapio);
 }
 
@@ -131,7 +132,8 @@ void Submenu::lesubmenu()
 void Submenu::lertipo()
 {
     querytipo->prepare(QStringLiteral("select tipo from tipo"));
-    querytipo->exec();
+    if (!QueryUtility::exec(*querytipo))
+        qWarning() << "submenu: leitura falhou" << querytipo->lastError().text();
     QueryUtility::fillModel(modeltipo, *querytipo);
 }
 
@@ -149,7 +151,8 @@ void Submenu::lesubmenuitens()
     querysubmenuitens->bindValue(QStringLiteral(":filtro2"), like(filtrarsubmenuitens));
     querysubmenuitens->bindValue(QStringLiteral(":tipo"), like(filtro));
     querysubmenuitens->bindValue(QStringLiteral(":tam"), like(tamanho));
-    querysubmenuitens->exec();
+    if (!QueryUtility::exec(*querysubmenuitens))
+        qWarning() << "submenu: leitura falhou" << querysubmenuitens->lastError().text();
     qDebug() << querysubmenuitens->lastError().text();
     QueryUtility::fillModel(modelsubmenuitens, *querysubmenuitens);
 }
@@ -158,7 +161,8 @@ void Submenu::lersubitens(int idcardapio, QSqlQuery *query, QSqlQueryModel *mode
 {
     query->prepare(QStringLiteral("select id_menu from submenu where id_cardapio=:id"));
     query->bindValue(QStringLiteral(":id"), idcardapio);
-    query->exec();
+    if (!QueryUtility::exec(*query))
+        qWarning() << "submenu: leitura falhou" << query->lastError().text();
     QueryUtility::fillModel(model, *query);
     qDebug() << "lersubitens" << idcardapio << model->rowCount() << query->lastError().text();
 }
@@ -320,7 +324,7 @@ void Submenu::on_pushButton_atualizar_clicked()
     querysubmenuitens->prepare(QStringLiteral("update submenu set max=:max where id_submenu=:id"));
     querysubmenuitens->bindValue(QStringLiteral(":max"), max);
     querysubmenuitens->bindValue(QStringLiteral(":id"), id_submenu);
-    if (!querysubmenuitens->exec()) {
+    if (!QueryUtility::exec(*querysubmenuitens)) {
         // The typed maximum stays, for another go.
         Utility::critical(this, QStringLiteral("SubMenu"), QStringLiteral("Erro ao gravar o Max. Sel.!"));
         return;

@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/messagebox.h"
 #include "app/money.h"
+#include "app/queryutility.h"
 #include "widgets/calendario.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/modocupomdelegate.h"
@@ -57,7 +58,7 @@ Cupom::~Cupom()
 bool Cupom::lerCupons(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select * from cupom"))) {
+    if (!QueryUtility::exec(query, QStringLiteral("select * from cupom"))) {
         qDebug() << "Cupom::lerCupons" << query.lastError().text();
         return false;
     }
@@ -85,7 +86,7 @@ bool Cupom::gravarCupom(int id, const QString &tag, int modoPag, int dia, int mo
     query.bindValue(QStringLiteral(":quantCupom"), quant);
     // Valid through the whole last day: up to 00:00 of the day after.
     query.bindValue(QStringLiteral(":validade"), QDateTime(validade.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "Cupom::gravarCupom" << query.lastError().text();
         return false;
     }
@@ -97,7 +98,7 @@ bool Cupom::apagarCupom(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from cupom where idCupom=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "Cupom::apagarCupom" << query.lastError().text();
         return false;
     }

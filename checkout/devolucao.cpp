@@ -138,7 +138,7 @@ bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
     pedido.bindValue(QStringLiteral(":user_entrada"), user_logado);
     pedido.bindValue(QStringLiteral(":id_entrada"), user_id);
     pedido.bindValue(QStringLiteral(":nickname"), nickname);
-    if (!pedido.exec()) {
+    if (!QueryUtility::exec(pedido)) {
         qDebug() << "Devolucao pedido" << pedido.lastError().text();
         return false;
     }
@@ -153,7 +153,7 @@ bool Devolucao::gravarDevolucao(int idCardapio, int idPreco, int pecas)
     detalhe.bindValue(QStringLiteral(":hora"), agora);
     detalhe.bindValue(QStringLiteral(":qtde"), pecas);
     detalhe.bindValue(QStringLiteral(":comanda"), agora);
-    if (!detalhe.exec()) {
+    if (!QueryUtility::exec(detalhe)) {
         qDebug() << "Devolucao pedido_detalhe" << detalhe.lastError().text();
         return false;
     }

@@ -83,7 +83,7 @@ bool FechamentoConta::fechaVoucher(int idVoucher)
     query.prepare(QStringLiteral("update voucher set uso=:uso where idVoucher=:id and uso=''"));
     query.bindValue(QStringLiteral(":uso"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
     query.bindValue(QStringLiteral(":id"), idVoucher);
-    const bool ok = query.exec() && query.numRowsAffected() == 1;
+    const bool ok = QueryUtility::exec(query) && query.numRowsAffected() == 1;
     qDebug() << "fechaVoucher" << query.lastError().text();
     return ok;
 }

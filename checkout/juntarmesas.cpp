@@ -69,7 +69,7 @@ bool JuntarMesas::TransfereItens(Login *, int pedidoDestino, QSqlQueryModel *ite
         query.prepare(QStringLiteral("update pedido_detalhe set id_pedido=:pedido where id_pedidodetalhe=:id"));
         query.bindValue(QStringLiteral(":pedido"), pedidoDestino);
         query.bindValue(QStringLiteral(":id"), itens->index(row, 10).data().toInt());
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "JuntarMesas::TransfereItens" << query.lastError().text();
             return false;
         }
@@ -89,14 +89,14 @@ bool JuntarMesas::AtualizaMesas(Login *conexao, int origem, int destino, QSqlQue
     query.prepare(QStringLiteral("update mesa set num_pessoas=:pessoas where id_mesa=:id"));
     query.bindValue(QStringLiteral(":pessoas"), mesas->index(origem, 3).data().toInt() + mesas->index(destino, 3).data().toInt());
     query.bindValue(QStringLiteral(":id"), mesas->index(destino, 0).data().toInt());
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return false;
     // The emptied order of the closed table is settled at zero, so that no
     // list counts its old total twice.
     QSqlQuery origemPedido;
     origemPedido.prepare(QStringLiteral("update pedido set total=0, desconto=0, status=16 where id_pedido=:id"));
     origemPedido.bindValue(QStringLiteral(":id"), mesas->index(origem, 4).data().toInt());
-    return origemPedido.exec();
+    return QueryUtility::exec(origemPedido);
 }
 
 bool JuntarMesas::AtualizaTotal(int pedido, Money total)
@@ -105,7 +105,7 @@ bool JuntarMesas::AtualizaTotal(int pedido, Money total)
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
     query.bindValue(QStringLiteral(":total"), total.toSql());
     query.bindValue(QStringLiteral(":id"), pedido);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)

@@ -28,7 +28,7 @@ int jobsNaFila(int pedido)
     query.prepare(QStringLiteral("select count(*) from fila_impressao where pedido=:pedido and tipo=:tipo"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
     query.bindValue(QStringLiteral(":tipo"), kJobContaMesa);
-    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+    return QueryUtility::exec(query) && query.next() ? query.value(0).toInt() : -1;
 }
 } // namespace
 
@@ -118,7 +118,7 @@ bool Mesa::AlterarMesa(int id, int num)
     query.prepare(QStringLiteral("update mesa set num_pessoas=:num where id_mesa=:id"));
     query.bindValue(QStringLiteral(":num"), num);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "Mesa::AlterarMesa" << query.lastError().text();
         return false;
     }

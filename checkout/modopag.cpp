@@ -178,7 +178,7 @@ void ModoPag::fillTagIfood()
 int ModoPag::countModos()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select count(*) from modo_pag")) || !query.next()) {
+    if (!QueryUtility::exec(query, QStringLiteral("select count(*) from modo_pag")) || !query.next()) {
         qDebug() << "countModos" << query.lastError().text();
         return -1;
     }
@@ -251,7 +251,7 @@ void ModoPag::on_pushButton_novo_clicked()
     query.bindValue(QStringLiteral(":nome"), ui->lineEdit_descricao->text());
     query.bindValue(QStringLiteral(":ordem"), wholeNumber(ui->lineEdit_posicao->text()));
     query.bindValue(QStringLiteral(":mask"), ui->comboBox_modo->currentData().toInt());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "gravar modo_pag" << query.lastError().text();
         Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
         return;
@@ -277,7 +277,7 @@ bool ModoPag::setStatusModos(const QList<int> &ids, int ativo)
     for (int id : ids) {
         query.bindValue(QStringLiteral(":ativo"), ativo);
         query.bindValue(QStringLiteral(":id"), id);
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "modo_pag ativo" << query.lastError().text();
             ok = false;
         }
@@ -479,7 +479,7 @@ bool ModoPag::gravarCSV(int posicao, QStandardItemModel *csv)
         query.bindValue(QStringLiteral(":nome"), nome->text());
         query.bindValue(QStringLiteral(":posicao"), ++posicao);
         query.bindValue(QStringLiteral(":codigo"), codigo ? codigo->text() : QString());
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "gravarCSV" << query.lastError().text();
             return false; // the guard rolls back
         }

@@ -53,7 +53,7 @@ bool MudarMesa::apagaPedidoMesaNova(int idMesa)
     query.prepare(QStringLiteral("delete from pedido where id_mesa=:id and status=0 and not exists "
                                  "(select 1 from pedido_detalhe where pedido_detalhe.id_pedido = pedido.id_pedido)"));
     query.bindValue(QStringLiteral(":id"), idMesa);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "MudarMesa::apagaPedidoMesaNova" << query.lastError().text();
         return false;
     }
@@ -67,7 +67,7 @@ bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const 
     origem.prepare(QStringLiteral("select mesa.abertura_mesa, mesa.num_pessoas, pedido.id_pedido from mesa inner join "
                                   "pedido on pedido.id_mesa = mesa.id_mesa where mesa.id_mesa=:id"));
     origem.bindValue(QStringLiteral(":id"), idOrigem);
-    if (!origem.exec() || !origem.next())
+    if (!QueryUtility::exec(origem) || !origem.next())
         return false;
     const qint64 abertura = origem.value(0).toLongLong();
     const int pessoas = origem.value(1).toInt();
@@ -78,13 +78,13 @@ bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const 
     QSqlQuery destino;
     destino.prepare(QStringLiteral("select abertura_mesa, fechamento_mesa from mesa where id_mesa=:id for update"));
     destino.bindValue(QStringLiteral(":id"), idDestino);
-    if (!destino.exec() || !destino.next() || destino.value(0).toLongLong() != 0 || destino.value(1).toLongLong() != 0)
+    if (!QueryUtility::exec(destino) || !destino.next() || destino.value(0).toLongLong() != 0 || destino.value(1).toLongLong() != 0)
         return false;
     QSqlQuery linhas;
     linhas.prepare(QStringLiteral("select count(*) from pedido_detalhe inner join pedido on pedido.id_pedido = "
                                   "pedido_detalhe.id_pedido where pedido.id_mesa=:id"));
     linhas.bindValue(QStringLiteral(":id"), idDestino);
-    if (!linhas.exec() || !linhas.next() || linhas.value(0).toInt() != 0)
+    if (!QueryUtility::exec(linhas) || !linhas.next() || linhas.value(0).toInt() != 0)
         return false;
 
     QSqlQuery atualiza;
@@ -92,14 +92,14 @@ bool MudarMesa::AtualizarMesa(int idOrigem, int numOrigem, int idDestino, const 
     atualiza.bindValue(QStringLiteral(":pessoas"), pessoas);
     atualiza.bindValue(QStringLiteral(":abertura"), abertura);
     atualiza.bindValue(QStringLiteral(":id"), idDestino);
-    if (!atualiza.exec() || !apagaPedidoMesaNova(idDestino))
+    if (!QueryUtility::exec(atualiza) || !apagaPedidoMesaNova(idDestino))
         return false;
     QSqlQuery move;
     move.prepare(QStringLiteral("update pedido set id_mesa=:destino, user_entrega=:mesa where id_pedido=:pedido"));
     move.bindValue(QStringLiteral(":destino"), idDestino);
     move.bindValue(QStringLiteral(":mesa"), mesa);
     move.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!move.exec())
+    if (!QueryUtility::exec(move))
         return false;
     if (!QueryUtility::DeleteIdTable(idOrigem, QStringLiteral("mesa"), QStringLiteral("id_mesa")))
         return false;

@@ -57,7 +57,7 @@ bool Voucher::gravarVoucher(int cliente, int idUser, Money valor)
     query.bindValue(QStringLiteral(":data"), Clock::now().toString(QStringLiteral("dd/MM/yy hh:mm")));
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":usuario"), idUser);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "Voucher::gravarVoucher" << query.lastError().text();
         return false;
     }
@@ -69,8 +69,8 @@ void Voucher::on_pushButton_procura_clicked()
     if (!usuarios)
         return;
     procura = ui->lineEdit_procura->text();
-    if (!QueryUtility::LerClientebyNome(conn, procura, usuarios))
-        qWarning() << "voucher: LerClientebyNome falhou";
+    // A list that could not be read is said so, not shown as "nobody".
+    bool lido = QueryUtility::LerClientebyNome(conn, procura, usuarios);
     const QList<QPair<int, QString>> headers = {{1, QStringLiteral("Nome")}, {2, QStringLiteral("Fone")},
                                                 {3, QStringLiteral("Celular")}, {4, QStringLiteral("E-mail")},
                                                 {6, QStringLiteral("RG")}, {7, QStringLiteral("CPF")},
@@ -84,8 +84,7 @@ void Voucher::on_pushButton_procura_clicked()
     ui->tableView_usuarios->hideColumn(0);
     ui->tableView_usuarios->hideColumn(5);
 
-    if (!QueryUtility::LerVoucherbyNome(conn, procura, vouchers))
-        qWarning() << "voucher: LerVoucherbyNome falhou";
+    lido = QueryUtility::LerVoucherbyNome(conn, procura, vouchers) && lido;
     const QList<QPair<int, QString>> vheaders = {{2, QStringLiteral("Nome")}, {3, QStringLiteral("Valor (R$)")},
                                                  {4, QStringLiteral("Emissão")}, {5, QStringLiteral("Uso")},
                                                  {6, QStringLiteral("Usuário")}};
@@ -94,6 +93,9 @@ void Voucher::on_pushButton_procura_clicked()
     ui->tableView_vouchers->setModel(vouchers);
     ui->tableView_vouchers->hideColumn(0);
     ui->tableView_vouchers->hideColumn(1);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Voucher"),
+                          QStringLiteral("Erro na leitura dos clientes: as listas podem estar incompletas."));
 }
 
 void Voucher::on_tableView_usuarios_doubleClicked(const QModelIndex &index)
@@ -133,7 +135,7 @@ void Voucher::on_tableView_vouchers_doubleClicked(const QModelIndex &index)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from voucher where idVoucher=:id and uso=''"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "Voucher delete" << query.lastError().text();
         Utility::critical(this, QStringLiteral("Apagar"), QStringLiteral("Erro na gravação de dados!"));
     } else if (query.numRowsAffected() == 0)

@@ -165,7 +165,7 @@ int AnaliseCredito::inserirJudicial(int idCliente)
     query.bindValue(QStringLiteral(":id"), idCliente);
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":outro"), idCliente);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << "inserirJudicial" << query.lastError().text();
     if (!ok)
         return -1;
@@ -177,7 +177,7 @@ bool AnaliseCredito::apagarJudicial(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from judicial where idCliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "apagarJudicial" << query.lastError().text();
         return false;
     }
@@ -196,7 +196,7 @@ bool AnaliseCredito::lerJudicial(QSqlQueryModel *model)
         " inner join cliente on cliente.id_cliente=j.idCliente"
         " inner join parcelamento on parcelamento.id_cliente=j.idCliente and parcelamento.pago=0"
         " group by j.idCliente, j.data, cliente.nome, cliente.id_cliente order by cliente.nome, cliente.id_cliente"));
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         qDebug() << "lerJudicial" << query.lastError().text();
     if (model)

@@ -62,7 +62,7 @@ bool BloqueioClientes::bloquearCliente(int cliente, int idUser, const QString &m
     query.bindValue(QStringLiteral(":data"), Clock::epoch());
     query.bindValue(QStringLiteral(":motivo"), motivo);
     query.bindValue(QStringLiteral(":usuario"), idUser);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     qDebug() << query.lastError().text();
     return ok;
 }
@@ -80,8 +80,8 @@ void BloqueioClientes::on_pushButton_buscar_clicked()
         return;
     procura = ui->lineEdit_procura->text();
 
-    if (!QueryUtility::LerClientebyNome(conn, procura, usuarios))
-        qWarning() << "BloqueioClientes: LerClientebyNome falhou";
+    // A list that could not be read is said so, not shown as "nobody".
+    bool lido = QueryUtility::LerClientebyNome(conn, procura, usuarios);
     const QList<QPair<int, QString>> titulos = {{1, QStringLiteral("Nome")}, {2, QStringLiteral("Fone")},
                                                 {3, QStringLiteral("Celular")}, {4, QStringLiteral("E-mail")},
                                                 {6, QStringLiteral("RG")}, {7, QStringLiteral("CPF")},
@@ -100,8 +100,7 @@ void BloqueioClientes::on_pushButton_buscar_clicked()
     ui->tableView_usuarios->hideColumn(5);
     ui->tableView_usuarios->resizeColumnsToContents();
 
-    if (!QueryUtility::LerBloqueadobyNome(conn, procura, bloqueados))
-        qWarning() << "BloqueioClientes: LerBloqueadobyNome falhou";
+    lido = QueryUtility::LerBloqueadobyNome(conn, procura, bloqueados) && lido;
     const QList<QPair<int, QString>> colunas = {{BloqNome, QStringLiteral("Nome")}, {BloqFone, QStringLiteral("Fone")},
                                                 {BloqCelular, QStringLiteral("Celular")},
                                                 {BloqData, QStringLiteral("Data")},
@@ -115,6 +114,9 @@ void BloqueioClientes::on_pushButton_buscar_clicked()
     ui->tableView_bloqueados->resizeColumnsToContents();
 
     semEscolha();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Clientes"),
+                          QStringLiteral("Erro na leitura dos clientes: as listas podem estar incompletas."));
 }
 
 void BloqueioClientes::on_tableView_usuarios_doubleClicked(const QModelIndex &index)

@@ -220,7 +220,7 @@ int CadastroCliente::InserirConta(Money total, int idCliente, int idEndereco)
     query.bindValue(QStringLiteral(":user_entrada"), user_logado);
     query.bindValue(QStringLiteral(":id_entrada"), user_id);
     query.bindValue(QStringLiteral(":nickname"), nickname);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "CadastroCliente::InserirConta" << query.lastError().text();
         return 0;
     }
@@ -316,7 +316,7 @@ void CadastroCliente::on_pushButton_apagar_clicked()
         query.prepare(QStringLiteral("delete from parcelamento where id_parcela=:id and pago=0"));
         for (int i = 0; ok && i < ids.size(); ++i) {
             query.bindValue(QStringLiteral(":id"), ids.at(i));
-            ok = query.exec();
+            ok = QueryUtility::exec(query);
             if (!ok)
                 qWarning() << "CadastroCliente: parcela não apagada" << query.lastError().text();
         }

@@ -35,7 +35,7 @@ bool existe(const QString &sql, int id)
     QSqlQuery query;
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec() && query.next();
+    return QueryUtility::exec(query) && query.next();
 }
 
 // Runs the prepared save of one row: an update of row id when id is not 0,
@@ -45,7 +45,7 @@ bool existe(const QString &sql, int id)
 bool gravarLinha(QSqlQuery &query, int id, const QString &existeSql, const QString &oque, int *novoId, QString *erro,
                  bool *atualizou)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         *erro = query.lastError().text();
         return false;
     }
@@ -259,7 +259,7 @@ void Cliente::LerClientebyId(int id)
     query.prepare(QStringLiteral("SELECT id_cliente, nome, fone, celular, email, obscliente, rg, cpf, nasc "
                                  "FROM cliente WHERE id_cliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "LerClientebyId" << query.lastError().text();
         modal->clear();
         return;
@@ -583,7 +583,7 @@ void Cliente::on_pushButton_apagar_clicked()
             QSqlQuery usado;
             usado.prepare(QStringLiteral("select count(*) from pedido where id_endereco=:id"));
             usado.bindValue(QStringLiteral(":id"), ids.at(i));
-            if (!usado.exec() || !usado.next()) {
+            if (!QueryUtility::exec(usado) || !usado.next()) {
                 erro = usado.lastError().text();
                 ok = false;
                 break;
@@ -592,7 +592,7 @@ void Cliente::on_pushButton_apagar_clicked()
             query.prepare(usado.value(0).toInt() > 0 ? QStringLiteral("update endereco set ativo=0 where id_endereco=:id")
                                                      : QStringLiteral("delete from endereco where id_endereco=:id"));
             query.bindValue(QStringLiteral(":id"), ids.at(i));
-            if (!query.exec()) {
+            if (!QueryUtility::exec(query)) {
                 erro = query.lastError().text();
                 ok = false;
             }

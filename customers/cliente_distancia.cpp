@@ -235,7 +235,7 @@ bool Cliente::updateKm(int logNu, const QString &kmTexto)
     query.prepare(QStringLiteral("update entrega_ruas set valor=:km where log_nu_sequencial=:lognu"));
     query.bindValue(QStringLiteral(":km"), double(kmTexto.toFloat()));
     query.bindValue(QStringLiteral(":lognu"), logNu);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "updateKm" << query.lastError().text();
         return false;
     }

@@ -173,7 +173,7 @@ bool Cliente::procura_naoentrega(int modo, int id) const
                       : QStringLiteral("select * from entrega_ruas where entrega_ruas.log_nu_sequencial=:bainu and "
                                        "ativo=1 limit 1"));
     query.bindValue(QStringLiteral(":bainu"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "procura_naoentrega" << query.lastError().text();
         return true;
     }

@@ -44,7 +44,7 @@ void lerRuasCidade(Query &query, int loc, const QString &cep, const Utility::Wor
     query.bindValue(QStringLiteral(":loc"), loc);
     bindFiltros(query, cep, nomeRua, nomeBairro);
     ruas->clear();
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "error " << query.lastError().text();
         return;
     }
@@ -58,7 +58,7 @@ bool lerRuasAtendidas(Query &query, const QString &cep, const Utility::WordFilte
                       const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas, const char *onde)
 {
     bindFiltros(query, cep, nomeRua, nomeBairro);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << onde << query.lastError().text();
         return false;
     }

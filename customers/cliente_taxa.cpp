@@ -53,7 +53,7 @@ Money Cliente::addTaxaExtra(int bai, Money valor)
     QSqlQuery query;
     query.prepare(QStringLiteral("select extra from extracondo where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "addTaxaExtra" << query.lastError().text();
         return valor;
     }

@@ -230,7 +230,7 @@ int ImportarClientes::inserirCliente(const QString &nome, const QString &telefon
     query.bindValue(QStringLiteral(":fone"), fone);
     query.bindValue(QStringLiteral(":celular"), fone);
     query.bindValue(QStringLiteral(":cadastro"), Clock::epoch());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "nao inseriu cliente" << query.lastError().text();
         return 0;
     }
@@ -257,7 +257,7 @@ int ImportarClientes::inserirEndereco(int id, const QString &numero, const QStri
     query.bindValue(QStringLiteral(":estado"), texto(ufe));
     query.bindValue(QStringLiteral(":bai_nu"), rua(RuaBaiNu).toInt());
     query.bindValue(QStringLiteral(":log_nu"), rua(RuaLogNu).toInt());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "nao inseriu " << query.lastError().text();
         return 0;
     }

@@ -1,6 +1,8 @@
 #include "customers/importarclientesgravador.h"
 
 #include "app/clock.h"
+#include "app/longread.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "common/formatters.h"
 #include "customers/cliente.h"
@@ -279,12 +281,12 @@ void ImportarClientesGravador::executar()
 {
     const QString nome = QStringLiteral("gestao-importar-clientes-%1").arg(quintptr(QThread::currentThreadId()));
     {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), nome);
-        if (!db.open()) {
-            qWarning() << "ImportarClientes: conexão" << db.lastError().text();
+        // A connection of the long reads: a big file's statements may keep
+        // the server longer than the screens' link waits.
+        QSqlDatabase db;
+        if (!LongRead::openConnection(nome, &db)) {
             falhou(QStringLiteral("Não foi possível abrir uma conexão com o banco de dados."));
         } else {
-            prepareShopSession(db);
             importar(db);
             db.close();
         }
@@ -312,14 +314,14 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
     q.setForwardOnly(true);
     bool consecutivos = false;
     qint64 passo = 1;
-    if (q.exec(QStringLiteral("select @@innodb_autoinc_lock_mode, @@auto_increment_increment")) && q.next()) {
+    if (QueryUtility::exec(q, QStringLiteral("select @@innodb_autoinc_lock_mode, @@auto_increment_increment")) && q.next()) {
         consecutivos = q.value(0).toInt() <= 1;
         passo = qMax<qint64>(1, q.value(1).toLongLong());
     }
 
     // This session indexes its customers for the search in bulk, a
     // statement's worth at a time, instead of the insert trigger one by one.
-    if (!q.exec(QStringLiteral("SET @gestao_busca_cliente_lote = 1")))
+    if (!QueryUtility::exec(q, QStringLiteral("SET @gestao_busca_cliente_lote = 1")))
         return erroBanco("lote", q);
     TransacaoPropria transacao(db);
     if (!transacao.ok())
@@ -335,7 +337,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
         " left join entrega on log_bairro.bai_nu_sequencial=entrega.bai_nu_sequencial"
         " where entrega.ativo=1 and log_logradouro.loc_nu_sequencial=:loc"));
     q.bindValue(QStringLiteral(":loc"), m_locNu);
-    if (!q.exec())
+    if (!QueryUtility::exec(q))
         return erroBanco("ruas", q);
     while (q.next()) {
         Rua r;
@@ -352,7 +354,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
     // already there when the digits are the same and the name has every
     // word of the line's name.
     QHash<QString, QVector<Candidato>> porFone;
-    if (!q.exec(QStringLiteral("select id_cliente, nome, fone from cliente order by id_cliente")))
+    if (!QueryUtility::exec(q, QStringLiteral("select id_cliente, nome, fone from cliente order by id_cliente")))
         return erroBanco("clientes", q);
     while (q.next()) {
         const QString digitos = Utility::returnNumbers(q.value(2).toString());
@@ -415,7 +417,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
                           .arg(valores(k, QStringLiteral("?"))));
             for (int j = inicio; j < inicio + k; ++j)
                 q.addBindValue(ids.at(j));
-            if (!q.exec())
+            if (!QueryUtility::exec(q))
                 return erroBanco("enderecos", q);
             while (q.next())
                 enderecos.insert(chave(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()));
@@ -481,7 +483,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
             insere.addBindValue(texto(novos.at(j).fone));
             insere.addBindValue(m_agora);
         }
-        if (!insere.exec())
+        if (!QueryUtility::exec(insere))
             return erroBanco("cliente", insere);
         const qint64 primeiro = insere.lastInsertId().toLongLong();
         if (primeiro <= 0 || insere.numRowsAffected() != k)
@@ -516,7 +518,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
                 insere.bindValue(2 * j, fragmentos.at(inicio + j).id);
                 insere.bindValue(2 * j + 1, fragmentos.at(inicio + j).texto);
             }
-            if (!insere.exec())
+            if (!QueryUtility::exec(insere))
                 return erroBanco("busca_cliente", insere);
             feito += k;
             emit progresso(feito, total);
@@ -546,7 +548,7 @@ bool ImportarClientesGravador::importar(QSqlDatabase &db)
             insere.addBindValue(r.baiNu);
             insere.addBindValue(r.logNu);
         }
-        if (!insere.exec())
+        if (!QueryUtility::exec(insere))
             return erroBanco("endereco", insere);
         // The count shown to the operator is the count written.
         if (insere.numRowsAffected() != k)

@@ -2,6 +2,7 @@
 #include "ui_ranking.h"
 
 #include "app/clock.h"
+#include "app/queryutility.h"
 #include "widgets/calendario.h"
 
 #include <QDebug>
@@ -63,7 +64,7 @@ void Ranking::lerRanking(QDateTime inicio, QDateTime final)
     query.prepare(QString::fromUtf8(kRanking) + QLatin1String(ordemValor ? kPorValor : kPorQuantidade));
     query.bindValue(QStringLiteral(":inicio"), inicio.toSecsSinceEpoch());
     query.bindValue(QStringLiteral(":final"), final.toSecsSinceEpoch());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "lerRanking" << query.lastError().text();
         ranking->clear();
         return;

@@ -1,4 +1,5 @@
 #include "delivery/basecep.h"
+#include "app/queryutility.h"
 
 #include "common/textutils.h"
 
@@ -10,7 +11,7 @@
 int BaseCep::proximoCodigoBairro()
 {
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
+    if (QueryUtility::exec(query, QStringLiteral("select coalesce(max(bai_nu_sequencial), 0) + 1 from log_bairro")) && query.next())
         return query.value(0).toInt();
     qDebug() << "LeCodigoBairro" << query.lastError().text();
     return 0;
@@ -19,7 +20,7 @@ int BaseCep::proximoCodigoBairro()
 int BaseCep::proximoCodigoRua()
 {
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
+    if (QueryUtility::exec(query, QStringLiteral("select coalesce(max(log_nu_sequencial), 0) + 1 from log_logradouro")) && query.next())
         return query.value(0).toInt();
     qDebug() << "LeCodigoRua" << query.lastError().text();
     return 0;
@@ -33,7 +34,7 @@ bool BaseCep::lerFaixaBairro(int bai_nu, int *cepmin, int *cepmax)
     query.prepare(QStringLiteral("select bai_nu_sequencial, fcb_nu_ordem, fcb_rad_ini, fcb_suf_ini, fcb_rad_fim, "
                                  "fcb_suf_fim from log_faixa_bairro where bai_nu_sequencial=:bai_nu limit 1"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LeCepFaixaBairro" << query.lastError().text();
         return false;
     }
@@ -54,7 +55,7 @@ bool BaseCep::gravarFaixaBairro(int modo, int bai_nu, int cepmin, int cepmax)
                                              "fcb_rad_fim=:rad_fim, fcb_suf_fim=:suf_fim where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
     bindFaixa(query, cepmin, cepmax);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "GravaFaixaBairro" << query.lastError().text();
     return false;
@@ -90,7 +91,7 @@ bool BaseCep::lerFaixaCidade(int loc_nu, int *cepmin, int *cepmax)
     query.prepare(QStringLiteral("select coalesce(min(cast(cep as unsigned)), 0), coalesce(max(cast(cep as unsigned)), 0) "
                                  "from log_logradouro where loc_nu_sequencial=:loc_nu and cep > 0"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "lerFaixaCepLoc" << query.lastError().text();
         return false;
     }
@@ -109,7 +110,7 @@ bool BaseCep::gravarFaixaCidade(bool insert, int loc_nu, int cepmin, int cepmax)
                                           "loc_rad1_fim=:rad_fim, loc_suf1_fim=:suf_fim where loc_nu_sequencial=:loc_nu"));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
     bindFaixa(query, cepmin, cepmax);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "gravaFaixaLoc" << query.lastError().text();
     return false;
@@ -140,7 +141,7 @@ QString BaseCep::tipoLogradouro(const QString &palavra)
     QSqlQuery query;
     query.prepare(QStringLiteral("select tipologradouro from log_tipo_logr where tipologradouro=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), palavra);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return palavra;
     return QString();
 }
@@ -166,7 +167,7 @@ int BaseCep::gravarBairro(int loc_nu, const QString &nome, const QString &abrevi
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu);
     query.bindValue(QStringLiteral(":bai_no"), nome);
     query.bindValue(QStringLiteral(":bai_no_abrev"), abreviado);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return chave;
     // Another station may have drawn the same key: the key is unique, so
     // the insert is refused and the caller's transaction rolled back.
@@ -198,7 +199,7 @@ int BaseCep::gravarRua(const QString &log_no, const QString &log_nome, const QSt
     query.bindValue(QStringLiteral(":tipo"), tipo.isNull() ? QStringLiteral("") : tipo);
     query.bindValue(QStringLiteral(":sem_acento"), Utility::StrSemAcento(log_no));
     query.bindValue(QStringLiteral(":compl"), complemento.isNull() ? QStringLiteral("") : complemento);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return chave;
     qDebug() << "GravaRua" << query.lastError().text();
     return 0;
@@ -214,7 +215,7 @@ bool BaseCep::gravarFaixaCidadeDasRuas(int loc_nu)
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select count(*) from log_faixa_localidade where loc_nu_sequencial=:loc_nu"));
     existe.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    if (!existe.exec() || !existe.next()) {
+    if (!QueryUtility::exec(existe) || !existe.next()) {
         qDebug() << "gravaFaixaLoc" << existe.lastError().text();
         return false;
     }

@@ -153,7 +153,7 @@ void CadastrarNovaRua::lerCidades2(QSqlQueryModel *model)
     query.prepare(sql);
     query.bindValue(QStringLiteral(":cidade"), dadoLoja(LojaCidade));
     query.bindValue(QStringLiteral(":uf"), dadoLoja(LojaEstado));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerCidades2" << query.lastError().text();
         return;
     }
@@ -602,7 +602,7 @@ int CadastrarNovaRua::lerCodigoRuaNome(int bai_nu, const QString &nome)
                                  "and trim(log_nome)=trim(:nome) limit 1"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
     query.bindValue(QStringLiteral(":nome"), nome);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -663,7 +663,7 @@ float CadastrarNovaRua::lerDistanciaRua(int log_nu)
     QSqlQuery query;
     query.prepare(QStringLiteral("select valor from entrega_ruas where log_nu_sequencial=:log_nu"));
     query.bindValue(QStringLiteral(":log_nu"), log_nu);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return -1;
     const float km = query.value(0).toFloat();
     return km;
@@ -690,7 +690,7 @@ int CadastrarNovaRua::lerCodigoRuaCep(int numero)
     QSqlQuery query;
     query.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where cep=:cep limit 1"));
     query.bindValue(QStringLiteral(":cep"), numero);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -750,7 +750,7 @@ bool CadastrarNovaRua::gravaEntrega(int modo, int log_nu, int bai_nu, int loc_nu
         query.bindValue(QStringLiteral(":log_nu"), log_nu);
         query.bindValue(QStringLiteral(":km"), km < 0 ? -1.0 : double(km));
     }
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "gravaEntrega" << query.lastError().text();
     return false;
@@ -763,7 +763,7 @@ bool CadastrarNovaRua::atualizaEntrega(int bai_nu, const Money &valor)
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select count(*) from entrega where bai_nu_sequencial=:bai_nu"));
     existe.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (!existe.exec() || !existe.next() || existe.value(0).toInt() == 0) {
+    if (!QueryUtility::exec(existe) || !existe.next() || existe.value(0).toInt() == 0) {
         qDebug() << "atualizaEntrega: bairro sem taxa" << bai_nu << existe.lastError().text();
         return false;
     }
@@ -771,7 +771,7 @@ bool CadastrarNovaRua::atualizaEntrega(int bai_nu, const Money &valor)
     query.prepare(QStringLiteral("update entrega set valor=:valor where bai_nu_sequencial=:bai_nu"));
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "atualizaEntrega" << query.lastError().text();
     return false;

@@ -66,7 +66,7 @@ bool Condominio::lecondominio(int id, const QString &filtro)
         query.bindValue(QStringLiteral(":id"), id);
     else
         nome.bind(query);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "Condominio::lecondominio" << query.lastError().text();
         modalcondominio->clear();
         return false;
@@ -81,7 +81,7 @@ bool Condominio::lerlogradouro(int log_nu)
                                  "inner join log_bairro on log_logradouro.bai_nu_sequencial_ini=log_bairro.bai_nu_sequencial "
                                  "where log_logradouro.log_nu_sequencial=:log"));
     query.bindValue(QStringLiteral(":log"), log_nu);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "Condominio::lerlogradouro" << query.lastError().text();
         modallog->clear();
         return false;
@@ -220,7 +220,7 @@ void Condominio::on_pushButton_gravar_clicked()
     query.bindValue(QStringLiteral(":percentual"), *percentual);
     query.bindValue(QStringLiteral(":extra"), extra->toSql());
     query.bindValue(QStringLiteral(":id"), id_condominio);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         // The fields keep what was typed, for another try.
         qWarning() << "Condominio: atualização" << query.lastError().text();
         Utility::critical(this, kTitulo, kErroGravacao);
@@ -256,13 +256,13 @@ void Condominio::on_pushButton_apagar_clicked()
         QSqlQuery condo;
         condo.prepare(QStringLiteral("delete from condominio where id_condominio=:id"));
         condo.bindValue(QStringLiteral(":id"), id_condominio);
-        if (!tx.ok() || !uso.exec() || !uso.next()) {
+        if (!tx.ok() || !QueryUtility::exec(uso) || !uso.next()) {
             qWarning() << "Condominio: endereços do condomínio" << uso.lastError().text();
         } else if (uso.value(0).toInt() > 0) {
             emUso = true;
-        } else if (!ruas.exec()) {
+        } else if (!QueryUtility::exec(ruas)) {
             qWarning() << "Condominio: ruas do condomínio" << ruas.lastError().text();
-        } else if (!condo.exec()) {
+        } else if (!QueryUtility::exec(condo)) {
             qWarning() << "Condominio: apagar" << condo.lastError().text();
         } else {
             gravado = tx.commit();

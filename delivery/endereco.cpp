@@ -2,6 +2,7 @@
 #include "ui_endereco.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -26,7 +27,7 @@ Endereco::AbreCliente &abreClientePadrao()
 // Loads a prepared statement into a model; the server's text goes to the log.
 bool carregar(QSqlQueryModel *model, QSqlQuery &query, const char *oque)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << oque << query.lastError().text();
         model->clear();
         return false;
@@ -287,7 +288,7 @@ void Endereco::on_pushButton_gravar_clicked()
     query.bindValue(QStringLiteral(":id_cliente"), id_cliente);
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu);
     query.bindValue(QStringLiteral(":log_nu"), log_nu);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "gravar endereço" << query.lastError().text();
         Utility::critical(this, QStringLiteral("error::"), kErroGravacao);
         return;
@@ -299,7 +300,7 @@ void Endereco::on_pushButton_gravar_clicked()
                                       "and id_cliente=:id_cliente"));
         existe.bindValue(QStringLiteral(":id_endereco"), id_endereco);
         existe.bindValue(QStringLiteral(":id_cliente"), id_cliente);
-        if (!existe.exec() || !existe.next() || existe.value(0).toInt() == 0) {
+        if (!QueryUtility::exec(existe) || !existe.next() || existe.value(0).toInt() == 0) {
             qWarning() << "gravar endereço: endereço" << id_endereco << "não existe mais" << existe.lastError().text();
             Utility::critical(this, QStringLiteral("error::"), kErroGravacao);
             return;
@@ -322,7 +323,7 @@ void Endereco::on_pushButton_apagar_clicked()
     QSqlQuery query;
     query.prepare(QStringLiteral("DELETE FROM endereco where id_endereco=:id_endereco"));
     query.bindValue(QStringLiteral(":id_endereco"), id_endereco);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "apagar endereço" << query.lastError().text();
         Utility::critical(this, QStringLiteral("error::"), kErroGravacao);
         return;

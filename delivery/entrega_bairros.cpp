@@ -47,7 +47,7 @@ bool Entrega::leentrega(const QString &texto, const QString &, int status, QSqlQ
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":valor"), QStringLiteral("%") + texto + QStringLiteral("%"));
     nome.bind(query);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         qDebug() << "leentrega" << query.lastError().text();
     model->setQuery(query);
@@ -108,7 +108,7 @@ bool Entrega::InsereEntrega(const QVariantList &lista, const QVariantList &local
                                   "ativo) values (:bai, :loc, -1, 0, 0.0, 1)"));
     for (int i = 0; i < lista.size(); ++i) {
         existe.bindValue(QStringLiteral(":bai"), lista.at(i));
-        if (!existe.exec()) {
+        if (!QueryUtility::exec(existe)) {
             qWarning() << "InsereEntrega" << existe.lastError().text();
             return false;
         }
@@ -119,7 +119,7 @@ bool Entrega::InsereEntrega(const QVariantList &lista, const QVariantList &local
         }
         insere.bindValue(QStringLiteral(":bai"), lista.at(i));
         insere.bindValue(QStringLiteral(":loc"), localidades.at(i));
-        if (!insere.exec()) {
+        if (!QueryUtility::exec(insere)) {
             qWarning() << "InsereEntrega" << insere.lastError().text();
             return false;
         }
@@ -316,7 +316,7 @@ void Entrega::on_pushButton_gravar_clicked()
     query.bindValue(QStringLiteral(":percentual"), *percentual);
     query.bindValue(QStringLiteral(":extra"), extra->toSql());
     query.bindValue(QStringLiteral(":id"), id_entrega);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "gravar entrega" << query.lastError().text();
         Utility::critical(this, QStringLiteral("Inserir Valor de Entrega"), kErroGravacao);
         return;
@@ -404,7 +404,7 @@ void Entrega::lerExtraCondo(QSqlQueryModel *model)
         "from extracondo inner join {bairros} on extracondo.bai_nu_sequencial={bairroChave} "
         "order by {bairroNome}"));
     QSqlQuery query;
-    if (!query.exec(sql))
+    if (!QueryUtility::exec(query, sql))
         qDebug() << "lerExtraCondo" << query.lastError().text();
     model->setQuery(query);
     EntregaListas::fetchAll(model);
@@ -423,7 +423,7 @@ bool Entrega::insertBairro(int bai, QSqlQueryModel *)
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select id_extracondo from extracondo where bai_nu_sequencial=:bai limit 1 for update"));
     existe.bindValue(QStringLiteral(":bai"), bai);
-    if (!transaction.ok() || !existe.exec()) {
+    if (!transaction.ok() || !QueryUtility::exec(existe)) {
         qWarning() << "insertBairro" << existe.lastError().text();
         return false;
     }
@@ -432,7 +432,7 @@ bool Entrega::insertBairro(int bai, QSqlQueryModel *)
     QSqlQuery insere;
     insere.prepare(QStringLiteral("insert into extracondo (bai_nu_sequencial, extra) values (:bai, 0.00)"));
     insere.bindValue(QStringLiteral(":bai"), bai);
-    if (!insere.exec()) {
+    if (!QueryUtility::exec(insere)) {
         qWarning() << "insertBairro" << insere.lastError().text();
         return false;
     }
@@ -445,7 +445,7 @@ bool Entrega::gravaExtra(int bai, const Money &extra)
     query.prepare(QStringLiteral("update extracondo set extra=:extra where bai_nu_sequencial=:bai"));
     query.bindValue(QStringLiteral(":extra"), extra.toSql());
     query.bindValue(QStringLiteral(":bai"), bai);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "gravaExtra" << query.lastError().text();
     return false;

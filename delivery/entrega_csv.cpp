@@ -8,6 +8,7 @@
 #include "app/filechooser.h"
 #include "app/messagebox.h"
 #include "app/money.h"
+#include "app/queryutility.h"
 #include "app/tabelascep.h"
 #include "app/transaction.h"
 #include "common/csvreader.h"
@@ -276,7 +277,7 @@ bool lerRuaPostal(const QString &bdCep, qint64 codigo, LinhaRua *rua, bool *falh
     // The postcode is the column's text, its eight digits with their zeros.
     query.bindValue(QStringLiteral(":codigo"), tabelas.nova ? QVariant(QStringLiteral("%1").arg(codigo, 8, 10, QLatin1Char('0')))
                                                             : QVariant(codigo));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "lerRuaPostal" << query.lastError().text();
         *falhou = true;
         return false;
@@ -624,7 +625,7 @@ void Entrega::on_pushButton_importarruas_clicked()
             if (!ok)
                 break;
             existe.bindValue(QStringLiteral(":log_nu"), linha.codigo);
-            if (!existe.exec()) {
+            if (!QueryUtility::exec(existe)) {
                 qWarning() << "Importar Dados ruas" << existe.lastError().text();
                 ok = false;
                 break;
@@ -652,7 +653,7 @@ void Entrega::on_pushButton_importarruas_clicked()
                 query.bindValue(QStringLiteral(":id_cidade"), linha.idCidade);
                 query.bindValue(QStringLiteral(":uf"), linha.uf);
             }
-            if (!query.exec()) {
+            if (!QueryUtility::exec(query)) {
                 qWarning() << "Importar Dados ruas" << query.lastError().text();
                 ok = false;
                 break;

@@ -76,7 +76,7 @@ bool Entrega::gravaFaixakm(float distancia, const Money &preco)
     query.prepare(QStringLiteral("insert into faixakm (km,preco) values (:km,:preco)"));
     query.bindValue(QStringLiteral(":km"), double(distancia));
     query.bindValue(QStringLiteral(":preco"), preco.toSql());
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "gravaFaixakm" << query.lastError().text();
     return false;
@@ -89,7 +89,7 @@ bool Entrega::atualizaFaixakm(int id, float distancia, const Money &preco)
     query.bindValue(QStringLiteral(":km"), double(distancia));
     query.bindValue(QStringLiteral(":preco"), preco.toSql());
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "atualizaFaixakm" << query.lastError().text();
     return false;
@@ -100,7 +100,7 @@ bool Entrega::apagarFaixakm(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from faixakm where idFaixakm=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "apagarFaixakm" << query.lastError().text();
     return false;
@@ -150,7 +150,7 @@ void Entrega::on_tableView_faixakm_clicked(const QModelIndex &index)
     QSqlQuery query;
     query.prepare(QStringLiteral("select km, preco from faixakm where idFaixakm=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "faixakm" << query.lastError().text();
         return;
     }

@@ -62,7 +62,7 @@ bool Entrega::leentregaruas(const QString &texto, int status, QSqlQueryModel *mo
     query.prepare(sql);
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + texto + QStringLiteral("%"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "leentregaruas" << query.lastError().text();
         return false;
     }
@@ -157,7 +157,7 @@ bool Entrega::InserirRuas(const QVariantList &chaves, QSqlQueryModel *ruasCidade
         auto celula = [&](int col) { return ruasCidade->index(linha, col).data(); };
 
         existe.bindValue(QStringLiteral(":log_nu"), chave.toLongLong());
-        if (!existe.exec()) {
+        if (!QueryUtility::exec(existe)) {
             qWarning() << "InserirRuas" << existe.lastError().text();
             return false;
         }
@@ -177,7 +177,7 @@ bool Entrega::InserirRuas(const QVariantList &chaves, QSqlQueryModel *ruasCidade
         // The older street tables carry no state and no city key.
         insere.bindValue(QStringLiteral(":uf"), comUf ? celula(CidUf).toString() : QString(QLatin1String("")));
         insere.bindValue(QStringLiteral(":idcidade"), comUf ? celula(CidCidadeId).toInt() : 0);
-        const bool ok = insere.exec();
+        const bool ok = QueryUtility::exec(insere);
         qDebug() << "InserirRuas" << insere.lastError().text() << celula(CidCep).toInt();
         if (!ok)
             return false;
@@ -198,7 +198,7 @@ bool Entrega::GravaRua(int id, int status, float distancia)
     query.bindValue(QStringLiteral(":valor"), double(distancia));
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "GravaRua" << query.lastError().text();
     return false;
@@ -234,7 +234,7 @@ void Entrega::lerMediaRuas(QSqlQueryModel *model)
                          "WHERE entrega_ruas.ativo=1 and entrega_ruas.valor>=0 GROUP by log_bairro.bai_no");
     model->clear();
     QSqlQuery query;
-    if (!query.exec(sql))
+    if (!QueryUtility::exec(query, sql))
         qDebug() << "lerMediaRuas" << query.lastError().text();
     model->setQuery(query);
     EntregaListas::fetchAll(model);

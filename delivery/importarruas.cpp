@@ -58,7 +58,7 @@ QString recusa(int linha, const QString &motivo)
 
 int lerChave(QSqlQuery &query, bool *ok)
 {
-    *ok = query.exec();
+    *ok = QueryUtility::exec(query);
     if (!*ok) {
         qDebug() << "ImportarRuas" << query.lastError().text();
         return 0;
@@ -91,7 +91,7 @@ bool ImportarRuas::ler(const QString &arquivo, Arquivo *lido, QString *erro)
     QSet<QString> estados;
     {
         QSqlQuery query;
-        if (!query.exec(QStringLiteral("select ufe_sg from log_faixa_uf"))) {
+        if (!QueryUtility::exec(query, QStringLiteral("select ufe_sg from log_faixa_uf"))) {
             qDebug() << "ImportarRuas" << query.lastError().text();
             *erro = QStringLiteral("Os estados não puderam ser lidos do banco de dados.");
             return false;

@@ -421,7 +421,7 @@ int InserirRuas::bairroDaRua(int log_nu_seq)
     QSqlQuery query;
     query.prepare(QStringLiteral("select bai_nu_sequencial_ini from log_logradouro where log_nu_sequencial=:log_nu"));
     query.bindValue(QStringLiteral(":log_nu"), log_nu_seq);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     qDebug() << "bairroDaRua" << query.lastError().text();
     return 0;
@@ -475,7 +475,7 @@ bool InserirRuas::GravarTaxaEntrega(const QString &entrega)
 void InserirRuas::lertiposlogr(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select tipologradouro from log_tipo_logr"))) {
+    if (!QueryUtility::exec(query, QStringLiteral("select tipologradouro from log_tipo_logr"))) {
         qDebug() << "lertiposlogr" << query.lastError().text();
         return;
     }
@@ -491,7 +491,7 @@ void InserirRuas::lerbairros(int loc_nu_seq, const QString &filtro, QSqlQueryMod
                       .arg(nome.condition));
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu_seq);
     nome.bind(query);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerbairros" << query.lastError().text();
         return;
     }
@@ -517,7 +517,7 @@ bool InserirRuas::lerruas(const QString &filtro, int loc_nu_seq, QSqlQueryModel 
     query.bindValue(QStringLiteral(":cep"), QStringLiteral("%") + filtro + QStringLiteral("%"));
     nome.bind(query);
     bairro.bind(query);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerruas" << query.lastError().text();
         return false;
     }
@@ -541,7 +541,7 @@ bool InserirRuas::GravaBairro(int modo, int bai_nu_seq, int loc_nu_seq, const QS
     query.bindValue(QStringLiteral(":bai_no"), Bairro);
     // The abbreviation column is narrower than the name.
     query.bindValue(QStringLiteral(":abrev"), Bairro.left(kMaxBairroAbrev));
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "GravaBairro" << query.lastError().text();
     return false;
@@ -570,7 +570,7 @@ bool InserirRuas::GravaRua(int modo, int log_nu_seq, const QString &ufe, int loc
     query.bindValue(QStringLiteral(":log_nome"), tipo + QLatin1Char(' ') + rua);
     query.bindValue(QStringLiteral(":cep"), cep);
     query.bindValue(QStringLiteral(":tipo"), tipo);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "GravaRua" << query.lastError().text();
         return false;
     }
@@ -579,7 +579,7 @@ bool InserirRuas::GravaRua(int modo, int log_nu_seq, const QString &ufe, int loc
         QSqlQuery existe;
         existe.prepare(QStringLiteral("select count(*) from log_logradouro where log_nu_sequencial=:log_nu"));
         existe.bindValue(QStringLiteral(":log_nu"), log_nu_seq);
-        if (!existe.exec() || !existe.next() || existe.value(0).toInt() == 0) {
+        if (!QueryUtility::exec(existe) || !existe.next() || existe.value(0).toInt() == 0) {
             qDebug() << "GravaRua: rua inexistente" << log_nu_seq;
             return false;
         }
@@ -605,7 +605,7 @@ void InserirRuas::LeCepMinMaxBairro(int bai_nu_seq, int *min, int *max)
     query.prepare(QStringLiteral("select coalesce(min(cast(cep as unsigned)), 0), coalesce(max(cast(cep as unsigned)), 0) "
                                  "from log_logradouro where bai_nu_sequencial_ini=:bai_nu"));
     query.bindValue(QStringLiteral(":bai_nu"), bai_nu_seq);
-    if (query.exec() && query.next()) {
+    if (QueryUtility::exec(query) && query.next()) {
         *min = query.value(0).toInt();
         *max = query.value(1).toInt();
     }
@@ -628,7 +628,7 @@ bool InserirRuas::GravaEntregaRua(int log_nu_seq, double km)
                                  "values (:log_nu, :km, 1, 0, 0)"));
     query.bindValue(QStringLiteral(":log_nu"), log_nu_seq);
     query.bindValue(QStringLiteral(":km"), km < 0 ? -1.0 : km);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "GravaEntregaRua" << query.lastError().text();
     return false;
@@ -640,7 +640,7 @@ int InserirRuas::LerBairroEntrega(int bairro)
     query.prepare(QStringLiteral("select count(*) from (select id_entrega from entrega "
                                  "where bai_nu_sequencial=:bairro limit 1) as uma"));
     query.bindValue(QStringLiteral(":bairro"), bairro);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     qDebug() << "LerBairroEntrega" << query.lastError().text();
     return -1;
@@ -655,7 +655,7 @@ bool InserirRuas::GravaEntregaBairro(int loc_nu_seq, int bai_nu_seq, const QStri
     query.bindValue(QStringLiteral(":loc_nu"), loc_nu_seq);
     // The fee as exact decimal text.
     query.bindValue(QStringLiteral(":valor"), valor);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "GravaEntregaBairro" << query.lastError().text();
     return false;

@@ -116,7 +116,7 @@ bool NovoCondominio::lecidades(const QString &uf, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select loc_nosub, loc_nu_sequencial from log_localidade where ufe_sg=:ufe"));
     query.bindValue(QStringLiteral(":ufe"), uf);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::lecidades" << query.lastError().text();
         return false;
     }
@@ -152,7 +152,7 @@ bool NovoCondominio::leruas_bairro(const QString &filtro, const QString &, QSqlQ
     rua.bind(query);
     query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
     query.bindValue(QStringLiteral(":cep"), contem(filtro));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::leruas_bairro" << query.lastError().text();
         model->clear();
         return false;
@@ -178,7 +178,7 @@ bool NovoCondominio::leruas_rua(const QString &filtro, const QString &, QSqlQuer
     rua.bind(query);
     query.bindValue(QStringLiteral(":cep"), contem(filtro));
     // A failed search leaves the list it had.
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::leruas_rua" << query.lastError().text();
         return false;
     }
@@ -208,7 +208,7 @@ bool NovoCondominio::procura_naoentrega(int modo, int chave)
                       : QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id "
                                        "and ativo=1 limit 1"));
     query.bindValue(QStringLiteral(":id"), chave);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::procura_naoentrega" << query.lastError().text();
         return true;
     }
@@ -337,7 +337,7 @@ int NovoCondominio::GravaCondo(int id, const QString &nome, int logradouro, cons
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":perc"), perc);
     query.bindValue(QStringLiteral(":extra"), extra.toSql());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::GravaCondo" << query.lastError().text();
         return 0;
     }
@@ -437,7 +437,7 @@ bool NovoCondominio::GravaRuaCondominio(int idRua, int idCondo, const QString &r
         query.bindValue(QStringLiteral(":id"), idCondo);
     }
     query.bindValue(QStringLiteral(":rua"), rua);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "NovoCondominio::GravaRuaCondominio" << query.lastError().text();
         return false;
     }
@@ -493,7 +493,7 @@ void NovoCondominio::on_pushButton_apagar_clicked()
         QSqlQuery uso;
         uso.prepare(QStringLiteral("select count(*) from endereco where id_ruacondo=:id"));
         uso.bindValue(QStringLiteral(":id"), id_ruacondo);
-        if (!tx.ok() || !uso.exec() || !uso.next())
+        if (!tx.ok() || !QueryUtility::exec(uso) || !uso.next())
             qWarning() << "NovoCondominio: endereços da rua" << uso.lastError().text();
         else if (uso.value(0).toInt() > 0)
             emUso = true;

@@ -144,7 +144,7 @@ bool PagtoEntregador::Entregadores(QSqlQueryModel *model, qint64 hora_abertura)
         "where pedido.id_entrega>0 and pedido.horario>:abertura "
         "group by pedido.id_entrega order by usuario.nome asc"));
     query.bindValue(QStringLiteral(":abertura"), hora_abertura);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "PagtoEntregador::Entregadores" << query.lastError().text();
         return false;
     }
@@ -160,7 +160,7 @@ bool PagtoEntregador::LerValorEntrega(QSqlQueryModel *model, qint64 hora_abertur
         "inner join usuario on transferencia.id_entrega=usuario.id_usuario "
         "where transferencia.horario>=:abertura group by usuario.id_usuario order by total asc"));
     query.bindValue(QStringLiteral(":abertura"), hora_abertura);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "PagtoEntregador::LerValorEntrega" << query.lastError().text();
         return false;
     }
@@ -177,7 +177,7 @@ bool PagtoEntregador::LerPagamentos(QSqlQueryModel *model, qint64 hora_abertura)
         "inner join usuario on pagtoentregador.id_entregador=usuario.id_usuario "
         "where pagtoentregador.horario>=:abertura order by usuario.nome asc"));
     query.bindValue(QStringLiteral(":abertura"), hora_abertura);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "PagtoEntregador::LerPagamentos" << query.lastError().text();
         return false;
     }
@@ -208,7 +208,7 @@ bool PagtoEntregador::lerEntregas(int id)
                                  "cast(pedido.entrega as decimal(12,2)) as entrega")
                   + QLatin1String(kPedidosDoEntregador) + QStringLiteral(" order by pedido.id_pedido desc"));
     bindPedidos(lista, id, horaabertura);
-    if (!lista.exec()) {
+    if (!QueryUtility::exec(lista)) {
         qWarning() << "PagtoEntregador: pedidos do entregador" << lista.lastError().text();
         return false;
     }
@@ -228,7 +228,7 @@ bool PagtoEntregador::lerEntregas(int id)
                      "then cast(pedido.entrega as decimal(12,2)) else 0 end),0)")
                  + QLatin1String(kPedidosDoEntregador));
     bindPedidos(soma, id, horaabertura);
-    if (!soma.exec() || !soma.next()) {
+    if (!QueryUtility::exec(soma) || !soma.next()) {
         qWarning() << "PagtoEntregador: soma das entregas" << soma.lastError().text();
         return false;
     }
@@ -311,7 +311,7 @@ PagtoEntregador::Gravacao PagtoEntregador::GravaEntregador(int id, Money valor, 
     QSqlQuery trava;
     trava.prepare(QStringLiteral("select id_usuario from usuario where id_usuario=:id for update"));
     trava.bindValue(QStringLiteral(":id"), id);
-    if (!trava.exec()) {
+    if (!QueryUtility::exec(trava)) {
         qWarning() << "PagtoEntregador: entregador" << trava.lastError().text();
         return Gravacao::Falhou;
     }
@@ -323,7 +323,7 @@ PagtoEntregador::Gravacao PagtoEntregador::GravaEntregador(int id, Money valor, 
                                 "and horario>=:abertura limit 1 for update"));
     pago.bindValue(QStringLiteral(":id"), id);
     pago.bindValue(QStringLiteral(":abertura"), horaabertura);
-    if (!pago.exec()) {
+    if (!QueryUtility::exec(pago)) {
         qWarning() << "PagtoEntregador: pagamentos do entregador" << pago.lastError().text();
         return Gravacao::Falhou;
     }
@@ -336,7 +336,7 @@ PagtoEntregador::Gravacao PagtoEntregador::GravaEntregador(int id, Money valor, 
                                     "and horario>=:abertura limit 1 for update"));
     pendente.bindValue(QStringLiteral(":id"), id);
     pendente.bindValue(QStringLiteral(":abertura"), horaabertura);
-    if (!pendente.exec()) {
+    if (!QueryUtility::exec(pendente)) {
         qWarning() << "PagtoEntregador: pendências do entregador" << pendente.lastError().text();
         return Gravacao::Falhou;
     }
@@ -351,7 +351,7 @@ PagtoEntregador::Gravacao PagtoEntregador::GravaEntregador(int id, Money valor, 
     insere.bindValue(QStringLiteral(":user"), user_logado);
     insere.bindValue(QStringLiteral(":horario"), Clock::epoch());
     insere.bindValue(QStringLiteral(":valor"), valor.toSql());
-    if (!insere.exec()) {
+    if (!QueryUtility::exec(insere)) {
         qWarning() << "PagtoEntregador::GravaEntregador" << insere.lastError().text();
         return Gravacao::Falhou;
     }

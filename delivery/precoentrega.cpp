@@ -3,6 +3,7 @@
 
 #include "app/messagebox.h"
 #include "app/money.h"
+#include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
@@ -60,7 +61,7 @@ bool PrecoEntrega::leentrega(const QString &texto)
         "inner join log_localidade on entrega.loc_nu_sequencial=log_localidade.loc_nu_sequencial "
         "where log_bairro.bai_no like :filtro"));
     query.bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + texto + QStringLiteral("%"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "PrecoEntrega::leentrega" << query.lastError().text();
         modalentrega->clear();
         return false;
@@ -154,7 +155,7 @@ void PrecoEntrega::on_pushButton_gravar_clicked()
     query.bindValue(QStringLiteral(":percentual"), percentual);
     query.bindValue(QStringLiteral(":extra"), extra);
     query.bindValue(QStringLiteral(":id"), id_entrega);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "PrecoEntrega::gravar" << query.lastError().text();
         Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
         return;

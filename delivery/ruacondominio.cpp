@@ -2,6 +2,7 @@
 #include "ui_ruacondominio.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -35,7 +36,7 @@ bool RuaCondominio::GravaRuaCondominio(int id, const QString &rua)
                                  "select id_condominio, :rua from condominio where id_condominio=:id"));
     query.bindValue(QStringLiteral(":rua"), rua);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "RuaCondominio::GravaRuaCondominio" << query.lastError().text();
         return false;
     }

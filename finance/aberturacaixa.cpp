@@ -2,6 +2,7 @@
 #include "ui_aberturacaixa.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
@@ -50,7 +51,7 @@ void AberturaCaixa::LerOperadores(QSqlQueryModel *model)
                                  " usuario.id_usuario from usuario left join caixa on caixa.id_usuario ="
                                  " usuario.id_usuario where usuario.tipo=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), kTipoCaixa);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << query.lastError().text();
     model->setQuery(query);
 }
@@ -86,7 +87,7 @@ void AberturaCaixa::on_tableView_caixa_clicked(const QModelIndex &index)
     const QVariant anterior = model_abertura->index(linha, ColValor).data();
     const QString pergunta = tr("%1\nValor Anterior: R$ %2\nNovo Valor: R$ %3")
                                  .arg(model_abertura->index(linha, ColNome).data().toString(),
-                                      anterior.isNull() ? QString() : anterior.toString(),
+                                      anterior.isNull() ? QString() : DbNumber::text(anterior),
                                       valor.toPlain());
     // The list read again below still shows the stored value; say why the new one is not there.
     if (Utility::confirm_btn(tr("Alterar valor"), pergunta, this) && !GravaCaixa(valor, linha, model_abertura))
@@ -112,7 +113,7 @@ bool AberturaCaixa::GravaCaixa(Money valor, int linha, QSqlQueryModel *model)
     }
     query.bindValue(QStringLiteral(":data"), agora);
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -157,7 +158,7 @@ bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
     QSqlQuery existente;
     existente.prepare(QStringLiteral("select id_caixa from caixa where id_usuario=:id limit 1 for update"));
     existente.bindValue(QStringLiteral(":id"), idUsuario);
-    if (!existente.exec()) {
+    if (!QueryUtility::exec(existente)) {
         qWarning() << "AberturaCaixa: fundo não lido" << existente.lastError().text();
         return false;
     }
@@ -171,7 +172,7 @@ bool AberturaCaixa::gravarAbertura(int idUsuario, const Money &fundo)
     }
     grava.bindValue(QStringLiteral(":data"), agora);
     grava.bindValue(QStringLiteral(":valor"), fundo.toSql());
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qWarning() << "AberturaCaixa: fundo não gravado" << grava.lastError().text();
         return false;
     }

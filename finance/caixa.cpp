@@ -122,7 +122,7 @@ qint64 Caixa::lerAbertura3(int id_usuario)
     query.prepare(QStringLiteral("select horario, hor_abertura from fechamentocaixa where id_usuario=:id"
                                  " order by id_fechacaixa desc limit 1"));
     query.bindValue(QStringLiteral(":id"), id_usuario);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return 0;
     }
@@ -145,7 +145,7 @@ bool Caixa::LerValorEntrega(int id_caixa, QSqlQueryModel *model, int inicio)
         " group by usuario.nome order by total asc"));
     query.bindValue(QStringLiteral(":id"), id_caixa);
     query.bindValue(QStringLiteral(":inicio"), inicio);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -161,7 +161,7 @@ bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
     query.bindValue(QStringLiteral(":id"), id_caixa);
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":mask"), kPedidosAbertos);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -421,7 +421,7 @@ void Caixa::EnviarDiarioTelegram(int, QSqlQueryModel *diario)
         query.prepare(QStringLiteral("select sum(desconto) from pedido where id_caixa=:id and horario>=:inicio"));
         query.bindValue(QStringLiteral(":id"), user_id);
         query.bindValue(QStringLiteral(":inicio"), campo(7).toLongLong());
-        if (query.exec() && query.next())
+        if (QueryUtility::exec(query) && query.next())
             descontos = Money::fromVariant(query.value(0));
         else if (query.lastError().isValid())
             qDebug() << query.lastError().text();

@@ -105,7 +105,7 @@ void ContasaPagar::SetValues(Login *conexao)
 
 void ContasaPagar::executar(const char *rotulo, QSqlQueryModel *destino)
 {
-    if (!query->exec())
+    if (!QueryUtility::exec(*query))
         qDebug() << rotulo << query->lastError().text();
     destino->setQuery(*query);
 }
@@ -160,7 +160,7 @@ int ContasaPagar::GravarConta(int id, qint64 data, const QString &obs, Money qua
     grava.bindValue(QStringLiteral(":modopagto"), boleto ? 1 : 0);
     // The day of the month a monthly bill keeps coming due on.
     grava.bindValue(QStringLiteral(":dia"), QDateTime::fromSecsSinceEpoch(data).date().day());
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qDebug() << "GravarConta" << grava.lastError().text();
         return 0;
     }
@@ -173,7 +173,7 @@ int ContasaPagar::GravarConta(int id, qint64 data, const QString &obs, Money qua
     QSqlQuery aberta;
     aberta.prepare(QStringLiteral("select id_conta from contasapagar where id_conta=:id and pago=0"));
     aberta.bindValue(QStringLiteral(":id"), id);
-    return aberta.exec() && aberta.next() ? id : 0;
+    return QueryUtility::exec(aberta) && aberta.next() ? id : 0;
 }
 
 QDateTime ContasaPagar::proximoVencimento(const QDateTime &vencimento, int repeticao, int dia)
@@ -212,7 +212,7 @@ bool ContasaPagar::pagarConta(int id, qint64 vencimento, QString *erro)
     conta.prepare(QStringLiteral("select data, observacao, valor, periodo, pago, dia_vencimento from contasapagar"
                                  " where id_conta=:id for update"));
     conta.bindValue(QStringLiteral(":id"), id);
-    if (!conta.exec()) {
+    if (!QueryUtility::exec(conta)) {
         qDebug() << "pagarConta" << conta.lastError().text();
         return falha(tr("Erro na gravação de dados"));
     }
@@ -227,7 +227,7 @@ bool ContasaPagar::pagarConta(int id, qint64 vencimento, QString *erro)
     paga.bindValue(QStringLiteral(":data"), Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     paga.bindValue(QStringLiteral(":observacao"), conta.value(1).toString());
     paga.bindValue(QStringLiteral(":valor"), Money::fromVariant(conta.value(2)).toSql());
-    if (!paga.exec()) {
+    if (!QueryUtility::exec(paga)) {
         qDebug() << "pagarConta2" << paga.lastError().text();
         return falha(tr("Erro na gravação de dados"));
     }
@@ -236,7 +236,7 @@ bool ContasaPagar::pagarConta(int id, qint64 vencimento, QString *erro)
     atualiza.bindValue(QStringLiteral(":pago"), repeticao == 0 ? 1 : 0);
     atualiza.bindValue(QStringLiteral(":data"), proximo.toSecsSinceEpoch());
     atualiza.bindValue(QStringLiteral(":id"), id);
-    if (!atualiza.exec() || atualiza.numRowsAffected() != 1) {
+    if (!QueryUtility::exec(atualiza) || atualiza.numRowsAffected() != 1) {
         qDebug() << "atualizarConta" << atualiza.lastError().text();
         return falha(tr("Erro na gravação de dados"));
     }

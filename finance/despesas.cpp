@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "common/formatters.h"
 #include "finance/tecladovalor.h"
 #include "widgets/calendario.h"
@@ -19,7 +20,7 @@ enum { ColId, ColData, ColDescricao, ColQtde, ColValor, ColValorNumero };
 
 bool preencher(QSqlQuery &query, QSqlQueryModel *model, const char *rotulo)
 {
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << rotulo << query.lastError().text();
         model->clear();
         return false;
@@ -75,7 +76,7 @@ bool Despesas::cadastrarItem(int id, const QString &texto)
         query.prepare(QStringLiteral("insert into itemdespesa (descricao) values (:descricao)"));
     }
     query.bindValue(QStringLiteral(":descricao"), texto);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "cadastrarItem" << query.lastError().text();
         return false;
     }
@@ -117,7 +118,7 @@ bool Despesas::inserirDespesa(int id, int iditem, Money quantidade, QDate *data,
     query.bindValue(QStringLiteral(":data"), data->toString(QStringLiteral("dd/MM/yy")));
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":dia"), data->toString(QStringLiteral("yyyy-MM-dd")));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "inserirDespesa" << query.lastError().text();
         return false;
     }
@@ -128,7 +129,7 @@ bool Despesas::inserirDespesa(int id, int iditem, Money quantidade, QDate *data,
     QSqlQuery existe;
     existe.prepare(QStringLiteral("select idDespesa from despesas where idDespesa=:id"));
     existe.bindValue(QStringLiteral(":id"), id);
-    return existe.exec() && existe.next();
+    return QueryUtility::exec(existe) && existe.next();
 }
 
 bool Despesas::apagarDespesa(int id)
@@ -136,7 +137,7 @@ bool Despesas::apagarDespesa(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from despesas where idDespesa=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "apagarDespesa" << query.lastError().text();
         return false;
     }

@@ -2,6 +2,7 @@
 #include "ui_fornecedor.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 
@@ -47,7 +48,7 @@ void Fornecedor::lerclientes(const QString &procura)
     query->bindValue(QStringLiteral(":procura"), padrao);
     query->bindValue(QStringLiteral(":procura2"), padrao);
     query->bindValue(QStringLiteral(":procura3"), padrao);
-    if (!query->exec()) {
+    if (!QueryUtility::exec(*query)) {
         qDebug() << "lerclientes" << query->lastError().text();
         modal->clear();
         return;
@@ -72,7 +73,7 @@ int Fornecedor::lerfornecedor(int id)
     query_forn->prepare(QStringLiteral("select id_fornecedor from fornecedor where id_cliente=:id"
                                        " order by id_fornecedor limit 1"));
     query_forn->bindValue(QStringLiteral(":id"), id);
-    if (!query_forn->exec()) {
+    if (!QueryUtility::exec(*query_forn)) {
         qDebug() << "lerfornecedor" << query_forn->lastError().text();
         return 0;
     }
@@ -90,7 +91,7 @@ bool Fornecedor::gravarFornecedor(int id, const QString &cnpj, const QString &in
     QSqlQuery trava;
     trava.prepare(QStringLiteral("select id_cliente from cliente where id_cliente=:id for update"));
     trava.bindValue(QStringLiteral(":id"), id);
-    if (!transaction.ok() || !trava.exec() || !trava.next()) {
+    if (!transaction.ok() || !QueryUtility::exec(trava) || !trava.next()) {
         qDebug() << "gravarFornecedor" << trava.lastError().text();
         return false;
     }
@@ -105,7 +106,7 @@ bool Fornecedor::gravarFornecedor(int id, const QString &cnpj, const QString &in
     }
     grava.bindValue(QStringLiteral(":cnpj"), cnpj);
     grava.bindValue(QStringLiteral(":insc"), inscricao);
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qDebug() << "gravarFornecedor" << grava.lastError().text();
         return false;
     }

@@ -132,7 +132,7 @@ int PagtoGarcom::lerUserbyTipo(int tipo, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select nome, id_usuario from usuario where tipo=:tipo and ativo=1 order by nome"));
     query.bindValue(QStringLiteral(":tipo"), tipo);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "lerUserbyTipo" << query.lastError().text();
     else
         QueryUtility::fillModel(model, query);
@@ -149,7 +149,7 @@ bool PagtoGarcom::lerTaxaServico(int horario, QSqlQueryModel *model)
         " from formapagto inner join pedido on pedido.id_pedido=formapagto.id_pedido"
         " where formapagto.data>=:horario and pedido.servico>0 order by formapagto.data, formapagto.id_formapagto"));
     query.bindValue(QStringLiteral(":horario"), horario);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerTaxaServico" << query.lastError().text();
         return false;
     }
@@ -166,7 +166,7 @@ bool PagtoGarcom::lerGarcom(int horario, QSqlQueryModel *model)
         " usuario.id_usuario=pagtoentregador.id_entregador"
         " where pagtoentregador.garcom=1 and pagtoentregador.horario>=:horario order by pagtoentregador.horario"));
     query.bindValue(QStringLiteral(":horario"), horario);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerGarcom" << query.lastError().text();
         return false;
     }
@@ -193,7 +193,7 @@ int PagtoGarcom::gravaPagto(int id, Money valor, int idCaixa, const QString &use
     QSqlQuery trava;
     trava.prepare(QStringLiteral("select id_usuario from usuario where id_usuario=:id for update"));
     trava.bindValue(QStringLiteral(":id"), id);
-    if (!trava.exec() || !trava.next()) {
+    if (!QueryUtility::exec(trava) || !trava.next()) {
         qDebug() << "gravaPagto" << trava.lastError().text();
         return 0;
     }
@@ -204,7 +204,7 @@ int PagtoGarcom::gravaPagto(int id, Money valor, int idCaixa, const QString &use
                                  " from pagtoentregador where garcom=1 and horario>=:abertura for update"));
     pagos.bindValue(QStringLiteral(":id"), id);
     pagos.bindValue(QStringLiteral(":abertura"), abertura);
-    if (!pagos.exec() || !pagos.next()) {
+    if (!QueryUtility::exec(pagos) || !pagos.next()) {
         qDebug() << "gravaPagto" << pagos.lastError().text();
         return 0;
     }
@@ -226,7 +226,7 @@ int PagtoGarcom::gravaPagto(int id, Money valor, int idCaixa, const QString &use
     insert.bindValue(QStringLiteral(":user"), userCaixa);
     insert.bindValue(QStringLiteral(":horario"), Clock::epoch());
     insert.bindValue(QStringLiteral(":valor"), valor.toSql());
-    if (!insert.exec()) {
+    if (!QueryUtility::exec(insert)) {
         qDebug() << "gravaPagto" << insert.lastError().text();
         return 0;
     }

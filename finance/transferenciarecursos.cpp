@@ -45,7 +45,7 @@ bool TransferenciaRecursos::LerTransf(int idcaixa, int identrega, QSqlQueryModel
     query.bindValue(QStringLiteral(":idcaixa"), idcaixa);
     query.bindValue(QStringLiteral(":identrega"), identrega);
     query.bindValue(QStringLiteral(":horario"), Utility::ConvertHoradoDia(Utility::ler_horarioabertura()));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerTransf" << query.lastError().text();
         return false;
     }
@@ -62,7 +62,7 @@ bool TransferenciaRecursos::GravaTransf(int idcaixa, int identrega, Money valor)
     query.bindValue(QStringLiteral(":identrega"), identrega);
     query.bindValue(QStringLiteral(":valor"), valor.toSql());
     query.bindValue(QStringLiteral(":horario"), Clock::epoch());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "GravaTransf" << query.lastError().text();
         return false;
     }

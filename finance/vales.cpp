@@ -179,7 +179,7 @@ int Vales::GravarAdiantamento(int id_user, int id_caixa, Money quantia, int modo
     query.bindValue(QStringLiteral(":data"), hora);
     query.bindValue(QStringLiteral(":valor"), quantia.toSql());
     query.bindValue(QStringLiteral(":modo"), modo);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "GravarAdiantamento" << query.lastError().text();
         return 0;
     }
@@ -197,7 +197,7 @@ int Vales::registrarVale(int id_user, Money quantia, qint64 hora, QString *recus
     trava.prepare(QStringLiteral("select salario.salario from usuario left join salario on"
                                  " salario.id_user=usuario.id_usuario where usuario.id_usuario=:id for update"));
     trava.bindValue(QStringLiteral(":id"), id_user);
-    if (!trava.exec() || !trava.next()) {
+    if (!QueryUtility::exec(trava) || !trava.next()) {
         qDebug() << "registrarVale" << trava.lastError().text();
         return 0;
     }
@@ -210,7 +210,7 @@ int Vales::registrarVale(int id_user, Money quantia, qint64 hora, QString *recus
     soma.bindValue(QStringLiteral(":id"), id_user);
     soma.bindValue(QStringLiteral(":inicio"), inicio.toSecsSinceEpoch());
     soma.bindValue(QStringLiteral(":final"), inicio.addMonths(1).toSecsSinceEpoch());
-    if (!soma.exec() || !soma.next()) {
+    if (!QueryUtility::exec(soma) || !soma.next()) {
         qDebug() << "registrarVale" << soma.lastError().text();
         return 0;
     }
@@ -263,7 +263,7 @@ int Vales::GravarSalario(int, int id_user, Money novo)
     QSqlQuery atual;
     atual.prepare(QStringLiteral("select id_salario from salario where id_user=:id order by id_salario limit 1"));
     atual.bindValue(QStringLiteral(":id"), id_user);
-    if (!transaction.ok() || !trava.exec() || !trava.next() || !atual.exec()) {
+    if (!transaction.ok() || !QueryUtility::exec(trava) || !trava.next() || !QueryUtility::exec(atual)) {
         qDebug() << "GravarSalario" << trava.lastError().text() << atual.lastError().text();
         return 1;
     }
@@ -276,7 +276,7 @@ int Vales::GravarSalario(int, int id_user, Money novo)
         grava.bindValue(QStringLiteral(":id"), id_user);
     }
     grava.bindValue(QStringLiteral(":salario"), novo.toSql());
-    if (!grava.exec()) {
+    if (!QueryUtility::exec(grava)) {
         qDebug() << "GravarSalario" << grava.lastError().text();
         return 1;
     }

@@ -3,21 +3,16 @@
 #include "app/configtags.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "fiscal/cfeelementos.h"
 
 #include <QSet>
 #include <QSqlQueryModel>
 #include <QStringList>
 
+using namespace CfeElementos;
+
 namespace {
 constexpr int kSemCodigo = -9999;
-
-// Columns of the order-line model (QueryUtility::LerItensPedido).
-enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LNome = 4, LIdPreco = 9, LPreco = 10 };
-
-QVariant cel(QSqlQueryModel *m, int row, int col)
-{
-    return m->index(row, col).data();
-}
 
 // "\"REFRI\" (código 104)": an item as the operator finds it on the
 // settings' list.

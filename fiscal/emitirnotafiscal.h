@@ -24,7 +24,10 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 class Login;
 class QDomDocument;
@@ -156,11 +159,19 @@ private:
     enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro, NaoProcessado, Verificar, Ocupado };
 
     QString montarVenda(int modo, int pedido, bool layout007);
-    Money precoItem(int hora, QSqlQueryModel *model) const;
-    // The unit value of a line worth item for quantidade units (taken to the
-    // four decimals qCom carries), to the nearest centavo; the item itself
-    // for no quantity.
-    static Money valorUnitario(const Money &item, double quantidade);
+    // What both coupon builders (the sale document, the Daruma framework's
+    // steps) read of a sale and check before anything: the order, its every
+    // line, the shop and the fiscal rows of its prices (linhaFiscal: the row
+    // each price's lines use, its first). False, the operator told, when
+    // they cannot be read; motivo is why the sale cannot be declared whole,
+    // empty when it can.
+    bool lerVenda(int pedido, QSqlQueryModel *fiscais, QHash<int, int> *linhaFiscal, QString *motivo);
+    // Tells the operator why the order's coupon was not emitted; rotina
+    // names the builder in the log.
+    void recusarCupom(const char *rotina, int pedido, const QString &motivo);
+    // The ide group of a sale or a cancellation: the identities of this
+    // workstation's SAT settings, or the test kit's outside production.
+    void identificacaoAC(QDomDocument &doc, QDomElement &inf) const;
     // The item's tax groups; empty, or why the item has none in the layout.
     // crt is the shop's tax regime (ClassificacaoFiscal::regimeTributario).
     QString gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int linhaFiscal,
@@ -168,7 +179,6 @@ private:
     QString documentoConsumidor() const;
     // The consumer (CPF or CNPJ) of the sale whose coupon has that key.
     void consumidorDoCupom(const QString &chave, QString *tipo, QString *numero) const;
-    void pagamentoDoPedido(int *codigo, int *operadora);
     QString codigoAtivacao() const;
     // Stores an accepted coupon: its file, then its row. What could not be
     // stored is told to the operator, and the document is kept in the
@@ -206,6 +216,14 @@ private:
     // Sends again, in place of t, a sale the device never processed; its
     // extract goes to t's printer. The operator is told what became of it.
     Desfecho reenviar(const QueryUtility::TentativaSat &t);
+    // The session of the call that sends t's sale again, written with t's
+    // settling in one commit, and the new call in *nova; 0 or less as
+    // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
+    // nothing is to be sent).
+    static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
+    // The device's sale call for that session, to run off the screen's
+    // thread (SatChamada).
+    std::function<QString()> chamadaVenda(int sessao, const QString &xml) const;
     // Tells the operator what a query found that they must know: a coupon
     // recorded now, a session forgotten, a device still busy.
     void avisarLiquidacao(const QueryUtility::TentativaSat &t, Desfecho d, const QString &resposta);

@@ -9,11 +9,12 @@
 // that both libraries give the treasury the same coupon.
 #include "ui_emitirnotafiscal.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
-#include "common/textutils.h"
+#include "fiscal/cfeelementos.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -22,28 +23,15 @@
 #include <QHash>
 #include <QSqlQueryModel>
 
+using namespace CfeElementos;
+
 namespace {
 
-enum Linha { LCodigo = 0, LHora = 2, LQtde = 3, LNome = 4, LIdPreco = 9, LPreco = 10 };
-enum Fiscal {
-    FCstIcms = 3, FPercIcms = 4, FCsosn = 5, FCstPis = 6, FPercPis = 7, FValiqPis = 8, FCstCofins = 9,
-    FPercCofins = 10, FValiqCofins = 11, FNcm = 13, FCfop = 14, FFederal = 15, FEstadual = 16, FMunicipal = 17
-};
-
-QVariant cel(QSqlQueryModel *m, int row, int col)
-{
-    return m->index(row, col).data();
-}
-
-QString pad(int valor, int largura)
-{
-    return QString::number(valor).rightJustified(largura, QLatin1Char('0'));
-}
-
-// A quantity or a tax rate with the four decimals the framework takes.
+// A quantity or a tax rate with the four decimals the framework takes, as
+// the sale document writes its rates.
 QString quatro(double qtdeOuAliquota)
 {
-    return Utility::NumberFormat(float(qtdeOuAliquota), 4);
+    return aliquota(qtdeOuAliquota, 4);
 }
 
 // The framework's payment forms, by the SAT payment code.
@@ -76,30 +64,17 @@ void configurar(QWidget *janela, const char *grupo, const QString &parametros, c
 bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 {
     QSqlQueryModel fiscais;
-    if (!QueryUtility::LerPedido(conn, pedido, dadospedido)
-        || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, QueryUtility::kTodasAsLinhas)
-        || !QueryUtility::LerLoja(conn, loja) || !QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
-        Utility::information(this, QStringLiteral("Cupom Fiscal"),
-                             QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
+    QHash<int, int> linhaFiscal;
+    QString inteira;
+    if (!lerVenda(pedido, &fiscais, &linhaFiscal, &inteira))
         return false;
-    }
     auto recusar = [this, pedido](const QString &motivo) {
-        qWarning() << "EmitirCompletoDFW: pedido" << pedido << motivo;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
-                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
+        recusarCupom("EmitirCompletoDFW", pedido, motivo);
         return false;
     };
-
-    // The first fiscal row of each price is the one its lines use.
-    QHash<int, int> linhaFiscal;
-    for (int f = 0; f < fiscais.rowCount(); ++f)
-        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
-            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
     // An item without its fiscal classification would go to the treasury
     // with made-up taxes, and a line left out would make the coupon smaller
     // than the sale: nothing is opened then.
-    const QString inteira = ClassificacaoFiscal::vendaInteira(
-        modelpedido, [&linhaFiscal](int idPreco) { return linhaFiscal.contains(idPreco); });
     if (!inteira.isEmpty())
         return recusar(inteira);
     const QList<int> vendidos = ClassificacaoFiscal::itensVendidos(modelpedido);
@@ -129,7 +104,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         const char *titulo;
     };
     const Ajuste ajustes[] = {
-        {"EMIT\\CNPJ", cel(loja, 0, 9).toString().rightJustified(14, QLatin1Char('0')), "CNPJ"},
+        {"EMIT\\CNPJ", pad(cel(loja, 0, 9).toString(), 14), "CNPJ"},
         {"EMIT\\IE", cel(loja, 0, 8).toString(), "IE"},
         {"EMIT\\indRatISSQN", QStringLiteral("N"), "indratissqn"},
         {"EMIT\\cRegTribISSQN", QStringLiteral("1"), "cregtribissqn"},
@@ -149,12 +124,9 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         const int r = vendidos.at(i);
         const int h = cel(modelpedido, r, LHora).toInt();
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
-        const Money item = precoItem(h, modelpedido);
-        // The line's own price when it gives the item's value (a weighed
-        // line, 0,350 x 12,90); otherwise the item over its quantity.
-        const Money precoLinha = Money::fromVariant(cel(modelpedido, r, LPreco));
-        const Money valor = precoLinha.times(qtde) == item ? precoLinha : valorUnitario(item, qtde);
-        itensDoPedido += item;
+        const Money preco = precoItem(h, modelpedido);
+        const Money valor = valorDeclarado(preco, Money::fromVariant(cel(modelpedido, r, LPreco)), qtde);
+        itensDoPedido += preco;
         declarado += valor.times(qtde);
 
         const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
@@ -180,20 +152,20 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
             break;
         }
 
-        struct Contribuicao {
+        struct Taxas {
             const char *grupo;
             const char *titulo;
             int cst;
             double perc;
             MoneyPerUnit valiq; // reais per unit, to the ten-thousandth
         };
-        const Contribuicao contribuicoes[] = {
+        const Taxas contribuicoes[] = {
             {"PIS", "pis", cel(&fiscais, f, FCstPis).toInt(), cel(&fiscais, f, FPercPis).toDouble(),
              MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqPis))},
             {"COFINS", "cofins", cel(&fiscais, f, FCstCofins).toInt(), cel(&fiscais, f, FPercCofins).toDouble(),
              MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqCofins))},
         };
-        for (const Contribuicao &c : contribuicoes) {
+        for (const Taxas &c : contribuicoes) {
             const QByteArray g(c.grupo);
             const QByteArray t(c.titulo);
             const QString cstTxt = pad(c.cst, 2);
@@ -233,7 +205,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
         trataRetornoSAT(this,
                         aCFVenderCompleto_SAT_Daruma(
-                            cel(&fiscais, f, FPercIcms).toString(), cel(modelpedido, r, LQtde).toString(),
+                            DbNumber::text(cel(&fiscais, f, FPercIcms)), DbNumber::text(cel(modelpedido, r, LQtde)),
                             valor.toPlain(), QStringLiteral("D$"), QStringLiteral("0,00"),
                             cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, f, FNcm).toString(),
                             pad(cel(&fiscais, f, FCfop).toInt(), 4), QStringLiteral("UN"),
@@ -257,7 +229,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
     int codigo = 0;
     int operadora = 0;
-    pagamentoDoPedido(&codigo, &operadora);
+    pagamentoDoPedido(conn, dadospedido, &codigo, &operadora);
     trataRetornoSAT(this,
                     aCFEfetuarPagamento_SAT_Daruma(formaPagamento(codigo),
                                                    Money::fromVariant(cel(dadospedido, 0, 0)).toPlain(),

@@ -276,9 +276,8 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
         return Desfecho::Recusado;
     }
     QueryUtility::TentativaSat t = tentativaNova(nova, idTentativa, sessao, ordem);
-    const QString codigo = codigoAtivacao();
     const SatChamada::Resultado r = SatChamada::executar(
-        [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); },
+        chamadaVenda(sessao, xml),
         QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(Utility::NumeroPedido(pedido)), this, -1, sessao);
     // Only the result code is traced: the answer holds the whole coupon.
     qDebug() << "EnviarDadosVenda" << sessao << campoRespostaSat(r.resposta, 1);
@@ -356,7 +355,7 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
     return dc;
 }
 
-EmitirNotaFiscal::Desfecho EmitirNotaFiscal::reenviar(const QueryUtility::TentativaSat &t)
+int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
 {
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
@@ -366,14 +365,28 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::reenviar(const QueryUtility::Tentat
     nova.documento = t.documento;
     int id = 0;
     qint64 ordem = -1;
+    // The new call takes the place of the one the device never processed,
+    // in one commit: it is sent once, whoever settles it.
     const int sessao = QueryUtility::ReservarSessaoSAT(nova, &id, &ordem, t.id);
+    if (sessao > 0)
+        *nova_t = tentativaNova(nova, id, sessao, ordem);
+    return sessao;
+}
+
+std::function<QString()> EmitirNotaFiscal::chamadaVenda(int sessao, const QString &xml) const
+{
+    const QString codigo = codigoAtivacao();
+    return [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); };
+}
+
+EmitirNotaFiscal::Desfecho EmitirNotaFiscal::reenviar(const QueryUtility::TentativaSat &t)
+{
+    QueryUtility::TentativaSat nova_t;
+    const int sessao = reservarReenvio(t, &nova_t);
     if (sessao <= 0)
         return sessao == -2 ? Desfecho::Recusado : Desfecho::Pendente;
-    const QueryUtility::TentativaSat nova_t = tentativaNova(nova, id, sessao, ordem);
-    const QString codigo = codigoAtivacao();
-    const QString xml = t.documento;
     const SatChamada::Resultado r = SatChamada::executar(
-        [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); },
+        chamadaVenda(sessao, t.documento),
         QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(Utility::NumeroPedido(t.pedido)), this, -1,
         sessao);
     qDebug() << "EnviarDadosVenda (de novo)" << sessao << campoRespostaSat(r.resposta, 1);

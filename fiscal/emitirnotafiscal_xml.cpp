@@ -20,8 +20,7 @@
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
-#include "common/tagutils.h"
-#include "common/textutils.h"
+#include "fiscal/cfeelementos.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satkit.h"
@@ -36,62 +35,17 @@
 #include <QSqlQueryModel>
 #include <QVector>
 
-namespace {
+using namespace CfeElementos;
 
-// Columns of the order-line model (QueryUtility::LerItensPedido).
-enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LQtde = 3, LNome = 4, LFracao = 8, LIdPreco = 9, LPreco = 10 };
-// Columns of the fiscal data (QueryUtility::LerDadosFiscais).
-enum Fiscal {
-    FOrigem = 2, FCstIcms = 3, FPercIcms = 4, FCsosn = 5, FCstPis = 6, FPercPis = 7, FValiqPis = 8,
-    FCstCofins = 9, FPercCofins = 10, FValiqCofins = 11, FNcm = 13, FCfop = 14, FFederal = 15, FEstadual = 16,
-    FMunicipal = 17
-};
+namespace {
 
 // The layout's limit for the product's description.
 constexpr int kMaxXProd = 120;
-// The settings' code for "PIS/COFINS Substituição Tributária".
-constexpr int kCstSubstituicao = 9999;
-
-QVariant cel(QSqlQueryModel *m, int row, int col)
-{
-    return m->index(row, col).data();
-}
-
-QString pad(const QString &texto, int largura)
-{
-    return texto.rightJustified(largura, QLatin1Char('0'));
-}
-
-QString pad(int valor, int largura)
-{
-    return pad(QString::number(valor), largura);
-}
-
-QString fixo(double taxa, int casas)
-{
-    return Utility::NumberFormat(float(taxa), casas);
-}
-
-QString quantidade(double q)
-{
-    return QString::number(q, 'f', 4);
-}
-
-QDomElement tag(QDomDocument &doc, QDomElement &pai, const QString &nome, const QString &texto = QString())
-{
-    return Utility::InsertTagXML(&doc, &pai, nome, texto, QString(), QString());
-}
 
 // A rate as stored (a percentage with up to four decimals) is zero.
 bool taxaZero(double taxa)
 {
     return qRound64(taxa * 10000.0) == 0;
-}
-
-// a / b to the nearest unit, halves away from zero; b is positive.
-qint64 dividir(qint64 a, qint64 b)
-{
-    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
 }
 
 // Hundredths of a percent as the text "10.00".
@@ -165,7 +119,7 @@ bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
         " (select min(b.id_modopag) from modo_pag b where b.mask=p.modopagto)) as modo"
         " from formapagto p where p.id_pedido=:pedido) f order by f.id_formapagto"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "lerPagamentos" << query.lastError().text();
         return false;
     }
@@ -311,43 +265,6 @@ Money EmitirNotaFiscal::calculaprecoitem(int hora, QSqlQueryModel *model)
     return precoItem(hora, model);
 }
 
-Money EmitirNotaFiscal::valorUnitario(const Money &item, double quantidade)
-{
-    // In integers: 1,01 for 2 units is 0,505, a half that goes up; divided
-    // as doubles it is 0,50499... and would go down.
-    const qint64 decimos = qRound64(quantidade * 10000.0);
-    if (decimos <= 0)
-        return item;
-    return Money::fromCents(dividir(item.cents() * 10000, decimos));
-}
-
-Money EmitirNotaFiscal::precoItem(int hora, QSqlQueryModel *model) const
-{
-    int fracao = 1;
-    double qtde = 0;
-    Money soma;
-    Money maior;
-    Money extras;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (cel(model, r, LHora).toInt() != hora)
-            continue;
-        const Money preco = Money::fromVariant(cel(model, r, LPreco));
-        if (cel(model, r, LTipoMenu).toInt() == 1) {
-            fracao = cel(model, r, LFracao).toInt();
-            qtde = cel(model, r, LQtde).toDouble();
-            soma += preco;
-            if (preco > maior)
-                maior = preco;
-        } else {
-            // An extra line's own quantity already counts it.
-            const double qtdeExtra = cel(model, r, LQtde).toDouble();
-            extras += preco.times(qtdeExtra);
-        }
-    }
-    const Money sabor = (config & 2) != 0 && fracao > 0 ? soma.dividedBy(fracao) : maior;
-    return sabor.times(qtde) + extras;
-}
-
 QString EmitirNotaFiscal::MontarXML_008(int modo, int pedido)
 {
     return montarVenda(modo, pedido, false);
@@ -367,146 +284,97 @@ QString EmitirNotaFiscal::documentoConsumidor() const
     return doc;
 }
 
-void EmitirNotaFiscal::pagamentoDoPedido(int *codigo, int *operadora)
-{
-    *codigo = cel(dadospedido, 0, 3).toInt();
-    *operadora = cel(dadospedido, 0, 4).toInt();
-    if (*codigo != 0)
-        return;
-    // Several modes or none yet: the coupon is paid with the card mode's code.
-    QSqlQueryModel modos;
-    if (!QueryUtility::LerSATModosPagamento(conn, &modos))
-        qWarning() << "pagamentoDoPedido: os códigos de pagamento do SAT não puderam ser lidos";
-    for (int r = 0; r < modos.rowCount(); ++r) {
-        if (cel(&modos, r, 1).toInt() == 2) {
-            *codigo = cel(&modos, r, 2).toInt();
-            *operadora = cel(&modos, r, 3).toInt();
-        }
-    }
-}
-
 QString EmitirNotaFiscal::gruposImposto(QDomDocument &doc, QDomElement &imposto, QSqlQueryModel &fiscais, int f,
                                         double qtde, const Money &valorItem, int crt)
 {
-    const QString origem = cel(&fiscais, f, FOrigem).toString();
-    const int cst = cel(&fiscais, f, FCstIcms).toInt();
-    const int csosn = cel(&fiscais, f, FCsosn).toInt();
-    const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
-
     // One group: ICMS00 takes CST 00, 20 and 90, ICMS40 takes 40, 41 and 60
     // (in both layouts), ICMSSN102 the CSOSN 102, 300, 400 and 500. CST 50
     // has no group of its own in the CF-e.
+    const int cst = cel(&fiscais, f, FCstIcms).toInt();
+    const int csosn = cel(&fiscais, f, FCsosn).toInt();
     QString erroIcms;
     const ClassificacaoFiscal::GrupoIcms grupo = ClassificacaoFiscal::grupoIcms(cst, csosn, crt, &erroIcms);
     QDomElement icms = tag(doc, imposto, QStringLiteral("ICMS"));
-    switch (grupo) {
-    case ClassificacaoFiscal::GrupoIcms::Icms00: {
-        QDomElement g = tag(doc, icms, QStringLiteral("ICMS00"));
-        tag(doc, g, QStringLiteral("Orig"), origem);
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
-        break;
-    }
-    case ClassificacaoFiscal::GrupoIcms::Icms40: {
-        QDomElement g = tag(doc, icms, QStringLiteral("ICMS40"));
-        tag(doc, g, QStringLiteral("Orig"), origem);
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        break;
-    }
-    case ClassificacaoFiscal::GrupoIcms::Sn102: {
-        QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN102"));
-        tag(doc, g, QStringLiteral("Orig"), origem);
-        tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-        break;
-    }
-    case ClassificacaoFiscal::GrupoIcms::Sn900: {
-        QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN900"));
-        tag(doc, g, QStringLiteral("Orig"), origem);
-        tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-        tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 2));
-        break;
-    }
-    case ClassificacaoFiscal::GrupoIcms::Nenhum:
+    if (grupo == ClassificacaoFiscal::GrupoIcms::Nenhum)
         return erroIcms;
-    }
+    const double pIcms = cel(&fiscais, f, FPercIcms).toDouble();
+    grupoIcms(doc, icms, grupo, cel(&fiscais, f, FOrigem).toString(), cst, csosn, aliquota(pIcms, 2));
 
-    struct Contribuicao {
+    struct Taxas {
         const char *nome;
         int cst;
         double perc;
         MoneyPerUnit valiq; // reais per unit, to the ten-thousandth
     };
-    const Contribuicao contribuicoes[] = {
+    const Taxas contribuicoes[] = {
         {"PIS", cel(&fiscais, f, FCstPis).toInt(), cel(&fiscais, f, FPercPis).toDouble(),
          MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqPis))},
         {"COFINS", cel(&fiscais, f, FCstCofins).toInt(), cel(&fiscais, f, FPercCofins).toDouble(),
          MoneyPerUnit::fromVariant(cel(&fiscais, f, FValiqCofins))},
     };
-    for (const Contribuicao &c : contribuicoes) {
-        const QString nome = QLatin1String(c.nome);
-        if (nome == QLatin1String("COFINS"))
+    for (const Taxas &t : contribuicoes) {
+        const Contribuicao c{QLatin1String(t.nome), t.cst, valorItem.toPlain(), aliquota(t.perc, 4), decimais(qtde, 4),
+                             t.valiq.toPlain()};
+        if (c.nome == QLatin1String("COFINS"))
             qDebug() << "cst cofins " << c.cst;
-        QDomElement container = tag(doc, imposto, nome);
-        auto grupo = [&](const char *sufixo) { return tag(doc, container, nome + QLatin1String(sufixo)); };
-        const QString pNome = QStringLiteral("p") + nome;
+        QDomElement container = tag(doc, imposto, c.nome);
+        if (grupoContribuicao(doc, container, c))
+            continue;
         // The value base (the item's value and the rate) or, for a rate per
         // unit alone, the quantity base: never both.
-        auto base = [&](QDomElement &g) {
-            if (taxaZero(c.perc) && !c.valiq.isZero()) {
-                tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
-                tag(doc, g, QStringLiteral("vAliqProd"), c.valiq.toPlain());
-            } else {
-                tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
-                tag(doc, g, pNome, fixo(c.perc, 4));
-            }
-        };
+        Contribuicao base = c;
+        if (taxaZero(t.perc) && !t.valiq.isZero())
+            base.vBC = base.aliquota = QString();
+        else
+            base.qBCProd = base.vAliqProd = QString();
         switch (c.cst) {
-        case 1: case 2: case 5: {
-            QDomElement g = grupo("Aliq");
-            tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
-            tag(doc, g, pNome, fixo(c.perc, 4));
-            break;
-        }
-        case 3: {
-            QDomElement g = grupo("Qtde");
-            tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            tag(doc, g, QStringLiteral("qBCProd"), quantidade(qtde));
-            tag(doc, g, QStringLiteral("vAliqProd"), c.valiq.toPlain());
-            break;
-        }
-        case 4: case 6: case 7: case 8: case 9: {
-            QDomElement g = grupo("NT");
-            tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            break;
-        }
-        case 49: {
-            QDomElement g = grupo("SN");
-            tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            break;
-        }
         case 99: {
-            QDomElement g = grupo("Outr");
+            QDomElement g = tag(doc, container, c.nome + QStringLiteral("Outr"));
             tag(doc, g, QStringLiteral("CST"), pad(c.cst, 2));
-            base(g);
+            basesContribuicao(doc, g, base);
             break;
         }
         case kCstSubstituicao: {
             // The contribution still has its own group (CST 05, taxed by
             // substitution); the substitution's group stands beside it.
-            QDomElement g = grupo("Aliq");
-            tag(doc, g, QStringLiteral("CST"), QStringLiteral("05"));
-            tag(doc, g, QStringLiteral("vBC"), valorItem.toPlain());
-            tag(doc, g, pNome, fixo(c.perc, 4));
-            QDomElement st = tag(doc, imposto, nome + QStringLiteral("ST"));
-            base(st);
+            Contribuicao tributada = c;
+            tributada.cst = 5;
+            grupoContribuicao(doc, container, tributada);
+            QDomElement st = tag(doc, imposto, c.nome + QStringLiteral("ST"));
+            basesContribuicao(doc, st, base);
             break;
         }
         default:
-            return QStringLiteral("o CST do %1 (%2) não tem grupo no CF-e").arg(nome).arg(c.cst);
+            return QStringLiteral("o CST do %1 (%2) não tem grupo no CF-e").arg(c.nome).arg(c.cst);
         }
     }
     return QString();
+}
+
+bool EmitirNotaFiscal::lerVenda(int pedido, QSqlQueryModel *fiscais, QHash<int, int> *linhaFiscal, QString *motivo)
+{
+    motivo->clear();
+    if (!QueryUtility::LerPedido(conn, pedido, dadospedido)
+        || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, QueryUtility::kTodasAsLinhas)
+        || !QueryUtility::LerLoja(conn, loja) || !QueryUtility::LerDadosFiscaisPedido(conn, pedido, fiscais)) {
+        Utility::information(this, QStringLiteral("Cupom Fiscal"),
+                             QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
+        return false;
+    }
+    linhaFiscal->clear();
+    for (int f = 0; f < fiscais->rowCount(); ++f)
+        if (!linhaFiscal->contains(cel(fiscais, f, FIdPreco).toInt()))
+            linhaFiscal->insert(cel(fiscais, f, FIdPreco).toInt(), f);
+    *motivo = ClassificacaoFiscal::vendaInteira(
+        modelpedido, [linhaFiscal](int idPreco) { return linhaFiscal->contains(idPreco); });
+    return true;
+}
+
+void EmitirNotaFiscal::recusarCupom(const char *rotina, int pedido, const QString &motivo)
+{
+    qWarning() << (QByteArray(rotina) + ": pedido").constData() << pedido << motivo;
+    Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+                      QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
 }
 
 QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
@@ -514,46 +382,23 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     // The fiscal rows of every price on the order, read once: the first row
     // of each price is the one its lines use.
     QSqlQueryModel fiscais;
-    if (!QueryUtility::LerPedido(conn, pedido, dadospedido)
-        || !QueryUtility::LerItensPedido(conn, pedido, modelpedido, QueryUtility::kTodasAsLinhas)
-        || !QueryUtility::LerLoja(conn, loja) || !QueryUtility::LerDadosFiscaisPedido(conn, pedido, &fiscais)) {
-        Utility::information(this, QStringLiteral("Cupom Fiscal"),
-                             QStringLiteral("Não foi possível ler o pedido para o cupom fiscal. Nenhum cupom foi emitido."));
+    QHash<int, int> linhaFiscal;
+    QString inteira;
+    if (!lerVenda(pedido, &fiscais, &linhaFiscal, &inteira))
         return QString();
-    }
     auto recusar = [this, pedido](const QString &motivo) {
-        qWarning() << "montarVenda: pedido" << pedido << motivo;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
-                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: %2.").arg(pedido).arg(motivo));
+        recusarCupom("montarVenda", pedido, motivo);
         return QString();
     };
-    QHash<int, int> linhaFiscal;
-    for (int f = 0; f < fiscais.rowCount(); ++f)
-        if (!linhaFiscal.contains(cel(&fiscais, f, 1).toInt()))
-            linhaFiscal.insert(cel(&fiscais, f, 1).toInt(), f);
     // Every line goes on the coupon, or no coupon goes.
-    const QString inteira = ClassificacaoFiscal::vendaInteira(
-        modelpedido, [&linhaFiscal](int idPreco) { return linhaFiscal.contains(idPreco); });
     if (!inteira.isEmpty())
         return recusar(inteira);
     const int crt = ClassificacaoFiscal::regimeTributario();
 
     QDomDocument doc;
-    if (modo == 0)
-        doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                        QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement cfe = doc.createElement(QStringLiteral("CFe"));
-    doc.appendChild(cfe);
-    QDomElement inf = Utility::InsertTagXML(&doc, &cfe, QStringLiteral("infCFe"), QString(),
-                                            QStringLiteral("versaoDadosEnt"),
-                                            layout007 ? QStringLiteral("0.07") : QStringLiteral("0.08"));
-
-    QDomElement ide = tag(doc, inf, QStringLiteral("ide"));
-    tag(doc, ide, QStringLiteral("CNPJ"),
-        soDigitos(SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse())));
-    tag(doc, ide, QStringLiteral("signAC"),
-        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()).trimmed());
-    tag(doc, ide, QStringLiteral("numeroCaixa"), QStringLiteral("001"));
+    QDomElement inf = infCFe(doc, QStringLiteral("CFe"), QStringLiteral("versaoDadosEnt"),
+                             layout007 ? QStringLiteral("0.07") : QStringLiteral("0.08"), modo == 0);
+    identificacaoAC(doc, inf);
 
     // Shop columns of QueryUtility::LerLoja: 8 inscrest, 9 cnpj, 15
     // inscrmunicipal. The registrations go as their digits alone: people
@@ -574,13 +419,7 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     tag(doc, emitente, QStringLiteral("indRatISSQN"), ConfigSat->index(0, 2).data().toString().trimmed());
 
     QDomElement dest = tag(doc, inf, QStringLiteral("dest"));
-    const QString consumidor = documentoConsumidor();
-    if (!consumidor.isEmpty()) {
-        if (cnpj_cpf == 1)
-            tag(doc, dest, QStringLiteral("CNPJ"), pad(consumidor, 14));
-        else
-            tag(doc, dest, QStringLiteral("CPF"), pad(consumidor, 11));
-    }
+    consumidor(doc, dest, documentoConsumidor(), cnpj_cpf == 1);
 
     Money totalpedido;
     // The items as the order priced them: the declared values differ by the
@@ -592,36 +431,24 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     for (int r : ClassificacaoFiscal::itensVendidos(modelpedido)) {
         const int hora = cel(modelpedido, r, LHora).toInt();
         const double qtde = cel(modelpedido, r, LQtde).toDouble();
-        const Money item = precoItem(hora, modelpedido);
-        // The line's own price when it gives the item's value (a weighed
-        // line: 0,350 x 12,90 is 4,52 by the layout's rounding); otherwise the
-        // item over its quantity, to the centavo.
-        const Money precoLinha = Money::fromVariant(cel(modelpedido, r, LPreco));
-        const Money valormedio = precoLinha.times(qtde) == item ? precoLinha : valorUnitario(item, qtde);
+        const Money preco = precoItem(hora, modelpedido);
+        const Money valormedio = valorDeclarado(preco, Money::fromVariant(cel(modelpedido, r, LPreco)), qtde);
         // The item's value: what the coupon charges for it, and the base of
         // its contributions and approximate taxes.
         const Money base = valormedio.times(qtde);
         totalpedido += base;
-        itensDoPedido += item;
+        itensDoPedido += preco;
         const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
 
-        ++nItem;
-        QDomElement det = Utility::InsertTagXML(&doc, &inf, QStringLiteral("det"), QString(), QStringLiteral("nItem"),
-                                                QString::number(nItem));
-        QDomElement prod = tag(doc, det, QStringLiteral("prod"));
-        const QString codigo = cel(modelpedido, r, LCodigo).toString().trimmed();
-        tag(doc, prod, QStringLiteral("cProd"), codigo.isEmpty() ? QStringLiteral("()") : codigo);
-        const QString nome = textoLeiaute(cel(modelpedido, r, LNome).toString(), kMaxXProd);
-        tag(doc, prod, QStringLiteral("xProd"), nome);
+        Produto produto;
+        produto.codigo = cel(modelpedido, r, LCodigo).toString().trimmed();
+        produto.nome = textoLeiaute(cel(modelpedido, r, LNome).toString(), kMaxXProd);
         // The NCM is optional in the layout: an item without one goes without.
-        const QString ncm = cel(&fiscais, f, FNcm).toString().trimmed();
-        if (!ncm.isEmpty())
-            tag(doc, prod, QStringLiteral("NCM"), ncm);
-        tag(doc, prod, QStringLiteral("CFOP"), pad(cel(&fiscais, f, FCfop).toInt(), 4));
-        tag(doc, prod, QStringLiteral("uCom"), QStringLiteral("un"));
-        tag(doc, prod, QStringLiteral("qCom"), quantidade(qtde));
-        tag(doc, prod, QStringLiteral("vUnCom"), valormedio.toPlain());
-        tag(doc, prod, QStringLiteral("indRegra"), QStringLiteral("A"));
+        produto.ncm = cel(&fiscais, f, FNcm).toString().trimmed();
+        produto.cfop = cel(&fiscais, f, FCfop).toInt();
+        produto.quantidade = qtde;
+        produto.unitario = valormedio;
+        QDomElement det = item(doc, inf, ++nItem, produto);
 
         // Approximate taxes of the item (Lei 12.741/2012).
         federal.somar(base, cel(&fiscais, f, FFederal).toDouble());
@@ -631,7 +458,7 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         QDomElement imposto = tag(doc, det, QStringLiteral("imposto"));
         const QString erro = gruposImposto(doc, imposto, fiscais, f, qtde, base, crt);
         if (!erro.isEmpty())
-            return recusar(QStringLiteral("no item %1 (%2), %3").arg(nItem).arg(nome, erro));
+            return recusar(QStringLiteral("no item %1 (%2), %3").arg(nItem).arg(produto.nome, erro));
     }
     if (nItem == 0)
         return recusar(QStringLiteral("o pedido não tem itens"));
@@ -671,20 +498,14 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     if (!erroPagamento.isEmpty())
         return recusar(erroPagamento);
     QDomElement pgto = tag(doc, inf, QStringLiteral("pgto"));
-    for (const Pagamento &p : qAsConst(pagamentos)) {
-        QDomElement mp = tag(doc, pgto, QStringLiteral("MP"));
-        tag(doc, mp, QStringLiteral("cMP"), pad(ClassificacaoFiscal::codigoPagamento(p.codigo, layout007), 2));
-        tag(doc, mp, QStringLiteral("vMP"), p.entregue.toPlain());
-        if (p.operadora != 0)
-            tag(doc, mp, QStringLiteral("cAdmC"), pad(p.operadora, 3));
-    }
+    for (const Pagamento &p : qAsConst(pagamentos))
+        pagamento(doc, pgto, ClassificacaoFiscal::codigoPagamento(p.codigo, layout007), p.entregue, p.operadora);
 
     // Each level with its approximate rate over the items' value.
     QDomElement adic = tag(doc, inf, QStringLiteral("infAdic"));
     tag(doc, adic, QStringLiteral("infCpl"),
-        QStringLiteral("Trib. aprox. R$: %1 Federal (%2 %),R$ %3 Estadual (%4 %), R$ %5 Municipal (%6 %)")
-            .arg(somaFed.toPlain(), percentual(federal.taxa(valorItens)), somaEst.toPlain(),
-                 percentual(estadual.taxa(valorItens)), somaMun.toPlain(), percentual(municipal.taxa(valorItens))));
+        textoTributos(somaFed, percentual(federal.taxa(valorItens)), somaEst, percentual(estadual.taxa(valorItens)),
+                      somaMun, percentual(municipal.taxa(valorItens))));
 
     const QDomElement vazio = elementoVazio(inf);
     if (!vazio.isNull())
@@ -692,22 +513,17 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     return doc.toString(1);
 }
 
+void EmitirNotaFiscal::identificacaoAC(QDomDocument &doc, QDomElement &inf) const
+{
+    identificacao(doc, inf, soDigitos(SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse())),
+                  SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()).trimmed());
+}
+
 QString EmitirNotaFiscal::MontarXMLCanc(int modo, QString chave)
 {
     QDomDocument doc;
-    if (modo == 0)
-        doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                        QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
-    QDomElement raiz = doc.createElement(QStringLiteral("CFeCanc"));
-    doc.appendChild(raiz);
-    QDomElement inf =
-        Utility::InsertTagXML(&doc, &raiz, QStringLiteral("infCFe"), QString(), QStringLiteral("chCanc"), chave);
-    QDomElement ide = tag(doc, inf, QStringLiteral("ide"));
-    tag(doc, ide, QStringLiteral("CNPJ"),
-        soDigitos(SatKit::escolher(ConfigSat->index(0, 3).data().toString(), SatKit::cnpjSoftwareHouse())));
-    tag(doc, ide, QStringLiteral("signAC"),
-        SatKit::escolher(ConfigSat->index(0, 4).data().toString(), SatKit::signAC()).trimmed());
-    tag(doc, ide, QStringLiteral("numeroCaixa"), QStringLiteral("001"));
+    QDomElement inf = infCFe(doc, QStringLiteral("CFeCanc"), QStringLiteral("chCanc"), chave, modo == 0);
+    identificacaoAC(doc, inf);
     tag(doc, inf, QStringLiteral("emit"));
     // The cancellation names the consumer the sale named; it has no
     // additional information of its own.

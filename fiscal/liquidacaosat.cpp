@@ -190,34 +190,14 @@ void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatCha
 
 void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
 {
-    QueryUtility::NovaTentativaSat nova;
-    nova.hostname = hostname;
-    nova.pedido = t.pedido;
-    nova.impressora = t.impressora;
-    nova.imprimir = t.imprimir;
-    nova.documento = t.documento;
-    int id = 0;
-    qint64 ordem = -1;
-    // The new call takes the place of the one the device never processed,
-    // in one commit: it is sent once, whoever settles it.
-    const int sessao = QueryUtility::ReservarSessaoSAT(nova, &id, &ordem, t.id);
+    QueryUtility::TentativaSat nova_t;
+    const int sessao = EmitirNotaFiscal::reservarReenvio(t, &nova_t);
     if (sessao <= 0) {
         QTimer::singleShot(0, this, &LiquidacaoSat::proxima);
         return;
     }
-    QueryUtility::TentativaSat nova_t;
-    nova_t.id = id;
-    nova_t.hostname = hostname;
-    nova_t.sessao = sessao;
-    nova_t.pedido = t.pedido;
-    nova_t.ordem = ordem;
-    nova_t.impressora = t.impressora;
-    nova_t.imprimir = t.imprimir;
-    nova_t.documento = t.documento;
-    const QString codigo = cupom->codigoAtivacao();
-    const QString xml = t.documento;
     const bool iniciada = SatChamada::iniciar(
-        [sessao, codigo, xml] { return EnviarDadosVenda_libsat(sessao, codigo, xml); }, this,
+        cupom->chamadaVenda(sessao, t.documento), this,
         [this, nova_t](const SatChamada::Resultado &r) {
             // Left pending when the device or the database is taken: the new
             // call is asked about next time.

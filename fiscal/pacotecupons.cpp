@@ -1,5 +1,6 @@
 #include "fiscal/pacotecupons.h"
 
+#include "app/queryutility.h"
 #include "common/textutils.h"
 
 #include <QDateTime>
@@ -197,7 +198,7 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     erro->clear();
     // Coupons in the folder that no order records.
     QSqlQuery todos;
-    if (!todos.exec(QStringLiteral("select nomearquivo from sat_venda"))) {
+    if (!QueryUtility::exec(todos, QStringLiteral("select nomearquivo from sat_venda"))) {
         *erro = todos.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
         return false;
@@ -242,7 +243,7 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     query.bindValue(QStringLiteral(":fim"), fim + 31 * kDia);
     query.bindValue(QStringLiteral(":dataInicio"), QDateTime::fromSecsSinceEpoch(inicio).toString(formaData));
     query.bindValue(QStringLiteral(":dataFim"), QDateTime::fromSecsSinceEpoch(fim).toString(formaData));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         *erro = query.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
         return false;

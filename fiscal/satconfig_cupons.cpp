@@ -175,7 +175,7 @@ bool SatConfig::LerArquivos(qint64 inicio, qint64 fim, QSqlQueryModel *arqs)
         "where sat_venda.timestamp >= :inicio and sat_venda.timestamp < :fim"));
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":fim"), fim);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "LerArquivos" << query.lastError().text();
         return false;
     }

@@ -43,7 +43,7 @@ int inteiro(const QString &campo)
 bool SatConfig::LerIBPT(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select * from sat_ncm"))) {
+    if (!QueryUtility::exec(query, QStringLiteral("select * from sat_ncm"))) {
         qDebug() << "LerIBPT" << query.lastError().text();
         return false;
     }
@@ -54,7 +54,7 @@ bool SatConfig::ApagaIBPT()
 {
     // A DELETE, not a TRUNCATE: the import's transaction can bring the rows back.
     QSqlQuery query;
-    if (query.exec(QStringLiteral("delete from sat_ncm")))
+    if (QueryUtility::exec(query, QStringLiteral("delete from sat_ncm")))
         return true;
     qDebug() << "ApagaIBPT" << query.lastError().text();
     return false;

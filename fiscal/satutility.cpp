@@ -4,140 +4,32 @@
 #include "app/money.h"
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
-#include "common/tagutils.h"
+#include "fiscal/cfeelementos.h"
 #include "fiscal/satlibrary.h"
 
 #include <QDebug>
 #include <QDomDocument>
 #include <QSqlQueryModel>
 
+using namespace CfeElementos;
+
 namespace {
-// Columns of the order-line model (QueryUtility::LerItensPedido).
-enum Linha { LCodigo = 0, LTipoMenu = 1, LHora = 2, LQtde = 3, LNome = 4, LFracao = 8, LIdPreco = 9, LPreco = 10 };
-// Columns of the fiscal data (QueryUtility::LerDadosFiscais).
-enum Fiscal {
-    FOrigem = 2, FCstIcms = 3, FPercIcms = 4, FCsosn = 5, FCstPis = 6, FPercPis = 7, FValiqPis = 8,
-    FCstCofins = 9, FPercCofins = 10, FValiqCofins = 11, FNcm = 13, FCfop = 14, FFederal = 15, FEstadual = 16,
-    FMunicipal = 17
-};
-// The settings' code for "PIS/COFINS Substituição Tributária".
-constexpr int kCstSubstituicao = 9999;
-
-QVariant cel(QSqlQueryModel *m, int row, int col)
-{
-    return m->index(row, col).data();
-}
-
-QString pad(const QString &texto, int largura)
-{
-    return texto.rightJustified(largura, QLatin1Char('0'));
-}
-
-QString pad(int valor, int largura)
-{
-    return pad(QString::number(valor), largura);
-}
-
-// A rate or a quantity in fixed point.
-QString fixo(double rate, int casas)
-{
-    return QString::number(rate, 'f', casas);
-}
-
-QDomElement tag(QDomDocument &doc, QDomElement &pai, const QString &nome, const QString &texto = QString())
-{
-    return Utility::InsertTagXML(&doc, &pai, nome, texto, QString(), QString());
-}
-
-// The price of the sold item whose lines carry hora: its flavours by the
-// shop's rule (their average or the dearest) times its quantity, and its
-// extras at their own quantities.
-Money precoItem(int hora, QSqlQueryModel *itens)
-{
-    int fracao = 1;
-    double qtde = 0;
-    Money soma, maior, extras;
-    for (int r = 0; r < itens->rowCount(); ++r) {
-        if (cel(itens, r, LHora).toInt() != hora)
-            continue;
-        const Money preco = Money::fromVariant(cel(itens, r, LPreco));
-        if (cel(itens, r, LTipoMenu).toInt() == 1) {
-            fracao = cel(itens, r, LFracao).toInt();
-            qtde = cel(itens, r, LQtde).toDouble();
-            soma += preco;
-            if (preco > maior)
-                maior = preco;
-        } else {
-            const double qtdeExtra = cel(itens, r, LQtde).toDouble();
-            extras += preco.times(qtdeExtra);
-        }
-    }
-    const Money sabor = (config & 2) != 0 && fracao > 0 ? soma.dividedBy(fracao) : maior;
-    return sabor.times(qtde) + extras;
-}
-
-// The unit price of an item of quantity qtde, to the centavo.
-Money unitario(Money item, double qtde)
-{
-    const qint64 decimos = qRound64(qtde * 10000.0);
-    if (decimos <= 0)
-        return item;
-    const qint64 a = item.cents() * 10000;
-    const qint64 q = a / decimos, r = a % decimos;
-    return Money::fromCents(2 * (r < 0 ? -r : r) >= decimos ? (a < 0 ? q - 1 : q + 1) : q);
-}
-
-// One contribution (PIS or COFINS) of an item by its CST.
+// One contribution (PIS or COFINS) of an item by its CST, every base written
+// for the groups that take bases.
 void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, int cst, double perc, MoneyPerUnit valiq,
                   double qtde, Money precoLinha)
 {
     QDomElement container = tag(doc, imposto, nome);
-    const QString pNome = QStringLiteral("p") + nome;
-    auto grupo = [&](const char *sufixo) { return tag(doc, container, nome + QLatin1String(sufixo)); };
-    auto valores = [&](QDomElement &g) {
-        tag(doc, g, QStringLiteral("vBC"), precoLinha.toPlain());
-        tag(doc, g, pNome, fixo(perc, 4));
-        tag(doc, g, QStringLiteral("qBCProd"), fixo(qtde, 4));
-        tag(doc, g, QStringLiteral("vAliqProd"), valiq.toPlain());
-    };
-    switch (cst) {
-    case 1: case 2: case 5: {
-        QDomElement g = grupo("Aliq");
+    const Contribuicao c{nome, cst, precoLinha.toPlain(), decimais(perc, 4), decimais(qtde, 4), valiq.toPlain()};
+    if (grupoContribuicao(doc, container, c))
+        return;
+    if (cst == 99) {
+        QDomElement g = tag(doc, container, nome + QStringLiteral("Outr"));
         tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        tag(doc, g, QStringLiteral("vBC"), precoLinha.toPlain());
-        tag(doc, g, pNome, fixo(perc, 4));
-        break;
-    }
-    case 3: {
-        QDomElement g = grupo("Qtde");
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        tag(doc, g, QStringLiteral("qBCProd"), fixo(qtde, 4));
-        tag(doc, g, QStringLiteral("vAliqProd"), valiq.toPlain());
-        break;
-    }
-    case 4: case 6: case 7: case 8: case 9: {
-        QDomElement g = grupo("NT");
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        break;
-    }
-    case 49: {
-        QDomElement g = grupo("SN");
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        break;
-    }
-    case 99: {
-        QDomElement g = grupo("Outr");
-        tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-        valores(g);
-        break;
-    }
-    case kCstSubstituicao: {
-        QDomElement g = grupo("ST");
-        valores(g);
-        break;
-    }
-    default:
-        break;
+        basesContribuicao(doc, g, c);
+    } else if (cst == kCstSubstituicao) {
+        QDomElement g = tag(doc, container, nome + QStringLiteral("ST"));
+        basesContribuicao(doc, g, c);
     }
 }
 } // namespace
@@ -161,16 +53,11 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
                               QSqlQueryModel *loja, QSqlQueryModel *configSat)
 {
     QDomDocument doc;
-    QDomElement cfe = doc.createElement(QStringLiteral("CFe"));
-    doc.appendChild(cfe);
-    QDomElement inf = Utility::InsertTagXML(&doc, &cfe, QStringLiteral("infCFe"), QString(),
-                                            QStringLiteral("versaoDadosEnt"), QStringLiteral("0.07"));
+    QDomElement inf =
+        infCFe(doc, QStringLiteral("CFe"), QStringLiteral("versaoDadosEnt"), QStringLiteral("0.07"), false);
 
     // The configured identities, in every SAT mode.
-    QDomElement ide = tag(doc, inf, QStringLiteral("ide"));
-    tag(doc, ide, QStringLiteral("CNPJ"), cel(configSat, 0, 3).toString());
-    tag(doc, ide, QStringLiteral("signAC"), cel(configSat, 0, 4).toString());
-    tag(doc, ide, QStringLiteral("numeroCaixa"), QStringLiteral("001"));
+    identificacao(doc, inf, cel(configSat, 0, 3).toString(), cel(configSat, 0, 4).toString());
 
     // Shop columns of QueryUtility::LerLoja: 8 inscrest, 9 cnpj, 15 inscrmunicipal.
     QDomElement emitente = tag(doc, inf, QStringLiteral("emit"));
@@ -183,8 +70,7 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
     tag(doc, emitente, QStringLiteral("indRatISSQN"), cel(configSat, 0, 2).toString());
 
     QDomElement dest = tag(doc, inf, QStringLiteral("dest"));
-    if (!documento.isEmpty())
-        tag(doc, dest, tipo == 1 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), pad(documento, tipo == 1 ? 14 : 11));
+    consumidor(doc, dest, documento, tipo == 1);
 
     Money totalpedido, federal, estadual, municipal;
     int horaAnterior = 0;
@@ -195,7 +81,7 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
             continue;
         horaAnterior = hora;
         const double qtde = cel(itens, r, LQtde).toDouble();
-        const Money valormedio = unitario(precoItem(hora, itens), qtde);
+        const Money valormedio = valorUnitario(precoItem(hora, itens), qtde);
         const Money base = valormedio.times(qtde);
         totalpedido += base;
 
@@ -204,19 +90,15 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
         if (!QueryUtility::LerDadosFiscais(nullptr, cel(itens, r, LIdPreco).toInt(), &fiscais))
             qWarning() << "SatUtility: dados fiscais não lidos";
 
-        ++nItem;
-        QDomElement det = Utility::InsertTagXML(&doc, &inf, QStringLiteral("det"), QString(), QStringLiteral("nItem"),
-                                                QString::number(nItem));
-        QDomElement prod = tag(doc, det, QStringLiteral("prod"));
-        const QString codigo = cel(itens, r, LCodigo).toString();
-        tag(doc, prod, QStringLiteral("cProd"), codigo.isEmpty() ? QStringLiteral("()") : codigo);
-        tag(doc, prod, QStringLiteral("xProd"), cel(itens, r, LNome).toString());
-        tag(doc, prod, QStringLiteral("NCM"), cel(&fiscais, 0, FNcm).toString());
-        tag(doc, prod, QStringLiteral("CFOP"), pad(cel(&fiscais, 0, FCfop).toInt(), 4));
-        tag(doc, prod, QStringLiteral("uCom"), QStringLiteral("un"));
-        tag(doc, prod, QStringLiteral("qCom"), fixo(qtde, 4));
-        tag(doc, prod, QStringLiteral("vUnCom"), valormedio.toPlain());
-        tag(doc, prod, QStringLiteral("indRegra"), QStringLiteral("A"));
+        Produto produto;
+        produto.codigo = cel(itens, r, LCodigo).toString();
+        produto.nome = cel(itens, r, LNome).toString();
+        produto.ncm = cel(&fiscais, 0, FNcm).toString();
+        produto.ncmOpcional = false;
+        produto.cfop = cel(&fiscais, 0, FCfop).toInt();
+        produto.quantidade = qtde;
+        produto.unitario = valormedio;
+        QDomElement det = item(doc, inf, ++nItem, produto);
 
         const double percFederal = cel(&fiscais, 0, FFederal).toDouble();
         const double percEstadual = cel(&fiscais, 0, FEstadual).toDouble();
@@ -225,28 +107,20 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
         estadual += base.percent(percEstadual);
         municipal += base.percent(percMunicipal);
 
+        // The groups of its time: both tests, on the CST and on the CSOSN.
         QDomElement imposto = tag(doc, det, QStringLiteral("imposto"));
         QDomElement icms = tag(doc, imposto, QStringLiteral("ICMS"));
         const QString origem = cel(&fiscais, 0, FOrigem).toString();
         const int cst = cel(&fiscais, 0, FCstIcms).toInt();
         const int csosn = cel(&fiscais, 0, FCsosn).toInt();
-        const double pIcms = cel(&fiscais, 0, FPercIcms).toDouble();
-        if (fiscais.rowCount() > 0 && (cst == 0 || cst == 20 || cst == 90)) {
-            QDomElement g = tag(doc, icms, QStringLiteral("ICMS00"));
-            tag(doc, g, QStringLiteral("Orig"), origem);
-            tag(doc, g, QStringLiteral("CST"), pad(cst, 2));
-            tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 4));
-        }
-        if (csosn == 102 || csosn == 300 || csosn == 500) {
-            QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN102"));
-            tag(doc, g, QStringLiteral("Orig"), origem);
-            tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-        } else if (csosn == 900) {
-            QDomElement g = tag(doc, icms, QStringLiteral("ICMSSN900"));
-            tag(doc, g, QStringLiteral("Orig"), origem);
-            tag(doc, g, QStringLiteral("CSOSN"), QString::number(csosn));
-            tag(doc, g, QStringLiteral("pICMS"), fixo(pIcms, 4));
-        }
+        const QString pIcms = decimais(cel(&fiscais, 0, FPercIcms).toDouble(), 4);
+        using ClassificacaoFiscal::GrupoIcms;
+        if (fiscais.rowCount() > 0 && (cst == 0 || cst == 20 || cst == 90))
+            grupoIcms(doc, icms, GrupoIcms::Icms00, origem, cst, csosn, pIcms);
+        if (csosn == 102 || csosn == 300 || csosn == 500)
+            grupoIcms(doc, icms, GrupoIcms::Sn102, origem, cst, csosn, pIcms);
+        else if (csosn == 900)
+            grupoIcms(doc, icms, GrupoIcms::Sn900, origem, cst, csosn, pIcms);
         const Money precoLinha = Money::fromVariant(cel(itens, r, LPreco));
         contribuicao(doc, imposto, QStringLiteral("PIS"), cel(&fiscais, 0, FCstPis).toInt(),
                      cel(&fiscais, 0, FPercPis).toDouble(), MoneyPerUnit::fromVariant(cel(&fiscais, 0, FValiqPis)), qtde, precoLinha);
@@ -259,32 +133,17 @@ QString SatUtility::MontarXML(const QString &documento, int tipo, QSqlQueryModel
     tag(doc, total, QStringLiteral("vCFeLei12741"), tributos.toPlain());
 
     // One payment: the order's SAT code, or for several modes or none the
-    // card mode's (the last one linked wins).
-    int codigo = cel(dadospedido, 0, 3).toInt();
-    int operadora = cel(dadospedido, 0, 4).toInt();
-    if (codigo == 0) {
-        QSqlQueryModel modos;
-        if (!QueryUtility::LerSATModosPagamento(nullptr, &modos))
-            qWarning() << "SatUtility: códigos de pagamento do SAT não lidos";
-        for (int r = 0; r < modos.rowCount(); ++r)
-            if (cel(&modos, r, 1).toInt() == 2) {
-                codigo = cel(&modos, r, 2).toInt();
-                operadora = cel(&modos, r, 3).toInt();
-            }
-    }
+    // card mode's.
+    int codigo = 0;
+    int operadora = 0;
+    pagamentoDoPedido(nullptr, dadospedido, &codigo, &operadora);
     QDomElement pgto = tag(doc, inf, QStringLiteral("pgto"));
-    QDomElement mp = tag(doc, pgto, QStringLiteral("MP"));
-    tag(doc, mp, QStringLiteral("cMP"), pad(codigo, 2));
-    tag(doc, mp, QStringLiteral("vMP"), totalpedido.toPlain());
-    if (operadora != 0)
-        tag(doc, mp, QStringLiteral("cAdmC"), pad(operadora, 3));
+    pagamento(doc, pgto, codigo, totalpedido, operadora);
 
     // Each level's share of the order's approximate tax.
-    const auto parte = [&tributos](Money nivel) { return fixo(nivel.percentOf(tributos), 2); };
+    const auto parte = [&tributos](Money nivel) { return decimais(nivel.percentOf(tributos), 2); };
     QDomElement adic = tag(doc, inf, QStringLiteral("infAdic"));
     tag(doc, adic, QStringLiteral("infCpl"),
-        QStringLiteral("Trib. aprox. R$: %1 Federal (%2 %),R$ %3 Estadual (%4 %), R$ %5 Municipal (%6 %)")
-            .arg(federal.toPlain(), parte(federal), estadual.toPlain(), parte(estadual), municipal.toPlain(),
-                 parte(municipal)));
+        textoTributos(federal, parte(federal), estadual, parte(estadual), municipal, parte(municipal)));
     return doc.toString(1);
 }

@@ -126,7 +126,7 @@ void iFood::on_pushButton_salvar_clicked()
     query.bindValue(QStringLiteral(":taxa"), taxa);
     query.bindValue(QStringLiteral(":authCode"), authCode);
     query.bindValue(QStringLiteral(":authCodeVerifier"), authCodeVerifier);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "iFood: configuração não gravada:" << query.lastError().text();
         Utility::critical(this, QStringLiteral("Formuário iFood"), QStringLiteral("Erro na gravação de dados!"));
         return;

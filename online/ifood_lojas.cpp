@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/transaction.h"
 #include "online/ifoodclient.h"
 
@@ -33,7 +34,7 @@ QString texto(const QJsonObject &loja, const QString &chave)
 
 bool executa(QSqlQuery &query, const char *rotulo)
 {
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << rotulo << query.lastError().text();
     return false;

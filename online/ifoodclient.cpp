@@ -275,7 +275,7 @@ QJsonDocument Utility::readToken(const QString &clientId)
     query.prepare(QStringLiteral("select token, tk_expire, rftoken, rftk_expire from ifood where client_id=:id"));
     query.bindValue(QStringLiteral(":id"), clientId);
     QJsonObject obj;
-    if (query.exec() && query.size() == 1 && query.next()) {
+    if (QueryUtility::exec(query) && query.size() == 1 && query.next()) {
         auto text = [&](int col) {
             const QVariant v = query.value(col);
             return v.type() == QVariant::DateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString();
@@ -300,7 +300,7 @@ bool Utility::updateToken(const QString &clientId, int expiresIn, const QString 
     query.bindValue(QStringLiteral(":rf"), refreshToken);
     query.bindValue(QStringLiteral(":rfe"), hora->addDays(7).toString(fmt));
     query.bindValue(QStringLiteral(":id"), clientId);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 QJsonDocument Utility::ifood_newSession(const QString &refreshToken, const QString &clientId,

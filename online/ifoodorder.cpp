@@ -294,7 +294,7 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
     header.bindValue(QStringLiteral(":correlationid"), h.correlationId);
     header.bindValue(QStringLiteral(":obsfinal"), h.obsfinal);
     header.bindValue(QStringLiteral(":dadosUser"), h.dadosUser);
-    if (!header.exec()) {
+    if (!QueryUtility::exec(header)) {
         qDebug() << "insertOrder pedido" << header.lastError().text();
         return Outcome::Failed;
     }
@@ -308,7 +308,7 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
     known.prepare(QStringLiteral("insert into ifood_pedido (correlationid, id_pedido) values (:id, :pedido)"));
     known.bindValue(QStringLiteral(":id"), h.correlationId);
     known.bindValue(QStringLiteral(":pedido"), idPedido);
-    if (!known.exec()) {
+    if (!QueryUtility::exec(known)) {
         if (known.lastError().nativeErrorCode() == QLatin1String("1062")) {
             qDebug() << "insertOrder: pedido iFood já gravado" << h.correlationId;
             return Outcome::AlreadyStored;
@@ -342,7 +342,7 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
             q.bindValue(QStringLiteral(":preco"), line.preco.toSql());
             q.bindValue(QStringLiteral(":fracao"), group.fracao);
             q.bindValue(QStringLiteral(":comanda"), group.key);
-            if (!q.exec()) {
+            if (!QueryUtility::exec(q)) {
                 qDebug() << "insertOrder linha" << q.lastError().text();
                 *audit = QLatin1String(h.detailAudit) + q.lastError().text();
                 return Outcome::Failed;

@@ -181,7 +181,7 @@ bool Utility::checkOrderId(const QString &orderID)
                                  " select 1 from pedido where correlationid=:id2 and user_entrada='IFOOD' limit 1"));
     query.bindValue(QStringLiteral(":id"), orderID);
     query.bindValue(QStringLiteral(":id2"), orderID);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         // Unknown is not "new": storing it might store it twice.
         qDebug() << "checkOrderId falhou" << orderID;
         return true;
@@ -196,7 +196,7 @@ bool Utility::CancelbyUser(const QString &CorrelationId, int status)
     QSqlQuery current;
     current.prepare(QStringLiteral("select status from pedido where correlationid=:id"));
     current.bindValue(QStringLiteral(":id"), CorrelationId);
-    if (current.exec() && current.next() && current.value(0).toInt() == status)
+    if (QueryUtility::exec(current) && current.next() && current.value(0).toInt() == status)
         return false;
     return QueryUtility::CancelbyCorrelation(CorrelationId, status);
 }

@@ -110,7 +110,7 @@ bool Moxaro::GravarMoxaro(int id, const QString &user, const QString &pass, cons
     query.bindValue(QStringLiteral(":token"), texto(token));
     query.bindValue(QStringLiteral(":ativo"), ativo ? 1 : 0);
     query.bindValue(QStringLiteral(":hostname"), texto(host));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "GravarMoxaro" << query.lastError().text();
         return false;
     }
@@ -119,7 +119,7 @@ bool Moxaro::GravarMoxaro(int id, const QString &user, const QString &pass, cons
         QSqlQuery existe;
         existe.prepare(QStringLiteral("select 1 from moxaro where id_moxaro=:id"));
         existe.bindValue(QStringLiteral(":id"), id);
-        if (!existe.exec() || !existe.next()) {
+        if (!QueryUtility::exec(existe) || !existe.next()) {
             qDebug() << "GravarMoxaro: configuração" << id << "não existe mais";
             return false;
         }
@@ -132,7 +132,7 @@ bool Moxaro::apagarMoxaro(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from moxaro where  id_moxaro=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "apagarMoxaro" << query.lastError().text();
         return false;
     }

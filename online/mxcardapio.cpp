@@ -185,7 +185,7 @@ void MxCardapio::lerCardapio(const QString &tipoNome, const QString &tamanhoNome
     query.bindValue(QStringLiteral(":filtrar3"), tamanhoNome);
     query.bindValue(QStringLiteral(":filtrar2"), like);
     query.bindValue(QStringLiteral(":filtrar4"), like);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "MxCardapio::lerCardapio" << query.lastError().text();
     QueryUtility::fillModel(model, query);
     const QList<QPair<int, QString>> titulos = {

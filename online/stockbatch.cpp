@@ -44,7 +44,7 @@ void consume(QVector<Estoque> &stock, int id, double amount)
 
 bool run(QSqlQuery &query, const char *what)
 {
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qDebug() << "atualizaItens" << what << query.lastError().text();
     return false;

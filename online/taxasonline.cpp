@@ -1,5 +1,6 @@
 #include "online/taxasonline.h"
 
+#include "app/queryutility.h"
 #include "online/serviceapi.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ bool statusOf(const QJsonDocument &doc)
 bool Utility::lojaOnlineConfigurada()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select count(*) from moxaro where ativo<>0")) || !query.next()) {
+    if (!QueryUtility::exec(query, QStringLiteral("select count(*) from moxaro where ativo<>0")) || !query.next()) {
         // Unknown: try the web shop, whose failure is then reported.
         qWarning() << "lojaOnlineConfigurada" << query.lastError().text();
         return true;

@@ -41,7 +41,7 @@ QString origem(int idPedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select nickname from pedido where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    return QueryUtility::exec(query) && query.next() ? query.value(0).toString() : QString();
 }
 
 } // namespace
@@ -84,7 +84,7 @@ bool AcertoPedido::LerPedidosAbertos(int id, QSqlQueryModel *model, QDateTime *i
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":inicio"), inicio ? inicio->toSecsSinceEpoch() : 0);
     query.bindValue(QStringLiteral(":fim"), final ? final->toSecsSinceEpoch() : 0);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerPedidosAbertos" << query.lastError().text();
         return false;
     }
@@ -102,7 +102,7 @@ bool AcertoPedido::LerDetalhes(int id, QSqlQueryModel *model)
         "left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira "
         "where formapagto.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    const bool ok = query.exec();
+    const bool ok = QueryUtility::exec(query);
     if (!ok)
         qDebug() << "LerDetalhes acerto" << query.lastError().text();
     QueryUtility::fillModel(model, query);
@@ -114,7 +114,7 @@ bool AcertoPedido::LerTransf(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_transf from transferencia where id_pedido=:id limit 1"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "LerTransf" << id << query.lastError().text();
         return false;
     }
@@ -126,7 +126,7 @@ bool AcertoPedido::ApagarTransf(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from transferencia where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "ApagarTransf" << query.lastError().text();
         return false;
     }
@@ -138,7 +138,7 @@ bool AcertoPedido::ApagaFormaPagto(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from formapagto where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 bool AcertoPedido::FinalizarPedido(int status, QVariantList *l_entrega, QVariantList *l_status,
@@ -167,7 +167,7 @@ bool AcertoPedido::FinalizarPedido(int status, QVariantList *l_entrega, QVariant
             query.bindValue(QStringLiteral(":iduser"), l_idcaixa->value(i));
         }
         query.bindValue(QStringLiteral(":id"), l_entrega->value(i));
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             QueryUtility::gravaAuditoria(QStringLiteral("FinalizarPedido AcertoPedido:") + query.lastError().text(),
                                          false);
             return false;
@@ -323,7 +323,7 @@ void AcertoPedido::on_pushButton_alterapagto_clicked()
         QSqlQuery atual;
         atual.prepare(QStringLiteral("select status, id_caixa from pedido where id_pedido=:id for update"));
         atual.bindValue(QStringLiteral(":id"), id_pedido);
-        const bool aberto = atual.exec() && atual.next()
+        const bool aberto = QueryUtility::exec(atual) && atual.next()
             && (atual.value(0).toInt() == Status::Entrada || atual.value(0).toInt() == Status::SaiuEntrega)
             && atual.value(1).toInt() == id_caixa;
         if (aberto && ApagaFormaPagto(id_pedido)

@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "catalogue/catalogo.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
@@ -164,6 +165,9 @@ void Confeccao::AtualizaCardapio(QSqlQueryModel *modal, QTableView *tableView)
 
 void Confeccao::SearchItem()
 {
+    // While the database cannot be reached the tick reads nothing.
+    if (!ShopConnectionWatch::reachable())
+        return;
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto == filtraritem)
         return;

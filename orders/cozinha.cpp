@@ -1,9 +1,11 @@
 #include "orders/cozinha.h"
 #include "ui_cozinha.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "app/sqlstatement.h"
 #include "orders/finalizarpedido.h"
 #include "printing/utilities.h"
@@ -151,6 +153,10 @@ void Cozinha::aplicarAltura()
 
 void Cozinha::SearchData()
 {
+    // While the database cannot be reached the poll reads nothing: the queue
+    // keeps what it shows, under the connection sign.
+    if (!ShopConnectionWatch::reachable())
+        return;
     on_pushButton_atualizar_clicked();
 }
 
@@ -322,7 +328,7 @@ void Cozinha::MostrarDetalhes(QStandardItemModel *esquerda, QStandardItemModel *
         const QString descricao =
             QStringLiteral("%1 %2%3").arg(sabor, detalhe->index(r, ColNome).data().toString(), tamanho);
         const QString origem = detalhe->index(r, ColOrigem).data().toString();
-        append({numero, detalhe->index(r, ColQtde).data().toString(), descricao, origem});
+        append({numero, DbNumber::text(detalhe->index(r, ColQtde).data()), descricao, origem});
         if (!obs.isEmpty())
             append({QString(), QStringLiteral("obs"), obs, QString()});
     }

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/connectionindicator.h"
 
@@ -33,6 +34,10 @@ FinalizarPedido::~FinalizarPedido()
 
 void FinalizarPedido::SearchData()
 {
+    // While the database cannot be reached the tick reads nothing; the list
+    // keeps what it shows.
+    if (!ShopConnectionWatch::reachable())
+        return;
     AtualizarTabela();
 }
 

@@ -1,4 +1,5 @@
 #include "orders/orderrights.h"
+#include "app/queryutility.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -8,7 +9,7 @@ int OrderRights::papelAtual(int idUsuario)
     QSqlQuery query;
     query.prepare(QStringLiteral("select tipo from usuario where id_usuario=:id and ativo=1"));
     query.bindValue(QStringLiteral(":id"), idUsuario);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }

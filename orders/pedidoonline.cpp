@@ -2,6 +2,7 @@
 #include "ui_pedidoonline.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
@@ -118,7 +119,7 @@ int mesaCadastrada(const QString &nome)
     QSqlQuery query;
     query.prepare(QStringLiteral("select numero from defmesa where nummesa=:nome"));
     query.bindValue(QStringLiteral(":nome"), nome);
-    if (query.exec() && query.next())
+    if (QueryUtility::exec(query) && query.next())
         return query.value(0).toInt();
     return 0;
 }
@@ -300,7 +301,8 @@ void PedidoOnline::lerCancelamento(QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select motivo, codigo from cancelonline"));
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "pedidoonline: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 
@@ -316,7 +318,7 @@ void PedidoOnline::montaDetalhe()
         const QString fracao = value(r, 8).toString();
         const bool sabor = value(r, 15).toInt() >= 2 && value(r, 1).toInt() == 1 && fracao != QLatin1String("1");
         const QString nome = value(r, 4).toString();
-        modeldetalhe->appendRow({new QStandardItem(value(r, 3).toString()),
+        modeldetalhe->appendRow({new QStandardItem(DbNumber::text(value(r, 3))),
                                  new QStandardItem(sabor ? QStringLiteral("1/%1 %2").arg(fracao, nome) : nome),
                                  new QStandardItem(value(r, 5).toString()), new QStandardItem(value(r, 6).toString()),
                                  new QStandardItem(value(r, 7).toString())});

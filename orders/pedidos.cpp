@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "finance/detalhesdiario.h"
 #include "printing/utilities.h"
@@ -256,7 +257,7 @@ void Pedidos::lercolab()
     // needs.
     querycolab->prepare(QStringLiteral("select id_usuario, username, nome, fone, email, data, tipo, '' as password,"
                                        " ativo from usuario where ativo=1"));
-    if (!querycolab->exec())
+    if (!QueryUtility::exec(*querycolab))
         qDebug() << "lercolab" << querycolab->lastError().text();
     else
         QueryUtility::fillModel(modalcolab, *querycolab);
@@ -265,7 +266,7 @@ void Pedidos::lercolab()
 void Pedidos::ImpressorasCadastradas()
 {
     queryimpressora->prepare(QStringLiteral("select * from impressoras"));
-    if (!queryimpressora->exec())
+    if (!QueryUtility::exec(*queryimpressora))
         qDebug() << "ImpressorasCadastradas" << queryimpressora->lastError().text();
     else
         QueryUtility::fillModel(modalimpressora, *queryimpressora);
@@ -387,7 +388,7 @@ bool Pedidos::FechamentoCaixa(QSqlQueryModel *model, int status, int timestamp)
                                        " order by fechamentocaixa.horario asc"));
         query.bindValue(QStringLiteral(":inicio"), timestamp);
     }
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "FechamentoCaixa" << query.lastError().text();
         return false;
     }
@@ -402,7 +403,7 @@ bool Pedidos::Entregadores(QSqlQueryModel *model)
         " pedido.id_entrega=usuario.id_usuario where pedido.id_entrega>0 and pedido.horario>:inicio"
         " group by pedido.id_entrega, usuario.nome order by total asc"));
     query.bindValue(QStringLiteral(":inicio"), Utility::ConvertHoradoDia(hora_abertura));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
@@ -422,7 +423,7 @@ bool Pedidos::LerValorEntrega(int identregador, int idcaixa, QSqlQueryModel *mod
     query.bindValue(QStringLiteral(":inicio"), horaAbertura);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":id"), identregador != 0 ? identregador : idcaixa);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerValorEntrega" << query.lastError().text();
         return false;
     }
@@ -447,7 +448,7 @@ Money Pedidos::LerDescontos(int iduser, qint64 horaAbertura, qint64 fim)
     query.bindValue(QStringLiteral(":id"), iduser);
     query.bindValue(QStringLiteral(":inicio"), horaAbertura);
     query.bindValue(QStringLiteral(":fim"), fim);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         if (query.lastError().isValid())
             qDebug() << "LerDescontos" << query.lastError().text();
         return Money();
@@ -618,7 +619,7 @@ void Pedidos::on_pushButton_assinatura_clicked()
     query.bindValue(QStringLiteral(":aprovador"), idAdmin);
     query.bindValue(QStringLiteral(":agora"), Clock::epoch());
     query.bindValue(QStringLiteral(":idfecha"), id);
-    if (!query.exec() || query.numRowsAffected() != 1) {
+    if (!QueryUtility::exec(query) || query.numRowsAffected() != 1) {
         // Refused, or approved meanwhile at another station.
         qWarning() << "Pedidos: aprovação do turno" << id << "não gravada" << query.lastError().text();
         Utility::critical(this, tr("Assinatura"), tr("Erro na gravação de dados!"));

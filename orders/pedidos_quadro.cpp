@@ -4,8 +4,10 @@
 #include "ui_pedidos.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
 #include "common/tagutils.h"
@@ -104,7 +106,7 @@ void Pedidos::MontaDetalhe(QTableWidget *table, QSqlQueryModel *lines)
             poe(1, campo(LinhaCodigo).toString());
             poe(2, rotulo);
             if (posicao == 1) {
-                poe(0, campo(LinhaQtde).toString());
+                poe(0, DbNumber::text(campo(LinhaQtde)));
                 const QString obs = campo(LinhaObs).toString();
                 poe(3, obs.isEmpty() ? QString() : QStringLiteral("(%1)").arg(obs));
                 poe(4, campo(LinhaTamanho).toString());
@@ -241,7 +243,7 @@ bool Pedidos::AtualizaStatusPedido(int id, int status, const QString &usuario, i
     query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":id_pedido"), id);
     query.bindValue(QStringLiteral(":atual"), statusAtual);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "AtualizaStatusPedido" << query.lastError().text();
         return false;
     }
@@ -257,7 +259,7 @@ bool Pedidos::enviarCozinha(int id, const QString &cozinheiro)
     query.bindValue(QStringLiteral(":novo"), int(Status::Cozinha));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":atual"), int(Status::Entrada));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "enviarCozinha" << query.lastError().text();
         return false;
     }
@@ -285,7 +287,7 @@ int Pedidos::sairParaEntrega(const QList<Saida> &pedidos)
         query.bindValue(QStringLiteral(":horario"), saida.horario);
         query.bindValue(QStringLiteral(":id"), saida.id);
         query.bindValue(QStringLiteral(":atual"), int(Status::Pronto));
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "sairParaEntrega" << query.lastError().text();
             return -1;
         }
@@ -317,7 +319,7 @@ bool Pedidos::cancelarPedido(int id, int idSupervisor, const QString &supervisor
     QSqlQuery antes(shopDb());
     antes.prepare(QStringLiteral("select status from pedido where id_pedido=:id"));
     antes.bindValue(QStringLiteral(":id"), id);
-    if (!antes.exec() || !antes.next() || antes.value(0).toInt() != Status::Finalizado) {
+    if (!QueryUtility::exec(antes) || !antes.next() || antes.value(0).toInt() != Status::Finalizado) {
         qDebug() << "cancelarPedido" << id << antes.lastError().text();
         return false;
     }
@@ -330,7 +332,7 @@ bool Pedidos::cancelarPedido(int id, int idSupervisor, const QString &supervisor
         QSqlQuery atual(shopDb());
         atual.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
         atual.bindValue(QStringLiteral(":id"), id);
-        if (!atual.exec() || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
+        if (!QueryUtility::exec(atual) || !atual.next() || atual.value(0).toInt() != Status::Finalizado) {
             qDebug() << "cancelarPedido" << id << atual.lastError().text();
             return false;
         }
@@ -547,7 +549,8 @@ void Pedidos::on_comboBox_imprimir_final_activated(int)
 void Pedidos::lerloja(QSqlQueryModel *mdl, QSqlQuery *qry)
 {
     qry->prepare(QStringLiteral("select nome, endereco, numero, fone from loja"));
-    qry->exec();
+    if (!QueryUtility::exec(*qry))
+        qWarning() << "pedidos_quadro: leitura falhou" << qry->lastError().text();
     mdl->setQuery(*qry);
 }
 
@@ -559,7 +562,8 @@ void Pedidos::lercliente(int pedido, QSqlQueryModel *mdl, QSqlQuery *qry)
         " pedido.pagamento, pedido.troco from pedido left join endereco on endereco.id_endereco=pedido.id_endereco"
         " left join cliente on cliente.id_cliente=endereco.id_cliente where pedido.id_pedido=:id"));
     qry->bindValue(QStringLiteral(":id"), pedido);
-    qry->exec();
+    if (!QueryUtility::exec(*qry))
+        qWarning() << "pedidos_quadro: leitura falhou" << qry->lastError().text();
     mdl->setQuery(*qry);
     qDebug() << "query pedido" << pedido << qry->lastError().text() << mdl->rowCount();
 }
@@ -572,7 +576,7 @@ void Pedidos::lercliente2(int idpedido, QSqlQueryModel *mdl)
         " endereco.cidade from pedido inner join endereco on endereco.id_endereco=pedido.id_endereco"
         " inner join cliente on cliente.id_cliente=endereco.id_cliente where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), idpedido);
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         qDebug() << "lercliente2" << query.lastError().text();
     mdl->setQuery(query);
 }
@@ -608,7 +612,7 @@ QString Pedidos::MontaCabecalhoHtml(int, const QString &operador, QSqlQueryModel
     if (!texto(6).isEmpty())
         html += linha(tr("Edifício"), QStringLiteral("%1 apto:%2").arg(texto(5), texto(6)), true);
     if (!texto(9).isEmpty())
-        html += linha(tr("Desconto R$"), texto(9), true);
+        html += linha(tr("Desconto R$"), DbNumber::text(doPedido(9)), true);
     const Money total = Money::fromVariant(doPedido(10)) + Money::fromVariant(doPedido(11))
                         - Money::fromVariant(doPedido(9));
     html += linha(tr("Total R$"), total.toPlain(), true);
@@ -622,7 +626,7 @@ QString Pedidos::MontaCabecalhoHtml(int, const QString &operador, QSqlQueryModel
     }
     html += linha(tr("Pagamento"), modo.toHtmlEscaped(), true);
     if (!texto(13).isEmpty())
-        html += linha(tr("Troco para:"), texto(13), true);
+        html += linha(tr("Troco para:"), DbNumber::text(doPedido(13)), true);
     html += linha(QString());
     html += Utility::CloseTag(QStringLiteral("table"));
     html += Utility::CloseTag(QStringLiteral("body"));

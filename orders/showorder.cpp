@@ -2,6 +2,7 @@
 #include "ui_showorder.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/messagebox.h"
@@ -133,7 +134,7 @@ void ShowOrder::showItens()
             nome = QStringLiteral("1/%1 %2").arg(fracao, nome);
         const double qtde = cell(DtQtde).toDouble();
         const Money preco = Money::fromVariant(cell(DtPreco)).times(qtde);
-        linhas->appendRow({new QStandardItem(cell(DtQtde).toString()), new QStandardItem(nome),
+        linhas->appendRow({new QStandardItem(DbNumber::text(cell(DtQtde))), new QStandardItem(nome),
                            new QStandardItem(cell(DtMenu).toString()), new QStandardItem(cell(DtTamanho).toString()),
                            new QStandardItem(cell(DtObs).toString()),
                            new QStandardItem(preco.toPlain())});
@@ -221,7 +222,7 @@ bool ShowOrder::ApagaFormaPagto(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from formapagto where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void ShowOrder::on_pushButton_alterarPagto_clicked()
@@ -262,7 +263,7 @@ void ShowOrder::on_pushButton_alterarPagto_clicked()
         QSqlQuery st;
         st.prepare(QStringLiteral("select status from pedido where id_pedido=:id for update"));
         st.bindValue(QStringLiteral(":id"), idPedido);
-        const bool existe = st.exec() && st.next();
+        const bool existe = QueryUtility::exec(st) && st.next();
         cancelado = existe && st.value(0).toInt() == Status::Cancelado;
         if (existe && !cancelado && ApagaFormaPagto(idPedido)
             && QueryUtility::GravaFormaPagto(conn, idPedido, dividir.RowCount(), dividir.LerValor(),
@@ -405,7 +406,7 @@ bool ShowOrder::podeCancelar()
     QSqlQuery atual;
     atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id"));
     atual.bindValue(QStringLiteral(":id"), idPedido);
-    if (!atual.exec() || !atual.next()) {
+    if (!QueryUtility::exec(atual) || !atual.next()) {
         Utility::information(this, QStringLiteral("Cancelar"), QStringLiteral("Erro na gravação de dados!"));
         return false;
     }
@@ -433,7 +434,7 @@ bool ShowOrder::cancelarNoBanco(int suId, const QString &suNome, QString *aviso)
         QSqlQuery atual;
         atual.prepare(QStringLiteral("select id_caixa, status from pedido where id_pedido=:id for update"));
         atual.bindValue(QStringLiteral(":id"), idPedido);
-        if (atual.exec() && atual.next()) {
+        if (QueryUtility::exec(atual) && atual.next()) {
             const int idCaixa = atual.value(0).toInt();
             jaCancelado = atual.value(1).toInt() == Status::Cancelado;
             permitido = !jaCancelado && (idCaixa == user_id || idCaixa == 0);
@@ -473,7 +474,7 @@ bool ShowOrder::FinalizarPedido(int status, int l_entrega, int l_status, const Q
     }
     query.bindValue(QStringLiteral(":status"), l_status);
     query.bindValue(QStringLiteral(":id"), l_entrega);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         QueryUtility::gravaAuditoria(QStringLiteral("Cancelar Pedido-FinalizarPedido:") + query.lastError().text(),
                                      false);
         return false;

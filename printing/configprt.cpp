@@ -2,6 +2,7 @@
 #include "ui_configprt.h"
 
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "app/transaction.h"
 #include "widgets/delegates/prtnamedelegate.h"
 
@@ -43,7 +44,7 @@ ConfigPrt::~ConfigPrt()
 void ConfigPrt::lermenu()
 {
     QSqlQuery querymenu;
-    if (!querymenu.exec(QStringLiteral("select itemmenu, tipomenu, id_menu from menu"))) {
+    if (!QueryUtility::exec(querymenu, QStringLiteral("select itemmenu, tipomenu, id_menu from menu"))) {
         qDebug() << "ConfigPrt menu" << querymenu.lastError().text();
         return;
     }
@@ -58,7 +59,7 @@ void ConfigPrt::lertipo()
     ui->comboBox_tipo->clear();
     ui->comboBox_tipo->addItem(QStringLiteral("Tipo"), QString());
     QSqlQuery querytipo;
-    if (!querytipo.exec(QStringLiteral("select tipo, id_tipo from tipo"))) {
+    if (!QueryUtility::exec(querytipo, QStringLiteral("select tipo, id_tipo from tipo"))) {
         qDebug() << "ConfigPrt tipo" << querytipo.lastError().text();
         return;
     }
@@ -74,7 +75,7 @@ void ConfigPrt::lertamanho()
     ui->comboBox_tamanho->clear();
     ui->comboBox_tamanho->addItem(QStringLiteral("Tamanho"), QString());
     QSqlQuery querytamanho;
-    if (!querytamanho.exec(QStringLiteral("select tamanho, id_tamanho from tamanho"))) {
+    if (!QueryUtility::exec(querytamanho, QStringLiteral("select tamanho, id_tamanho from tamanho"))) {
         qDebug() << "ConfigPrt tamanho" << querytamanho.lastError().text();
         return;
     }
@@ -109,7 +110,7 @@ void ConfigPrt::lercardapio()
     querycardapio.bindValue(QStringLiteral(":busca3"), busca);
     querycardapio.bindValue(QStringLiteral(":busca4"), busca);
     querycardapio.bindValue(QStringLiteral(":tamanho"), QLatin1Char('%') + filtrartamanhoitens + QLatin1Char('%'));
-    if (!querycardapio.exec()) {
+    if (!QueryUtility::exec(querycardapio)) {
         qDebug() << "ConfigPrt cardapio" << querycardapio.lastError().text();
         return;
     }
@@ -190,7 +191,7 @@ bool ConfigPrt::gravarMascara(const QVariantList &ids, bool all)
     if (all) {
         query.prepare(QStringLiteral("update item set cean=:data"));
         query.bindValue(QStringLiteral(":data"), mask);
-        ok = query.exec();
+        ok = QueryUtility::exec(query);
     } else {
         QVariantList masks;
         for (int i = 0; i < ids.size(); ++i)

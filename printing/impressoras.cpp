@@ -119,7 +119,7 @@ void Impressoras::lerimpressoras_cadastradas()
         return;
     qry_impressoras->prepare(QStringLiteral(
         "select nome_sistema, printer_name, id_impressora, hostname, path, fabricante, modelo, gaveta from impressoras"));
-    if (!qry_impressoras->exec()) {
+    if (!QueryUtility::exec(*qry_impressoras)) {
         qDebug() << "lerimpressoras_cadastradas" << qry_impressoras->lastError().text();
         mdl_impressoras->clear();
         return;
@@ -140,7 +140,7 @@ bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, 
     query.bindValue(QStringLiteral(":fabricante"), indice);
     query.bindValue(QStringLiteral(":modelo"), modelo);
     query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "InsereImpressora" << query.lastError().text();
         return false;
     }
@@ -163,7 +163,7 @@ bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QStri
     query.bindValue(QStringLiteral(":modelo"), modelo);
     query.bindValue(QStringLiteral(":gaveta"), gaveta ? 1 : 0);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "AtualizaImpressora" << query.lastError().text();
         return false;
     }
@@ -178,7 +178,7 @@ bool Impressoras::ApagaImpressora(int id)
     QSqlQuery query(shopDb());
     query.prepare(QStringLiteral("delete from impressoras where id_impressora=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "ApagaImpressora" << query.lastError().text();
         return false;
     }
@@ -197,7 +197,7 @@ std::optional<bool> Impressoras::nomeEmUso(int id, const QString &nome, const QS
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":exibido"), nome);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "nomeEmUso" << query.lastError().text();
         return std::nullopt;
     }
@@ -516,7 +516,7 @@ bool Impressoras::gravaServer(const QString &host, const QString &porta, const Q
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":ip"), ip);
     query.bindValue(QStringLiteral(":porta"), porta);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "gravaServer" << query.lastError().text();
         return false;
     }
@@ -531,7 +531,7 @@ bool Impressoras::updateServer(int id, const QString &host, const QString &porta
     query.bindValue(QStringLiteral(":ip"), ip);
     query.bindValue(QStringLiteral(":porta"), porta);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "updateServer" << query.lastError().text();
         return false;
     }
@@ -543,7 +543,7 @@ bool Impressoras::deleteServer(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from servidores where idServer=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "deleteServer" << query.lastError().text();
         return false;
     }
@@ -554,7 +554,7 @@ bool Impressoras::readServers(QSqlQueryModel *servers)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select idServer, hostname, ip, porta from servidores"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "readServers" << query.lastError().text();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "printing/orderdescription.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/money.h"
 #include "app/queryutility.h"
@@ -122,7 +123,7 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
                 itens += QLatin1Char('\n');
             hora = value(LHora).toInt();
         }
-        const QString qtde = value(LQtde).toString();
+        const QString qtde = DbNumber::text(value(LQtde));
         if (value(LTipoMenu).toInt() == 1) {
             const int fracao = value(LFracao).toInt();
             const QString sabor = fracao >= 2 ? QStringLiteral("1/%1").arg(fracao) : QString();

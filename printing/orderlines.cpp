@@ -1,5 +1,6 @@
 #include "printing/orderlines.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/money.h"
 #include "printing/tickettext.h"
@@ -62,7 +63,7 @@ int Utility::MontaDetalhe(int comanda, QSqlQueryModel *modal, QTableWidget *Widg
             if (!obs.isEmpty())
                 item = QStringLiteral("%1\n(%2)").arg(item, obs);
             if (posicao == 1) {
-                put(Widget, linha, TQde, value(Qtde));
+                put(Widget, linha, TQde, DbNumber::text(value(Qtde)));
                 put(Widget, linha, TId, value(Codigo));
                 put(Widget, linha, TItem, item);
                 put(Widget, linha, TTipo, value(Menu));
@@ -74,7 +75,7 @@ int Utility::MontaDetalhe(int comanda, QSqlQueryModel *modal, QTableWidget *Widg
                 put(Widget, linha, TItem, item);
             }
         } else {
-            put(Widget, linha, TQde, value(Qtde));
+            put(Widget, linha, TQde, DbNumber::text(value(Qtde)));
             put(Widget, linha, TItem, value(Nome));
             put(Widget, linha, TTipo, value(Menu));
         }

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/configtags.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "common/formatters.h"
@@ -198,7 +199,7 @@ bool OrderTicket::readLines()
         l.codigo = cell(&model, row, LCodigo).toString();
         l.tipomenu = cell(&model, row, LTipoMenu).toInt();
         l.hora = cell(&model, row, LHora).toInt();
-        l.qtde = cell(&model, row, LQtde).toInt();
+        l.qtde = int(DbNumber::whole(cell(&model, row, LQtde)));
         l.nome = cell(&model, row, LNome).toString();
         l.tamanho = cell(&model, row, LTamanho).toString();
         l.obs = cell(&model, row, LObs).toString();

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +27,7 @@ QString Utility::FormatDataHora(QString demi, QString hemi)
 QString Utility::ler_horarioabertura()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select hora_abertura from loja")) || !query.next())
+    if (!QueryUtility::exec(query, QStringLiteral("select hora_abertura from loja")) || !query.next())
         return QString();
     return query.value(0).toString();
 }

@@ -163,7 +163,8 @@ void AnaliseVendas::abrir(Login *conn, Telegram::Bot *bot)
 void AnaliseVendas::lercolab()
 {
     querycolab->prepare(QStringLiteral("select * from usuario"));
-    querycolab->exec();
+    if (!QueryUtility::exec(*querycolab))
+        qWarning() << "analisevendas: leitura falhou" << querycolab->lastError().text();
     modalcolab->setQuery(*querycolab);
     qDebug() << "lercolab" << querycolab->lastError().text();
 }

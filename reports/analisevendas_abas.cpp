@@ -4,6 +4,7 @@
 // and the two period buttons.
 #include "ui_analisevendas.h"
 
+#include "app/queryutility.h"
 #include "reports/analisevendas.h"
 #include "reports/textorelatorio.h"
 #include "widgets/calendario.h"
@@ -104,7 +105,7 @@ bool AnaliseVendas::lerRetiradas(int ini, int fim, QSqlQueryModel *model)
         "retirada.id_user=usuario.id_usuario where retirada.data >=:data_ini and retirada.data <=:data_fim "));
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerRetiradas" << query.lastError().text();
         return false;
     }
@@ -136,7 +137,7 @@ bool AnaliseVendas::lerAlteracoes(const QString &filtro, QDateTime *ini, QDateTi
     query.bindValue(QStringLiteral(":inicio"), ini->toString(QStringLiteral("yy-MM-dd 00:00:00")));
     query.bindValue(QStringLiteral(":final"), fim->toString(QStringLiteral("yy-MM-dd 23:59:59")));
     query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtro + QStringLiteral("%"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerAlteracoes" << query.lastError().text();
         return false;
     }

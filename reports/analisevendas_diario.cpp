@@ -47,7 +47,7 @@ Money somaPorData(const QString &sql, const QDateTime &inicio, const QDateTime &
     query.prepare(sql);
     query.bindValue(QStringLiteral(":inicio"), inicio.date().toString(QStringLiteral("yyyy-MM-dd")));
     query.bindValue(QStringLiteral(":fim"), fim.date().toString(QStringLiteral("yyyy-MM-dd")));
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         if (query.lastError().isValid())
             qWarning() << "AnaliseVendas" << query.lastError().text();
         return Money();
@@ -112,7 +112,7 @@ void AnaliseVendas::TotalDiario()
                           .arg(limites.join(QLatin1Char(','))));
         query.bindValue(QStringLiteral(":ini"), limites.first().toLongLong());
         query.bindValue(QStringLiteral(":fim"), ultimoSegundo);
-        if (!query.exec())
+        if (!QueryUtility::exec(query))
             qWarning() << "TotalDiario" << query.lastError().text();
         while (query.next()) {
             const int d = query.value(0).toInt();

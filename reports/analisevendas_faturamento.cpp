@@ -213,7 +213,8 @@ void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, con
                          + QLatin1String(kFiltroPedidos)
                          + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
     bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
-    querypedido->exec();
+    if (!QueryUtility::exec(*querypedido))
+        qWarning() << "analisevendas_faturamento: leitura falhou" << querypedido->lastError().text();
     modalpedido->setQuery(*querypedido);
     qDebug() << "lerpedidos" << querypedido->lastError().text();
 }
@@ -263,7 +264,7 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
     bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
     query.bindValue(QStringLiteral(":comanda"), comanda);
     *somas = SomasPeriodo();
-    if (query.exec() && query.next()) {
+    if (QueryUtility::exec(query) && query.next()) {
         somas->entregas = centavos(query.value(0));
         somas->descontos = centavos(query.value(1));
         somas->totais = centavos(query.value(2));

@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/queryutility.h"
 #include "reports/analisevendas.h"
 #include "reports/enviotelegram.h"
 #include "reports/textorelatorio.h"
@@ -50,7 +51,7 @@ bool AnaliseVendas::lerNaoVendidos(QSqlQueryModel *model)
         "inner join cardapio vendido on pedido_detalhe.id_cardapio=vendido.id_cardapio where "
         "pedido_detalhe.consumido=0 and vendido.id_preco=cardapio.id_preco) "
         "ORDER by preco.preco DESC, menu.tipomenu ASC LIMIT 200"));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerNaoVendidos" << query.lastError().text();
         return false;
     }
@@ -79,7 +80,7 @@ bool AnaliseVendas::lerVendas(bool maisVendidos, QSqlQueryModel *model)
                       .arg(maisVendidos ? QStringLiteral("DESC") : QStringLiteral("ASC")));
     query.bindValue(QStringLiteral(":data"), Clock::epoch() - kUmAno);
     query.bindValue(QStringLiteral(":desde"), Clock::epoch() - kUmAno);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerVendas" << query.lastError().text();
         return false;
     }

@@ -1,8 +1,10 @@
 #include "reports/parallelreader.h"
 
-#include "app/shopconnection.h"
+#include "app/longread.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QThread>
 
@@ -29,13 +31,10 @@ void ParallelReader::start(const ReadSnapshot::Bounds &instant, std::function<bo
     const QString name = QStringLiteral("gestao_leitura_%1").arg(++g_sequence);
     m_thread.reset(QThread::create([this, name, instant, work = std::move(work)]() {
         {
-            // The overload by name is the one safe to call while the
-            // screen's thread uses the default connection.
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), name);
-            if (!db.open()) {
-                qWarning() << "ParallelReader: sem conexão" << db.lastError().text();
-            } else {
-                prepareShopSession(db);
+            // A connection of the long reads: a year's items may keep the
+            // server longer than the screens' link waits.
+            QSqlDatabase db;
+            if (LongRead::openConnection(name, &db)) {
                 if (instant.valid && !ReadSnapshot::join(db, instant))
                     m_result = int(Result::OtherInstant);
                 else
@@ -52,6 +51,15 @@ ParallelReader::Result ParallelReader::wait()
 {
     if (!m_thread)
         return Result::Idle;
+    // The screen keeps painting and its timers keep running meanwhile; what
+    // the staff types waits for the screen.
+    if (!m_thread->isFinished() && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QEventLoop loop;
+        QObject::connect(m_thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        if (!m_thread->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     m_thread->wait();
     m_thread.reset();
     const Result r = Result(m_result.load());

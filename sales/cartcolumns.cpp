@@ -88,7 +88,7 @@ QString Cart::apagar(QSqlQueryModel *cart, const QList<QModelIndex> &cells)
         QSqlQuery query;
         query.prepare(QStringLiteral("delete from cart where id_cart=:id"));
         query.bindValue(QStringLiteral(":id"), id);
-        if (query.exec())
+        if (QueryUtility::exec(query))
             return true;
         erro = query.lastError().text();
         // A failure without a text must still read as one.

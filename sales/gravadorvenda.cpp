@@ -149,7 +149,7 @@ bool removeCarrinho(const QList<int> &ids, QString *erro)
     apaga.prepare(QStringLiteral("delete from cart where id_cart in (%1)").arg(lista(ids.size())));
     for (int id : ids)
         apaga.addBindValue(id);
-    if (!apaga.exec()) {
+    if (!QueryUtility::exec(apaga)) {
         *erro = apaga.lastError().text();
         return false;
     }
@@ -405,7 +405,7 @@ int GravadorVenda::gravaPedido(const DadosVenda &d, int idPedidoMesa, Money tota
         pedido.bindValue(QStringLiteral(":voucher"), d.voucher.toSql());
         pedido.bindValue(QStringLiteral(":merchantvalor"), (d.desconto + d.totalPromocao + d.descontoEntrega).toSql());
     }
-    if (!pedido.exec())
+    if (!QueryUtility::exec(pedido))
         return falha(FalhaGravacao, pedido.lastError().text());
     if (m_idPedido == 0)
         m_idPedido = pedido.lastInsertId().toInt();
@@ -482,7 +482,7 @@ int GravadorVenda::gravaItens(const QVector<Linha> &itens)
             linha.addBindValue(m_horario);
             linha.addBindValue(user_id);
         }
-        if (!linha.exec()) {
+        if (!QueryUtility::exec(linha)) {
             const QString erro = linha.lastError().text();
             QueryUtility::gravaAuditoria(QStringLiteral("Erro na gravacao de pedido_detalhe:") + erro, false);
             return falha(FalhaGravacao, erro);
@@ -585,7 +585,7 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
                                 .arg(lista(nomes.size())));
         for (const QString &nome : qAsConst(nomes))
             impressoras.addBindValue(nome);
-        if (!impressoras.exec()) {
+        if (!QueryUtility::exec(impressoras)) {
             *erro = impressoras.lastError().text();
             return false;
         }
@@ -636,7 +636,7 @@ bool gravaJobs(const QList<Job> &jobs, int idPedido, QString *erro)
         // The table keeps seconds since the epoch in 32 bits.
         fila.addBindValue(int(job->comanda));
     }
-    if (!fila.exec()) {
+    if (!QueryUtility::exec(fila)) {
         *erro = fila.lastError().text();
         return false;
     }

@@ -632,7 +632,7 @@ bool InserirExtras::LerItem(int id, QString *str)
                                  " inner join preco on cardapio.id_preco=preco.id_preco"
                                  " inner join item on preco.id_item=item.id_item where cardapio.id_cardapio=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerItem" << query.lastError().text();
         return false;
     }

@@ -36,7 +36,7 @@ bool pedidoDeMesaAberta(int idPedido)
     query.prepare(QStringLiteral("select count(*) from pedido inner join mesa on pedido.id_mesa=mesa.id_mesa"
                                  " where pedido.id_pedido=:id and mesa.fechamento_mesa=0 and mesa.abertura_mesa>0"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "MoveItem: mesa do pedido" << query.lastError().text();
         return false;
     }
@@ -51,7 +51,7 @@ bool moverPagamentos(int idDe, int idPara)
     query.prepare(QStringLiteral("update formapagto set id_pedido=:para where id_pedido=:de"));
     query.bindValue(QStringLiteral(":para"), idPara);
     query.bindValue(QStringLiteral(":de"), idDe);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "MoveItem: pagamentos" << query.lastError().text();
         return false;
     }
@@ -188,7 +188,7 @@ bool MoveItem::moverItem(int row, int idDe, QSqlQueryModel *de, int idPara, QSql
             "update pedido_detalhe set pedido_detalhe.id_pedido=:id where pedido_detalhe.id_pedidodetalhe=:iditem "));
         query.bindValue(QStringLiteral(":id"), idPara);
         query.bindValue(QStringLiteral(":iditem"), de->index(r, LinhaId).data());
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qDebug() << "MoveItem::moverItem" << query.lastError().text();
             return false;
         }

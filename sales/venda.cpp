@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "app/transaction.h"
 #include "catalogue/catalogo.h"
 #include "catalogue/ligarcardapio.h"
@@ -150,6 +151,10 @@ void Venda::on_pushButton_ativar_clicked()
 void Venda::SearchItem()
 {
     atualizaStatus();
+    // While the database cannot be reached the tick reads nothing: the
+    // search runs on the first tick after the link is back.
+    if (!ShopConnectionWatch::reachable())
+        return;
     const QString texto = ui->lineEdit_filtrar_2->text();
     if (texto != filtraritem) {
         filtraritem = texto;
@@ -655,7 +660,8 @@ void Venda::lerItensMesa(int idPedido, QSqlQueryModel *model)
         " inner join preco on cardapio.id_preco=preco.id_preco"
         " where pedido_detalhe.id_pedido=:id group by preco.id_preco"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    query.exec();
+    if (!QueryUtility::exec(query))
+        qWarning() << "venda: leitura falhou" << query.lastError().text();
     QueryUtility::fillModel(model, query);
 }
 
@@ -665,7 +671,7 @@ bool Venda::gravaDescontoPromo(int idPedido, Money desconto)
     query.prepare(QStringLiteral("update pedido set voucher=:voucher where id_pedido=:id"));
     query.bindValue(QStringLiteral(":voucher"), desconto.toSql());
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "gravaDescontoPromo" << query.lastError().text();
         return false;
     }

@@ -4,6 +4,7 @@
 // payment dialog.
 #include "ui_venda.h"
 
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/money.h"
@@ -97,7 +98,7 @@ void Venda::on_tableView_pedabertos_clicked(const QModelIndex &index)
         const QString descricao = fracao == QLatin1String("1") ? v(4).toString()
                                                                : QStringLiteral("1/%1 %2").arg(fracao, v(4).toString());
         const double qtde = v(3).toDouble();
-        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
+        linhas->appendRow({new QStandardItem(DbNumber::text(v(3))), new QStandardItem(descricao),
                            new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
                            new QStandardItem(v(7).toString()),
                            new QStandardItem(Money::fromVariant(v(11)).times(qtde).toPlain())});

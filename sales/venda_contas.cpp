@@ -48,7 +48,7 @@ bool Venda::lerContasAberto(const QString &str, QSqlQueryModel *contas)
                                  " group by pedido.id_cliente"));
     query.bindValue(QStringLiteral(":pagamento"), Pagto::Caderno);
     query.bindValue(QStringLiteral(":nome"), contem(str));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerContasAberto" << query.lastError().text();
         return false;
     }
@@ -75,7 +75,7 @@ bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
         " group by pedido.id_pedido"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":pagamento"), Pagto::Caderno);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "lerPedidosAberto" << query.lastError().text();
         return false;
     }
@@ -121,7 +121,7 @@ bool Venda::ControlarEstoqueItens(int idpreco, float quant, int modo)
     query.prepare(QStringLiteral("update estoque set quant=greatest(quant + :delta, 0) where id_preco=:id"));
     query.bindValue(QStringLiteral(":delta"), deltaQuant);
     query.bindValue(QStringLiteral(":id"), idpreco);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "ControlarEstoqueItens" << query.lastError().text();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "ui_venda.h"
 
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/money.h"
@@ -190,7 +191,7 @@ QAbstractItemModel *Venda::linhasParaLista(QSqlQueryModel *detalhe)
         if (v(1).toInt() == 1 && v(15).toInt() >= 2 && v(8).toString() != QLatin1String("1"))
             descricao = QStringLiteral("1/%1 %2").arg(v(8).toString(), descricao);
         const double qtde = v(3).toDouble();
-        linhas->appendRow({new QStandardItem(v(3).toString()), new QStandardItem(descricao),
+        linhas->appendRow({new QStandardItem(DbNumber::text(v(3))), new QStandardItem(descricao),
                            new QStandardItem(v(5).toString()), new QStandardItem(v(6).toString()),
                            new QStandardItem(v(7).toString()),
                            new QStandardItem(Money::fromVariant(v(11)).times(qtde).toPlain())});

@@ -19,7 +19,7 @@ bool Venda::apagarFilaImpressao()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("delete from fila_impressao where id_filaimpressao>0"));
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void Venda::on_pushButton_delFilaPrt_clicked()

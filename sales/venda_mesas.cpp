@@ -44,7 +44,7 @@ int linhasDoPedido(int idPedido)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from pedido_detalhe where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    if (!query.exec() || !query.next())
+    if (!QueryUtility::exec(query) || !query.next())
         return -1;
     return query.value(0).toInt();
 }
@@ -111,7 +111,7 @@ bool Venda::gravaAlteracao(double quant, QSqlQueryModel *model, int linha)
     query.bindValue(QStringLiteral(":valorAlt"), valorAlt.toSql());
     query.bindValue(QStringLiteral(":dataHora"),
                     Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "gravaAlteracao " << query.lastError().text();
         return false;
     }
@@ -166,7 +166,7 @@ bool Venda::atualizaPedidoTotal(int id, Money valorTotal)
     query.prepare(QStringLiteral("update pedido set total=:total where id_pedido=:id"));
     query.bindValue(QStringLiteral(":total"), valorTotal.toSql());
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "atualizaPedidoTotal" << query.lastError().text();
         return false;
     }
@@ -190,7 +190,7 @@ bool Venda::apagarMesa(int num, int idMesa, int idPedido)
     linhasPedido.prepare(QStringLiteral("delete from pedido_detalhe where id_pedido=:id"));
     linhasPedido.bindValue(QStringLiteral(":id"), idPedido);
     const bool ok = QueryUtility::DeleteIdTable(idMesa, QStringLiteral("mesa"), QStringLiteral("id_mesa"))
-                    && linhasPedido.exec()
+                    && QueryUtility::exec(linhasPedido)
                     && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
                     && QueryUtility::DeleteIdTable(idPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido"))
                     && QueryUtility::criarMesa(conn, num);

@@ -43,7 +43,7 @@ bool Venda::GravarStatusPedido(const QVariantList &l_entrega, const QVariantList
         query.bindValue(QStringLiteral(":user_caixa"), usercaixa.value(i));
         query.bindValue(QStringLiteral(":id_endereco"), endereco.value(i));
         query.bindValue(QStringLiteral(":id_pedido"), l_entrega.at(i));
-        ok = query.exec();
+        ok = QueryUtility::exec(query);
         if (!ok) {
             QueryUtility::gravaAuditoria(QStringLiteral("GravarStatusPedido - Entrega:") + query.lastError().text(),
                                          false);
@@ -68,7 +68,7 @@ bool Venda::FinalizarPedido(int status, const QVariantList &l_entrega, const QVa
         }
         query.bindValue(QStringLiteral(":status"), l_status.value(i));
         query.bindValue(QStringLiteral(":id_pedido"), l_entrega.at(i));
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             QueryUtility::gravaAuditoria(QStringLiteral("Cancelar Pedido-FinalizarPedido:") + query.lastError().text(),
                                          false);
             return false;
@@ -87,7 +87,7 @@ bool Venda::LeFormaPagto(int id, QSqlQueryModel *model)
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from formapagto where id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LeFormaPagto" << query.lastError().text();
         return false;
     }
@@ -115,7 +115,7 @@ bool Venda::GravaTransf(const QVariantList &list_formapagto, const QVariantList 
         query.bindValue(QStringLiteral(":valor"), Money::fromVariant(list_valor.value(i)).toSql());
         query.bindValue(QStringLiteral(":total"), Money::fromVariant(list_total.value(i)).toSql());
         query.bindValue(QStringLiteral(":horario"), list_horario.value(i).toLongLong());
-        ok = query.exec();
+        ok = QueryUtility::exec(query);
         if (!ok) {
             QueryUtility::gravaAuditoria(QStringLiteral("GravaTransf(venda):") + query.lastError().text(), false);
             return false;

@@ -13,6 +13,7 @@
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
 #include "sales/venda.h"
+#include "widgets/databasesortproxy.h"
 #include "widgets/delegates/colordeadlinedelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -126,7 +127,7 @@ void Venda::iniciar()
         *m = new QSqlQueryModel(this);
     cliente = new QSqlQuery;
     queryadicionais = std::make_unique<QSqlQuery>();
-    sortClientes = new QSortFilterProxyModel(this);
+    sortClientes = new DatabaseSortProxy(this);
 
     // 14. First menu search.
     max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,

@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/queryutility.h"
 #include "online/statusfeedback.h"
 
 #include <QDebug>
@@ -42,7 +43,7 @@ ConfigMesas::~ConfigMesas()
 bool ConfigMesas::lerConfigMesas(QSqlQueryModel *model)
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select idDefMesa, numero as Número, nummesa as Nome, apelido as Apelido "
+    if (!QueryUtility::exec(query, QStringLiteral("select idDefMesa, numero as Número, nummesa as Nome, apelido as Apelido "
                                    "from defmesa order by numero asc"))) {
         qDebug() << "lerConfigMesas" << query.lastError().text();
         return false;
@@ -70,7 +71,7 @@ bool ConfigMesas::criarMesas(int nMesas, QSqlQueryModel *model)
         if (usados.contains(numero))
             continue;
         query.bindValue(QStringLiteral(":nummesa"), numero);
-        if (!query.exec()) {
+        if (!QueryUtility::exec(query)) {
             qWarning() << "criarMesas" << numero << query.lastError().text();
             return false;
         }
@@ -93,7 +94,7 @@ bool ConfigMesas::updateMesa(int id, const QString &nome, const QString &apelido
     query.bindValue(QStringLiteral(":nome"), nome);
     query.bindValue(QStringLiteral(":apelido"), apelido);
     query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "updateMesa" << query.lastError().text();
         return false;
     }

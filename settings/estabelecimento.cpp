@@ -327,7 +327,8 @@ void Estabelecimento::lerruas(int loc_nu, const QString &filtrar)
     }
     queryruas.bindValue(QStringLiteral(":filtrar"), QStringLiteral("%") + filtrar + QStringLiteral("%"));
     queryruas.bindValue(QStringLiteral(":loc_nu"), loc_nu);
-    queryruas.exec();
+    if (!QueryUtility::exec(queryruas))
+        qWarning() << "estabelecimento: leitura falhou" << queryruas.lastError().text();
     modalruas->setQuery(queryruas);
     qDebug() << queryruas.lastError().text() << loc_nu;
 }
@@ -559,7 +560,7 @@ void Estabelecimento::on_pushButton_salvar_clicked()
     const QString textos = QStringLiteral("%1:%2:%3")
                                .arg(ui->lineEdit_balcao->text(), ui->lineEdit_telefone->text(),
                                     ui->lineEdit_Mesas->text());
-    bool ok = transacao.ok() && queryloja.exec();
+    bool ok = transacao.ok() && QueryUtility::exec(queryloja);
     ok = ok && QueryUtility::GravarConfig(ConfigTag::TextosModoVenda, textos);
     ok = ok && QueryUtility::GravarConfig(ConfigTag::Comandas, comandas);
     ok = ok && transacao.commit();

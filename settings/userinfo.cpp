@@ -37,7 +37,7 @@ Account readAccount(int id)
     QSqlQuery query;
     query.prepare(QStringLiteral("select tipo, email from usuario where id_usuario=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (query.exec() && query.next()) {
+    if (QueryUtility::exec(query) && query.next()) {
         a.found = true;
         a.tipo = query.value(0).toInt();
         a.email = query.value(1).toString();
@@ -132,7 +132,7 @@ void Userinfo::lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo)
                                   "from usuario where (nome like :filtro) and ativo=:ativo order by tipo"));
     query->bindValue(QStringLiteral(":filtro"), QStringLiteral("%") + filtro + QStringLiteral("%"));
     query->bindValue(QStringLiteral(":ativo"), ativo);
-    if (!query->exec())
+    if (!QueryUtility::exec(*query))
         qDebug() << "lerusuario" << query->lastError().text();
     QueryUtility::fillModel(model, *query);
 }
@@ -165,7 +165,7 @@ bool Userinfo::lerentregadores(QSqlQueryModel *model)
                                  "left join diariaentregador on usuario.id_usuario=diariaentregador.id_usuario "
                                  "where tipo=:tipo"));
     query.bindValue(QStringLiteral(":tipo"), int(Role::Entregador));
-    if (!query.exec())
+    if (!QueryUtility::exec(query))
         return false;
     return QueryUtility::fillModel(model, query);
 }
@@ -285,7 +285,7 @@ void Userinfo::on_pushButton_save_clicked()
     if (id_user != 0)
         query->bindValue(QStringLiteral(":id_user"), id_user);
 
-    if (!query->exec()) {
+    if (!QueryUtility::exec(*query)) {
         // The form stays on the account being edited, so a second save does
         // not insert a copy of it.
         Utility::critical(this, kErro, query->lastError().text());
@@ -341,7 +341,7 @@ void Userinfo::on_pushButton_delete_clicked()
     const int answer = Utility::showMessage(nullptr, {QMessageBox::Information, QStringLiteral("Titulo"),
                                                       QStringLiteral("Confirma?"), QMessageBox::Yes | QMessageBox::No, {}});
     if (answer == QMessageBox::Yes) {
-        if (!queryuser->exec()) {
+        if (!QueryUtility::exec(*queryuser)) {
             Utility::critical(this, kErro, queryuser->lastError().text());
         } else if (queryuser->numRowsAffected() < 1) {
             refuse();
@@ -429,7 +429,7 @@ bool Userinfo::GravaDiaria(int id, int id_usuario, Money valor)
         query.bindValue(QStringLiteral(":id_usuario"), id_usuario);
     }
     query.bindValue(QStringLiteral(":diaria"), valor.toSql());
-    return query.exec();
+    return QueryUtility::exec(query);
 }
 
 void Userinfo::newMessage(Telegram::Message message)

@@ -134,7 +134,7 @@ void Login::readSatSwitch()
     query.bindValue(QStringLiteral(":hostname"), Workstation::hostName());
     bool found = false;
     bool ativo = false;
-    if (query.exec()) {
+    if (QueryUtility::exec(query)) {
         while (query.next()) {
             found = true;
             ativo = query.value(0).toInt() != 0;
@@ -161,7 +161,7 @@ void Login::on_checkBox_sat_clicked(bool checked)
     query.prepare(QStringLiteral("update sat_config set ativo=:ativo where hostname=:hostname"));
     query.bindValue(QStringLiteral(":ativo"), checked ? 1 : 0);
     query.bindValue(QStringLiteral(":hostname"), Workstation::hostName());
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "on_checkBox_sat_clicked" << query.lastError().text();
         ui->checkBox_sat->setChecked(!checked);
         Utility::critical(this, QStringLiteral("SAT"),
@@ -185,7 +185,7 @@ struct LoginRow {
 bool readLoginRows(const QString &username, const QString &senha, bool *emptyTable, QList<LoginRow> *matched)
 {
     QSqlQuery first;
-    if (!first.exec(QStringLiteral("select username from usuario limit 1"))) {
+    if (!QueryUtility::exec(first, QStringLiteral("select username from usuario limit 1"))) {
         qDebug() << "login" << first.lastError().text();
         return false;
     }
@@ -196,7 +196,7 @@ bool readLoginRows(const QString &username, const QString &senha, bool *emptyTab
     check.prepare(QStringLiteral("select username, tipo, id_usuario, nome, email, password from usuario "
                                  "where username=:username and ativo=1"));
     check.bindValue(QStringLiteral(":username"), username);
-    if (!check.exec()) {
+    if (!QueryUtility::exec(check)) {
         // Counts as no row: the name is reported as not found.
         qDebug() << "login" << check.lastError().text();
         return true;

@@ -2,6 +2,8 @@
 
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "shell/mythread.h"
 
 #include <QDebug>
@@ -79,7 +81,8 @@ void MyServer::refreshAllowedPeers()
     QList<QHostAddress> addresses;
     QList<QPair<QHostAddress, int>> subnets;
     QSqlQuery query;
-    if (query.exec(QStringLiteral("select ip from servidores"))) {
+    // While the database cannot be reached the list read last holds.
+    if (ShopConnectionWatch::reachable() && QueryUtility::exec(query, QStringLiteral("select ip from servidores"))) {
         while (query.next()) {
             const QHostAddress address(query.value(0).toString().trimmed());
             if (!address.isNull())

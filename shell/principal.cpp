@@ -31,6 +31,7 @@
 #include "platform/telegram/telegrambot.h"
 #include "printing/printwakeup.h"
 #include "shell/printspooler.h"
+#include "widgets/connectionindicator.h"
 #include "widgets/screenhelpers.h"
 
 #include <QDebug>
@@ -100,6 +101,7 @@ Principal::Principal(QWidget *parent)
     novoPedido = Clock::now().addSecs(300);
 
     ui->setupUi(this);
+    ConnectionIndicator::attach(this);
     setWindowFlags(Qt::WindowFlags());
     prtTimer = Clock::now();
     initTimer = prtTimer;
@@ -302,7 +304,7 @@ int Principal::AtualizarBD()
 void Principal::LerModos()
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select modo_pagamento, mask from modo_pag where ativo=1 ")))
+    if (!QueryUtility::exec(query, QStringLiteral("select modo_pagamento, mask from modo_pag where ativo=1 ")))
         return;
     for (int i = 0; i < kMaxModosPag && query.next(); ++i) {
         modos_pag[i] = query.value(0).toString();

@@ -10,6 +10,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/shopconnectionwatch.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "common/formatters.h"
@@ -349,6 +350,10 @@ void Principal::LerPedidoOnline()
     if (onlineBusy)
         return;
     if (user_tipo != Role::Caixa)
+        return;
+    // Every step of the tick reads or writes the shop's database: while it
+    // cannot be reached the tick waits for the next one.
+    if (!ShopConnectionWatch::reachable())
         return;
     onlineBusy = true;
     const QDateTime now = Clock::now();

@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/shopconnectionwatch.h"
 #include "fiscal/liquidacaosat.h"
 #include "fiscal/satchamada.h"
 #include "platform/amqp/amqpclient.h"
@@ -72,16 +73,20 @@ void Principal::startTasks()
 void Principal::spoolerTimeout()
 {
     // A lost connection is the connection watch's business (for every role,
-    // without holding this screen on a server that does not answer).
+    // without holding this screen on a server that does not answer). While
+    // its sign shows, the tick reads and writes nothing: each statement would
+    // only fail, or wait for the server behind the one before; what is due
+    // runs on the first tick after the link is back.
     const QDateTime now = Clock::now();
-    if (now >= keepAlive) {
+    const bool database = ShopConnectionWatch::reachable();
+    if (database && now >= keepAlive) {
         keepAlive = now.addSecs(kKeepAliveSecs);
         QueryUtility::gravaAuditoria(QStringLiteral("keepAlive"), true);
     }
 
     // A tick that comes while a pass waits in a print dialog runs no pass
     // and leaves the wake-up state as it is.
-    if (!printSpooler->isRunning()) {
+    if (database && !printSpooler->isRunning()) {
         switch (modoSpooler) {
         case 0:
             mgrPrinters();

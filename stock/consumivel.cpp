@@ -92,7 +92,7 @@ int Consumivel::jaIngrediente(int idPreco)
     QSqlQuery query;
     query.prepare(QStringLiteral("select count(*) from consumivel where id_precoitem=:id"));
     query.bindValue(QStringLiteral(":id"), idPreco);
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qWarning() << "jaIngrediente" << query.lastError().text();
         return -1;
     }

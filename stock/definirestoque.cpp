@@ -120,7 +120,7 @@ bool DefinirEstoque::LerComEstoque(const QList<int> &ids, QSet<int> *comEstoque)
     query.prepare(QStringLiteral("select id_preco from estoque where id_preco in (%1)").arg(marcas.join(',')));
     for (int i = 0; i < ids.size(); ++i)
         query.bindValue(marcas.at(i), ids.at(i));
-    if (!query.exec()) {
+    if (!QueryUtility::exec(query)) {
         qWarning() << "LerComEstoque" << query.lastError().text();
         return false;
     }

@@ -109,7 +109,7 @@ int Entrada::contarLidas(const QString &chave, int numero)
         query.prepare(QStringLiteral("select count(*) from entrada where notafiscal=:numero"));
         query.bindValue(QStringLiteral(":numero"), numero);
     }
-    if (!query.exec() || !query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
         qWarning() << "contarLidas" << query.lastError().text();
         return -1;
     }

@@ -26,7 +26,7 @@ const QString kTitulo = QStringLiteral("Entrada de dados");
 
 bool executar(QSqlQuery &query, const char *what)
 {
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << what << query.lastError().text();
     return false;

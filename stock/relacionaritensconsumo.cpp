@@ -263,7 +263,7 @@ bool RelacionarItensConsumo::GravarRelIngredientes(const QModelIndexList &produt
             // stored recipe of every other selected entry is asked for too.
             existe.bindValue(QStringLiteral(":preco"), entrada);
             existe.bindValue(QStringLiteral(":quant"), registro);
-            if (!existe.exec() || !existe.next()) {
+            if (!QueryUtility::exec(existe) || !existe.next()) {
                 qWarning() << "GravarRelIngredientes" << existe.lastError().text();
                 return false;
             }
@@ -319,7 +319,7 @@ bool RelacionarItensConsumo::GravaQuantidadeConsumivel(int idQuantingr, float qu
         query.bindValue(QStringLiteral(":ingrediente"), idConsumivel);
     }
     query.bindValue(QStringLiteral(":quant"), quant);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "GravaQuantidadeConsumivel" << idQuantingr << quant << idConsumivel << query.lastError().text();
     return false;
@@ -330,7 +330,7 @@ bool RelacionarItensConsumo::InserirNovaQuant(int idConsumivel)
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into quant_ingrediente (id_consumivel, quant) values (:ingrediente, 0)"));
     query.bindValue(QStringLiteral(":ingrediente"), idConsumivel);
-    if (query.exec())
+    if (QueryUtility::exec(query))
         return true;
     qWarning() << "InserirNovaQuant" << query.lastError().text();
     return false;

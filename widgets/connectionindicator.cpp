@@ -2,17 +2,18 @@
 
 #include "app/shopconnectionwatch.h"
 
-#include <QBoxLayout>
-#include <QGridLayout>
+#include <QEvent>
 
 ConnectionIndicator::ConnectionIndicator(QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("label_semConexao"));
     setText(tr("Sem conexão com o banco de dados: nada novo é gravado nem lido. Tentando reconectar…"));
-    setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; font-weight: bold; padding: 4px; }"));
+    setStyleSheet(QStringLiteral("QLabel { background: rgba(176, 0, 32, 225); color: white; font-weight: bold;"
+                                 " padding: 4px; }"));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     if (ShopConnectionWatch *watch = ShopConnectionWatch::instance())
         connect(watch, &ShopConnectionWatch::reachableChanged, this, &ConnectionIndicator::follow);
     follow(ShopConnectionWatch::reachable());
@@ -21,21 +22,31 @@ ConnectionIndicator::ConnectionIndicator(QWidget *parent)
 ConnectionIndicator *ConnectionIndicator::attach(QWidget *screen)
 {
     auto *indicator = new ConnectionIndicator(screen);
-    if (auto *box = qobject_cast<QBoxLayout *>(screen->layout())) {
-        box->insertWidget(0, indicator);
-    } else if (auto *grid = qobject_cast<QGridLayout *>(screen->layout())) {
-        grid->addWidget(indicator, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
-    } else {
-        // A form without a layout: across its top, above the rest.
-        indicator->setGeometry(0, 0, screen->width(), indicator->sizeHint().height());
-        indicator->raise();
-    }
+    screen->installEventFilter(indicator);
+    indicator->place();
     return indicator;
+}
+
+bool ConnectionIndicator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void ConnectionIndicator::place()
+{
+    auto *screen = parentWidget();
+    if (!screen)
+        return;
+    const int width = screen->width();
+    setGeometry(0, 0, width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+    raise();
 }
 
 void ConnectionIndicator::follow(bool reachable)
 {
     setVisible(!reachable);
     if (!reachable)
-        raise();
+        place();
 }

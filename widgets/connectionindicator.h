@@ -12,11 +12,15 @@ class ConnectionIndicator : public QLabel
 public:
     explicit ConnectionIndicator(QWidget *parent = nullptr);
 
-    // Puts an indicator on screen (first in a box layout, across the
-    // bottom of a grid one, across the top of a form without layout) and
-    // returns it.
+    // Lays an indicator over a screen, across its top edge: it takes no room
+    // of the screen's layout, so nothing moves under the staff's finger when
+    // it shows, and clicks pass through it to what lies beneath.
     static ConnectionIndicator *attach(QWidget *screen);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void follow(bool reachable);
+    void place();
 };

@@ -2,6 +2,7 @@
 // closings and instalment plans, run on the private MariaDB with small
 // fixtures.
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "tests/support/testdatabase.h"
@@ -235,7 +236,7 @@ void TestCatalogData::menuSearchColumns()
     const QVariantList expected{4, "201", "REFRIGERANTE COLA", "lata 350ml", "Bebida", 6, 2, 1, "Lata", 1, 0, 1, 0, 4,
                                 "Bebidas", 127, "-"};
     for (int c = 0; c < expected.size(); ++c)
-        QCOMPARE(cell(model, 0, c).toString(), expected.at(c).toString());
+        QCOMPARE(DbNumber::text(cell(model, 0, c)), expected.at(c).toString());
 
     QSqlQueryModel one;
     QVERIFY(QueryUtility::LeItemCardapio(4, &one));
@@ -1070,7 +1071,7 @@ void TestCatalogData::instalmentLists()
     const QVariantList layout{at(kToday.addDays(-1), QTime(10, 0)), 2, "MARIA SILVA", 10,
                               at(kToday.addDays(-40), QTime(9, 0)), 100, 2, "1133", "1199", 0};
     for (int c = 0; c < layout.size(); ++c)
-        QCOMPARE(cell(model, 0, c).toString(), layout.at(c).toString());
+        QCOMPARE(DbNumber::text(cell(model, 0, c)), layout.at(c).toString());
     QVERIFY(cell(model, 0, 10).isNull()); // mode 0 has no modo_pag row
 
     // Paid and unpaid: the paid one by its payment time.

@@ -383,8 +383,8 @@ void TestContasaPagar::tabSwitchReloadsItsList()
 
     // Another workstation pays the bill meanwhile: each tab shows it as of
     // the moment it is entered.
-    QVERIFY(run(QStringLiteral("update contasapagar set pago=1 where observacao='Luz';"
-                               " insert into contaspagas (data, observacao, valor) values ('2022-01-20', 'Luz', 90)")));
+    QVERIFY(run(QStringLiteral("update contasapagar set pago=1 where observacao='Luz'")));
+    QVERIFY(run(QStringLiteral("insert into contaspagas (data, observacao, valor) values ('2022-01-20', 'Luz', 90)")));
     abrirAba(d, 1);
     QCOMPARE(modelColumn(*tabela(&d, "tableView_pagas")->model(), 1),
              (QStringList{QStringLiteral("Água"), QStringLiteral("Luz")}));

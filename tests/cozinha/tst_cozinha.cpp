@@ -779,9 +779,9 @@ void TestCozinha::comandaWakesThePrintServerOnceForEachTicket()
     QVERIFY(printServer.listen(QHostAddress::LocalHost));
     QVERIFY(exec(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, "
                                 "fabricante) values (1, 'balcao', 'Balcão', 'caixa1', '/dev/null:1', 0), "
-                                "(2, 'cozinha', 'Cozinha', 'caixa1', '/dev/null:4', 0);\n"
-                                "delete from servidores;\n"
-                                "insert into servidores (hostname, ip, porta) values ('caixa1', '127.0.0.1', %1)")
+                                "(2, 'cozinha', 'Cozinha', 'caixa1', '/dev/null:4', 0)")));
+    QVERIFY(exec(QStringLiteral("delete from servidores")));
+    QVERIFY(exec(QStringLiteral("insert into servidores (hostname, ip, porta) values ('caixa1', '127.0.0.1', %1)")
                      .arg(printServer.serverPort())));
     addOrder(801, Status::Finalizado);
     QTcpSocket socket;

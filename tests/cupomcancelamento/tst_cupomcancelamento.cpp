@@ -21,11 +21,11 @@
 #include "sales/venda.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -51,14 +51,6 @@ const qint64 kT = kNow.toSecsSinceEpoch();
 const QString kPrt = QStringLiteral("caixa1:pdv1");
 const QString kCodigo = QStringLiteral("87654321");
 constexpr int kAdmin = 1;
-
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 int status(int id)
 {
@@ -120,12 +112,11 @@ private slots:
 private:
     // Cancels the order through the road; the confirmations are answered yes.
     void cancelarPor(const QString &estrada, int id);
-    QStringList funcoes() const;
 
     TestDatabase m_db;
     QTemporaryDir m_tmp;
     FakeHttpServer m_ifood;
-    QString m_log, m_emitidos;
+    SatEmulator m_sat;
 };
 
 void TestCupomCancelamento::initTestCase()
@@ -141,41 +132,17 @@ void TestCupomCancelamento::initTestCase()
     InstallSettings::setValue(QStringLiteral("ifood/timeoutMs"), 2000);
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_log = m_tmp.filePath(QStringLiteral("sat.log"));
-    m_emitidos = m_tmp.filePath(QStringLiteral("emitidos.log"));
-    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
-    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    const QString pasta = m_tmp.filePath(QStringLiteral("sat"));
-    QDir().mkpath(pasta);
-    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), pasta + QStringLiteral("/libsat.so")));
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
     QVERIFY(m_db.exec(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '61099008000141', "
-        "'111222333444', '', 0);\n"
         "insert into usuario (id_usuario, username, nome, tipo, email, ativo) values (1, 'admin', 'Ana Admin', 1, '', 1);\n"
         "insert into cliente (id_cliente, nome) values (1, 'Bia Souza');\n"
         "insert into endereco (id_endereco, id_cliente, rua, numero, bairro) values (1, 1, 'RUA AUGUSTA', '10', 'CENTRO');\n"
-        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA', '1'), (2, 1, 'REFRI', '1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), (2, 2, 1, '102', 8);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2);\n"
-        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
-        "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
-        "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
-        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values "
-        "(4, 'caixa1', 'Caixa', 'pdv1', '/dev/null', 0);\n"
-        // The printers of the board's "Saiu para Entrega", the sales screen's
-        // order list and the online list.
+        // The shop's printer (4) is the one of the board's "Saiu para
+        // Entrega", the sales screen's order list and the online list.
         "insert into lugar_prt (cod_botao, hostname, id_impressora) values (5, 'pdv1', 4), (7, 'pdv1', 4),"
         " (10, 'pdv1', 4)")));
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
 
 void TestCupomCancelamento::init()
@@ -183,20 +150,11 @@ void TestCupomCancelamento::init()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
                         QStringLiteral("transferencia"), QStringLiteral("parcelamento"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS",
-                          "SAT_EMULADOR_CANCELAMENTO", "SAT_EMULADOR_PRAZO_S"})
-        qunsetenv(v);
-    QFile::remove(m_log);
-    QFile::remove(m_emitidos);
-    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    m_sat.reset();
     // The sales screen reads the folder from its tag.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    biblioteca().setFileName(QString());
-    QVERIFY(Utility::LoadLibSat());
-    QCOMPARE(libsat, 2);
+    QVERIFY(m_sat.load());
     Clock::set(kNow);
     satXML = QStringLiteral("0.08");
     satModo = QStringLiteral("PRODUCAO");
@@ -225,14 +183,6 @@ void TestCupomCancelamento::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 10000);
     satBusy = false;
     Clock::set(QDateTime());
-}
-
-QStringList TestCupomCancelamento::funcoes() const
-{
-    QStringList out;
-    for (const QString &l : linhas(m_log))
-        out << l.section(QLatin1Char('|'), 0, 0);
-    return out;
 }
 
 void TestCupomCancelamento::cancelarPor(const QString &estrada, int id)
@@ -323,12 +273,12 @@ void TestCupomCancelamento::everyRoad()
         QVERIFY(emitir(novoPedido(Status::Pronto)));
     const int cuponsAntes = count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id));
     QCOMPARE(cuponsAntes, pendente ? 0 : 1);
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rec.clear();
 
     cancelarPor(estrada, id);
 
-    const QStringList chamadas = funcoes();
+    const QStringList chamadas = m_sat.functions();
     const bool cancelado = cenario == QLatin1String("aceito") || cenario == QLatin1String("pendente-emitido");
     if (cancelado) {
         QCOMPARE(status(id), int(Status::Cancelado));
@@ -340,9 +290,9 @@ void TestCupomCancelamento::everyRoad()
         const QString cancelamento =
             scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1 order by id_satvenda desc").arg(id))
                 .toString();
-        QVERIFY(QFile::exists(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml"))));
+        QVERIFY(QFile::exists(SatEmulator::arquivoCupom(cancelamento)));
         QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=2").arg(id)), 1);
-        QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 0, 1),
+        QCOMPARE(m_sat.issued().last().section(QLatin1Char('|'), 0, 1),
                  QStringLiteral("cancelamento|") + cancelamento);
         if (cenario == QLatin1String("pendente-emitido")) {
             // The pending coupon was asked about first: the device held it.
@@ -374,7 +324,7 @@ void TestCupomCancelamento::everyRoad()
     }
     // Never two valid coupons for the sale.
     int validos = 0;
-    for (const QString &l : linhas(m_emitidos))
+    for (const QString &l : m_sat.issued())
         validos += l.startsWith(QLatin1String("venda|")) ? 1 : -int(l.startsWith(QLatin1String("cancelamento|")));
     QVERIFY(validos <= (cenario == QLatin1String("recusado") ? 2 : 1));
 }
@@ -392,7 +342,7 @@ void TestCupomCancelamento::lostCancellationAnswerIsPendingAndSettles()
     QCOMPARE(status(id), int(Status::Pronto));
     QVERIFY2(rec.sawText(QStringLiteral("Cancelamento pendente")), qPrintable(rec.texts().join(QLatin1Char('\n'))));
     QVERIFY(!rec.sawText(QStringLiteral("Pedido cancelado!")));
-    QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 0, 0), QStringLiteral("cancelamento"));
+    QCOMPARE(m_sat.issued().last().section(QLatin1Char('|'), 0, 0), QStringLiteral("cancelamento"));
     // The order shows it: the coupon is not known to stand or to be gone.
     QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and tipo=1 and estado=0").arg(id)),
              1);
@@ -402,10 +352,10 @@ void TestCupomCancelamento::lostCancellationAnswerIsPendingAndSettles()
 
     // Cancelling again while the device still does not say changes nothing.
     rec.clear();
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     cancelarPor(QStringLiteral("detalhe"), id);
     QCOMPARE(status(id), int(Status::Pronto));
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
 
     // The device answers again: the settling by itself records the
     // cancellation it made, with its CF-e, and queues its extract.
@@ -413,21 +363,19 @@ void TestCupomCancelamento::lostCancellationAnswerIsPendingAndSettles()
     qunsetenv("SAT_EMULADOR_CANCELAMENTO");
     Clock::set(kNow.addSecs(3600));
     rec.clear();
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     LiquidacaoSat liquidacao(nullptr);
     QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
     liquidacao.rodada();
     QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
     QVERIFY(rec.sawText(QStringLiteral("O SAT confirmou o cancelamento do cupom fiscal do pedido %1").arg(id)));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 0);
     const QString cancelamento = scalar("select nomearquivo from sat_venda order by id_satvenda desc").toString();
-    QCOMPARE(linhas(m_emitidos).last().section(QLatin1Char('|'), 1, 1), cancelamento);
-    QFile f(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(m_sat.issued().last().section(QLatin1Char('|'), 1, 1), cancelamento);
     QDomDocument doc;
-    QVERIFY(doc.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(cancelamento, &doc));
     QCOMPARE(doc.documentElement().firstChildElement(QStringLiteral("infCFe")).attribute(QStringLiteral("chCanc")),
              venda);
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=2").arg(id)), 1);
@@ -436,11 +384,11 @@ void TestCupomCancelamento::lostCancellationAnswerIsPendingAndSettles()
 
     // The order is then cancelled with no further call to cancel.
     rec.clear();
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     cancelarPor(QStringLiteral("detalhe"), id);
     QCOMPARE(status(id), int(Status::Cancelado));
-    QVERIFY(!funcoes().contains(QStringLiteral("CancelarUltimaVenda")));
-    QCOMPARE(linhas(m_emitidos).size(), 2);
+    QVERIFY(!m_sat.functions().contains(QStringLiteral("CancelarUltimaVenda")));
+    QCOMPARE(m_sat.issued().size(), 2);
 }
 
 void TestCupomCancelamento::refusedPastTheTimeLimit()
@@ -487,11 +435,11 @@ void TestCupomCancelamento::couponOfAnotherWorkstation()
     QVERIFY(emitir(id));
     run("update sat_tentativa set hostname='pdv2'");
     MessageRecorder rec;
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     cancelarPor(QStringLiteral("detalhe"), id);
     QCOMPARE(status(id), int(Status::Pronto));
     QVERIFY(rec.sawText(QStringLiteral("foi emitido pelo SAT da estação pdv2")));
-    QVERIFY(!funcoes().contains(QStringLiteral("CancelarUltimaVenda")));
+    QVERIFY(!m_sat.functions().contains(QStringLiteral("CancelarUltimaVenda")));
 }
 
 void TestCupomCancelamento::listsShowTheUnsettledCoupon()

@@ -13,6 +13,7 @@
 #include "fiscal/satlibrary.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "tests/support/unexpectedboxes.h"
@@ -53,32 +54,12 @@ struct Linha {
     int fracao;
 };
 
-QString emuladores()
-{
-    return QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator");
-}
-
-// A folder holding links to the given emulator files.
-bool pastaCom(const QString &pasta, const QStringList &arquivos)
-{
-    QDir().mkpath(pasta);
-    for (const QString &a : arquivos)
-        if (!QFile::exists(pasta + QLatin1Char('/') + a)
-            && !QFile::link(emuladores() + QLatin1Char('/') + a, pasta + QLatin1Char('/') + a))
-            return false;
-    return true;
-}
-
 // Calls the emulators logged, one list per line.
 QList<QStringList> chamadas(const QString &log)
 {
     QList<QStringList> out;
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (!linha.isEmpty())
-            out << QString::fromUtf8(linha).split(QLatin1Char('|'));
+    for (const QString &linha : SatEmulator::fileLines(log))
+        out << linha.split(QLatin1Char('|'));
     return out;
 }
 
@@ -257,7 +238,8 @@ private:
     UnexpectedBoxes m_caixas;
     TestDatabase m_db;
     QTemporaryDir m_tmp;
-    QString m_satLog, m_darumaLog;
+    SatEmulator m_sat;
+    QString m_darumaLog;
 };
 
 void TestCupomFiscal::initTestCase()
@@ -269,14 +251,11 @@ void TestCupomFiscal::initTestCase()
     Clock::set(kNow);
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_satLog = m_tmp.filePath(QStringLiteral("sat.log"));
+    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     m_darumaLog = m_tmp.filePath(QStringLiteral("daruma.log"));
-    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_satLog));
     qputenv("DARUMA_EMULADOR_LOG", QFile::encodeName(m_darumaLog));
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("sat")), {QStringLiteral("libsat.so")}));
-    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("daruma")), {QStringLiteral("libDarumaFramework.so")}));
-    QVERIFY(pastaCom(m_tmp.filePath(QStringLiteral("ambas")),
+    QVERIFY(SatEmulator::folderWith(m_tmp.filePath(QStringLiteral("daruma")), {QStringLiteral("libDarumaFramework.so")}));
+    QVERIFY(SatEmulator::folderWith(m_tmp.filePath(QStringLiteral("ambas")),
                      {QStringLiteral("libsat.so"), QStringLiteral("libDarumaFramework.so")}));
     QDir().mkpath(m_tmp.filePath(QStringLiteral("vazia")));
 
@@ -305,8 +284,7 @@ void TestCupomFiscal::initTestCase()
         "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
     for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
 
 void TestCupomFiscal::init()
@@ -315,21 +293,17 @@ void TestCupomFiscal::init()
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"), QStringLiteral("config")}));
     for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
-    QFile::remove(m_satLog);
+    m_sat.reset();
     QFile::remove(m_darumaLog);
-    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_ID", "DARUMA_EMULADOR_RETORNOS",
-                          "DARUMA_EMULADOR_CHAVE"})
+    for (const char *v : {"DARUMA_EMULADOR_RETORNOS", "DARUMA_EMULADOR_CHAVE"})
         qunsetenv(v);
-    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
     satXML = QStringLiteral("0.08");
     satModo = QStringLiteral("PRODUCAO");
     satBusy = false;
     modoSpooler = 0;
     errorClient = false;
     config = 0;
-    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+    usar(m_sat.libraryFolder(), 2);
 }
 
 void TestCupomFiscal::cleanup()
@@ -401,7 +375,7 @@ void TestCupomFiscal::libraryNeverFromWorkingDirectory()
     // A library of the right name in the working directory, a relative folder
     // setting and a folder named like the library are all passed over.
     QTemporaryDir cwd;
-    QVERIFY(pastaCom(cwd.path(), {QStringLiteral("libsat.so")}));
+    QVERIFY(SatEmulator::folderWith(cwd.path(), {QStringLiteral("libsat.so")}));
     const QString antes = QDir::currentPath();
     QDir::setCurrent(cwd.path());
     usar(QStringLiteral("."), 0);
@@ -433,14 +407,14 @@ void TestCupomFiscal::wrappersWithoutFunction()
     QCOMPARE(campoRespostaSat(ConsultarSAT(1), 1), QString());
     QCOMPARE(codigoRespostaSat(ConsultarSAT(1)), -1);
 
-    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+    usar(m_sat.libraryFolder(), 2);
     QCOMPARE(codigoRespostaSat(ConsultarSAT(3)), 8000);
     QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, kCodigo)), 10000);
     QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, QStringLiteral("errado"))), 10001);
     QCOMPARE(codigoRespostaSat(AtualizarSoftwareSAT(3, kCodigo)), 14000);
     QVERIFY(QByteArray::fromBase64(campoRespostaSat(ExtrairLogs(3, kCodigo), 5).toLatin1()).contains("emulador"));
-    QCOMPARE(chamadas(m_satLog).size(), 5);
-    QCOMPARE(chamadas(m_satLog).at(1).value(2), kCodigo);
+    QCOMPARE(chamadas(m_sat.logFile()).size(), 5);
+    QCOMPARE(chamadas(m_sat.logFile()).at(1).value(2), kCodigo);
 }
 
 void TestCupomFiscal::darumaWrappersWithoutFunction()
@@ -477,7 +451,7 @@ void TestCupomFiscal::darumaWrappersWithoutFunction()
 void TestCupomFiscal::sessionLow16Bits()
 {
     EnviarDadosVenda_libsat(70000, kCodigo, QStringLiteral("<CFe/>"));
-    QCOMPARE(chamadas(m_satLog).value(0).value(1), QStringLiteral("4464"));
+    QCOMPARE(chamadas(m_sat.logFile()).value(0).value(1), QStringLiteral("4464"));
 }
 
 void TestCupomFiscal::sessionCounter()
@@ -683,11 +657,9 @@ void TestCupomFiscal::signedCouponToTheCent()
     const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
     QVERIFY(id > 0);
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QFile f(EmitirNotaFiscal::caminhoCupom(
-        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     QDomDocument cfe;
-    QVERIFY(cfe.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString(), &cfe));
     QStringList valores;
     for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det")) {
         const QDomElement prod = det.firstChildElement("prod");
@@ -754,11 +726,9 @@ void TestCupomFiscal::wholeSaleOnTheCoupon()
     QCOMPARE(cozinha.rowCount(), 0);
 
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QFile f(EmitirNotaFiscal::caminhoCupom(
-        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString()));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     QDomDocument cfe;
-    QVERIFY(cfe.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(
+        scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString(), &cfe));
     int n = 0;
     for (QDomElement det = caminho(cfe, "infCFe/det"); !det.isNull(); det = det.nextSiblingElement("det"))
         ++n;
@@ -790,10 +760,8 @@ void TestCupomFiscal::layout007()
     satXML = QStringLiteral("0.07");
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
-    QFile f(EmitirNotaFiscal::caminhoCupom(scalar("select nomearquivo from sat_venda").toString()));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     QDomDocument cfe;
-    QVERIFY(cfe.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(scalar("select nomearquivo from sat_venda").toString(), &cfe));
     QCOMPARE(texto(cfe, "infCFe/pgto/vTroco"), QStringLiteral("0.00"));
 }
 
@@ -824,7 +792,7 @@ void TestCupomFiscal::identitiesByMode()
     qputenv("SAT_EMULADOR_CODIGO", "12345678");
     emitir(id);
     qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    QCOMPARE(chamadas(m_satLog).value(0).value(2), QStringLiteral("12345678"));
+    QCOMPARE(chamadas(m_sat.logFile()).value(0).value(2), QStringLiteral("12345678"));
     QCOMPARE(count("select count(*) from sat_venda"), 1);
 }
 
@@ -930,7 +898,7 @@ void TestCupomFiscal::consumerDocument()
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, Money(), kPrt, false, digitado, true, false);
     QVERIFY(cupom.LerStatus());
-    const QDomDocument doc = parse(QString::fromUtf8(QByteArray::fromBase64(chamadas(m_satLog).value(0).value(3).toLatin1())));
+    const QDomDocument doc = parse(QString::fromUtf8(QByteArray::fromBase64(chamadas(m_sat.logFile()).value(0).value(3).toLatin1())));
     const QDomElement e = caminho(doc, "infCFe/dest").firstChildElement();
     QCOMPARE(e.tagName() + QLatin1Char(':') + e.text(), grupo);
 }
@@ -976,7 +944,7 @@ void TestCupomFiscal::missingFiscalDataBuildsNothing()
     rec.clear();
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(rec.texts(), (QStringList{motivo, semCupom(id)}));
-    QVERIFY(chamadas(m_satLog).isEmpty());
+    QVERIFY(chamadas(m_sat.logFile()).isEmpty());
 
     // One item: said in the singular.
     const int um = pedido(0, 0, 0, 1, {{Refri, 300, 1, 8, 1}});
@@ -1065,7 +1033,7 @@ void TestCupomFiscal::emissionStoredAndQueued()
     QCOMPARE(emitir(id, QStringLiteral("52998224725")), QStringLiteral("tentado"));
     QCOMPARE(rec.count(), 0);
 
-    const QList<QStringList> log = chamadas(m_satLog);
+    const QList<QStringList> log = chamadas(m_sat.logFile());
     QCOMPARE(nomes(log), QStringList{QStringLiteral("EnviarDadosVenda")});
     QCOMPARE(log.at(0).value(2), kCodigo);
     const QString enviado = QString::fromUtf8(QByteArray::fromBase64(log.at(0).value(3).toLatin1()));
@@ -1080,11 +1048,9 @@ void TestCupomFiscal::emissionStoredAndQueued()
     QCOMPARE(q.value(3).toLongLong(), kNow.toSecsSinceEpoch());
     QVERIFY(!q.next());
 
-    const QString arquivo = QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"));
-    QFile f(arquivo);
-    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString arquivo = SatEmulator::arquivoCupom(chave);
     QDomDocument cfe;
-    QVERIFY(cfe.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(chave, &cfe));
     QCOMPARE(caminho(cfe, "infCFe").attribute("Id"), chave);
     QCOMPARE(texto(cfe, "infCFe/dest/CPF"), QStringLiteral("52998224725"));
     QCOMPARE(texto(cfe, "infCFe/total/vCFe"), QStringLiteral("94.00"));
@@ -1138,7 +1104,7 @@ void TestCupomFiscal::emissionAnswers()
 
     // A short answer is still an accepted coupon, with no time stamp.
     qputenv("SAT_EMULADOR_RESPOSTA", "curta");
-    usar(m_tmp.filePath(QStringLiteral("sat")), 2);
+    usar(m_sat.libraryFolder(), 2);
     const int curto = pedidoPadrao();
     rec.clear();
     emitir(curto);
@@ -1176,7 +1142,7 @@ void TestCupomFiscal::documentRefusedAsksNothing()
     QCOMPARE(emitir(id, QStringLiteral("12345678900")), QStringLiteral("recusado"));
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("CPF")});
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erro na digitação!")});
-    QVERIFY(chamadas(m_satLog).isEmpty());
+    QVERIFY(chamadas(m_sat.logFile()).isEmpty());
 }
 
 void TestCupomFiscal::busyAsksNothing()
@@ -1187,7 +1153,7 @@ void TestCupomFiscal::busyAsksNothing()
     QCOMPARE(emitir(id), QStringLiteral("recusado"));
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("SAT Ocupado!")});
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("SAT")});
-    QVERIFY(chamadas(m_satLog).isEmpty());
+    QVERIFY(chamadas(m_sat.logFile()).isEmpty());
     EmitirNotaFiscal cupom(nullptr);
     QCOMPARE(cupom.Cancelar(id, kPrt), -1);
 }
@@ -1201,7 +1167,7 @@ void TestCupomFiscal::secondEmissionRefused()
     // Driven again: the order has its coupon, the caller goes on, no second one.
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(rec.texts(), QStringList{QStringLiteral("O cupom fiscal deste pedido já foi emitido!")});
-    QCOMPARE(chamadas(m_satLog).size(), 1);
+    QCOMPARE(chamadas(m_sat.logFile()).size(), 1);
     QCOMPARE(count("select count(*) from sat_venda"), 1);
 
     // A dialog opened before the coupon was emitted elsewhere refuses too.
@@ -1213,7 +1179,7 @@ void TestCupomFiscal::secondEmissionRefused()
     TestHelpers::child<QPushButton>(&aberto, "pushButton")->click();
     QVERIFY(!aberto.LerStatus());
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(outro)), 1);
-    QCOMPARE(chamadas(m_satLog).size(), 2);
+    QCOMPARE(chamadas(m_sat.logFile()).size(), 2);
 }
 
 void TestCupomFiscal::deviceIdReducedToCouponForm()
@@ -1281,7 +1247,7 @@ void TestCupomFiscal::recordRefusedIsReported()
     rec.clear();
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
-    QCOMPARE(nomes(chamadas(m_satLog)),
+    QCOMPARE(nomes(chamadas(m_sat.logFile())),
              (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao")}));
     QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 1);
 }
@@ -1319,7 +1285,7 @@ void TestCupomFiscal::cancelLastCoupon()
     }
     QCOMPARE(rec.titles(), QStringList{QStringLiteral("Cancelar cupom Fiscal")});
 
-    const QList<QStringList> log = chamadas(m_satLog);
+    const QList<QStringList> log = chamadas(m_sat.logFile());
     QCOMPARE(nomes(log), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("CancelarUltimaVenda")}));
     QCOMPARE(log.at(1).value(4), venda);
     const QString canc = QString::fromUtf8(QByteArray::fromBase64(log.at(1).value(3).toLatin1()));
@@ -1334,15 +1300,13 @@ void TestCupomFiscal::cancelLastCoupon()
     const QString cancelamento = scalar("select nomearquivo from sat_venda order by id_satvenda desc").toString();
     QVERIFY(EmitirNotaFiscal::idCupomValido(cancelamento));
     QVERIFY(cancelamento != venda);
-    QFile f(QDir(dir_cupom).filePath(cancelamento + QStringLiteral(".xml")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     QDomDocument doc;
-    QVERIFY(doc.setContent(&f));
+    QVERIFY(SatEmulator::lerCupom(cancelamento, &doc));
     QCOMPARE(doc.documentElement().tagName(), QStringLiteral("CFeCanc"));
     QCOMPARE(caminho(doc, "infCFe").attribute("chCanc"), venda);
     // Queued although the dialog's print box was clear.
     QCOMPARE(TestHelpers::column("select concat(tipo, ':', arquivo) from fila_impressao"),
-             QStringList{QStringLiteral("2:") + f.fileName()});
+             QStringList{QStringLiteral("2:") + SatEmulator::arquivoCupom(cancelamento)});
 
     // Cancelled now: a new coupon may be emitted for the order.
     EmitirNotaFiscal depois(nullptr);
@@ -1380,7 +1344,7 @@ void TestCupomFiscal::cancelWithoutCoupon()
                                           QString(), 1),
              1);
     QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), 0);
-    QVERIFY(chamadas(m_satLog).isEmpty());
+    QVERIFY(chamadas(m_sat.logFile()).isEmpty());
 }
 
 void TestCupomFiscal::cancelMissingFile()
@@ -1392,7 +1356,7 @@ void TestCupomFiscal::cancelMissingFile()
     QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money(), kPrt, QString()), -1);
     QCOMPARE(rec.count(), 1);
     QVERIFY(rec.texts().at(0).contains(chave));
-    QVERIFY(chamadas(m_satLog).isEmpty());
+    QVERIFY(chamadas(m_sat.logFile()).isEmpty());
 }
 
 // ---------------------------------------------------------------- Daruma
@@ -1506,7 +1470,7 @@ void TestCupomFiscal::darumaCancelRecorded()
     emitir(id);
     const QString venda = scalar("select nomearquivo from sat_venda").toString();
     // The framework leaves its coupon file in the coupon folder.
-    QFile f(QDir(dir_cupom).filePath(venda + QStringLiteral(".xml")));
+    QFile f(SatEmulator::arquivoCupom(venda));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("<CFe><infCFe><dest><CPF>52998224725</CPF></dest></infCFe></CFe>");
     f.close();

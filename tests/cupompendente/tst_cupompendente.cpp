@@ -16,11 +16,11 @@
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
@@ -41,28 +41,10 @@ const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
 const QString kPrt = QStringLiteral("caixa1:pdv1");
 const QString kCodigo = QStringLiteral("87654321");
 
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // A pizza of 40 and two drinks of 8.
 int novoPedido()
 {
-    QSqlQuery q;
-    q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, obsfinal) "
-                             "values (56, 0, 0, 1, 16, :h, '', '')"));
-    q.bindValue(QStringLiteral(":h"), kNow.toSecsSinceEpoch() - 600);
-    if (!q.exec())
-        return 0;
-    const int id = q.lastInsertId().toInt();
-    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
-                       "(%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
-            .arg(id));
-    return id;
+    return SatEmulator::novoPedido(kNow.toSecsSinceEpoch() - 600);
 }
 
 int cupons(int id)
@@ -102,12 +84,11 @@ private:
     // answer, and the query after it, were lost.
     int pedidoPendente(const QByteArray &resposta = "perdida");
     void rodada(LiquidacaoSat &liquidacao);
-    QStringList funcoes() const;
     int emitidos(const QString &tipo = QStringLiteral("venda")) const;
 
     TestDatabase m_db;
     QTemporaryDir m_tmp;
-    QString m_log, m_emitidos;
+    SatEmulator m_sat;
 };
 
 void TestCupomPendente::initTestCase()
@@ -118,52 +99,18 @@ void TestCupomPendente::initTestCase()
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_log = m_tmp.filePath(QStringLiteral("sat.log"));
-    m_emitidos = m_tmp.filePath(QStringLiteral("emitidos.log"));
-    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
-    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    const QString pasta = m_tmp.filePath(QStringLiteral("sat"));
-    QDir().mkpath(pasta);
-    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), pasta + QStringLiteral("/libsat.so")));
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
-    QVERIFY(m_db.exec(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '61099008000141', "
-        "'111222333444', '', 0);\n"
-        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA', '1'), (2, 1, 'REFRI', '1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), (2, 2, 1, '102', 8);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2);\n"
-        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
-        "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
-        "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
-        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
-        "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
 
 void TestCupomPendente::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS",
-                          "SAT_EMULADOR_ESPERA_CONSULTA_MS", "SAT_EMULADOR_CANCELAMENTO"})
-        qunsetenv(v);
-    QFile::remove(m_log);
-    QFile::remove(m_emitidos);
-    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    m_sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    biblioteca().setFileName(QString());
-    QVERIFY(Utility::LoadLibSat());
-    QCOMPARE(libsat, 2);
+    QVERIFY(m_sat.load());
     Clock::set(kNow);
     satXML = QStringLiteral("0.08");
     satModo = QStringLiteral("PRODUCAO");
@@ -204,18 +151,10 @@ void TestCupomPendente::rodada(LiquidacaoSat &liquidacao)
     QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 15000);
 }
 
-QStringList TestCupomPendente::funcoes() const
-{
-    QStringList out;
-    for (const QString &l : linhas(m_log))
-        out << l.section(QLatin1Char('|'), 0, 0);
-    return out;
-}
-
 int TestCupomPendente::emitidos(const QString &tipo) const
 {
     int n = 0;
-    for (const QString &l : linhas(m_emitidos))
+    for (const QString &l : m_sat.issued())
         n += l.startsWith(tipo + QLatin1Char('|')) ? 1 : 0;
     return n;
 }
@@ -225,13 +164,13 @@ void TestCupomPendente::settledBeforeAnotherSale()
     MessageRecorder rec;
     const int pendente = pedidoPendente();
     QCOMPARE(situacao(pendente), QStringLiteral("PENDENTE"));
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rec.clear();
     // Another sale: the device is asked about the pending one first, and
     // the coupon it made is recorded and printed, with nothing done on its order.
     const int outro = novoPedido();
     QVERIFY(emitir(outro));
-    QCOMPARE(funcoes(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda")}));
+    QCOMPARE(m_sat.functions(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda")}));
     QCOMPARE(cupons(pendente), 1);
     QCOMPARE(cupons(outro), 1);
     QCOMPARE(emitidos(), 2);
@@ -247,23 +186,23 @@ void TestCupomPendente::settledByTheRound()
     const int pendente = pedidoPendente();
     LiquidacaoSat liquidacao(nullptr);
     // Not due yet: the query that failed is given its pause.
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rodada(liquidacao);
-    QVERIFY(funcoes().isEmpty());
+    QVERIFY(m_sat.functions().isEmpty());
     // Due: asked, recorded and printed by itself.
     Clock::set(kNow.addSecs(EmitirNotaFiscal::pausaConsultaSegundos(1) + 1));
     rec.clear();
     rodada(liquidacao);
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
     QCOMPARE(cupons(pendente), 1);
     QCOMPARE(scalar("select nomearquivo from sat_venda").toString(),
-             linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1));
+             m_sat.issued().first().section(QLatin1Char('|'), 1, 1));
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(pendente)), 1);
     QVERIFY(rec.sawText(QStringLiteral("O SAT tinha emitido o cupom fiscal do pedido %1").arg(pendente)));
     // Nothing is left: the next round asks nothing.
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rodada(liquidacao);
-    QVERIFY(funcoes().isEmpty());
+    QVERIFY(m_sat.functions().isEmpty());
     QCOMPARE(emitidos(), 1);
 }
 
@@ -316,9 +255,9 @@ void TestCupomPendente::lateAnswerIsRecordedAsItComes()
     rec.clear();
     // The answer arrives after the wait: recorded from it, the device not asked.
     QTRY_VERIFY_WITH_TIMEOUT(cupons(id) == 1, 10000);
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
     QCOMPARE(scalar("select nomearquivo from sat_venda").toString(),
-             linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1));
+             m_sat.issued().first().section(QLatin1Char('|'), 1, 1));
     QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 1);
     QVERIFY(rec.sawText(QStringLiteral("O SAT tinha emitido o cupom fiscal do pedido %1").arg(id)));
 }
@@ -337,23 +276,23 @@ void TestCupomPendente::neverProcessedIsSentAgain()
     // The call never reached the device's processing ("nulo"): no coupon.
     const int pendente = pedidoPendente("nulo");
     QCOMPARE(emitidos(), 0);
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rec.clear();
     int outro = 0;
     if (pelaRodada) {
         Clock::set(kNow.addSecs(3600));
         LiquidacaoSat liquidacao(nullptr);
         rodada(liquidacao);
-        QCOMPARE(funcoes(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda")}));
+        QCOMPARE(m_sat.functions(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda")}));
     } else {
         outro = novoPedido();
         QVERIFY(emitir(outro));
-        QCOMPARE(funcoes(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda"),
+        QCOMPARE(m_sat.functions(), (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda"),
                                          QStringLiteral("EnviarDadosVenda")}));
         QCOMPARE(cupons(outro), 1);
     }
     // The same document, once, and its extract on the printer it asked for.
-    const QList<QString> envios = linhas(m_log);
+    const QList<QString> envios = m_sat.calls();
     QCOMPARE(envios.at(1).section(QLatin1Char('|'), 3, 3),
              scalar(QStringLiteral("select to_base64(documento) from sat_tentativa where pedido=%1 order by "
                                    "id_tentativa limit 1")
@@ -393,30 +332,30 @@ void TestCupomPendente::forgottenSessionIsNeverSentAgain()
 
     // The device answers again, and no longer knows the session: nothing is
     // sent by itself, the order is marked, and the operator told.
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rec.clear();
     Clock::set(kNow.addSecs(3600));
     LiquidacaoSat liquidacao(nullptr);
     rodada(liquidacao);
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
     QVERIFY2(rec.sawText(QStringLiteral("O SAT não sabe mais o que fez com o cupom fiscal do pedido %1").arg(pendente)),
              qPrintable(rec.texts().join(QLatin1Char('\n'))));
     QCOMPARE(situacao(pendente), QStringLiteral("VERIFICAR NO SAT"));
     QCOMPARE(cupons(pendente), 0);
     // Later rounds and other sales leave it to the operator.
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rodada(liquidacao);
     QVERIFY(emitir(novoPedido()));
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
 
     // The operator who does not confirm that the device holds no coupon
     // sends nothing either.
-    QFile::remove(m_log);
+    QFile::remove(m_sat.logFile());
     rec.clear();
     rec.answerNao();
     QVERIFY(!emitir(pendente));
     QVERIFY(rec.sawText(QStringLiteral("Não há cupom desta venda no SAT")));
-    QVERIFY(funcoes().isEmpty());
+    QVERIFY(m_sat.functions().isEmpty());
     QCOMPARE(emitidos(), 102 + cuponsDaVenda);
 
     // Once the operator checked the device and found no coupon, the sale
@@ -450,9 +389,9 @@ void TestCupomPendente::busyDeviceIsAskedWithAGrowingPause()
     int avisos = 0;
     for (int s = 5; s <= 1800; s += 5) {
         Clock::set(kNow.addSecs(s));
-        const int antes = funcoes().count(QStringLiteral("ConsultarNumeroSessao"));
+        const int antes = m_sat.functions().count(QStringLiteral("ConsultarNumeroSessao"));
         rodada(liquidacao);
-        if (funcoes().count(QStringLiteral("ConsultarNumeroSessao")) > antes)
+        if (m_sat.functions().count(QStringLiteral("ConsultarNumeroSessao")) > antes)
             consultas << s;
         if (rec.count() > avisos) {
             avisos = rec.count();

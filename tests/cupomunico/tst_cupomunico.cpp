@@ -13,6 +13,7 @@
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
@@ -40,28 +41,10 @@ const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 0));
 const QString kPrt = QStringLiteral("caixa1:pdv1");
 const QString kCodigo = QStringLiteral("87654321");
 
-QStringList linhas(const QString &arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // A pizza of 40 and two drinks of 8.
 int novoPedido()
 {
-    QSqlQuery q;
-    q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, obsfinal) "
-                             "values (56, 0, 0, 1, 16, :h, '', '')"));
-    q.bindValue(QStringLiteral(":h"), kNow.toSecsSinceEpoch() - 600);
-    if (!q.exec())
-        return 0;
-    const int id = q.lastInsertId().toInt();
-    run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
-                       "(%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
-            .arg(id));
-    return id;
+    return SatEmulator::novoPedido(kNow.toSecsSinceEpoch() - 600);
 }
 } // namespace
 
@@ -87,11 +70,10 @@ private slots:
 
 private:
     QString emitir(int id);
-    QStringList funcoes() const;
 
     TestDatabase m_db;
     QTemporaryDir m_tmp;
-    QString m_log, m_emitidos;
+    SatEmulator m_sat;
 };
 
 void TestCupomUnico::initTestCase()
@@ -103,52 +85,18 @@ void TestCupomUnico::initTestCase()
     Clock::set(kNow);
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_log = m_tmp.filePath(QStringLiteral("sat.log"));
-    m_emitidos = m_tmp.filePath(QStringLiteral("emitidos.log"));
-    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
-    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    const QString pasta = m_tmp.filePath(QStringLiteral("sat"));
-    QDir().mkpath(pasta);
-    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), pasta + QStringLiteral("/libsat.so")));
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
-    QVERIFY(m_db.exec(QStringLiteral(
-        "delete from loja;\n"
-        "insert into loja (nome, cnpj, inscrest, inscrmunicipal, config) values ('Pizzaria', '61099008000141', "
-        "'111222333444', '', 0);\n"
-        "insert into tipo (id_tipo, tipo) values (1, 'Pizza');\n"
-        "insert into tamanho (id_tamanho, tamanho) values (1, 'Grande');\n"
-        "insert into item (id_item, id_tipo, item_nome, cean) values (1, 1, 'MUSSARELA', '1'), (2, 1, 'REFRI', '1');\n"
-        "insert into preco (id_preco, id_item, id_tamanho, id, preco) values (1, 1, 1, '101', 40), (2, 2, 1, '102', 8);\n"
-        "insert into menu (id_menu, itemmenu, tipomenu) values (1, 'Pizzas', 1);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 1, 2);\n"
-        "insert into sat_item (id_preco, origem, cst_icms, perc_icms, csosn, cst_pis, perc_pis, valiq_pis, "
-        "cst_cofins, perc_cofins, valiq_cofins, ncm, cfop) values (1, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, "
-        "'21069090', '5102'), (2, 0, 0, 18, -9999, 7, 0, 0, 7, 0, 0, '21069090', '5102');\n"
-        "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1);\n"
-        "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1);\n"
-        "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
-        "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA-DO-AC"), kCodigo, kHost));
+    QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
+    QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
 }
 
 void TestCupomUnico::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
-    for (const char *v : {"SAT_EMULADOR_RESPOSTA", "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS",
-                          "SAT_EMULADOR_CANCELAMENTO"})
-        qunsetenv(v);
-    QFile::remove(m_log);
-    QFile::remove(m_emitidos);
-    QDir(m_tmp.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_tmp.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_tmp.filePath(QStringLiteral("cupons"));
+    m_sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
-    biblioteca().setFileName(QString());
-    QVERIFY(Utility::LoadLibSat());
-    QCOMPARE(libsat, 2);
+    QVERIFY(m_sat.load());
     satXML = QStringLiteral("0.08");
     satModo = QStringLiteral("PRODUCAO");
     satBusy = false;
@@ -172,14 +120,6 @@ QString TestCupomUnico::emitir(int id)
     return count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)) % 2 == 1
         ? QStringLiteral("emitido")
         : QStringLiteral("sem cupom");
-}
-
-QStringList TestCupomUnico::funcoes() const
-{
-    QStringList out;
-    for (const QString &l : linhas(m_log))
-        out << l.section(QLatin1Char('|'), 0, 0);
-    return out;
 }
 
 void TestCupomUnico::uncertainAnswers_data()
@@ -229,8 +169,8 @@ void TestCupomUnico::uncertainAnswers()
     const int id = novoPedido();
     MessageRecorder rec;
     QCOMPARE(emitir(id), fim);
-    QCOMPARE(funcoes(), chamadas);
-    QCOMPARE(linhas(m_emitidos).size(), cuponsNoSat);
+    QCOMPARE(m_sat.functions(), chamadas);
+    QCOMPARE(m_sat.issued().size(), cuponsNoSat);
     if (aviso.isEmpty())
         QCOMPARE(rec.count(), 0);
     else
@@ -238,15 +178,15 @@ void TestCupomUnico::uncertainAnswers()
     if (fim == QLatin1String("emitido")) {
         // The coupon the device accepted, stored, recorded and queued.
         const QString chave = scalar("select nomearquivo from sat_venda").toString();
-        QCOMPARE(linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1), chave);
-        QVERIFY(QFile::exists(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml"))));
+        QCOMPARE(m_sat.issued().first().section(QLatin1Char('|'), 1, 1), chave);
+        QVERIFY(QFile::exists(SatEmulator::arquivoCupom(chave)));
         QCOMPARE(count("select count(*) from fila_impressao where tipo=1"), 1);
         QCOMPARE(count("select count(*) from sat_tentativa where estado=1"), 1);
     }
     QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), fim == QLatin1String("pendente") ? 1 : 0);
     // Every call had a number of its own.
     QStringList sessoes;
-    for (const QString &l : linhas(m_log))
+    for (const QString &l : m_sat.calls())
         sessoes << l.section(QLatin1Char('|'), 1, 1);
     QCOMPARE(QSet<QString>(sessoes.begin(), sessoes.end()).size(), sessoes.size());
 }
@@ -269,8 +209,8 @@ void TestCupomUnico::retriesWhilePendingSendNothing()
     }
     for (int i = 0; i < 5; ++i)
         QCOMPARE(emitir(id), QStringLiteral("pendente"));
-    QCOMPARE(funcoes().count(QStringLiteral("EnviarDadosVenda")), 1);
-    QCOMPARE(funcoes().count(QStringLiteral("ConsultarNumeroSessao")), 6);
+    QCOMPARE(m_sat.functions().count(QStringLiteral("EnviarDadosVenda")), 1);
+    QCOMPARE(m_sat.functions().count(QStringLiteral("ConsultarNumeroSessao")), 6);
 
     qunsetenv("SAT_EMULADOR_CONSULTA");
     rec.clear();
@@ -278,8 +218,8 @@ void TestCupomUnico::retriesWhilePendingSendNothing()
     QVERIFY(rec.sawText(QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1").arg(id)));
     // Settled: a further press finds the coupon and asks nothing.
     QCOMPARE(emitir(id), QStringLiteral("emitido"));
-    QCOMPARE(funcoes().count(QStringLiteral("EnviarDadosVenda")), 1);
-    QCOMPARE(linhas(m_emitidos).size(), 1);
+    QCOMPARE(m_sat.functions().count(QStringLiteral("EnviarDadosVenda")), 1);
+    QCOMPARE(m_sat.issued().size(), 1);
     QCOMPARE(count("select count(*) from sat_venda"), 1);
 }
 
@@ -300,17 +240,17 @@ void TestCupomUnico::waitRunOutIsPending()
     // A press while the call is still inside the device sends nothing.
     rec.clear();
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
 
     // Once the device is done, its late answer is kept: the next press
     // records the coupon it accepted without asking it again.
     QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 5000);
     qunsetenv("SAT_EMULADOR_ESPERA_MS");
     QCOMPARE(emitir(id), QStringLiteral("emitido"));
-    QCOMPARE(funcoes(), QStringList{QStringLiteral("EnviarDadosVenda")});
-    QCOMPARE(linhas(m_emitidos).size(), 1);
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(m_sat.issued().size(), 1);
     QCOMPARE(scalar("select nomearquivo from sat_venda").toString(),
-             linhas(m_emitidos).first().section(QLatin1Char('|'), 1, 1));
+             m_sat.issued().first().section(QLatin1Char('|'), 1, 1));
 }
 
 void TestCupomUnico::screenKeepsPaintingWhileTheDeviceWorks()
@@ -371,7 +311,7 @@ void TestCupomUnico::sessionsTakenInTheirOwnCommit()
         QVERIFY(rec.sawText(QStringLiteral("a venda ainda não estava gravada")));
         t.rollback();
     }
-    QVERIFY(funcoes().isEmpty());
+    QVERIFY(m_sat.functions().isEmpty());
 
     // Numbers count on from the last one taken.
     int tentativa = 0;
@@ -386,7 +326,7 @@ void TestCupomUnico::sessionsTakenInTheirOwnCommit()
     qunsetenv("SAT_EMULADOR_RESPOSTA");
     QCOMPARE(emitir(id), QStringLiteral("emitido"));
     QStringList sessoes;
-    for (const QString &l : linhas(m_log))
+    for (const QString &l : m_sat.calls())
         sessoes << l.section(QLatin1Char('|'), 1, 1);
     QCOMPARE(sessoes, (QStringList{QString::number(antes + 1), QString::number(antes + 2),
                                     QString::number(antes + 3)}));
@@ -402,7 +342,7 @@ void TestCupomUnico::pendingOnAnotherWorkstation()
     MessageRecorder rec;
     QCOMPARE(emitir(id), QStringLiteral("pendente"));
     QVERIFY(rec.sawText(QStringLiteral("foi pedido ao SAT da estação pdv2")));
-    QVERIFY(funcoes().isEmpty());
+    QVERIFY(m_sat.functions().isEmpty());
 }
 
 void TestCupomUnico::orderGoneCancelsTheCoupon_data()
@@ -427,10 +367,10 @@ void TestCupomUnico::orderGoneCancelsTheCoupon()
     QCOMPARE(emitir(id), QStringLiteral("sem cupom"));
     QVERIFY2(rec.sawText(aviso), qPrintable(rec.texts().join(QLatin1Char('\n'))));
     QCOMPARE(count("select count(*) from sat_venda"), 0);
-    const QStringList cupons = linhas(m_emitidos);
+    const QStringList cupons = m_sat.issued();
     const QString chave = cupons.value(0).section(QLatin1Char('|'), 1, 1);
-    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("CancelarUltimaVenda")}));
-    QCOMPARE(linhas(m_log).last().section(QLatin1Char('|'), 4, 4), chave);
+    QCOMPARE(m_sat.functions(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("CancelarUltimaVenda")}));
+    QCOMPARE(m_sat.calls().last().section(QLatin1Char('|'), 4, 4), chave);
     QCOMPARE(cupons.size(), cancelamento.isEmpty() ? 2 : 1);
     QVERIFY(rec.sawText(chave));
 }
@@ -447,11 +387,11 @@ void TestCupomUnico::cancellationSettlesThePendingCoupon()
     qunsetenv("SAT_EMULADOR_RESPOSTA");
     qunsetenv("SAT_EMULADOR_CONSULTA");
     QCOMPARE(EmitirNotaFiscal::cancelarCupom(nullptr, id, Money::fromCents(5600), kPrt, QString()), 0);
-    QCOMPARE(funcoes(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao"),
+    QCOMPARE(m_sat.functions(), (QStringList{QStringLiteral("EnviarDadosVenda"), QStringLiteral("ConsultarNumeroSessao"),
                                      QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("CancelarUltimaVenda")}));
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 0);
-    QCOMPARE(linhas(m_emitidos).size(), 2);
+    QCOMPARE(m_sat.issued().size(), 2);
 }
 
 QTEST_MAIN(TestCupomUnico)

@@ -21,6 +21,7 @@
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "widgets/password.h"
@@ -154,54 +155,24 @@ private slots:
     void panelCouponButtonAnsweredNo();
 
 private:
-    QStringList chamadasSat() const;
-    // The coupons the device accepted: "venda|<Id>|<session>" and
-    // "cancelamento|<Id>|<session>".
-    QStringList emitidos() const;
-
     void venda(Venda &v);
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
-    QString m_sat;
-    QString m_log;
-    QString m_emitidos;
+    SatEmulator m_sat;
 };
-
-QStringList TestCupomVenda::chamadasSat() const
-{
-    QFile f(m_log);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QStringList TestCupomVenda::emitidos() const
-{
-    QFile f(m_emitidos);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 void TestCupomVenda::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
-    m_log = QDir(m_dir.path()).filePath(QStringLiteral("sat.log"));
-    qputenv("SAT_EMULADOR_LOG", QFile::encodeName(m_log));
-    m_emitidos = QDir(m_dir.path()).filePath(QStringLiteral("emitidos.log"));
-    qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(m_emitidos));
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_sat = m_dir.filePath(QStringLiteral("sat"));
-    QDir().mkpath(m_sat);
-    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), m_sat + QStringLiteral("/libsat.so")));
+    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
     QVERIFY(m_db.exec(QStringLiteral(
         // The new database's own shop record gives way to the fixture's.
         "delete from loja;\n"
@@ -222,8 +193,7 @@ void TestCupomVenda::initTestCase()
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1,'DINHEIRO',1,1,1),"
         " (2,'CARTÃO',2,2,1),(3,'CHEQUE',3,4,1);\n"
         "insert into sat_modpag (id_modopag, id_satcodmodpag) values (3, 2)")));
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA"), kCodigo, kHost));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo, QStringLiteral("ASSINATURA")));
 }
 
 void TestCupomVenda::init()
@@ -236,19 +206,10 @@ void TestCupomVenda::init()
             .arg(kUser)
             .arg(kT));
     run(QStringLiteral("update sat_config set ativo=1"));
-    QDir(m_dir.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_dir.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_dir.filePath(QStringLiteral("cupons"));
+    m_sat.reset();
     // The main dialog and the sales screen read the folder from its tag.
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_sat);
-    QVERIFY(Utility::LoadLibSat());
-    QCOMPARE(libsat, 2);
-    qunsetenv("SAT_EMULADOR_RESPOSTA");
-    qunsetenv("SAT_EMULADOR_CANCELAMENTO");
-    qunsetenv("SAT_EMULADOR_CONSULTA");
-    QFile::remove(m_log);
-    QFile::remove(m_emitidos);
+    QVERIFY(m_sat.load());
     Clock::set(kNow);
     user_id = kUser;
     user_tipo = Role::Caixa;
@@ -287,7 +248,7 @@ void TestCupomVenda::startUpLoadsTheLibrary()
     {
         Principal p;
         QCOMPARE(libsat, 2);
-        QCOMPARE(biblioteca().fileName(), QDir(m_sat).filePath(QStringLiteral("libsat.so")));
+        QCOMPARE(biblioteca().fileName(), QDir(m_sat.libraryFolder()).filePath(QStringLiteral("libsat.so")));
     }
     QVERIFY(!messages.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")));
 
@@ -323,9 +284,8 @@ void TestCupomVenda::counterSaleGetsItsCoupon()
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(pedido)), 1);
     const QString chave = scalar("select nomearquivo from sat_venda").toString();
     QVERIFY(EmitirNotaFiscal::idCupomValido(chave));
-    QFile cupom(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml")));
-    QVERIFY(cupom.open(QIODevice::ReadOnly));
-    const QByteArray cfe = cupom.readAll();
+    const QByteArray cfe = SatEmulator::bytesCupom(chave);
+    QVERIFY(!cfe.isEmpty());
     QVERIFY(cfe.contains("<vCFe>110.00</vCFe>"));
     QVERIFY(cfe.contains("<cMP>02</cMP>"));
     QCOMPARE(count("select count(*) from cart"), 0);
@@ -440,7 +400,7 @@ void TestCupomVenda::refusedCommitLeavesNoCoupon()
     }
     // The coupon follows the commit: a refused commit never reached the
     // device, so no coupon is left without its sale.
-    QVERIFY(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).isEmpty());
+    QVERIFY(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).isEmpty());
     // The link was lost under the sale: no second try on it, and the
     // operator is told that nothing was sold.
     QVERIFY(messages.sawText(QStringLiteral("a venda não foi gravada e o carrinho foi mantido")));
@@ -458,8 +418,8 @@ void TestCupomVenda::refusedCommitLeavesNoCoupon()
     press(v);
     QCOMPARE(count("select count(*) from pedido"), 1);
     QCOMPARE(count("select count(*) from sat_venda"), 1);
-    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    QCOMPARE(emitidos().size(), 1);
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(m_sat.issued().size(), 1);
 }
 
 void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
@@ -487,8 +447,8 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
     for (int i = 0; i < 3; ++i)
         QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(11000),
                                                QStringLiteral("balcao1:caixa01"), true, QString(), false));
-    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    QCOMPARE(chamadasSat().filter(QStringLiteral("ConsultarNumeroSessao|")).size(), 4);
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("ConsultarNumeroSessao|")).size(), 4);
     QCOMPARE(count("select count(*) from sat_venda"), 0);
 
     // The device answers again: the coupon it accepted is recorded and its
@@ -498,11 +458,11 @@ void TestCupomVenda::lostAnswerOnTheCounterSaleGivesOneCoupon()
     QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, pedido, Money::fromCents(11000), QStringLiteral("balcao1:caixa01"),
                                            true, QString(), false));
     QVERIFY(messages.sawText(QStringLiteral("O SAT já tinha emitido o cupom fiscal do pedido %1").arg(pedido)));
-    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(pedido)), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(pedido)), 1);
     QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
-    const QStringList aceitos = emitidos();
+    const QStringList aceitos = m_sat.issued();
     QCOMPARE(aceitos.size(), 1);
     QCOMPARE(aceitos.first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
 }
@@ -536,9 +496,9 @@ void TestCupomVenda::pendingCouponSettledAfterARestart()
     p.show();
     QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(pedido)), 1,
                               10000);
-    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    QCOMPARE(emitidos().size(), 1);
-    QCOMPARE(emitidos().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(m_sat.issued().size(), 1);
+    QCOMPARE(m_sat.issued().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao where pedido=%1 and tipo=1").arg(pedido)), 1);
     QVERIFY(messages.sawText(QStringLiteral("O SAT tinha emitido o cupom fiscal do pedido %1").arg(pedido)));
     QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
@@ -588,7 +548,7 @@ void TestCupomVenda::tableClosing()
         }
         // Nothing reached the device: the bill is still open, with no coupon.
         QVERIFY(messages.sawText(QStringLiteral("Erro na gravação de dados!")));
-        QVERIFY(chamadasSat().isEmpty());
+        QVERIFY(m_sat.calls().isEmpty());
         QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 0);
         fechar();
     } else {
@@ -610,10 +570,10 @@ void TestCupomVenda::tableClosing()
     }
     // One coupon at the device, and it is the order's.
     QCOMPARE(count(QStringLiteral("select count(*) from pedido where id_pedido=%1 and status=16").arg(pedido)), 1);
-    QCOMPARE(chamadasSat().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
-    QCOMPARE(emitidos().size(), 1);
+    QCOMPARE(m_sat.calls().filter(QStringLiteral("EnviarDadosVenda|")).size(), 1);
+    QCOMPARE(m_sat.issued().size(), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(pedido)), 1);
-    QCOMPARE(emitidos().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+    QCOMPARE(m_sat.issued().first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
 }
 
 void TestCupomVenda::sessionsNeverRepeatAcrossARefusedSale()
@@ -641,14 +601,14 @@ void TestCupomVenda::sessionsNeverRepeatAcrossARefusedSale()
     payByCheque();
     press(v);
     QStringList sessoes;
-    for (const QString &c : chamadasSat())
+    for (const QString &c : m_sat.calls())
         sessoes << c.section(QLatin1Char('|'), 1, 1);
     QCOMPARE(sessoes.size(), 3);
     QCOMPARE(QSet<QString>(sessoes.begin(), sessoes.end()).size(), sessoes.size());
     // The counter kept every number it handed out.
     QCOMPARE(scalar(QStringLiteral("select numero from sat_sessao where hostname='%1'").arg(kHost)).toString(),
              sessoes.last());
-    QCOMPARE(emitidos().size(), 2);
+    QCOMPARE(m_sat.issued().size(), 2);
 }
 
 void TestCupomVenda::mainDialogOpensTheSatSettings()

@@ -99,7 +99,7 @@ QStringList rowsOf(const QString &sql)
         while (q.next()) {
             QStringList row;
             for (int c = 0; c < q.record().count(); ++c)
-                row << q.value(c).toString();
+                row << TestHelpers::sqlText(q.value(c), q.record().field(c));
             out << row.join(QLatin1Char(' '));
         }
     return out;

@@ -449,7 +449,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
                               Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
     refuse.drop();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro ao gravar a alteração do item!")});
-    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toDouble(), 2.0);
     QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(), 70.0);
 
     whenModal<AlteraItem>([](AlteraItem *d) {
@@ -458,7 +458,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     });
     QMetaObject::invokeMethod(&dialog, "on_tableWidget_comanda_doubleClicked",
                               Q_ARG(QModelIndex, child<QTableWidget>(&dialog, "tableWidget_comanda")->model()->index(0, 0)));
-    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toInt(), 4);
+    QCOMPARE(m_db.scalar(QStringLiteral("select sum(qtde) from pedido_detalhe where id_pedido=%1").arg(pedido)).toDouble(), 4.0);
     QCOMPARE(m_db.scalar(QStringLiteral("select total from pedido where id_pedido=%1").arg(pedido)).toDouble(),
              3 * 40.0 + 30.0);
     QCOMPARE(boxes.count(), 1);

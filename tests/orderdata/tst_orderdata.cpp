@@ -1,6 +1,7 @@
 // The order, order-list, cart, online-service and table statements, run on
 // the private MariaDB with small fixtures.
 #include "app/clock.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
@@ -678,7 +679,7 @@ void TestOrderData::writeValues()
     QList<int> qtde;
     QStringList obs;
     while (q.next()) {
-        qtde << q.value(0).toInt();
+        qtde << int(DbNumber::whole(q.value(0)));
         obs << q.value(1).toString();
     }
     QCOMPARE(qtde, left);

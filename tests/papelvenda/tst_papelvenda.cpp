@@ -27,6 +27,7 @@
 #include "shell/printspooler.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/shopdriver.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
@@ -35,7 +36,6 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMutexLocker>
@@ -218,7 +218,7 @@ private:
 
     TestDatabase m_db;
     QTemporaryDir m_dir;
-    QString m_sat;
+    SatEmulator m_sat;
     PrinterListener m_receipt;
     PrinterListener m_kitchen;
 };
@@ -228,15 +228,12 @@ void TestPapelVenda::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     qputenv("GESTAO_INI", QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini")).toLocal8Bit());
-    qputenv("SAT_EMULADOR_CODIGO", kCodigo.toUtf8());
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.writeConnectionFile(m_dir.path()));
     QDir::setCurrent(m_dir.path());
     Workstation::setHostName(kHost);
     hostname = kHost;
-    m_sat = m_dir.filePath(QStringLiteral("sat"));
-    QDir().mkpath(m_sat);
-    QVERIFY(QFile::link(QStringLiteral(GESTAO_BINARY_DIR "/sat-emulator/libsat.so"), m_sat + QStringLiteral("/libsat.so")));
+    QVERIFY(m_sat.setUp(m_dir.path(), kCodigo));
     QVERIFY(m_receipt.port() != 0 && m_kitchen.port() != 0);
     QVERIFY(m_db.exec(QStringLiteral(
         "delete from loja;\n"
@@ -266,8 +263,7 @@ void TestPapelVenda::initTestCase()
                           .arg(kHost)
                           .arg(m_receipt.port())
                           .arg(m_kitchen.port())));
-    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
-                                          QStringLiteral("ASSINATURA"), kCodigo, kHost));
+    QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo, QStringLiteral("ASSINATURA")));
 }
 
 void TestPapelVenda::init()
@@ -283,12 +279,9 @@ void TestPapelVenda::init()
                     .arg(kUser)
                     .arg(kT)));
     run(QStringLiteral("update sat_config set ativo=1"));
-    QDir(m_dir.filePath(QStringLiteral("cupons"))).removeRecursively();
-    QDir().mkpath(m_dir.filePath(QStringLiteral("cupons")));
-    dir_cupom = m_dir.filePath(QStringLiteral("cupons"));
+    m_sat.reset();
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::DirCupom, dir_cupom));
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), m_sat);
-    QVERIFY(Utility::LoadLibSat());
+    QVERIFY(m_sat.load());
     Clock::set(kNow);
     user_id = kUser;
     user_tipo = Role::Caixa;
@@ -408,9 +401,8 @@ void TestPapelVenda::paperAgreesWithTheSale()
     QVERIFY(!kitchen.contains("R$"));
 
     const QString chave = scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(pedido)).toString();
-    QFile arquivo(QDir(dir_cupom).filePath(chave + QStringLiteral(".xml")));
-    QVERIFY2(arquivo.open(QIODevice::ReadOnly), qPrintable(arquivo.fileName()));
-    const QByteArray cfe = arquivo.readAll();
+    const QByteArray cfe = SatEmulator::bytesCupom(chave);
+    QVERIFY2(!cfe.isEmpty(), qPrintable(SatEmulator::arquivoCupom(chave)));
     QVERIFY(cfe.contains("<vCFe>54.50</vCFe>"));
     QCOMPARE(describe(paymentGroups(cfe)), cupom);
 }

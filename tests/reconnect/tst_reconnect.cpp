@@ -11,6 +11,7 @@
 #include "app/shopconnectionwatch.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta.h"
+#include "customers/bloqueioclientes.h"
 #include "orders/cozinha.h"
 #include "sales/gravadorvenda.h"
 #include "sales/venda.h"
@@ -22,6 +23,7 @@
 #include "widgets/connectionindicator.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -36,7 +38,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+#include <thread>
+
 using TestHelpers::scalar;
+
+using Read = std::function<bool()>;
+Q_DECLARE_METATYPE(Read)
 
 namespace {
 const QString kHost = QStringLiteral("caixa01");
@@ -168,6 +177,23 @@ bool fromOtherStation(const QString &dbName, const QString &sql)
     QSqlDatabase::removeDatabase(QStringLiteral("outra_estacao"));
     return ok;
 }
+// Kills connection id from a connection of this thread's own.
+void fromOtherStationThread(const QString &dbName, qlonglong id)
+{
+    const QString name = QStringLiteral("matador_%1").arg(id);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        other.setHostName(TestDatabase::host());
+        other.setPort(TestDatabase::port());
+        other.setUserName(TestDatabase::user());
+        other.setPassword(TestDatabase::password());
+        other.setDatabaseName(dbName);
+        if (other.open())
+            QSqlQuery(other).exec(QStringLiteral("kill connection %1").arg(id));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 } // namespace
 
 class TestReconnect : public QObject
@@ -191,6 +217,11 @@ private slots:
     void deadlineCutsTheLinkAndStopsWhileSuspended();
     void kitchenComesBackAfterARestart();
     void frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen();
+    void everyReadAfterALostLink_data();
+    void everyReadAfterALostLink();
+    void failedReadIsAFailureOnTheScreen();
+    void linkLostDuringAWrite_data();
+    void linkLostDuringAWrite();
 
 private:
     DadosVenda balcao(QSqlQueryModel *cart);
@@ -620,6 +651,180 @@ void TestReconnect::frozenServerFailsTheSaleQuicklyAndNeverHoldsTheScreen()
     press(v);
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
+}
+
+void TestReconnect::everyReadAfterALostLink_data()
+{
+    // Each read of the data layer, run just after the server closed the
+    // link (as at a restart): it reads its rows on the link opened again.
+    QTest::addColumn<Read>("read");
+    QTest::addColumn<int>("rows");
+    auto add = [&](const char *name, std::function<bool(QSqlQueryModel *)> f, int rows) {
+        QTest::newRow(name) << Read([f, rows] {
+            QSqlQueryModel model;
+            if (!f(&model))
+                return false;
+            while (model.canFetchMore())
+                model.fetchMore();
+            return rows < 0 || model.rowCount() == rows;
+        }) << rows;
+    };
+    add("ReadCart", [](QSqlQueryModel *m) { return QueryUtility::ReadCart(kHost, m); }, 1);
+    add("LerClientebyNome", [](QSqlQueryModel *m) { return QueryUtility::LerClientebyNome(nullptr, QString(), m); }, 0);
+    add("LerVoucherbyNome", [](QSqlQueryModel *m) { return QueryUtility::LerVoucherbyNome(nullptr, QString(), m); }, 0);
+    add("LerBloqueadobyNome", [](QSqlQueryModel *m) { return QueryUtility::LerBloqueadobyNome(nullptr, QString(), m); }, 0);
+    add("LerModosPagamento", [](QSqlQueryModel *m) { return QueryUtility::LerModosPagamento(1, m); }, 2);
+    add("LerBandeiras", [](QSqlQueryModel *m) { return QueryUtility::LerBandeiras(1, m); }, -1);
+    add("LerTipos", [](QSqlQueryModel *m) { return QueryUtility::LerTipos(m); }, 1);
+    add("LerCategoria", [](QSqlQueryModel *m) { return QueryUtility::LerCategoria(m); }, -1);
+    add("LerTamanho", [](QSqlQueryModel *m) { return QueryUtility::LerTamanho(m); }, 1);
+    add("LerMenu", [](QSqlQueryModel *m) { return QueryUtility::LerMenu(m, 1); }, 1);
+    add("LerItemMenu", [](QSqlQueryModel *m) { return QueryUtility::LerItemMenu(nullptr, m, 1); }, 1);
+    add("LeSubMenu", [](QSqlQueryModel *m) { return QueryUtility::LeSubMenu(1, m); }, -1);
+    add("LeCardapio", [](QSqlQueryModel *m) { return QueryUtility::LeCardapio(1, QString(), QString(), QString(), m, 1, 50); }, 1);
+    add("LeItemCardapio", [](QSqlQueryModel *m) { return QueryUtility::LeItemCardapio(1, m); }, 1);
+    add("ReadbyCode", [](QSqlQueryModel *m) { return QueryUtility::ReadbyCode(QStringLiteral("101"), m); }, -1);
+    add("LerUnidades", [](QSqlQueryModel *m) { return QueryUtility::LerUnidades(nullptr, m); }, -1);
+    add("LerPercVenda", [](QSqlQueryModel *m) { return QueryUtility::LerPercVenda(m); }, -1);
+    add("LerUsuarios", [](QSqlQueryModel *m) { return QueryUtility::LerUsuarios(m, 1); }, -1);
+    add("LerColaboradores", [](QSqlQueryModel *m) { return QueryUtility::LerColaboradores(1, m); }, -1);
+    add("LerUsersByStatus", [](QSqlQueryModel *m) { return QueryUtility::LerUsersByStatus(1, 1, m); }, -1);
+    add("LerAdmins", [](QSqlQueryModel *m) { return QueryUtility::LerAdmins(m); }, -1);
+    add("LerEntregador", [](QSqlQueryModel *m) { return QueryUtility::LerEntregador(1, m); }, -1);
+    add("LerEstados", [](QSqlQueryModel *m) { return QueryUtility::LerEstados(m); }, -1);
+    add("LerCidades", [](QSqlQueryModel *m) { return QueryUtility::LerCidades(QStringLiteral("SP"), m); }, -1);
+    add("LerBairros", [](QSqlQueryModel *m) { return QueryUtility::LerBairros(QString(), 0, m, 10); }, -1);
+    add("lerRuas", [](QSqlQueryModel *m) { return QueryUtility::lerRuas(QStringLiteral("a"), 0, m); }, -1);
+    add("LerPedido", [](QSqlQueryModel *m) { return QueryUtility::LerPedido(nullptr, 1, m); }, 0);
+    add("LerItensPedido", [](QSqlQueryModel *m) { return QueryUtility::LerItensPedido(nullptr, 1, m, 0); }, 0);
+    add("LerDetalhes", [](QSqlQueryModel *m) { return QueryUtility::LerDetalhes(1, m); }, 0);
+    add("LerDetalhesComanda", [](QSqlQueryModel *m) { return QueryUtility::LerDetalhesComanda(1, 0, m); }, 0);
+    add("lerUltimosDetalhes", [](QSqlQueryModel *m) { return QueryUtility::lerUltimosDetalhes(10, m); }, 0);
+    add("LerConsignados", [](QSqlQueryModel *m) { return QueryUtility::LerConsignados(0, m); }, 0);
+    add("LerPedidobyNum", [](QSqlQueryModel *m) { return QueryUtility::LerPedidobyNum(1, m); }, 0);
+    add("lerPedidosbyCliente", [](QSqlQueryModel *m) { return QueryUtility::lerPedidosbyCliente(1, 0, m); }, 0);
+    add("LerFilaPedidos", [](QSqlQueryModel *m) { return QueryUtility::LerFilaPedidos(Status::Cozinha, m); }, 0);
+    add("LerItemCartbyHora", [](QSqlQueryModel *m) { return QueryUtility::LerItemCartbyHora(kUser, int(kT), m); }, -1);
+    add("lerMesasLivres", [](QSqlQueryModel *m) { return QueryUtility::lerMesasLivres(nullptr, m); }, -1);
+    add("LerMesasAbertas", [](QSqlQueryModel *m) { return QueryUtility::LerMesasAbertas(nullptr, m, 0); }, -1);
+    add("LerFormasPagtoPedido", [](QSqlQueryModel *m) { return QueryUtility::LerFormasPagtoPedido(1, m); }, 0);
+    add("LerFormaPagto", [](QSqlQueryModel *m) { return QueryUtility::LerFormaPagto(kUser, m, 0); }, -1);
+    add("LerFormaPagtoByData", [](QSqlQueryModel *m) { return QueryUtility::LerFormaPagtoByData(kNow.date(), m, 1); }, -1);
+    add("LerCartoesCredito", [](QSqlQueryModel *m) { return QueryUtility::LerCartoesCredito(0, int(kT), m); }, 0);
+    add("LerFaturamento", [](QSqlQueryModel *m) { return QueryUtility::LerFaturamento(0, kT, m); }, 0);
+    add("LerFaturamentoByCartao", [](QSqlQueryModel *m) { return QueryUtility::LerFaturamentoByCartao(0, kT, m); }, 0);
+    add("lerCaixa", [](QSqlQueryModel *m) { return QueryUtility::lerCaixa(kUser, m); }, -1);
+    add("LerFechamentoPorId", [](QSqlQueryModel *m) { return QueryUtility::LerFechamentoPorId(1, m); }, -1);
+    add("LerParcelamento", [](QSqlQueryModel *m) { return QueryUtility::LerParcelamento(1, m); }, 0);
+    add("LerCarne", [](QSqlQueryModel *m) { return QueryUtility::LerCarne(QString(), m, 0); }, 0);
+    add("LerCarnebyCliente", [](QSqlQueryModel *m) { return QueryUtility::LerCarnebyCliente(QStringLiteral("a"), m, 0); }, 0);
+    add("LerRetirada", [](QSqlQueryModel *m) { return QueryUtility::LerRetirada(kUser, int(kT), m, 0); }, -1);
+    add("LerValeUsuario", [](QSqlQueryModel *m) { return QueryUtility::LerValeUsuario(1, m); }, 0);
+    add("lerCupom", [](QSqlQueryModel *m) { return QueryUtility::lerCupom(QStringLiteral("X"), m) || m->rowCount() == 0; }, 0);
+    add("LerItensConsumiveis", [](QSqlQueryModel *m) { return QueryUtility::LerItensConsumiveis(nullptr, m, QString()); }, -1);
+    add("LerIDIngredientes", [](QSqlQueryModel *m) { return QueryUtility::LerIDIngredientes(nullptr, 1, m); }, 0);
+    add("LerEstoque", [](QSqlQueryModel *m) { return QueryUtility::LerEstoque(nullptr, m, QString(), QString(), QString(), 10); }, -1);
+    add("LerEntrada", [](QSqlQueryModel *m) { return QueryUtility::LerEntrada(QString(), m); }, 0);
+    add("lerPromocao", [](QSqlQueryModel *m) { return QueryUtility::lerPromocao(m); }, 0);
+    add("readHappyHour", [](QSqlQueryModel *m) { return QueryUtility::readHappyHour(m); }, -1);
+    add("LerSatItens", [](QSqlQueryModel *m) { return QueryUtility::LerSatItens(nullptr, m, QString(), QString()); }, -1);
+    add("LerDadosFiscaisPedido", [](QSqlQueryModel *m) { return QueryUtility::LerDadosFiscaisPedido(nullptr, 1, m); }, 0);
+    add("LerSatModosPagamento", [](QSqlQueryModel *m) { return QueryUtility::LerSatModosPagamento(nullptr, m); }, -1);
+    // True only when the shop uses iFood: here, that the read itself worked.
+    add("LeriFood", [](QSqlQueryModel *m) { return QueryUtility::LeriFood(m) || !m->lastError().isValid(); }, -1);
+}
+
+void TestReconnect::everyReadAfterALostLink()
+{
+    QFETCH(Read, read);
+    static bool restarted = false;
+    if (!restarted) {
+        // The first one after a real restart of the server.
+        restarted = true;
+        QVERIFY(m_db.exec(QStringLiteral("insert into cart (id_usuario, id_cardapio, qde, obs, hora, preco, hostname,"
+                                         " vendafrac, chave_item) values (7, 1, 1, '', 1, 30, 'caixa01', 1, 1)")));
+        QVERIFY2(m_server.stop() && m_server.start(), qPrintable(m_server.error()));
+    } else {
+        QVERIFY(m_db.exec(QStringLiteral("insert into cart (id_usuario, id_cardapio, qde, obs, hora, preco, hostname,"
+                                         " vendafrac, chave_item) values (7, 1, 1, '', 1, 30, 'caixa01', 1, 1)")));
+        // The server closes the link, as when it restarts.
+        const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+        QVERIFY(fromOtherStation(m_db.databaseName(), QStringLiteral("kill connection %1").arg(id)));
+        QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 2000);
+    }
+    QVERIFY(read());
+}
+
+void TestReconnect::failedReadIsAFailureOnTheScreen()
+{
+    // With the server down, a customer search says that it could not read,
+    // on the screen and in its result, instead of showing nobody.
+    MessageRecorder messages;
+    QSqlQueryModel model;
+    QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
+    auto back = qScopeGuard([this] { m_server.start(); });
+    QVERIFY(!QueryUtility::LerClientebyNome(nullptr, QStringLiteral("maria"), &model));
+    QVERIFY(!QueryUtility::LerVoucherbyNome(nullptr, QStringLiteral("maria"), &model));
+    {
+        BloqueioClientes tela(nullptr);
+        tela.SetValues(nullptr, QString());
+        tela.findChild<QLineEdit *>(QStringLiteral("lineEdit_procura"))->setText(QStringLiteral("maria"));
+        QMetaObject::invokeMethod(&tela, "on_pushButton_buscar_clicked");
+    }
+    QVERIFY2(messages.sawText(QStringLiteral("Erro na leitura dos clientes")), qPrintable(messages.texts().join('|')));
+    back.dismiss();
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    QVERIFY(linkBack());
+    QVERIFY(QueryUtility::LerClientebyNome(nullptr, QStringLiteral("maria"), &model));
+}
+
+void TestReconnect::linkLostDuringAWrite_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("on its own") << false;
+    QTest::newRow("in a unit of work") << true;
+}
+
+void TestReconnect::linkLostDuringAWrite()
+{
+    // The link breaks while the server runs a write: the write fails with
+    // the lost-link error, is not sent again on the reopened link, and a unit
+    // of work it belonged to is not half kept.
+    QFETCH(bool, inTransaction);
+    QVERIFY(addCart(1, 30, kT));
+    const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+    bool ok = true;
+    bool committed = false;
+    QSqlError error;
+    {
+        std::unique_ptr<Transaction> unit;
+        if (inTransaction) {
+            unit.reset(new Transaction);
+            QVERIFY(unit->ok());
+            QVERIFY(addCart(1, 30, kT + 1));
+        }
+        QSqlQuery write;
+        QVERIFY(write.prepare(QStringLiteral("update cart set obs=concat(obs, 'x') where hostname=:h and sleep(1)=0")));
+        write.bindValue(QStringLiteral(":h"), kHost);
+        std::thread killer([this, id] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            fromOtherStationThread(m_db.databaseName(), id);
+        });
+        ok = QueryUtility::exec(write);
+        error = write.lastError();
+        killer.join();
+        if (unit)
+            committed = unit->commit();
+    }
+    QVERIFY(!ok);
+    QVERIFY(connectionLost(error));
+    QVERIFY(!committed);
+    QVERIFY(linkBack());
+    // Never run twice; in a unit of work, nothing of it kept.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 1);
+    QVERIFY(scalar(QStringLiteral("select obs from cart")).toString().size() <= 1);
+    if (inTransaction)
+        QCOMPARE(scalar(QStringLiteral("select obs from cart")).toString(), QString());
 }
 
 QTEST_MAIN(TestReconnect)

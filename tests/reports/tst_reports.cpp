@@ -5,6 +5,7 @@
 // card-brand totals; and the buttons that open them.
 #include "app/clock.h"
 #include "app/configtags.h"
+#include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
@@ -225,7 +226,7 @@ QStringList linhasItens(const QSqlQueryModel &m)
     for (int r = 0; r < m.rowCount(); ++r)
         out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                    .arg(m.index(r, 0).data().toString(), m.index(r, 1).data().toString(),
-                        m.index(r, 2).data().toString(), m.index(r, 3).data().toString(),
+                        m.index(r, 2).data().toString(), DbNumber::text(m.index(r, 3).data()),
                         Money::fromVariant(m.index(r, 4).data()).toPlain(),
                         Money::fromVariant(m.index(r, 5).data()).toPlain());
     return out;
@@ -1233,7 +1234,7 @@ void TestReports::itemsPerPriceRowWithFlavourShares()
     for (int r = 0; r < model.rowCount(); ++r)
         linhas << QStringLiteral("%1|%2|%3|%4|%5")
                       .arg(model.index(r, 0).data().toString(), model.index(r, 2).data().toString(),
-                           model.index(r, 3).data().toString(), Money::fromVariant(model.index(r, 4).data()).toPlain(),
+                           DbNumber::text(model.index(r, 3).data()), Money::fromVariant(model.index(r, 4).data()).toPlain(),
                            Money::fromVariant(model.index(r, 5).data()).toPlain());
     // The half-and-half pizza is charged at its dearest flavour: each half
     // carries half of the calabresa's 50, so the items add up to what the
@@ -1497,7 +1498,7 @@ void TestReports::neverSoldAndTwelveMonths()
         for (int r = 0; r < m->rowCount(); ++r) {
             QStringList c;
             for (int k = 0; k < n; ++k)
-                c << m->index(r, k).data().toString();
+                c << DbNumber::text(m->index(r, k).data());
             out << c.join(QLatin1Char('|'));
         }
         return out;

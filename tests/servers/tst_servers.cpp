@@ -63,6 +63,8 @@ public:
         p.closeWriteChannel();
         const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         m_output = QString::fromUtf8(p.readAll());
+        if (!ok)
+            m_output += QStringLiteral("\n[exit %1, %2]").arg(p.exitCode()).arg(p.errorString());
         return ok;
     }
     QString output() const { return m_output; }

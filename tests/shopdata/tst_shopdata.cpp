@@ -801,7 +801,7 @@ void TestShopData::coupons()
     QVERIFY(QueryUtility::lerCupom(QStringLiteral("DEZ"), &model));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.columnCount(), 8);
-    QCOMPARE(model.index(0, 5).data().toInt(), 10);
+    QCOMPARE(model.index(0, 5).data().toDouble(), 10.0);
     QVERIFY(!QueryUtility::lerCupom(QStringLiteral("VELHO"), &model));
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!QueryUtility::lerCupom(QStringLiteral("HOJE"), &model)); // validade not after now
@@ -821,7 +821,7 @@ void TestShopData::firstPurchase()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::lerPrimeiraCompra(6, &model));
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.index(0, 5).data().toInt(), 15);
+    QCOMPARE(model.index(0, 5).data().toDouble(), 15.0);
     QVERIFY(!QueryUtility::lerPrimeiraCompra(5, &model)); // has ordered before
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(QueryUtility::lerPrimeiraCompra(6, &model));

@@ -1,4 +1,5 @@
 #include "app/openingcache.h"
+#include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/sqlstatement.h"
@@ -9,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -30,6 +33,33 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return x == y;
     }
     return a == b;
+}
+
+// The session modes every row runs under: the shop's own, and those that
+// change how the server reads quotes and backslashes, or refuses more.
+const QVector<QPair<const char *, const char *>> &modes()
+{
+    static const QVector<QPair<const char *, const char *>> list{
+        {"loja", "NO_ENGINE_SUBSTITUTION"},
+        {"sem barras", "NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES"},
+        {"aspas ANSI", "NO_ENGINE_SUBSTITUTION,ANSI_QUOTES"},
+        {"sem barras e aspas ANSI", "NO_BACKSLASH_ESCAPES,ANSI_QUOTES"},
+        {"estrito", "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION"},
+    };
+    return list;
+}
+
+// A data row for every mode: "name @ mode", with the mode's text first.
+QTestData &modeRow(const char *name, const QPair<const char *, const char *> &mode)
+{
+    return QTest::newRow(qPrintable(QStringLiteral("%1 @ %2").arg(QLatin1String(name), QLatin1String(mode.first))))
+        << QString::fromLatin1(mode.second);
+}
+
+bool useMode(const QString &mode)
+{
+    QSqlDatabase db = shopDb();
+    return setShopSessionMode(db, mode);
 }
 
 // Kills connection id from a connection of its own after delayMs, while the
@@ -75,8 +105,18 @@ private slots:
     void valuesRoundTrip();
     void placeholders_data();
     void placeholders();
+    void modeChangedAfterPrepare();
     void injectionStaysData_data();
     void injectionStaysData();
+    void refusedAtPrepare_data();
+    void refusedAtPrepare();
+    void linkTakesOneStatement();
+    void sessionAsSetOrNotUsed();
+    void overTheServersLimitIsRefused_data();
+    void overTheServersLimitIsRefused();
+    void bindingByNameIsLinear();
+    void decimalsReadExactly_data();
+    void decimalsReadExactly();
     void refusedBeforeSending_data();
     void refusedBeforeSending();
     void oneRoundTripPerStatement();
@@ -95,67 +135,83 @@ void TestStatement::initTestCase()
     QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
     QVERIFY(m_db.exec(QStringLiteral(
         "create table tst_valores (id int auto_increment primary key, s varchar(4000), t mediumtext,"
-        " b blob, i bigint, u bigint unsigned, d double, m decimal(12,2), dt datetime(3), da date,"
+        " b mediumblob, i bigint, u bigint unsigned, d double, m decimal(12,2), dt datetime(3), da date,"
         " tm time(3), ti tinyint, n int not null default 0) default charset=utf8mb4")));
+    QVERIFY(m_db.exec(QStringLiteral("create table tst_canario (x int);\ninsert into tst_canario values (1)")));
 }
 
 void TestStatement::init()
 {
     QVERIFY(ensureShopDb());
+    QVERIFY(useMode(QString::fromLatin1(kShopSqlMode)));
     QVERIFY(m_db.exec(QStringLiteral("delete from tst_valores")));
 }
 
 void TestStatement::valuesRoundTrip_data()
 {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("expected");
 
-    auto same = [](const char *name, const char *column, const QVariant &v) {
-        QTest::newRow(name) << QString::fromLatin1(column) << v << v;
-    };
-    same("quotes", "s", QStringLiteral("O'Brien's \"pizza\" `x` ''"));
-    same("backslashes", "s", QStringLiteral("C:\\temp\\n \\' \\\\ fim\\"));
-    same("nul inside", "s", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
-    same("control characters", "s", QStringLiteral("linha\r\nnova\ttab\x1a"));
-    same("accents", "s", QStringLiteral("ação pão coração ñ ü €"));
-    same("emoji", "s", QStringLiteral("🍕 pizza 🍺"));
-    same("placeholder text", "s", QStringLiteral(":id :idcaixa ? '?'"));
-    same("empty string", "s", QString(QStringLiteral("")));
-    same("null string", "s", QVariant(QString()));
-    same("invalid value", "s", QVariant());
-    QString longText;
-    for (int i = 0; i < 20000; ++i)
-        longText += QStringLiteral("çá'\\%1").arg(i % 10);
-    same("long text", "t", longText);
-    same("negative", "i", qlonglong(-42));
-    same("int", "i", 7);
-    same("bigint min", "i", std::numeric_limits<qlonglong>::min());
-    same("bigint max", "i", std::numeric_limits<qlonglong>::max());
-    same("unsigned max", "u", std::numeric_limits<qulonglong>::max());
-    same("double tenth", "d", 0.1);
-    same("double third", "d", 1.0 / 3);
-    same("double tiny", "d", -1e-300);
-    same("double huge", "d", 1.7976931348623157e308);
-    same("double long", "d", 123456789.12345679);
-    QTest::newRow("decimal as text") << QStringLiteral("m") << QVariant(QStringLiteral("-1234.56"))
-                                     << QVariant(-1234.56);
-    QTest::newRow("decimal from double") << QStringLiteral("m") << QVariant(12.3) << QVariant(12.3);
-    same("datetime", "dt", QDateTime(QDate(2026, 12, 27), QTime(13, 45, 7, 123)));
-    same("date", "da", QDate(2024, 2, 29));
-    same("time", "tm", QTime(23, 59, 58, 250));
-    QByteArray all;
-    for (int i = 0; i < 256; ++i)
-        all.append(char(i));
-    same("every byte", "b", all);
-    same("bytes with quotes", "b", QByteArray("\0'\\\"\xff", 5));
-    same("empty bytes", "b", QByteArray(""));
-    QTest::newRow("bool") << QStringLiteral("ti") << QVariant(true) << QVariant(1);
+    for (const auto &mode : modes()) {
+        auto same = [&mode](const char *name, const char *column, const QVariant &v) {
+            modeRow(name, mode) << QString::fromLatin1(column) << v << v;
+        };
+        same("quotes", "s", QStringLiteral("O'Brien's \"pizza\" `x` ''"));
+        same("backslashes", "s", QStringLiteral("C:\\temp\\n \\' \\\\ fim\\"));
+        same("nul inside", "s", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
+        same("nul then quote", "s", QString(QChar(0)) + QStringLiteral("'); delete from tst_canario; -- "));
+        same("control characters", "s", QStringLiteral("linha\r\nnova\ttab\x1a"));
+        same("accents", "s", QStringLiteral("ação pão coração ñ ü €"));
+        same("emoji", "s", QStringLiteral("🍕 pizza 🍺"));
+        same("placeholder text", "s", QStringLiteral(":id :idcaixa ? '?'"));
+        same("empty string", "s", QString(QStringLiteral("")));
+        same("null string", "s", QVariant(QString()));
+        same("invalid value", "s", QVariant());
+        QString longText;
+        for (int i = 0; i < 20000; ++i)
+            longText += QStringLiteral("çá'\\%1").arg(i % 10);
+        same("long text", "t", longText);
+        same("negative", "i", qlonglong(-42));
+        same("int", "i", 7);
+        same("bigint min", "i", std::numeric_limits<qlonglong>::min());
+        same("bigint max", "i", std::numeric_limits<qlonglong>::max());
+        same("unsigned max", "u", std::numeric_limits<qulonglong>::max());
+        same("double tenth", "d", 0.1);
+        same("double third", "d", 1.0 / 3);
+        same("double tiny", "d", -1e-300);
+        same("double huge", "d", 1.7976931348623157e308);
+        same("double long", "d", 123456789.12345679);
+        modeRow("decimal as text", mode) << QStringLiteral("m") << QVariant(QStringLiteral("-1234.56"))
+                                         << QVariant(-1234.56);
+        modeRow("decimal from double", mode) << QStringLiteral("m") << QVariant(12.3) << QVariant(12.3);
+        same("datetime", "dt", QDateTime(QDate(2026, 12, 27), QTime(13, 45, 7, 123)));
+        same("date", "da", QDate(2024, 2, 29));
+        same("time", "tm", QTime(23, 59, 58, 250));
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        same("every byte", "b", all);
+        same("bytes with quotes", "b", QByteArray("\0'\\\"\xff", 5));
+        same("empty bytes", "b", QByteArray(""));
+        modeRow("bool", mode) << QStringLiteral("ti") << QVariant(true) << QVariant(1);
+        // A character is text, as the prepared statement writes it.
+        modeRow("char", mode) << QStringLiteral("s") << QVariant::fromValue('a') << QVariant(QStringLiteral("a"));
+        modeRow("quote char", mode) << QStringLiteral("s") << QVariant::fromValue('\'') << QVariant(QStringLiteral("'"));
+        modeRow("signed char", mode) << QStringLiteral("s") << QVariant::fromValue(static_cast<signed char>('A'))
+                                     << QVariant(QStringLiteral("A"));
+        modeRow("unsigned char", mode) << QStringLiteral("s") << QVariant::fromValue(static_cast<unsigned char>('B'))
+                                       << QVariant(QStringLiteral("B"));
+        modeRow("QChar", mode) << QStringLiteral("s") << QVariant(QChar(0x00e7)) << QVariant(QStringLiteral("ç"));
+    }
 }
 
 void TestStatement::valuesRoundTrip()
 {
+    QFETCH(QString, mode);
     QFETCH(QString, column);
+    QVERIFY(useMode(mode));
     QFETCH(QVariant, value);
     QFETCH(QVariant, expected);
 
@@ -185,6 +241,25 @@ void TestStatement::valuesRoundTrip()
     QCOMPARE(got.userType(), prepared.value(0).userType());
     QCOMPARE(got.isNull(), prepared.value(0).isNull());
 
+    // The prepared statement stores the same bytes (but for a bool, which
+    // it writes as the text "true").
+    if (column != QLatin1String("ti")) {
+        QSqlQuery byPrepare;
+        QVERIFY(byPrepare.prepare(QStringLiteral("insert into tst_valores (%1) values (?)").arg(column)));
+        byPrepare.addBindValue(value);
+        QVERIFY2(byPrepare.exec(), qPrintable(byPrepare.lastError().text()));
+        SqlStatement both;
+        QVERIFY(both.prepare(QStringLiteral("select hex(%1), %1 is null from tst_valores where id in (:a, :b) order by id")
+                                 .arg(column)));
+        both.bindValue(QStringLiteral(":a"), id);
+        both.bindValue(QStringLiteral(":b"), byPrepare.lastInsertId());
+        QVERIFY(QueryUtility::exec(both) && both.next());
+        const QString ours = both.value(0).toString() + both.value(1).toString();
+        QVERIFY(both.next());
+        QCOMPARE(ours, both.value(0).toString() + both.value(1).toString());
+        QVERIFY(m_db.exec(QStringLiteral("delete from tst_valores where id=%1").arg(byPrepare.lastInsertId().toInt())));
+    }
+
     // The same value finds its row in a where clause.
     if (!expected.isNull() && column != QLatin1String("t")) {
         SqlStatement find;
@@ -197,44 +272,67 @@ void TestStatement::valuesRoundTrip()
 
 void TestStatement::placeholders_data()
 {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantMap>("named");
     QTest::addColumn<QVariantList>("positional");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("prefix names") << QStringLiteral("select concat(:id, '-', :idcaixa, '-', :id_)")
-                                  << QVariantMap{{QStringLiteral(":id"), 1}, {QStringLiteral(":idcaixa"), 22},
-                                                 {QStringLiteral(":id_"), 333}}
-                                  << QVariantList() << QStringLiteral("1-22-333");
-    QTest::newRow("name repeated") << QStringLiteral("select concat(:a, :b, :a)")
-                                   << QVariantMap{{QStringLiteral(":a"), QStringLiteral("x")},
-                                                  {QStringLiteral(":b"), QStringLiteral("y")}}
-                                   << QVariantList() << QStringLiteral("xyx");
-    QTest::newRow("inside literals") << QStringLiteral("select concat(':id', \":id\", 'it''s :id', 'a\\':id', :id)")
-                                     << QVariantMap{{QStringLiteral(":id"), 5}} << QVariantList()
-                                     << QStringLiteral(":id:idit's :ida':id5");
-    QTest::newRow("quoted name") << QStringLiteral("select `:x` from (select :x as `:x`) t")
-                                 << QVariantMap{{QStringLiteral(":x"), 9}} << QVariantList() << QStringLiteral("9");
-    QTest::newRow("comments") << QStringLiteral("select /* :a ? */ :b -- :c ?\n # :d\n")
-                              << QVariantMap{{QStringLiteral(":b"), QStringLiteral("só b")}} << QVariantList()
-                              << QStringLiteral("só b");
-    QTest::newRow("assignment") << QStringLiteral("select @tst := :a") << QVariantMap{{QStringLiteral(":a"), 4}}
-                                << QVariantList() << QStringLiteral("4");
-    QTest::newRow("positional") << QStringLiteral("select concat(?, '?', ?)") << QVariantMap()
-                                << QVariantList{QStringLiteral("p"), 2} << QStringLiteral("p?2");
-    QTest::newRow("minus before a negative") << QStringLiteral("select 1 -:v") << QVariantMap{{QStringLiteral(":v"), -5}}
-                                             << QVariantList() << QStringLiteral("6");
+    // Read alike in every mode.
+    for (const auto &mode : modes()) {
+        modeRow("prefix names", mode) << QStringLiteral("select concat(:id, '-', :idcaixa, '-', :id_)")
+                                      << QVariantMap{{QStringLiteral(":id"), 1}, {QStringLiteral(":idcaixa"), 22},
+                                                     {QStringLiteral(":id_"), 333}}
+                                      << QVariantList() << QStringLiteral("1-22-333");
+        modeRow("name repeated", mode) << QStringLiteral("select concat(:a, :b, :a)")
+                                       << QVariantMap{{QStringLiteral(":a"), QStringLiteral("x")},
+                                                      {QStringLiteral(":b"), QStringLiteral("y")}}
+                                       << QVariantList() << QStringLiteral("xyx");
+        modeRow("inside literals", mode) << QStringLiteral("select concat(':id', 'it''s :id', '?', :id)")
+                                         << QVariantMap{{QStringLiteral(":id"), 5}} << QVariantList()
+                                         << QStringLiteral(":idit's :id?5");
+        modeRow("quoted name", mode) << QStringLiteral("select `:x` from (select :x as `:x`) t")
+                                     << QVariantMap{{QStringLiteral(":x"), 9}} << QVariantList() << QStringLiteral("9");
+        modeRow("comments", mode) << QStringLiteral("select /* :a ? ; */ :b -- :c ? ;\n # :d ;\n")
+                                  << QVariantMap{{QStringLiteral(":b"), QStringLiteral("só b")}} << QVariantList()
+                                  << QStringLiteral("só b");
+        modeRow("optimizer hint", mode) << QStringLiteral("select /*+ :a */ :b")
+                                        << QVariantMap{{QStringLiteral(":b"), 2}} << QVariantList() << QStringLiteral("2");
+        modeRow("assignment", mode) << QStringLiteral("select @tst := :a") << QVariantMap{{QStringLiteral(":a"), 4}}
+                                    << QVariantList() << QStringLiteral("4");
+        modeRow("positional", mode) << QStringLiteral("select concat(?, '?', ?)") << QVariantMap()
+                                    << QVariantList{QStringLiteral("p"), 2} << QStringLiteral("p?2");
+        modeRow("minus before a negative", mode) << QStringLiteral("select 1 -:v")
+                                                 << QVariantMap{{QStringLiteral(":v"), -5}} << QVariantList()
+                                                 << QStringLiteral("6");
+    }
+    // Read as each mode has the server read them: a backslash escapes only
+    // with backslash escapes, and "x" is a name under ANSI_QUOTES.
+    const auto row = [](const char *name, const char *mode, const char *sql, const char *expected) {
+        QTest::newRow(name) << QString::fromLatin1(mode) << QString::fromUtf8(sql)
+                            << QVariantMap{{QStringLiteral(":id"), 5}} << QVariantList() << QString::fromUtf8(expected);
+    };
+    row("backslash escapes a quote", "NO_ENGINE_SUBSTITUTION", "select concat('a\\':id', :id)", "a':id5");
+    row("backslash in a double-quoted string", "NO_ENGINE_SUBSTITUTION", "select concat(\"b\\\":id\", :id)",
+        "b\":id5");
+    row("backslash ends a string", "NO_BACKSLASH_ESCAPES", "select concat('a\\', :id)", "a\\5");
+    row("backslash ends a double-quoted string", "NO_BACKSLASH_ESCAPES", "select concat(\"a\\\", :id)", "a\\5");
+    row("double quotes name a column", "ANSI_QUOTES", "select :id as \"n\\\"", "5");
+    row("double quotes name a column, no escapes", "ANSI_QUOTES,NO_BACKSLASH_ESCAPES",
+        "select concat('x\\', :id) as \"n:id\"", "x\\5");
 }
 
 void TestStatement::placeholders()
 {
+    QFETCH(QString, mode);
     QFETCH(QString, sql);
     QFETCH(QVariantMap, named);
     QFETCH(QVariantList, positional);
     QFETCH(QString, expected);
 
+    QVERIFY(useMode(mode));
     SqlStatement q;
-    QVERIFY(q.prepare(sql));
+    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
     for (auto it = named.cbegin(); it != named.cend(); ++it)
         q.bindValue(it.key(), it.value());
     for (const QVariant &v : positional)
@@ -245,26 +343,62 @@ void TestStatement::placeholders()
     QCOMPARE(q.lastQuery(), sql);
 }
 
+void TestStatement::modeChangedAfterPrepare()
+{
+    // Prepared under the shop's mode, sent after the link's mode changed:
+    // the text is read again under the new one, and one that holds other
+    // placeholders there is refused rather than sent.
+    SqlStatement same;
+    QVERIFY(same.prepare(QStringLiteral("select concat('x', :id)")));
+    same.bindValue(QStringLiteral(":id"), 5);
+    SqlStatement other;
+    QVERIFY(other.prepare(QStringLiteral("select concat('a\\':id', :id)")));
+    other.bindValue(QStringLiteral(":id"), 5);
+    QVERIFY(useMode(QStringLiteral("NO_BACKSLASH_ESCAPES")));
+    QVERIFY2(QueryUtility::exec(same), qPrintable(same.lastError().text()));
+    QVERIFY(same.next());
+    QCOMPARE(same.value(0).toString(), QStringLiteral("x5"));
+    const SessionCounters before = SessionCounters::read();
+    QVERIFY(!QueryUtility::exec(other));
+    QCOMPARE(SessionCounters::read().questions - before.questions, 1);
+
+    // A mode set behind the program's back is seen by the client library
+    // (backslashes), and read again.
+    QSqlQuery raw;
+    QVERIFY(raw.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'")));
+    QVERIFY(QueryUtility::exec(other));
+    QVERIFY(other.next());
+    QCOMPARE(other.value(0).toString(), QStringLiteral("a':id5"));
+}
+
 void TestStatement::injectionStaysData_data()
 {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("attack");
-    QTest::newRow("close and stack") << QStringLiteral("x'); delete from tst_valores; --  ");
-    QTest::newRow("backslash quote") << QStringLiteral("\\'; delete from tst_valores; #");
-    QTest::newRow("always true") << QStringLiteral("' or '1'='1");
-    QTest::newRow("double quote") << QStringLiteral("\" or 1=1 or \"");
-    QTest::newRow("nul then quote") << QString(QChar(0)) + QStringLiteral("' or 1=1 -- ");
-    QTest::newRow("multibyte before quote") << QStringLiteral("\xbf' or 1=1 -- ");
+    for (const auto &mode : modes()) {
+        modeRow("close and stack", mode) << QStringLiteral("x'); delete from tst_canario; --  ");
+        modeRow("backslash quote", mode) << QStringLiteral("\\'; delete from tst_canario; #");
+        modeRow("always true", mode) << QStringLiteral("' or '1'='1");
+        modeRow("double quote", mode) << QStringLiteral("\" or 1=1 or \"");
+        modeRow("nul then quote", mode) << QString(QChar(0)) + QStringLiteral("' or 1=1 -- ");
+        modeRow("nul, close and stack", mode) << QString(QChar(0)) + QStringLiteral("'); delete from tst_canario; -- ");
+        modeRow("multibyte before quote", mode) << QStringLiteral("\xbf' or 1=1 -- ");
+        modeRow("backslash then nul", mode) << QStringLiteral("\\") + QString(QChar(0)) + QStringLiteral("' or 1=1 #");
+        modeRow("executable comment", mode) << QStringLiteral("'/*! or 1=1 */ '");
+    }
 }
 
 void TestStatement::injectionStaysData()
 {
+    QFETCH(QString, mode);
     QFETCH(QString, attack);
-    QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s) values ('outro')")));
+    QVERIFY(useMode(mode));
+    QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (s) values ('outro'), ('')")));
     SqlStatement insert;
     QVERIFY(insert.prepare(QStringLiteral("insert into tst_valores (s, n) values (:s, 1)")));
     insert.bindValue(QStringLiteral(":s"), attack);
     QVERIFY2(QueryUtility::exec(insert), qPrintable(insert.lastError().text()));
-    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), 3);
 
     SqlStatement find;
     QVERIFY(find.prepare(QStringLiteral("select s from tst_valores where s=:s")));
@@ -273,6 +407,130 @@ void TestStatement::injectionStaysData()
     QCOMPARE(find.size(), 1);
     QVERIFY(find.next());
     QCOMPARE(find.value(0).toString(), attack);
+
+    // A write's clause keeps its meaning: only the attack's own row.
+    SqlStatement update;
+    QVERIFY(update.prepare(QStringLiteral("update tst_valores set n=n+10 where s=:s")));
+    update.bindValue(QStringLiteral(":s"), attack);
+    QVERIFY(QueryUtility::exec(update));
+    QCOMPARE(update.numRowsAffected(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("select sum(n) from tst_valores")).toInt(), 11);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_canario")).toInt(), 1);
+}
+
+void TestStatement::refusedAtPrepare_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("stacked") << QStringLiteral("select :a; update tst_canario set x=x+1");
+    QTest::newRow("stacked after a literal") << QStringLiteral("select ';'; update tst_canario set x=x+1");
+    QTest::newRow("trailing semicolon") << QStringLiteral("update tst_canario set x=x+:a;");
+    QTest::newRow("executable comment") << QStringLiteral("select 1 /*! , :a */");
+    QTest::newRow("versioned executable comment") << QStringLiteral("select 1 /*!50000 , (select x from tst_canario) */");
+    QTest::newRow("MariaDB executable comment") << QStringLiteral("select 1 /*M! , :a */");
+    QTest::newRow("open comment") << QStringLiteral("select 1 /* :a");
+    QTest::newRow("open quote") << QStringLiteral("select 'a, :a");
+}
+
+void TestStatement::refusedAtPrepare()
+{
+    QFETCH(QString, sql);
+    for (const auto &mode : modes()) {
+        QVERIFY(useMode(QString::fromLatin1(mode.second)));
+        SqlStatement q;
+        QVERIFY2(!q.prepare(sql), mode.first);
+        QVERIFY(!q.lastError().text().isEmpty());
+        q.bindValue(QStringLiteral(":a"), 1);
+        QVERIFY(!QueryUtility::exec(q));
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("select x from tst_canario")).toInt(), 1);
+}
+
+void TestStatement::linkTakesOneStatement()
+{
+    // Whatever builds the text, the shop's link runs one statement of it.
+    QSqlQuery raw;
+    QVERIFY(!raw.exec(QStringLiteral("select 1; update tst_canario set x=x+1")));
+    QVERIFY(ensureShopDb());
+    QCOMPARE(m_db.scalar(QStringLiteral("select x from tst_canario")).toInt(), 1);
+    // A compound statement is one statement.
+    QVERIFY(raw.exec(QStringLiteral("begin not atomic declare v int default 1; select v; end")));
+}
+
+void TestStatement::sessionAsSetOrNotUsed()
+{
+    QSqlDatabase db = shopDb();
+    QCOMPARE(m_db.scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    QCOMPARE(m_db.scalar(QStringLiteral("select @@session.character_set_connection")).toString(), QStringLiteral("utf8mb4"));
+    ShopSessionRules rules;
+    QVERIFY(shopSessionRules(db, &rules));
+    QVERIFY(rules.backslashEscapes);
+    QVERIFY(!rules.ansiQuotes);
+    QCOMPARE(rules.maxStatementBytes, m_db.scalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong());
+    QVERIFY(!setShopSessionMode(db, QStringLiteral("NO_SUCH_MODE")));
+
+    // A link whose session cannot be prepared (it is gone) is not used.
+    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    {
+        Killer killer(id, 0);
+    }
+    QVERIFY(!prepareShopSession(db));
+    QVERIFY(ensureShopDb());
+    QVERIFY(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong() != id);
+}
+
+void TestStatement::overTheServersLimitIsRefused_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("fits");
+    const qlonglong limit = m_db.scalar(QStringLiteral("select @@session.max_allowed_packet")).toLongLong();
+    // Quotes are escaped to two bytes each, bytes written as two hex digits.
+    QTest::newRow("text of quotes") << QVariant(QString(int(limit / 2 + 1000), QLatin1Char('\''))) << false;
+    QTest::newRow("blob") << QVariant(QByteArray(int(limit / 2 + 1000), '\xab')) << false;
+    QTest::newRow("blob that fits") << QVariant(QByteArray(int(limit / 2 - 1000), '\xab')) << true;
+}
+
+void TestStatement::overTheServersLimitIsRefused()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, fits);
+    const qlonglong id = m_db.scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const SessionCounters before = SessionCounters::read();
+    SqlStatement q;
+    QVERIFY(q.prepare(QStringLiteral("insert into tst_valores (%1) values (:v)")
+                          .arg(value.userType() == QMetaType::QByteArray ? QStringLiteral("b") : QStringLiteral("t"))));
+    q.bindValue(QStringLiteral(":v"), value);
+    const bool ok = QueryUtility::exec(q);
+    QCOMPARE(ok, fits);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from tst_valores")).toInt(), fits ? 1 : 0);
+    if (!fits) {
+        // Refused before sending: the link was never dropped.
+        QVERIFY(!connectionLost(q.lastError()));
+        QCOMPARE(q.lastError().type(), QSqlError::StatementError);
+        QCOMPARE(SessionCounters::read().questions - before.questions, 2);
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("select connection_id()")).toLongLong(), id);
+}
+
+void TestStatement::bindingByNameIsLinear()
+{
+    // 20,000 placeholders by name: a look-up along the list for each would
+    // take seconds.
+    QStringList names;
+    for (int i = 0; i < 20000; ++i)
+        names << QStringLiteral(":p%1").arg(i);
+    const QString sql = QStringLiteral("select length(concat(%1))").arg(names.join(QLatin1Char(',')));
+    SqlStatement q;
+    QVERIFY(q.prepare(sql));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20000; ++i)
+        q.bindValue(names.at(i), QStringLiteral("x"));
+    QString text, error;
+    QVERIFY(q.render(&text, &error));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(QueryUtility::exec(q), qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 20000);
 }
 
 void TestStatement::refusedBeforeSending_data()
@@ -540,6 +798,63 @@ void TestStatement::openingCacheFollowsTheProgramsWrites()
     QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data, descricao) values ('01/05', 'Trabalho')")));
     OpeningCache::forget(OpeningCache::Kind::Holidays);
     QVERIFY(QueryUtility::testaFeriado(QStringLiteral("01/05")));
+}
+
+void TestStatement::decimalsReadExactly_data()
+{
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<qlonglong>("cents");
+    // Read as binary doubles these give 1,00, 1,00 and 0,28.
+    QTest::newRow("four decimals") << QStringLiteral("0") << QStringLiteral("cast(1.005 as decimal(14,4))") << 101LL;
+    QTest::newRow("average of 2,01 and 0") << QStringLiteral("2.01,0") << QStringLiteral("avg(m)") << 101LL;
+    QTest::newRow("average of 0,57 and 0") << QStringLiteral("0.57,0") << QStringLiteral("avg(m)") << 29LL;
+    QTest::newRow("sum") << QStringLiteral("0.10,0.20,33.33") << QStringLiteral("sum(m)") << 3363LL;
+    QTest::newRow("negative half") << QStringLiteral("0") << QStringLiteral("cast(-2.675 as decimal(14,3))") << -268LL;
+    QTest::newRow("large") << QStringLiteral("0") << QStringLiteral("cast(123456789012.345 as decimal(16,3))")
+                           << 12345678901235LL;
+}
+
+void TestStatement::decimalsReadExactly()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, expression);
+    QFETCH(qlonglong, cents);
+    for (const QString &v : values.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        QVERIFY(m_db.exec(QStringLiteral("insert into tst_valores (m) values (%1)").arg(v)));
+    const QString sql = QStringLiteral("select %1 from tst_valores where :n=:n").arg(expression);
+    const QString plain = QStringLiteral("select %1 from tst_valores").arg(expression);
+
+    // One statement.
+    SqlStatement statement;
+    QVERIFY(statement.prepare(sql));
+    statement.bindValue(QStringLiteral(":n"), 1);
+    QVERIFY(QueryUtility::exec(statement) && statement.next());
+    QCOMPARE(Money::fromVariant(statement.value(0)).cents(), cents);
+    // A prepared query through the runner, and one of a screen's own.
+    QSqlQuery prepared;
+    QVERIFY(prepared.prepare(sql));
+    prepared.bindValue(QStringLiteral(":n"), 1);
+    QVERIFY(QueryUtility::exec(prepared) && prepared.next());
+    QCOMPARE(Money::fromVariant(prepared.value(0)).cents(), cents);
+    QSqlQuery screens;
+    QVERIFY(screens.exec(plain) && screens.next());
+    QCOMPARE(Money::fromVariant(screens.value(0)).cents(), cents);
+    // A model filled by a statement's text.
+    QSqlQueryModel model;
+    model.setQuery(plain);
+    QCOMPARE(Money::fromVariant(model.index(0, 0).data()).cents(), cents);
+    // A reader's connection of its own.
+    {
+        QSqlDatabase own = QSqlDatabase::cloneDatabase(shopDb(), QStringLiteral("leitor"));
+        QVERIFY(own.open());
+        QVERIFY(prepareShopSession(own));
+        QSqlQuery q(own);
+        QVERIFY(q.exec(plain) && q.next());
+        QCOMPARE(Money::fromVariant(q.value(0)).cents(), cents);
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("leitor"));
 }
 
 QTEST_GUILESS_MAIN(TestStatement)

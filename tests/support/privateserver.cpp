@@ -42,7 +42,12 @@ bool PrivateServer::script(const QString &command)
     p.start(QStringLiteral("bash"), {QStringLiteral(GESTAO_SOURCE_DIR "/scripts/mariadb.sh"), command,
                                      m_dir.filePath(QStringLiteral("mariadb"))});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = QString::fromUtf8(p.readAll());
+        // What the script said, and how it ended (a start refused under load
+        // says nothing of its own).
+        m_error = QStringLiteral("%1\n[exit %2, %3]").arg(QString::fromUtf8(p.readAll())).arg(p.exitCode()).arg(p.errorString());
+        const QString log = readFile(m_dir.filePath(QStringLiteral("mariadb/install.log")));
+        if (!log.isEmpty())
+            m_error += QStringLiteral("\n") + log.right(2000);
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 // database refuse a write.
 #pragma once
 
+#include "app/dbnumber.h"
 #include "app/queryutility.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
@@ -28,6 +29,9 @@
 #include <QPair>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlField>
+#include <QSqlQueryModel>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -99,13 +103,28 @@ inline void chooseData(QComboBox *combo, const QVariant &data)
     emit combo->activated(i);
 }
 
+// A value read from a column as text; a number column's value as its
+// shortest text ("40" for the "40.00" of a DECIMAL column), as it read when
+// it came as a double.
+inline QString sqlText(const QVariant &value, const QSqlField &field)
+{
+    return field.type() == QVariant::Double ? DbNumber::text(value) : value.toString();
+}
+
+// A cell as text: a query model's as sqlText reads it.
+inline QString cellText(const QModelIndex &index)
+{
+    const auto *query = qobject_cast<const QSqlQueryModel *>(index.model());
+    return query ? sqlText(index.data(), query->record().field(index.column())) : index.data().toString();
+}
+
 // The cell in column col of the first row whose column col reads text, or an
 // invalid index.
 inline QModelIndex rowWith(const QAbstractItemView *view, int col, const QString &text)
 {
     const QAbstractItemModel *model = view->model();
     for (int row = 0; model && row < model->rowCount(); ++row)
-        if (model->index(row, col).data().toString() == text)
+        if (cellText(model->index(row, col)) == text)
             return model->index(row, col);
     return QModelIndex();
 }
@@ -191,16 +210,16 @@ inline QStringList column(const QString &sql)
     if (!q.exec(sql))
         qWarning().noquote() << sql << q.lastError().text();
     while (q.next())
-        out << q.value(0).toString();
+        out << sqlText(q.value(0), q.record().field(0));
     return out;
 }
 
-// One column of a model, as texts.
+// One column of a model, as texts (cellText).
 inline QStringList modelColumn(const QAbstractItemModel &model, int col)
 {
     QStringList out;
     for (int r = 0; r < model.rowCount(); ++r)
-        out << model.index(r, col).data().toString();
+        out << cellText(model.index(r, col));
     return out;
 }
 

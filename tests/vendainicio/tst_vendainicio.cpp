@@ -975,15 +975,15 @@ void TestVendaInicio::tableLineGroupEditAndLog()
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe where hora=100 and qtde=2 and obs='sem cebola'"))
                  .toInt(),
              3);
-    QCOMPARE(scalar(QStringLiteral("select qtde from pedido_detalhe where hora=200")).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select qtde from pedido_detalhe where hora=200")).toDouble(), 1.0);
     QSqlQuery q(QStringLiteral("select userCaixa, userEntrada, quantOrg, quantFinal, saldo, idPreco, item, precoUnit,"
                                " valorAlt, dataHora from alteracao"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("caixa"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("caixa"));
-    QCOMPARE(q.value(2).toInt(), 1);
-    QCOMPARE(q.value(3).toInt(), 2);
-    QCOMPARE(q.value(4).toInt(), 1);
+    QCOMPARE(q.value(2).toDouble(), 1.0);
+    QCOMPARE(q.value(3).toDouble(), 2.0);
+    QCOMPARE(q.value(4).toDouble(), 1.0);
     QCOMPARE(q.value(5).toInt(), 1);
     QCOMPARE(q.value(6).toString(), QStringLiteral("PIZZA CALABRESA"));
     QCOMPARE(q.value(7).toDouble(), 40.0);
@@ -1030,7 +1030,7 @@ void TestVendaInicio::tableLineDeletionNeedsSupervisor()
     QVERIFY(v.alteraQtde(0, &linhas, 0, QString()));
     QVERIFY(v.gravaAlteracao(0, &linhas, 0));
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 1);
-    QCOMPARE(scalar(QStringLiteral("select saldo from alteracao")).toInt(), -1);
+    QCOMPARE(scalar(QStringLiteral("select saldo from alteracao")).toDouble(), -1.0);
     QCOMPARE(scalar(QStringLiteral("select valorAlt from alteracao")).toDouble(), -40.0);
 
     // A manager needs no password.

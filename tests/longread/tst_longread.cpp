@@ -1,0 +1,152 @@
+// Long pieces of database work run on connections of their own, off the
+// screen's thread: they may wait for the server longer than the screens'
+// link (5 s) lets a statement wait, the screen's event loop keeps turning
+// meanwhile, a progress window offers "Cancelar", and cancelling stops the
+// statement on the server. The schema upgrade is one of them.
+#include "app/longread.h"
+#include "app/queryutility.h"
+#include "app/schemaupgrade.h"
+#include "app/shopconnection.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+QProgressDialog *progressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<QProgressDialog *>(w))
+            if (p->isVisible())
+                return p;
+    return nullptr;
+}
+
+// The longest time between two turns of the event loop while it runs.
+class LoopGaps
+{
+public:
+    LoopGaps()
+    {
+        m_turn.start();
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_turn.restart()); });
+        m_beat.start(20);
+    }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_turn;
+    qint64 m_longest = 0;
+};
+} // namespace
+
+class TestLongRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void screensLinkWaitsFiveSecondsAtMost();
+    void longWorkRunsOffTheScreensThread();
+    void cancelStopsTheStatement();
+    void upgradeWaitsForLongChanges();
+
+private:
+    TestDatabase m_db;
+};
+
+void TestLongRead::initTestCase()
+{
+    QVERIFY2(m_db.open(), qPrintable(m_db.lastError()));
+}
+
+void TestLongRead::screensLinkWaitsFiveSecondsAtMost()
+{
+    // A statement the server keeps for 7 s: the screens' link gives up at
+    // 5 s, as a lost link, and the read is not run a second time.
+    QSqlQuery q;
+    QVERIFY(q.prepare(QStringLiteral("select sleep(7)")));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!QueryUtility::exec(q));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(connectionLost(q.lastError()));
+    QVERIFY2(elapsed >= 4500 && elapsed < 6500, qPrintable(QString::number(elapsed)));
+    QTRY_VERIFY_WITH_TIMEOUT(ensureShopDb(), 10000);
+}
+
+void TestLongRead::longWorkRunsOffTheScreensThread()
+{
+    bool windowSeen = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { windowSeen = windowSeen || progressWindow(); });
+    look.start(50);
+    LoopGaps gaps;
+    qlonglong read = 0;
+    const LongRead::Outcome outcome =
+        LongRead::run(nullptr, QStringLiteral("Relatório"), QStringLiteral("Lendo..."), [&read](const QSqlDatabase &db) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select sleep(6), 42")) || !q.next())
+                return false;
+            read = q.value(1).toLongLong();
+            return true;
+        });
+    QCOMPARE(int(outcome), int(LongRead::Outcome::Done));
+    QCOMPARE(read, 42LL);
+    QVERIFY(windowSeen);
+    QVERIFY(!progressWindow());
+    QVERIFY2(gaps.longest() < 1000, qPrintable(QString::number(gaps.longest())));
+    // The screens' link was not touched.
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestLongRead::cancelStopsTheStatement()
+{
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [] {
+        if (QProgressDialog *p = progressWindow())
+            if (auto *button = p->findChild<QPushButton *>())
+                button->click();
+    });
+    press.start(1500);
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = true;
+    const LongRead::Outcome outcome =
+        LongRead::run(nullptr, QStringLiteral("Relatório"), QStringLiteral("Lendo..."), [&finished](const QSqlDatabase &db) {
+            QSqlQuery q(db);
+            finished = q.exec(QStringLiteral("select sleep(30)")) && q.next() && q.value(0).toInt() == 0;
+            return finished;
+        });
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(int(outcome), int(LongRead::Outcome::Cancelled));
+    QVERIFY(!finished);
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    // Nothing of it runs on the server any more.
+    QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist"
+                                                         " where info like 'select sleep(30)%'"))
+                                  .toInt(),
+                              0, 3000);
+}
+
+void TestLongRead::upgradeWaitsForLongChanges()
+{
+    // A change that takes longer than the screens' link waits (a big table
+    // copied) is applied and recorded.
+    QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero=979")));
+    SchemaUpgrade::Migration slow(979, QStringLiteral("do sleep(6)"));
+    SchemaUpgrade::apply(nullptr, {slow});
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from atualizacao where numero=979")).toInt(), 1);
+    QVERIFY(m_db.exec(QStringLiteral("delete from atualizacao where numero=979")));
+}
+
+QTEST_MAIN(TestLongRead)
+#include "tst_longread.moc"
