@@ -7,6 +7,7 @@
 #include "app/configtags.h"
 #include "app/money.h"
 #include "app/moneyperunit.h"
+#include "app/readsnapshot.h"
 
 #include <QDateTime>
 #include <QList>
@@ -201,9 +202,14 @@ public:
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
     static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
-    // Every order of the customer, whatever its status, newest first:
-    // id_pedido, total, horario. A failed statement leaves the model empty.
+    // The customer's newest kUltimosPedidosCliente orders, whatever their
+    // status, newest first: id_pedido, total, horario. A failed statement
+    // leaves the model empty.
+    static constexpr int kUltimosPedidosCliente = 100;
     static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
+    // The sum of the totals of every order of the customer, whatever its
+    // status (0 without orders); false when it could not be read.
+    [[nodiscard]] static bool LerSomaPedidosCliente(int idcliente, Money *soma);
     static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
@@ -398,6 +404,14 @@ public:
     // Writes the happy-hour price to *valor when it applies now; true when a
     // happy hour is in force today, whether or not its window holds now.
     [[nodiscard]] static bool lerItemHappyHour(int id, Money *valor);
+    // The happy-hour price of a promotion row (its period's ends and price)
+    // into *valor when its daily window holds now; else *valor stays.
+    static void precoHappyHour(const QVariant &inicio, const QVariant &fim, const QVariant &promocao, Money *valor);
+    // The entries of ids (in any order) in LeItemCardapio's layout, followed
+    // by 11 startDate, 12 EndDate, 13 promocao of the happy hour of their
+    // price row in force today (null without one; a holiday is not asked)
+    // and 14 the number of add-on groups of the entry (LeSubMenu's rows).
+    [[nodiscard]] static bool LeItensCardapio(const QList<int> &ids, QSqlQueryModel *model);
     static bool lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
@@ -581,9 +595,12 @@ public:
         double qtde = 0;
         qint64 centavos = 0;
     };
+    // ate: read at a snapshot's instant, only the orders and lines up to
+    // its bounds (none when not valid).
     [[nodiscard]] static bool LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim,
                                                       const QString &tipo, bool precoMedio,
-                                                      QVector<ItemVendidoParcial> *partes);
+                                                      QVector<ItemVendidoParcial> *partes,
+                                                      const ReadSnapshot::Bounds &ate = ReadSnapshot::Bounds());
     static QVector<QVariantList> juntarItensVendidos(const QVector<QVector<ItemVendidoParcial>> &partes);
 
 

@@ -1,5 +1,6 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "app/schemaupgrade.h"
 #include "app/sqlstatement.h"
@@ -114,7 +115,7 @@ CatalogueSize catalogueSize()
 
 bool QueryUtility::LerItemMenu(Login *, QSqlQueryModel *modal, int status)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select itemmenu, id_menu, opcoes from menu where tipomenu & :status order by tipomenu asc, sequencia asc"));
     query.bindValue(QStringLiteral(":status"), status);
@@ -136,7 +137,7 @@ bool QueryUtility::LerMenu(QSqlQueryModel *modal, int modo)
 
 bool QueryUtility::LeSubMenu(int submenu, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select menu.itemmenu, menu.id_menu, menu.tipomenu, menu.opcoes, submenu.max, menu.sequencia, menu.minsel"
         " from submenu inner join menu on submenu.id_menu=menu.id_menu"
@@ -269,7 +270,16 @@ bool QueryUtility::LeCardapio(int idmenu, const QString &filtroDigitado, const Q
         }
         const int expected = (SchemaUpgrade::kMenuFragmentsLast - SchemaUpgrade::kMenuFragmentsFirst + 1)
             + (SchemaUpgrade::kMenuEntriesLast - SchemaUpgrade::kMenuEntriesFirst + 1);
-        if (exec(query) && query.next() && query.value(0).toInt() == expected) {
+        // Without words to count, only the tables' readiness is asked: once
+        // seen while the sales screen is open, it is not asked again there
+        // (a group chosen is then one statement).
+        OpeningCache *cache = OpeningCache::current();
+        const QString pronta = QStringLiteral("cardapio:busca");
+        QVariant jaVista;
+        const bool sabida = looked == 0 && cache && cache->value(pronta, &jaVista) && jaVista.toBool();
+        if (sabida || (exec(query) && query.next() && query.value(0).toInt() == expected)) {
+            if (!sabida && cache)
+                cache->putValue(pronta, OpeningCache::Kind::Settings, true);
             road = Road::Walk;
             if (looked > 0) {
                 // Rare words narrow the search: the candidates are about the
@@ -383,11 +393,48 @@ bool QueryUtility::LeItemCardapio(int idcardapio, QSqlQueryModel *model)
         " cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, preco.id_preco");
     sql += menuJoins();
     sql += QStringLiteral(" where cardapio.id_cardapio=:id");
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), idcardapio);
     if (!exec(query))
         return false;
+    return fillModel(model, query);
+}
+
+bool QueryUtility::LeItensCardapio(const QList<int> &ids, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QStringList lista;
+    for (int id : ids)
+        lista << QString::number(id);
+    if (lista.isEmpty())
+        lista << QStringLiteral("0");
+    const qint64 nowSecs = Clock::epoch();
+    // The entries with the happy hour of their price row in force today (its
+    // window is told by precoHappyHour) and how many add-on groups each has:
+    // one statement for every flavour of an item, the holiday known
+    // beforehand.
+    SqlStatement query;
+    query.prepare(QStringLiteral(
+                      "select cardapio.id_cardapio, preco.id, item.item_nome, item.item_descricao, tipo.tipo,"
+                      " preco.preco, cardapio.id_menu, menu.tipomenu, tamanho.tamanho, menu.opcoes, preco.id_preco,"
+                      " hh.startDate, hh.EndDate, hh.promocao,"
+                      " (select count(*) from submenu where submenu.id_cardapio=cardapio.id_cardapio) as grupos")
+                  + menuJoins()
+                  + QStringLiteral(" left join (select promocao.idPreco, promocao.startDate, promocao.EndDate,"
+                                   " preco.promocao from promocao inner join preco on promocao.idPreco=preco.id_preco"
+                                   " where tipoPromo=2 and (promocao.diaSemana & :semana) and startDate<=:data1"
+                                   " and endDate>=:data2) hh on hh.idPreco=preco.id_preco"
+                                   " where cardapio.id_cardapio in (%1)")
+                        .arg(lista.join(QLatin1Char(','))));
+    query.bindValue(QStringLiteral(":semana"), 1 << (Clock::today().dayOfWeek() - 1));
+    query.bindValue(QStringLiteral(":data1"), nowSecs);
+    query.bindValue(QStringLiteral(":data2"), nowSecs);
+    if (!exec(query)) {
+        qDebug() << "LeItensCardapio" << query.lastError().text();
+        return false;
+    }
     return fillModel(model, query);
 }
 

@@ -1,3 +1,4 @@
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 
@@ -5,10 +6,42 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+// Every setting at once, the first row of each tag by id, as a tag's own
+// statement reads it.
+bool loadSettings(OpeningCache *cache)
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral("select tag, id_config, valor from config order by id_config"));
+    if (!QueryUtility::exec(query)) {
+        qDebug() << "LerConfig" << query.lastError().text();
+        return false;
+    }
+    QHash<int, OpeningCache::Setting> settings;
+    while (query.next()) {
+        const int tag = query.value(0).toInt();
+        if (!settings.contains(tag))
+            settings.insert(tag, OpeningCache::Setting{query.value(1).toInt(), query.value(2).toString()});
+    }
+    cache->setSettings(std::move(settings));
+    return true;
+}
+} // namespace
+
 int QueryUtility::LerConfig(int tag, QString *valor)
 {
     if (valor)
         valor->clear();
+    if (OpeningCache *cache = OpeningCache::current()) {
+        if (cache->settingsLoaded() || loadSettings(cache)) {
+            OpeningCache::Setting s;
+            if (!cache->setting(tag, &s))
+                return 0;
+            if (valor)
+                *valor = s.valor;
+            return s.id;
+        }
+    }
     SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
@@ -27,7 +60,7 @@ bool QueryUtility::GravarConfig(int tag, const QString &valor)
 {
     QString atual;
     const int id = LerConfig(tag, &atual);
-    QSqlQuery query;
+    SqlStatement query;
     if (id) {
         query.prepare(QStringLiteral("update config set valor=:valor where id_config=:id"));
         query.bindValue(QStringLiteral(":id"), id);
@@ -36,7 +69,11 @@ bool QueryUtility::GravarConfig(int tag, const QString &valor)
         query.bindValue(QStringLiteral(":tag"), tag);
     }
     query.bindValue(QStringLiteral(":valor"), valor);
-    return exec(query);
+    if (!exec(query))
+        return false;
+    if (OpeningCache *cache = OpeningCache::current())
+        cache->putSetting(tag, OpeningCache::Setting{id ? id : query.lastInsertId().toInt(), valor});
+    return true;
 }
 
 namespace {
@@ -81,5 +118,7 @@ bool QueryUtility::GravarTabDefault(int tab, const QString &host)
         query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
     }
     query.bindValue(QStringLiteral(":valor"), QStringLiteral("%1:%2").arg(host).arg(tab));
+    // A tag of many rows (one per workstation): the settings are read again.
+    OpeningCache::forget(OpeningCache::Kind::Settings);
     return exec(query);
 }

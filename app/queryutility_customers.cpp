@@ -26,7 +26,8 @@ bool runInto(Query &query, QSqlQueryModel *model)
 }
 
 // The key of the first row a statement on one id returns; 0 for none.
-int primeiroId(QSqlQuery &query, const QString &sql, int id)
+template <typename Query>
+int primeiroId(Query &query, const QString &sql, int id)
 {
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
@@ -137,7 +138,7 @@ void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int
 
 int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("SELECT cliente.nome, cliente.fone, cliente.celular, id_cliente, obscliente "
                                  "FROM cliente WHERE (cliente.id_cliente=:id)"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -221,7 +222,7 @@ void QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
     const QString join = modo
         ? QStringLiteral("inner join entrega on endereco.bai_nu_sequencial=entrega.bai_nu_sequencial")
         : QStringLiteral("left join entrega_ruas on endereco.log_nu_sequencial=entrega_ruas.log_nu_sequencial");
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select endereco.id_endereco, endereco.id_cliente, endereco.rua, endereco.numero, endereco.bloco, "
         "endereco.apto, endereco.bairro, endereco.cep, endereco.cidade, endereco.estado, "
@@ -247,7 +248,7 @@ bool QueryUtility::updateDistancia(int id, double distancia)
 
 int QueryUtility::RuaAtiva(int id)
 {
-    QSqlQuery query;
+    SqlStatement query;
     const int found = primeiroId(
         query, QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id and ativo=1"), id);
     qDebug() << query.lastError().text() << "aqui" << found;
@@ -256,7 +257,7 @@ int QueryUtility::RuaAtiva(int id)
 
 int QueryUtility::BairroAtivo(int id)
 {
-    QSqlQuery query;
+    SqlStatement query;
     const int found =
         primeiroId(query, QStringLiteral("select id_entrega from entrega where bai_nu_sequencial=:id and ativo=1"), id);
     qDebug() << query.lastError().text() << "BairroAtivo " << found;
@@ -265,7 +266,7 @@ int QueryUtility::BairroAtivo(int id)
 
 Money QueryUtility::lerTaxaEntrega(int bai_nu)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("SELECT valor FROM entrega WHERE bai_nu_sequencial=:bairro"));
     query.bindValue(QStringLiteral(":bairro"), bai_nu);
     if (exec(query) && query.next())
@@ -337,7 +338,7 @@ void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryMod
         nome = Utility::AdvancedFilter(filtro, QStringLiteral("condominio.nome_condo"));
         where = QStringLiteral("(%1 or %2)").arg(nome.condition, rua.condition);
     }
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select rua_condominio.id_ruacondo, rua_condominio.id_condominio, rua_condominio.nomerua, "
         "condominio.nome_condo, log_logradouro.log_nome, log_logradouro.cep, log_localidade.ufe_sg, "
@@ -362,7 +363,7 @@ void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryMod
 
 bool QueryUtility::LerEstados(const TabelasCep &tabelas, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(tabelas.sql(QStringLiteral("select {estadoNome}, {estadoUf} from {estados}")));
     return runInto(query, model);
 }
@@ -401,7 +402,7 @@ bool QueryUtility::LerCidadesV2(const QString &ufe, QSqlQueryModel *model)
 
 void QueryUtility::leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(tabelas.sql(QStringLiteral("select {cidadeNome}, {cidadeChave} from {cidades} where {cidadeUf}=:ufe")));
     query.bindValue(QStringLiteral(":ufe"), ufe);
     runInto(query, model);
@@ -419,7 +420,7 @@ void QueryUtility::leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model)
 
 void QueryUtility::leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(tabelas.sql(QStringLiteral(
         "select {cidadeNome}, {cidadeChave} from entrega "
         "inner join {cidades} on entrega.loc_nu_sequencial={cidadeChave} group by {cidadeChave}")));

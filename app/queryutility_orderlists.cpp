@@ -55,15 +55,29 @@ QString contains(const QString &text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// A status that shares a bit with the mask is at least the mask's lowest
+// bit (or negative). Said so, the server reads the orders of a mask that
+// leaves out the closed statuses (finished, cancelled: the low bits) by the
+// index on (status, horario), and never the thousands of closed orders of
+// the period: the online window's 30 days hold them for the few it shows.
+QString statusFrom(int mask)
+{
+    const qint64 lowest = qint64(mask) & -qint64(mask);
+    if (mask <= 0 || lowest <= 1)
+        return QString();
+    return QStringLiteral(" and (pedido.status >= %1 or pedido.status < 0)").arg(lowest);
+}
+
 // The conditions the order list and its totals share, up to the search
 // text: the period, the status bits, the staff, the kind of order and the
 // payment mode.
-QString orderFilter(bool delivery)
+QString orderFilter(bool delivery, int status)
 {
     QString sql = QStringLiteral(" where pedido.horario >= :inicio and pedido.horario <= :fim"
-                                 " and (pedido.status & :status)"
-                                 " and coalesce(pedido.user_entrega,'') like :entrega"
-                                 " and coalesce(pedido.user_caixa,'') like :caixa");
+                                 " and (pedido.status & :status)")
+        + statusFrom(status)
+        + QStringLiteral(" and coalesce(pedido.user_entrega,'') like :entrega"
+                         " and coalesce(pedido.user_caixa,'') like :caixa");
     sql += delivery ? QStringLiteral(" and (pedido.id_endereco > 0 or correlationid!='' or pedido.status=1)")
                     : QStringLiteral(" and pedido.id_endereco >= 0");
     return sql + QStringLiteral(" and (pedido.pagamento & :pagto or pedido.pagamento=0)"
@@ -136,7 +150,7 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
         // match it reads the whole history. The period's orders, by the
         // index on (horario, status), are what there is to sort.
         + headerJoins(n, QStringLiteral(" ignore index for order by (PRIMARY)"))
-        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(delivery);
+        + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(delivery, status);
     sql += QStringLiteral(" and (cast(pedido.id_pedido as char) like :procura or %1"
                           " or %2 or %3)"
                           " order by pedido.id_pedido desc limit 500")
@@ -174,7 +188,7 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
                       "select coalesce(sum(cast(pedido.total as decimal(14,2))),0),"
                       " coalesce(sum(cast(pedido.entrega as decimal(14,2))),0),"
                       " coalesce(sum(cast(pedido.desconto as decimal(14,2))),0)")
-        + headerJoins(n) + orderFilter(delivery);
+        + headerJoins(n) + orderFilter(delivery, status);
     sql += QStringLiteral(" and (cast(pedido.id_pedido as char) like :procura or %1 like :procura"
                           " or cliente.nome like :procura or pedido.obsfinal like :procura)")
                .arg(n.column);
@@ -211,14 +225,14 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
                                  " coalesce(sum(case when not %5 then coalesce(mesa.num_pessoas,0) end),0)")
                       .arg(centavos.arg(QStringLiteral("total")), centavos.arg(QStringLiteral("entrega")),
                            centavos.arg(QStringLiteral("desconto")), centavos.arg(QStringLiteral("servico")), semMesa)
-        + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(false);
+        + headerJoins(n) + QStringLiteral(" left join mesa on pedido.id_mesa=mesa.id_mesa") + orderFilter(false, status);
     sql += QStringLiteral(" and pedido.status<>%4 and (cast(pedido.id_pedido as char) like :procura or %1"
                           " or %2 or %3)")
                .arg(Utility::textLike(n.column, QStringLiteral(":procura")),
                     Utility::textLike(QStringLiteral("cliente.nome"), QStringLiteral(":procura")),
                     Utility::textLike(QStringLiteral("pedido.obsfinal"), QStringLiteral(":procura")))
                .arg(int(Status::Cancelado));
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
     if (!exec(query) || !query.next()) {

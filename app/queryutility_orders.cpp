@@ -264,10 +264,14 @@ bool QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
 
 void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
 {
-    QSqlQuery query;
+    // The customer's newest orders by the index on (id_cliente, id_pedido,
+    // total, horario): a regular customer's whole history would be read
+    // and sent for a list the operator only glances at.
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_pedido, total, horario from pedido where id_cliente=:id"
-                                 " order by id_pedido desc"));
+                                 " order by id_pedido desc limit :limite"));
     query.bindValue(QStringLiteral(":id"), idcliente);
+    query.bindValue(QStringLiteral(":limite"), kUltimosPedidosCliente);
     if (!exec(query)) {
         qDebug() << "LerUltimosPedidos" << query.lastError().text();
         if (pedidos)
@@ -275,6 +279,20 @@ void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
         return;
     }
     fillModel(pedidos, query);
+}
+
+bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
+{
+    // Every order of the customer, whatever its status, from the same index.
+    SqlStatement query;
+    query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
+    query.bindValue(QStringLiteral(":id"), idcliente);
+    if (!exec(query) || !query.next()) {
+        qDebug() << "LerSomaPedidosCliente" << query.lastError().text();
+        return false;
+    }
+    *soma = Money::fromVariant(query.value(0));
+    return true;
 }
 
 Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)

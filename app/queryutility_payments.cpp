@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/openingcache.h"
 #include "app/paymentmodesql.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
@@ -43,12 +44,23 @@ bool QueryUtility::LerModosPagamento(int modo, QSqlQueryModel *model)
 {
     if (!model)
         return false;
-    QSqlQuery query;
+    // The sales screen and its payment dialog list the modes at every
+    // opening of the dialog: read once while the screen is open.
+    OpeningCache *cache = OpeningCache::current();
+    const QString chave = QStringLiteral("modos:%1").arg(modo);
+    QSqlQuery guardada;
+    if (cache && cache->result(chave, &guardada)) {
+        model->setQuery(guardada);
+        return true;
+    }
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select modo_pagamento, id_modopag, mask, ordem from modo_pag where ativo=:ativo order by ordem"));
     query.bindValue(QStringLiteral(":ativo"), modo);
     if (!exec(query))
         return false;
+    if (cache)
+        cache->putResult(chave, OpeningCache::Kind::PaymentModes, query.query());
     return fillModel(model, query);
 }
 
@@ -280,7 +292,7 @@ Money QueryUtility::LerAberturaCaixa(int iduser)
 
 bool QueryUtility::checkCaixaAberto(int id)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select id_fechacaixa from fechamentocaixa where id_usuario=:id and id_gerente=0"));
     query.bindValue(QStringLiteral(":id"), id);
     return exec(query) && query.next();

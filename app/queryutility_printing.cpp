@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 
@@ -50,10 +51,22 @@ int QueryUtility::LeImpressoraV2(const QString &printer)
 
 void QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
 {
-    QSqlQuery query;
+    // The sales screen and its dialogs show the printers in several boxes:
+    // read once while it is open.
+    OpeningCache *cache = OpeningCache::current();
+    QSqlQuery guardada;
+    if (cache && cache->result(QStringLiteral("impressoras"), &guardada)) {
+        if (impressoras)
+            impressoras->setQuery(guardada);
+        return;
+    }
+    SqlStatement query;
     query.prepare(QStringLiteral("select * from impressoras"));
-    if (exec(query))
-        fillModel(impressoras, query);
+    if (!exec(query))
+        return;
+    if (cache)
+        cache->putResult(QStringLiteral("impressoras"), OpeningCache::Kind::Printers, query.query());
+    fillModel(impressoras, query);
 }
 
 bool QueryUtility::computerHasPrinter(const QString &host)
@@ -131,11 +144,55 @@ QString QueryUtility::ProcuraImpressora(int codigo, const QString &host)
     return QString();
 }
 
+namespace {
+// Every button's route of host at once: code -> [printer id, name, host]
+// of its first route, as the route's own statement reads it.
+bool routesOf(const QString &host, QVariantHash *rotas)
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral(
+        "select lugar_prt.cod_botao, impressoras.id_impressora, nome_sistema, impressoras.hostname from lugar_prt"
+        " inner join impressoras on lugar_prt.id_impressora=impressoras.id_impressora"
+        " where lugar_prt.hostname=:host order by lugar_prt.id_lugarprt"));
+    query.bindValue(QStringLiteral(":host"), host);
+    if (!QueryUtility::exec(query))
+        return false;
+    while (query.next()) {
+        const QString codigo = query.value(0).toString();
+        if (!rotas->contains(codigo))
+            rotas->insert(codigo, QVariantList{query.value(1), query.value(2), query.value(3)});
+    }
+    return true;
+}
+} // namespace
+
 QString QueryUtility::RotaImpressora(int codigo, const QString &host, int *id)
 {
     if (id)
         *id = 0;
-    QSqlQuery query;
+    // The sales screen reads a route for each of its printer boxes, and its
+    // dialogs theirs again: the workstation's routes are read once while it
+    // is open.
+    if (OpeningCache *cache = OpeningCache::current()) {
+        const QString chave = QStringLiteral("rotas:") + host;
+        QVariant guardadas;
+        if (!cache->value(chave, &guardadas)) {
+            QVariantHash rotas;
+            if (routesOf(host, &rotas)) {
+                guardadas = rotas;
+                cache->putValue(chave, OpeningCache::Kind::Routes, guardadas);
+            }
+        }
+        if (guardadas.isValid()) {
+            const QVariantList rota = guardadas.toHash().value(QString::number(codigo)).toList();
+            if (rota.size() != 3 || rota.at(1).toString().isEmpty())
+                return QString();
+            if (id)
+                *id = rota.at(0).toInt();
+            return QStringLiteral("%1:%2").arg(rota.at(1).toString(), rota.at(2).toString());
+        }
+    }
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select impressoras.id_impressora, nome_sistema, impressoras.hostname from lugar_prt inner join impressoras "
         "on lugar_prt.id_impressora=impressoras.id_impressora "
@@ -180,6 +237,7 @@ int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QSt
         write.bindValue(QStringLiteral(":hostname"), host);
         write.bindValue(QStringLiteral(":id_impressora"), impressora);
     }
+    OpeningCache::forget(OpeningCache::Kind::Routes);
     return exec(write) ? 1 : 0;
 }
 

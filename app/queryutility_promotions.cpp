@@ -1,5 +1,7 @@
 #include "app/clock.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -21,10 +23,22 @@ QTime clockTime(const QVariant &epochSeconds)
 
 bool QueryUtility::testaFeriado(const QString &data)
 {
-    QSqlQuery query;
+    // Asked for every line of a sale: the day's answer is kept while the
+    // sales screen is open.
+    OpeningCache *cache = OpeningCache::current();
+    const QString chave = QStringLiteral("feriado:") + data;
+    QVariant guardado;
+    if (cache && cache->value(chave, &guardado))
+        return guardado.toBool();
+    SqlStatement query;
     query.prepare(QStringLiteral("select idFeriado from feriado where data=:data"));
     query.bindValue(QStringLiteral(":data"), data);
-    return exec(query) && query.next();
+    if (!exec(query))
+        return false;
+    const bool feriado = query.next();
+    if (cache)
+        cache->putValue(chave, OpeningCache::Kind::Holidays, feriado);
+    return feriado;
 }
 
 bool QueryUtility::lerItemHappyHour(int id, Money *valor)
@@ -34,7 +48,7 @@ bool QueryUtility::lerItemHappyHour(int id, Money *valor)
         return false;
 
     const qint64 nowSecs = now.toSecsSinceEpoch();
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "SELECT startDate,EndDate,preco.promocao from promocao inner join preco on promocao.idPreco=preco.id_preco"
         " WHERE idPreco=:id and tipoPromo=2 and (promocao.diaSemana & :semana) and startDate<=:data1"
@@ -45,18 +59,24 @@ bool QueryUtility::lerItemHappyHour(int id, Money *valor)
     query.bindValue(QStringLiteral(":data2"), nowSecs);
     if (!exec(query) || !query.next())
         return false;
+    precoHappyHour(query.value(0), query.value(1), query.value(2), valor);
+    return true;
+}
 
+void QueryUtility::precoHappyHour(const QVariant &inicio, const QVariant &fim, const QVariant &promocao, Money *valor)
+{
     // The daily window is the clock times of the period's ends, laid on today.
     // A window that ends before it starts runs to the end time of the next day,
     // so today's share is from the start time to midnight.
+    const QDateTime now = Clock::now();
+    const qint64 nowSecs = now.toSecsSinceEpoch();
     const QDate today = now.date();
-    const qint64 start = QDateTime(today, clockTime(query.value(0))).toSecsSinceEpoch();
-    qint64 end = QDateTime(today, clockTime(query.value(1))).toSecsSinceEpoch();
+    const qint64 start = QDateTime(today, clockTime(inicio)).toSecsSinceEpoch();
+    qint64 end = QDateTime(today, clockTime(fim)).toSecsSinceEpoch();
     if (end < start)
-        end = QDateTime(today.addDays(1), clockTime(query.value(1))).toSecsSinceEpoch();
+        end = QDateTime(today.addDays(1), clockTime(fim)).toSecsSinceEpoch();
     if (valor && nowSecs >= start && nowSecs <= end)
-        *valor = Money::fromVariant(query.value(2));
-    return true;
+        *valor = Money::fromVariant(promocao);
 }
 
 bool QueryUtility::lerPromocao(QSqlQueryModel *model)

@@ -96,8 +96,14 @@ QString divisaoArredondada(const QString &a, const QString &b)
 // parcial: the sums per price row as they are, for a part of the period
 // (LerItensVendidosParcial); otherwise the report's rows.
 bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &tipo, bool precoMedio,
-                       bool parcial = false)
+                       bool parcial = false, const ReadSnapshot::Bounds &ate = ReadSnapshot::Bounds())
 {
+    // At a snapshot's instant: the orders and lines it saw, by their ids
+    // (numbers the server gave, written as numbers).
+    const QString ateLinha = ate.valid ? QStringLiteral(" and %2.id_pedidodetalhe <= %1").arg(ate.lastLine) : QString();
+    const QString atePedido =
+        ate.valid ? QStringLiteral(" and pedido.id_pedido <= %1").arg(ate.lastOrder) + ateLinha.arg(QStringLiteral("d"))
+                  : QString();
     // Without a category only the Menu groups count; with one, every kind.
     const int mask = tipo.isEmpty() ? 1 : 255;
     // One row per price row (an item's sizes are apart, each at its own
@@ -148,8 +154,9 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
                                          "inner join cardapio c2 on o.id_cardapio=c2.id_cardapio "
                                          "inner join menu m2 on c2.id_menu=m2.id_menu "
                                          "where o.id_pedido=d.id_pedido and o.hora=d.hora and o.fracao=d.fracao "
-                                         "and (m2.tipomenu & 1) having %2 > 0), 0)")
-                              .arg(precoMedio ? cotaPeso : cotaIgual, pesoTotal);
+                                         "and (m2.tipomenu & 1)%3 having %2 > 0), 0)")
+                              .arg(precoMedio ? cotaPeso : cotaIgual, pesoTotal,
+                                   ate.valid ? ateLinha.arg(QStringLiteral("o")) : QString());
     query.prepare(QStringLiteral(
         "select %4 from "
         "(select d.id_cardapio, sum(d.qtde / %1) as qtde, "
@@ -157,7 +164,7 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
         "inner join menu m1 on c1.id_menu=m1.id_menu where c1.id_cardapio=d.id_cardapio and (m1.tipomenu & 1)) "
         "then %2 else %3 end) as valor "
         "from pedido inner join pedido_detalhe d on d.id_pedido=pedido.id_pedido "
-        "where pedido.horario>=:ini and pedido.horario<=:fim group by d.id_cardapio) l "
+        "where pedido.horario>=:ini and pedido.horario<=:fim%6 group by d.id_cardapio) l "
         "inner join cardapio on l.id_cardapio=cardapio.id_cardapio "
         "inner join menu on cardapio.id_menu=menu.id_menu "
         "inner join preco on cardapio.id_preco=preco.id_preco "
@@ -175,7 +182,8 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
                                                     "cast(sum(l.valor) / 100 as decimal(15, 2)) as result"),
                            parcial ? QString()
                                    : QStringLiteral(" order by result desc limit %1")
-                                         .arg(QueryUtility::kLimiteItensVendidos)));
+                                         .arg(QueryUtility::kLimiteItensVendidos),
+                           atePedido));
     query.bindValue(QStringLiteral(":mask"), mask);
     query.bindValue(QStringLiteral(":ini"), ini);
     query.bindValue(QStringLiteral(":fim"), fim);
@@ -199,11 +207,12 @@ void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo,
 }
 
 bool QueryUtility::LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,
-                                           bool precoMedio, QVector<ItemVendidoParcial> *partes)
+                                           bool precoMedio, QVector<ItemVendidoParcial> *partes,
+                                           const ReadSnapshot::Bounds &ate)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!execItensVendidos(query, ini, fim, tipo, precoMedio, true))
+    if (!execItensVendidos(query, ini, fim, tipo, precoMedio, true, ate))
         return false;
     partes->clear();
     while (query.next()) {

@@ -59,7 +59,7 @@ bool QueryUtility::GravarConfigSat(Login *, int idsat, int regtribissqn, const Q
 
 int QueryUtility::LerConfigSat(Login *, const QString &hostname, QSqlQueryModel *model)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("SELECT * from sat_config where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
     if (!exec(query))

@@ -1,6 +1,7 @@
 #include "app/advancedfilter.h"
 #include "app/clock.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -139,7 +140,7 @@ int QueryUtility::lerVoucherbyId(int id, Money *voucher)
 {
     if (voucher)
         *voucher = Money();
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select voucher.idVoucher, voucher.valor FROM voucher "
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -172,7 +173,7 @@ bool QueryUtility::fechaVoucher(int idVoucher)
 bool QueryUtility::lerBloqueadobyId(int id)
 {
     // One block row is enough; a customer blocked twice stays blocked.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select bloqueados.idBloqueados FROM bloqueados WHERE idCliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     return exec(query) && query.next();

@@ -890,6 +890,17 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // The workstation's unsettled calls, read on every tick.
     list << SchemaUpgrade::Migration(923, QStringLiteral("ALTER TABLE sat_tentativa ADD KEY IF NOT EXISTS "
                                                          "estado_host (estado, hostname)"));
+    // A customer's order sum and newest orders, read from one index instead
+    // of the whole order table.
+    list << SchemaUpgrade::Migration(1000, QStringLiteral("ALTER TABLE pedido ADD KEY idx_pedido_cliente "
+                                                          "(id_cliente, id_pedido, total, horario)"));
+    // The item key of the cart rows of one item, taken in the same statement
+    // that writes them. Above the cart's ids, which were the keys before.
+    list << SchemaUpgrade::Migration(1001, QStringLiteral("CREATE SEQUENCE IF NOT EXISTS cart_item_chave START WITH "
+                                                          "1000000000 MINVALUE 1000000000 MAXVALUE 2147483647 CYCLE"));
+    // The sales screen's opening looks for items without a printing route
+    // (their code empty or 1): by index, not by every entry of the menu.
+    list << SchemaUpgrade::Migration(1002, QStringLiteral("ALTER TABLE item ADD KEY idx_item_cean (cean)"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
@@ -918,6 +929,8 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
         case 880:
         case 881:
         case 882:
+        case 1000:
+        case 1002:
         case SchemaUpgrade::kMenuEntriesLast:
             m.longRunning = true;
             break;

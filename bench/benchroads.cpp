@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,26 +128,62 @@ void escolherRua(Cliente *d)
 
 // ---------------------------------------------------------------- customers
 
+// The floor of a road whose statements change with what is typed: each
+// text's own statements, kept once.
+class PisoPorTexto
+{
+public:
+    explicit PisoPorTexto(std::function<void(const QString &)> fn)
+        : m_fn(std::move(fn))
+    {
+    }
+    void manda(const QString &texto)
+    {
+        if (!m_comandos.contains(texto))
+            m_comandos.insert(texto, Bench::statementsOf([&]() { m_fn(texto); }));
+        Bench::raw(m_comandos.value(texto));
+    }
+    void guarda(const QString &texto)
+    {
+        if (!m_comandos.contains(texto))
+            m_comandos.insert(texto, Bench::statementsOf([&]() { m_fn(texto); }));
+    }
+
+private:
+    std::function<void(const QString &)> m_fn;
+    QHash<QString, QStringList> m_comandos;
+};
+
 void benchTelefone()
 {
     const int n = Bench::shop().customers;
     QSqlQueryModel model;
+    QStringList textos;
+    QList<int> clientes;
+    for (int i = 0; i < 40; ++i) {
+        const int cliente = espalhado(i, n);
+        clientes << cliente;
+        textos << (i % 2 ? celularDigitado(cliente) : foneDigitado(cliente));
+    }
+    PisoPorTexto piso([&model](const QString &texto) { QueryUtility::lerCliente(texto, &model, 20); });
+    for (const QString &t : qAsConst(textos))
+        piso.guarda(t);
     int i = 0;
     int achados = 0;
     auto v = timed(200, [&]() {
-        const int cliente = espalhado(i, n);
-        const QString texto = i % 2 ? celularDigitado(cliente) : foneDigitado(cliente);
-        ++i;
-        QueryUtility::lerCliente(texto, &model, 20);
+        const int k = i++ % textos.size();
+        QueryUtility::lerCliente(textos.at(k), &model, 20);
         for (int r = 0; r < model.rowCount(); ++r)
-            if (model.index(r, 0).data().toInt() == cliente) {
+            if (model.index(r, 0).data().toInt() == clientes.at(k)) {
                 ++achados;
                 break;
             }
     });
     if (achados < i)
         fail(QStringLiteral("a busca por telefone achou %1 de %2 clientes").arg(achados).arg(i));
-    report(QStringLiteral("cliente pelo telefone (lerCliente)"), v, 10);
+    i = 0;
+    auto p = timed(200, [&]() { piso.manda(textos.at(i++ % textos.size())); });
+    report(QStringLiteral("cliente pelo telefone (lerCliente)"), v, 10, p);
 }
 
 void benchNome()
@@ -160,6 +197,9 @@ void benchNome()
         for (int k = 2; k <= t.size(); ++k)
             textos << t.left(k);
     QSqlQueryModel model;
+    PisoPorTexto piso([&model](const QString &texto) { QueryUtility::lerCliente(texto, &model, 20); });
+    for (const QString &t : qAsConst(textos))
+        piso.guarda(t);
     int i = 0;
     bool achou = false;
     auto v = timed(textos.size() * 2, [&]() {
@@ -168,7 +208,9 @@ void benchNome()
     });
     if (!achou)
         fail(QStringLiteral("a busca por nome não achou nada"));
-    report(QStringLiteral("cliente pelo nome (lerCliente, ao digitar)"), v, 0);
+    i = 0;
+    auto p = timed(textos.size() * 2, [&]() { piso.manda(textos.at(i++ % textos.size())); });
+    report(QStringLiteral("cliente pelo nome (lerCliente, ao digitar)"), v, 0, p);
 }
 
 // ---------------------------------------------------------------- delivery fees
@@ -209,8 +251,18 @@ void benchTaxas()
         config = m.config;
         MessageRecorder boxes;
         Cliente d(nullptr);
-        std::vector<double> v;
+        std::vector<double> v, piso;
         int semTaxa = 0;
+        // The floor: the click's own statements for 20 of the streets, each
+        // kept once (the distance asked of the service is no statement).
+        QList<QStringList> cliques;
+        for (int i = 0; i < 20; ++i) {
+            const int rua = espalhado(i + 500, kRuasCidade);
+            if (m.medir)
+                exec(QStringLiteral("update entrega_ruas set valor=-1 where log_nu_sequencial=%1").arg(rua));
+            procurarCep(&d, rua);
+            cliques << Bench::statementsOf([&]() { escolherRua(&d); });
+        }
         for (int i = 0; i < 103; ++i) {
             const int rua = espalhado(i + 500, kRuasCidade);
             if (m.medir)
@@ -233,12 +285,17 @@ void benchTaxas()
                 if (d.taxaAtual() != esperada)
                     fail(QStringLiteral("%1: taxa %2, esperada %3").arg(m.nome, d.taxaAtual().toPlain(), esperada.toPlain()));
             }
-            if (i >= 3)
+            QElapsedTimer p;
+            p.start();
+            Bench::raw(cliques.at(i % cliques.size()));
+            if (i >= 3) {
                 v.push_back(ms);
+                piso.push_back(p.nsecsElapsed() / 1e6);
+            }
         }
         if (semTaxa)
             fail(QStringLiteral("%1: %2 endereços sem taxa (%3)").arg(m.nome).arg(semTaxa).arg(boxes.texts().join(QLatin1String(" | "))));
-        report(m.nome, v, 5);
+        report(m.nome, v, 5, piso);
     }
     config = configAntes;
     database_servername = servidorAntes;
@@ -252,6 +309,14 @@ void benchCep()
     const int configAntes = config;
     config = 4;
     Cliente d(nullptr);
+    // The floor: the tick's own statements for 40 postcodes, each kept once
+    // (the dialog is left on another street between them).
+    QList<QStringList> buscas;
+    for (int i = 0; i < 40; ++i) {
+        d.findChild<QLineEdit *>(QStringLiteral("lineEdit_rua"))->setText(QStringLiteral("x"));
+        tick(&d);
+        buscas << Bench::statementsOf([&]() { procurarCep(&d, espalhado(i, kRuasCidade)); });
+    }
     int i = 0;
     int erradas = 0;
     auto v = timed(100, [&]() {
@@ -261,7 +326,9 @@ void benchCep()
     config = configAntes;
     if (erradas)
         fail(QStringLiteral("a busca por CEP errou %1 vezes").arg(erradas));
-    report(QStringLiteral("busca por CEP no cliente (1.000.000 de ruas)"), v, 0);
+    i = 0;
+    auto p = timed(100, [&]() { Bench::raw(buscas.at(i++ % buscas.size())); });
+    report(QStringLiteral("busca por CEP no cliente (1.000.000 de ruas)"), v, 0, p);
 }
 
 // ---------------------------------------------------------------- reports
@@ -282,36 +349,46 @@ void benchRelatorios()
     }, 2);
     if (linhas == 0)
         fail(QStringLiteral("o relatório de vendas do mês veio vazio"));
-    report(QStringLiteral("relatório de vendas do mês (LerItensVendidos)"), itensMes, 1000);
+    const QStringList doMes = Bench::statementsOf([&]() { QueryUtility::LerItensVendidos(mes, fim, QString(), &model); });
+    auto pisoMes = timed(20, [&]() { Bench::raw(doMes); }, 1);
+    report(QStringLiteral("relatório de vendas do mês (LerItensVendidos)"), itensMes, 1000, pisoMes);
     auto itensAno = timed(5, [&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); }, 1);
-    report(QStringLiteral("relatório de vendas do ano (LerItensVendidos)"), itensAno, 0);
+    const QStringList doAno = Bench::statementsOf([&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); });
+    auto pisoAno = timed(5, [&]() { Bench::raw(doAno); }, 1);
+    report(QStringLiteral("relatório de vendas do ano (LerItensVendidos)"), itensAno, 0, pisoAno);
 
     // The revenue by payment mode and by card of the daily report.
     for (const auto &p : {qMakePair(QStringLiteral("mês"), mes), qMakePair(QStringLiteral("ano"), ano)}) {
         const int n = p.first == QLatin1String("mês") ? 20 : 5;
-        auto v = timed(n, [&]() {
+        auto faturamento = [&]() {
             QueryUtility::LerFaturamento(p.second, fim, &model);
             if (model.rowCount() == 0)
                 fail(QStringLiteral("faturamento vazio"));
             QueryUtility::LerFaturamentoByCartao(p.second, fim, &model);
-        }, 1);
-        report(QStringLiteral("faturamento por modo e cartão, %1").arg(p.first), v, 0);
+        };
+        auto v = timed(n, faturamento, 1);
+        const QStringList doFaturamento = Bench::statementsOf(faturamento);
+        auto pisoFaturamento = timed(n, [&]() { Bench::raw(doFaturamento); }, 1);
+        report(QStringLiteral("faturamento por modo e cartão, %1").arg(p.first), v, 0, pisoFaturamento);
         // The report of items and ingredients consumed, from the consumption history.
-        auto w = timed(n, [&]() {
+        auto consumo = [&]() {
             if (!QueryUtility::RelatorioItens(nullptr, int(p.second), int(fim), &model) || model.rowCount() == 0)
                 fail(QStringLiteral("RelatorioItens"));
             if (!QueryUtility::RelatorioIngredientes(nullptr, int(p.second), int(fim), &model))
                 fail(QStringLiteral("RelatorioIngredientes"));
-        }, 1);
-        report(QStringLiteral("itens e ingredientes consumidos, %1").arg(p.first), w, 0);
+        };
+        auto w = timed(n, consumo, 1);
+        const QStringList doConsumo = Bench::statementsOf(consumo);
+        auto pisoConsumo = timed(n, [&]() { Bench::raw(doConsumo); }, 1);
+        report(QStringLiteral("itens e ingredientes consumidos, %1").arg(p.first), w, 0, pisoConsumo);
     }
 }
 
 // The sales-analysis screen as a date change runs it: the start date picked
 // with its button, and the whole refresh that follows (revenue by mode and
 // card, the all-orders sums, the order list and its sums, the averages and
-// withdrawals of the first tab, the items sold). Timed from the picker's
-// close to the refresh's end.
+// withdrawals of the first tab, the items sold). Timed from the end
+// picker's close to the refresh's end.
 void benchAnalise()
 {
     MessageRecorder boxes;
@@ -338,9 +415,13 @@ void benchAnalise()
         for (int i = 0; i <= p.vezes; ++i) {
             QElapsedTimer t;
             const QDate dia = p.inicio;
+            // The start, then the end picker (closed: the end stays today).
             whenModal<Calendario>([&t, dia](Calendario *c) {
                 c->SetObjData(dia);
-                t.start();
+                whenModal<Calendario>([&t](Calendario *fim) {
+                    t.start();
+                    fim->close();
+                });
                 c->close();
             });
             botao->click();
@@ -392,7 +473,9 @@ void benchCfe()
     auto v = timed(200, [&]() { xml = cupom.MontarXML_008(1, pedido); });
     if (xml.count(QLatin1String("<det ")) != 20)
         fail(QStringLiteral("o CF-e tem %1 itens: %2").arg(xml.count(QLatin1String("<det "))).arg(xml.left(300)));
-    report(QStringLiteral("CF-e de um cupom (20 linhas, MontarXML_008)"), v, 20);
+    const QStringList comandos = Bench::statementsOf([&]() { xml = cupom.MontarXML_008(1, pedido); });
+    auto piso = timed(200, [&]() { Bench::raw(comandos); });
+    report(QStringLiteral("CF-e de um cupom (20 linhas, MontarXML_008)"), v, 20, piso);
     exec(QStringLiteral("delete from pedido where id_pedido=%1").arg(pedido));
     exec(QStringLiteral("delete from pedido_detalhe where id_pedido=%1").arg(pedido));
     exec(QStringLiteral("delete from formapagto where id_pedido=%1").arg(pedido));
@@ -622,7 +705,8 @@ void benchImportacao()
     const int novos = scalar(QStringLiteral("select count(*) from cliente where id_cliente > %1").arg(antes)).toInt();
     const int enderecos =
         scalar(QStringLiteral("select count(*) from endereco where id_cliente > %1").arg(antes)).toInt();
-    if (novos != kLinhas || enderecos != kLinhas || boxes.texts() != QStringList{QStringLiteral("Importação de clientes concluida!")})
+    if (novos != kLinhas || enderecos != kLinhas || boxes.texts().size() != 1
+        || !boxes.texts().first().startsWith(QStringLiteral("Importação de clientes concluida!")))
         fail(QStringLiteral("importação: %1 clientes, %2 endereços; %3").arg(novos).arg(enderecos).arg(boxes.texts().join(QLatin1Char('|'))));
     report(QStringLiteral("importação de clientes, 100.000 linhas"), ms, 60000);
     exec(QStringLiteral("delete from endereco where id_cliente > %1").arg(antes));

@@ -40,8 +40,24 @@ std::vector<double> timed(int n, const std::function<void()> &fn, int warm = 3);
 // (0: printed only); floor: the same statements sent without the program.
 void report(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor = {},
             bool onMedian = false);
+// The same with the round trips and statements per run given (-1: not
+// counted), for a measure that counts them itself.
+void reportCounted(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor,
+                   double trips, double statements, bool onMedian = false);
 // Statements sent as text, one round trip each: the floor of a measure.
 bool raw(const QStringList &statements);
+// The statements fn sends on the default connection, as the server received
+// them (its general log, the bound values in place): sent again by raw(),
+// alone, they are fn's floor. fn runs once, untimed.
+QStringList statementsOf(const std::function<void()> &fn);
+// The server's counters of the default connection's session: every round
+// trip (statements, and the server-side prepares and resets) and the
+// statements. Reading them is itself one round trip and one statement.
+struct Trips {
+    qlonglong trips = 0;
+    qlonglong statements = 0;
+};
+Trips tripsNow();
 // The workstation's one printer, a network printer listening on 127.0.0.1,
 // with an empty queue; what it receives goes to onBytes. False (and the run
 // failed) when it cannot listen.
@@ -65,3 +81,8 @@ struct Measure {
 QList<Measure> measures();
 
 } // namespace BenchRoads
+
+// The measures of the cashier's screens (bench/benchscreens.cpp).
+namespace BenchScreens {
+QList<BenchRoads::Measure> measures();
+}

@@ -1,5 +1,5 @@
 // Times the main road of the program on a big shop: a private database seeded
-// with two years of orders, then each statement or screen of a sale run many
+// with three years of orders, then each statement or screen of a sale run many
 // times, printing the median and the 95th percentile.
 //
 // Run by scripts/bench.sh, which starts the private MariaDB and sets the
@@ -135,8 +135,8 @@ bool seedStatements(const QStringList &statements)
 bool seed(qint64 now)
 {
     const qint64 dayStart = QDateTime(Clock::today(), QTime(0, 0)).toSecsSinceEpoch();
-    const qint64 twoYears = 730LL * 86400;
-    const qint64 oldSpan = dayStart - 3600 - (now - twoYears);
+    const qint64 history = 1095LL * 86400; // three years
+    const qint64 oldSpan = dayStart - 3600 - (now - history);
     const QStringList sabores = {"Calabresa", "Mussarela", "Portuguesa", "Frango", "Catupiry", "Marguerita",
                                  "Atum", "Bacon", "Palmito", "Napolitana", "Toscana", "Quatro Queijos",
                                  "Baiana", "Vegetariana", "Lombo", "Milho", "Brócolis", "Escarola",
@@ -182,12 +182,12 @@ bool seed(qint64 now)
                        " concat('1133', lpad(seq, 6, '0')), concat('119', lpad(seq, 8, '0')), %4 from seq_1_to_%5")
             .arg(elt(QStringLiteral("seq"), nomes), elt(QStringLiteral("seq div 15"), sobrenomes),
                  elt(QStringLiteral("seq div 210"), sobrenomes))
-            .arg(now - twoYears).arg(kCustomers),
+            .arg(now - history).arg(kCustomers),
         QStringLiteral("insert into endereco (id_endereco, rua, numero, bairro, cep, cidade, estado, id_cliente)"
                        " select seq, concat('Rua ', seq mod 700), seq mod 2000, %1, lpad(seq mod 99999, 8, '0'),"
                        " 'São Paulo', 'SP', seq from seq_1_to_%2")
             .arg(elt(QStringLiteral("seq"), bairros)).arg(kCustomers),
-        // Two years of finished orders, then today's: the last ones still in the kitchen.
+        // Three years of finished orders, then today's: the last ones still in the kitchen.
         QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrega, user_cozinha, user_entrada, id_endereco,"
                        " id_cliente, desconto, entrega, total, horario, limite, pagamento, troco, status, id_caixa,"
                        " obsfinal, nickname, cpf, correlationid, dadosUser)"
@@ -200,7 +200,7 @@ bool seed(qint64 now)
                        " from seq_1_to_%8")
             .arg(kCustomers)
             .arg(kOrders - kTodayOrders)
-            .arg(now - twoYears)
+            .arg(now - history)
             .arg(oldSpan)
             .arg(dayStart)
             .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))
@@ -221,7 +221,7 @@ bool seed(qint64 now)
                        " from (select seq, 1 + ((seq - 1) * %7) div %8 as p from seq_1_to_%8) linhas")
             .arg(kPrices)
             .arg(kOrders - kTodayOrders)
-            .arg(now - twoYears)
+            .arg(now - history)
             .arg(oldSpan)
             .arg(dayStart)
             .arg(qMax<qint64>(1, (now - dayStart) / (kTodayOrders + 1)))
@@ -295,8 +295,24 @@ double medianOf(std::vector<double> ms)
 
 // floor: the same statements sent without the program, in the same run
 // (empty when the measure has none).
+void reportCounted(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor,
+                   double trips, double statements, bool onMedian);
+
 void report(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor = {},
             bool onMedian = false)
+{
+    double trips = -1, statements = -1;
+    if (g_countedRuns > 0) {
+        trips = double(g_trips) / g_countedRuns;
+        statements = double(g_statements) / g_countedRuns;
+    }
+    g_trips = g_statements = 0;
+    g_countedRuns = 0;
+    reportCounted(name, std::move(ms), target, floor, trips, statements, onMedian);
+}
+
+void reportCounted(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor,
+                   double trips, double statements, bool onMedian)
 {
     Figure f;
     f.name = name;
@@ -309,12 +325,8 @@ void report(const QString &name, std::vector<double> ms, double target, const st
         f.median = medianOf(ms);
         f.p95 = ms[std::min(ms.size() - 1, size_t(std::ceil(0.95 * ms.size())) - 1)];
     }
-    if (g_countedRuns > 0) {
-        f.trips = double(g_trips) / g_countedRuns;
-        f.statements = double(g_statements) / g_countedRuns;
-    }
-    g_trips = g_statements = 0;
-    g_countedRuns = 0;
+    f.trips = trips;
+    f.statements = statements;
     g_figures << f;
     const QString idas = f.trips < 0 ? QStringLiteral("-")
                                      : QStringLiteral("%1 (%2)").arg(perRun(f.trips), perRun(f.statements));
@@ -392,6 +404,12 @@ QStringList statementsOf(const std::function<void()> &fn)
         if ((kind == QLatin1String("Query") || kind == QLatin1String("Execute"))
             && !sql.contains(QLatin1String("general_log"), Qt::CaseInsensitive))
             out << sql;
+        // GESTAO_BENCH_DETAIL=2: every command the server received (3: whole).
+        const QString detalhe = qEnvironmentVariable("GESTAO_BENCH_DETAIL");
+        if ((detalhe == QLatin1String("2") || detalhe == QLatin1String("3"))
+            && !sql.contains(QLatin1String("general_log"), Qt::CaseInsensitive))
+            std::printf("      %-8s %s\n", qPrintable(kind),
+                        qPrintable(detalhe == QLatin1String("3") ? sql.simplified() : sql.simplified().left(220)));
     }
     if (out.isEmpty())
         fail(QStringLiteral("nenhum comando no registro do servidor"));
@@ -487,8 +505,45 @@ QList<int> fillCart(int n)
     return ids;
 }
 
+// The cart rows a sale finds, again with the given ids (a floor's replay
+// deletes the rows the program's own statement deleted).
+void refillCart(const QList<int> &ids, int n)
+{
+    QStringList rows;
+    const qint64 agora = Clock::epoch();
+    for (int i = 0; i < ids.size(); ++i)
+        rows << QStringLiteral("(%1, %2, 0, 0, %3, 1, '', %4, 12.5, '%5', 0, %1)")
+                    .arg(ids.at(i))
+                    .arg(user_id)
+                    .arg(1 + (n * 20 + i) % kPrices)
+                    .arg(agora + i)
+                    .arg(hostname);
+    exec(QStringLiteral("insert into cart (id_cart, id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                        " preco, hostname, vendafrac, chave_item) values ")
+         + rows.join(QLatin1Char(',')));
+}
+
+DadosVenda dadosDaVenda(QSqlQueryModel *cart, const QString &printer)
+{
+    DadosVenda d;
+    d.modo = 1;
+    d.printer1 = d.printer2 = printer;
+    d.cart = cart;
+    d.total = money(250);
+    d.modoPagto = Pagto::Dinheiro;
+    d.troco = money(250);
+    d.pagtoValor = {250.0};
+    d.pagtoTroco = {250.0};
+    d.pagtoModo = {Pagto::Dinheiro};
+    d.pagtoBandeira = {0};
+    d.pagtoIdCaixa = {user_id};
+    d.pagtoData = {Clock::epoch()};
+    return d;
+}
+
 // The cashier's sale as the finishing key writes it: the sale writer, with
-// its payment, cart removal and print jobs.
+// its payment, cart removal and print jobs. The floor: the writer's own
+// statements of one sale, sent again alone on a cart of the same rows.
 void benchSale()
 {
     exec(QStringLiteral("delete from impressoras"));
@@ -496,25 +551,22 @@ void benchSale()
                         " ('balcao', 'Balcao', '%1', '/dev/null', 0)").arg(hostname));
     const QString printer = QStringLiteral("balcao:%1").arg(hostname);
     QSqlQueryModel cart;
-    std::vector<double> v, piso;
     int n = 0;
+    const QList<int> idsPiso = fillCart(n++);
+    if (!QueryUtility::ReadCart(hostname, &cart))
+        fail(QStringLiteral("ReadCart"));
+    const QStringList comandos = statementsOf([&]() {
+        DadosVenda d = dadosDaVenda(&cart, printer);
+        GravadorVenda gravador(nullptr);
+        if (gravador.gravar(d) != GravadorVenda::Gravado)
+            fail(QStringLiteral("GravadorVenda"));
+    });
+    std::vector<double> v, piso;
     for (int i = 0; i < 203; ++i) {
         fillCart(n++);
         if (!QueryUtility::ReadCart(hostname, &cart))
             fail(QStringLiteral("ReadCart"));
-        DadosVenda d;
-        d.modo = 1;
-        d.printer1 = d.printer2 = printer;
-        d.cart = &cart;
-        d.total = money(250);
-        d.modoPagto = Pagto::Dinheiro;
-        d.troco = money(250);
-        d.pagtoValor = {250.0};
-        d.pagtoTroco = {250.0};
-        d.pagtoModo = {Pagto::Dinheiro};
-        d.pagtoBandeira = {0};
-        d.pagtoIdCaixa = {user_id};
-        d.pagtoData = {Clock::epoch()};
+        DadosVenda d = dadosDaVenda(&cart, printer);
         if (i >= 3)
             tripsBegin();
         QElapsedTimer t;
@@ -526,46 +578,9 @@ void benchSale()
         if (i >= 3)
             tripsEnd();
 
-        // The floor: the same rows written by hand, one statement each.
-        const QList<int> ids = fillCart(n++);
-        QStringList idText;
-        for (int id : ids)
-            idText << QString::number(id);
-        const qint64 agora = Clock::epoch();
+        refillCart(idsPiso, n);
         t.start();
-        raw({QStringLiteral("start transaction"),
-             QStringLiteral("delete from cart where id_cart in (%1)").arg(idText.join(QLatin1Char(','))),
-             QStringLiteral("insert into pedido (user_caixa, user_entrega, user_cozinha, id_endereco, desconto, entrega,"
-                            " total, horario, pagamento, troco, status, limite, id_cliente, user_admin, id_mesa, servico,"
-                            " id_caixa, id_entrega, embalagem, obsfinal, id_admin, user_entrada, id_entrada, nickname, cpf,"
-                            " voucher, merchantvalor) values ('bench', 'Balcão', '', 0, '0.00', '0.00', '250.00', %1, 1,"
-                            " '250.00', 16, %2, 0, '', 0, 0, %3, 0, 0, '', 0, 'bench', %3, '', '', '0.00', '0.00')")
-                 .arg(agora)
-                 .arg(agora + 900)
-                 .arg(user_id)});
-        QSqlQuery last(QStringLiteral("select last_insert_id()"));
-        const int id = last.next() ? last.value(0).toInt() : 0;
-        QStringList linhas;
-        for (int k = 0; k < 20; ++k)
-            linhas << QStringLiteral("(%1, %2, %3, 1, '', '12.50', 1, %4, %5)")
-                          .arg(id)
-                          .arg(1 + k)
-                          .arg(agora + k)
-                          .arg(agora)
-                          .arg(user_id);
-        raw({QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao, comanda,"
-                            " id_usuario) values ")
-                 + linhas.join(QLatin1Char(',')),
-             QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data)"
-                            " values (%1, '250.00', '250.00', 1, 0, %2, %3)")
-                 .arg(id)
-                 .arg(user_id)
-                 .arg(agora),
-             QStringLiteral("insert into fila_impressao (id_prt, pedido, arquivo, tipo, nummesa, comanda) values"
-                            " (1, %1, '', %2, 0, 0)")
-                 .arg(id)
-                 .arg(JobKind::Pedido),
-             QStringLiteral("commit")});
+        raw(comandos);
         const double floorMs = t.nsecsElapsed() / 1e6;
         if (i >= 3) {
             v.push_back(ms);
@@ -573,6 +588,7 @@ void benchSale()
         }
     }
     exec(QStringLiteral("delete from fila_impressao"));
+    exec(QStringLiteral("delete from cart"));
     report(QStringLiteral("venda de 20 linhas (GravadorVenda)"), v, 5, piso, true);
 }
 
@@ -585,23 +601,19 @@ void benchKitchen()
     });
     if (model.rowCount() != kKitchenOrders)
         fail(QStringLiteral("fila da cozinha com %1 pedidos").arg(model.rowCount()));
-    auto piso = timed(500, [&]() {
-        raw({QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=2"
-                            " order by nickname asc, id_pedido asc")});
+    const QStringList fila = statementsOf([&]() {
+        if (!QueryUtility::LerFilaPedidos(Status::Cozinha, &model))
+            fail(QStringLiteral("LerFilaPedidos"));
     });
+    auto piso = timed(500, [&]() { raw(fila); });
     report(QStringLiteral("fila da cozinha (LerFilaPedidos)"), v, 10, piso);
 
     // The kitchen screen's whole tick: the queue, the lines of every queued
     // order and the models of its two tables.
     Cozinha k;
     auto w = timed(200, [&]() { k.SearchData(); });
-    auto pisoTique = timed(200, [&]() {
-        raw({QStringLiteral("select id_pedido, limite, nickname, id_endereco from pedido where status=2"
-                            " order by nickname asc, id_pedido asc"),
-             QStringLiteral("select pedido_detalhe.* from pedido_detalhe inner join pedido on"
-                            " pedido_detalhe.id_pedido=pedido.id_pedido where pedido.status=2"
-                            " order by pedido.nickname, pedido.id_pedido, pedido_detalhe.hora")});
-    });
+    const QStringList tique = statementsOf([&]() { k.SearchData(); });
+    auto pisoTique = timed(200, [&]() { raw(tique); });
     report(QStringLiteral("tela da cozinha (tique inteiro)"), w, 5, pisoTique);
 
     // The tick after a new order reached the queue: the models and both
@@ -609,7 +621,11 @@ void benchKitchen()
     // timed tick and out again (with an untimed tick) after it.
     const int novo = kOrders - kKitchenOrders;
     const int statusAntes = scalar(QStringLiteral("select status from pedido where id_pedido=%1").arg(novo)).toInt();
-    std::vector<double> novos;
+    exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(Status::Cozinha).arg(novo));
+    const QStringList tiqueNovo = statementsOf([&]() { k.SearchData(); });
+    exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(statusAntes).arg(novo));
+    k.SearchData();
+    std::vector<double> novos, pisoNovo;
     for (int i = 0; i < 103; ++i) {
         exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(Status::Cozinha).arg(novo));
         if (i >= 3)
@@ -620,12 +636,18 @@ void benchKitchen()
         const double ms = t.nsecsElapsed() / 1e6;
         if (i >= 3)
             tripsEnd();
+        // The floor with the new order in the queue, as the tick read it.
+        t.start();
+        raw(tiqueNovo);
+        const double floorMs = t.nsecsElapsed() / 1e6;
         exec(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(statusAntes).arg(novo));
         k.SearchData();
-        if (i >= 3)
+        if (i >= 3) {
             novos.push_back(ms);
+            pisoNovo.push_back(floorMs);
+        }
     }
-    report(QStringLiteral("tela da cozinha (tique com um pedido novo)"), novos, 0, pisoTique);
+    report(QStringLiteral("tela da cozinha (tique com um pedido novo)"), novos, 5, pisoNovo);
 }
 
 // The order lists as their screens call them.
@@ -651,24 +673,18 @@ void benchOrderLists()
          agora.toSecsSinceEpoch(), 20},
         // The online-orders window at every open, accept, reject, refresh.
         {QStringLiteral("janela de pedidos online (30 dias)"), Status::CancIfood, 65535,
-         agora.addDays(-30).toSecsSinceEpoch(), agora.addDays(1).toSecsSinceEpoch(), 20},
+         agora.addDays(-30).toSecsSinceEpoch(), agora.addDays(1).toSecsSinceEpoch(), 5},
     };
     for (const Caller &c : callers) {
         auto v = timed(100, [&]() {
             QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
                                      &model, false);
         });
-        auto piso = timed(100, [&]() {
-            raw({QStringLiteral("select pedido.id_pedido, pedido.status, pedido.total, pedido.horario, cliente.nome,"
-                                " endereco.bairro from pedido ignore index for order by (PRIMARY)"
-                                " left join endereco on pedido.id_endereco=endereco.id_endereco"
-                                " left join cliente on endereco.id_cliente=cliente.id_cliente"
-                                " where pedido.horario between %1 and %2 and (pedido.status & %3)"
-                                " order by pedido.id_pedido desc limit 500")
-                     .arg(c.inicio)
-                     .arg(c.fim)
-                     .arg(c.status)});
+        const QStringList comandos = statementsOf([&]() {
+            QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
+                                     &model, false);
         });
+        auto piso = timed(100, [&]() { raw(comandos); });
         // A list that finds nothing times an empty road.
         if (model.rowCount() == 0)
             fail(QStringLiteral("%1: nenhum pedido").arg(c.name));
@@ -700,11 +716,12 @@ void benchCart()
         fail(QStringLiteral("carrinho com %1 linhas").arg(model->rowCount()));
     if (!venda.totalCarrinho().isPositive())
         fail(QStringLiteral("total do carrinho zerado"));
-    auto piso = timed(500, [&]() {
-        raw({QStringLiteral("select sum(qde * preco) from cart where id_usuario=%1 and hostname='%2'")
-                 .arg(user_id)
-                 .arg(hostname)});
+    const QStringList comandos = statementsOf([&]() {
+        if (!QueryUtility::ReadCart(hostname, model))
+            fail(QStringLiteral("ReadCart"));
+        venda.calculatotal();
     });
+    auto piso = timed(500, [&]() { raw(comandos); });
     report(QStringLiteral("total do carrinho (20 linhas, calculatotal)"), v, 0, piso);
     exec(QStringLiteral("delete from cart"));
 }
@@ -857,6 +874,8 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
         if (!seed(Clock::epoch()) || !BenchRoads::seed(Clock::epoch()))
             return false;
     }
+    std::printf("Servidor: %s, buffer pool de %d MB\n", qPrintable(scalar(QStringLiteral("select version()")).toString()),
+                scalar(QStringLiteral("select @@innodb_buffer_pool_size div 1048576")).toInt());
     std::printf("Loja: %d pedidos, %d linhas, %d clientes, %d preços (%.1f s)\n",
                 scalar(QStringLiteral("select count(*) from pedido")).toInt(),
                 scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(),
@@ -897,6 +916,9 @@ bool runAtSize(const QString &dbName, bool keep, const std::function<bool(const 
     hostname = kHost;
     if (wanted("spooler"))
         benchSpooler();
+    for (const BenchRoads::Measure &m : BenchScreens::measures())
+        if (wanted(m.flag))
+            m.run();
     for (const BenchRoads::Measure &m : BenchRoads::measures())
         if (wanted(m.flag))
             m.run();
@@ -953,6 +975,23 @@ void report(const QString &name, std::vector<double> ms, double target, const st
 bool raw(const QStringList &statements)
 {
     return ::raw(statements);
+}
+
+void reportCounted(const QString &name, std::vector<double> ms, double target, const std::vector<double> &floor,
+                   double trips, double statements, bool onMedian)
+{
+    ::reportCounted(name, std::move(ms), target, floor, trips, statements, onMedian);
+}
+
+QStringList statementsOf(const std::function<void()> &fn)
+{
+    return ::statementsOf(fn);
+}
+
+Trips tripsNow()
+{
+    const SessionCounters c = SessionCounters::read();
+    return Trips{c.questions + c.prepares + c.resets, c.questions};
 }
 
 bool networkPrinter(QTcpServer &printer, const std::function<void(const QByteArray &)> &onBytes)

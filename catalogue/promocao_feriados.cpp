@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "catalogue/promocao.h"
 #include "online/catalogsync.h"
@@ -32,6 +33,7 @@ bool Promocao::addFeriado(const QString &data, const QString &descricao)
         qDebug() << "addFeriado" << query.lastError().text();
         return false;
     }
+    OpeningCache::forget(OpeningCache::Kind::Holidays);
     return true;
 }
 
@@ -62,6 +64,7 @@ bool Promocao::apagarFeriado(int id)
         qDebug() << "apagarFeriado" << query.lastError().text();
         return false;
     }
+    OpeningCache::forget(OpeningCache::Kind::Holidays);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
@@ -255,6 +256,7 @@ void ModoPag::on_pushButton_novo_clicked()
         Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }
+    OpeningCache::forget(OpeningCache::Kind::PaymentModes);
     ShowModosPag();
 }
 
@@ -280,6 +282,7 @@ bool ModoPag::setStatusModos(const QList<int> &ids, int ativo)
             ok = false;
         }
     }
+    OpeningCache::forget(OpeningCache::Kind::PaymentModes);
     return ok;
 }
 
@@ -302,6 +305,7 @@ void ModoPag::on_pushButton_ativar_clicked()
         Utility::critical(this, QStringLiteral("Erro!"), QStringLiteral("Erro na gravação de dados!"));
         return;
     }
+    OpeningCache::forget(OpeningCache::Kind::PaymentModes);
     ShowModosPag();
 }
 

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "customers/cliente.h"
 
 #include <QDebug>
@@ -22,7 +23,7 @@ void Cliente::lerendereco(int id)
 {
     // Addresses taken off the list but kept for the orders that name them
     // have ativo 0.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral(
         "select endereco.id_endereco, endereco.id_cliente, endereco.rua, endereco.numero, endereco.bloco, "
         "endereco.apto, endereco.bairro, endereco.cep, endereco.cidade, endereco.estado, "

@@ -6,6 +6,7 @@
 #include "app/advancedfilter.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "app/tabelascep.h"
 #include "common/helpers.h"
 #include "customers/cliente.h"
@@ -22,7 +23,8 @@ QString contains(const QString &text)
 }
 
 // The postcode and both word filters of a street search.
-void bindFiltros(QSqlQuery &query, const QString &cep, const Utility::WordFilter &nomeRua,
+template <typename Query>
+void bindFiltros(Query &query, const QString &cep, const Utility::WordFilter &nomeRua,
                  const Utility::WordFilter &nomeBairro)
 {
     // A whole postcode is the column's whole value (the postal tables keep
@@ -35,7 +37,8 @@ void bindFiltros(QSqlQuery &query, const QString &cep, const Utility::WordFilter
 
 // The city's streets by neighbourhood fee: the list is emptied first, so a
 // refused search shows no street.
-void lerRuasCidade(QSqlQuery &query, int loc, const QString &cep, const Utility::WordFilter &nomeRua,
+template <typename Query>
+void lerRuasCidade(Query &query, int loc, const QString &cep, const Utility::WordFilter &nomeRua,
                    const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas)
 {
     query.bindValue(QStringLiteral(":loc"), loc);
@@ -50,7 +53,8 @@ void lerRuasCidade(QSqlQuery &query, int loc, const QString &cep, const Utility:
 
 // The delivered streets by distance: a refused search leaves the list as
 // it was.
-bool lerRuasAtendidas(QSqlQuery &query, const QString &cep, const Utility::WordFilter &nomeRua,
+template <typename Query>
+bool lerRuasAtendidas(Query &query, const QString &cep, const Utility::WordFilter &nomeRua,
                       const Utility::WordFilter &nomeBairro, QSqlQueryModel *ruas, const char *onde)
 {
     bindFiltros(query, cep, nomeRua, nomeBairro);
@@ -193,7 +197,7 @@ void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QSt
     const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QLatin1String(t.bairroNome));
     // One row per street: a neighbourhood with several rows in entrega, or
     // streets sharing a postcode (a town with one CEP), list it once each.
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(t.sql(QStringLiteral(
                             "select {ruaTipo}, {ruaNome}, {ruaNomeCompleto} as log_nome, {bairroNome}, entrega.valor, "
                             "{bairroChave}, {ruaChave}, {ruaCep} from {ruas} "
@@ -209,9 +213,9 @@ void Cliente::leruasBairro(const TabelasCep &t, QString rua, QString bairro, QSt
 QString Cliente::faltaParaRua() const
 {
     const TabelasCep &t = TabelasCep::daConfig(bdCep);
-    auto existe = [](QSqlQuery &q) { return QueryUtility::exec(q) && q.next(); };
+    auto existe = [](SqlStatement &q) { return QueryUtility::exec(q) && q.next(); };
     if (!taxaPorBairro()) {
-        QSqlQuery ruasAtivas;
+        SqlStatement ruasAtivas;
         ruasAtivas.prepare(QStringLiteral("select 1 from entrega_ruas where ativo=1 limit 1"));
         if (!existe(ruasAtivas))
             return QStringLiteral("Nenhuma rua na área de entrega: ponha as ruas em \"Área de Entrega\".");
@@ -224,14 +228,14 @@ QString Cliente::faltaParaRua() const
             return QStringLiteral("Nenhuma cidade deste estado na área de entrega (\"Área de Entrega\").");
         return QStringLiteral("Escolha a Cidade da entrega.");
     }
-    QSqlQuery ruasCidade;
+    SqlStatement ruasCidade;
     ruasCidade.prepare(t.sql(QStringLiteral("select 1 from {ruas} where {ruaCidade}=:loc limit 1")));
     ruasCidade.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
     if (!existe(ruasCidade))
         return QStringLiteral("Nenhuma rua de %1 cadastrada: use \"Cadastro Rua\".").arg(cidade);
     if (tipoloja != 0)
         return QString();
-    QSqlQuery atendidas;
+    SqlStatement atendidas;
     atendidas.prepare(t.sql(QStringLiteral("select 1 from {ruas} inner join entrega on {ruaBairro}=entrega.bai_nu_sequencial "
                                            "where {ruaCidade}=:loc and entrega.ativo=1 limit 1")));
     atendidas.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);

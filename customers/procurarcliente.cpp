@@ -165,9 +165,11 @@ void ProcurarCliente::MostrarEndereco(int id, QSqlQueryModel *modal)
 void ProcurarCliente::AtualizaUltimosPedidos(int id)
 {
     QueryUtility::LerUltimosPedidos(id, modalultimospedidos);
+    // The list holds the newest orders; the sum counts them all (none, as
+    // the list, when they could not be read).
     Money soma;
-    for (int r = 0; r < modalultimospedidos->rowCount(); ++r)
-        soma += Money::fromVariant(modalultimospedidos->index(r, 1).data());
+    if (!QueryUtility::LerSomaPedidosCliente(id, &soma))
+        soma = Money();
     ui->label_totalpedidos->setText(soma.toReais());
     modalultimospedidos->setHeaderData(0, Qt::Horizontal, QStringLiteral("Pedido"));
     modalultimospedidos->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));

@@ -102,7 +102,8 @@ CREATE TABLE IF NOT EXISTS pedido (
   user_entrada varchar(50) DEFAULT '',
   id_entrada int(11) DEFAULT 0,
   horario_entrega int(11) DEFAULT 0,
-  PRIMARY KEY (id_pedido)
+  PRIMARY KEY (id_pedido),
+  KEY idx_pedido_cliente (id_cliente, id_pedido, total, horario)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE IF NOT EXISTS pedido_detalhe (
@@ -131,6 +132,9 @@ CREATE TABLE IF NOT EXISTS cart (
   preco decimal(12,2) DEFAULT 0,
   PRIMARY KEY (id_cart)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The item key of the cart rows of one item (every row of an item carries it).
+CREATE SEQUENCE IF NOT EXISTS cart_item_chave START WITH 1000000000 MINVALUE 1000000000 MAXVALUE 2147483647 CYCLE;
 
 CREATE TABLE IF NOT EXISTS transferencia (
   id_transf int(11) NOT NULL AUTO_INCREMENT,

@@ -15,14 +15,17 @@
 
 #include <QDebug>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -61,7 +64,9 @@ Cozinha::Cozinha(QWidget *parent) : QDialog(parent), ui(new Ui::Cozinha)
 {
     ui->setupUi(this);
     ConnectionIndicator::attach(this);
-    FilaPedidos = new QSqlQueryModel(this);
+    FilaPedidos = new QStandardItemModel(0, 4, this);
+    FilaPedidos->setHorizontalHeaderLabels({QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
+                                           QStringLiteral("endereco")});
     Detalhe = new QSqlQueryModel(this);
     connect(&spooler, &QTimer::timeout, this, &Cozinha::SearchData);
     spooler.start(kPollMs);
@@ -75,6 +80,7 @@ Cozinha::Cozinha(QWidget *parent) : QDialog(parent), ui(new Ui::Cozinha)
     maxlines = readSetting(kTagMaxLines, 20);
     ui->spinBox_maxlines->setValue(maxlines);
 
+    ui->tableView_filaentrada->setModel(FilaPedidos);
     ui->tableView_filaentrada->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
     ui->tableView_filaentrada->setItemDelegateForColumn(1, new HourFormatDelegate(this));
 
@@ -105,8 +111,38 @@ void Cozinha::ajustarColunas(QTableView *tabela)
     fonte.setBold(true);
     titulos->setFont(fonte);
     // Each column as wide as its lines and its title: a long description
-    // stays whole (the table scrolls) rather than cut short.
-    tabela->resizeColumnsToContents();
+    // stays whole (the table scrolls) rather than cut short. The widths are
+    // those the view would measure (the text, the item's margins and the
+    // grid), but from the font's advances, each text's once: a new order
+    // rebuilds both tables, and the view's own measure of every cell took
+    // most of that tick.
+    const QFontMetrics fm(tabela->font());
+    if (tabela->font().key() != fonteLarguras) {
+        larguras.clear();
+        fonteLarguras = tabela->font().key();
+    }
+    const int margens = 2 * (tabela->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabela) + 1)
+        + (tabela->showGrid() ? 1 : 0);
+    const QAbstractItemModel *m = tabela->model();
+    for (int c = 0; m && c < m->columnCount(); ++c) {
+        if (tabela->isColumnHidden(c))
+            continue;
+        // The titles do not change: measured once in their font.
+        const QString titulo = QStringLiteral("%1|%2|").arg(titulos->font().key()).arg(c)
+            + m->headerData(c, Qt::Horizontal).toString();
+        auto t = larguras.constFind(titulo);
+        if (t == larguras.constEnd())
+            t = larguras.insert(titulo, titulos->sectionSizeHint(c));
+        int largura = t.value();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString texto = m->index(r, c).data().toString();
+            auto it = larguras.constFind(texto);
+            if (it == larguras.constEnd())
+                it = larguras.insert(texto, fm.horizontalAdvance(texto));
+            largura = qMax(largura, it.value() + margens);
+        }
+        titulos->resizeSection(c, largura);
+    }
 }
 
 void Cozinha::aplicarAltura()
@@ -145,11 +181,6 @@ void Cozinha::on_pushButton_atualizar_clicked()
         " inner join tamanho on preco.id_tamanho=tamanho.id_tamanho) on pedido_detalhe.id_pedido=pedido.id_pedido"
         " where pedido.status=%1 order by pedido.nickname asc, pedido.id_pedido asc")
                                      .arg(Status::Cozinha);
-    // The queue's own statement, read only when something changed.
-    static const QString fila = QStringLiteral(
-        "select id_pedido, limite, nickname, id_endereco from pedido where status=%1"
-        " order by nickname asc, id_pedido asc")
-                                    .arg(Status::Cozinha);
     SqlStatement lines;
     lines.prepare(todas);
     if (!QueryUtility::exec(lines)) {
@@ -160,7 +191,10 @@ void Cozinha::on_pushButton_atualizar_clicked()
     QVector<QVariant> agora;
     agora.reserve(8 * 256);
     // An order's lines as the server would sort them (a missing time
-    // first, as there), then by line.
+    // first, as there), then by line. What the tables show of each line is
+    // taken from the result once (each value read is a conversion of its
+    // text).
+    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao};
     struct Linha {
         int fila; // the order's place in the queue
         qlonglong hora;
@@ -168,6 +202,7 @@ void Cozinha::on_pushButton_atualizar_clicked()
         int id;
         int row;
         int pedido;
+        QVariant valores[std::size(shown)];
     };
     QVector<Linha> ordem;
     ordem.reserve(256);
@@ -184,38 +219,38 @@ void Cozinha::on_pushButton_atualizar_clicked()
         if (linha.isNull())
             continue;
         const QVariant hora = lines.value(ColHora);
-        const QVariant tipomenu = lines.value(ColTipoMenu);
-        ordem << Linha{lugar, hora.isNull() ? LLONG_MIN : hora.toLongLong(),
-                       tipomenu.isNull() ? INT_MIN : tipomenu.toInt(), linha.toInt(), r, pedido};
+        Linha l{lugar, hora.isNull() ? LLONG_MIN : hora.toLongLong(), 0, linha.toInt(), r, pedido, {}};
+        for (std::size_t c = 0; c < std::size(shown); ++c)
+            l.valores[c] = lines.value(shown[c]);
+        l.tipomenu = l.valores[0].isNull() ? INT_MIN : l.valores[0].toInt();
+        ordem << l;
     }
     agora << QVariant(); // between the queue and the lines
     std::sort(ordem.begin(), ordem.end(), [](const Linha &a, const Linha &b) {
         return std::tie(a.fila, a.hora, a.tipomenu, a.id) < std::tie(b.fila, b.hora, b.tipomenu, b.id);
     });
-    // What the tables show of each line, in that order.
-    static const int shown[] = {ColTipoMenu, ColQtde, ColNome, ColTamanho, ColObs, ColFracao};
     for (const Linha &l : qAsConst(ordem)) {
-        lines.seek(l.row);
         agora << l.id;
-        for (int c : shown)
-            agora << lines.value(c);
+        for (const QVariant &v : l.valores)
+            agora << v;
     }
     if (modeloEsquerda && agora == lido)
         return;
 
-    QSqlQuery queue;
-    if (!QueryUtility::exec(queue, fila)) {
-        qWarning() << "cozinha: leitura da fila falhou" << queue.lastError().text();
-        return;
-    }
     lido = agora;
-    FilaPedidos->setQuery(queue);
-    const QStringList headers{QStringLiteral("Pedido"), QStringLiteral("Limite"), QStringLiteral("Origem"),
-                              QStringLiteral("endereco")};
-    for (int c = 0; c < headers.size(); ++c)
-        FilaPedidos->setHeaderData(c, Qt::Horizontal, headers.at(c));
-    if (ui->tableView_filaentrada->model() != FilaPedidos)
-        ui->tableView_filaentrada->setModel(FilaPedidos);
+    // The queue's rows (id, limit, origin, address) are those the statement
+    // gave first for each order, in its order: no statement of their own.
+    FilaPedidos->setRowCount(0);
+    for (int i = 0; i + 3 < agora.size() && agora.at(i).isValid(); i += 4) {
+        QList<QStandardItem *> linha;
+        for (int c = 0; c < 4; ++c) {
+            auto *celula = new QStandardItem;
+            celula->setData(agora.at(i + c), Qt::DisplayRole);
+            celula->setEditable(false);
+            linha << celula;
+        }
+        FilaPedidos->appendRow(linha);
+    }
     Detalhe->setQuery(lines.query());
     linhasPorPedido.clear();
     for (const Linha &l : qAsConst(ordem))
@@ -238,30 +273,27 @@ void Cozinha::selecionarEscolhido()
 void Cozinha::AtualizaDetalhes2()
 {
     // From the queue and lines last read (the refresh reads them only
-    // once per tick and calls this only when they changed).
-    auto *esquerda = newTableModel(this);
-    auto *direita = newTableModel(this);
+    // once per tick and calls this only when they changed). The two models
+    // stay on their tables and are filled again: a new model on each table
+    // at every new order cost more than filling them.
+    if (!modeloEsquerda) {
+        modeloEsquerda = newTableModel(this);
+        modeloDireita = newTableModel(this);
+        for (QTableView *tabela : {ui->tableView_pedido, ui->tableView_pedido_2nd}) {
+            tabela->setModel(tabela == ui->tableView_pedido ? modeloEsquerda : modeloDireita);
+            tabela->setWordWrap(true);
+            tabela->setTextElideMode(Qt::ElideMiddle);
+            tabela->hideColumn(3);
+        }
+    }
+    modeloEsquerda->setRowCount(0);
+    modeloDireita->setRowCount(0);
     for (int r = 0; r < FilaPedidos->rowCount(); ++r) {
         const int id = FilaPedidos->index(r, 0).data().toInt();
-        MostrarDetalhes(esquerda, direita, Detalhe, linhasPorPedido.value(id));
+        MostrarDetalhes(modeloEsquerda, modeloDireita, Detalhe, linhasPorPedido.value(id));
     }
-
-    ui->tableView_pedido->setModel(esquerda);
-    ui->tableView_pedido->setWordWrap(true);
-    ui->tableView_pedido->setTextElideMode(Qt::ElideMiddle);
-    ui->tableView_pedido->hideColumn(3);
     ajustarColunas(ui->tableView_pedido);
-
-    ui->tableView_pedido_2nd->setModel(direita);
-    ui->tableView_pedido_2nd->setWordWrap(true);
-    ui->tableView_pedido_2nd->setTextElideMode(Qt::ElideMiddle);
-    ui->tableView_pedido_2nd->hideColumn(3);
     ajustarColunas(ui->tableView_pedido_2nd);
-
-    delete modeloEsquerda;
-    delete modeloDireita;
-    modeloEsquerda = esquerda;
-    modeloDireita = direita;
 }
 
 void Cozinha::MostrarDetalhes(QStandardItemModel *esquerda, QStandardItemModel *direita, QSqlQueryModel *detalhe,

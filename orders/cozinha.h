@@ -61,7 +61,7 @@ private:
     int heightlines = 30;
     int maxlines = 20;
     int pedido_pronto = 0;
-    QSqlQueryModel *FilaPedidos = nullptr;
+    QStandardItemModel *FilaPedidos = nullptr;
     QSqlQueryModel *Detalhe = nullptr;
     QStandardItemModel *modeloEsquerda = nullptr;
     QStandardItemModel *modeloDireita = nullptr;
@@ -70,5 +70,8 @@ private:
     QVector<QVariant> lido;
     // Rows of Detalhe for each queued order, in the order they are shown.
     QHash<int, QList<int>> linhasPorPedido;
+    // The width of each text shown in the tables, in the tables' font.
+    QHash<QString, int> larguras;
+    QString fonteLarguras;
     QString str;
 };

@@ -5,6 +5,7 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/openingcache.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/simplecrypt.h"
@@ -143,6 +144,9 @@ bool Impressoras::InsereImpressora(const QString &prtname, const QString &host, 
         qDebug() << "InsereImpressora" << query.lastError().text();
         return false;
     }
+    // The sales screen open beside this one shows the printers as they are now.
+    OpeningCache::forget(OpeningCache::Kind::Printers);
+    OpeningCache::forget(OpeningCache::Kind::Routes);
     return true;
 }
 
@@ -163,6 +167,9 @@ bool Impressoras::AtualizaImpressora(int id, const QString &prtname, const QStri
         qDebug() << "AtualizaImpressora" << query.lastError().text();
         return false;
     }
+    // The sales screen open beside this one shows the printers as they are now.
+    OpeningCache::forget(OpeningCache::Kind::Printers);
+    OpeningCache::forget(OpeningCache::Kind::Routes);
     return true;
 }
 
@@ -175,6 +182,9 @@ bool Impressoras::ApagaImpressora(int id)
         qDebug() << "ApagaImpressora" << query.lastError().text();
         return false;
     }
+    // The sales screen open beside this one shows the printers as they are now.
+    OpeningCache::forget(OpeningCache::Kind::Printers);
+    OpeningCache::forget(OpeningCache::Kind::Routes);
     return true;
 }
 

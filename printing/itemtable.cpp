@@ -1,5 +1,6 @@
 #include "printing/itemtable.h"
 
+#include "app/clock.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -121,19 +122,36 @@ bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, 
 {
     if (!tableWidget)
         return false;
+    QSqlQueryModel entradas;
+    if (!QueryUtility::LeItensCardapio(indexList, &entradas))
+        return false;
+    return InsertItemTableWidget(indexList, indexQtde, listObs, &entradas, tableWidget);
+}
+
+bool Utility::InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, QStringList listObs,
+                                    QSqlQueryModel *entradas, QTableWidget *tableWidget)
+{
+    if (!tableWidget || !entradas)
+        return false;
+    // Happy hours do not run on a holiday.
+    const bool feriado = QueryUtility::testaFeriado(Clock::today().toString(QStringLiteral("dd/MM")));
     bool added = false;
     for (int id : indexList) {
-        QSqlQueryModel entry;
-        if (!QueryUtility::LeItemCardapio(id, &entry) || entry.rowCount() == 0)
+        int linha = -1;
+        for (int r = 0; r < entradas->rowCount() && linha < 0; ++r)
+            if (entradas->record(r).value(0).toInt() == id)
+                linha = r;
+        if (linha < 0)
             continue;
-        const QSqlRecord record = entry.record(0);
+        const QSqlRecord record = entradas->record(linha);
         const int row = appendRow(tableWidget);
         setCell(tableWidget, row, Qtde, QStringLiteral("1"));
         for (int field = 0; field < 11; ++field)
             setCell(tableWidget, row, field + 1, record.value(field).toString());
         Money price = Money::fromVariant(record.value(5));
         // Outside a happy hour the price stays the one of the row.
-        (void)QueryUtility::lerItemHappyHour(record.value(10).toInt(), &price);
+        if (!feriado && !record.isNull(11))
+            QueryUtility::precoHappyHour(record.value(11), record.value(12), record.value(13), &price);
         setCell(tableWidget, row, VlUnit, price.toPlain());
         setCell(tableWidget, row, VlItem, cellText(tableWidget, row, VlUnit));
         installDelegates(tableWidget);

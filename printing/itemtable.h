@@ -19,6 +19,9 @@ bool ComparaItens(int hora, int hora2, QSqlQueryModel *pedido);
 // runs, then the quantities and notes applied by position. True when at
 // least one row was added.
 bool InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, QStringList listObs, QTableWidget *tableWidget);
+// The same from the entries already read (QueryUtility::LeItensCardapio).
+bool InsertItemTableWidget(QList<int> indexList, QList<int> indexQtde, QStringList listObs, QSqlQueryModel *entradas,
+                           QTableWidget *tableWidget);
 // Adds the model row of each id of indexList, or raises the quantity of the
 // table row that already holds it. True when the last id added a row.
 bool InsertListTableWidget(Login *conn, QList<int> indexList, QSqlQueryModel *model, QTableWidget *tableWidget);

@@ -148,7 +148,9 @@ private:
     // Items sold (analisevendas_curvaabc.cpp): the read starts on a
     // connection of its own and runs beside the rest of the refresh; the
     // list is shown once it is in.
-    void iniciarItens();
+    // instante: the bounds of the refresh's snapshot (none for the items
+    // alone).
+    void iniciarItens(const ReadSnapshot::Bounds &instante);
     void mostrarItens();
     QString textoItensCsv() const;
 
@@ -163,6 +165,10 @@ private:
     bool lerRetiradas(int inicio, int fim, QSqlQueryModel *model);
     bool lerAlteracoes(const QString &caixa, QDateTime *inicio, QDateTime *fim, QSqlQueryModel *model);
     void atualizaBotoesPeriodo();
+    // The day picked in the date picker, preset with atual's day; the end
+    // of the period from it.
+    static QDate escolherDia(const QDateTime &atual);
+    void escolherFinal();
 
     Ui::AnaliseVendas *ui = nullptr;
     QSqlQueryModel *modalpedido = nullptr;
@@ -220,6 +226,7 @@ private:
     QVector<QVariantList> vendidos;
     ParallelReader leituraItens[2];
     QVector<QueryUtility::ItemVendidoParcial> partesItens[2];
+    ReadSnapshot::Bounds itensInstante;
     qint64 itensInicio = 0;
     qint64 itensFim = 0;
     QString itensTipo;

@@ -37,6 +37,9 @@ void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
         TotalDiario();
         break;
     case Faturamento: {
+        // The tab's figures and the report it runs count the orders up to
+        // one instant (shared with the report that called it).
+        const ReadSnapshot instante;
         total_contaspagas = totalContasPagas(inicio, final);
         total_despesas = totalDespesas(inicio, final);
         ui->label_contaspagas->setText(total_contaspagas.toReais());
@@ -165,33 +168,43 @@ void AnaliseVendas::atualizaBotoesPeriodo()
     ui->pushButton_dataFinal->setText(QStringLiteral("Data Final: ") + final.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void AnaliseVendas::on_pushButton_dataInicial_clicked()
+QDate AnaliseVendas::escolherDia(const QDateTime &atual)
 {
     // The picker clears its window flags: with a parent it would be a child widget.
     Calendario calendario(nullptr);
-    calendario.SetValues(inicio.toSecsSinceEpoch());
+    calendario.SetValues(atual.toSecsSinceEpoch());
     calendario.setModal(true);
     calendario.exec();
-    const QDate dia = calendario.LerQDate();
-    inicio = QDateTime(dia, QTime(0, 0, 0));
-    if (inicio > final)
-        final = QDateTime(dia, QTime(23, 59, 59));
-    atualizaBotoesPeriodo();
-    RelatorioDiario();
+    return calendario.LerQDate();
 }
 
-void AnaliseVendas::on_pushButton_dataFinal_clicked()
+void AnaliseVendas::escolherFinal()
 {
-    // The picker clears its window flags: with a parent it would be a child widget.
-    Calendario calendario(nullptr);
-    calendario.SetValues(final.toSecsSinceEpoch());
-    calendario.setModal(true);
-    calendario.exec();
-    const QDate dia = calendario.LerQDate();
+    const QDate dia = escolherDia(final);
     // The whole last day, to its last second.
     final = QDateTime(dia, QTime(23, 59, 59));
     if (final < inicio)
         inicio = QDateTime(dia, QTime(0, 0, 0));
     atualizaBotoesPeriodo();
+}
+
+void AnaliseVendas::on_pushButton_dataInicial_clicked()
+{
+    const QDate dia = escolherDia(inicio);
+    inicio = QDateTime(dia, QTime(0, 0, 0));
+    if (inicio > final)
+        final = QDateTime(dia, QTime(23, 59, 59));
+    atualizaBotoesPeriodo();
+    // A period is chosen whole: the end follows (closed, it keeps the end
+    // shown), and the reports run once, for the period chosen, rather than
+    // for the start up to the old end and then again (a past year would
+    // read two years and then one).
+    escolherFinal();
+    RelatorioDiario();
+}
+
+void AnaliseVendas::on_pushButton_dataFinal_clicked()
+{
+    escolherFinal();
     RelatorioDiario();
 }

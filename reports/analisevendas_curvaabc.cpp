@@ -54,12 +54,13 @@ Money somaDe(const QVector<Money> &valores)
 
 void AnaliseVendas::on_pushButton_atualizaritens_clicked()
 {
-    iniciarItens();
+    iniciarItens(ReadSnapshot::Bounds());
     mostrarItens();
 }
 
-void AnaliseVendas::iniciarItens()
+void AnaliseVendas::iniciarItens(const ReadSnapshot::Bounds &instante)
 {
+    itensInstante = instante;
     itensInicio = inicio.toSecsSinceEpoch();
     itensFim = final.toSecsSinceEpoch();
     itensTipo = ui->comboBox_tipo->currentData().toString();
@@ -76,8 +77,8 @@ void AnaliseVendas::iniciarItens()
         const QString tipo = itensTipo;
         const bool media = itensPrecoMedio;
         QVector<QueryUtility::ItemVendidoParcial> *destino = &partesItens[i];
-        leituraItens[i].start([destino, ini, fim, tipo, media](const QSqlDatabase &db) {
-            return QueryUtility::LerItensVendidosParcial(db, ini, fim, tipo, media, destino);
+        leituraItens[i].start(instante, [destino, ini, fim, tipo, media, instante](const QSqlDatabase &db) {
+            return QueryUtility::LerItensVendidosParcial(db, ini, fim, tipo, media, destino, instante);
         });
     }
 }
@@ -96,6 +97,7 @@ void AnaliseVendas::mostrarItens()
             falhou = true;
             break;
         case ParallelReader::Result::NoConnection:
+        case ParallelReader::Result::OtherInstant:
             semConexao = true;
             break;
         case ParallelReader::Result::Idle:
@@ -104,11 +106,14 @@ void AnaliseVendas::mostrarItens()
         partesItens[i].clear();
     }
     if (semConexao && !falhou) {
-        // No connection of its own (the server refuses another, say): the
-        // whole period is read on the screen's connection after the rest.
+        // No connection of its own (the server refuses another, say), or one
+        // that could not see what the screen's snapshot saw: the whole
+        // period is read on the screen's connection after the rest, in its
+        // snapshot.
         partes.clear();
         QVector<QueryUtility::ItemVendidoParcial> tudo;
-        if (QueryUtility::LerItensVendidosParcial(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio, &tudo))
+        if (QueryUtility::LerItensVendidosParcial(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio, &tudo,
+                                                  itensInstante))
             partes << tudo;
         else
             falhou = true;

@@ -53,9 +53,13 @@ void AnaliseVendas::RelatorioDiario()
                              QStringLiteral("Erro na seleção de datas!"));
     const qint64 S = inicio.toSecsSinceEpoch();
     const qint64 E = final.toSecsSinceEpoch();
+    // Every part of the refresh counts the orders up to its start, while
+    // sales go on being written: the statements below read one snapshot,
+    // and the items read beside them no further than it saw.
+    const ReadSnapshot instante;
     // The items sold are half of a long period's refresh: read beside the
     // statements below, on a connection of their own, and shown at the end.
-    iniciarItens();
+    iniciarItens(instante.bounds());
 
     // One pass over the period's orders: the all-orders sums, the iFood
     // discounts and the sums of the orders that pass the filters.

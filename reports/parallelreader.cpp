@@ -21,16 +21,24 @@ ParallelReader::~ParallelReader()
 
 void ParallelReader::start(std::function<bool(const QSqlDatabase &)> work)
 {
+    start(ReadSnapshot::Bounds(), std::move(work));
+}
+
+void ParallelReader::start(const ReadSnapshot::Bounds &instant, std::function<bool(const QSqlDatabase &)> work)
+{
     wait();
     m_result = int(Result::NoConnection);
     const QString name = QStringLiteral("gestao_leitura_%1").arg(++g_sequence);
-    m_thread.reset(QThread::create([this, name, work = std::move(work)]() {
+    m_thread.reset(QThread::create([this, name, instant, work = std::move(work)]() {
         {
             // A connection of the long reads: a year's items may keep the
             // server longer than the screens' link waits.
             QSqlDatabase db;
             if (LongRead::openConnection(name, &db)) {
-                m_result = int(work(db) ? Result::Done : Result::Failed);
+                if (instant.valid && !ReadSnapshot::join(db, instant))
+                    m_result = int(Result::OtherInstant);
+                else
+                    m_result = int(work(db) ? Result::Done : Result::Failed);
                 db.close();
             }
         }

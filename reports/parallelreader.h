@@ -6,8 +6,11 @@
 //
 // Only for reads: a write belongs to the screen's connection and its
 // transaction. The work runs on a copy of the default connection's settings
-// (host, user, time-outs) and sees what was committed when it runs.
+// (host, user, time-outs) and sees what was committed when it runs, or, given
+// the bounds of the screen's snapshot, what that snapshot saw.
 #pragma once
+
+#include "app/readsnapshot.h"
 
 #include <QSqlDatabase>
 
@@ -25,6 +28,7 @@ public:
         Done,         // the work ran and said it succeeded
         Failed,       // the work ran and failed (its statement was refused)
         NoConnection, // the connection could not be opened: nothing ran
+        OtherInstant, // it could not read at the screen's instant: nothing ran
     };
 
     ParallelReader();
@@ -36,9 +40,13 @@ public:
     // database; work answers whether it succeeded. Work started earlier and
     // not yet waited for is waited for first, and its result dropped.
     void start(std::function<bool(const QSqlDatabase &)> work);
+    // The same, read at the instant of the screen's snapshot: work runs in
+    // a snapshot of its own that sees the same orders and lines up to
+    // instant (ReadSnapshot::join), and must read no further than it.
+    void start(const ReadSnapshot::Bounds &instant, std::function<bool(const QSqlDatabase &)> work);
     // Waits for the work started last and answers how it went (Idle when
-    // none was started since the last wait). After NoConnection the caller
-    // runs the work on its own connection instead.
+    // none was started since the last wait). After NoConnection or
+    // OtherInstant the caller runs the work on its own connection instead.
     Result wait();
 
 private:

@@ -36,7 +36,6 @@ void CartTable::desenhar(const QAbstractItemModel *cart, QTableWidget *table, co
     for (const Coluna &c : colunas.colunas)
         titulos << c.titulo;
     table->setHorizontalHeaderLabels(titulos);
-    table->resizeColumnsToContents();
 
     auto value = [cart](int r, int c) { return cart->data(cart->index(r, c)); };
     int ultimo = -1; // first row of the item last priced

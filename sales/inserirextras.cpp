@@ -7,6 +7,7 @@
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "app/transaction.h"
 #include "printing/itemtable.h"
 #include "sales/cartcolumns.h"
@@ -17,9 +18,13 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QSqlQueryModel>
+#include <QWindow>
 
 namespace {
 
@@ -56,7 +61,12 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
     QueryUtility::LerConfig(ConfigTag::FonteAdicionais, &sizeExtras);
     if (sizeExtras.isEmpty())
         sizeExtras = QStringLiteral("13");
-    ui->spinBox_sizeExtras->setValue(sizeExtras.toInt());
+    {
+        // The size read is shown, not saved again: only the operator's
+        // change of it is.
+        const QSignalBlocker mudo(ui->spinBox_sizeExtras);
+        ui->spinBox_sizeExtras->setValue(sizeExtras.toInt());
+    }
     ui->label_msg_minsel->clear();
     ui->label_msg_maxsel->clear();
     if (tipoloja == 0) {
@@ -67,6 +77,52 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
         ui->tabWidget_extras->setTabEnabled(0, false);
     }
     QueryUtility::LerConfig(ConfigTag::SenhaDesconto, &descontosenha);
+    for (QLabel *l : findChildren<QLabel *>())
+        rotulosIniciais.insert(l, Rotulo{l->text(), l->styleSheet()});
+    abaInicial = ui->tabWidget_extras->currentIndex();
+}
+
+void InserirExtras::reiniciar()
+{
+    spooler.stop();
+    // A hidden window kept by the system held the keyboard focus from the
+    // screen that shows it (its keys went nowhere): the window itself goes,
+    // the widgets stay, and the next show makes it again.
+    if (!isVisible() && windowHandle())
+        windowHandle()->destroy();
+    maxsel = &semMaximo;
+    semMaximo = 0;
+    minsel = 0;
+    idcliente = idendereco = 0;
+    linha_qtde = -1;
+    ItemCartID.clear();
+    update_item = false;
+    flag_original = false;
+    filtro.clear();
+    preco_original = preco = Money();
+    sel_opcoes = maxextras = minextras = 0;
+    descontoPercentual = 0;
+    listItensMenu.clear();
+    gruposLinhas.clear();
+    gruposLidos.clear();
+    submenu = adicionais = nullptr;
+    ui->tableWidget_item->clear();
+    ui->tableWidget_item->setRowCount(0);
+    ui->tableWidget_item->setColumnCount(0);
+    ui->comboBox_extras->clear();
+    ui->lineEdit_filtro->clear();
+    ui->lcdNumber_desconto->display(0);
+    ui->checkBox_sizeEnable->setChecked(false);
+    flagSize = false;
+    ui->spinBox_sizeExtras->setEnabled(false);
+    ui->tabWidget_extras->setCurrentIndex(abaInicial);
+    // A style set again polishes the label anew: only what changed.
+    for (auto it = rotulosIniciais.cbegin(); it != rotulosIniciais.cend(); ++it) {
+        if (it.key()->text() != it->texto)
+            it.key()->setText(it->texto);
+        if (it.key()->styleSheet() != it->estilo)
+            it.key()->setStyleSheet(it->estilo);
+    }
 }
 
 InserirExtras::~InserirExtras()
@@ -100,6 +156,8 @@ bool InserirExtras::principal(int row) const
 void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQtde, QStringList listObs,
                               QSqlQueryModel *sub, QSqlQueryModel *adc, int insert)
 {
+    if (!spooler.isActive())
+        spooler.start(500);
     submenu = sub;
     adicionais = adc;
     maxsel = max ? max : &semMaximo;
@@ -107,12 +165,23 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
         submenu->clear();
 
     // An entry that cannot be read is skipped together with its quantity and
-    // note, so the others stay on their own lines.
+    // note, so the others stay on their own lines. Every entry is read once,
+    // in one statement.
+    QSqlQueryModel entradas;
+    if (!QueryUtility::LeItensCardapio(indexList, &entradas))
+        qWarning() << "inserirextras: LeItensCardapio falhou";
+    QSet<int> lidas;
+    for (int r = 0; r < entradas.rowCount(); ++r) {
+        const int id = entradas.index(r, 0).data().toInt();
+        lidas << id;
+        // An entry without add-on groups has none to read.
+        if (entradas.index(r, 14).data().toInt() == 0)
+            gruposLidos.insert(id, QSqlQuery());
+    }
     QList<int> ids, qtdes;
     QStringList notas;
     for (int i = 0; i < indexList.size(); ++i) {
-        QSqlQueryModel entry;
-        if (!QueryUtility::LeItemCardapio(indexList.at(i), &entry) || entry.rowCount() == 0)
+        if (!lidas.contains(indexList.at(i)))
             continue;
         ids << indexList.at(i);
         qtdes << indexQtde.value(i, 1);
@@ -122,7 +191,7 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
     QFont fonte = ui->tableWidget_item->font();
     fonte.setPointSize(sizeExtras.toInt());
     ui->tableWidget_item->setFont(fonte);
-    Utility::InsertItemTableWidget(ids, qtdes, notas, ui->tableWidget_item);
+    Utility::InsertItemTableWidget(ids, qtdes, notas, &entradas, ui->tableWidget_item);
 
     if (!flag_original) {
         descontoPercentual = 0;
@@ -178,7 +247,7 @@ void InserirExtras::MontaTableSubMenu(int iditemmenu, QSqlQueryModel *subitens, 
     if (!subitens)
         return;
     subitens->clear();
-    if (!QueryUtility::LeSubMenu(iditemmenu, subitens))
+    if (!lerGrupos(iditemmenu, subitens))
         qWarning() << "inserirextras: LeSubMenu falhou";
     for (int r = 0; r < subitens->rowCount(); ++r) {
         const QString nome = subitens->data(subitens->index(r, GrupoNome)).toString();
@@ -195,10 +264,27 @@ void InserirExtras::recarregaGrupos()
         if (!principal(r))
             continue;
         auto grupos = std::make_unique<QSqlQueryModel>();
-        if (!QueryUtility::LeSubMenu(text(r, IdCardapio).toInt(), grupos.get()))
+        if (!lerGrupos(text(r, IdCardapio).toInt(), grupos.get()))
             qWarning() << "inserirextras: LeSubMenu falhou";
         gruposLinhas.push_back(std::move(grupos));
     }
+}
+
+bool InserirExtras::lerGrupos(int idCardapio, QSqlQueryModel *model)
+{
+    auto lido = gruposLidos.constFind(idCardapio);
+    if (lido != gruposLidos.constEnd()) {
+        if (lido.value().isActive())
+            model->setQuery(lido.value());
+        else
+            model->clear();
+        return true;
+    }
+    if (!QueryUtility::LeSubMenu(idCardapio, model))
+        return false;
+    // The models read their own rows from one kept result.
+    gruposLidos.insert(idCardapio, model->query());
+    return true;
 }
 
 QString InserirExtras::checkGruposItem()
@@ -600,58 +686,61 @@ void InserirExtras::on_pushButton_ok_clicked()
 bool InserirExtras::gravar()
 {
     const qint64 t = Clock::epoch();
+    const int linhas = ui->tableWidget_item->rowCount();
+    // Every row of the item carries one item key, the next of the cart's
+    // key sequence (the first row takes it, the others the same one): the
+    // whole item is one statement, written at once or not at all.
+    QStringList valores;
+    for (int r = 0; r < linhas; ++r)
+        valores << QStringLiteral("(:id_usuario, :id_cliente, :id_endereco, :cardapio%1, :qde%1, :obs%1, :hora,"
+                                  " :preco%1, :hostname, 1, :desconto, %2)")
+                       .arg(r)
+                       .arg(r == 0 ? QStringLiteral("next value for cart_item_chave")
+                                   : QStringLiteral("previous value for cart_item_chave"));
+    SqlStatement insere;
+    insere.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                                  " preco, hostname, vendafrac, desconto, chave_item) values ")
+                   + valores.join(QStringLiteral(", ")));
+    insere.bindValue(QStringLiteral(":id_usuario"), user_id);
+    insere.bindValue(QStringLiteral(":id_cliente"), idcliente);
+    insere.bindValue(QStringLiteral(":id_endereco"), idendereco);
+    insere.bindValue(QStringLiteral(":hora"), t);
+    insere.bindValue(QStringLiteral(":hostname"), hostname);
+    insere.bindValue(QStringLiteral(":desconto"), double(descontoPercentual));
+    for (int r = 0; r < linhas; ++r) {
+        insere.bindValue(QStringLiteral(":cardapio%1").arg(r), text(r, IdCardapio).toInt());
+        insere.bindValue(QStringLiteral(":qde%1").arg(r), text(r, Qtde).toInt());
+        insere.bindValue(QStringLiteral(":obs%1").arg(r), text(r, Obs));
+        insere.bindValue(QStringLiteral(":preco%1").arg(r), text(r, VlUnit));
+    }
+    auto recusa = [this](const QString &erro) {
+        // The operator must know the item was not written or changed.
+        Utility::critical(this, tr("Inserir Item"), tr("Erro na gravação de dados:\n%1").arg(erro));
+        QueryUtility::gravaAuditoria(tr("Erro na gravação de dados:\n%1").arg(erro), false);
+        return false;
+    };
+    if (!update_item) {
+        if (!QueryUtility::exec(insere))
+            return recusa(insere.lastError().text());
+        return true;
+    }
+    // A changed item: its old rows go and the new ones come in one
+    // transaction.
     Transaction transaction;
-    if (update_item) {
-        for (const QVariant &id : qAsConst(ItemCartID)) {
-            QSqlQuery apaga;
-            apaga.prepare(QStringLiteral("delete from cart where id_cart=:id"));
-            apaga.bindValue(QStringLiteral(":id"), id);
-            if (!QueryUtility::exec(apaga)) {
-                const QString erro = apaga.lastError().text();
-                QueryUtility::gravaAuditoria(QStringLiteral("InserirExtras::on_pushButton_ok_clicked:") + erro, false);
-                // The operator must know the item was not changed.
-                Utility::critical(this, tr("Inserir Item"), tr("Erro na gravação de dados:\n%1").arg(erro));
-                transaction.rollback();
-                return false;
-            }
+    QStringList antigas;
+    for (const QVariant &id : qAsConst(ItemCartID))
+        antigas << QString::number(id.toInt());
+    if (!antigas.isEmpty()) {
+        SqlStatement apaga;
+        apaga.prepare(QStringLiteral("delete from cart where id_cart in (%1)").arg(antigas.join(QLatin1Char(','))));
+        if (!QueryUtility::exec(apaga)) {
+            transaction.rollback();
+            return recusa(apaga.lastError().text());
         }
     }
-    // Every row of the item carries the id of its first row as the item key.
-    int chave = 0;
-    for (int r = 0; r < ui->tableWidget_item->rowCount(); ++r) {
-        QSqlQuery query;
-        query.prepare(QStringLiteral(
-            "insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora, preco, hostname,"
-            " vendafrac, desconto, chave_item) values (:id_usuario, :id_cliente, :id_endereco, :id_cardapio, :qde,"
-            " :obs, :hora, :preco, :hostname, 1, :desconto, :chave)"));
-        query.bindValue(QStringLiteral(":id_usuario"), user_id);
-        query.bindValue(QStringLiteral(":id_cliente"), idcliente);
-        query.bindValue(QStringLiteral(":id_endereco"), idendereco);
-        query.bindValue(QStringLiteral(":id_cardapio"), text(r, IdCardapio).toInt());
-        query.bindValue(QStringLiteral(":qde"), text(r, Qtde).toInt());
-        query.bindValue(QStringLiteral(":obs"), text(r, Obs));
-        query.bindValue(QStringLiteral(":hora"), t);
-        query.bindValue(QStringLiteral(":preco"), text(r, VlUnit));
-        query.bindValue(QStringLiteral(":hostname"), hostname);
-        query.bindValue(QStringLiteral(":desconto"), double(descontoPercentual));
-        query.bindValue(QStringLiteral(":chave"), chave);
-        bool ok = QueryUtility::exec(query);
-        if (ok && r == 0) {
-            chave = query.lastInsertId().toInt();
-            QSqlQuery primeira;
-            primeira.prepare(QStringLiteral("update cart set chave_item=id_cart where id_cart=:id"));
-            primeira.bindValue(QStringLiteral(":id"), chave);
-            ok = QueryUtility::exec(primeira);
-            if (!ok)
-                query = primeira;
-        }
-        if (!ok) {
-            const QString erro = query.lastError().text();
-            Utility::critical(this, tr("Inserir Item"), tr("Erro na gravação de dados:\n%1").arg(erro));
-            QueryUtility::gravaAuditoria(tr("Erro na gravação de dados:\n%1").arg(erro), false);
-            transaction.rollback();
-            return false;
-        }
+    if (!QueryUtility::exec(insere)) {
+        transaction.rollback();
+        return recusa(insere.lastError().text());
     }
     if (!transaction.commit()) {
         Utility::critical(this, tr("Inserir Item"), QStringLiteral("Erro na gravação de dados!"));

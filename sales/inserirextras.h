@@ -7,8 +7,10 @@
 #include "app/money.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
+#include <QSqlQuery>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -18,6 +20,7 @@
 
 class Login;
 class QComboBox;
+class QLabel;
 class QSqlQueryModel;
 class QTableWidget;
 
@@ -33,6 +36,10 @@ public:
     explicit InserirExtras(Login *conexao, QWidget *parent = nullptr);
     ~InserirExtras() override;
 
+    // As built, for the next item: a screen that keeps one dialog for all
+    // its items (building and showing a new one took longer than the item's
+    // statements) calls this before each.
+    void reiniciar();
     void SetModo(int modo, int clienteid, int enderecoid);
     void SetValues(int *max, QList<int> indexList, QList<int> indexQtde, QStringList listObs, QSqlQueryModel *sub,
                    QSqlQueryModel *adc, int insert);
@@ -99,4 +106,15 @@ private:
     bool flagSize = false;
     QString sizeExtras = QStringLiteral("13");
     std::vector<std::unique_ptr<QSqlQueryModel>> gruposLinhas;
+    // The groups of each entry, read once for the dialog: the table's box of
+    // groups and the limits of every line show them.
+    bool lerGrupos(int idCardapio, QSqlQueryModel *model);
+    QHash<int, QSqlQuery> gruposLidos;
+    // The texts and looks the labels had when built.
+    struct Rotulo {
+        QString texto;
+        QString estilo;
+    };
+    QHash<QLabel *, Rotulo> rotulosIniciais;
+    int abaInicial = 0;
 };

@@ -387,14 +387,26 @@ void Venda::InserirItens(int tela, int sabor, int max, int *maxadc, QTableView *
     }
 }
 
+InserirExtras &Venda::dialogoDeSabores()
+{
+    if (!dialogoSabores) {
+        dialogoSabores = std::make_unique<InserirExtras>(conn, this);
+        dialogoSabores->setModal(true);
+    } else {
+        dialogoSabores->reiniciar();
+    }
+    return *dialogoSabores;
+}
+
 void Venda::runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs)
 {
+    // Its add-on groups' limit lives here for as long as the dialog runs.
     int maxExtras = 0;
-    InserirExtras dialog(conn, this);
-    dialog.setModal(true);
+    InserirExtras &dialog = dialogoDeSabores();
     dialog.SetModo(tela, id_cliente, id_endereco);
     dialog.SetValues(&maxExtras, ids, qtde, obs, modalsubmenu, modaladicionais, 0);
     dialog.exec();
+    dialog.reiniciar();
 }
 
 void Venda::refreshCart()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/money.h"
+#include "app/openingcache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,6 +37,8 @@ class QSystemTrayIcon;
 class QTableView;
 class QPrinter;
 class QTableWidget;
+
+class InserirExtras;
 
 namespace Telegram {
 class Bot;
@@ -525,9 +528,18 @@ private:
     // Runs the flavours and add-ons dialog for the chosen flavours; the
     // dialog writes the cart itself.
     void runFlavourDialog(int tela, const QList<int> &ids, const QList<int> &qtde, const QStringList &obs);
+    // The flavours dialog, built once and kept for every item of the screen
+    // (building and showing a new one took longer than the item's own
+    // statements); as built at each call.
+    InserirExtras &dialogoDeSabores();
+    std::unique_ptr<InserirExtras> dialogoSabores;
     // Cart rows of one item share hora and the item key (column 16 of the
     // cart model).
 
+    // The settings, printers and routes, payment modes and holiday of the
+    // day are read once while the screen is open, not at every line and
+    // dialog: made before anything is read.
+    OpeningCache abertura;
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;

@@ -217,13 +217,13 @@ void Venda::on_tableWidget_carrinho_2_doubleClicked(const QModelIndex &index)
     horaitem = v(CartHora).toInt();
     {
         int maximo = 0;
-        InserirExtras dialog(conn, this);
-        dialog.setModal(true);
+        InserirExtras &dialog = dialogoDeSabores();
         dialog.SetModo(modo_atendimento, id_cliente, id_endereco);
         // The line's own item: items put in the cart within one second share
         // the time key, never the item key.
         dialog.ChangeValues(horaitem, &maximo, modalsubmenu, modaladicionais, v(CartChave).toInt());
         dialog.exec();
+        dialog.reiniciar();
     }
     ui->tableWidget_carrinho_2->clearContents();
     ui->tableWidget_carrinho_2->setRowCount(0);

@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "sales/venda.h"
 
 #include <QDebug>
@@ -85,7 +86,9 @@ bool Venda::lerPedidosAberto(int id, QSqlQueryModel *pedidos)
 
 Money Venda::lerultimospedidos(int idcliente)
 {
-    QSqlQuery query;
+    // Read from the index on (id_cliente, id_pedido, total, horario), not
+    // from the orders themselves.
+    SqlStatement query;
     query.prepare(QStringLiteral("select sum(total) from pedido where id_cliente=:id"));
     query.bindValue(QStringLiteral(":id"), idcliente);
     if (!QueryUtility::exec(query) || !query.next()) {

@@ -21,6 +21,7 @@
 #include "widgets/delegates/statusformatdelegate.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -145,6 +146,9 @@ void Venda::mostrarFinalizados()
     if (view->model() != finalizados) {
         view->setModel(finalizados);
         view->setWordWrap(true);
+        // The widths from the first rows: measuring every cell of a busy
+        // day's 500 orders cost more than the rest of the screen's opening.
+        view->horizontalHeader()->setResizeContentsPrecision(20);
         view->setItemDelegateForColumn(0, new NumeroPedidoDelegate(this));
         view->setItemDelegateForColumn(1, new StatusFormatDelegate(this));
         view->setItemDelegateForColumn(8, new DateFormatDelegate(this));

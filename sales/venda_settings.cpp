@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "common/textutils.h"
 #include "online/statusfeedback.h"
 #include "printing/printerbutton.h"
@@ -17,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QtMath>
 #include <limits>
 
@@ -183,7 +185,7 @@ void Venda::habilitaImpressoras()
 
 void Venda::lercolab()
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select * from usuario where ativo=1 order by username"));
     if (!QueryUtility::exec(query)) {
         qDebug() << "lercolab" << query.lastError().text();
@@ -197,8 +199,9 @@ void Venda::lercolab()
 
 bool Venda::checaDefMesas()
 {
-    QSqlQuery query;
-    if (!QueryUtility::exec(query, QStringLiteral("select count(*) from defmesa")) || !query.next()) {
+    SqlStatement query;
+    query.prepare(QStringLiteral("select count(*) from defmesa"));
+    if (!QueryUtility::exec(query) || !query.next()) {
         qDebug() << "checaDefMesas" << query.lastError().text();
         return false;
     }
@@ -207,22 +210,27 @@ bool Venda::checaDefMesas()
 
 bool Venda::VerificaPrinters()
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("select path from impressoras where hostname=:host"));
-    query.bindValue(QStringLiteral(":host"), hostname);
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "VerificaPrinters" << query.lastError().text();
+    // From the printers the screen has just read for its boxes.
+    QSqlQueryModel impressoras;
+    QueryUtility::ImpressorasCadastradas(conn, &impressoras);
+    const QSqlRecord colunas = impressoras.record();
+    const int host = colunas.indexOf(QStringLiteral("hostname"));
+    const int path = colunas.indexOf(QStringLiteral("path"));
+    if (host < 0 || path < 0) {
+        qDebug() << "VerificaPrinters" << impressoras.lastError().text();
         return false;
     }
-    while (query.next())
-        if (query.value(0).toString().split(QLatin1Char(':')).size() == 1)
+    for (int r = 0; r < impressoras.rowCount(); ++r) {
+        const QSqlRecord linha = impressoras.record(r);
+        if (linha.value(host).toString() == hostname && linha.value(path).toString().split(QLatin1Char(':')).size() == 1)
             return true;
+    }
     return false;
 }
 
 bool Venda::VerificaPrt(QString *lista)
 {
-    QSqlQuery query;
+    SqlStatement query;
     query.prepare(QStringLiteral("select menu.itemmenu from cardapio"
                                  " inner join menu on cardapio.id_menu=menu.id_menu"
                                  " inner join preco on cardapio.id_preco=preco.id_preco"

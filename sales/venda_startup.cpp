@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/sqlstatement.h"
 #include "checkout/mesa.h"
 #include "printing/printerbutton.h"
 #include "printing/printerrouting.h"
@@ -135,7 +136,7 @@ void Venda::iniciar()
     // 15. A sale starts with an empty cart. Only this workstation's rows go:
     // the same user may have a sale in progress on another workstation.
     {
-        QSqlQuery limpa;
+        SqlStatement limpa;
         limpa.prepare(QStringLiteral("delete from cart where id_usuario=:usuario and hostname=:host"));
         limpa.bindValue(QStringLiteral(":usuario"), user_id);
         limpa.bindValue(QStringLiteral(":host"), hostname);

@@ -7,13 +7,13 @@
 # the machine's namespace on the other, and a TCP relay beside the server,
 # since the server listens on 127.0.0.1 only.
 #
-#   bash scripts/bench-delayed-link.sh                    # 1 ms each way, the sale and the menu search
+#   bash scripts/bench-delayed-link.sh                    # 1 ms each way: the sale, the menu search, the screens' sale
 #   bash scripts/bench-delayed-link.sh --delay=2 --only=sale,cart
 #   bash scripts/bench-delayed-link.sh --bench=OTHER/gestao_bench
 #
 # --delay=MS the delay of each direction; --bench=PATH another build of the
 # benchmark (an older version, to compare); other arguments go to
-# gestao_bench (default: --reuse --scales=0.1 --only=sale,menu; --reuse needs
+# gestao_bench (default: --reuse --scales=0.1 --only=sale,menu,screen; --reuse needs
 # the databases seeded by an earlier scripts/bench.sh). Needs root. The
 # namespace, taps, switches, relay and server are removed on exit, whatever
 # the result.
@@ -30,7 +30,7 @@ for a in "$@"; do
     *) args+=("$a") ;;
   esac
 done
-[ ${#args[@]} -gt 0 ] || args=(--reuse --scales=0.1 --only=sale,menu)
+[ ${#args[@]} -gt 0 ] || args=(--reuse --scales=0.1 --only=sale,menu,screen)
 [[ $delay =~ ^[0-9]+$ ]] || { echo "bench-delayed-link: --delay=$delay não é um número de ms" >&2; exit 1; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "bench-delayed-link: precisa ser root (namespace de rede e interfaces tap)" >&2
@@ -72,7 +72,7 @@ trap 'exit 130' INT TERM
 
 rm -rf "$work"
 mkdir -p "$work"
-bash scripts/mariadb.sh start "$server" test
+bash scripts/mariadb.sh start "$server" bench
 port=$(cat "$server/port")
 
 ip netns add "$ns"

@@ -15,7 +15,7 @@ build=$root/${GESTAO_BUILD:-build}
 server=$build/bench-servers/mariadb
 cleanup() { bash "$root/scripts/mariadb.sh" stop "$server" || true; }
 trap cleanup EXIT
-bash scripts/mariadb.sh start "$server" test
+bash scripts/mariadb.sh start "$server" bench
 export GESTAO_TEST_DB_HOST=127.0.0.1
 export GESTAO_TEST_DB_PORT=$(cat "$server/port")
 export GESTAO_TEST_DB_USER=gestao

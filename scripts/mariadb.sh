@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A private MariaDB server: scripts/mariadb.sh start|stop DIR [test]
+# A private MariaDB server: scripts/mariadb.sh start|stop DIR [test|bench]
 #                           scripts/mariadb.sh client DIR [mariadb options]
 # Data, socket and log live in DIR; the port is written to DIR/port and the
 # password of the user "gestao" to DIR/password. A restart keeps the port
@@ -18,7 +18,9 @@
 # shop database only (GESTAO_DB_NAME, default "gestao"); GESTAO_DB_BUFFER_POOL_MB
 # sets another buffer pool (the tests' own servers of this kind stay small).
 # The test command's servers ("test") trade durability for speed, keep a small
-# buffer pool, and their user may create the test programs' databases.
+# buffer pool, and their user may create the test programs' databases. The
+# benchmark's server ("bench") is the test kind with the buffer pool a shop's
+# server gets, so that its figures are those of the run command's server.
 set -euo pipefail
 cmd=$1
 dir=$(realpath -m "$2")
@@ -113,6 +115,10 @@ start)
   if [ "$mode" = test ]; then
     speed=(--innodb-flush-log-at-trx-commit=2)
     pool=128
+  elif [ "$mode" = bench ]; then
+    speed=(--innodb-flush-log-at-trx-commit=2)
+    pool=${GESTAO_DB_BUFFER_POOL_MB:-$(buffer_pool_mb)}
+    [[ $pool =~ ^[0-9]+$ ]] || { echo "mariadb.sh: GESTAO_DB_BUFFER_POOL_MB is not a number of megabytes" >&2; exit 2; }
   else
     pool=${GESTAO_DB_BUFFER_POOL_MB:-$(buffer_pool_mb)}
     [[ $pool =~ ^[0-9]+$ ]] || { echo "mariadb.sh: GESTAO_DB_BUFFER_POOL_MB is not a number of megabytes" >&2; exit 2; }
@@ -156,7 +162,7 @@ start)
   [ -f "$dir/password" ] || new_password >"$dir/password"
   chmod 600 "$dir/password"
   pw=$(cat "$dir/password")
-  if [ "$mode" = test ]; then
+  if [ "$mode" = test ] || [ "$mode" = bench ]; then
     grants="GRANT ALL PRIVILEGES ON *.* TO 'gestao'@'127.0.0.1';
 GRANT ALL PRIVILEGES ON *.* TO 'gestao'@'localhost';"
   else
@@ -190,5 +196,5 @@ stop)
     rm -f "$dir/pid"
   fi
   ;;
-*) echo "usage: $0 start|stop DIR [test] | client DIR [mariadb options]" >&2; exit 2 ;;
+*) echo "usage: $0 start|stop DIR [test|bench] | client DIR [mariadb options]" >&2; exit 2 ;;
 esac

@@ -188,6 +188,7 @@ private slots:
     void keyWritesCounterSale();
 
     void dialogWritesOneItem();
+    void itemsOfOneSecondKeepTheirKeys();
     void dialogNamesItsPricingRule_data();
     void dialogNamesItsPricingRule();
     void dialogChecksTheGroupsOfEveryFlavour();
@@ -1515,13 +1516,46 @@ void TestGravaVenda::dialogWritesOneItem()
                                    " order by id_cart")),
              (QStringList{QStringLiteral("1 1  30 1 3 %1").arg(kT), QStringLiteral("2 1 bem assada 40 1 3 %1").arg(kT),
                           QStringLiteral("3 1  8 1 3 %1").arg(kT), QStringLiteral("5 1  3 1 3 %1").arg(kT)}));
+    // One item key on every row of the item, a key of its own.
     QCOMPARE(scalar(QStringLiteral("select count(distinct chave_item) from cart")).toInt(), 1);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from cart where chave_item=(select min(id_cart) from cart)")).toInt(), 4);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from cart where chave_item<>0")).toInt(), 4);
     // The sale writes the two flavours as halves and the add-ons whole.
     DadosVenda venda = balcao();
     QCOMPARE(gravar(venda), 0);
     QCOMPARE(rowsOf(QStringLiteral("select fracao from pedido_detalhe order by id_pedidodetalhe")),
              (QStringList{"2", "2", "1", "1"}));
+}
+
+// Two items put in the cart in the same second, each through the dialog:
+// the rows of each share a key, and the keys differ, so either item is read
+// back whole and alone.
+void TestGravaVenda::itemsOfOneSecondKeepTheirKeys()
+{
+    MessageRecorder messages;
+    QSqlQueryModel sub, adc;
+    int max = 0;
+    for (const QList<int> &sabores : {QList<int>{Calabresa, Mussarela}, QList<int>{Calabresa}}) {
+        InserirExtras d(nullptr);
+        d.SetModo(0, 3, 0);
+        QList<int> qtdes;
+        QStringList notas;
+        for (int i = 0; i < sabores.size(); ++i) {
+            qtdes << 1;
+            notas << QString();
+        }
+        d.SetValues(&max, sabores, qtdes, notas, &sub, &adc, 0);
+        addFirstAddOn(d, QStringLiteral("Bordas"));
+        addFirstAddOn(d, QStringLiteral("Molhos"));
+        clickOk(d);
+    }
+    QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().value(0).text));
+    QCOMPARE(rowsOf(QStringLiteral("select count(*) from cart group by chave_item order by min(id_cart)")),
+             (QStringList{"4", "3"}));
+    QCOMPARE(scalar(QStringLiteral("select count(distinct hora) from cart")).toInt(), 1);
+    QSqlQueryModel linhas;
+    const int primeira = scalar(QStringLiteral("select chave_item from cart order by id_cart limit 1")).toInt();
+    QVERIFY(QueryUtility::LerItemCartbyHora(user_id, int(kT), &linhas, primeira));
+    QCOMPARE(linhas.rowCount(), 4);
 }
 
 void TestGravaVenda::dialogNamesItsPricingRule_data()

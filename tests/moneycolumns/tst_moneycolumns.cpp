@@ -153,10 +153,15 @@ qint64 t(int dia, int h, int m = 0)
     return QDateTime(QDate(2026, 3, dia), QTime(h, m)).toSecsSinceEpoch();
 }
 
-void escolheData(const QDate &dia)
+// Answers the next two date pickers with the two days.
+void escolheData(const QDate &dia, const QDate &depois)
 {
-    whenModal<Calendario>([dia](Calendario *c) {
+    whenModal<Calendario>([dia, depois](Calendario *c) {
         c->SetObjData(dia);
+        whenModal<Calendario>([depois](Calendario *d) {
+            d->SetObjData(depois);
+            d->close();
+        });
         c->close();
     });
 }
@@ -524,10 +529,9 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
     user_tipo = Role::Admin;
     AnaliseVendas a(nullptr);
     messages.clear();
-    escolheData(QDate(2026, 3, 1));
+    // The start button picks the start and then the end.
+    escolheData(QDate(2026, 3, 1), QDate(2026, 3, 31));
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
-    escolheData(QDate(2026, 3, 31));
-    child<QPushButton>(&a, "pushButton_dataFinal")->click();
     QCOMPARE(label(&a, "label_totalvendas"), Money::fromCents(m_total).toReais());
     QCOMPARE(label(&a, "label_total_diario"), Money::fromCents(m_total).toBr());
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1000"));

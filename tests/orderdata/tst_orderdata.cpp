@@ -81,6 +81,7 @@ private slots:
     void lerPedidosFilters_data();
     void lerPedidosFilters();
     void lerPedidosCapAndClock();
+    void onlineWindowReadsOnlyTheOrdersItShows();
     void neighbourhoodFollowsPostcodeBase_data();
     void neighbourhoodFollowsPostcodeBase();
     void lerPedidobyNum();
@@ -449,6 +450,54 @@ void TestOrderData::lerPedidosCapAndClock()
 
     // The model is cleared and refilled on every call.
     QueryUtility::LerPedidos(2, QString(), QString(), QString(), QString(), 255, now() - 3600, now(), &model, false);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+// The online window's 30 days hold thousands of finished and cancelled
+// orders and a few waiting for the shop: the list reads those few (and the
+// rows they join), not the period; whatever index the server prefers.
+void TestOrderData::onlineWindowReadsOnlyTheOrdersItShows()
+{
+    QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, pagamento, user_entrada, user_caixa,"
+                               " user_entrega, id_endereco, horario, total, desconto) select seq,"
+                               " if(seq mod 7 = 0, 32, 16), 1, 'caixa', 'ana', '', 0, %1 - seq * 600, 30, 0"
+                               " from seq_1_to_4000").arg(now())));
+    QVERIFY(run(QStringLiteral("insert into pedido (id_pedido, status, pagamento, user_entrada, user_caixa,"
+                               " user_entrega, id_endereco, horario, correlationid) values"
+                               " (5001, 128, 0, 'IFOOD', '', '', 0, %1, 'a'), (5002, 4096, 0, 'IFOOD', '', '', 0, %2, 'b'),"
+                               " (5003, 8192, 0, 'IFOOD', '', '', 0, %3, 'c'), (5004, 1024, 0, 'caixa', '', '', 0, %4, ''),"
+                               " (5005, 128, 0, 'IFOOD', '', '', 0, %5, 'd'),"
+                               // the customer's cancellation request: a status of many bits
+                               " (5006, 32384, 0, 'IFOOD', '', '', 0, %1, 'e')")
+                    .arg(now() - 60)
+                    .arg(now() - 7200)
+                    .arg(now() - 86400)
+                    .arg(now() - 10 * 86400)
+                    .arg(now() - 40 * 86400)));
+    QVERIFY(run(QStringLiteral("analyze table pedido")));
+    auto lidas = []() {
+        QSqlQuery q;
+        qlonglong n = 0;
+        if (q.exec(QStringLiteral("show session status like 'Handler_read%'")))
+            while (q.next())
+                n += q.value(1).toLongLong();
+        return n;
+    };
+    const qint64 inicio = kNow.addDays(-30).toSecsSinceEpoch();
+    const qint64 fim = kNow.addDays(1).toSecsSinceEpoch();
+    QSqlQueryModel model;
+    const qlonglong antes = lidas();
+    const qlonglong vazio = lidas() - antes;
+    const qlonglong depois = lidas();
+    QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model,
+                             false);
+    const qlonglong leitura = lidas() - depois - vazio;
+    QCOMPARE(ints(model), (QList<int>{5006, 5004, 5003, 5002, 5001}));
+    QVERIFY2(leitura < 60, qPrintable(QString::number(leitura)));
+    // Every status bit still lists its orders, and a mask of none nothing.
+    QueryUtility::LerPedidos(16 | 32, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model, false);
+    QCOMPARE(model.rowCount(), 500);
+    QueryUtility::LerPedidos(0, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model, false);
     QCOMPARE(model.rowCount(), 0);
 }
 

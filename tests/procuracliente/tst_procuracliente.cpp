@@ -6,6 +6,8 @@
 // orders with their lines priced.
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/money.h"
+#include "app/queryutility.h"
 #include "checkout/fechamentoconta.h"
 #include "customers/bloqueioclientes.h"
 #include "customers/cliente.h"
@@ -23,7 +25,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -96,6 +100,7 @@ private slots:
     void orderDetailGroupsFlavours();
     void clearAndCancel();
     void newCustomerTakesTheFirstAddress();
+    void longHistoryByIndexShowsTheSameValues();
 
     void blockFromTheCustomerDialogAndRefuseAtSale();
     void blockRefusals();
@@ -334,6 +339,72 @@ void TestProcuraCliente::newCustomerTakesTheFirstAddress()
 }
 
 // ---- blocking ------------------------------------------------------------------------------
+
+// A regular customer's history, longer than the list: the newest orders are
+// the rows the whole history would show first, and the sum counts every
+// order, as read without the customer index; both statements read only that
+// index.
+void TestProcuraCliente::longHistoryByIndexShowsTheSameValues()
+{
+    constexpr int kPedidos = QueryUtility::kUltimosPedidosCliente + 37;
+    QStringList linhas;
+    for (int i = 0; i < kPedidos; ++i) {
+        // Other customers' orders and counter sales in between, every status.
+        linhas << QStringLiteral("(%1, 51, 71, %2.%3, %4, %5)")
+                      .arg(1000 + 3 * i)
+                      .arg(7 + i % 90)
+                      .arg(i % 100, 2, 10, QLatin1Char('0'))
+                      .arg(mesesAtras(0) - 3600 * (kPedidos - i))
+                      .arg(i % 5 ? 16 : 32);
+        linhas << QStringLiteral("(%1, 52, 74, 11.11, %2, 16)").arg(1001 + 3 * i).arg(mesesAtras(0) - 60);
+        linhas << QStringLiteral("(%1, 0, 0, 3.33, %2, 16)").arg(1002 + 3 * i).arg(mesesAtras(0) - 30);
+    }
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, id_cliente, id_endereco, total, horario, status)"
+                                     " values ")
+                      + linhas.join(QLatin1Char(','))));
+    QVERIFY(m_db.exec(QStringLiteral("analyze table pedido")));
+
+    ProcurarCliente d(nullptr, 0, 0);
+    procura(&d, QStringLiteral("ANA"));
+    clickName(&d, QStringLiteral("ANA"));
+    auto *pedidos = child<QTableView>(&d, "tableView_ultimospedidos");
+    QAbstractItemModel *m = pedidos->model();
+    QSqlQuery semIndice;
+    QVERIFY(semIndice.exec(QStringLiteral("select id_pedido, total, horario from pedido ignore index"
+                                          " (idx_pedido_cliente) where id_cliente=51 order by id_pedido desc")));
+    int r = 0;
+    while (semIndice.next() && r < QueryUtility::kUltimosPedidosCliente) {
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(m->index(r, c).data().toString(), semIndice.value(c).toString());
+        ++r;
+    }
+    QCOMPARE(r, QueryUtility::kUltimosPedidosCliente);
+    QCOMPARE(m->rowCount(), QueryUtility::kUltimosPedidosCliente);
+    const Money soma = Money::fromVariant(
+        scalar(QStringLiteral("select sum(total) from pedido ignore index (idx_pedido_cliente) where id_cliente=51")));
+    QCOMPARE(label(&d, "label_totalpedidos"), soma.toReais());
+    QVERIFY(soma > Money::fromCents(100 * kPedidos * 7));
+
+    // A customer without orders: an empty list and nothing summed.
+    procura(&d, QStringLiteral("BETO"));
+    clickName(&d, QStringLiteral("BETO"));
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(label(&d, "label_totalpedidos"), Money().toReais());
+
+    // The index alone answers both statements, whatever the history's size.
+    for (const QString &sql : {QStringLiteral("select sum(total) from pedido where id_cliente=51"),
+                               QStringLiteral("select id_pedido, total, horario from pedido where id_cliente=51"
+                                              " order by id_pedido desc limit 100")}) {
+        QSqlQuery plano;
+        QVERIFY(plano.exec(QStringLiteral("explain ") + sql));
+        QVERIFY(plano.next());
+        const QSqlRecord rec = plano.record();
+        QCOMPARE(plano.value(rec.indexOf(QStringLiteral("key"))).toString(), QStringLiteral("idx_pedido_cliente"));
+        QVERIFY2(plano.value(rec.indexOf(QStringLiteral("Extra"))).toString().contains(QLatin1String("Using index")),
+                 qPrintable(sql));
+        QVERIFY(!plano.value(rec.indexOf(QStringLiteral("Extra"))).toString().contains(QLatin1String("filesort")));
+    }
+}
 
 void TestProcuraCliente::blockFromTheCustomerDialogAndRefuseAtSale()
 {

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/queryutility.h"
+#include "app/readsnapshot.h"
 #include "app/shopconnection.h"
 #include "common/diasemana.h"
 #include "common/formatters.h"
@@ -46,15 +47,18 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
 using TestHelpers::activate;
 using TestHelpers::child;
 using TestHelpers::label;
+using TestHelpers::scalar;
 
 namespace {
 const QString kBotToken = QStringLiteral("123456:AAbb-cc_DD");
@@ -67,21 +71,31 @@ qint64 t(int mes, int dia, int h, int m = 0, int s = 0)
     return QDateTime(QDate(2026, mes, dia), QTime(h, m, s)).toSecsSinceEpoch();
 }
 
-// Answers the next date picker with the given day.
-void escolheData(const QDate &dia)
+// Answers the next date pickers, one after another, with the given days; an
+// invalid day closes its picker without a choice.
+void escolheDatas(QList<QDate> dias)
 {
-    whenModal<Calendario>([dia](Calendario *c) {
-        c->SetObjData(dia);
+    if (dias.isEmpty())
+        return;
+    const QDate dia = dias.takeFirst();
+    whenModal<Calendario>([dia, dias](Calendario *c) {
+        if (dia.isValid())
+            c->SetObjData(dia);
+        escolheDatas(dias);
         c->close();
     });
 }
 
+void escolheData(const QDate &dia)
+{
+    escolheDatas({dia});
+}
+
+// The start button picks the start and then the end of the period.
 void periodo(AnaliseVendas &a, const QDate &de, const QDate &ate)
 {
-    escolheData(de);
+    escolheDatas({de, ate});
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
-    escolheData(ate);
-    child<QPushButton>(&a, "pushButton_dataFinal")->click();
 }
 
 void clicaAba(AnaliseVendas &a, int indice)
@@ -246,6 +260,9 @@ private slots:
     void endButtonTakesTheWholeLastDay();
     void faturamentoTabRunsTheReportOnce();
     void refreshTotalsMatchTheOrders();
+    void pastYearIsOneRefresh();
+    void partsAgreeWhileSalesAreWritten();
+    void otherConnectionJoinsOnlyTheSameRows();
     // daily totals and revenue text
     void dailyAndWeekdayTables();
     void dailyCsv();
@@ -647,7 +664,7 @@ void TestReports::startAfterEndWarnsAndFindsNothing()
     messages.clear();
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
     // The start button cannot pass the end; the end moves with it.
-    escolheData(QDate(2026, 4, 2));
+    escolheDatas({QDate(2026, 4, 2), QDate()});
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     QCOMPARE(a.periodoFinal(), QDateTime(QDate(2026, 4, 2), QTime(23, 59, 59)));
     escolheData(QDate(2026, 3, 2));
@@ -682,14 +699,14 @@ void TestReports::faturamentoTabRunsTheReportOnce()
     clicaAba(a, 3); // pressed again while shown
     QCOMPARE(a.relatoriosExecutados(), antes + 1);
     antes = a.relatoriosExecutados();
-    escolheData(QDate(2026, 3, 3));
+    escolheDatas({QDate(2026, 3, 3), QDate()});
     child<QPushButton>(&a, "pushButton_dataInicial")->click(); // a period change while shown
     QCOMPARE(a.relatoriosExecutados(), antes + 1);
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("4"));
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(4 pedidos)"));
     // The averages on this tab follow the period, whichever tab came before.
     clicaAba(a, 2);
-    escolheData(QDate(2026, 3, 9));
+    escolheDatas({QDate(2026, 3, 9), QDate()});
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     clicaAba(a, 3);
     QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
@@ -825,6 +842,173 @@ void TestReports::refreshTotalsMatchTheOrders()
     QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
     QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
     QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReports::pastYearIsOneRefresh()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    const int antes = a.relatoriosExecutados();
+    // The start and then the end, in one press of the start button.
+    periodo(a, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    QCOMPARE(a.relatoriosExecutados(), antes + 1);
+    QCOMPARE(a.periodoInicio(), QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0)));
+    QCOMPARE(a.periodoFinal(), QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    QCOMPARE(child<QPushButton>(&a, "pushButton_dataFinal")->text(), QStringLiteral("Data Final: 31/12/2025"));
+    // The end alone is one refresh too.
+    escolheData(QDate(2026, 3, 31));
+    child<QPushButton>(&a, "pushButton_dataFinal")->click();
+    QCOMPARE(a.relatoriosExecutados(), antes + 2);
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("8"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+// A writer on a connection of its own sells as fast as it can while the
+// screen refreshes a period of more than a week (the items read in two
+// halves, beside the rest): every sale is a pizza and two cans (62,00), paid
+// in cash, so that in each refresh the orders' count and sums, the items
+// sold and the revenue must tell the same number of sales.
+void TestReports::partsAgreeWhileSalesAreWritten()
+{
+    const qint64 dias[2] = {QDateTime(QDate(2026, 6, 7), QTime(12, 0)).toSecsSinceEpoch(),
+                            QDateTime(QDate(2026, 6, 15), QTime(12, 0)).toSecsSinceEpoch()};
+    std::atomic<bool> parar{false};
+    std::atomic<int> vendas{0};
+    std::atomic<int> falhas{0};
+    std::unique_ptr<QThread> escritor(QThread::create([&]() {
+        const QString nome = QStringLiteral("escritor_relatorio");
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), nome);
+            if (!db.open()) {
+                ++falhas;
+            } else {
+                QSqlQuery q(db);
+                for (int i = 0; !parar; ++i) {
+                    const qint64 h = dias[i % 2];
+                    const bool ok = db.transaction()
+                        && q.exec(QStringLiteral("insert into pedido (user_caixa, total, pagamento, horario, status)"
+                                                 " values ('ana', 62, 1, %1, 16)").arg(h))
+                        && q.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde,"
+                                                 " preco, fracao) values (last_insert_id(), 11, %1, 1, 50, 1),"
+                                                 " (last_insert_id(), 14, %1, 2, 6, 1)").arg(h))
+                        && q.exec(QStringLiteral("insert into formapagto (id_pedido, valor, modopagto, id_bandeira, data)"
+                                                 " select max(id_pedido), 62, 1, 0, %1 from pedido").arg(h))
+                        && db.commit();
+                    if (ok)
+                        ++vendas;
+                    else
+                        ++falhas;
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }));
+    // A failed comparison returns at once: the writer stops all the same.
+    struct Parada {
+        std::atomic<bool> &parar;
+        QThread *escritor;
+        ~Parada()
+        {
+            parar = true;
+            escritor->wait();
+        }
+    } parada{parar, escritor.get()};
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    escritor->start();
+    QTRY_VERIFY(vendas > 20);
+    periodo(a, QDate(2026, 6, 5), QDate(2026, 6, 15));
+    int mudaram = 0;
+    int anterior = -1;
+    for (int vez = 0; vez < 12; ++vez) {
+        const int antes = vendas;
+        activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Status"));
+        if (vendas != antes)
+            ++mudaram;
+        const int n = label(&a, "label_qtde_diario").toInt();
+        QVERIFY(n > anterior);
+        anterior = n;
+        const Money esperado = Money::fromCents(6200LL * n);
+        QCOMPARE(label(&a, "label_total_diario"), esperado.toBr());
+        QCOMPARE(label(&a, "label_totalvendas"), esperado.toReais());
+        QCOMPARE(label(&a, "label_totalfaturamento"), esperado.toReais());
+        QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(%1 pedidos)").arg(n));
+        QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
+                 (QStringList{QStringLiteral("PIZZA CALABRESA|PIZZAS|GRANDE|%1|%2")
+                                  .arg(n)
+                                  .arg(Money::fromCents(5000LL * n).toBr()),
+                              QStringLiteral("REFRIGERANTE|BEBIDAS|LATA|%1|%2")
+                                  .arg(2 * n)
+                                  .arg(Money::fromCents(1200LL * n).toBr())}));
+    }
+    parar = true;
+    escritor->wait();
+    QCOMPARE(falhas.load(), 0);
+    // The sales went on during the refreshes, not only between them.
+    QVERIFY2(mudaram >= 6, qPrintable(QString::number(mudaram)));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+// A connection of its own reads at the screen's instant only when it sees the
+// same orders and lines up to the instant's bounds: a sale committed after
+// the screen's snapshot with an id below them (written by another
+// workstation, begun before) makes it read elsewhere.
+void TestReports::otherConnectionJoinsOnlyTheSameRows()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, total, horario, status) values (20, 1, %1, 16),"
+                                     " (22, 1, %1, 16)").arg(t(3, 5, 12))));
+    const QString nome = QStringLiteral("outra_conexao");
+    {
+        QSqlDatabase outra = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), nome);
+        QVERIFY(outra.open());
+        ReadSnapshot::Bounds b;
+        {
+            const ReadSnapshot instante;
+            b = instante.bounds();
+            QVERIFY(b.valid);
+            QCOMPARE(b.lastOrder, 22);
+            QCOMPARE(b.recentOrders, 11);
+            QVERIFY(ReadSnapshot::join(outra, b));
+            ReadSnapshot::leave(outra);
+            // After the instant, beyond its bounds: the same rows up to them.
+            QSqlQuery escrita(outra);
+            QVERIFY(escrita.exec(QStringLiteral("insert into pedido (id_pedido, total, horario, status) values"
+                                                " (23, 1, %1, 16)").arg(t(3, 5, 12))));
+            QVERIFY(ReadSnapshot::join(outra, b));
+            ReadSnapshot::leave(outra);
+            // Below them: not the same rows.
+            QVERIFY(escrita.exec(QStringLiteral("insert into pedido (id_pedido, total, horario, status) values"
+                                                " (21, 1, %1, 16)").arg(t(3, 5, 12))));
+            QVERIFY(!ReadSnapshot::join(outra, b));
+            ReadSnapshot::leave(outra);
+            // The screen's own snapshot still counts what it saw.
+            QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 2);
+        }
+        QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 4);
+        // A line written below the lines' bound is told apart the same way.
+        const qint64 linha = scalar(QStringLiteral("select max(id_pedidodetalhe) from pedido_detalhe")).toLongLong() + 10;
+        QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedidodetalhe, id_pedido, id_cardapio, qtde,"
+                                         " preco) values (%1, 20, 11, 1, 50), (%2, 20, 11, 1, 50)")
+                              .arg(linha)
+                              .arg(linha + 2)));
+        {
+            const ReadSnapshot instante;
+            b = instante.bounds();
+            QCOMPARE(b.lastLine, linha + 2);
+            QVERIFY(ReadSnapshot::join(outra, b));
+            ReadSnapshot::leave(outra);
+            QSqlQuery escrita(outra);
+            QVERIFY(escrita.exec(QStringLiteral("insert into pedido_detalhe (id_pedidodetalhe, id_pedido, id_cardapio,"
+                                                " qtde, preco) values (%1, 20, 11, 1, 50)").arg(linha + 1)));
+            QVERIFY(!ReadSnapshot::join(outra, b));
+            ReadSnapshot::leave(outra);
+        }
+        outra.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
 }
 
 // ---- daily totals ----------------------------------------------------------------------------

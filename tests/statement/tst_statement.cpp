@@ -1,3 +1,4 @@
+#include "app/openingcache.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
@@ -7,6 +8,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQueryModel>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -121,6 +123,8 @@ private slots:
     void writeResults();
     void lostLinkRetriesOnlyReads_data();
     void lostLinkRetriesOnlyReads();
+    void openingCacheReadsOnce();
+    void openingCacheFollowsTheProgramsWrites();
 
 private:
     TestDatabase m_db;
@@ -639,6 +643,161 @@ void TestStatement::lostLinkRetriesOnlyReads()
         QVERIFY(connectionLost(q.lastError()));
         QCOMPARE(m_db.scalar(QStringLiteral("select n from tst_valores")).toInt(), 0);
     }
+}
+
+namespace {
+// Round trips of the default connection since before, the counters' own
+// statement left out.
+qlonglong idasDesde(const SessionCounters &before)
+{
+    const SessionCounters after = SessionCounters::read();
+    return after.questions + after.prepares + after.resets - before.questions - before.prepares - before.resets - 1;
+}
+
+// A change made at another workstation: a connection of its own.
+bool outraEstacao(const QString &sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection),
+                                                      QStringLiteral("outra_estacao"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outra_estacao"));
+    return ok;
+}
+
+bool fixtureDaAbertura(TestDatabase &db)
+{
+    return db.exec(QStringLiteral(
+        "delete from config;\ndelete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag;\n"
+        "delete from feriado;\n"
+        "insert into config (tag, valor) values (1, '40'), (4, '20'), (4, 'segunda linha');\n"
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values"
+        " (1, 'balcao', 'Balcao', 'caixa01', '127.0.0.1/9100:15', 6), (2, 'cozinha', 'Cozinha', 'caixa01',"
+        " '127.0.0.1/9101:15', 6);\n"
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) values (1, 'caixa01', 1), (7, 'caixa01', 2);\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO', 1, 1, 1), ('CARTÃO', 2, 2, 1);\n"
+        "insert into feriado (data, descricao) values ('25/12', 'Natal')"));
+}
+} // namespace
+
+// While the sales screen is open its settings, printers, routes, payment
+// modes and holiday are read once: the same answers as from the server,
+// whatever is asked again, in one round trip each kind.
+void TestStatement::openingCacheReadsOnce()
+{
+    QVERIFY(fixtureDaAbertura(m_db));
+    // Without the cache, a round trip each time.
+    QString valor;
+    SessionCounters antes = SessionCounters::read();
+    QVERIFY(QueryUtility::LerConfig(4, &valor) != 0);
+    QCOMPARE(valor, QStringLiteral("20"));
+    QVERIFY(QueryUtility::LerConfig(4, &valor) != 0);
+    QCOMPARE(idasDesde(antes), 2);
+    int id = 0;
+    QCOMPARE(QueryUtility::RotaImpressora(7, QStringLiteral("caixa01"), &id), QStringLiteral("cozinha:caixa01"));
+    QCOMPARE(id, 2);
+
+    {
+        OpeningCache abertura;
+        antes = SessionCounters::read();
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(QueryUtility::LerConfig(1, &valor) != 0);
+            QCOMPARE(valor, QStringLiteral("40"));
+            // A tag of two rows answers its first, as the tag's own statement.
+            QVERIFY(QueryUtility::LerConfig(4, &valor) != 0);
+            QCOMPARE(valor, QStringLiteral("20"));
+            QCOMPARE(QueryUtility::LerConfig(99, &valor), 0);
+            QVERIFY(valor.isEmpty());
+        }
+        QCOMPARE(idasDesde(antes), 1);
+
+        antes = SessionCounters::read();
+        for (int codigo : {1, 7, 12, 1, 7}) {
+            const QString esperada = codigo == 1   ? QStringLiteral("balcao:caixa01")
+                                     : codigo == 7 ? QStringLiteral("cozinha:caixa01")
+                                                   : QString();
+            QCOMPARE(QueryUtility::RotaImpressora(codigo, QStringLiteral("caixa01"), &id), esperada);
+            QCOMPARE(id, codigo == 1 ? 1 : codigo == 7 ? 2 : 0);
+        }
+        QCOMPARE(idasDesde(antes), 1);
+
+        antes = SessionCounters::read();
+        QSqlQueryModel primeira, segunda, modos, outrosModos;
+        QueryUtility::ImpressorasCadastradas(nullptr, &primeira);
+        QueryUtility::ImpressorasCadastradas(nullptr, &segunda);
+        QVERIFY(QueryUtility::LerModosPagamento(1, &modos));
+        QVERIFY(QueryUtility::LerModosPagamento(1, &outrosModos));
+        QCOMPARE(idasDesde(antes), 2);
+        // Each model reads its own rows from the kept result.
+        for (QSqlQueryModel *m : {&primeira, &segunda}) {
+            QCOMPARE(m->rowCount(), 2);
+            QCOMPARE(m->record(1).value(QStringLiteral("nome_sistema")).toString(), QStringLiteral("cozinha"));
+            QCOMPARE(m->record(0).value(QStringLiteral("nome_sistema")).toString(), QStringLiteral("balcao"));
+        }
+        QCOMPARE(modos.rowCount(), 2);
+        QCOMPARE(outrosModos.index(1, 0).data().toString(), QStringLiteral("CARTÃO"));
+        QCOMPARE(modos.index(0, 0).data().toString(), QStringLiteral("DINHEIRO"));
+
+        antes = SessionCounters::read();
+        QVERIFY(QueryUtility::testaFeriado(QStringLiteral("25/12")));
+        QVERIFY(QueryUtility::testaFeriado(QStringLiteral("25/12")));
+        QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("24/12")));
+        QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("24/12")));
+        QCOMPARE(idasDesde(antes), 2);
+
+        // Another workstation's change is seen at the next opening.
+        QVERIFY(outraEstacao(QStringLiteral("update config set valor='41' where tag=1")));
+        QVERIFY(QueryUtility::LerConfig(1, &valor) != 0);
+        QCOMPARE(valor, QStringLiteral("40"));
+    }
+    QVERIFY(QueryUtility::LerConfig(1, &valor) != 0);
+    QCOMPARE(valor, QStringLiteral("41"));
+}
+
+// The program's own writes of what the cache holds are answered at once: a
+// setting saved, a button routed again; after a payment mode or a holiday
+// changed (their screens say so) they are read again.
+void TestStatement::openingCacheFollowsTheProgramsWrites()
+{
+    QVERIFY(fixtureDaAbertura(m_db));
+    OpeningCache abertura;
+    QString valor;
+    QVERIFY(QueryUtility::LerConfig(1, &valor) != 0);
+    QVERIFY(QueryUtility::GravarConfig(1, QStringLiteral("45")));
+    QVERIFY(QueryUtility::GravarConfig(77, QStringLiteral("novo")));
+    const SessionCounters antes = SessionCounters::read();
+    QVERIFY(QueryUtility::LerConfig(1, &valor) != 0);
+    QCOMPARE(valor, QStringLiteral("45"));
+    const int id = QueryUtility::LerConfig(77, &valor);
+    QCOMPARE(idasDesde(antes), 0);
+    QCOMPARE(valor, QStringLiteral("novo"));
+    QCOMPARE(id, m_db.scalar(QStringLiteral("select id_config from config where tag=77")).toInt());
+    QCOMPARE(m_db.scalar(QStringLiteral("select valor from config where tag=1")).toString(), QStringLiteral("45"));
+
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QStringLiteral("balcao:caixa01"));
+    QVERIFY(QueryUtility::GravarImpressora(nullptr, 1, 2, QStringLiteral("caixa01")));
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QStringLiteral("cozinha:caixa01"));
+    QVERIFY(QueryUtility::GravarImpressora(nullptr, 1, 0, QStringLiteral("caixa01")));
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QString());
+
+    QSqlQueryModel modos;
+    QVERIFY(QueryUtility::LerModosPagamento(1, &modos));
+    QCOMPARE(modos.rowCount(), 2);
+    QVERIFY(m_db.exec(QStringLiteral("update modo_pag set ativo=0 where modo_pagamento='CARTÃO'")));
+    OpeningCache::forget(OpeningCache::Kind::PaymentModes);
+    QVERIFY(QueryUtility::LerModosPagamento(1, &modos));
+    QCOMPARE(modos.rowCount(), 1);
+
+    QVERIFY(!QueryUtility::testaFeriado(QStringLiteral("01/05")));
+    QVERIFY(m_db.exec(QStringLiteral("insert into feriado (data, descricao) values ('01/05', 'Trabalho')")));
+    OpeningCache::forget(OpeningCache::Kind::Holidays);
+    QVERIFY(QueryUtility::testaFeriado(QStringLiteral("01/05")));
 }
 
 void TestStatement::decimalsReadExactly_data()

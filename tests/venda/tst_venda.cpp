@@ -13,11 +13,13 @@
 #include "orders/pedidoonline.h"
 #include "sales/cartcolumns.h"
 #include "sales/carttable.h"
+#include "sales/inserirextras.h"
 #include "sales/precovariavel.h"
 #include "sales/venda.h"
 #include "shell/principal.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/keypad.h"
@@ -41,6 +43,8 @@
 #include <QHeaderView>
 #include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(CartTable::Campo)
 
@@ -176,6 +180,7 @@ private slots:
     void closeButtonAsks();
     void mainDialogComesBackFromTheSalesWindow();
     void f7KeySendsTheSale();
+    void cashierRoadInFewRoundTrips();
     void searchWaitsForTheTextToSettle();
     void searchFiltersGroupSizeAndType();
     void garmentBarcodeHitGoesToTheCart();
@@ -485,6 +490,84 @@ void TestVenda::f7KeySendsTheSale()
     QTest::keyClick(v.windowHandle(), Qt::Key_F7);
     QTRY_VERIFY(cobrou);
     QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa")));
+}
+
+namespace {
+// Round trips of the default connection since before, as the server counts
+// them (statements, server-side prepares and resets), the counters' own
+// statement left out.
+qlonglong idasDesde(const SessionCounters &before)
+{
+    const SessionCounters after = SessionCounters::read();
+    return after.questions + after.prepares + after.resets - before.questions - before.prepares - before.resets - 1;
+}
+} // namespace
+
+// The cashier's road through the real screens in few round trips, counted
+// by the server: the sales screen opened, two pizzas each through the
+// flavours dialog, the finishing key with a cash payment.
+void TestVenda::cashierRoadInFewRoundTrips()
+{
+    MessageRecorder messages;
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into fechamentocaixa (id_usuario, horario, hor_abertura) values (%1, %2, %2);\n"
+        "delete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag;\n"
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path, fabricante) values"
+        " (1, 'balcao', 'Balcao', '%3', '127.0.0.1/9100:15', 6);\n"
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) select seq, '%3', 1 from seq_1_to_23;\n"
+        "insert into modo_pag (modo_pagamento, ordem, mask, ativo) values ('DINHEIRO', 1, 1, 1), ('CARTÃO', 2, 2, 1)")
+                          .arg(kUser)
+                          .arg(kNow.toSecsSinceEpoch())
+                          .arg(kHost)));
+    SessionCounters antes = SessionCounters::read();
+    auto v = std::make_unique<Venda>(nullptr);
+    v->show();
+    QCoreApplication::processEvents();
+    const qlonglong abrir = idasDesde(antes);
+    QVERIFY2(abrir <= 20, qPrintable(QString::number(abrir)));
+
+    chooseGroup(*v, 1);
+    for (int entrada : {Calabresa, Mussarela}) {
+        whenModal<InserirExtras>([](InserirExtras *x) {
+            x->findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
+            if (x->isVisible())
+                x->reject();
+        });
+        antes = SessionCounters::read();
+        QVERIFY(pick(*v, {entrada}));
+        doubleClick(*v);
+        child<QPushButton>(v.get(), "pushButton_inseriritem_2")->click();
+        const qlonglong item = idasDesde(antes);
+        QVERIFY2(item <= 8, qPrintable(QString::number(item)));
+    }
+    QCOMPARE(cartRows(), 2);
+    QCOMPARE(child<QTableWidget>(v.get(), "tableWidget_carrinho_2")->rowCount(), 2);
+
+    bool pago = false;
+    whenModal<FechamentoConta>([&pago](FechamentoConta *f) {
+        whenModal<Keypad>([](Keypad *k) {
+            clickKeys(k, QStringLiteral("100"));
+            k->findChild<QPushButton *>(QStringLiteral("pushButtonKeyEnter"))->click();
+        });
+        auto *modos = f->findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+        modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+        QMetaObject::invokeMethod(f, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+        f->findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+        pago = f->LeStatusConta();
+        if (!pago)
+            f->reject();
+    });
+    antes = SessionCounters::read();
+    child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
+    const qlonglong finalizar = idasDesde(antes);
+    QVERIFY2(pago, qPrintable(messages.texts().join(QLatin1Char('|'))));
+    QVERIFY2(finalizar <= 12, qPrintable(QString::number(finalizar)));
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 2);
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt() > 0, true);
+    QCOMPARE(cartRows(), 0);
+    v.reset();
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa;\ndelete from fila_impressao;\n"
+                                     "delete from impressoras;\ndelete from lugar_prt;\ndelete from modo_pag")));
 }
 
 void TestVenda::onlineOrdersButtonOpensTheList()
