@@ -15,7 +15,8 @@
 
 #include <QDebug>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QHeaderView>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,7 +117,10 @@ void Cozinha::ajustarColunas(QTableView *tabela)
     // grid), but from the font's advances, each text's once: a new order
     // rebuilds both tables, and the view's own measure of every cell took
     // most of that tick.
-    const QFontMetrics fm(tabela->font());
+    // The view lays a cell's text out at fractional widths and elides it
+    // when the rounded advance falls short by a pixel: the advance is
+    // rounded up.
+    const QFontMetricsF fm(tabela->font());
     if (tabela->font().key() != fonteLarguras) {
         larguras.clear();
         fonteLarguras = tabela->font().key();
@@ -138,7 +142,7 @@ void Cozinha::ajustarColunas(QTableView *tabela)
             const QString texto = m->index(r, c).data().toString();
             auto it = larguras.constFind(texto);
             if (it == larguras.constEnd())
-                it = larguras.insert(texto, fm.horizontalAdvance(texto));
+                it = larguras.insert(texto, qCeil(fm.horizontalAdvance(texto)));
             largura = qMax(largura, it.value() + margens);
         }
         titulos->resizeSection(c, largura);

@@ -571,6 +571,8 @@ void TestCozinha::columnTitlesFit()
 {
     addOrder(321, Status::Cozinha);
     addLine(321, Pizza, 1);
+    // A note makes the row whose quantity column reads "obs".
+    addLine(321, Pizza, 2, 1, QStringLiteral("bem passada"));
     MessageRecorder rec;
     Cozinha k;
     k.resize(1366, 768);
@@ -589,11 +591,13 @@ void TestCozinha::columnTitlesFit()
             QVERIFY2(titulos->sectionSize(c) >= fm.horizontalAdvance(titulo),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(nome), titulo)));
         }
-        // And the lines are whole, not cut short.
-        const QFontMetrics linhas(tabela->font());
-        for (int r = 0; r < tabela->model()->rowCount(); ++r) {
-            const QString descricao = tabela->model()->index(r, 2).data().toString();
-            QVERIFY2(titulos->sectionSize(2) >= linhas.horizontalAdvance(descricao), qPrintable(descricao));
+        // And every cell is whole, not cut short: each column as wide as
+        // the view itself measures its cells (the measure its eliding
+        // follows).
+        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+            if (!tabela->isColumnHidden(c))
+                QVERIFY2(titulos->sectionSize(c) >= static_cast<QAbstractItemView *>(tabela)->sizeHintForColumn(c),
+                         qPrintable(QStringLiteral("%1: coluna %2").arg(QLatin1String(nome)).arg(c)));
         }
     }
 }
