@@ -1,6 +1,7 @@
 // The coupon built step by step inside the Daruma framework: open, emitter
 // settings, each item's taxes, sale and approximate tax, total, payment and
-// close; then the coupon's identifier is read back and recorded.
+// close, on a thread of its own with a bounded wait; then the coupon's
+// identifier is read back and recorded.
 //
 // Items are priced as in the sale document (extras counted once, by their
 // own quantity), every line of the order is declared whatever its print
@@ -18,10 +19,16 @@
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satchamada.h"
 
 #include <QDebug>
 #include <QHash>
+#include <QPair>
 #include <QSqlQueryModel>
+#include <QVector>
+
+#include <functional>
+#include <memory>
 
 using namespace CfeElementos;
 
@@ -52,11 +59,31 @@ QString formaPagamento(int codigo)
     return formas.value(codigo, QStringLiteral("Dinheiro"));
 }
 
-// One tax configuration call and its report.
-void configurar(QWidget *janela, const char *grupo, const QString &parametros, const char *titulo)
+// One framework call of a coupon and the title its result is reported
+// under. The calls run one after the other off the screen's thread; the
+// results are reported on it afterwards, in the same order.
+struct Passo {
+    QString titulo;
+    std::function<int()> chamada;
+};
+
+// What the framework answered to a coupon's calls.
+struct Respostas {
+    QVector<QPair<QString, int>> codigos; // title and result of each step
+    int fechamento = 0;
+    int cancelamento = 0; // of the coupon left open when the close failed
+    int infoChave = 0;
+    int infoDataHora = 0;
+    QString chave;
+    QString dataHora;
+};
+
+// One tax configuration call.
+Passo configurar(const char *grupo, const QString &parametros, const char *titulo)
 {
-    QByteArray g(grupo);
-    trataRetornoSAT(janela, aCFConfImposto_SAT_Daruma(g.data(), parametros), QLatin1String(titulo));
+    return Passo{QLatin1String(titulo), [g = QByteArray(grupo), parametros]() mutable {
+                     return aCFConfImposto_SAT_Daruma(g.data(), parametros);
+                 }};
 }
 
 } // namespace
@@ -93,10 +120,14 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                                .arg(cel(modelpedido, r, LNome).toString().trimmed(), erro));
     }
 
-    QByteArray vazio1(1, '\0');
-    QByteArray vazio2(1, '\0');
-    trataRetornoSAT(this, aCFAbrir_SAT_Daruma(documentoConsumidor(), vazio1.data(), vazio2.data()),
-                    QStringLiteral("CPF"));
+    // The whole coupon is worked out here, then the framework takes its
+    // calls on a thread of its own: the device may take long to close it.
+    QVector<Passo> passos;
+    passos << Passo{QStringLiteral("CPF"), [documento = documentoConsumidor()] {
+                        QByteArray vazio1(1, '\0');
+                        QByteArray vazio2(1, '\0');
+                        return aCFAbrir_SAT_Daruma(documento, vazio1.data(), vazio2.data());
+                    }};
 
     struct Ajuste {
         const char *chave;
@@ -110,10 +141,10 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         {"EMIT\\cRegTribISSQN", QStringLiteral("1"), "cregtribissqn"},
         {"PROD\\indRegra", QStringLiteral("A"), "indregra"},
     };
-    for (const Ajuste &a : ajustes) {
-        QByteArray chave(a.chave);
-        trataRetornoSAT(this, regAlterarValor_SAT_Daruma(chave.data(), a.valor), QLatin1String(a.titulo));
-    }
+    for (const Ajuste &a : ajustes)
+        passos << Passo{QLatin1String(a.titulo), [chave = QByteArray(a.chave), valor = a.valor]() mutable {
+                            return regAlterarValor_SAT_Daruma(chave.data(), valor);
+                        }};
 
     // The items as the order priced them, and as the framework declares
     // them (each unit price to the centavo): the difference goes on the
@@ -137,16 +168,16 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 
         switch (gruposIcms.at(i)) {
         case ClassificacaoFiscal::GrupoIcms::Icms00:
-            configurar(this, "ICMS00", QStringLiteral("0;%1;%2;").arg(pad(cst, 2), quatro(pIcms)), "icms00");
+            passos << configurar("ICMS00", QStringLiteral("0;%1;%2;").arg(pad(cst, 2), quatro(pIcms)), "icms00");
             break;
         case ClassificacaoFiscal::GrupoIcms::Icms40:
-            configurar(this, "ICMS40", QStringLiteral("0;%1;").arg(pad(cst, 2)), "icms40");
+            passos << configurar("ICMS40", QStringLiteral("0;%1;").arg(pad(cst, 2)), "icms40");
             break;
         case ClassificacaoFiscal::GrupoIcms::Sn102:
-            configurar(this, "ICMSSN102", QStringLiteral("0;%1;").arg(pad(csosn, 3)), "icms102");
+            passos << configurar("ICMSSN102", QStringLiteral("0;%1;").arg(pad(csosn, 3)), "icms102");
             break;
         case ClassificacaoFiscal::GrupoIcms::Sn900:
-            configurar(this, "ICMSSN900", QStringLiteral("0;%1;%2;").arg(pad(csosn, 3), quatro(pIcms)), "icms900");
+            passos << configurar("ICMSSN900", QStringLiteral("0;%1;%2;").arg(pad(csosn, 3), quatro(pIcms)), "icms900");
             break;
         case ClassificacaoFiscal::GrupoIcms::Nenhum:
             break;
@@ -171,30 +202,30 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
             const QString cstTxt = pad(c.cst, 2);
             switch (c.cst) {
             case 1: case 2: case 5:
-                configurar(this, (g + "ALIQ").constData(), QStringLiteral("%1;;%2;").arg(cstTxt, quatro(c.perc)),
+                passos << configurar((g + "ALIQ").constData(), QStringLiteral("%1;;%2;").arg(cstTxt, quatro(c.perc)),
                            (t + "aliq").constData());
                 break;
             case 3:
-                configurar(this, (g + "QTDE").constData(),
+                passos << configurar((g + "QTDE").constData(),
                            QStringLiteral("%1;%2;%3;").arg(cstTxt, q, c.valiq.toPlain()), (t + "qtde").constData());
                 break;
             case 4: case 6: case 7: case 8: case 9:
-                configurar(this, (g + "NT").constData(), QStringLiteral("%1;").arg(cstTxt), (t + "nt").constData());
+                passos << configurar((g + "NT").constData(), QStringLiteral("%1;").arg(cstTxt), (t + "nt").constData());
                 break;
             case 49:
-                configurar(this, (g + "SN").constData(), QStringLiteral("%1;").arg(cstTxt), (t + "sn").constData());
+                passos << configurar((g + "SN").constData(), QStringLiteral("%1;").arg(cstTxt), (t + "sn").constData());
                 break;
             case 99:
-                configurar(this, (g + "OUTR").constData(),
+                passos << configurar((g + "OUTR").constData(),
                            QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, c.valiq.toPlain()),
                            (t + "outr").constData());
                 break;
             case 9999:
                 if (g == "PIS")
-                    configurar(this, "PISST", QStringLiteral(";;%1;%2;%3;").arg(quatro(c.perc), q, c.valiq.toPlain()),
+                    passos << configurar("PISST", QStringLiteral(";;%1;%2;%3;").arg(quatro(c.perc), q, c.valiq.toPlain()),
                                "pissst");
                 else
-                    configurar(this, "COFINSST",
+                    passos << configurar("COFINSST",
                                QStringLiteral("%1;;%2;%3;%4;").arg(cstTxt, quatro(c.perc), q, c.valiq.toPlain()),
                                "cofinsst");
                 break;
@@ -203,55 +234,96 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
             }
         }
 
-        trataRetornoSAT(this,
-                        aCFVenderCompleto_SAT_Daruma(
-                            DbNumber::text(cel(&fiscais, f, FPercIcms)), DbNumber::text(cel(modelpedido, r, LQtde)),
-                            valor.toPlain(), QStringLiteral("D$"), QStringLiteral("0,00"),
-                            cel(modelpedido, r, LCodigo).toString(), cel(&fiscais, f, FNcm).toString(),
-                            pad(cel(&fiscais, f, FCfop).toInt(), 4), QStringLiteral("UN"),
-                            cel(modelpedido, r, LNome).toString(), QString()),
-                        QStringLiteral("vendercompleto"));
+        passos << Passo{QStringLiteral("vendercompleto"),
+                        [aliq = DbNumber::text(cel(&fiscais, f, FPercIcms)),
+                         quantidade = DbNumber::text(cel(modelpedido, r, LQtde)), unitario = valor.toPlain(),
+                         codigoItem = cel(modelpedido, r, LCodigo).toString(),
+                         ncm = cel(&fiscais, f, FNcm).toString(), cfop = pad(cel(&fiscais, f, FCfop).toInt(), 4),
+                         nome = cel(modelpedido, r, LNome).toString()] {
+                            return aCFVenderCompleto_SAT_Daruma(aliq, quantidade, unitario, QStringLiteral("D$"),
+                                                                QStringLiteral("0,00"), codigoItem, ncm, cfop,
+                                                                QStringLiteral("UN"), nome, QString());
+                        }};
 
         const Money base = valor.times(qtde);
         const double percFederal = cel(&fiscais, f, FFederal).toDouble();
         const double percEstadual = cel(&fiscais, f, FEstadual).toDouble();
         const double percMunicipal = cel(&fiscais, f, FMunicipal).toDouble();
         const Money trib = base.percent(percFederal) + base.percent(percEstadual) + base.percent(percMunicipal);
-        trataRetornoSAT(this, aCFValorLeiImposto_SAT_Daruma(trib.toPlain()), QStringLiteral("leidoimposto"));
+        passos << Passo{QStringLiteral("leidoimposto"),
+                        [t = trib.toPlain()] { return aCFValorLeiImposto_SAT_Daruma(t); }};
     }
 
     // The discount, less the rounding of the unit prices: the coupon totals
     // the items as the order priced them.
     const Money ajuste = itensDoPedido - declarado - Money::fromVariant(cel(dadospedido, 0, 1));
-    QByteArray descAcresc(ajuste.isPositive() ? "A$" : "D$");
-    trataRetornoSAT(this, aCFTotalizar_SAT_Daruma(descAcresc.data(), ajuste.abs().toPlain()),
-                    QStringLiteral("totalizar"));
+    passos << Passo{QStringLiteral("totalizar"),
+                    [descAcresc = QByteArray(ajuste.isPositive() ? "A$" : "D$"),
+                     valorAjuste = ajuste.abs().toPlain()]() mutable {
+                        return aCFTotalizar_SAT_Daruma(descAcresc.data(), valorAjuste);
+                    }};
 
     int codigo = 0;
     int operadora = 0;
     pagamentoDoPedido(conn, dadospedido, &codigo, &operadora);
-    trataRetornoSAT(this,
-                    aCFEfetuarPagamento_SAT_Daruma(formaPagamento(codigo),
-                                                   Money::fromVariant(cel(dadospedido, 0, 0)).toPlain(),
-                                                   operadora != 0 ? pad(operadora, 3) : QString()),
-                    QStringLiteral("efetuarpagamento"));
+    passos << Passo{QStringLiteral("efetuarpagamento"),
+                    [forma = formaPagamento(codigo), pago = Money::fromVariant(cel(dadospedido, 0, 0)).toPlain(),
+                     credenciadora = operadora != 0 ? pad(operadora, 3) : QString()] {
+                        return aCFEfetuarPagamento_SAT_Daruma(forma, pago, credenciadora);
+                    }};
 
-    QByteArray adicional("0");
-    QByteArray info("Obrigado. Volte Sempre!!!");
-    const int fechamento = tCFEncerrar_SAT_Daruma(adicional.data(), info.data());
-    trataRetornoSAT(this, fechamento, QStringLiteral("encerrar"));
-    if (fechamento != 1) {
-        trataRetornoSAT(this, tCFeCancelar_SAT_Daruma(), QStringLiteral("tCFeCancelar_SAT_Daruma"));
+    auto respostas = std::make_shared<Respostas>();
+    const SatChamada::Resultado chamada = SatChamada::executar(
+        [passos, respostas]() {
+            for (const Passo &p : passos)
+                respostas->codigos << qMakePair(p.titulo, p.chamada());
+            QByteArray adicional("0");
+            QByteArray info("Obrigado. Volte Sempre!!!");
+            respostas->fechamento = tCFEncerrar_SAT_Daruma(adicional.data(), info.data());
+            if (respostas->fechamento != 1) {
+                respostas->cancelamento = tCFeCancelar_SAT_Daruma();
+                return QString::number(respostas->fechamento);
+            }
+            QByteArray strcfe = darumaBufferResposta();
+            QByteArray datahora = darumaBufferResposta();
+            respostas->infoChave = rInfoEstendida_SAT_Daruma(QStringLiteral("4"), strcfe.data());
+            respostas->infoDataHora = rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data());
+            respostas->chave = darumaTextoResposta(strcfe);
+            respostas->dataHora = darumaTextoResposta(datahora);
+            return QString::number(respostas->fechamento);
+        },
+        QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(pedido), this);
+    if (chamada.fim == SatChamada::Fim::Ocupado) {
+        avisado = true;
+        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+                          QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom do pedido %1 "
+                                         "não foi emitido. Emita-o pelo detalhe do pedido em instantes.")
+                              .arg(pedido));
+        return false;
+    }
+    if (chamada.fim == SatChamada::Fim::Esgotou) {
+        // The framework has no way to ask afterwards what it did: the
+        // operator looks at the device before emitting again.
+        avisado = true;
+        qWarning() << "EmitirCompletoDFW: o SAT não respondeu, pedido" << pedido;
+        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+                          QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1.\nO cupom não foi "
+                                         "registrado no pedido. Confira no SAT se ele foi emitido antes de "
+                                         "emiti-lo de novo pelo detalhe do pedido.")
+                              .arg(pedido));
         return false;
     }
 
-    QByteArray strcfe = darumaBufferResposta();
-    QByteArray datahora = darumaBufferResposta();
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("4"), strcfe.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    const QString id = darumaTextoResposta(strcfe);
+    for (const auto &c : qAsConst(respostas->codigos))
+        trataRetornoSAT(this, c.second, c.first);
+    trataRetornoSAT(this, respostas->fechamento, QStringLiteral("encerrar"));
+    if (respostas->fechamento != 1) {
+        trataRetornoSAT(this, respostas->cancelamento, QStringLiteral("tCFeCancelar_SAT_Daruma"));
+        return false;
+    }
+    trataRetornoSAT(this, respostas->infoChave, QStringLiteral("rInfoEstendida_SAT_Daruma"));
+    trataRetornoSAT(this, respostas->infoDataHora, QStringLiteral("rInfoEstendida_SAT_Daruma"));
+    const QString id = respostas->chave;
     if (!idCupomValido(id)) {
         qWarning() << "EmitirCompletoDFW: identificador do cupom inválido, pedido" << pedido;
         Utility::critical(this, QStringLiteral("Cupom Fiscal"),
@@ -261,7 +333,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         return false;
     }
     chaveAceita = id;
-    if (QueryUtility::GravarVendaSAT(conn, pedido, id, darumaTextoResposta(datahora), 1) == 0) {
+    if (QueryUtility::GravarVendaSAT(conn, pedido, id, respostas->dataHora, 1) == 0) {
         qWarning() << "EmitirCompletoDFW: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, QStringLiteral("Cupom Fiscal"),
                           QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"

@@ -10,6 +10,7 @@
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
@@ -29,6 +30,7 @@
 #include <QSqlQueryModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using TestHelpers::count;
@@ -226,6 +228,8 @@ private slots:
 
     void darumaSequence();
     void darumaCloseFails();
+    void darumaSlowDevice_data();
+    void darumaSlowDevice();
     void darumaWithoutLibrary();
     void darumaCancelRecorded();
     void darumaLongAnswerFitsItsBuffer();
@@ -1436,6 +1440,54 @@ void TestCupomFiscal::darumaCloseFails()
                                                "xml para backup"));
     QCOMPARE(rec.texts().at(1), semCupom(id));
     QCOMPARE(count("select count(*) from sat_venda"), 0);
+}
+
+// The framework's calls run off the screen's thread: a device slow to
+// close the coupon keeps the screen painting, and one that does not answer
+// within the wait leaves the order without a coupon and says to look at
+// the device, rather than recording a coupon no one saw.
+void TestCupomFiscal::darumaSlowDevice_data()
+{
+    QTest::addColumn<int>("demoraMs");
+    QTest::addColumn<bool>("registrado");
+    QTest::newRow("answers within the wait") << 600 << true;
+    QTest::newRow("no answer within the wait") << 2500 << false;
+}
+
+void TestCupomFiscal::darumaSlowDevice()
+{
+    QFETCH(int, demoraMs);
+    QFETCH(bool, registrado);
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
+    qputenv("DARUMA_EMULADOR_DEMORA", QByteArray("tCFEncerrar_SAT_Daruma=") + QByteArray::number(demoraMs));
+    const int id = pedidoPadrao();
+    MessageRecorder rec;
+    QElapsedTimer entreTiques;
+    qint64 maiorIntervalo = 0;
+    QTimer tique;
+    tique.setInterval(20);
+    connect(&tique, &QTimer::timeout, this, [&] { maiorIntervalo = qMax(maiorIntervalo, entreTiques.restart()); });
+    entreTiques.start();
+    tique.start();
+    emitir(id);
+    // Up to the end too: a call that never let the screen turn has one gap.
+    maiorIntervalo = qMax(maiorIntervalo, entreTiques.elapsed());
+    tique.stop();
+    qunsetenv("DARUMA_EMULADOR_DEMORA");
+    // The call left behind finishes before the next test's coupon.
+    QVERIFY(SatChamada::aguardarLivre(nullptr, 10000));
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 30);
+    QVERIFY2(maiorIntervalo < 500, qPrintable(QString::number(maiorIntervalo)));
+    QCOMPARE(count("select count(*) from sat_venda"), registrado ? 1 : 0);
+    if (registrado) {
+        QCOMPARE(rec.count(), 0);
+    } else {
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1.\nO cupom "
+                                                         "não foi registrado no pedido. Confira no SAT se ele foi "
+                                                         "emitido antes de emiti-lo de novo pelo detalhe do pedido.")
+                                              .arg(id)});
+    }
 }
 
 void TestCupomFiscal::darumaWithoutLibrary()

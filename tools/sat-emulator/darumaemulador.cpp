@@ -15,11 +15,14 @@
 //                             no phase
 //   DARUMA_EMULADOR_CHAVE     the identifier extended-information index 4
 //                             answers, in place of the key of the last coupon
+//   DARUMA_EMULADOR_DEMORA    "function=ms": the function takes that long, as
+//                             a slow device does
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <cstring>
 
@@ -51,8 +54,20 @@ QByteArray texto(const char *p)
     return p ? QByteArray(p) : QByteArray("<nulo>");
 }
 
+// The delay set for a function, slept before it answers.
+void demorar(const char *funcao)
+{
+    const QStringList demoras = QString::fromUtf8(qgetenv("DARUMA_EMULADOR_DEMORA")).split(QLatin1Char(','));
+    for (const QString &par : demoras) {
+        const int igual = par.indexOf(QLatin1Char('='));
+        if (igual > 0 && par.left(igual).trimmed() == QLatin1String(funcao))
+            QThread::msleep(par.mid(igual + 1).trimmed().toULong());
+    }
+}
+
 void registrar(const char *funcao, std::initializer_list<const char *> args)
 {
+    demorar(funcao);
     const QByteArray caminho = qgetenv("DARUMA_EMULADOR_LOG");
     if (caminho.isEmpty())
         return;
