@@ -489,8 +489,23 @@ void EmitirNotaFiscal::ImprimirCupomFiscal(int pedido, QString botao)
         return;
     }
     if (libsat == 1) {
-        QByteArray tipo("1");
-        trataRetornoSAT(this, iImprimirCFe_SAT_Daruma(caminho, tipo.data()), QStringLiteral("Imprimir Cupom"));
+        // The framework prints through the device's printer: off the
+        // screen's thread, with the device calls' wait.
+        const SatChamada::Resultado r = SatChamada::executar(
+            [caminho] {
+                QByteArray tipo("1");
+                return QString::number(iImprimirCFe_SAT_Daruma(caminho, tipo.data()));
+            },
+            QStringLiteral("Imprimindo o cupom fiscal do pedido %1…").arg(pedido), this);
+        if (r.fim == SatChamada::Fim::Respondeu)
+            trataRetornoSAT(this, r.resposta.toInt(), QStringLiteral("Imprimir Cupom"));
+        else
+            Utility::critical(this, QStringLiteral("Imprimir Cupom"),
+                              QStringLiteral("O SAT não imprimiu o extrato do cupom fiscal do pedido %1: %2.")
+                                  .arg(pedido)
+                                  .arg(r.fim == SatChamada::Fim::Ocupado
+                                           ? QStringLiteral("ele está ocupado com uma chamada anterior")
+                                           : QStringLiteral("ele não respondeu")));
         return;
     }
     if (libsat != 2)
