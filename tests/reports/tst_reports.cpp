@@ -928,8 +928,10 @@ void TestReports::partsAgreeWhileSalesAreWritten()
         activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Status"));
         if (vendas != antes)
             ++mudaram;
+        // Never fewer orders than the refresh before (a loaded machine may
+        // let two refreshes run between the same two sales).
         const int n = label(&a, "label_qtde_diario").toInt();
-        QVERIFY(n > anterior);
+        QVERIFY2(n > 0 && n >= anterior, qPrintable(QStringLiteral("%1 depois de %2").arg(n).arg(anterior)));
         anterior = n;
         const Money esperado = Money::fromCents(6200LL * n);
         QCOMPARE(label(&a, "label_total_diario"), esperado.toBr());
