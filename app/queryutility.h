@@ -101,7 +101,7 @@ public:
 
     // Telegram.
     static QString ReadTokenTelegram();
-    static void LerGerenteTelegram(QSqlQueryModel *gerente);
+    [[nodiscard]] static bool LerGerenteTelegram(QSqlQueryModel *gerente);
     static int checkTelegram(qint64 id);
 
 
@@ -114,11 +114,11 @@ public:
     // Customers. LerDadosCliente gives 0 when the customer exists (the model
     // set) and 1 when not; the three counts give -1 when the statement fails.
     [[nodiscard]] static bool LerClientebyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
-    static void lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
+    [[nodiscard]] static bool lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
     static int LerDadosCliente(int id, QSqlQueryModel *cliente);
     // At most 50 customers (nome, fone, celular, id_cliente) whose name or
     // one telephone holds the whole text: 0 with the model set, 1 when none
-    // matched or the statement failed (the model then keeps its rows).
+    // matched, -1 when the statement failed (the model keeps its rows then).
     [[nodiscard]] static int ProcuraCliente(const QString &procura, QSqlQueryModel *cliente);
     static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
     static int verificaClienteCadastrado(const QString &rg, const QString &cpf);
@@ -127,7 +127,7 @@ public:
 
     // Addresses and delivery fees; modo true: fees per neighbourhood (entrega),
     // false: per street by distance (entrega_ruas).
-    static void LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
+    [[nodiscard]] static bool LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
     [[nodiscard]] static bool updateDistancia(int id, double distancia);
     static int RuaAtiva(int id);
     static int BairroAtivo(int id);
@@ -135,13 +135,13 @@ public:
     // it has none or is not found.
     static Money lerTaxaEntrega(int bai_nu);
     [[nodiscard]] static bool atualizaEntregaRua(int id, double km);
-    static void lerFaixakm(QSqlQueryModel *model);
+    [[nodiscard]] static bool lerFaixakm(QSqlQueryModel *model);
     // The price of the first band reaching km; -1,00 when none does.
     static Money lerPrecoFaixakm(double km);
 
     // Condominiums (older postcode layout).
-    static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
-    static void LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
+    [[nodiscard]] static bool LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
+    [[nodiscard]] static bool LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
 
     // Postcode databases. Each reader is written once over the layout's
     // names (TabelasCep); a screen passes the layout it chose when it
@@ -155,14 +155,14 @@ public:
     [[nodiscard]] static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
     // Columns: city name, city key.
-    static void leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
-    static void leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
-    static void leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
     // The cities with a neighbourhood in the delivery area: name, key.
-    static void leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
-    static void leCidades2(QSqlQueryModel *model);
-    static void leCidades2V2(QSqlQueryModel *model);
-    static void leCidades2V2Rua(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2V2(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2V2Rua(QSqlQueryModel *model);
     [[nodiscard]] static bool LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu,
                                          QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
@@ -178,13 +178,12 @@ public:
     // largest plus 1), or the key of the state's city of that name when
     // there is one already; 0 when the write fails.
     [[nodiscard]] static int gravaCidade(const QString &ufe, const QString &nome);
-    static void lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
+    [[nodiscard]] static bool lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
     [[nodiscard]] static bool lerCep(int cep);
 
 
     // ===== orders and order lines (queryutility_orders.cpp) ===============
-    // Readers of one order. The bool readers fill the model only when their
-    // statement ran; the void ones always hand it the executed query.
+    // Readers of one order; false when the statement failed.
     // relat is a print-sector mask: the lines of the items routed to those
     // sectors. kTodasAsLinhas reads every line, whatever its sector: the
     // sector says which tickets print a line, never what was sold.
@@ -193,17 +192,17 @@ public:
     [[nodiscard]] static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
     [[nodiscard]] static bool LerClientePedido(Login *conn, int id, QSqlQueryModel *cliente);
-    static bool LerDetalhes(int idpedido, QSqlQueryModel *mdl);
-    static bool LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhes(int idpedido, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
     // The order lines the batch stock consumption has not taken yet, oldest
     // first, at most limite: 0 id_pedido, 1 id_cardapio, 2 hora, 3 fracao,
     // 4 qtde, 5 id_preco, 6 preco, 7 id_pedidodetalhe.
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
-    static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
+    [[nodiscard]] static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
     // Every order of the customer, whatever its status, newest first:
     // id_pedido, total, horario. A failed statement leaves the model empty.
-    static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
+    [[nodiscard]] static bool LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
     static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
@@ -232,7 +231,7 @@ public:
     [[nodiscard]] static int AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatus);
     // The lines of every order in a status, in the LerDetalhes layout, ordered
     // as the queue (nickname, id) and inside one order as LerDetalhes.
-    static void LerDetalhesFila(int status, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhesFila(int status, QSqlQueryModel *mdl);
 
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
@@ -290,7 +289,7 @@ public:
 
 
     // ===== online-ordering service records (queryutility_moxaro.cpp) ======
-    static void LerMoxaro(QSqlQueryModel *model);
+    [[nodiscard]] static bool LerMoxaro(QSqlQueryModel *model);
     // The service's own database is not reached from the shop (its web API
     // is): the handle is left closed and the service error flag starts clean.
     static void OpenMoxaro(const QString &host, const QString &database, const QString &port, const QString &user,
@@ -339,8 +338,8 @@ public:
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
     // Menu groups whose kind shares a bit with status; the failed query goes to
     // the model as well (no rows).
-    static bool LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
-    static bool LerMenu(QSqlQueryModel *modal, int modo);
+    [[nodiscard]] static bool LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
+    [[nodiscard]] static bool LerMenu(QSqlQueryModel *modal, int modo);
     [[nodiscard]] static bool LeSubMenu(int submenu, QSqlQueryModel *model);
     [[nodiscard]] static bool LerSubitens(Login *conn, int id, int idmenu);
     // The menu search: every word of filtro in the name, or the whole text in
@@ -361,7 +360,7 @@ public:
                             const QString &tam);
     [[nodiscard]] static bool LerTipos(QSqlQueryModel *model);
     [[nodiscard]] static bool LerCategoria(QSqlQueryModel *model);
-    static bool LerTamanho(QSqlQueryModel *modal);
+    [[nodiscard]] static bool LerTamanho(QSqlQueryModel *modal);
     [[nodiscard]] static bool LerUnidades(Login *conn, QSqlQueryModel *unidades);
     [[nodiscard]] static bool GravarUnidades(Login *conn, int id, const QString &nome, float qde, int unid, const QString &strunid);
     [[nodiscard]] static bool LerPercVenda(QSqlQueryModel *model);
@@ -398,11 +397,11 @@ public:
     // Writes the happy-hour price to *valor when it applies now; true when a
     // happy hour is in force today, whether or not its window holds now.
     [[nodiscard]] static bool lerItemHappyHour(int id, Money *valor);
-    static bool lerPromocao(QSqlQueryModel *model);
+    [[nodiscard]] static bool lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
     // emptied.
-    static bool readHappyHour(QSqlQueryModel *model);
+    [[nodiscard]] static bool readHappyHour(QSqlQueryModel *model);
 
 
     // ===== payment modes, brands, payments, register (queryutility_payments.cpp)
@@ -425,7 +424,7 @@ public:
                                 const QVariantList &data, const QVariantList &idModo = QVariantList(),
                                 QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
-    static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
+    [[nodiscard]] static bool lerFormaPagtobyId(int id, QSqlQueryModel *model);
     static Money lerPagtoAntecip(int idPedido);
     // How many payments the order already has (a table's partial payments,
     // one per person who paid); 0 when the statement fails.
@@ -460,8 +459,8 @@ public:
     [[nodiscard]] static bool LerAdmins(QSqlQueryModel *model);
     [[nodiscard]] static bool lerCaixa(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
-    static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
-    static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================
@@ -533,7 +532,7 @@ public:
 
     // Stock. AtualEstoque adds quant to the stock of the entry id (an
     // id_preco) in one statement and reports whether it was stored.
-    static bool LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
+    [[nodiscard]] static bool LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
                            const QString &tam, int limit);
     [[nodiscard]] static bool GravarEstoque(Login *conn, const QVariantList &idpreco, const QVariantList &qmin,
                               const QVariantList &qopt, const QVariantList &quant);
@@ -564,7 +563,7 @@ public:
     [[nodiscard]] static bool RelatorioItens(Login *conn, int horaini, int horafim, QSqlQueryModel *itens);
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
-    static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
+    [[nodiscard]] static bool LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.
     static constexpr int kLimiteItensVendidos = 400;
     // The same rows read in parts: a part of the period, read on db (a

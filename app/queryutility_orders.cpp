@@ -262,7 +262,7 @@ bool QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     return ok;
 }
 
-void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
+bool QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido, total, horario from pedido where id_cliente=:id"
@@ -272,9 +272,9 @@ void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
         qDebug() << "LerUltimosPedidos" << query.lastError().text();
         if (pedidos)
             pedidos->clear();
-        return;
+        return false;
     }
-    fillModel(pedidos, query);
+    return fillModel(pedidos, query);
 }
 
 Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
@@ -504,14 +504,16 @@ int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatu
     return query.numRowsAffected();
 }
 
-void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
+bool QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
 {
     SqlStatement query;
     query.prepare(detailWithOrder(QStringLiteral(" where pedido.status=:status"
                                                  " order by pedido.nickname asc, pedido.id_pedido asc,"
                                                  " pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":status"), status);
-    if (!exec(query))
+    const bool ok = exec(query);
+    if (!ok)
         qDebug() << "LerDetalhesFila " << query.lastError().text();
     fillModel(mdl, query);
+    return ok;
 }

@@ -178,7 +178,7 @@ bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
     return fillModel(model, query);
 }
 
-void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
+bool QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -186,9 +186,9 @@ void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     query.bindValue(QStringLiteral(":id"), id);
     if (!exec(query)) {
         qDebug() << query.lastError().text();
-        return;
+        return false;
     }
-    fillModel(model, query);
+    return fillModel(model, query);
 }
 
 Money QueryUtility::lerPagtoAntecip(int idPedido)

@@ -137,7 +137,8 @@ void benchTelefone()
         const int cliente = espalhado(i, n);
         const QString texto = i % 2 ? celularDigitado(cliente) : foneDigitado(cliente);
         ++i;
-        QueryUtility::lerCliente(texto, &model, 20);
+        if (!QueryUtility::lerCliente(texto, &model, 20))
+            fail(QStringLiteral("a busca por telefone falhou"));
         for (int r = 0; r < model.rowCount(); ++r)
             if (model.index(r, 0).data().toInt() == cliente) {
                 ++achados;
@@ -163,7 +164,8 @@ void benchNome()
     int i = 0;
     bool achou = false;
     auto v = timed(textos.size() * 2, [&]() {
-        QueryUtility::lerCliente(textos.at(i++ % textos.size()), &model, 20);
+        if (!QueryUtility::lerCliente(textos.at(i++ % textos.size()), &model, 20))
+            fail(QStringLiteral("a busca por nome falhou"));
         achou = achou || model.rowCount() > 0;
     });
     if (!achou)
@@ -277,23 +279,27 @@ void benchRelatorios()
     // The items-sold tab of the sales analysis: every order line of the period.
     int linhas = 0;
     auto itensMes = timed(20, [&]() {
-        QueryUtility::LerItensVendidos(mes, fim, QString(), &model);
+        if (!QueryUtility::LerItensVendidos(mes, fim, QString(), &model))
+            fail(QStringLiteral("o relatório de vendas do mês falhou"));
         linhas = model.rowCount();
     }, 2);
     if (linhas == 0)
         fail(QStringLiteral("o relatório de vendas do mês veio vazio"));
     report(QStringLiteral("relatório de vendas do mês (LerItensVendidos)"), itensMes, 1000);
-    auto itensAno = timed(5, [&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); }, 1);
+    auto itensAno = timed(5, [&]() {
+        if (!QueryUtility::LerItensVendidos(ano, fim, QString(), &model))
+            fail(QStringLiteral("o relatório de vendas do ano falhou"));
+    }, 1);
     report(QStringLiteral("relatório de vendas do ano (LerItensVendidos)"), itensAno, 0);
 
     // The revenue by payment mode and by card of the daily report.
     for (const auto &p : {qMakePair(QStringLiteral("mês"), mes), qMakePair(QStringLiteral("ano"), ano)}) {
         const int n = p.first == QLatin1String("mês") ? 20 : 5;
         auto v = timed(n, [&]() {
-            QueryUtility::LerFaturamento(p.second, fim, &model);
-            if (model.rowCount() == 0)
+            if (!QueryUtility::LerFaturamento(p.second, fim, &model) || model.rowCount() == 0)
                 fail(QStringLiteral("faturamento vazio"));
-            QueryUtility::LerFaturamentoByCartao(p.second, fim, &model);
+            if (!QueryUtility::LerFaturamentoByCartao(p.second, fim, &model))
+                fail(QStringLiteral("faturamento por cartão falhou"));
         }, 1);
         report(QStringLiteral("faturamento por modo e cartão, %1").arg(p.first), v, 0);
         // The report of items and ingredients consumed, from the consumption history.

@@ -250,7 +250,9 @@ void Cliente::Task_SearchCliente(QString *procuranome)
 
 void Cliente::lercliente(const QString &procura)
 {
-    QueryUtility::lerCliente(procura, modal, 20);
+    // The search runs again only when the text changes: one box per search.
+    if (!QueryUtility::lerCliente(procura, modal, 20))
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos clientes!"));
 }
 
 void Cliente::LerClientebyId(int id)

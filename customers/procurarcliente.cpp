@@ -62,7 +62,9 @@ ProcurarCliente::ProcurarCliente(Login *conexao, int idcliente, int idendereco, 
             MostrarCliente(id_cliente, &dados);
         AtualizaUltimosPedidos(id_cliente);
         QSqlQueryModel enderecos;
-        QueryUtility::LerEndereco(id_cliente, true, &enderecos);
+        if (!QueryUtility::LerEndereco(id_cliente, true, &enderecos))
+            Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                              QStringLiteral("Erro na leitura dos endereços do cliente!"));
         MostrarEndereco(id_endereco, &enderecos);
     }
 }
@@ -76,7 +78,12 @@ ProcurarCliente::~ProcurarCliente()
 
 void ProcurarCliente::on_pushButton_procurarcliente_clicked()
 {
-    if (QueryUtility::ProcuraCliente(ui->lineEdit_procurarcliente->text(), modalcliente) != 0) {
+    const int achou = QueryUtility::ProcuraCliente(ui->lineEdit_procurarcliente->text(), modalcliente);
+    if (achou < 0) {
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos clientes!"));
+        return;
+    }
+    if (achou != 0) {
         Utility::information(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Cliente não cadastrado!"));
         return;
     }
@@ -105,7 +112,7 @@ void ProcurarCliente::on_listView_procurarcliente_clicked(const QModelIndex &ind
 void ProcurarCliente::lerEnderecos(int id)
 {
     // Only addresses in a neighbourhood the shop delivers to can be chosen.
-    QueryUtility::LerEndereco(id, true, modalendereco);
+    const bool lido = QueryUtility::LerEndereco(id, true, modalendereco);
     const QList<QPair<int, QString>> titulos = {{EndRua, QStringLiteral("Rua")}, {EndNumero, QStringLiteral("Número")},
                                                 {EndBloco, QStringLiteral("Bloco")}, {EndApto, QStringLiteral("Apto")},
                                                 {EndBairro, QStringLiteral("Bairro")}, {EndCep, QStringLiteral("CEP")},
@@ -119,6 +126,9 @@ void ProcurarCliente::lerEnderecos(int id)
     for (int c = EndPrimeiraOculta; c < EndColunas; ++c)
         v->hideColumn(c);
     v->resizeColumnsToContents();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                          QStringLiteral("Erro na leitura dos endereços do cliente!"));
 }
 
 void ProcurarCliente::MostrarCliente(int id, QSqlQueryModel *modal)
@@ -164,23 +174,29 @@ void ProcurarCliente::MostrarEndereco(int id, QSqlQueryModel *modal)
 
 void ProcurarCliente::AtualizaUltimosPedidos(int id)
 {
-    QueryUtility::LerUltimosPedidos(id, modalultimospedidos);
+    const bool lido = QueryUtility::LerUltimosPedidos(id, modalultimospedidos);
     Money soma;
     for (int r = 0; r < modalultimospedidos->rowCount(); ++r)
         soma += Money::fromVariant(modalultimospedidos->index(r, 1).data());
-    ui->label_totalpedidos->setText(soma.toReais());
+    // Orders that could not be read have no total: no "0,00" for them.
+    ui->label_totalpedidos->setText(lido ? soma.toReais() : QString());
     modalultimospedidos->setHeaderData(0, Qt::Horizontal, QStringLiteral("Pedido"));
     modalultimospedidos->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modalultimospedidos->setHeaderData(2, Qt::Horizontal, QStringLiteral("Data"));
     ui->tableView_ultimospedidos->setModel(modalultimospedidos);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                          QStringLiteral("Erro na leitura dos pedidos do cliente!"));
 }
 
 void ProcurarCliente::on_tableView_ultimospedidos_clicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    QueryUtility::LerDetalhes(modalultimospedidos->index(index.row(), 0).data().toInt(), modaldetalhe);
+    const bool lido = QueryUtility::LerDetalhes(modalultimospedidos->index(index.row(), 0).data().toInt(), modaldetalhe);
     MontaDetalhe(ui->tableWidget_detalhe, modaldetalhe);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 }
 
 void ProcurarCliente::MontaDetalhe(QTableWidget *Widget, QSqlQueryModel *modal)

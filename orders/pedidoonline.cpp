@@ -353,8 +353,10 @@ void PedidoOnline::on_tableView_incoming_clicked(const QModelIndex &index)
     oldStatus = value(ColOldStatus).toInt();
     dadosUser = value(ColDadosUser).toString();
 
-    QueryUtility::LerDetalhes(id_incoming, OnlineDetalhe);
+    const bool lido = QueryUtility::LerDetalhes(id_incoming, OnlineDetalhe);
     montaDetalhe();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Pedido Online"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     switch (statusIncoming) {
     case Status::Integracao:

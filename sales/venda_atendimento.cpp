@@ -63,7 +63,15 @@ void Venda::checaConsignado(int modo)
 {
     const Money aberto = QueryUtility::LeSomaParcelasbyID(id_cliente, 0);
     const Money atraso = QueryUtility::LeSomaParcelasAtrasobyID(id_cliente);
-    QueryUtility::LerConsignados(id_cliente, consignados);
+    if (!QueryUtility::LerConsignados(id_cliente, consignados)) {
+        // Unknown is not "none": no new credit is opened on it.
+        Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos consignados do cliente!"));
+        if (modo == 4) {
+            id_cliente = 0;
+            SetarTabDefault(-1);
+        }
+        return;
+    }
     // The list is newest first: the last row is the oldest open consignment.
     for (int r = 0; r < consignados->rowCount(); ++r) {
         id_consignado = consignados->data(consignados->index(r, 0)).toInt();
@@ -126,8 +134,10 @@ void Venda::mostraClienteEscolhido()
     QueryUtility::LerDadosCliente(id_cliente, modalcliente);
     MostrarCliente(id_cliente, modalcliente);
     // Fees by neighbourhood or by street, as the shop works them out.
-    QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
+    const bool lido = QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
     MostrarEndereco(id_endereco, modalendereco);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos endereços do cliente!"));
     AtualizaUltimosPedidos(id_cliente);
 }
 

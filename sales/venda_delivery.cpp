@@ -207,7 +207,8 @@ void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)
     CorrelationID = modal_diario->data(modal_diario->index(index.row(), ColCorrelation)).toString();
     if (modal_diario->rowCount() == 0)
         return;
-    QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe);
+    if (!QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe))
+        Utility::critical(this, QStringLiteral("Delivery"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     QAbstractItemModel *linhas = linhasParaLista(deliveryDetalhe);
     ui->tableView_detalheDelivery->setModel(linhas);

@@ -212,7 +212,8 @@ void Venda::on_tableView_finalizados_clicked(const QModelIndex &index)
     if (finalizados->rowCount() == 0 || !index.isValid())
         return;
     id_pedidofinal = finalizados->index(index.row(), ColPedido).data().toInt();
-    QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe);
+    if (!QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe))
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     QAbstractItemModel *linhas = linhasParaLista(finaldetalhe);
     ui->tableView_detalhefinalizados->setModel(linhas);

@@ -104,7 +104,8 @@ void Venda::iniciar()
 
     // 11. Main menu groups.
     modalmenu = new QSqlQueryModel(this);
-    QueryUtility::LerItemMenu(conn, modalmenu, 1);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, 1))
+        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     for (int i = 0; i < modalmenu->rowCount(); ++i)
         ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
@@ -324,7 +325,8 @@ void Venda::preencheCombos()
     }
 
     // 18. Types and sizes: the first entry of each matches every row.
-    if (!QueryUtility::LerTipos(geral))
+    bool lido = QueryUtility::LerTipos(geral);
+    if (!lido)
         qWarning() << "venda_startup: LerTipos falhou";
     ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
@@ -332,12 +334,15 @@ void Venda::preencheCombos()
         ui->comboBox_tipo_2->addItem(tipo, tipo);
     }
     geral->clear();
-    QueryUtility::LerTamanho(geral);
+    if (!QueryUtility::LerTamanho(geral))
+        lido = false;
     ui->comboBox_tamanho_2->addItem(QStringLiteral("Tamanho"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
         const QString tamanho = geral->data(geral->index(i, 0)).toString();
         ui->comboBox_tamanho_2->addItem(tamanho, tamanho);
     }
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos tipos e tamanhos!"));
     geral->clear();
     for (QComboBox *combo : {ui->comboBox_tipo_2, ui->comboBox_tamanho_2, ui->comboBox_caixa, ui->comboBox_caixa_final})
         combo->setCurrentIndex(0);

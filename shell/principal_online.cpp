@@ -96,7 +96,12 @@ bool Principal::localBrokerListening() const
 void Principal::startReceiver()
 {
     QSqlQueryModel settings;
-    QueryUtility::LerMoxaro(&settings);
+    // Called again by the tick while the link is down: a log line, no box;
+    // the next call reads it again.
+    if (!QueryUtility::LerMoxaro(&settings)) {
+        qWarning() << "startReceiver: a configuração da loja online não foi lida";
+        return;
+    }
     if (settings.rowCount() == 0)
         return;
     auto field = [&](int column) { return settings.index(0, column).data(); };

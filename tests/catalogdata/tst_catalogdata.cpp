@@ -251,13 +251,13 @@ void TestCatalogData::menuGroupsAndAddOns()
 {
     loadCatalogue();
     QSqlQueryModel model;
-    QueryUtility::LerMenu(&model, 1);
+    QVERIFY(QueryUtility::LerMenu(&model, 1));
     QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas"}));
     QCOMPARE(model.columnCount(), 10);
-    QueryUtility::LerMenu(&model, 31);
+    QVERIFY(QueryUtility::LerMenu(&model, 31));
     QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas", "Bordas", "Ingredientes", "Observações"}));
 
-    QueryUtility::LerItemMenu(nullptr, &model, 7);
+    QVERIFY(QueryUtility::LerItemMenu(nullptr, &model, 7));
     QCOMPARE(modelColumn(model, 0), (QStringList{"Pizzas", "Bebidas", "Bordas"}));
     QCOMPARE(model.columnCount(), 3);
 
@@ -300,7 +300,7 @@ void TestCatalogData::categoriesSizesUnitsBands()
     QCOMPARE(modelColumn(model, 0), (QStringList{"Bebida", "Pizza", "Sobremesa"}));
     QVERIFY(QueryUtility::LerCategoria(&model));
     QCOMPARE(model.rowCount(), 3);
-    QueryUtility::LerTamanho(&model);
+    QVERIFY(QueryUtility::LerTamanho(&model));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.columnCount(), 2);
 
@@ -579,7 +579,7 @@ void TestCatalogData::weekdayBit()
                           .arg(from + 60)));
     Clock::set(QDateTime(day, QTime(12, 0)));
     QSqlQueryModel model;
-    QueryUtility::lerPromocao(&model);
+    QVERIFY(QueryUtility::lerPromocao(&model));
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 1), QStringList{QString::number(day.dayOfWeek())});
     QCOMPARE(cell(model, 0, 0).toInt(), 1);
@@ -682,7 +682,7 @@ void TestCatalogData::paymentsOfAnOrder()
     QCOMPARE(cell(model, rowOfMode[2], 2).toFloat(), 20.5f);
     QVERIFY(cell(model, rowOfMode[64], 0).isNull()); // a mode without a modo_pag row
 
-    QueryUtility::lerFormaPagtobyId(70, &model);
+    QVERIFY(QueryUtility::lerFormaPagtobyId(70, &model));
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(QueryUtility::lerPagtoAntecip(70), Money::fromCents(5550));
@@ -840,12 +840,12 @@ void TestCatalogData::revenuePerModeAndBrand()
     QCOMPARE(perBrand, (QMap<QString, float>{{"VISA", 100.0f}, {"MASTER", 50.0f}}));
 
     // Revenue by the payment's time.
-    QueryUtility::LerFaturamento(day, day + 86399, &model);
+    QVERIFY(QueryUtility::LerFaturamento(day, day + 86399, &model));
     QCOMPARE(modelColumn(model, 0), (QStringList{"2", "1", "32"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 180.0f);
     QCOMPARE(cell(model, 1, 1).toFloat(), 30.0f);
 
-    QueryUtility::LerFaturamentoByCartao(day, day + 86399, &model);
+    QVERIFY(QueryUtility::LerFaturamentoByCartao(day, day + 86399, &model));
     QCOMPARE(modelColumn(model, 0), (QStringList{"VISA", "MASTER", "PIX"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 110.0f);
     QCOMPARE(cell(model, 0, 2).toDouble(), 3.5);

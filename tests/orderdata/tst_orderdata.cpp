@@ -326,13 +326,13 @@ void TestOrderData::layouts()
     else if (reader == QLatin1String("LerClientePedido"))
         ok = !QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
     else if (reader == QLatin1String("LerDetalhes"))
-        QueryUtility::LerDetalhes(1, &model);
+        ok = QueryUtility::LerDetalhes(1, &model);
     else if (reader == QLatin1String("LerDetalhesComanda"))
-        QueryUtility::LerDetalhesComanda(1, 0, &model);
+        ok = QueryUtility::LerDetalhesComanda(1, 0, &model);
     else if (reader == QLatin1String("lerUltimosDetalhes"))
         ok = QueryUtility::lerUltimosDetalhes(10, &model);
     else if (reader == QLatin1String("LerConsignados"))
-        QueryUtility::LerConsignados(0, &model);
+        ok = QueryUtility::LerConsignados(0, &model);
     else if (reader == QLatin1String("LerPedidobyNum"))
         ok = QueryUtility::LerPedidobyNum(1, &model);
     else if (reader == QLatin1String("lerPedidosbyCliente"))
@@ -359,7 +359,7 @@ void TestOrderData::layouts()
 void TestOrderData::lerMoxaroLayout()
 {
     QSqlQueryModel model;
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(layoutOf(model.record()),
              QStringLiteral("moxaro.id_moxaro moxaro.mx_user moxaro.mx_pass moxaro.token moxaro.ativo moxaro.hostname"));
 }
@@ -568,13 +568,13 @@ void TestOrderData::orderLines()
     QCOMPARE(cell(model, 0, 3).toInt(), 3);
     QCOMPARE(cell(model, 0, 4).toInt(), 5);
 
-    QueryUtility::LerDetalhes(1, &model);
+    QVERIFY(QueryUtility::LerDetalhes(1, &model));
     QCOMPARE(ints(model, 2), (QList<int>{100, 200, 300}));
     QCOMPARE(cell(model, 0, 17).toString(), QStringLiteral("ana"));
     QVERIFY(cell(model, 2, 17).isNull()); // a line without a seller
     QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Qtde"));
 
-    QueryUtility::LerDetalhesComanda(1, 900, &model);
+    QVERIFY(QueryUtility::LerDetalhesComanda(1, 900, &model));
     QCOMPARE(ints(model, 2), (QList<int>{200, 300}));
 
     // The lines the stock batch has not taken yet, in the order they were
@@ -616,7 +616,7 @@ void TestOrderData::writeValues()
         " (1, 1, 1, 100, 1, '', 40, 3), (2, 1, 3, 100, 1, '', 42, 3), (3, 1, 1, 100, 1, '', 40, 3),"
         " (4, 1, 2, 150, 1, '', 8, 1)")));
     QSqlQueryModel model;
-    QueryUtility::LerDetalhes(1, &model);
+    QVERIFY(QueryUtility::LerDetalhes(1, &model));
     QCOMPARE(model.rowCount(), 4);
     int row = -1; // the row of line 2
     for (int r = 0; r < model.rowCount(); ++r)
@@ -726,9 +726,9 @@ void TestOrderData::consignedVouchersAndMarketplace()
         " (1, 8, 1, %1, 2.5, 7, 3), (2, 8, 2, %1, 0, 8, 4), (3, 8, 99, %1, 0, 7, 0), (4, 1, 1, %2, 4, 7, 5),"
         " (5, 1, 1, %3, 9, 7, 6)").arg(t - 100).arg(t - 50).arg(t - 90000)));
     QSqlQueryModel model;
-    QueryUtility::LerConsignados(0, &model);
+    QVERIFY(QueryUtility::LerConsignados(0, &model));
     QCOMPARE(ints(model), (QList<int>{2, 1})); // order 3's customer is gone
-    QueryUtility::LerConsignados(2, &model);
+    QVERIFY(QueryUtility::LerConsignados(2, &model));
     QCOMPARE(ints(model), QList<int>{2});
 
     QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), Money::fromCents(650));
@@ -1009,11 +1009,11 @@ void TestOrderData::checkPedidoMoxaroFailure()
 void TestOrderData::lerMoxaro()
 {
     QSqlQueryModel model;
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(run(QStringLiteral("insert into moxaro (mx_user, mx_pass, token, ativo, hostname) values"
                                " ('loja', 'x', 'y', 1, 'CAIXA')")));
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(cell(model, 0, 1).toString(), QStringLiteral("loja"));
     QCOMPARE(cell(model, 0, 5).toString(), QStringLiteral("CAIXA"));

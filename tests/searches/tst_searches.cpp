@@ -75,7 +75,7 @@ void TestSearches::emojiFindsTheCustomer()
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(model.rowCount(), found);
     QSqlQueryModel limited;
-    QueryUtility::lerCliente(procura, &limited, 20);
+    QVERIFY(QueryUtility::lerCliente(procura, &limited, 20));
     QVERIFY2(!limited.lastError().isValid(), qPrintable(limited.lastError().text()));
     QCOMPARE(limited.rowCount(), found);
     QSqlQueryModel vouchers;
@@ -114,7 +114,7 @@ void TestSearches::manyWords()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerClientebyNome(nullptr, procura, &model));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
-    QueryUtility::lerCliente(procura, &model, 20);
+    QVERIFY(QueryUtility::lerCliente(procura, &model, 20));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QVERIFY(QueryUtility::LerVoucherbyNome(nullptr, procura, &model));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));

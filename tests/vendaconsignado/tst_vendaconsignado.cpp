@@ -255,7 +255,7 @@ void TestVendaConsignado::consignedOrdersOfAllOrOne()
     v.MostrarConsignador(1, 1, nullptr, nullptr);
     QSqlQueryModel clientes, enderecos;
     QueryUtility::LerDadosCliente(1, &clientes);
-    QueryUtility::LerEndereco(1, false, &enderecos);
+    QVERIFY(QueryUtility::LerEndereco(1, false, &enderecos));
     v.MostrarConsignador(1, 1, &clientes, &enderecos);
     QCOMPARE(label(v, "label_nomeconsignador"), QStringLiteral("ANA SOUZA"));
     QCOMPARE(label(v, "label_endconsignador"), QStringLiteral("RUA A, 10"));
