@@ -84,7 +84,8 @@ public:
     // Users. Password digests never leave the database: the column that
     // holds them in a select list reads as empty text, and passwords are
     // checked one user at a time by LerUsuarioSenha.
-    static int LerUsers(int index, QSqlQueryModel *model, int ativo);
+    // 1 with the model set, 0 (the model as it was) when the statement fails.
+    [[nodiscard]] static int LerUsers(int index, QSqlQueryModel *model, int ativo);
     // True when senha is the password of the active user index. A digest in
     // the older unsalted form is replaced by the current form on success.
     [[nodiscard]] static bool LerUsuarioSenha(int index, const QString &senha);
@@ -112,15 +113,18 @@ public:
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
     // Customers. LerDadosCliente gives 0 when the customer exists (the model
-    // set) and 1 when not; the three counts give -1 when the statement fails.
+    // set), 1 when not and -1 when the statement fails (the model as it
+    // was); the three counts give -1 when the statement fails.
     [[nodiscard]] static bool LerClientebyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
     [[nodiscard]] static bool lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
-    static int LerDadosCliente(int id, QSqlQueryModel *cliente);
+    [[nodiscard]] static int LerDadosCliente(int id, QSqlQueryModel *cliente);
     // At most 50 customers (nome, fone, celular, id_cliente) whose name or
     // one telephone holds the whole text: 0 with the model set, 1 when none
     // matched, -1 when the statement failed (the model keeps its rows then).
     [[nodiscard]] static int ProcuraCliente(const QString &procura, QSqlQueryModel *cliente);
-    static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
+    // The customer and address of order id: 1 with the model set, 0 when the
+    // statement fails.
+    [[nodiscard]] static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
     static int verificaClienteCadastrado(const QString &rg, const QString &cpf);
     static int verificaRgCadastrado(const QString &rg);
     static int verificaCpfCadastrado(const QString &cpf);
@@ -236,10 +240,12 @@ public:
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
     [[nodiscard]] static bool LerPedidobyNum(int id, QSqlQueryModel *mdl);
-    // Returns the time of the refresh as "hh:mm"; mdl is filled in every case.
-    static QString LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
-                              const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
-                              QSqlQueryModel *mdl, bool delivery);
+    // The time of the refresh as "hh:mm"; nothing when the statement failed,
+    // and mdl then keeps the rows it had.
+    [[nodiscard]] static std::optional<QString> LerPedidos(int status, const QString &entrada, const QString &caixa,
+                                                         const QString &entrega, const QString &procura, int pagto,
+                                                         qint64 timestamp, qint64 time_final, QSqlQueryModel *mdl,
+                                                         bool delivery);
     // The sums of total, entrega and desconto over every order LerPedidos
     // would list with the same filters, without its 500-row cap; each
     // amount as exact decimal text ("1234.50"). False when it failed.
@@ -591,7 +597,9 @@ public:
     [[nodiscard]] static bool GravarConfigSat(Login *conn, int idsat, int regtribissqn, const QString &indratissqn,
                                 const QString &cnpj, const QString &signac, const QString &codigo,
                                 const QString &hostname);
-    static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
+    // The workstation's settings row: its id (0 when it has none), -1 when
+    // the statement fails (the model as it was).
+    [[nodiscard]] static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
     [[nodiscard]] static bool AtivarSAT(int idsat, int modo);
     [[nodiscard]] static bool LerStatusSAT(const QString &hostname);
     [[nodiscard]] static bool temSat(const QString &hostname);
@@ -626,7 +634,9 @@ public:
 
     // Coupons of orders: status 0 marks the order's standing rows cancelled.
     [[nodiscard]] static int GravarVendaSAT(Login *conn, int pedido, const QString &nomearq, const QString &datahora, int status);
-    static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
+    // The order's coupon rows: 1 with the model set, 0 when it has none, -1
+    // when the statement fails (the model as it was).
+    [[nodiscard]] static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
     // The number of coupon rows of the order (odd: emitted, even: none or
     // cancelled); -1 when the statement fails.
     [[nodiscard]] static int ContarVendaSAT(int pedido);
@@ -734,7 +744,8 @@ public:
     // the printer is attached to (a bare name stands for this workstation's).
     static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model);
     static int LeImpressoraV2(const QString &printer);
-    static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
+    // False, the model as it was, when the statement fails.
+    [[nodiscard]] static bool ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
     [[nodiscard]] static bool computerHasPrinter(const QString &host);
     // The printer of host that the cash drawer hangs on (marked "Gaveta"),
     // preferido when it is one of them; 0 when host has none (or the read
@@ -791,9 +802,9 @@ public:
 // The two statements on a table's order that the sale writer runs inside its
 // own transaction when a round is sent to a table (queryutility_tables.cpp).
 namespace Utility {
-// id_pedido, total and status of the orders of one table occupation; the
-// model is left as it was when the statement fails.
-void checkPedidoMesa(int idMesa, QSqlQueryModel *model);
+// id_pedido, total and status of the orders of one table occupation; false,
+// the model as it was, when the statement fails.
+[[nodiscard]] bool checkPedidoMesa(int idMesa, QSqlQueryModel *model);
 // Turns the table's order into an entered one: status, the user who entered
 // it, "Mesa <n>" as its courier text and now as its times.
 [[nodiscard]] bool updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user);

@@ -143,12 +143,14 @@ int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
     query.prepare(QStringLiteral("SELECT cliente.nome, cliente.fone, cliente.celular, id_cliente, obscliente "
                                  "FROM cliente WHERE (cliente.id_cliente=:id)"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (exec(query) && query.next()) {
-        fillModel(cliente, query);
-        return 0;
+    if (!exec(query)) {
+        qDebug() << "LerDadosCliente" << query.lastError().text();
+        return -1;
     }
-    qDebug() << "ler detalhes error " << query.lastError().text();
-    return 1;
+    if (!query.next())
+        return 1;
+    fillModel(cliente, query);
+    return 0;
 }
 
 int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente)

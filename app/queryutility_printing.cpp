@@ -48,12 +48,15 @@ int QueryUtility::LeImpressoraV2(const QString &printer)
     return findPrinter(printer, query);
 }
 
-void QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
+bool QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select * from impressoras"));
-    if (exec(query))
-        fillModel(impressoras, query);
+    if (!exec(query)) {
+        qDebug() << "ImpressorasCadastradas" << query.lastError().text();
+        return false;
+    }
+    return fillModel(impressoras, query);
 }
 
 bool QueryUtility::computerHasPrinter(const QString &host)

@@ -227,13 +227,12 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     return exec(apagar);
 }
 
-void Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
+bool Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido, total,status from pedido where id_mesa=:idmesa"));
     query.bindValue(QStringLiteral(":idmesa"), idMesa);
-    if (QueryUtility::exec(query) && model)
-        QueryUtility::fillModel(model, query);
+    return QueryUtility::exec(query) && QueryUtility::fillModel(model, query);
 }
 
 bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user)

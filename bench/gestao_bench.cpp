@@ -655,8 +655,9 @@ void benchOrderLists()
     };
     for (const Caller &c : callers) {
         auto v = timed(100, [&]() {
-            QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
-                                     &model, false);
+            if (!QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio,
+                                          c.fim, &model, false))
+                fail(QStringLiteral("a lista de pedidos falhou"));
         });
         auto piso = timed(100, [&]() {
             raw({QStringLiteral("select pedido.id_pedido, pedido.status, pedido.total, pedido.horario, cliente.nome,"

@@ -82,6 +82,10 @@ void keypad(Money *valor, QWidget *)
 
 using namespace FechamentoContaDetail;
 
+namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
+} // namespace
+
 FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::FechamentoConta)
@@ -97,7 +101,8 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Fechar Conta"), kErroImpressoras);
     // The bill and the closing slips go to the customer's receipt printer
     // ("Cupom+Comanda" of the sales screen) unless this workstation names
     // another for them.

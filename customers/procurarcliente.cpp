@@ -58,8 +58,11 @@ ProcurarCliente::ProcurarCliente(Login *conexao, int idcliente, int idendereco, 
         id_cliente = idcliente;
         id_endereco = idendereco;
         QSqlQueryModel dados;
-        if (QueryUtility::LerDadosCliente(id_cliente, &dados) == 0)
+        const int achou = QueryUtility::LerDadosCliente(id_cliente, &dados);
+        if (achou == 0)
             MostrarCliente(id_cliente, &dados);
+        else if (achou < 0)
+            Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
         AtualizaUltimosPedidos(id_cliente);
         QSqlQueryModel enderecos;
         if (!QueryUtility::LerEndereco(id_cliente, true, &enderecos))
@@ -258,8 +261,12 @@ void ProcurarCliente::on_pushButton_cadastrocliente_clicked()
     if (id == 0)
         return;
     id_cliente = id;
-    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) != 0)
+    // The rows of the customer shown before are not this one's.
+    const int achou = QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (achou != 0)
         modalcliente->clear();
+    if (achou < 0)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
     AtualizaUltimosPedidos(id_cliente);
     lerEnderecos(id_cliente);

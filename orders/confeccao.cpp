@@ -401,7 +401,8 @@ void Confeccao::modoBalcao()
 
 void Confeccao::mostraClienteEscolhido()
 {
-    QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) < 0)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
     const bool lido = QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
     MostrarEndereco(id_endereco, modalendereco);

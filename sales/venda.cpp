@@ -98,10 +98,10 @@ void Venda::setEntrega(int idEndereco, Money taxa)
     entregaEndereco = taxa;
 }
 
-void Venda::limpar_modal()
+void Venda::limpar_modal(QSqlQueryModel *manter)
 {
     for (QSqlQueryModel *m : {modal_diario, finalizados, consignados, carne})
-        if (m && m->rowCount() > 0)
+        if (m && m != manter && m->rowCount() > 0)
             m->clear();
 }
 

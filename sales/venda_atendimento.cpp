@@ -131,7 +131,8 @@ void Venda::LerFichaCliente(int indice)
 
 void Venda::mostraClienteEscolhido()
 {
-    QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) < 0)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
     // Fees by neighbourhood or by street, as the shop works them out.
     const bool lido = QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);

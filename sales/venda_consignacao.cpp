@@ -61,7 +61,8 @@ void Venda::on_pushButton_procurar_clicked()
     if (escolhido != 0) {
         id_cliente = escolhido;
         id_endereco = endereco;
-        QueryUtility::LerDadosCliente(id_cliente, modalconsignador);
+        if (QueryUtility::LerDadosCliente(id_cliente, modalconsignador) < 0)
+            Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos dados do cliente!"));
         if (!QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco))
             Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos endereços do cliente!"));
         MostrarConsignador(id_cliente, id_endereco, modalconsignador, modalendereco);

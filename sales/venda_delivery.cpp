@@ -36,6 +36,7 @@ enum ListaColuna { ColPedido = 0, ColStatus = 1, ColIdCaixa = 16, ColCorrelation
 constexpr int kLimiteLista = 500;
 
 const QString kFormatoBotao = QStringLiteral("dd/MM/yyyy");
+const QString kErroLeituraPedidos = QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.");
 
 QString alinhado(Money valor)
 {
@@ -61,7 +62,11 @@ void Venda::on_pushButton_buscapedido_clicked()
     const QString procura = ui->lineEdit_buscapedido->text();
     const qint64 de = deliv_inicio.toSecsSinceEpoch();
     const qint64 ate = deliv_final.toSecsSinceEpoch();
-    QueryUtility::LerPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, modal_diario, true);
+    if (!QueryUtility::LerPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, modal_diario, true)) {
+        // The list and its totals stay those of the last reading.
+        Utility::critical(this, QStringLiteral("Delivery"), kErroLeituraPedidos);
+        return;
+    }
 
     rotular(modal_diario, {{0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"},
                            {5, "Valor\n(R$)"}, {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"},

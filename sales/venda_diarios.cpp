@@ -26,6 +26,8 @@
 #include <QStandardItemModel>
 
 namespace {
+const QString kErroLeituraPedidos = QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.");
+
 // Columns of the order list (QueryUtility::LerPedidos) this tab reads.
 enum ListaColuna {
     ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColTroco = 12, ColDesconto = 13, ColMesa = 23,
@@ -58,11 +60,15 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     const int pagamento = ui->comboBox_pagamento_final->currentData().toInt();
     const QString procura = ui->lineEdit_filtrardiarios->text();
 
-    limpar_modal();
     if (inicio == 0)
         ui->label_inicio->clear();
-    QueryUtility::LerPedidos(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final, finalizados,
-                             false);
+    if (!QueryUtility::LerPedidos(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
+                                  finalizados, false)) {
+        // The list and its totals stay those of the last reading.
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), kErroLeituraPedidos);
+        return;
+    }
+    limpar_modal(finalizados);
 
     // Cancelled orders are listed, so the cashier sees them, but they were
     // not sold: the day's totals leave them out, as the cash figures do.
@@ -233,8 +239,9 @@ void Venda::on_tableView_finalizados_doubleClicked(const QModelIndex &index)
         return;
     // The order changed: the list shows the period again, unfiltered; the
     // totals wait for the next listing.
-    QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos, inicio,
-                             final, finalizados, false);
+    if (!QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos,
+                                  inicio, final, finalizados, false))
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), kErroLeituraPedidos);
     finaldetalhe->clear();
 }
 

@@ -31,6 +31,7 @@
 #include <QSystemTrayIcon>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 QString textoConfig(int tag)
 {
     QString valor;
@@ -154,7 +155,8 @@ void Venda::iniciar()
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
 
     // 16. Printers of every print action on this workstation.
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Impressoras"), kErroImpressoras);
     gaveta = Utility::VerificaGaveta(hostname, modalimpressora);
     printer_finalizar = Utility::PrinterButton(1, modalimpressora, ui->comboBox_impressoras_2);
     printer_pedidos = Utility::PrinterButton(7, modalimpressora, ui->comboBox_impressoras_pedidos);
@@ -205,6 +207,12 @@ void Venda::iniciar()
     {
         QSqlQueryModel satConfig;
         id_satconfig = QueryUtility::LerConfigSat(conn, hostname, &satConfig);
+        if (id_satconfig < 0) {
+            // The device's switch stays off until the screen opens again.
+            id_satconfig = 0;
+            Utility::critical(this, QStringLiteral("SAT Config"),
+                              QStringLiteral("Erro na leitura da configuração do SAT!"));
+        }
     }
     if (libsat != 0) {
         checkSat = QueryUtility::CheckSatItens(detalhe);
@@ -430,10 +438,13 @@ void Venda::atendimentoPorLoja()
             if (ifood_hostname == hostname) {
                 ui->pushButton_ifoodonoff->setEnabled(true);
                 // Integration orders waiting since before this window opened.
-                QueryUtility::LerPedidos(Status::Integracao | Status::IntegrAgend, QString(), QString(), QString(),
-                                         QString(), 255, deliv_inicio.toSecsSinceEpoch(),
-                                         deliv_final.addDays(1).toSecsSinceEpoch(), modal_diario, false);
-                if (modal_diario->rowCount() > 0)
+                // Unread, the waiting orders are left to the main tick's
+                // next look, which raises the alarm.
+                if (!QueryUtility::LerPedidos(Status::Integracao | Status::IntegrAgend, QString(), QString(),
+                                              QString(), QString(), 255, deliv_inicio.toSecsSinceEpoch(),
+                                              deliv_final.addDays(1).toSecsSinceEpoch(), modal_diario, false))
+                    qWarning() << "Venda: pedidos de integração não lidos";
+                else if (modal_diario->rowCount() > 0)
                     ifood_alarme = true;
             } else {
                 ui->pushButton_ifoodonoff->setEnabled(false);

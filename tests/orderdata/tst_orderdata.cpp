@@ -338,7 +338,8 @@ void TestOrderData::layouts()
     else if (reader == QLatin1String("lerPedidosbyCliente"))
         ok = QueryUtility::lerPedidosbyCliente(1, 0, &model);
     else if (reader == QLatin1String("LerPedidos"))
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 255, 0, now(), &model, false);
+        ok = QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 255, 0, now(), &model, false)
+                 .has_value();
     else if (reader == QLatin1String("LerFilaPedidos"))
         ok = QueryUtility::LerFilaPedidos(2, &model);
     else if (reader == QLatin1String("ReadCart"))
@@ -427,8 +428,8 @@ void TestOrderData::lerPedidosFilters()
     QFETCH(QList<int>, expected);
     loadOrders();
     QSqlQueryModel model;
-    QueryUtility::LerPedidos(status, entrada, caixa, entrega, procura, pagto, now() - from, now() - to, &model,
-                             delivery);
+    QVERIFY(QueryUtility::LerPedidos(status, entrada, caixa, entrega, procura, pagto, now() - from, now() - to,
+                                     &model, delivery));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(ints(model), expected);
 }
@@ -439,16 +440,18 @@ void TestOrderData::lerPedidosCapAndClock()
                                " user_entrega, id_endereco, horario) select seq, 1, 0, 'ana', '', '', 0, %1"
                                " from seq_1_to_510").arg(now() - 60)));
     QSqlQueryModel model;
-    const QString time = QueryUtility::LerPedidos(1, QString(), QString(), QString(), QString(), 255, now() - 3600,
-                                                  now(), &model, false);
-    QCOMPARE(time, QStringLiteral("12:00"));
+    const std::optional<QString> time = QueryUtility::LerPedidos(1, QString(), QString(), QString(), QString(), 255,
+                                                                 now() - 3600, now(), &model, false);
+    QVERIFY(time);
+    QCOMPARE(*time, QStringLiteral("12:00"));
     const QList<int> ids = ints(model);
     QCOMPARE(ids.size(), 500);
     QCOMPARE(ids.first(), 510);
     QCOMPARE(ids.last(), 11);
 
     // The model is cleared and refilled on every call.
-    QueryUtility::LerPedidos(2, QString(), QString(), QString(), QString(), 255, now() - 3600, now(), &model, false);
+    QVERIFY(QueryUtility::LerPedidos(2, QString(), QString(), QString(), QString(), 255, now() - 3600, now(), &model,
+                                     false));
     QCOMPARE(model.rowCount(), 0);
 }
 
@@ -475,8 +478,8 @@ void TestOrderData::neighbourhoodFollowsPostcodeBase()
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, base));
     QSqlQueryModel model;
     if (reader == QLatin1String("LerPedidos")) {
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), expected, 255, now() - 1000, now(), &model,
-                                 false);
+        QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), expected, 255, now() - 1000, now(),
+                                         &model, false));
         // the search looks in the same neighbourhood column
         QCOMPARE(ints(model), QList<int>{105});
     } else if (reader == QLatin1String("LerPedidobyNum")) {

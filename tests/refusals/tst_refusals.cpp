@@ -10,6 +10,7 @@
 #include "app/tabelascep.h"
 #include "catalogue/menu.h"
 #include "checkout/fechamentoconta.h"
+#include "checkout/voucher.h"
 #include "customers/historico.h"
 #include "customers/procurarcliente.h"
 #include "orders/cozinha.h"
@@ -230,6 +231,19 @@ void TestRefusals::failedReadIsAFailure_data()
         [](QSqlQueryModel *m) { return Q::LerEstoque(nullptr, m, QString(), QString(), QString(), 10); });
     // The customer search: -1 is a failure, 1 "nobody of that name".
     add("ProcuraCliente", "cliente", [](QSqlQueryModel *m) { return Q::ProcuraCliente(QStringLiteral("x"), m) >= 0; });
+    // One customer, the customer of an order: 1 "no such customer" is no failure.
+    add("LerDadosCliente", "cliente", [](QSqlQueryModel *m) { return Q::LerDadosCliente(1, m) >= 0; });
+    add("LerCliente", "pedido", [](QSqlQueryModel *m) { return Q::LerCliente(nullptr, 1, m) != 0; });
+    add("LerPedidos", "pedido", [](QSqlQueryModel *m) {
+        return Q::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 0xffff, 0, 2000000000, m, false)
+            .has_value();
+    });
+    add("checkPedidoMesa", "pedido", [](QSqlQueryModel *m) { return Utility::checkPedidoMesa(1, m); });
+    add("ImpressorasCadastradas", "impressoras", [](QSqlQueryModel *m) { return Q::ImpressorasCadastradas(nullptr, m); });
+    add("LerUsers", "usuario", [](QSqlQueryModel *m) { return Q::LerUsers(127, m, 1) != 0; });
+    // The workstation's SAT settings and an order's coupons: 0 is "none".
+    add("LerConfigSat", "sat_config", [](QSqlQueryModel *m) { return Q::LerConfigSat(nullptr, kHost, m) >= 0; });
+    add("LerVendaSAT", "sat_venda", [](QSqlQueryModel *m) { return Q::LerVendaSAT(nullptr, 1, m, 0) >= 0; });
 }
 
 void TestRefusals::failedReadIsAFailure()
@@ -290,6 +304,14 @@ void TestRefusals::failedReadOnTheScreen_data()
         // No "0,00" for orders that could not be read.
         *shown << child<QLabel>(&p, "label_totalpedidos")->text();
     }) << QStringLiteral("Erro na leitura dos pedidos do cliente!");
+    QTest::newRow("customers of the voucher screen") << QStringLiteral("cliente") << Screen([](QStringList *shown) {
+        const int papel = user_tipo;
+        auto volta = qScopeGuard([papel] { user_tipo = papel; });
+        user_tipo = Role::Admin;
+        Voucher v;
+        v.SetValues(nullptr, QStringLiteral("maria"));
+        *shown << QString::number(child<QTableView>(&v, "tableView_usuarios")->model()->rowCount());
+    }) << QStringLiteral("Erro na leitura dos clientes");
     QTest::newRow("menu list") << QStringLiteral("menu") << Screen([](QStringList *shown) {
         Menu m;
         m.SetValues(nullptr);

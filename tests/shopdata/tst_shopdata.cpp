@@ -1401,7 +1401,7 @@ void TestShopData::printerLookup()
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("Cozinha"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("caixa1"));
     }
-    QueryUtility::ImpressorasCadastradas(nullptr, &model);
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &model));
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(QueryUtility::computerHasPrinter(QStringLiteral("caixa1")));
     QVERIFY(!QueryUtility::computerHasPrinter(QStringLiteral("caixa2")));
