@@ -207,7 +207,9 @@ public:
     // Every order of the customer, whatever its status, newest first:
     // id_pedido, total, horario. A failed statement leaves the model empty.
     [[nodiscard]] static bool LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
-    static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
+    // The vouchers taken by the cashier from horaAbertura to fim; nothing
+    // when the statement fails.
+    [[nodiscard]] static std::optional<Money> LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
     // line keeps its fraction.
@@ -441,7 +443,9 @@ public:
     [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     [[nodiscard]] static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     [[nodiscard]] static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
-    static Money LerAberturaCaixa(int iduser);
+    // The cashier's opening amount (0 when none is set); nothing when the
+    // statement fails.
+    [[nodiscard]] static std::optional<Money> LerAberturaCaixa(int iduser);
     [[nodiscard]] static bool checkCaixaAberto(int id);
     static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);
     static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
@@ -503,9 +507,9 @@ public:
     // valor is stored to the centavo, as its exact decimal text.
     [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, Money valor, int modo);
     [[nodiscard]] static bool ApagarRetirada(int id_retirada);
-    // Sums from data to fim, both included.
-    static Money TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
-    static Money TotalPagto(int id_user, int data, qint64 fim = kSemFim);
+    // Sums from data to fim, both included; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
+    [[nodiscard]] static std::optional<Money> TotalPagto(int id_user, int data, qint64 fim = kSemFim);
 
     // Staff advances and salaries; data is the first moment of the month.
     [[nodiscard]] static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);

@@ -277,7 +277,7 @@ bool QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
     return fillModel(pedidos, query);
 }
 
-Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
+std::optional<Money> QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
@@ -285,10 +285,11 @@ Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":idcaixa"), iduser);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
-        qDebug() << query.lastError().text();
-    return total;
+    if (!exec(query)) {
+        qDebug() << "LerVouchers" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 Money QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)

@@ -268,12 +268,16 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     return fillModel(model, query);
 }
 
-Money QueryUtility::LerAberturaCaixa(int iduser)
+std::optional<Money> QueryUtility::LerAberturaCaixa(int iduser)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
-    if (!exec(query) || !query.next())
+    if (!exec(query)) {
+        qDebug() << "LerAberturaCaixa" << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }

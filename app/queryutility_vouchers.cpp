@@ -14,12 +14,6 @@ QString customerMatch(const Utility::WordFilter &nome)
     return QStringLiteral("(%1 or cliente.fone like :procura or cliente.celular like :procura)").arg(nome.condition);
 }
 
-Money sumOf(QSqlQuery &query)
-{
-    if (!QueryUtility::exec(query) || !query.next())
-        return Money();
-    return Money::fromVariant(query.value(0));
-}
 } // namespace
 
 // ---- withdrawals and cashier payments ------------------------------------------
@@ -70,7 +64,7 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
     return true;
 }
 
-Money QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
+std::optional<Money> QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and data<=:fim"
@@ -79,13 +73,14 @@ Money QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":modo"), modo);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
+    if (!exec(query)) {
         qDebug() << "TotalRetirada" << query.lastError().text();
-    return total;
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
-Money QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
+std::optional<Money> QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"
@@ -93,10 +88,11 @@ Money QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
     query.bindValue(QStringLiteral(":id"), id_user);
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
+    if (!exec(query)) {
         qDebug() << "TotalPagto" << query.lastError().text();
-    return total;
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 // ---- staff advances and salaries ------------------------------------------------

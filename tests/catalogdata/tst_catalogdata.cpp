@@ -783,8 +783,8 @@ void TestCatalogData::cashierSumsPerMode()
     QVERIFY(cell(model, 0, 0).isNull());
     QCOMPARE(cell(model, 0, 2).toFloat(), 7.0f);
 
-    QCOMPARE(QueryUtility::LerAberturaCaixa(1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(3), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(3), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCatalogData::paymentsOfADay_data()

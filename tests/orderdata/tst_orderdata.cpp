@@ -734,8 +734,8 @@ void TestOrderData::consignedVouchersAndMarketplace()
     QVERIFY(QueryUtility::LerConsignados(2, &model));
     QCOMPARE(ints(model), QList<int>{2});
 
-    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), Money::fromCents(650));
-    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), Money());
+    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), std::make_optional(Money::fromCents(650)));
+    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), std::make_optional(Money()));
     QCOMPARE(QueryUtility::lerDescIFOOD(t - 100, t - 50), Money::fromCents(1200));
     QCOMPARE(QueryUtility::lerDescIFOOD(t, t + 10), Money());
 }

@@ -658,10 +658,10 @@ void TestShopData::withdrawals()
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), Money::fromCents(3000));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money());
-    QCOMPARE(QueryUtility::TotalPagto(1, 1000), Money::fromCents(1250));
-    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money());
+    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), std::make_optional(Money::fromCents(3000)));
+    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), std::make_optional(Money()));
+    QCOMPARE(QueryUtility::TotalPagto(1, 1000), std::make_optional(Money::fromCents(1250)));
+    QCOMPARE(QueryUtility::TotalPagto(3, 0), std::make_optional(Money()));
 
     QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), Money::fromCents(5550), 1));
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
