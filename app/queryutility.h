@@ -433,10 +433,11 @@ public:
                                 QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool lerFormaPagtobyId(int id, QSqlQueryModel *model);
-    static Money lerPagtoAntecip(int idPedido);
+    // What the order was already paid; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> lerPagtoAntecip(int idPedido);
     // How many payments the order already has (a table's partial payments,
-    // one per person who paid); 0 when the statement fails.
-    static int contarPagtosAntecip(int idPedido);
+    // one per person who paid); -1 when the statement fails.
+    [[nodiscard]] static int contarPagtosAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
     // from inicio to fim (both included); false, the model as it was, when
     // the statement fails.
@@ -494,11 +495,12 @@ public:
     [[nodiscard]] static bool LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model);
     [[nodiscard]] static bool listarClientesAtraso(QSqlQueryModel *model);
     [[nodiscard]] static bool ListarClientesParcelamento(QSqlQueryModel *model);
-    static Money LeSomaParcelasbyID(int id, int status);
-    static Money LeSomaParcelasAtrasobyID(int id);
-    static Money LerSomaParcelasAtraso();
-    static Money LerSomaParcelasAberto();
-    static Money LerSomaParcelas(int idcliente);
+    // The sums of instalments; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> LeSomaParcelasbyID(int id, int status);
+    [[nodiscard]] static std::optional<Money> LeSomaParcelasAtrasobyID(int id);
+    [[nodiscard]] static std::optional<Money> LerSomaParcelasAtraso();
+    [[nodiscard]] static std::optional<Money> LerSomaParcelasAberto();
+    [[nodiscard]] static std::optional<Money> LerSomaParcelas(int idcliente);
 
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)

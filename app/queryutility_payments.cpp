@@ -191,14 +191,16 @@ bool QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     return fillModel(model, query);
 }
 
-Money QueryUtility::lerPagtoAntecip(int idPedido)
+std::optional<Money> QueryUtility::lerPagtoAntecip(int idPedido)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    const bool ok = exec(query) && query.next();
-    qDebug() << query.lastError().text();
-    return ok ? Money::fromVariant(query.value(0)) : Money();
+    if (!exec(query)) {
+        qDebug() << "lerPagtoAntecip" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 int QueryUtility::contarPagtosAntecip(int idPedido)
@@ -208,7 +210,7 @@ int QueryUtility::contarPagtosAntecip(int idPedido)
     query.bindValue(QStringLiteral(":id"), idPedido);
     if (!exec(query) || !query.next()) {
         qDebug() << "contarPagtosAntecip" << query.lastError().text();
-        return 0;
+        return -1;
     }
     return query.value(0).toInt();
 }

@@ -574,6 +574,10 @@ void FechamentoConta::wake()
 
 void FechamentoConta::on_pushButton_fecharconta_clicked()
 {
+    if (!antecipadoLido) {
+        Utility::critical(this, QStringLiteral("Fechar Conta"), kErroAntecipado);
+        return;
+    }
     if (!ui->radioButton_comEntrada->isChecked() && !ui->radioButton_semEntrada->isChecked()) {
         Utility::critical(this, QStringLiteral("Modo de Pagamento"), QStringLiteral("Favor Selecionar Entrada!"));
         return;

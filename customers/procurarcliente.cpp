@@ -62,7 +62,8 @@ ProcurarCliente::ProcurarCliente(Login *conexao, int idcliente, int idendereco, 
         if (achou == 0)
             MostrarCliente(id_cliente, &dados);
         else if (achou < 0)
-            Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
+            Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                              QStringLiteral("Erro na leitura dos dados do cliente!"));
         AtualizaUltimosPedidos(id_cliente);
         QSqlQueryModel enderecos;
         if (!QueryUtility::LerEndereco(id_cliente, true, &enderecos))

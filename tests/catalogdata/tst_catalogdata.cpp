@@ -685,8 +685,8 @@ void TestCatalogData::paymentsOfAnOrder()
     QVERIFY(QueryUtility::lerFormaPagtobyId(70, &model));
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(70), Money::fromCents(5550));
-    QCOMPARE(QueryUtility::lerPagtoAntecip(71), Money::fromCents(0));
+    QCOMPARE(QueryUtility::lerPagtoAntecip(70), std::make_optional(Money::fromCents(5550)));
+    QCOMPARE(QueryUtility::lerPagtoAntecip(71), std::make_optional(Money::fromCents(0)));
     QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 71, 0, {}, {}, {}, {}, {}, {}));
     QCOMPARE(m_db.scalar("select count(*) from formapagto where id_pedido=71").toInt(), 0);
 }
@@ -719,20 +719,20 @@ void TestCatalogData::paymentAmountsStoredToTheCent()
     };
     QCOMPARE(lido("valor", "formapagto", "id_pedido=90"), esperado);
     QCOMPARE(lido("troco", "formapagto", "id_pedido=90"), esperado);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(90), esperado);
+    QCOMPARE(QueryUtility::lerPagtoAntecip(90), std::make_optional(esperado));
 
     QVERIFY(m_db.exec("insert into cliente (id_cliente, nome) values (1,'MARIA SILVA');\n"
                       "insert into pedido (id_pedido, total, id_cliente) values (10,0,1)"));
     QVariantList pedidos{10}, clientes{1}, valores{valor}, datas{111}, pagos{0}, numeros{7}, modos{1};
     QVERIFY(QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos));
     QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
-    QCOMPARE(QueryUtility::LerSomaParcelas(1), esperado);
+    QCOMPARE(QueryUtility::LerSomaParcelas(1), std::make_optional(esperado));
     // Paid: the amount bound is the one given, to the centavo.
     QVERIFY(m_db.exec("update parcelamento set parcela=0 where numparcela=7"));
     const int parcela = m_db.scalar("select id_parcela from parcelamento where numparcela=7").toInt();
     QVERIFY(QueryUtility::GravaStatusPagtoCarne(parcela, 1, esperado, 1, 1));
     QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), esperado);
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), std::make_optional(esperado));
 }
 
 void TestCatalogData::paymentWriterFailures()
@@ -1123,17 +1123,17 @@ void TestCatalogData::overdueAndJudicial()
     loadInstalments();
     // Before 10:00 the instalment due today is not overdue anywhere.
     Clock::set(QDateTime(kToday, QTime(9, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));        // instalment 2; 4 is judicial
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(29000));        // 2, 3 and 6
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), Money::fromCents(5000));     // per customer: judicial counts
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), Money::fromCents(29000));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), Money::fromCents(20000));
-    QCOMPARE(QueryUtility::LerSomaParcelas(2), Money::fromCents(20000));
-    QCOMPARE(QueryUtility::LerSomaParcelas(9), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(10000)));        // instalment 2; 4 is judicial
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), std::make_optional(Money::fromCents(29000)));        // 2, 3 and 6
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), std::make_optional(Money::fromCents(5000)));     // per customer: judicial counts
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), std::make_optional(Money::fromCents(29000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), std::make_optional(Money::fromCents(20000)));
+    QCOMPARE(QueryUtility::LerSomaParcelas(2), std::make_optional(Money::fromCents(20000)));
+    QCOMPARE(QueryUtility::LerSomaParcelas(9), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), std::make_optional(Money::fromCents(0)));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
@@ -1147,14 +1147,14 @@ void TestCatalogData::overdueAndJudicial()
     Clock::set(QDateTime(kToday, QTime(10, 0, 1)));
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
     QCOMPARE(cell(model, 0, 1).toFloat(), 200.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(10000)));
     Clock::set(QDateTime(kToday.addDays(1), QTime(0, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(20000));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(20000)));
 
     // No instalments at all: every sum is 0.
     QVERIFY(m_db.clear({"parcelamento"}));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCatalogData::instalmentsOfAnOrder()

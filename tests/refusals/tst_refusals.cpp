@@ -244,6 +244,20 @@ void TestRefusals::failedReadIsAFailure_data()
     // The workstation's SAT settings and an order's coupons: 0 is "none".
     add("LerConfigSat", "sat_config", [](QSqlQueryModel *m) { return Q::LerConfigSat(nullptr, kHost, m) >= 0; });
     add("LerVendaSAT", "sat_venda", [](QSqlQueryModel *m) { return Q::LerVendaSAT(nullptr, 1, m, 0) >= 0; });
+    // The sums of a shift, of a table's earlier payments and of instalments:
+    // nothing (not R$ 0,00) when they could not be read; -1 for the count.
+    add("TotalRetirada", "retirada", [](QSqlQueryModel *) { return Q::TotalRetirada(1, 0, 3).has_value(); });
+    add("TotalPagto", "pagtoentregador", [](QSqlQueryModel *) { return Q::TotalPagto(1, 0).has_value(); });
+    add("LerVouchers", "pedido", [](QSqlQueryModel *) { return Q::LerVouchers(1, 0).has_value(); });
+    add("LerAberturaCaixa", "caixa", [](QSqlQueryModel *) { return Q::LerAberturaCaixa(1).has_value(); });
+    add("lerPagtoAntecip", "formapagto", [](QSqlQueryModel *) { return Q::lerPagtoAntecip(1).has_value(); });
+    add("contarPagtosAntecip", "formapagto", [](QSqlQueryModel *) { return Q::contarPagtosAntecip(1) >= 0; });
+    add("LeSomaParcelasbyID", "parcelamento", [](QSqlQueryModel *) { return Q::LeSomaParcelasbyID(1, 0).has_value(); });
+    add("LeSomaParcelasAtrasobyID", "parcelamento",
+        [](QSqlQueryModel *) { return Q::LeSomaParcelasAtrasobyID(1).has_value(); });
+    add("LerSomaParcelasAtraso", "parcelamento", [](QSqlQueryModel *) { return Q::LerSomaParcelasAtraso().has_value(); });
+    add("LerSomaParcelasAberto", "parcelamento", [](QSqlQueryModel *) { return Q::LerSomaParcelasAberto().has_value(); });
+    add("LerSomaParcelas", "parcelamento", [](QSqlQueryModel *) { return Q::LerSomaParcelas(1).has_value(); });
 }
 
 void TestRefusals::failedReadIsAFailure()
