@@ -330,8 +330,10 @@ public:
     // A free occupation of numMesa with its empty order, both or neither.
     [[nodiscard]] static bool criarMesa(Login *conn, int numMesa);
     [[nodiscard]] static bool FechaMesa(Login *conn, int idmesa);
-    static int checkMesa(int num);
-    static int checkPedidoMesa(int idMesa);
+    // The open occupation of table num, and the order of an occupation: 0
+    // when there is none, -1 when the statement fails.
+    [[nodiscard]] static int checkMesa(int num);
+    [[nodiscard]] static int checkPedidoMesa(int idMesa);
     [[nodiscard]] static bool updateMesa(int id, int numPessoas);
     [[nodiscard]] static bool mesaBlock(int id, int status, int flagServico, int couvert);
     [[nodiscard]] static bool mesaServico(int id);

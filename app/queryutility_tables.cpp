@@ -85,9 +85,11 @@ int QueryUtility::checkMesa(int num)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_mesa from mesa where num_mesa=:num and fechamento_mesa=0"));
     query.bindValue(QStringLiteral(":num"), num);
-    if (!exec(query) || !query.next())
-        return 0;
-    return query.value(0).toInt();
+    if (!exec(query)) {
+        qDebug() << "checkMesa" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 int QueryUtility::checkPedidoMesa(int idMesa)
@@ -95,9 +97,11 @@ int QueryUtility::checkPedidoMesa(int idMesa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido from pedido where id_mesa=:idMesa"));
     query.bindValue(QStringLiteral(":idMesa"), idMesa);
-    if (!exec(query) || !query.next())
-        return 0;
-    return query.value(0).toInt();
+    if (!exec(query)) {
+        qDebug() << "checkPedidoMesa" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 bool QueryUtility::updateMesa(int id, int numPessoas)

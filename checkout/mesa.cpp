@@ -252,11 +252,11 @@ void Mesa::on_pushButton_imprimir_clicked()
 {
     const QString titulo = QStringLiteral("Imprimir Conta/Mesa");
     id_mesa = QueryUtility::checkMesa(num_mesa);
-    if (id_mesa == 0) {
-        Utility::information(this, titulo, QStringLiteral("Mesa não tem comandas em aberto"));
+    id_pedido = id_mesa > 0 ? QueryUtility::checkPedidoMesa(id_mesa) : 0;
+    if (id_mesa < 0 || id_pedido < 0) {
+        Utility::critical(this, titulo, QStringLiteral("Erro na leitura da mesa! A conta não foi impressa."));
         return;
     }
-    id_pedido = QueryUtility::checkPedidoMesa(id_mesa);
     if (id_pedido == 0) {
         Utility::information(this, titulo, QStringLiteral("Mesa não tem comandas em aberto"));
         return;

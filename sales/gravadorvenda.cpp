@@ -325,6 +325,8 @@ int GravadorVenda::juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa)
         return Gravado;
     if (d.idMesa == 0) {
         d.idMesa = QueryUtility::checkMesa(d.numMesa);
+        if (d.idMesa < 0)
+            return falha(FalhaGravacao, QStringLiteral("checkMesa %1").arg(d.numMesa));
         if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas))
             return falha(FalhaGravacao, QStringLiteral("updateMesa %1").arg(d.idMesa));
     }

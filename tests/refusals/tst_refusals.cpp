@@ -239,6 +239,9 @@ void TestRefusals::failedReadIsAFailure_data()
             .has_value();
     });
     add("checkPedidoMesa", "pedido", [](QSqlQueryModel *m) { return Utility::checkPedidoMesa(1, m); });
+    // A table's occupation and its order: 0 is "none", -1 a failure.
+    add("checkMesa", "mesa", [](QSqlQueryModel *) { return Q::checkMesa(1) >= 0; });
+    add("checkPedidoMesa, the order", "pedido", [](QSqlQueryModel *) { return Q::checkPedidoMesa(1) >= 0; });
     add("ImpressorasCadastradas", "impressoras", [](QSqlQueryModel *m) { return Q::ImpressorasCadastradas(nullptr, m); });
     add("LerUsers", "usuario", [](QSqlQueryModel *m) { return Q::LerUsers(127, m, 1) != 0; });
     // The workstation's SAT settings and an order's coupons: 0 is "none".
