@@ -520,11 +520,14 @@ public:
     [[nodiscard]] static bool LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data);
 
     // Vouchers and blocked customers.
-    static int lerVoucherbyId(int id, Money *voucher);
+    // The customer's unspent voucher: its id (0 when none) with its value in
+    // *voucher; -1 when the statement fails.
+    [[nodiscard]] static int lerVoucherbyId(int id, Money *voucher);
     // Spends an unspent voucher (uso set to now); false when it was already
     // spent or the statement failed.
     [[nodiscard]] static bool fechaVoucher(int idVoucher);
-    [[nodiscard]] static bool lerBloqueadobyId(int id);
+    // 1 when the customer is blocked, 0 when not, -1 when the statement fails.
+    [[nodiscard]] static int lerBloqueadobyId(int id);
     [[nodiscard]] static bool LerVoucherbyNome(Login *conn, const QString &procura, QSqlQueryModel *voucher);
     [[nodiscard]] static bool LerBloqueadobyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
 

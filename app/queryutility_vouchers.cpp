@@ -140,14 +140,15 @@ int QueryUtility::lerVoucherbyId(int id, Money *voucher)
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
-    int found = 0;
-    if (exec(query) && query.next()) {
-        found = query.value(0).toInt();
-        if (voucher)
-            *voucher = Money::fromVariant(query.value(1));
+    if (!exec(query)) {
+        qDebug() << "lerVoucherbyId" << query.lastError().text();
+        return -1;
     }
-    qDebug() << "lerVoucherbyId" << query.lastError().text();
-    return found;
+    if (!query.next())
+        return 0;
+    if (voucher)
+        *voucher = Money::fromVariant(query.value(1));
+    return query.value(0).toInt();
 }
 
 bool QueryUtility::fechaVoucher(int idVoucher)
@@ -165,13 +166,17 @@ bool QueryUtility::fechaVoucher(int idVoucher)
     return query.numRowsAffected() == 1;
 }
 
-bool QueryUtility::lerBloqueadobyId(int id)
+int QueryUtility::lerBloqueadobyId(int id)
 {
     // One block row is enough; a customer blocked twice stays blocked.
     QSqlQuery query;
     query.prepare(QStringLiteral("select bloqueados.idBloqueados FROM bloqueados WHERE idCliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return exec(query) && query.next();
+    if (!exec(query)) {
+        qDebug() << "lerBloqueadobyId" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? 1 : 0;
 }
 
 bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryModel *voucher)

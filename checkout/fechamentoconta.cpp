@@ -281,7 +281,12 @@ void FechamentoConta::abrirPedido(int modo, Money totalconta, int idcliente)
     ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
     if (modo == 3) {
         idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &voucher) : 0;
-        if (idVoucher != 0) {
+        if (idVoucher < 0) {
+            // The bill goes on without the voucher; the customer keeps it.
+            idVoucher = 0;
+            voucher = Money();
+            Utility::critical(this, QStringLiteral("Voucher"), QStringLiteral("Erro na leitura dos vouchers do cliente!"));
+        } else if (idVoucher != 0) {
             ui->pushButton_voucher->setEnabled(false);
             on_radioButton_comEntrada_clicked();
             Utility::information(this, QStringLiteral("Voucher"),

@@ -11,6 +11,7 @@
 #include "catalogue/menu.h"
 #include "checkout/fechamentoconta.h"
 #include "checkout/voucher.h"
+#include "customers/bloqueioclientes.h"
 #include "customers/historico.h"
 #include "customers/procurarcliente.h"
 #include "orders/cozinha.h"
@@ -68,6 +69,7 @@ private slots:
     void failedReadIsAFailure_data();
     void failedReadIsAFailure();
     void failedSearchIsNoMissingCustomer();
+    void unreadBlockIsNoFreeCustomer();
     void failedReadOnTheScreen_data();
     void failedReadOnTheScreen();
 
@@ -239,6 +241,12 @@ void TestRefusals::failedReadIsAFailure_data()
             .has_value();
     });
     add("checkPedidoMesa", "pedido", [](QSqlQueryModel *m) { return Utility::checkPedidoMesa(1, m); });
+    // A customer's voucher and block: 0 is "none", -1 a failure.
+    add("lerVoucherbyId", "voucher", [](QSqlQueryModel *) {
+        Money valor;
+        return Q::lerVoucherbyId(1, &valor) >= 0;
+    });
+    add("lerBloqueadobyId", "bloqueados", [](QSqlQueryModel *) { return Q::lerBloqueadobyId(1) >= 0; });
     // A table's occupation and its order: 0 is "none", -1 a failure.
     add("checkMesa", "mesa", [](QSqlQueryModel *) { return Q::checkMesa(1) >= 0; });
     add("checkPedidoMesa, the order", "pedido", [](QSqlQueryModel *) { return Q::checkPedidoMesa(1) >= 0; });
@@ -302,6 +310,34 @@ void TestRefusals::failedSearchIsNoMissingCustomer()
     texto->setText(QStringLiteral("joana"));
     QMetaObject::invokeMethod(&p, "on_pushButton_procurarcliente_clicked");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Cliente não cadastrado!")});
+}
+
+void TestRefusals::unreadBlockIsNoFreeCustomer()
+{
+    // A customer whose block could not be read is not picked to be blocked
+    // (nor served) as if free: the operator is told, nothing is written.
+    QVERIFY(m_db.exec(QStringLiteral("insert into cliente (id_cliente, nome, fone) values (1, 'MARIA', '1111')")));
+    MessageRecorder messages;
+    BloqueioClientes tela(nullptr);
+    tela.SetValues(nullptr, QString());
+    child<QLineEdit>(&tela, "lineEdit_procura")->setText(QStringLiteral("maria"));
+    QMetaObject::invokeMethod(&tela, "on_pushButton_buscar_clicked");
+    QAbstractItemModel *lista = child<QTableView>(&tela, "tableView_usuarios")->model();
+    QCOMPARE(lista->rowCount(), 1);
+    auto *bloquear = child<QPushButton>(&tela, "pushButton_bloquear");
+    {
+        HideTable hidden(QStringLiteral("bloqueados"));
+        QVERIFY(hidden.ok());
+        QMetaObject::invokeMethod(&tela, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, lista->index(0, 1)));
+    }
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na leitura dos bloqueios do cliente!")});
+    QVERIFY(!bloquear->isEnabled());
+    // Read, the same customer is picked.
+    messages.clear();
+    QMetaObject::invokeMethod(&tela, "on_tableView_usuarios_doubleClicked", Q_ARG(QModelIndex, lista->index(0, 1)));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+    QVERIFY(bloquear->isEnabled());
+    QCOMPARE(count(QStringLiteral("select count(*) from bloqueados")), 0);
 }
 
 void TestRefusals::failedReadOnTheScreen_data()

@@ -751,9 +751,9 @@ void TestShopData::blockedCustomer()
     m_db.clear({QStringLiteral("bloqueados")});
     QVERIFY(m_db.exec(QStringLiteral("insert into bloqueados (idCliente, data, motivo, usuario) values "
                                      "(1, 100, 'calote', 1), (2, 100, 'calote', 1), (2, 200, 'de novo', 1)")));
-    QVERIFY(QueryUtility::lerBloqueadobyId(1));
-    QVERIFY(QueryUtility::lerBloqueadobyId(2)); // blocked twice is still blocked
-    QVERIFY(!QueryUtility::lerBloqueadobyId(3));
+    QCOMPARE(QueryUtility::lerBloqueadobyId(1), 1);
+    QCOMPARE(QueryUtility::lerBloqueadobyId(2), 1); // blocked twice is still blocked
+    QCOMPARE(QueryUtility::lerBloqueadobyId(3), 0);
 }
 
 void TestShopData::voucherAndBlockSearch()
