@@ -388,9 +388,11 @@ public:
     [[nodiscard]] static bool ReadbyCode(const QString &code, QSqlQueryModel *model);
     static int checkIDbyTam(const QString &id, int idTam);
     // The entry carrying the code: its id when exactly one does, 0 when none
-    // does (or for an empty code), CodeInUseSeveral when several do.
+    // does (or for an empty code), CodeInUseSeveral when several do,
+    // CodeUnread when the statement fails (not free: not in use is unknown).
     static constexpr int CodeInUseSeveral = -1;
-    static int checkID(const QString &id);
+    static constexpr int CodeUnread = -2;
+    [[nodiscard]] static int checkID(const QString &id);
     [[nodiscard]] static bool LeriFood(QSqlQueryModel *model);
     [[nodiscard]] static bool lerMenuIfood(QSqlQueryModel *model);
     [[nodiscard]] static bool lerItensIfood(int submenu, QSqlQueryModel *model);

@@ -241,6 +241,8 @@ void TestRefusals::failedReadIsAFailure_data()
             .has_value();
     });
     add("checkPedidoMesa", "pedido", [](QSqlQueryModel *m) { return Utility::checkPedidoMesa(1, m); });
+    // A shop code: 0 is "free", CodeUnread a failure.
+    add("checkID", "preco", [](QSqlQueryModel *) { return Q::checkID(QStringLiteral("101")) != Q::CodeUnread; });
     // A customer's voucher and block: 0 is "none", -1 a failure.
     add("lerVoucherbyId", "voucher", [](QSqlQueryModel *) {
         Money valor;
