@@ -85,7 +85,8 @@ public:
     // Users. Password digests never leave the database: the column that
     // holds them in a select list reads as empty text, and passwords are
     // checked one user at a time by LerUsuarioSenha.
-    static int LerUsers(int index, QSqlQueryModel *model, int ativo);
+    // 1 with the model set, 0 (the model as it was) when the statement fails.
+    [[nodiscard]] static int LerUsers(int index, QSqlQueryModel *model, int ativo);
     // True when senha is the password of the active user index. A digest in
     // the older unsalted form is replaced by the current form on success.
     [[nodiscard]] static bool LerUsuarioSenha(int index, const QString &senha);
@@ -102,7 +103,7 @@ public:
 
     // Telegram.
     static QString ReadTokenTelegram();
-    static void LerGerenteTelegram(QSqlQueryModel *gerente);
+    [[nodiscard]] static bool LerGerenteTelegram(QSqlQueryModel *gerente);
     static int checkTelegram(qint64 id);
 
 
@@ -113,22 +114,25 @@ public:
 
     // ===== customers, addresses, streets, postcodes (queryutility_customers.cpp)
     // Customers. LerDadosCliente gives 0 when the customer exists (the model
-    // set) and 1 when not; the three counts give -1 when the statement fails.
+    // set), 1 when not and -1 when the statement fails (the model as it
+    // was); the three counts give -1 when the statement fails.
     [[nodiscard]] static bool LerClientebyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
-    static void lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
-    static int LerDadosCliente(int id, QSqlQueryModel *cliente);
+    [[nodiscard]] static bool lerCliente(const QString &procura, QSqlQueryModel *model, int limite);
+    [[nodiscard]] static int LerDadosCliente(int id, QSqlQueryModel *cliente);
     // At most 50 customers (nome, fone, celular, id_cliente) whose name or
     // one telephone holds the whole text: 0 with the model set, 1 when none
-    // matched or the statement failed (the model then keeps its rows).
+    // matched, -1 when the statement failed (the model keeps its rows then).
     [[nodiscard]] static int ProcuraCliente(const QString &procura, QSqlQueryModel *cliente);
-    static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
+    // The customer and address of order id: 1 with the model set, 0 when the
+    // statement fails.
+    [[nodiscard]] static int LerCliente(Login *conn, int id, QSqlQueryModel *cliente);
     static int verificaClienteCadastrado(const QString &rg, const QString &cpf);
     static int verificaRgCadastrado(const QString &rg);
     static int verificaCpfCadastrado(const QString &cpf);
 
     // Addresses and delivery fees; modo true: fees per neighbourhood (entrega),
     // false: per street by distance (entrega_ruas).
-    static void LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
+    [[nodiscard]] static bool LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
     [[nodiscard]] static bool updateDistancia(int id, double distancia);
     static int RuaAtiva(int id);
     static int BairroAtivo(int id);
@@ -136,13 +140,13 @@ public:
     // it has none or is not found.
     static Money lerTaxaEntrega(int bai_nu);
     [[nodiscard]] static bool atualizaEntregaRua(int id, double km);
-    static void lerFaixakm(QSqlQueryModel *model);
+    [[nodiscard]] static bool lerFaixakm(QSqlQueryModel *model);
     // The price of the first band reaching km; -1,00 when none does.
     static Money lerPrecoFaixakm(double km);
 
     // Condominiums (older postcode layout).
-    static void LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
-    static void LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
+    [[nodiscard]] static bool LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
+    [[nodiscard]] static bool LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas);
 
     // Postcode databases. Each reader is written once over the layout's
     // names (TabelasCep); a screen passes the layout it chose when it
@@ -156,14 +160,14 @@ public:
     [[nodiscard]] static bool LerCidades(const QString &ufe, QSqlQueryModel *model);
     [[nodiscard]] static bool LerCidadesV2(const QString &ufe, QSqlQueryModel *model);
     // Columns: city name, city key.
-    static void leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
-    static void leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
-    static void leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUf(const QString &ufe, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model);
     // The cities with a neighbourhood in the delivery area: name, key.
-    static void leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
-    static void leCidades2(QSqlQueryModel *model);
-    static void leCidades2V2(QSqlQueryModel *model);
-    static void leCidades2V2Rua(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2V2(QSqlQueryModel *model);
+    [[nodiscard]] static bool leCidades2V2Rua(QSqlQueryModel *model);
     [[nodiscard]] static bool LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu,
                                          QSqlQueryModel *model, int limite);
     [[nodiscard]] static bool LerBairros(const QString &filtro, int loc_nu, QSqlQueryModel *model, int limite);
@@ -179,13 +183,12 @@ public:
     // largest plus 1), or the key of the state's city of that name when
     // there is one already; 0 when the write fails.
     [[nodiscard]] static int gravaCidade(const QString &ufe, const QString &nome);
-    static void lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
+    [[nodiscard]] static bool lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
     [[nodiscard]] static bool lerCep(int cep);
 
 
     // ===== orders and order lines (queryutility_orders.cpp) ===============
-    // Readers of one order. The bool readers fill the model only when their
-    // statement ran; the void ones always hand it the executed query.
+    // Readers of one order; false when the statement failed.
     // relat is a print-sector mask: the lines of the items routed to those
     // sectors. kTodasAsLinhas reads every line, whatever its sector: the
     // sector says which tickets print a line, never what was sold.
@@ -194,23 +197,25 @@ public:
     [[nodiscard]] static bool LerItensComanda(Login *conn, int pedido, int comanda, QSqlQueryModel *model, int relat);
     [[nodiscard]] static bool LerPedido(Login *conn, int pedido, QSqlQueryModel *model);
     [[nodiscard]] static bool LerClientePedido(Login *conn, int id, QSqlQueryModel *cliente);
-    static bool LerDetalhes(int idpedido, QSqlQueryModel *mdl);
-    static bool LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhes(int idpedido, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhesComanda(int idpedido, int horariocomanda, QSqlQueryModel *mdl);
     // The order lines the batch stock consumption has not taken yet, oldest
     // first, at most limite: 0 id_pedido, 1 id_cardapio, 2 hora, 3 fracao,
     // 4 qtde, 5 id_preco, 6 preco, 7 id_pedidodetalhe.
     [[nodiscard]] static bool lerUltimosDetalhes(int limite, QSqlQueryModel *model);
     // A customer's orders and sums.
-    static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
+    [[nodiscard]] static bool LerConsignados(int idcliente, QSqlQueryModel *pedidos);
     // The customer's newest kUltimosPedidosCliente orders, whatever their
     // status, newest first: id_pedido, total, horario. A failed statement
     // leaves the model empty.
     static constexpr int kUltimosPedidosCliente = 100;
-    static void LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
+    [[nodiscard]] static bool LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos);
     // The sum of the totals of every order of the customer, whatever its
     // status (0 without orders); false when it could not be read.
     [[nodiscard]] static bool LerSomaPedidosCliente(int idcliente, Money *soma);
-    static Money LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
+    // The vouchers taken by the cashier from horaAbertura to fim; nothing
+    // when the statement fails.
+    [[nodiscard]] static std::optional<Money> LerVouchers(int iduser, qint64 horaAbertura, qint64 fim = kSemFim);
     static Money lerDescIFOOD(qint64 ini, qint64 fim);
     // Lines: model has the LerDetalhes layout; qty 0 deletes. A weighed
     // line keeps its fraction.
@@ -238,15 +243,17 @@ public:
     [[nodiscard]] static int AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatus);
     // The lines of every order in a status, in the LerDetalhes layout, ordered
     // as the queue (nickname, id) and inside one order as LerDetalhes.
-    static void LerDetalhesFila(int status, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerDetalhesFila(int status, QSqlQueryModel *mdl);
 
 
     // ===== order lists, cart, order inserts (queryutility_orderlists.cpp) =
     [[nodiscard]] static bool LerPedidobyNum(int id, QSqlQueryModel *mdl);
-    // Returns the time of the refresh as "hh:mm"; mdl is filled in every case.
-    static QString LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
-                              const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
-                              QSqlQueryModel *mdl, bool delivery);
+    // The time of the refresh as "hh:mm"; nothing when the statement failed,
+    // and mdl then keeps the rows it had.
+    [[nodiscard]] static std::optional<QString> LerPedidos(int status, const QString &entrada, const QString &caixa,
+                                                         const QString &entrega, const QString &procura, int pagto,
+                                                         qint64 timestamp, qint64 time_final, QSqlQueryModel *mdl,
+                                                         bool delivery);
     // The sums of total, entrega and desconto over every order LerPedidos
     // would list with the same filters, without its 500-row cap; each
     // amount as exact decimal text ("1234.50"). False when it failed.
@@ -296,7 +303,7 @@ public:
 
 
     // ===== online-ordering service records (queryutility_moxaro.cpp) ======
-    static void LerMoxaro(QSqlQueryModel *model);
+    [[nodiscard]] static bool LerMoxaro(QSqlQueryModel *model);
     // The service's own database is not reached from the shop (its web API
     // is): the handle is left closed and the service error flag starts clean.
     static void OpenMoxaro(const QString &host, const QString &database, const QString &port, const QString &user,
@@ -329,8 +336,10 @@ public:
     // A free occupation of numMesa with its empty order, both or neither.
     [[nodiscard]] static bool criarMesa(Login *conn, int numMesa);
     [[nodiscard]] static bool FechaMesa(Login *conn, int idmesa);
-    static int checkMesa(int num);
-    static int checkPedidoMesa(int idMesa);
+    // The open occupation of table num, and the order of an occupation: 0
+    // when there is none, -1 when the statement fails.
+    [[nodiscard]] static int checkMesa(int num);
+    [[nodiscard]] static int checkPedidoMesa(int idMesa);
     [[nodiscard]] static bool updateMesa(int id, int numPessoas);
     [[nodiscard]] static bool mesaBlock(int id, int status, int flagServico, int couvert);
     [[nodiscard]] static bool mesaServico(int id);
@@ -345,8 +354,8 @@ public:
     // ===== catalogue, menu and prices (queryutility_catalogue.cpp) ========
     // Menu groups whose kind shares a bit with status; the failed query goes to
     // the model as well (no rows).
-    static bool LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
-    static bool LerMenu(QSqlQueryModel *modal, int modo);
+    [[nodiscard]] static bool LerItemMenu(Login *conn, QSqlQueryModel *modal, int status);
+    [[nodiscard]] static bool LerMenu(QSqlQueryModel *modal, int modo);
     [[nodiscard]] static bool LeSubMenu(int submenu, QSqlQueryModel *model);
     [[nodiscard]] static bool LerSubitens(Login *conn, int id, int idmenu);
     // The menu search: every word of filtro in the name, or the whole text in
@@ -367,7 +376,7 @@ public:
                             const QString &tam);
     [[nodiscard]] static bool LerTipos(QSqlQueryModel *model);
     [[nodiscard]] static bool LerCategoria(QSqlQueryModel *model);
-    static bool LerTamanho(QSqlQueryModel *modal);
+    [[nodiscard]] static bool LerTamanho(QSqlQueryModel *modal);
     [[nodiscard]] static bool LerUnidades(Login *conn, QSqlQueryModel *unidades);
     [[nodiscard]] static bool GravarUnidades(Login *conn, int id, const QString &nome, float qde, int unid, const QString &strunid);
     [[nodiscard]] static bool LerPercVenda(QSqlQueryModel *model);
@@ -385,9 +394,11 @@ public:
     [[nodiscard]] static bool ReadbyCode(const QString &code, QSqlQueryModel *model);
     static int checkIDbyTam(const QString &id, int idTam);
     // The entry carrying the code: its id when exactly one does, 0 when none
-    // does (or for an empty code), CodeInUseSeveral when several do.
+    // does (or for an empty code), CodeInUseSeveral when several do,
+    // CodeUnread when the statement fails (not free: not in use is unknown).
     static constexpr int CodeInUseSeveral = -1;
-    static int checkID(const QString &id);
+    static constexpr int CodeUnread = -2;
+    [[nodiscard]] static int checkID(const QString &id);
     [[nodiscard]] static bool LeriFood(QSqlQueryModel *model);
     [[nodiscard]] static bool lerMenuIfood(QSqlQueryModel *model);
     [[nodiscard]] static bool lerItensIfood(int submenu, QSqlQueryModel *model);
@@ -412,11 +423,11 @@ public:
     // price row in force today (null without one; a holiday is not asked)
     // and 14 the number of add-on groups of the entry (LeSubMenu's rows).
     [[nodiscard]] static bool LeItensCardapio(const QList<int> &ids, QSqlQueryModel *model);
-    static bool lerPromocao(QSqlQueryModel *model);
+    [[nodiscard]] static bool lerPromocao(QSqlQueryModel *model);
     // Every happy-hour promotion: 0 code, 1 price, 2 happy-hour price, 3 start
     // and 4 end (epoch seconds), 5 weekday mask. On failure the model is
     // emptied.
-    static bool readHappyHour(QSqlQueryModel *model);
+    [[nodiscard]] static bool readHappyHour(QSqlQueryModel *model);
 
 
     // ===== payment modes, brands, payments, register (queryutility_payments.cpp)
@@ -439,18 +450,21 @@ public:
                                 const QVariantList &data, const QVariantList &idModo = QVariantList(),
                                 QString *error = nullptr);
     [[nodiscard]] static bool LerFormasPagtoPedido(int id, QSqlQueryModel *model);
-    static void lerFormaPagtobyId(int id, QSqlQueryModel *model);
-    static Money lerPagtoAntecip(int idPedido);
+    [[nodiscard]] static bool lerFormaPagtobyId(int id, QSqlQueryModel *model);
+    // What the order was already paid; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> lerPagtoAntecip(int idPedido);
     // How many payments the order already has (a table's partial payments,
-    // one per person who paid); 0 when the statement fails.
-    static int contarPagtosAntecip(int idPedido);
+    // one per person who paid); -1 when the statement fails.
+    [[nodiscard]] static int contarPagtosAntecip(int idPedido);
     // Per payment mode: the cashier's opening amount, the mode, the sum taken
     // from inicio to fim (both included); false, the model as it was, when
     // the statement fails.
     [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     [[nodiscard]] static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     [[nodiscard]] static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
-    static Money LerAberturaCaixa(int iduser);
+    // The cashier's opening amount (0 when none is set); nothing when the
+    // statement fails.
+    [[nodiscard]] static std::optional<Money> LerAberturaCaixa(int iduser);
     [[nodiscard]] static bool checkCaixaAberto(int id);
     static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);
     static int LerFechamentoCaixa(int iduser, QSqlQueryModel *caixa);
@@ -474,8 +488,8 @@ public:
     [[nodiscard]] static bool LerAdmins(QSqlQueryModel *model);
     [[nodiscard]] static bool lerCaixa(int id, QSqlQueryModel *model);
     [[nodiscard]] static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
-    static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
-    static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    [[nodiscard]] static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================
@@ -499,11 +513,12 @@ public:
     [[nodiscard]] static bool LerCarneCliente(int id_cliente, bool incluirPagas, QSqlQueryModel *model);
     [[nodiscard]] static bool listarClientesAtraso(QSqlQueryModel *model);
     [[nodiscard]] static bool ListarClientesParcelamento(QSqlQueryModel *model);
-    static Money LeSomaParcelasbyID(int id, int status);
-    static Money LeSomaParcelasAtrasobyID(int id);
-    static Money LerSomaParcelasAtraso();
-    static Money LerSomaParcelasAberto();
-    static Money LerSomaParcelas(int idcliente);
+    // The sums of instalments; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> LeSomaParcelasbyID(int id, int status);
+    [[nodiscard]] static std::optional<Money> LeSomaParcelasAtrasobyID(int id);
+    [[nodiscard]] static std::optional<Money> LerSomaParcelasAtraso();
+    [[nodiscard]] static std::optional<Money> LerSomaParcelasAberto();
+    [[nodiscard]] static std::optional<Money> LerSomaParcelas(int idcliente);
 
 
     // ===== withdrawals, advances, vouchers, blocks, coupons (queryutility_vouchers.cpp)
@@ -512,20 +527,23 @@ public:
     // valor is stored to the centavo, as its exact decimal text.
     [[nodiscard]] static bool InserirRetirada(int id_user, const QString &obs, Money valor, int modo);
     [[nodiscard]] static bool ApagarRetirada(int id_retirada);
-    // Sums from data to fim, both included.
-    static Money TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
-    static Money TotalPagto(int id_user, int data, qint64 fim = kSemFim);
+    // Sums from data to fim, both included; nothing when the statement fails.
+    [[nodiscard]] static std::optional<Money> TotalRetirada(int id_user, int data, int modo, qint64 fim = kSemFim);
+    [[nodiscard]] static std::optional<Money> TotalPagto(int id_user, int data, qint64 fim = kSemFim);
 
     // Staff advances and salaries; data is the first moment of the month.
     [[nodiscard]] static bool LerValeUsuario(int id_vale, QSqlQueryModel *model);
     [[nodiscard]] static bool LerAdiantamentoUsuarios(int id_user, QSqlQueryModel *model, int data);
 
     // Vouchers and blocked customers.
-    static int lerVoucherbyId(int id, Money *voucher);
+    // The customer's unspent voucher: its id (0 when none) with its value in
+    // *voucher; -1 when the statement fails.
+    [[nodiscard]] static int lerVoucherbyId(int id, Money *voucher);
     // Spends an unspent voucher (uso set to now); false when it was already
     // spent or the statement failed.
     [[nodiscard]] static bool fechaVoucher(int idVoucher);
-    [[nodiscard]] static bool lerBloqueadobyId(int id);
+    // 1 when the customer is blocked, 0 when not, -1 when the statement fails.
+    [[nodiscard]] static int lerBloqueadobyId(int id);
     [[nodiscard]] static bool LerVoucherbyNome(Login *conn, const QString &procura, QSqlQueryModel *voucher);
     [[nodiscard]] static bool LerBloqueadobyNome(Login *conn, const QString &procura, QSqlQueryModel *cliente);
 
@@ -547,7 +565,7 @@ public:
 
     // Stock. AtualEstoque adds quant to the stock of the entry id (an
     // id_preco) in one statement and reports whether it was stored.
-    static bool LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
+    [[nodiscard]] static bool LerEstoque(Login *conn, QSqlQueryModel *modal, const QString &filtro, const QString &tp,
                            const QString &tam, int limit);
     [[nodiscard]] static bool GravarEstoque(Login *conn, const QVariantList &idpreco, const QVariantList &qmin,
                               const QVariantList &qopt, const QVariantList &quant);
@@ -578,7 +596,7 @@ public:
     [[nodiscard]] static bool RelatorioItens(Login *conn, int horaini, int horafim, QSqlQueryModel *itens);
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
-    static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
+    [[nodiscard]] static bool LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.
     static constexpr int kLimiteItensVendidos = 400;
     // The same rows read in parts: a part of the period, read on db (a
@@ -609,7 +627,9 @@ public:
     [[nodiscard]] static bool GravarConfigSat(Login *conn, int idsat, int regtribissqn, const QString &indratissqn,
                                 const QString &cnpj, const QString &signac, const QString &codigo,
                                 const QString &hostname);
-    static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
+    // The workstation's settings row: its id (0 when it has none), -1 when
+    // the statement fails (the model as it was).
+    [[nodiscard]] static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
     [[nodiscard]] static bool AtivarSAT(int idsat, int modo);
     [[nodiscard]] static bool LerStatusSAT(const QString &hostname);
     [[nodiscard]] static bool temSat(const QString &hostname);
@@ -644,7 +664,9 @@ public:
 
     // Coupons of orders: status 0 marks the order's standing rows cancelled.
     [[nodiscard]] static int GravarVendaSAT(Login *conn, int pedido, const QString &nomearq, const QString &datahora, int status);
-    static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
+    // The order's coupon rows: 1 with the model set, 0 when it has none, -1
+    // when the statement fails (the model as it was).
+    [[nodiscard]] static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
     // The number of coupon rows of the order (odd: emitted, even: none or
     // cancelled); -1 when the statement fails.
     [[nodiscard]] static int ContarVendaSAT(int pedido);
@@ -752,7 +774,8 @@ public:
     // the printer is attached to (a bare name stands for this workstation's).
     static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model);
     static int LeImpressoraV2(const QString &printer);
-    static void ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
+    // False, the model as it was, when the statement fails.
+    [[nodiscard]] static bool ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);
     [[nodiscard]] static bool computerHasPrinter(const QString &host);
     // The printer of host that the cash drawer hangs on (marked "Gaveta"),
     // preferido when it is one of them; 0 when host has none (or the read
@@ -809,9 +832,9 @@ public:
 // The two statements on a table's order that the sale writer runs inside its
 // own transaction when a round is sent to a table (queryutility_tables.cpp).
 namespace Utility {
-// id_pedido, total and status of the orders of one table occupation; the
-// model is left as it was when the statement fails.
-void checkPedidoMesa(int idMesa, QSqlQueryModel *model);
+// id_pedido, total and status of the orders of one table occupation; false,
+// the model as it was, when the statement fails.
+[[nodiscard]] bool checkPedidoMesa(int idMesa, QSqlQueryModel *model);
 // Turns the table's order into an entered one: status, the user who entered
 // it, "Mesa <n>" as its courier text and now as its times.
 [[nodiscard]] bool updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user);

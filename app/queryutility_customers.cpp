@@ -127,13 +127,15 @@ bool QueryUtility::LerClientebyNome(Login *, const QString &procura, QSqlQueryMo
     return ok;
 }
 
-void QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
+bool QueryUtility::lerCliente(const QString &procura, QSqlQueryModel *model, int limite)
 {
     SqlStatement query;
     prepareCustomerSearch(query, procura, true);
     query.bindValue(QStringLiteral(":limite"), qMax(0, limite));
-    if (!runInto(query, model))
-        qDebug() << "lerCliente" << query.lastError().text();
+    if (runInto(query, model))
+        return true;
+    qDebug() << "lerCliente" << query.lastError().text();
+    return false;
 }
 
 int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
@@ -142,12 +144,14 @@ int QueryUtility::LerDadosCliente(int id, QSqlQueryModel *cliente)
     query.prepare(QStringLiteral("SELECT cliente.nome, cliente.fone, cliente.celular, id_cliente, obscliente "
                                  "FROM cliente WHERE (cliente.id_cliente=:id)"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (exec(query) && query.next()) {
-        fillModel(cliente, query);
-        return 0;
+    if (!exec(query)) {
+        qDebug() << "LerDadosCliente" << query.lastError().text();
+        return -1;
     }
-    qDebug() << "ler detalhes error " << query.lastError().text();
-    return 1;
+    if (!query.next())
+        return 1;
+    fillModel(cliente, query);
+    return 0;
 }
 
 int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente)
@@ -158,7 +162,7 @@ int QueryUtility::ProcuraCliente(const QString &procura, QSqlQueryModel *cliente
     query.bindValue(QStringLiteral(":procura"), contains(procura));
     if (!exec(query)) {
         qDebug() << "ProcuraCliente" << query.lastError().text();
-        return 1;
+        return -1;
     }
     if (!query.next())
         return 1;
@@ -214,7 +218,7 @@ int QueryUtility::verificaCpfCadastrado(const QString &cpf)
 
 // ---- addresses and delivery fees ---------------------------------------------
 
-void QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
+bool QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
 {
     // In neighbourhood mode an address outside the delivery list is not
     // offered at all; in distance mode it is listed without a fee.
@@ -233,8 +237,10 @@ void QueryUtility::LerEndereco(int id, bool modo, QSqlQueryModel *endereco)
         "where endereco.id_cliente=:id")
                       .arg(fee, join));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!runInto(query, endereco))
-        qDebug() << "LerEndereco" << query.lastError().text();
+    if (runInto(query, endereco))
+        return true;
+    qDebug() << "LerEndereco" << query.lastError().text();
+    return false;
 }
 
 bool QueryUtility::updateDistancia(int id, double distancia)
@@ -285,12 +291,14 @@ bool QueryUtility::atualizaEntregaRua(int id, double km)
     return ok;
 }
 
-void QueryUtility::lerFaixakm(QSqlQueryModel *model)
+bool QueryUtility::lerFaixakm(QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select idFaixakm, km, format(preco,2) as `Preço` from faixakm order by km asc"));
-    if (!runInto(query, model))
-        qDebug() << "lerFaixakm" << query.lastError().text();
+    if (runInto(query, model))
+        return true;
+    qDebug() << "lerFaixakm" << query.lastError().text();
+    return false;
 }
 
 Money QueryUtility::lerPrecoFaixakm(double km)
@@ -307,7 +315,7 @@ Money QueryUtility::lerPrecoFaixakm(double km)
 
 // ---- condominiums -------------------------------------------------------------
 
-void QueryUtility::LerCondominios(const QString &nomecondo, QSqlQueryModel *condo)
+bool QueryUtility::LerCondominios(const QString &nomecondo, QSqlQueryModel *condo)
 {
     const Utility::WordFilter nome = Utility::AdvancedFilter(nomecondo, QStringLiteral("condominio.nome_condo"));
     QSqlQuery query;
@@ -322,11 +330,13 @@ void QueryUtility::LerCondominios(const QString &nomecondo, QSqlQueryModel *cond
         "where %1")
                       .arg(nome.condition));
     nome.bind(query);
-    if (!runInto(query, condo))
-        qDebug() << "LerCondominios" << query.lastError().text();
+    if (runInto(query, condo))
+        return true;
+    qDebug() << "LerCondominios" << query.lastError().text();
+    return false;
 }
 
-void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas)
+bool QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryModel *ruas)
 {
     qDebug() << "LerRuasCondominio" << id << filtro;
     const Utility::WordFilter rua = Utility::AdvancedFilter(filtro, QStringLiteral("rua_condominio.nomerua"));
@@ -355,8 +365,9 @@ void QueryUtility::LerRuasCondominio(const QString &filtro, int id, QSqlQueryMod
     nome.bind(query);
     if (id != 0)
         query.bindValue(QStringLiteral(":id"), id);
-    runInto(query, ruas);
+    const bool ok = runInto(query, ruas);
     qDebug() << "LerRuasCondominio" << query.lastError().text();
+    return ok;
 }
 
 // ---- postcode databases -----------------------------------------------------------
@@ -400,49 +411,49 @@ bool QueryUtility::LerCidadesV2(const QString &ufe, QSqlQueryModel *model)
     return LerCidades(TabelasCep::cepbr(), ufe, model);
 }
 
-void QueryUtility::leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model)
+bool QueryUtility::leCidadesbyUf(const TabelasCep &tabelas, const QString &ufe, QSqlQueryModel *model)
 {
     SqlStatement query;
     query.prepare(tabelas.sql(QStringLiteral("select {cidadeNome}, {cidadeChave} from {cidades} where {cidadeUf}=:ufe")));
     query.bindValue(QStringLiteral(":ufe"), ufe);
-    runInto(query, model);
+    return runInto(query, model);
 }
 
-void QueryUtility::leCidadesbyUf(const QString &ufe, QSqlQueryModel *model)
+bool QueryUtility::leCidadesbyUf(const QString &ufe, QSqlQueryModel *model)
 {
-    leCidadesbyUf(TabelasCep::correios(), ufe, model);
+    return leCidadesbyUf(TabelasCep::correios(), ufe, model);
 }
 
-void QueryUtility::leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model)
+bool QueryUtility::leCidadesbyUfV2(const QString &ufe, QSqlQueryModel *model)
 {
-    leCidadesbyUf(TabelasCep::cepbr(), ufe, model);
+    return leCidadesbyUf(TabelasCep::cepbr(), ufe, model);
 }
 
-void QueryUtility::leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model)
+bool QueryUtility::leCidades2(const TabelasCep &tabelas, QSqlQueryModel *model)
 {
     SqlStatement query;
     query.prepare(tabelas.sql(QStringLiteral(
         "select {cidadeNome}, {cidadeChave} from entrega "
         "inner join {cidades} on entrega.loc_nu_sequencial={cidadeChave} group by {cidadeChave}")));
-    runInto(query, model);
+    return runInto(query, model);
 }
 
-void QueryUtility::leCidades2(QSqlQueryModel *model)
+bool QueryUtility::leCidades2(QSqlQueryModel *model)
 {
-    leCidades2(TabelasCep::correios(), model);
+    return leCidades2(TabelasCep::correios(), model);
 }
 
-void QueryUtility::leCidades2V2(QSqlQueryModel *model)
+bool QueryUtility::leCidades2V2(QSqlQueryModel *model)
 {
-    leCidades2(TabelasCep::cepbr(), model);
+    return leCidades2(TabelasCep::cepbr(), model);
 }
 
-void QueryUtility::leCidades2V2Rua(QSqlQueryModel *model)
+bool QueryUtility::leCidades2V2Rua(QSqlQueryModel *model)
 {
     // The delivered streets keep a copy of their city: no postcode table.
     QSqlQuery query;
     query.prepare(QStringLiteral("select cidade, id_cidade from entrega_ruas group by id_cidade"));
-    runInto(query, model);
+    return runInto(query, model);
 }
 
 bool QueryUtility::LerBairros(const TabelasCep &tabelas, const QString &filtro, int loc_nu, QSqlQueryModel *model,
@@ -534,7 +545,7 @@ int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
     return 0;
 }
 
-void QueryUtility::lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial,
+bool QueryUtility::lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial,
                                  QSqlQueryModel *modalruas)
 {
     const Utility::WordFilter nomeBairro = Utility::AdvancedFilter(bairro, QStringLiteral("log_bairro.bai_no"));
@@ -552,8 +563,10 @@ void QueryUtility::lerRuasBairro(const QString &rua, const QString &bairro, int 
     query.bindValue(QStringLiteral(":loc"), loc_nu_sequencial);
     nomeBairro.bind(query);
     nomeRua.bind(query);
-    if (!runInto(query, modalruas))
-        qDebug() << "lerRuasBairro" << query.lastError().text();
+    if (runInto(query, modalruas))
+        return true;
+    qDebug() << "lerRuasBairro" << query.lastError().text();
+    return false;
 }
 
 bool QueryUtility::lerCep(int cep)

@@ -52,11 +52,14 @@ Money amountOf(const QVariant &valor)
     return Money::fromVariant(valor);
 }
 
-Money sumOf(QSqlQuery &query)
+// Nothing when the statement failed; 0 for no row.
+std::optional<Money> sumOf(QSqlQuery &query)
 {
-    if (!QueryUtility::exec(query) || !query.next())
-        return Money();
-    return Money::fromVariant(query.value(0));
+    if (!QueryUtility::exec(query)) {
+        qDebug() << "parcelas:" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 // The days from data to data + intervalo, as the epoch seconds of the first
@@ -258,7 +261,7 @@ bool QueryUtility::ListarClientesParcelamento(QSqlQueryModel *model)
     return runList(query, model, "ListarClientesParcelamento");
 }
 
-Money QueryUtility::LeSomaParcelasbyID(int id, int status)
+std::optional<Money> QueryUtility::LeSomaParcelasbyID(int id, int status)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(parcela) as total from parcelamento where parcelamento.id_cliente=:id"
@@ -268,7 +271,7 @@ Money QueryUtility::LeSomaParcelasbyID(int id, int status)
     return sumOf(query);
 }
 
-Money QueryUtility::LeSomaParcelasAtrasobyID(int id)
+std::optional<Money> QueryUtility::LeSomaParcelasAtrasobyID(int id)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(parcela) from parcelamento where parcelamento.id_cliente=:id"
@@ -278,7 +281,7 @@ Money QueryUtility::LeSomaParcelasAtrasobyID(int id)
     return sumOf(query);
 }
 
-Money QueryUtility::LerSomaParcelasAtraso()
+std::optional<Money> QueryUtility::LerSomaParcelasAtraso()
 {
     const qint64 reference = startOfDay(Clock::today());
     qDebug() << "LerSomaParcelasAtraso" << reference;
@@ -290,7 +293,7 @@ Money QueryUtility::LerSomaParcelasAtraso()
     return sumOf(query);
 }
 
-Money QueryUtility::LerSomaParcelasAberto()
+std::optional<Money> QueryUtility::LerSomaParcelasAberto()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -299,14 +302,14 @@ Money QueryUtility::LerSomaParcelasAberto()
     return sumOf(query);
 }
 
-Money QueryUtility::LerSomaParcelas(int idcliente)
+std::optional<Money> QueryUtility::LerSomaParcelas(int idcliente)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_cliente, sum(parcela) from parcelamento where id_cliente=:id and pago=0 "));
     query.bindValue(QStringLiteral(":id"), idcliente);
     if (!exec(query)) {
-        qDebug() << query.lastError().text();
-        return Money();
+        qDebug() << "LerSomaParcelas" << query.lastError().text();
+        return std::nullopt;
     }
     return query.next() ? Money::fromVariant(query.value(1)) : Money();
 }

@@ -109,10 +109,16 @@ int QueryUtility::checkID(const QString &id)
     query.prepare(QStringLiteral("select id_preco from preco where id=:id"));
     query.bindValue(QStringLiteral(":id"), id);
     // A code already shared by several entries is in use all the same: the
-    // editors ask before creating a code, so it must not read as free.
-    const int found = onlyRow(query);
-    qDebug() << found;
-    return found < 0 ? CodeInUseSeveral : found;
+    // editors ask before creating a code, so it must not read as free; nor
+    // must a code whose entries could not be read.
+    if (!exec(query)) {
+        qDebug() << "checkID" << query.lastError().text();
+        return CodeUnread;
+    }
+    if (!query.next())
+        return 0;
+    const int found = query.value(0).toInt();
+    return query.next() ? CodeInUseSeveral : found;
 }
 
 bool QueryUtility::LeriFood(QSqlQueryModel *model)

@@ -4,14 +4,13 @@
 
 #include <QSqlQuery>
 
-void QueryUtility::LerMoxaro(QSqlQueryModel *model)
+bool QueryUtility::LerMoxaro(QSqlQueryModel *model)
 {
     if (!model)
-        return;
+        return false;
     model->clear();
     QSqlQuery query;
-    if (exec(query, QStringLiteral("select * from moxaro")))
-        fillModel(model, query);
+    return exec(query, QStringLiteral("select * from moxaro")) && fillModel(model, query);
 }
 
 int QueryUtility::CheckPedidoMoxaro(int idpedido)

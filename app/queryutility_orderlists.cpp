@@ -127,7 +127,7 @@ bool QueryUtility::LerPedidobyNum(int id, QSqlQueryModel *mdl)
     return fillModel(mdl, query);
 }
 
-QString QueryUtility::LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
+std::optional<QString> QueryUtility::LerPedidos(int status, const QString &entrada, const QString &caixa, const QString &entrega,
                                  const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
                                  QSqlQueryModel *mdl, bool delivery)
 {
@@ -164,11 +164,13 @@ QString QueryUtility::LerPedidos(int status, const QString &entrada, const QStri
     SqlStatement query;
     query.prepare(sql);
     bindOrderFilter(query, status, entrada, caixa, entrega, procura, pagto, timestamp, time_final);
-    // A list that could not be read keeps what it showed: the screens that
-    // poll it show that the database is out of reach.
+    // A list that could not be read keeps what it showed, and the caller
+    // tells the operator that it is not the list of now.
     if (!exec(query)) {
         qDebug() << "LerPedidos error:" << query.lastError().text();
-    } else if (mdl) {
+        return std::nullopt;
+    }
+    if (mdl) {
         mdl->clear();
         fillModel(mdl, query);
     }

@@ -262,7 +262,7 @@ bool QueryUtility::LerConsignados(int idcliente, QSqlQueryModel *pedidos)
     return ok;
 }
 
-void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
+bool QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
 {
     // The customer's newest orders by the index on (id_cliente, id_pedido,
     // total, horario): a regular customer's whole history would be read
@@ -276,9 +276,9 @@ void QueryUtility::LerUltimosPedidos(int idcliente, QSqlQueryModel *pedidos)
         qDebug() << "LerUltimosPedidos" << query.lastError().text();
         if (pedidos)
             pedidos->clear();
-        return;
+        return false;
     }
-    fillModel(pedidos, query);
+    return fillModel(pedidos, query);
 }
 
 bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
@@ -295,7 +295,7 @@ bool QueryUtility::LerSomaPedidosCliente(int idcliente, Money *soma)
     return true;
 }
 
-Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
+std::optional<Money> QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(pedido.voucher) as total from pedido where pedido.horario >= :horario"
@@ -303,10 +303,11 @@ Money QueryUtility::LerVouchers(int iduser, qint64 horaAbertura, qint64 fim)
     query.bindValue(QStringLiteral(":horario"), horaAbertura);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":idcaixa"), iduser);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
-        qDebug() << query.lastError().text();
-    return total;
+    if (!exec(query)) {
+        qDebug() << "LerVouchers" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 Money QueryUtility::lerDescIFOOD(qint64 ini, qint64 fim)
@@ -522,14 +523,16 @@ int QueryUtility::AtualizarStatusPedidoSe(int id, int statusAtual, int novoStatu
     return query.numRowsAffected();
 }
 
-void QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
+bool QueryUtility::LerDetalhesFila(int status, QSqlQueryModel *mdl)
 {
     SqlStatement query;
     query.prepare(detailWithOrder(QStringLiteral(" where pedido.status=:status"
                                                  " order by pedido.nickname asc, pedido.id_pedido asc,"
                                                  " pedido_detalhe.hora asc, menu.tipomenu asc")));
     query.bindValue(QStringLiteral(":status"), status);
-    if (!exec(query))
+    const bool ok = exec(query);
+    if (!ok)
         qDebug() << "LerDetalhesFila " << query.lastError().text();
     fillModel(mdl, query);
+    return ok;
 }

@@ -190,7 +190,7 @@ bool QueryUtility::LerFormasPagtoPedido(int id, QSqlQueryModel *model)
     return fillModel(model, query);
 }
 
-void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
+bool QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral(
@@ -198,19 +198,21 @@ void QueryUtility::lerFormaPagtobyId(int id, QSqlQueryModel *model)
     query.bindValue(QStringLiteral(":id"), id);
     if (!exec(query)) {
         qDebug() << query.lastError().text();
-        return;
+        return false;
     }
-    fillModel(model, query);
+    return fillModel(model, query);
 }
 
-Money QueryUtility::lerPagtoAntecip(int idPedido)
+std::optional<Money> QueryUtility::lerPagtoAntecip(int idPedido)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from formapagto where formapagto.id_pedido=:id "));
     query.bindValue(QStringLiteral(":id"), idPedido);
-    const bool ok = exec(query) && query.next();
-    qDebug() << query.lastError().text();
-    return ok ? Money::fromVariant(query.value(0)) : Money();
+    if (!exec(query)) {
+        qDebug() << "lerPagtoAntecip" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 int QueryUtility::contarPagtosAntecip(int idPedido)
@@ -220,7 +222,7 @@ int QueryUtility::contarPagtosAntecip(int idPedido)
     query.bindValue(QStringLiteral(":id"), idPedido);
     if (!exec(query) || !query.next()) {
         qDebug() << "contarPagtosAntecip" << query.lastError().text();
-        return 0;
+        return -1;
     }
     return query.value(0).toInt();
 }
@@ -280,12 +282,16 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     return fillModel(model, query);
 }
 
-Money QueryUtility::LerAberturaCaixa(int iduser)
+std::optional<Money> QueryUtility::LerAberturaCaixa(int iduser)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select caixa.valor_abertura from caixa where caixa.id_usuario=:user"));
     query.bindValue(QStringLiteral(":user"), iduser);
-    if (!exec(query) || !query.next())
+    if (!exec(query)) {
+        qDebug() << "LerAberturaCaixa" << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
         return Money();
     return Money::fromVariant(query.value(0));
 }

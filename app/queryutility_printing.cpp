@@ -49,7 +49,7 @@ int QueryUtility::LeImpressoraV2(const QString &printer)
     return findPrinter(printer, query);
 }
 
-void QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
+bool QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
 {
     // The sales screen and its dialogs show the printers in several boxes:
     // read once while it is open.
@@ -58,15 +58,17 @@ void QueryUtility::ImpressorasCadastradas(Login *, QSqlQueryModel *impressoras)
     if (cache && cache->result(QStringLiteral("impressoras"), &guardada)) {
         if (impressoras)
             impressoras->setQuery(guardada);
-        return;
+        return true;
     }
     SqlStatement query;
     query.prepare(QStringLiteral("select * from impressoras"));
-    if (!exec(query))
-        return;
+    if (!exec(query)) {
+        qDebug() << "ImpressorasCadastradas" << query.lastError().text();
+        return false;
+    }
     if (cache)
         cache->putResult(QStringLiteral("impressoras"), OpeningCache::Kind::Printers, query.query());
-    fillModel(impressoras, query);
+    return fillModel(impressoras, query);
 }
 
 bool QueryUtility::computerHasPrinter(const QString &host)

@@ -194,16 +194,17 @@ bool execItensVendidos(QSqlQuery &query, qint64 ini, qint64 fim, const QString &
 }
 } // namespace
 
-void QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens)
+bool QueryUtility::LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens)
 {
     QSqlQuery query;
-    execItensVendidos(query, ini, fim, tipo, (config & 2) != 0);
+    const bool ok = execItensVendidos(query, ini, fim, tipo, (config & 2) != 0);
     if (itens) {
         itens->setQuery(query);
         // Every row, not the first batch: the callers walk them all.
         while (itens->canFetchMore())
             itens->fetchMore();
     }
+    return ok;
 }
 
 bool QueryUtility::LerItensVendidosParcial(const QSqlDatabase &db, qint64 ini, qint64 fim, const QString &tipo,

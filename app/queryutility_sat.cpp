@@ -62,8 +62,10 @@ int QueryUtility::LerConfigSat(Login *, const QString &hostname, QSqlQueryModel 
     SqlStatement query;
     query.prepare(QStringLiteral("SELECT * from sat_config where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (!exec(query))
-        return 0;
+    if (!exec(query)) {
+        qDebug() << "LerConfigSat" << query.lastError().text();
+        return -1;
+    }
     const int id = query.first() ? query.value(0).toInt() : 0;
     fillModel(model, query);
     return id;
@@ -371,7 +373,11 @@ int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT * from sat_venda where pedido=:pedido "));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!exec(query) || !query.first())
+    if (!exec(query)) {
+        qDebug() << "LerVendaSAT" << query.lastError().text();
+        return -1;
+    }
+    if (!query.first())
         return 0;
     fillModel(model, query);
     return 1;

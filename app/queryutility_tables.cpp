@@ -85,9 +85,11 @@ int QueryUtility::checkMesa(int num)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_mesa from mesa where num_mesa=:num and fechamento_mesa=0"));
     query.bindValue(QStringLiteral(":num"), num);
-    if (!exec(query) || !query.next())
-        return 0;
-    return query.value(0).toInt();
+    if (!exec(query)) {
+        qDebug() << "checkMesa" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 int QueryUtility::checkPedidoMesa(int idMesa)
@@ -95,9 +97,11 @@ int QueryUtility::checkPedidoMesa(int idMesa)
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido from pedido where id_mesa=:idMesa"));
     query.bindValue(QStringLiteral(":idMesa"), idMesa);
-    if (!exec(query) || !query.next())
-        return 0;
-    return query.value(0).toInt();
+    if (!exec(query)) {
+        qDebug() << "checkPedidoMesa" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 bool QueryUtility::updateMesa(int id, int numPessoas)
@@ -227,13 +231,12 @@ bool QueryUtility::mergeMesaV2(int id, const QString &nomeMesa, Money total, int
     return exec(apagar);
 }
 
-void Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
+bool Utility::checkPedidoMesa(int idMesa, QSqlQueryModel *model)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_pedido, total,status from pedido where id_mesa=:idmesa"));
     query.bindValue(QStringLiteral(":idmesa"), idMesa);
-    if (QueryUtility::exec(query) && model)
-        QueryUtility::fillModel(model, query);
+    return QueryUtility::exec(query) && QueryUtility::fillModel(model, query);
 }
 
 bool Utility::updatePedidoMesa(int idPedido, int numMesa, int status, const QString &user)

@@ -150,13 +150,13 @@ QString QueryUtility::ReadTokenTelegram()
     return SimpleCrypt::revealStored(query.value(0).toString());
 }
 
-void QueryUtility::LerGerenteTelegram(QSqlQueryModel *gerente)
+bool QueryUtility::LerGerenteTelegram(QSqlQueryModel *gerente)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select username, email from usuario where email!=:email and tipo & :tipo "));
     query.bindValue(QStringLiteral(":email"), QString(""));
     query.bindValue(QStringLiteral(":tipo"), 3);
-    runInto(gerente, query);
+    return runInto(gerente, query);
 }
 
 int QueryUtility::checkTelegram(qint64 id)

@@ -15,12 +15,6 @@ QString customerMatch(const Utility::WordFilter &nome)
     return QStringLiteral("(%1 or cliente.fone like :procura or cliente.celular like :procura)").arg(nome.condition);
 }
 
-Money sumOf(QSqlQuery &query)
-{
-    if (!QueryUtility::exec(query) || !query.next())
-        return Money();
-    return Money::fromVariant(query.value(0));
-}
 } // namespace
 
 // ---- withdrawals and cashier payments ------------------------------------------
@@ -71,7 +65,7 @@ bool QueryUtility::ApagarRetirada(int id_retirada)
     return true;
 }
 
-Money QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
+std::optional<Money> QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from retirada where id_user=:id and data>=:data and data<=:fim"
@@ -80,13 +74,14 @@ Money QueryUtility::TotalRetirada(int id_user, int data, int modo, qint64 fim)
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
     query.bindValue(QStringLiteral(":modo"), modo);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
+    if (!exec(query)) {
         qDebug() << "TotalRetirada" << query.lastError().text();
-    return total;
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
-Money QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
+std::optional<Money> QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select sum(valor) from pagtoentregador where id_caixa=:id and horario>=:data"
@@ -94,10 +89,11 @@ Money QueryUtility::TotalPagto(int id_user, int data, qint64 fim)
     query.bindValue(QStringLiteral(":id"), id_user);
     query.bindValue(QStringLiteral(":data"), data);
     query.bindValue(QStringLiteral(":fim"), fim);
-    const Money total = sumOf(query);
-    if (query.lastError().isValid())
+    if (!exec(query)) {
         qDebug() << "TotalPagto" << query.lastError().text();
-    return total;
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money();
 }
 
 // ---- staff advances and salaries ------------------------------------------------
@@ -145,14 +141,15 @@ int QueryUtility::lerVoucherbyId(int id, Money *voucher)
                                  "WHERE idCliente=:id and uso=:vazio limit 1"));
     query.bindValue(QStringLiteral(":id"), id);
     query.bindValue(QStringLiteral(":vazio"), QStringLiteral(""));
-    int found = 0;
-    if (exec(query) && query.next()) {
-        found = query.value(0).toInt();
-        if (voucher)
-            *voucher = Money::fromVariant(query.value(1));
+    if (!exec(query)) {
+        qDebug() << "lerVoucherbyId" << query.lastError().text();
+        return -1;
     }
-    qDebug() << "lerVoucherbyId" << query.lastError().text();
-    return found;
+    if (!query.next())
+        return 0;
+    if (voucher)
+        *voucher = Money::fromVariant(query.value(1));
+    return query.value(0).toInt();
 }
 
 bool QueryUtility::fechaVoucher(int idVoucher)
@@ -170,13 +167,17 @@ bool QueryUtility::fechaVoucher(int idVoucher)
     return query.numRowsAffected() == 1;
 }
 
-bool QueryUtility::lerBloqueadobyId(int id)
+int QueryUtility::lerBloqueadobyId(int id)
 {
     // One block row is enough; a customer blocked twice stays blocked.
     SqlStatement query;
     query.prepare(QStringLiteral("select bloqueados.idBloqueados FROM bloqueados WHERE idCliente=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    return exec(query) && query.next();
+    if (!exec(query)) {
+        qDebug() << "lerBloqueadobyId" << query.lastError().text();
+        return -1;
+    }
+    return query.next() ? 1 : 0;
 }
 
 bool QueryUtility::LerVoucherbyNome(Login *, const QString &procura, QSqlQueryModel *voucher)

@@ -165,14 +165,15 @@ void benchTelefone()
         clientes << cliente;
         textos << (i % 2 ? celularDigitado(cliente) : foneDigitado(cliente));
     }
-    PisoPorTexto piso([&model](const QString &texto) { QueryUtility::lerCliente(texto, &model, 20); });
+    PisoPorTexto piso([&model](const QString &texto) { (void)QueryUtility::lerCliente(texto, &model, 20); });
     for (const QString &t : qAsConst(textos))
         piso.guarda(t);
     int i = 0;
     int achados = 0;
     auto v = timed(200, [&]() {
         const int k = i++ % textos.size();
-        QueryUtility::lerCliente(textos.at(k), &model, 20);
+        if (!QueryUtility::lerCliente(textos.at(k), &model, 20))
+            fail(QStringLiteral("a busca por telefone falhou"));
         for (int r = 0; r < model.rowCount(); ++r)
             if (model.index(r, 0).data().toInt() == clientes.at(k)) {
                 ++achados;
@@ -197,13 +198,14 @@ void benchNome()
         for (int k = 2; k <= t.size(); ++k)
             textos << t.left(k);
     QSqlQueryModel model;
-    PisoPorTexto piso([&model](const QString &texto) { QueryUtility::lerCliente(texto, &model, 20); });
+    PisoPorTexto piso([&model](const QString &texto) { (void)QueryUtility::lerCliente(texto, &model, 20); });
     for (const QString &t : qAsConst(textos))
         piso.guarda(t);
     int i = 0;
     bool achou = false;
     auto v = timed(textos.size() * 2, [&]() {
-        QueryUtility::lerCliente(textos.at(i++ % textos.size()), &model, 20);
+        if (!QueryUtility::lerCliente(textos.at(i++ % textos.size()), &model, 20))
+            fail(QStringLiteral("a busca por nome falhou"));
         achou = achou || model.rowCount() > 0;
     });
     if (!achou)
@@ -344,16 +346,20 @@ void benchRelatorios()
     // The items-sold tab of the sales analysis: every order line of the period.
     int linhas = 0;
     auto itensMes = timed(20, [&]() {
-        QueryUtility::LerItensVendidos(mes, fim, QString(), &model);
+        if (!QueryUtility::LerItensVendidos(mes, fim, QString(), &model))
+            fail(QStringLiteral("o relatório de vendas do mês falhou"));
         linhas = model.rowCount();
     }, 2);
     if (linhas == 0)
         fail(QStringLiteral("o relatório de vendas do mês veio vazio"));
-    const QStringList doMes = Bench::statementsOf([&]() { QueryUtility::LerItensVendidos(mes, fim, QString(), &model); });
+    const QStringList doMes = Bench::statementsOf([&]() { (void)QueryUtility::LerItensVendidos(mes, fim, QString(), &model); });
     auto pisoMes = timed(20, [&]() { Bench::raw(doMes); }, 1);
     report(QStringLiteral("relatório de vendas do mês (LerItensVendidos)"), itensMes, 1000, pisoMes);
-    auto itensAno = timed(5, [&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); }, 1);
-    const QStringList doAno = Bench::statementsOf([&]() { QueryUtility::LerItensVendidos(ano, fim, QString(), &model); });
+    auto itensAno = timed(5, [&]() {
+        if (!QueryUtility::LerItensVendidos(ano, fim, QString(), &model))
+            fail(QStringLiteral("o relatório de vendas do ano falhou"));
+    }, 1);
+    const QStringList doAno = Bench::statementsOf([&]() { (void)QueryUtility::LerItensVendidos(ano, fim, QString(), &model); });
     auto pisoAno = timed(5, [&]() { Bench::raw(doAno); }, 1);
     report(QStringLiteral("relatório de vendas do ano (LerItensVendidos)"), itensAno, 0, pisoAno);
 
@@ -361,10 +367,10 @@ void benchRelatorios()
     for (const auto &p : {qMakePair(QStringLiteral("mês"), mes), qMakePair(QStringLiteral("ano"), ano)}) {
         const int n = p.first == QLatin1String("mês") ? 20 : 5;
         auto faturamento = [&]() {
-            QueryUtility::LerFaturamento(p.second, fim, &model);
-            if (model.rowCount() == 0)
+            if (!QueryUtility::LerFaturamento(p.second, fim, &model) || model.rowCount() == 0)
                 fail(QStringLiteral("faturamento vazio"));
-            QueryUtility::LerFaturamentoByCartao(p.second, fim, &model);
+            if (!QueryUtility::LerFaturamentoByCartao(p.second, fim, &model))
+                fail(QStringLiteral("faturamento por cartão falhou"));
         };
         auto v = timed(n, faturamento, 1);
         const QStringList doFaturamento = Bench::statementsOf(faturamento);

@@ -187,7 +187,8 @@ void benchHistorico()
         clientes << 1 + int((qint64(i) * 7919 + 104729) % n);
     QSqlQueryModel pedidos;
     auto ler = [&](int cliente) {
-        QueryUtility::LerUltimosPedidos(cliente, &pedidos);
+        if (!QueryUtility::LerUltimosPedidos(cliente, &pedidos))
+            fail(QStringLiteral("os últimos pedidos do cliente não foram lidos"));
         Money soma;
         if (!QueryUtility::LerSomaPedidosCliente(cliente, &soma))
             fail(QStringLiteral("LerSomaPedidosCliente"));

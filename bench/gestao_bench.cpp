@@ -677,12 +677,13 @@ void benchOrderLists()
     };
     for (const Caller &c : callers) {
         auto v = timed(100, [&]() {
-            QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
-                                     &model, false);
+            if (!QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio,
+                                          c.fim, &model, false))
+                fail(QStringLiteral("a lista de pedidos falhou"));
         });
         const QStringList comandos = statementsOf([&]() {
-            QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio, c.fim,
-                                     &model, false);
+            (void)QueryUtility::LerPedidos(c.status, QString(), QString(), QString(), QString(), c.pagto, c.inicio,
+                                           c.fim, &model, false);
         });
         auto piso = timed(100, [&]() { raw(comandos); });
         // A list that finds nothing times an empty road.

@@ -12,6 +12,8 @@ inline QString like(const QString &text)
 }
 
 const QString kTituloNovo = QStringLiteral("Inserir Novo Item");
+// A code whose entries could not be read is neither free nor taken.
+const QString kErroLeituraCodigos = QStringLiteral("Erro na leitura dos códigos! Nada foi gravado.");
 
 // Columns of the group list (modalcardapio2).
 enum ColCardapio {

@@ -237,7 +237,12 @@ void Cardapio::on_pushButton_novo_clicked()
     campos.fracionado = ui->checkBox_fracionado->isChecked();
     campos.variavel = ui->checkBox_precovariavel->isChecked();
     // checkID is not 0 when one or more other price rows carry the code.
-    if (campos.codigo != sku && QueryUtility::checkID(campos.codigo) != 0) {
+    const int emUso = campos.codigo != sku ? QueryUtility::checkID(campos.codigo) : 0;
+    if (emUso == QueryUtility::CodeUnread) {
+        Utility::critical(this, QStringLiteral("Item"), kErroLeituraCodigos);
+        return;
+    }
+    if (emUso != 0) {
         Utility::critical(this, QStringLiteral("Item"), QStringLiteral("ID já cadastrado!"));
         return;
     }
@@ -282,8 +287,16 @@ void Cardapio::salvarCopia()
         query.bindValue(QStringLiteral(":cb"), campos.cbarras);
         if (!QueryUtility::exec(query) || query.next())
             return falha();
-    } else if (campos.codigo.isEmpty() || QueryUtility::checkID(campos.codigo) != 0) {
+    } else if (campos.codigo.isEmpty()) {
         tx.rollback();
+        Utility::critical(this, kTituloNovo, QStringLiteral("ID inválido!!!"));
+        return;
+    } else if (const int emUso = QueryUtility::checkID(campos.codigo); emUso != 0) {
+        tx.rollback();
+        if (emUso == QueryUtility::CodeUnread) {
+            Utility::critical(this, kTituloNovo, kErroLeituraCodigos);
+            return;
+        }
         Utility::critical(this, kTituloNovo, QStringLiteral("ID inválido!!!"));
         return;
     }
@@ -385,8 +398,12 @@ void Cardapio::salvarNovo()
     };
     if (!tx.ok())
         return falha();
-    if (QueryUtility::checkID(campos.codigo) != 0) {
+    if (const int emUso = QueryUtility::checkID(campos.codigo); emUso != 0) {
         tx.rollback();
+        if (emUso == QueryUtility::CodeUnread) {
+            Utility::critical(this, kTituloNovo, kErroLeituraCodigos);
+            return;
+        }
         Utility::critical(this, kTituloNovo, QStringLiteral("ID existente!!!"));
         return;
     }

@@ -80,7 +80,8 @@ void LigarCardapio::SetValues(Login *conexao)
     sortCardapiooff = new QSortFilterProxyModel(this);
 
     ui->comboBox_menu->addItem(QStringLiteral("Menu"), 0);
-    QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Mascara::Vendaveis);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Mascara::Vendaveis))
+        Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     for (int r = 0; r < modalmenu->rowCount(); ++r)
         ui->comboBox_menu->addItem(modalmenu->index(r, 0).data().toString(), modalmenu->index(r, 1).data());
     id_menu = ui->comboBox_menu->currentData().toInt();

@@ -47,9 +47,11 @@ void Menu::SetValues(Login *conexao)
 
 void Menu::recarregar()
 {
-    QueryUtility::LerMenu(modalmenu, Catalogo::Mascara::Todos);
+    const bool lido = QueryUtility::LerMenu(modalmenu, Catalogo::Mascara::Todos);
     MostraMenu();
     on_pushButton_atualizar_clicked();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Menu"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
 }
 
 QString Menu::diaSemana(int num)

@@ -103,7 +103,8 @@ void Promocao::SetValues(Login *conexao)
     modelHH = new QSqlQueryModel(this);
     modalmenu = new QSqlQueryModel(this);
 
-    QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Mascara::Vendaveis);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Mascara::Vendaveis))
+        Utility::critical(this, QStringLiteral("Promoção"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     for (int r = 0; r < modalmenu->rowCount(); ++r) {
         const QString nome = modalmenu->index(r, 0).data().toString();
         const QVariant id = modalmenu->index(r, 1).data();
@@ -142,7 +143,8 @@ void Promocao::AtualizarTipoTamanho()
             combo->addItem(nome, nome);
         }
     }
-    QueryUtility::LerTamanho(modaltamanho);
+    if (!QueryUtility::LerTamanho(modaltamanho))
+        Utility::critical(this, QStringLiteral("Promoção"), QStringLiteral("Erro na leitura dos tamanhos!"));
     for (QComboBox *combo : {ui->comboBox_tamanho, ui->comboBox_tamanhoHH}) {
         combo->clear();
         combo->addItem(QStringLiteral("Tamanho"), QString());

@@ -53,7 +53,8 @@ void Submenu::SetValues(Login *conexao)
     const QSqlDatabase db = shopDb();
 
     modalmenu = new QSqlQueryModel(this);
-    QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Grupo::Menu);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, Catalogo::Grupo::Menu))
+        Utility::critical(this, QStringLiteral("SubMenu"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     id_menu = modalmenu->rowCount() > 0 ? modalmenu->record(0).value(1).toInt() : 0;
     ui->comboBox_menu->setModel(modalmenu);
     ui->comboBox_menu->setModelColumn(0);
@@ -92,7 +93,8 @@ void Submenu::SetValues(Login *conexao)
     }
     modaltamanho = new QSqlQueryModel(this);
     querytamanho = new QSqlQuery(db);
-    QueryUtility::LerTamanho(modaltamanho);
+    if (!QueryUtility::LerTamanho(modaltamanho))
+        Utility::critical(this, QStringLiteral("SubMenu"), QStringLiteral("Erro na leitura dos tamanhos!"));
     for (QComboBox *box : {ui->comboBox_tamanho, ui->comboBox_tamanho_menu}) {
         box->clear();
         box->addItem(QStringLiteral("Tamanhos"), QString());

@@ -53,7 +53,8 @@ void Comanda::SetValues(Login *conexao, int indice_mesa, int comanda, QSqlQueryM
 
 void Comanda::mostrarLinhas()
 {
-    QueryUtility::LerDetalhesComanda(id_pedido, horacomanda, detalhecomanda);
+    if (!QueryUtility::LerDetalhesComanda(id_pedido, horacomanda, detalhecomanda))
+        Utility::critical(this, QStringLiteral("Comanda"), QStringLiteral("Erro na leitura dos itens da comanda!"));
     const int hora = Utility::MontaDetalhe(0, detalhecomanda, ui->tableWidget_comanda);
     ui->label_comanda->setText(
         QStringLiteral("Comanda %1").arg(QDateTime::fromSecsSinceEpoch(hora).toString(QStringLiteral("hh:mm"))));
@@ -65,9 +66,8 @@ void Comanda::mostrarLinhas()
 bool Comanda::recalcularTotal()
 {
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id_pedido, &linhas);
     // Lines that could not be read would give a wrong total: nothing is written.
-    if (linhas.lastError().isValid())
+    if (!QueryUtility::LerDetalhes(id_pedido, &linhas))
         return false;
     return QueryUtility::AtualizaPedido(id_pedido, Money(), Money(), Utility::CalculaTotalPedido(&linhas), 0, 1, 0, QString(), Money(),
                                         Money());

@@ -36,24 +36,30 @@ Devolucao::Devolucao(QWidget *parent)
     tipo = new QSqlQueryModel(this);
     tamanho = new QSqlQueryModel(this);
 
-    QueryUtility::LerMenu(menu, 1);
+    bool lido = QueryUtility::LerMenu(menu, 1);
     for (int i = 0; i < menu->rowCount(); ++i)
         ui->comboBox_menu->addItem(menu->index(i, 1).data().toString(), menu->index(i, 0).data().toInt());
 
     ui->comboBox_tipo->addItem(QStringLiteral("Categoria"), QString());
-    if (!QueryUtility::LerTipos(tipo))
+    if (!QueryUtility::LerTipos(tipo)) {
         qWarning() << "devolucao: LerTipos falhou";
+        lido = false;
+    }
     for (int i = 0; i < tipo->rowCount(); ++i) {
         const QString nome = tipo->index(i, 0).data().toString();
         ui->comboBox_tipo->addItem(nome, nome);
     }
 
     ui->comboBox_tamanho->addItem(QStringLiteral("Tamanhos"), QString());
-    QueryUtility::LerTamanho(tamanho);
+    if (!QueryUtility::LerTamanho(tamanho))
+        lido = false;
     for (int i = 0; i < tamanho->rowCount(); ++i) {
         const QString nome = tamanho->index(i, 0).data().toString();
         ui->comboBox_tamanho->addItem(nome, nome);
     }
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Devolução de item"),
+                          QStringLiteral("Erro na leitura do cardápio: as listas podem estar incompletas."));
 
     ui->tableView_troca->setItemDelegateForColumn(kColPreco, new NumberFormatDelegate(ui->tableView_troca));
     connect(&spooler, &QTimer::timeout, this, &Devolucao::SearchItem);

@@ -82,6 +82,10 @@ void keypad(Money *valor, QWidget *)
 
 using namespace FechamentoContaDetail;
 
+namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
+} // namespace
+
 FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::FechamentoConta)
@@ -97,7 +101,8 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Fechar Conta"), kErroImpressoras);
     // The bill and the closing slips go to the customer's receipt printer
     // ("Cupom+Comanda" of the sales screen) unless this workstation names
     // another for them.
@@ -276,7 +281,12 @@ void FechamentoConta::abrirPedido(int modo, Money totalconta, int idcliente)
     ui->label_strdesc->setText(QStringLiteral("Desconto (R$)"));
     if (modo == 3) {
         idVoucher = id_cliente ? QueryUtility::lerVoucherbyId(id_cliente, &voucher) : 0;
-        if (idVoucher != 0) {
+        if (idVoucher < 0) {
+            // The bill goes on without the voucher; the customer keeps it.
+            idVoucher = 0;
+            voucher = Money();
+            Utility::critical(this, QStringLiteral("Voucher"), QStringLiteral("Erro na leitura dos vouchers do cliente!"));
+        } else if (idVoucher != 0) {
             ui->pushButton_voucher->setEnabled(false);
             on_radioButton_comEntrada_clicked();
             Utility::information(this, QStringLiteral("Voucher"),
@@ -569,6 +579,10 @@ void FechamentoConta::wake()
 
 void FechamentoConta::on_pushButton_fecharconta_clicked()
 {
+    if (!antecipadoLido) {
+        Utility::critical(this, QStringLiteral("Fechar Conta"), kErroAntecipado);
+        return;
+    }
     if (!ui->radioButton_comEntrada->isChecked() && !ui->radioButton_semEntrada->isChecked()) {
         Utility::critical(this, QStringLiteral("Modo de Pagamento"), QStringLiteral("Favor Selecionar Entrada!"));
         return;

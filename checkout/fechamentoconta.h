@@ -229,6 +229,9 @@ private:
     int flagIsencaoServico = 0;
     int flagIsencaoCouvert = 0;
     Money pagtoAntecipado;
+    // The table's earlier payments were read: a bill is never closed
+    // without them (the guests would pay their part twice).
+    bool antecipadoLido = true;
     // The people of the table who already paid their part (its partial
     // payments): the rest of the bill is split among the others.
     int pagtosParciais = 0;

@@ -56,9 +56,15 @@ void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
     ui->pushButton_imprParcial->show();
     ui->label_antecipado->show();
     ui->label_valAntecip->show();
-    pagtoAntecipado = QueryUtility::lerPagtoAntecip(id_pedido);
+    const std::optional<Money> antecipado = QueryUtility::lerPagtoAntecip(id_pedido);
+    pagtoAntecipado = antecipado.value_or(Money());
     pagtosParciais = pagtoAntecipado.isPositive() ? QueryUtility::contarPagtosAntecip(id_pedido) : 0;
-    ui->label_valAntecip->setText(tela(pagtoAntecipado));
+    antecipadoLido = antecipado && pagtosParciais >= 0;
+    if (!antecipadoLido) {
+        pagtosParciais = 0;
+        Utility::critical(this, QStringLiteral("Fechar Conta"), kErroAntecipado);
+    }
+    ui->label_valAntecip->setText(antecipadoLido ? tela(pagtoAntecipado) : QString());
     standardInstalmentBlock();
     numparcelas = 1;
     pagtoentrada = true;

@@ -17,6 +17,9 @@ constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
 // The payment-mode combo keeps each mode's id (modo_pag.id_modopag) beside
 // its bit, which is the item's data.
 constexpr int kIdModoRole = Qt::UserRole + 1;
+// A table's earlier payments that could not be read.
+inline const QString kErroAntecipado =
+    QStringLiteral("Erro na leitura dos pagamentos antecipados da mesa! A conta não pode ser fechada agora.");
 
 // An amount as printed slips show it ("1234.50").
 QString money(Money v);

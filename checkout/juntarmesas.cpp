@@ -41,12 +41,14 @@ void JuntarMesas::SetValues(Login *conexao, const QModelIndexList &selecao, QSql
 
 void JuntarMesas::mostrar()
 {
-    QueryUtility::LerDetalhes(mesasabertas->index(ind_esquerda, 4).data().toInt(), esquerda);
-    QueryUtility::LerDetalhes(mesasabertas->index(ind_direita, 4).data().toInt(), direita);
+    const bool lidoEsquerda = QueryUtility::LerDetalhes(mesasabertas->index(ind_esquerda, 4).data().toInt(), esquerda);
+    const bool lidoDireita = QueryUtility::LerDetalhes(mesasabertas->index(ind_direita, 4).data().toInt(), direita);
     MostrarTabela(esquerda, ui->tableView_esquerda);
     MostrarTabela(direita, ui->tableView_direita);
     ui->label_mesaesquerda->setText(QStringLiteral("Mesa %1").arg(mesasabertas->index(ind_esquerda, 1).data().toInt()));
     ui->label_mesadireita->setText(QStringLiteral("Mesa %1").arg(mesasabertas->index(ind_direita, 1).data().toInt()));
+    if (!lidoEsquerda || !lidoDireita)
+        Utility::critical(this, QStringLiteral("Juntar Mesas"), QStringLiteral("Erro na leitura dos itens das mesas!"));
 }
 
 void JuntarMesas::MostrarTabela(QSqlQueryModel *model, QTableView *view)
@@ -119,9 +121,11 @@ void JuntarMesas::juntar(int origem, int destino, QSqlQueryModel *itensOrigem)
     {
         Transaction transaction(shopDb());
         if (TransfereItens(conn, pedidoDestino, itensOrigem) && AtualizaMesas(conn, origem, destino, mesasabertas)) {
+            // The merged total comes from the lines read back: without them
+            // nothing is kept.
             QSqlQueryModel linhas;
-            QueryUtility::LerDetalhes(pedidoDestino, &linhas);
-            ok = AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas)) && transaction.commit();
+            ok = QueryUtility::LerDetalhes(pedidoDestino, &linhas)
+                && AtualizaTotal(pedidoDestino, Utility::CalculaTotalPedido(&linhas)) && transaction.commit();
         }
     }
     if (!ok)

@@ -16,6 +16,7 @@
 #include <QSqlQueryModel>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Routing code of the table screen's print key; without a route of its own
 // the bill goes to the customer's receipt printer.
 constexpr int kBotaoMesa = 14;
@@ -57,7 +58,8 @@ Mesa::Mesa(Login *conexao, int nummesa, const QString &nome, QWidget *parent)
         on_comboBox_comanda_activated(ui->comboBox_comanda->currentIndex());
     }
     modalimpressora = new QSqlQueryModel(this);
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Mesa"), kErroImpressoras);
     printer_prtmesa = Utility::PrinterButton(kBotaoMesa, BotaoPrt::Finalizar, modalimpressora, ui->comboBox_prtmesa);
     ui->comboBox_prtmesa->setEnabled((user_tipo & (Role::Admin | Role::Gerente)) != 0);
 }
@@ -250,11 +252,11 @@ void Mesa::on_pushButton_imprimir_clicked()
 {
     const QString titulo = QStringLiteral("Imprimir Conta/Mesa");
     id_mesa = QueryUtility::checkMesa(num_mesa);
-    if (id_mesa == 0) {
-        Utility::information(this, titulo, QStringLiteral("Mesa não tem comandas em aberto"));
+    id_pedido = id_mesa > 0 ? QueryUtility::checkPedidoMesa(id_mesa) : 0;
+    if (id_mesa < 0 || id_pedido < 0) {
+        Utility::critical(this, titulo, QStringLiteral("Erro na leitura da mesa! A conta não foi impressa."));
         return;
     }
-    id_pedido = QueryUtility::checkPedidoMesa(id_mesa);
     if (id_pedido == 0) {
         Utility::information(this, titulo, QStringLiteral("Mesa não tem comandas em aberto"));
         return;

@@ -1,6 +1,7 @@
 #include "checkout/mostraantecipado.h"
 #include "ui_mostraantecipado.h"
 
+#include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
@@ -23,7 +24,8 @@ MostraAntecipado::~MostraAntecipado()
 
 void MostraAntecipado::SetValue(int idpedido, int mesa, Money antecipado, Money total)
 {
-    QueryUtility::lerFormaPagtobyId(idpedido, modelParcial);
+    if (!QueryUtility::lerFormaPagtobyId(idpedido, modelParcial))
+        Utility::critical(this, QStringLiteral("Pagamento antecipado"), QStringLiteral("Erro na leitura dos pagamentos da mesa!"));
     modelParcial->setHeaderData(0, Qt::Horizontal, QStringLiteral("Data"));
     modelParcial->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modelParcial->setHeaderData(2, Qt::Horizontal, QStringLiteral("Modo Pagto"));

@@ -16,6 +16,7 @@
 #include <QSqlQueryModel>
 
 namespace {
+const QString kErroBloqueios = QStringLiteral("Erro na leitura dos bloqueios do cliente!");
 const QString kTituloLista = QStringLiteral("Usuários Bloqueados");
 // The reason column holds at most this many characters.
 constexpr int kMotivoMax = 255;
@@ -131,9 +132,13 @@ void BloqueioClientes::on_tableView_usuarios_doubleClicked(const QModelIndex &in
     for (int r = 0; r < bloqueados->rowCount() && !bloqueado; ++r)
         bloqueado = bloqueados->index(r, BloqCliente).data().toInt() == idCliente;
     // The list shows at most 20 blocks of the search: the table decides.
-    if (bloqueado || QueryUtility::lerBloqueadobyId(idCliente)) {
+    const int naTabela = bloqueado ? 1 : QueryUtility::lerBloqueadobyId(idCliente);
+    if (naTabela > 0) {
         semEscolha();
         Utility::information(this, QStringLiteral("Apagar"), QStringLiteral("Cliente já está bloqueado!"));
+    } else if (naTabela < 0) {
+        semEscolha();
+        Utility::critical(this, QStringLiteral("Bloqueio de Clientes"), kErroBloqueios);
     }
 }
 
@@ -149,7 +154,13 @@ void BloqueioClientes::on_pushButton_bloquear_clicked()
         return;
     }
     // Blocked meanwhile at another workstation: one block is enough.
-    if (QueryUtility::lerBloqueadobyId(idCliente)) {
+    const int bloqueado = QueryUtility::lerBloqueadobyId(idCliente);
+    if (bloqueado < 0) {
+        // The customer stays picked and the reason typed, to try again.
+        Utility::critical(this, QStringLiteral("Bloqueio de Clientes"), kErroBloqueios);
+        return;
+    }
+    if (bloqueado > 0) {
         semEscolha();
         Utility::information(this, QStringLiteral("Apagar"), QStringLiteral("Cliente já está bloqueado!"));
         on_pushButton_buscar_clicked();

@@ -250,7 +250,9 @@ void Cliente::Task_SearchCliente(QString *procuranome)
 
 void Cliente::lercliente(const QString &procura)
 {
-    QueryUtility::lerCliente(procura, modal, 20);
+    // The search runs again only when the text changes: one box per search.
+    if (!QueryUtility::lerCliente(procura, modal, 20))
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos clientes!"));
 }
 
 void Cliente::LerClientebyId(int id)
@@ -310,14 +312,22 @@ void Cliente::on_tableView_clientes_clicked(const QModelIndex &index)
         ui->lineEdit_rua->clear();
     }
     id_cliente = id;
-    if (QueryUtility::lerBloqueadobyId(id_cliente)) {
+    // A customer who may be blocked is not chosen.
+    const int bloqueado = QueryUtility::lerBloqueadobyId(id_cliente);
+    if (bloqueado != 0)
         id_cliente = 0;
+    if (bloqueado > 0)
         Utility::information(this, QStringLiteral("BLOQUEADO"), QStringLiteral("Cliente Bloqueado!"));
-    }
+    else if (bloqueado < 0)
+        Utility::critical(this, QStringLiteral("Cliente"),
+                          QStringLiteral("Erro na leitura dos bloqueios! O cliente não foi escolhido."));
     Money voucher;
-    if (id_cliente != 0 && QueryUtility::lerVoucherbyId(id_cliente, &voucher) != 0)
+    const int idVoucher = id_cliente != 0 ? QueryUtility::lerVoucherbyId(id_cliente, &voucher) : 0;
+    if (idVoucher > 0)
         Utility::information(this, QStringLiteral("Voucher"),
                              QStringLiteral("Vc tem um voucher de R$%1").arg(voucher.toPlain()));
+    else if (idVoucher < 0)
+        Utility::critical(this, QStringLiteral("Voucher"), QStringLiteral("Erro na leitura dos vouchers do cliente!"));
     if (id_cliente != 0) {
         lerendereco(id_cliente);
         MostrarEnderecos(false);

@@ -2,6 +2,7 @@
 // registered condominiums, their search and the choice of one of them.
 #include "ui_cliente.h"
 
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "customers/cliente.h"
 #include "delivery/cadastrarnovarua.h"
@@ -12,8 +13,10 @@
 
 void Cliente::recarregaCondominios(const QString &filtro, int idCondo)
 {
-    QueryUtility::LerRuasCondominio(filtro, idCondo, ruas);
+    const bool lido = QueryUtility::LerRuasCondominio(filtro, idCondo, ruas);
     MostrarRuasCondominio();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos condomínios!"));
 }
 
 void Cliente::Task_SearchCondo(QString *busca)

@@ -5,6 +5,7 @@
 
 #include "app/advancedfilter.h"
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 #include "app/tabelascep.h"
@@ -77,7 +78,8 @@ void Cliente::lerEstados(const QString &base, QSqlQueryModel *model)
 
 void Cliente::leCidadesbyUf(const QString &uf, QSqlQueryModel *model, const QString &base)
 {
-    QueryUtility::leCidadesbyUf(TabelasCep::daConfig(base), uf, model);
+    if (!QueryUtility::leCidadesbyUf(TabelasCep::daConfig(base), uf, model))
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura das cidades!"));
 }
 
 void Cliente::lecidades2(const QString &base, QSqlQueryModel *model)
@@ -85,10 +87,10 @@ void Cliente::lecidades2(const QString &base, QSqlQueryModel *model)
     const TabelasCep &t = TabelasCep::daConfig(base);
     // By distance with the newer tables, the delivered streets keep their
     // own copy of the city.
-    if (t.nova && !taxaPorBairro())
-        QueryUtility::leCidades2V2Rua(model);
-    else
-        QueryUtility::leCidades2(t, model);
+    const bool lido = t.nova && !taxaPorBairro() ? QueryUtility::leCidades2V2Rua(model)
+                                                 : QueryUtility::leCidades2(t, model);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura das cidades!"));
 }
 
 void Cliente::carregaEstadosCidades()

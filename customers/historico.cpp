@@ -2,6 +2,7 @@
 #include "ui_historico.h"
 
 #include "app/clock.h"
+#include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/dateformatdelegate.h"
@@ -63,10 +64,16 @@ void Historico::on_radioButton_12meses_clicked()
 void Historico::listar(int meses)
 {
     const qint64 inicio = Clock::now().addMonths(-meses).toSecsSinceEpoch();
-    if (!QueryUtility::lerPedidosbyCliente(idCliente, int(inicio), periodo))
+    const bool lido = QueryUtility::lerPedidosbyCliente(idCliente, int(inicio), periodo);
+    if (!lido) {
+        // The list of the other period is not this one's: nothing is shown.
         qWarning() << "Historico: pedidos não lidos";
+        periodo->clear();
+    }
     ui->tableView_pedidos->setModel(periodo);
     showPedidos();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Histórico"), QStringLiteral("Erro na leitura dos pedidos do cliente!"));
 }
 
 void Historico::showPedidos()
@@ -83,7 +90,7 @@ void Historico::on_tableView_pedidos_clicked(QModelIndex index)
 {
     if (periodo->rowCount() == 0 || !index.isValid())
         return;
-    QueryUtility::LerDetalhes(periodo->index(index.row(), PedId).data().toInt(), detalhes);
+    const bool lido = QueryUtility::LerDetalhes(periodo->index(index.row(), PedId).data().toInt(), detalhes);
     auto *linhas = new QStandardItemModel(0, 6, this);
     linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
                                        QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});
@@ -109,4 +116,6 @@ void Historico::on_tableView_pedidos_clicked(QModelIndex index)
     delete selecao;
     delete antigo;
     ui->tableView_detalhes->resizeColumnsToContents();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Histórico"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 }

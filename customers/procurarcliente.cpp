@@ -58,11 +58,17 @@ ProcurarCliente::ProcurarCliente(Login *conexao, int idcliente, int idendereco, 
         id_cliente = idcliente;
         id_endereco = idendereco;
         QSqlQueryModel dados;
-        if (QueryUtility::LerDadosCliente(id_cliente, &dados) == 0)
+        const int achou = QueryUtility::LerDadosCliente(id_cliente, &dados);
+        if (achou == 0)
             MostrarCliente(id_cliente, &dados);
+        else if (achou < 0)
+            Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                              QStringLiteral("Erro na leitura dos dados do cliente!"));
         AtualizaUltimosPedidos(id_cliente);
         QSqlQueryModel enderecos;
-        QueryUtility::LerEndereco(id_cliente, true, &enderecos);
+        if (!QueryUtility::LerEndereco(id_cliente, true, &enderecos))
+            Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                              QStringLiteral("Erro na leitura dos endereços do cliente!"));
         MostrarEndereco(id_endereco, &enderecos);
     }
 }
@@ -76,7 +82,12 @@ ProcurarCliente::~ProcurarCliente()
 
 void ProcurarCliente::on_pushButton_procurarcliente_clicked()
 {
-    if (QueryUtility::ProcuraCliente(ui->lineEdit_procurarcliente->text(), modalcliente) != 0) {
+    const int achou = QueryUtility::ProcuraCliente(ui->lineEdit_procurarcliente->text(), modalcliente);
+    if (achou < 0) {
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos clientes!"));
+        return;
+    }
+    if (achou != 0) {
         Utility::information(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Cliente não cadastrado!"));
         return;
     }
@@ -105,7 +116,7 @@ void ProcurarCliente::on_listView_procurarcliente_clicked(const QModelIndex &ind
 void ProcurarCliente::lerEnderecos(int id)
 {
     // Only addresses in a neighbourhood the shop delivers to can be chosen.
-    QueryUtility::LerEndereco(id, true, modalendereco);
+    const bool lido = QueryUtility::LerEndereco(id, true, modalendereco);
     const QList<QPair<int, QString>> titulos = {{EndRua, QStringLiteral("Rua")}, {EndNumero, QStringLiteral("Número")},
                                                 {EndBloco, QStringLiteral("Bloco")}, {EndApto, QStringLiteral("Apto")},
                                                 {EndBairro, QStringLiteral("Bairro")}, {EndCep, QStringLiteral("CEP")},
@@ -119,6 +130,9 @@ void ProcurarCliente::lerEnderecos(int id)
     for (int c = EndPrimeiraOculta; c < EndColunas; ++c)
         v->hideColumn(c);
     v->resizeColumnsToContents();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                          QStringLiteral("Erro na leitura dos endereços do cliente!"));
 }
 
 void ProcurarCliente::MostrarCliente(int id, QSqlQueryModel *modal)
@@ -164,25 +178,29 @@ void ProcurarCliente::MostrarEndereco(int id, QSqlQueryModel *modal)
 
 void ProcurarCliente::AtualizaUltimosPedidos(int id)
 {
-    QueryUtility::LerUltimosPedidos(id, modalultimospedidos);
-    // The list holds the newest orders; the sum counts them all (none, as
-    // the list, when they could not be read).
+    const bool lido = QueryUtility::LerUltimosPedidos(id, modalultimospedidos);
+    // The list holds the newest orders; the sum counts them all. Orders that
+    // could not be read have no total: no "0,00" for them.
     Money soma;
-    if (!QueryUtility::LerSomaPedidosCliente(id, &soma))
-        soma = Money();
-    ui->label_totalpedidos->setText(soma.toReais());
+    const bool somado = lido && QueryUtility::LerSomaPedidosCliente(id, &soma);
+    ui->label_totalpedidos->setText(somado ? soma.toReais() : QString());
     modalultimospedidos->setHeaderData(0, Qt::Horizontal, QStringLiteral("Pedido"));
     modalultimospedidos->setHeaderData(1, Qt::Horizontal, QStringLiteral("Valor (R$)"));
     modalultimospedidos->setHeaderData(2, Qt::Horizontal, QStringLiteral("Data"));
     ui->tableView_ultimospedidos->setModel(modalultimospedidos);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"),
+                          QStringLiteral("Erro na leitura dos pedidos do cliente!"));
 }
 
 void ProcurarCliente::on_tableView_ultimospedidos_clicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    QueryUtility::LerDetalhes(modalultimospedidos->index(index.row(), 0).data().toInt(), modaldetalhe);
+    const bool lido = QueryUtility::LerDetalhes(modalultimospedidos->index(index.row(), 0).data().toInt(), modaldetalhe);
     MontaDetalhe(ui->tableWidget_detalhe, modaldetalhe);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 }
 
 void ProcurarCliente::MontaDetalhe(QTableWidget *Widget, QSqlQueryModel *modal)
@@ -244,8 +262,12 @@ void ProcurarCliente::on_pushButton_cadastrocliente_clicked()
     if (id == 0)
         return;
     id_cliente = id;
-    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) != 0)
+    // The rows of the customer shown before are not this one's.
+    const int achou = QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (achou != 0)
         modalcliente->clear();
+    if (achou < 0)
+        Utility::critical(this, QStringLiteral("Procura de Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
     AtualizaUltimosPedidos(id_cliente);
     lerEnderecos(id_cliente);

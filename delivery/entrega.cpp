@@ -6,6 +6,7 @@
 
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "common/helpers.h"
 #include "widgets/delegates/numberformatdelegate.h"
@@ -78,7 +79,8 @@ Entrega::Entrega(QWidget *parent)
         ui->pushButton_googlemaps->setToolTip(QStringLiteral("Somente para administradores"));
 
     faixakm = new QSqlQueryModel(this);
-    QueryUtility::lerFaixakm(faixakm);
+    if (!QueryUtility::lerFaixakm(faixakm))
+        Utility::critical(this, QStringLiteral("Faixa de km"), QStringLiteral("Erro na leitura das faixas de km!"));
     mostraFaixas();
 }
 

@@ -174,7 +174,8 @@ void Entrega::on_pushButton_faixakm_clicked()
         Utility::critical(this, QStringLiteral("Faixa de km"), kErroGravacao);
         return;
     }
-    QueryUtility::lerFaixakm(faixakm);
+    if (!QueryUtility::lerFaixakm(faixakm))
+        Utility::critical(this, QStringLiteral("Faixa de km"), QStringLiteral("Erro na leitura das faixas de km!"));
     mostraFaixas();
     on_pushButton_limpar_2_clicked();
 }
@@ -196,7 +197,8 @@ void Entrega::on_pushButton_apagafaixakm_clicked()
     if (idFaixakm != 0 && !apagarFaixakm(idFaixakm))
         Utility::critical(this, QStringLiteral("Faixa de km"), kErroGravacao);
     on_pushButton_limpar_2_clicked();
-    QueryUtility::lerFaixakm(faixakm);
+    if (!QueryUtility::lerFaixakm(faixakm))
+        Utility::critical(this, QStringLiteral("Faixa de km"), QStringLiteral("Erro na leitura das faixas de km!"));
     mostraFaixas();
 }
 

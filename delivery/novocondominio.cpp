@@ -31,6 +31,8 @@ enum RuaCondoCol { RcId = 0, RcIdCondo = 1, RcNomeRua = 2, RcNomeCondo = 3, RcVa
 enum LojaCol { LojaCidade = 4, LojaEstado = 5 };
 
 const QString kErroGravacao = QStringLiteral("Erro na gravação de dados!");
+const QString kTituloLeitura = QStringLiteral("Condomínio");
+const QString kErroCondominios = QStringLiteral("Erro na leitura dos condomínios!");
 
 QString contem(const QString &texto)
 {
@@ -107,8 +109,10 @@ void NovoCondominio::SetValues(Login *conexao, const QString &filtro)
     LerRuasEntrega(QString(), QString());
     MostrarRuas();
     condominios->clear();
-    QueryUtility::LerCondominios(filtro, condominios);
+    const bool lido = QueryUtility::LerCondominios(filtro, condominios);
     MostrarCondominios();
+    if (!lido)
+        Utility::critical(this, kTituloLeitura, kErroCondominios);
 }
 
 bool NovoCondominio::lecidades(const QString &uf, QSqlQueryModel *model)
@@ -262,8 +266,11 @@ void NovoCondominio::Task_SearchCondo(QString *nome)
     if (texto == *nome)
         return;
     *nome = texto;
-    QueryUtility::LerCondominios(texto, condominios);
+    const bool lido = QueryUtility::LerCondominios(texto, condominios);
     MostrarCondominios();
+    // Read again only when the text changes: one box per search.
+    if (!lido)
+        Utility::critical(this, kTituloLeitura, kErroCondominios);
 }
 
 // ---------------------------------------------------------------- the condominium
@@ -291,8 +298,15 @@ void NovoCondominio::on_pushButton_gravar_clicked()
 
     // Namesakes first: the operator may be about to register one twice.
     RuasCondo->clear();
-    QueryUtility::LerCondominios(nome, condominios);
+    const bool lido = QueryUtility::LerCondominios(nome, condominios);
     MostrarCondominios();
+    if (!lido) {
+        // Namesakes that could not be looked for are not "none".
+        Utility::critical(this, QStringLiteral("Cadastrar Novo Condomínio"),
+                          kErroCondominios + QStringLiteral("\nO condomínio não foi gravado."));
+        ui->lineEdit_nomecondominio->setText(nome);
+        return;
+    }
     if (condominios->rowCount() > 0
         && !Utility::confirm_btn(QStringLiteral("Novo Condominio"),
                                  QStringLiteral("Confirma Novo Condominio?\nVerifique os condodomínios cadastrados!"))) {
@@ -317,8 +331,10 @@ void NovoCondominio::on_pushButton_gravar_clicked()
     log_nu = 0;
     bai_nu = 0;
     ui->lineEdit_nomecondominio->setText(nome);
-    QueryUtility::LerCondominios(nome, condominios);
+    const bool relido = QueryUtility::LerCondominios(nome, condominios);
     MostrarCondominios();
+    if (!relido)
+        Utility::critical(this, kTituloLeitura, kErroCondominios);
     lerRuasCondominio(nome, id_condo);
     MostrarRuasCondominio();
 }
@@ -385,8 +401,10 @@ void NovoCondominio::on_pushButton_editarcondominio_clicked()
     registro.exec();
     nomecondominio = registro.ReadNomeCondo();
     id_condo = registro.ReadIDCondo();
-    QueryUtility::LerCondominios(nomecondominio, condominios);
+    const bool lido = QueryUtility::LerCondominios(nomecondominio, condominios);
     MostrarCondominios();
+    if (!lido)
+        Utility::critical(this, kTituloLeitura, kErroCondominios);
     RuasCondo->clear();
     lerRuasCondominio(QString(), id_condo);
     MostrarRuasCondominio();
@@ -397,7 +415,8 @@ void NovoCondominio::on_pushButton_editarcondominio_clicked()
 
 void NovoCondominio::lerRuasCondominio(const QString &filtro, int id)
 {
-    QueryUtility::LerRuasCondominio(filtro, id, RuasCondo);
+    if (!QueryUtility::LerRuasCondominio(filtro, id, RuasCondo))
+        Utility::critical(this, kTituloLeitura, QStringLiteral("Erro na leitura das ruas do condomínio!"));
 }
 
 void NovoCondominio::MostrarRuasCondominio()

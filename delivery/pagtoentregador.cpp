@@ -18,6 +18,7 @@
 #include <QSqlQueryModel>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Orders that count towards pay: ENTRADA, COZINHA, PRONTO, FINALIZADO,
 // CONSIGNADO and CARNE. Orders still out for delivery and cancelled ones
 // do not.
@@ -89,7 +90,8 @@ void PagtoEntregador::SetValue(Login *conexao, qint64 horarioabertura)
 {
     conn = conexao;
     impressora = new QSqlQueryModel(this);
-    QueryUtility::ImpressorasCadastradas(conn, impressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, impressora))
+        Utility::critical(this, QStringLiteral("Pagamento de Entregadores"), kErroImpressoras);
     horaabertura = horarioabertura;
     printer_entregador = QueryUtility::RotaImpressora(9, hostname);
 

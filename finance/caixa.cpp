@@ -39,6 +39,9 @@ QString nomeFuncao(int tipo)
     return QStringLiteral("usuário sem função");
 }
 
+const QString kErroLeitura =
+    QStringLiteral("Erro na leitura dos valores do turno! Os valores mostrados podem não ser os de agora.");
+
 // A counted amount as its button shows it; empty counts as 0.
 Money contado(const QString &texto)
 {
@@ -74,14 +77,17 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
 
     horario_abertura = int(lerAbertura3(user_id));
     id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
-    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+    const std::optional<Money> fundo = QueryUtility::LerAberturaCaixa(user_id);
+    aberturaLida = fundo.has_value();
+    abertura_caixa = fundo.value_or(Money());
 
     if (id_fechacaixa != 0) {
         scartao = Money::fromVariant(fechacaixa->index(0, 4).data()).toPlain();
         sdinheiro = Money::fromVariant(fechacaixa->index(0, 6).data()).toPlain();
-    } else if (caixa) {
+    } else if (caixa && aberturaLida) {
         // Another station may be opening the same shift: the write waits for
-        // it and then adds nothing, and the read below finds its row.
+        // it and then adds nothing, and the read below finds its row. A
+        // shift is never opened on an opening amount that could not be read.
         if (QueryUtility::GravaFechamentoCaixa(0, user_id, abertura_caixa, Money(), Money(), Money(), Money(),
                                                horario_abertura))
             id_fechacaixa = QueryUtility::LerFechamentoCaixa2(user_id, fechacaixa);
@@ -89,8 +95,10 @@ Caixa::Caixa(Login *conexao, QWidget *parent)
             Utility::critical(this, tr("Caixa"), tr("Erro na gravação de dados!"));
     }
 
-    lerSomas();
+    const bool somado = lerSomas();
     MostraCaixa();
+    if (!aberturaLida || !somado)
+        Utility::critical(this, tr("Caixa"), kErroLeitura);
 
     if (LerPedidosAbertos(user_id, horario_abertura))
         Utility::information(this, tr("Pedidos abertos"), tr("Existem pedidos não finalizados!"));
@@ -168,16 +176,26 @@ bool Caixa::LerPedidosAbertos(int id_caixa, int inicio)
     return query.next();
 }
 
-void Caixa::lerSomas()
+bool Caixa::lerSomas()
 {
-    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
-    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
-    vouchers = QueryUtility::LerVouchers(user_id, horario_abertura);
+    const std::optional<Money> sangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    const std::optional<Money> pagto = QueryUtility::TotalPagto(user_id, horario_abertura);
+    const std::optional<Money> vales = QueryUtility::LerVouchers(user_id, horario_abertura);
+    if (!sangria || !pagto || !vales) {
+        qWarning() << "Caixa: as somas do turno não foram lidas";
+        return false;
+    }
     // A failed read keeps the rows read before; its error is in the log.
-    LerValorEntrega(user_id, totalentrega, horario_abertura);
-    if (!QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura))
+    if (!LerValorEntrega(user_id, totalentrega, horario_abertura)
+        || !QueryUtility::LerFormaPagto(user_id, totalcaixa, horario_abertura)) {
         qWarning() << "Caixa: as vendas do turno não foram lidas";
+        return false;
+    }
+    valorsangria = *sangria;
+    valorpagto = *pagto;
+    vouchers = *vales;
     somarModelos();
+    return true;
 }
 
 void Caixa::somarModelos()
@@ -289,7 +307,10 @@ void Caixa::on_pushButton_atualizar_clicked()
     scartao = cartao->toPlain();
     sdinheiro = dinheiro->toPlain();
     // The sales written are those of now, not of when the screen opened.
-    lerSomas();
+    if (!aberturaLida || !lerSomas()) {
+        Utility::critical(this, tr("Caixa"), kErroLeitura + tr("\nA contagem não foi gravada."));
+        return;
+    }
     if (!QueryUtility::GravaFechamentoCaixa(id_fechacaixa, user_id, abertura_caixa,
                                             contado(scartao), total_cartao,
                                             contado(sdinheiro), total_dinheiro,
@@ -311,7 +332,10 @@ void Caixa::on_pushButton_assinaCaixa_clicked()
         return;
     // The signed row and the daily message carry the sales as they stand
     // now, with the counts, written in one unit with the signature.
-    lerSomas();
+    if (!aberturaLida || !lerSomas()) {
+        Utility::critical(this, tr("Assinatura"), kErroLeitura + tr("\nA assinatura não foi gravada."));
+        return;
+    }
     bool assinado = false;
     if (id_fechacaixa != 0) {
         Transaction transaction;
@@ -349,7 +373,11 @@ void Caixa::on_pushButton_troco_clicked()
     AberturaCaixa dialogo(conn);
     dialogo.setModal(true);
     dialogo.exec();
-    abertura_caixa = QueryUtility::LerAberturaCaixa(user_id);
+    if (const std::optional<Money> fundo = QueryUtility::LerAberturaCaixa(user_id)) {
+        abertura_caixa = *fundo;
+        aberturaLida = true;
+    } else
+        Utility::critical(this, tr("Caixa"), kErroLeitura);
     MostraCaixa();
 }
 
@@ -362,7 +390,10 @@ void Caixa::on_pushButton_retirada_clicked()
     dialogo.SetValues(conn, horario_abertura, user_id);
     dialogo.setModal(true);
     dialogo.exec();
-    valorsangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3);
+    if (const std::optional<Money> sangria = QueryUtility::TotalRetirada(user_id, horario_abertura, 3))
+        valorsangria = *sangria;
+    else
+        Utility::critical(this, tr("Caixa"), kErroLeitura);
     MostraCaixa();
 }
 
@@ -372,7 +403,10 @@ void Caixa::on_pushButton_pagtogarcom_clicked()
     dialogo.setValues(conn, horario_abertura);
     dialogo.setModal(true);
     dialogo.exec();
-    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
+    if (const std::optional<Money> pagto = QueryUtility::TotalPagto(user_id, horario_abertura))
+        valorpagto = *pagto;
+    else
+        Utility::critical(this, tr("Caixa"), kErroLeitura);
     MostraCaixa();
 }
 
@@ -383,7 +417,10 @@ void Caixa::on_pushButton_pagtoentregador_clicked()
     dialogo.setModal(true);
     dialogo.exec();
     // Every courier paid there was paid out of this drawer.
-    valorpagto = QueryUtility::TotalPagto(user_id, horario_abertura);
+    if (const std::optional<Money> pagto = QueryUtility::TotalPagto(user_id, horario_abertura))
+        valorpagto = *pagto;
+    else
+        Utility::critical(this, tr("Caixa"), kErroLeitura);
     MostraCaixa();
 }
 

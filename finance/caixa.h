@@ -56,8 +56,9 @@ private:
     // Runs the keypad preset with the counted text; returns the new text.
     QString contar(const QString &atual);
     // Reads the shift's sums again, from its start up to now: payments are
-    // taken at other stations while this screen stays open.
-    void lerSomas();
+    // taken at other stations while this screen stays open. False, every
+    // sum as it was, when one of them could not be read.
+    [[nodiscard]] bool lerSomas();
     // Cash and card sales and the couriers' figures from the two models.
     void somarModelos();
 
@@ -70,6 +71,8 @@ private:
     int id_fechacaixa = 0;
     int horario_abertura = 0;
     Money abertura_caixa;
+    // The opening amount was read: counts and a sign-off are written with it.
+    bool aberturaLida = false;
     Money abertura;
     Money total_dinheiro;
     Money total_cartao;

@@ -71,7 +71,8 @@ ContasaPagar::ContasaPagar(QWidget *parent)
     sortContas = new QSortFilterProxyModel(this);
     sortPagas = new QSortFilterProxyModel(this);
 
-    QueryUtility::LerGerenteTelegram(gerente);
+    if (!QueryUtility::LerGerenteTelegram(gerente))
+        Utility::critical(this, tr("Contas a pagar"), tr("Erro na leitura dos gerentes!"));
     ui->calendarWidget->setMinimumDate(Clock::today());
     ui->comboBox_mgr->addItem(tr("Gerente/Adm"), QString());
     for (int row = 0; row < gerente->rowCount(); ++row)

@@ -14,6 +14,7 @@
 #include <QSqlQueryModel>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Routing code of the workstation's printer for administrative reports.
 constexpr int kBotaoRelatorios = 23;
 // Print job kind of the cash-closing report.
@@ -67,7 +68,8 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
 
     if (!impressora)
         impressora = new QSqlQueryModel(this);
-    QueryUtility::ImpressorasCadastradas(conn, impressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, impressora))
+        Utility::critical(this, QStringLiteral("Detalhes do Diário"), kErroImpressoras);
     printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
 
     // The listed amount is formatted with thousands separators; sum the

@@ -23,6 +23,7 @@
 #include <QTableWidgetItem>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Payroll columns (LerUsuarios): username, password, id_usuario, nome, tipo,
 // salario, id_salario.
 enum { FolhaLogin, FolhaSenha, FolhaId, FolhaNome, FolhaTipo, FolhaSalario, FolhaIdSalario };
@@ -55,7 +56,8 @@ Vales::Vales(Login *conexao, QWidget *parent)
         ui->comboBox_colaborador->addItem(usuarios->index(row, FolhaNome).data().toString(),
                                           usuarios->index(row, FolhaId).data().toInt());
 
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Vales"), kErroImpressoras);
     printer_vale = Utility::PrinterButton(BotaoPrt::Vale, modalimpressora, ui->comboBox_impressora);
 
     AtualizaTabela(vale, usuarios);

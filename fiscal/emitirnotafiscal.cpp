@@ -34,6 +34,7 @@
 namespace {
 
 const QString kTituloCupom = QStringLiteral("Cupom Fiscal");
+const QString kErroLeituraCupons = QStringLiteral("Erro na leitura dos cupons do pedido!");
 
 bool gravarArquivo(const QString &caminho, const QByteArray &conteudo)
 {
@@ -78,7 +79,8 @@ EmitirNotaFiscal::EmitirNotaFiscal(Login *conexao, QWidget *parent)
     ConfigSat = new QSqlQueryModel(this);
     mdpedido = new QSqlQueryModel(this);
     printer = new QSqlQueryModel(this);
-    QueryUtility::LerConfigSat(conn, hostname, ConfigSat);
+    if (QueryUtility::LerConfigSat(conn, hostname, ConfigSat) < 0)
+        Utility::critical(this, kTituloCupom, QStringLiteral("Erro na leitura da configuração do SAT!"));
     ui->lineEdit_cpf->setEnabled(false);
     ui->pushButton->setEnabled(false);
     ui->pushButton_cancelar->setEnabled(false);
@@ -105,7 +107,17 @@ void EmitirNotaFiscal::SetValues(int pedido, Money valor, QString botao, bool im
     ui->lineEdit_cpf->setText(cpf.trimmed());
 
     mdpedido->clear();
-    contagem = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
+    const int lidos = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0);
+    contagem = lidos > 0 ? mdpedido->rowCount() : 0;
+    if (lidos < 0) {
+        // Unread is not "not emitted": nothing is offered on it. Emitting
+        // reads the coupons again anyway.
+        ui->label_status->setText(QStringLiteral("Status do Cupom: NÃO LIDO!"));
+        Utility::critical(this, kTituloCupom, kErroLeituraCupons);
+        if (direto)
+            on_pushButton_clicked();
+        return;
+    }
     // A call to the device not settled yet says so first.
     QString situacao;
     if (!QueryUtility::SituacaoCupomSAT(pedido, &situacao))
@@ -153,7 +165,7 @@ void EmitirNotaFiscal::on_pushButton_clicked()
     // second coupon for one sale would be a second sale to the treasury.
     const int cupons = QueryUtility::ContarVendaSAT(numpedido);
     if (cupons < 0) {
-        Utility::critical(this, kTituloCupom, QStringLiteral("Erro na leitura dos cupons do pedido!"));
+        Utility::critical(this, kTituloCupom, kErroLeituraCupons);
         return;
     }
     if (cupons % 2 == 1) {
@@ -475,7 +487,12 @@ QString EmitirNotaFiscal::SatErrorMsg(QString codigo)
 void EmitirNotaFiscal::ImprimirCupomFiscal(int pedido, QString botao)
 {
     mdpedido->clear();
-    const int cupons = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
+    const int lidos = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0);
+    if (lidos < 0) {
+        Utility::critical(this, QStringLiteral("Imprimir Cupom"), kErroLeituraCupons);
+        return;
+    }
+    const int cupons = lidos > 0 ? mdpedido->rowCount() : 0;
     if (cupons == 0)
         return;
     const QString nome = mdpedido->index(cupons - 1, 2).data().toString();

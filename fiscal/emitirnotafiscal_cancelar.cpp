@@ -100,7 +100,17 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
         return FimCancelamento::Pendente;
 
     mdpedido->clear();
-    contagem = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0) ? mdpedido->rowCount() : 0;
+    const int lidos = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0);
+    if (lidos < 0) {
+        // Unread is not "no coupon": the order is not cancelled without its
+        // coupon.
+        Utility::critical(this, kTituloErro,
+                          QStringLiteral("Erro na leitura dos cupons do pedido %1: o cupom fiscal não foi cancelado, "
+                                         "e o pedido continua como estava.")
+                              .arg(pedido));
+        return FimCancelamento::Recusado;
+    }
+    contagem = lidos > 0 ? mdpedido->rowCount() : 0;
     if (contagem % 2 == 0)
         return FimCancelamento::SemCupom;
 

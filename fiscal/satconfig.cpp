@@ -133,8 +133,15 @@ SatConfig::~SatConfig()
 
 void SatConfig::lerConfigSat()
 {
-    ModelSatConfig->clear();
-    id_satconfig = QueryUtility::LerConfigSat(conn, hostname, ModelSatConfig);
+    const int id = QueryUtility::LerConfigSat(conn, hostname, ModelSatConfig);
+    // Unread is not "none": saving now would write a second row for the
+    // workstation.
+    ui->pushButton_gravarsat->setEnabled(id >= 0);
+    if (id < 0) {
+        Utility::critical(this, kTituloConfig, QStringLiteral("Erro na leitura da configuração do SAT!"));
+        return;
+    }
+    id_satconfig = id;
 }
 
 QString SatConfig::codigoAtivacao() const

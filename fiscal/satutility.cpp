@@ -42,7 +42,10 @@ void SatUtility::Emitir(Login *conn, int pedido, const QString &documento, int t
         qWarning() << "SatUtility::Emitir: pedido" << pedido << "não lido";
         return;
     }
-    QueryUtility::LerConfigSat(conn, hostname, &configSat);
+    if (QueryUtility::LerConfigSat(conn, hostname, &configSat) < 0) {
+        qWarning() << "SatUtility::Emitir: configuração do SAT não lida";
+        return;
+    }
     const QString venda = MontarXML(documento, tipo, &dadospedido, &itens, &loja, &configSat);
     // The entry that sends nothing: the device is reached by the emission
     // dialog only.

@@ -231,7 +231,12 @@ void CategoriaMenu::on_tableView_ifoodCategorias_doubleClicked(const QModelIndex
 void CategoriaMenu::on_pushButton_novaCategoria_clicked()
 {
     const QString codigo = ui->lineEdit_idCategoria->text();
-    if (codigo.isEmpty() || QueryUtility::checkID(codigo) != 0) {
+    const int emUso = codigo.isEmpty() ? 0 : QueryUtility::checkID(codigo);
+    if (emUso == QueryUtility::CodeUnread) {
+        Utility::critical(this, QStringLiteral("Entrega"), QStringLiteral("Erro na leitura dos códigos! Nada foi gravado."));
+        return;
+    }
+    if (codigo.isEmpty() || emUso != 0) {
         Utility::information(this, QStringLiteral("Entrega"), QStringLiteral("ID em branco ou já existente!"));
         return;
     }
@@ -405,7 +410,12 @@ void CategoriaMenu::on_pushButton_Complemento_clicked()
         return;
     }
     const QString codigo = ui->lineEdit_complementoID->text();
-    if (codigo.isEmpty() || QueryUtility::checkID(codigo) != 0) {
+    const int emUso = codigo.isEmpty() ? 0 : QueryUtility::checkID(codigo);
+    if (emUso == QueryUtility::CodeUnread) {
+        Utility::critical(this, QStringLiteral("novo Complemento"), QStringLiteral("Erro na leitura dos códigos! Nada foi gravado."));
+        return;
+    }
+    if (codigo.isEmpty() || emUso != 0) {
         Utility::information(this, QStringLiteral("novo Complemento"), QStringLiteral("Cod. PDV inválido!"));
         return;
     }

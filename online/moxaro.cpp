@@ -52,7 +52,13 @@ void Moxaro::SetValues(Login *conexao)
     ui->comboBox_hostname->clear();
     ui->comboBox_hostname->addItem(QStringLiteral("Escolha Host..."), QString());
 
-    QueryUtility::LerMoxaro(model);
+    if (!QueryUtility::LerMoxaro(model)) {
+        // A configuration that could not be read is not "none": saving now
+        // would write a second one.
+        ui->pushButton_gravar->setEnabled(false);
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura da configuração!"));
+        return;
+    }
     if (model->rowCount() == 0) {
         ui->comboBox_hostname->addItem(hostname, hostname);
         return;

@@ -113,13 +113,17 @@ void MxCardapio::SetValues(Login *conexao)
     tipo = new QSqlQueryModel(this);
     tamanho = new QSqlQueryModel(this);
     ui->comboBox_tipolocal->addItem(QStringLiteral("Tipos"), 0);
-    if (QueryUtility::LerTipos(tipo))
+    const bool tiposLidos = QueryUtility::LerTipos(tipo);
+    if (tiposLidos)
         for (int r = 0; r < tipo->rowCount(); ++r)
             ui->comboBox_tipolocal->addItem(tipo->index(r, 0).data().toString(), tipo->index(r, 1).data());
     ui->comboBox_tamlocal->addItem(QStringLiteral("Tamanho"), 0);
-    QueryUtility::LerTamanho(tamanho);
+    const bool tamanhosLidos = QueryUtility::LerTamanho(tamanho);
     for (int r = 0; r < tamanho->rowCount(); ++r)
         ui->comboBox_tamlocal->addItem(tamanho->index(r, 0).data().toString(), tamanho->index(r, 1).data());
+    if (!tiposLidos || !tamanhosLidos)
+        Utility::critical(this, QStringLiteral("Cardápio"),
+                          QStringLiteral("Erro na leitura do cardápio: as listas podem estar incompletas."));
 
     itens = new QJsonTableModel(headerItens, this);
     ui->tableView_mxitens->setModel(itens);

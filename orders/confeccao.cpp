@@ -84,7 +84,8 @@ Confeccao::Confeccao(QWidget *parent) : QDialog(parent), ui(new Ui::Confeccao)
         ui->pushButton_alterarcadastro->setEnabled(false);
     }
 
-    QueryUtility::LerItemMenu(conn, modalmenu, 1);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, 1))
+        Utility::critical(this, QStringLiteral("Confecção"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     for (int i = 0; i < modalmenu->rowCount(); ++i)
         ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
@@ -400,10 +401,13 @@ void Confeccao::modoBalcao()
 
 void Confeccao::mostraClienteEscolhido()
 {
-    QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) < 0)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
-    QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
+    const bool lido = QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
     MostrarEndereco(id_endereco, modalendereco);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos endereços do cliente!"));
 }
 
 void Confeccao::on_comboBox_atendimento_activated(int index)

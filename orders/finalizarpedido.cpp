@@ -67,8 +67,11 @@ void FinalizarPedido::MostrarDetalhe(int row)
     id_endereco = FilaProntos->index(row, 3).data().toInt();
     ui->label_idpedido->setText(QString::number(finalizar_pedido));
     ui->tableView_lista->selectRow(row);
-    QueryUtility::LerDetalhes(finalizar_pedido, Detalhe);
+    const bool lido = QueryUtility::LerDetalhes(finalizar_pedido, Detalhe);
     AtualizarDetalhe();
+    // Once per order chosen, also when the tick chose it.
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Finalizar Pedido"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 }
 
 void FinalizarPedido::AtualizarDetalhe()

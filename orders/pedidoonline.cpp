@@ -36,6 +36,7 @@
 #include <QStandardItemModel>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 
 // How far back the online-orders list reaches.
 constexpr int kDiasLista = 30;
@@ -165,7 +166,8 @@ PedidoOnline::PedidoOnline(QWidget *parent) : QDialog(parent), ui(new Ui::Pedido
     ui->label_configIfood->setText(disponivel ? QStringLiteral("ifood:%1").arg(ifoodStatusMsg)
                                               : QStringLiteral("IFOOD Desligado"));
 
-    QueryUtility::ImpressorasCadastradas(nullptr, impressoras);
+    if (!QueryUtility::ImpressorasCadastradas(nullptr, impressoras))
+        Utility::critical(this, QStringLiteral("Pedido Online"), kErroImpressoras);
     printer_online = Utility::PrinterButton(kBotaoOnline, impressoras, ui->comboBox_prtonline);
     ui->comboBox_prtonline->setEnabled((user_tipo & (Role::Admin | Role::Gerente)) != 0);
 
@@ -252,10 +254,13 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
     // The online orders of the last weeks: the list is read at every open,
     // accept, reject and refresh, and must not walk the whole history.
     const QDateTime agora = Clock::now();
-    QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535,
-                             agora.addDays(-kDiasLista).toSecsSinceEpoch(), agora.addDays(1).toSecsSinceEpoch(), model,
-                             false);
-    ifood_alarme = false;
+    const bool lido = QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535,
+                                               agora.addDays(-kDiasLista).toSecsSinceEpoch(),
+                                               agora.addDays(1).toSecsSinceEpoch(), model, false)
+                          .has_value();
+    // Orders nobody saw keep their alarm.
+    if (lido)
+        ifood_alarme = false;
 
     model->setHeaderData(ColId, Qt::Horizontal, QStringLiteral("Pedido"));
     model->setHeaderData(ColStatus, Qt::Horizontal, QStringLiteral("Status"));
@@ -295,6 +300,9 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
 
     OnlineDetalhe->clear();
     modeldetalhe->removeRows(0, modeldetalhe->rowCount());
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Pedido Online"),
+                          QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada."));
 }
 
 void PedidoOnline::lerCancelamento(QSqlQueryModel *model)
@@ -353,8 +361,10 @@ void PedidoOnline::on_tableView_incoming_clicked(const QModelIndex &index)
     oldStatus = value(ColOldStatus).toInt();
     dadosUser = value(ColDadosUser).toString();
 
-    QueryUtility::LerDetalhes(id_incoming, OnlineDetalhe);
+    const bool lido = QueryUtility::LerDetalhes(id_incoming, OnlineDetalhe);
     montaDetalhe();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Pedido Online"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     switch (statusIncoming) {
     case Status::Integracao:

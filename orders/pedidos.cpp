@@ -514,17 +514,27 @@ void Pedidos::mostrarTurno(int row)
     const qint64 fim = fechamento->index(row, ColHorario).data().toLongLong();
     const int desde = int(horario_abertura);
 
-    valorpagto = QueryUtility::TotalPagto(caixa, desde, fim);
-    valorsangria = QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim);
+    const std::optional<Money> pagtos = QueryUtility::TotalPagto(caixa, desde, fim);
+    const std::optional<Money> retiradas = QueryUtility::TotalRetirada(caixa, desde, kRetiradasTurno, fim);
+    const std::optional<Money> vales = QueryUtility::LerVouchers(caixa, horario_abertura, fim);
+    QSqlQueryModel vendas;
+    if (!pagtos || !retiradas || !vales || !QueryUtility::LerFormaPagto(caixa, &vendas, desde, fim)) {
+        // A sum that could not be read is no R$ 0,00: no figure is shown
+        // for a shift that is about to be approved.
+        qWarning() << "Pedidos: valores do turno" << id_fechacaixa << "não lidos";
+        LimparValores();
+        Utility::critical(this, tr("Prestação de contas"),
+                          tr("Erro na leitura dos valores do turno! Os valores não são mostrados."));
+        return;
+    }
+    valorpagto = *pagtos;
+    valorsangria = *retiradas;
+    vouchers = *vales;
     LerTransfEntregadores(0, caixa, horario_abertura, fim);
     descontos = LerDescontos(caixa, horario_abertura, fim);
-    vouchers = QueryUtility::LerVouchers(caixa, horario_abertura, fim);
 
     venda_cartao = Money();
     venda_dinheiro = Money();
-    QSqlQueryModel vendas;
-    if (!QueryUtility::LerFormaPagto(caixa, &vendas, desde, fim))
-        qWarning() << "Pedidos: vendas do turno" << id_fechacaixa << "não lidas";
     for (int r = 0; r < vendas.rowCount(); ++r) {
         const int modo = vendas.index(r, 1).data().toInt();
         if (modo == Pagto::Cartao)

@@ -132,8 +132,10 @@ void Pedidos::escolherPedido(QSqlQueryModel *lista, const QModelIndex &index, QS
                              QTableWidget *tabela)
 {
     const int id = lista->index(index.row(), 0).data().toInt();
-    QueryUtility::LerDetalhes(id, detalhe);
+    const bool lido = QueryUtility::LerDetalhes(id, detalhe);
     MontaDetalhe(tabela, detalhe);
+    if (!lido)
+        Utility::critical(this, tr("Pedidos"), tr("Erro na leitura dos itens do pedido!"));
 }
 
 void Pedidos::on_tableView_pedidos_clicked(const QModelIndex &index)

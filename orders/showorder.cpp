@@ -111,11 +111,13 @@ void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryMo
     prtComanda = prtComandaArg;
     telegramBot = bot;
     idPedido = valor("id_pedido").toInt();
-    QueryUtility::LerDetalhes(idPedido, detalhe);
+    const bool lido = QueryUtility::LerDetalhes(idPedido, detalhe);
     if (valor("id_cliente").toInt() != 0)
         if (!QueryUtility::LerClientePedido(conn, idPedido, cliente))
             qWarning() << "showorder: LerClientePedido falhou";
     showItens();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Pedido"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 }
 
 void ShowOrder::showItens()

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Model codes and their names, in the order of the model box.
 const QStringList &modelNames()
 {
@@ -67,7 +68,8 @@ void Impressoras::SetValues(Login *conexao)
     for (int code = 0; code < modelNames().size(); ++code)
         ui->comboBox_modelo->addItem(modelNames().at(code), code);
 
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Impressoras"), kErroImpressoras);
     printer_celular = Utility::PrinterButton(BotaoCelular, modalimpressora, ui->comboBox_celular);
     printer_celular2 = Utility::PrinterButton(BotaoCelular2, modalimpressora, ui->comboBox_celular2);
     printer_comanda = Utility::PrinterButton(BotaoComanda, modalimpressora, ui->comboBox_prtcomanda);

@@ -97,7 +97,8 @@ QByteArray OrderTicket::render(QByteArray impressao, const Shop &shop, const QSt
     m_strPedido = QString::number(foodShop() ? Utility::NumeroPedido(m_pedido) : m_pedido);
     readSettings();
     readPayments();
-    QueryUtility::LerCliente(m_conn, m_pedido, &m_cliente);
+    if (QueryUtility::LerCliente(m_conn, m_pedido, &m_cliente) == 0)
+        qWarning() << "orderticket: LerCliente falhou" << m_pedido;
     const QDateTime agora = Clock::now();
     m_data = QStringLiteral("%1/%2 %3:%4")
                  .arg(agora.toString(QStringLiteral("dd")), agora.toString(QStringLiteral("MM")),

@@ -108,7 +108,8 @@ QByteArray Utility::ImprimirVale(Login *, int indice, QSqlQueryModel *filaprn, Q
 
     // Names of the active users of every role (the reader leaves passwords out).
     QSqlQueryModel usuarios;
-    QueryUtility::LerUsers(127, &usuarios, 1);
+    if (QueryUtility::LerUsers(127, &usuarios, 1) == 0)
+        qWarning() << "receipts: LerUsers falhou";
     TicketText::fetchAll(&usuarios);
     QHash<int, QString> nomes;
     for (int row = 0; row < usuarios.rowCount(); ++row)

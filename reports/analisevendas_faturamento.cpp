@@ -74,7 +74,7 @@ void AnaliseVendas::RelatorioDiario()
     const Money selecao = somas.selecao;
     const Money total_servico = somas.servicos;
 
-    QueryUtility::LerFaturamento(S, E, faturamento);
+    const bool faturamentoLido = QueryUtility::LerFaturamento(S, E, faturamento);
     buscaTudo(faturamento);
     cabecalhos(faturamento, {QStringLiteral("Pagto"), QStringLiteral("Total (R$)")});
     delegateUmaVez<ModoPagtoDelegate>(ui->tableView_faturamento, 0, this);
@@ -93,9 +93,10 @@ void AnaliseVendas::RelatorioDiario()
     ui->label_pagtoifood->setText(pagto_ifood.toReais());
     ui->label_descontoifood->setText(descIfood.toReais());
     ui->label_totalifood->setText(total_ifood.toReais());
-    ui->label_totalfaturamento->setText(receita.toReais());
+    // Revenue that could not be read is no "0,00".
+    ui->label_totalfaturamento->setText(faturamentoLido ? receita.toReais() : QString());
 
-    QueryUtility::LerFaturamentoByCartao(S, E, cartao);
+    const bool cartoesLidos = QueryUtility::LerFaturamentoByCartao(S, E, cartao);
     buscaTudo(cartao);
     cabecalhos(cartao, {QStringLiteral("Bandeira"), QStringLiteral("Total (R$)"), QStringLiteral("Taxa (%)"),
                         QStringLiteral("Líquido (R$)")});
@@ -158,6 +159,9 @@ void AnaliseVendas::RelatorioDiario()
     if (!dentroFaturamento)
         on_tabWidget_tabBarClicked(ui->tabWidget->currentIndex());
     mostrarItens();
+    if (!faturamentoLido || !cartoesLidos || modalpedido->lastError().isValid())
+        Utility::critical(this, QStringLiteral("Relatório de Faturamento"),
+                          QStringLiteral("Erro na leitura do faturamento: os valores mostrados podem estar incompletos."));
 }
 
 void AnaliseVendas::mostraFaturamento()

@@ -325,6 +325,8 @@ int GravadorVenda::juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa)
         return Gravado;
     if (d.idMesa == 0) {
         d.idMesa = QueryUtility::checkMesa(d.numMesa);
+        if (d.idMesa < 0)
+            return falha(FalhaGravacao, QStringLiteral("checkMesa %1").arg(d.numMesa));
         if (d.idMesa != 0 && !QueryUtility::updateMesa(d.idMesa, d.numPessoas))
             return falha(FalhaGravacao, QStringLiteral("updateMesa %1").arg(d.idMesa));
     }
@@ -332,8 +334,11 @@ int GravadorVenda::juntaMesa(DadosVenda &d, int *idPedidoMesa, Money *totalMesa)
     // id_mesa 0: the round must not land on an unrelated order.
     if (d.idMesa == 0)
         return falha(MesaNaoEncontrada, QStringLiteral("mesa %1 sem ocupacao aberta").arg(d.numMesa));
+    // Unread, the table's order is not "none": a round must not open a
+    // second order for the table.
     QSqlQueryModel pedidosMesa;
-    Utility::checkPedidoMesa(d.idMesa, &pedidosMesa);
+    if (!Utility::checkPedidoMesa(d.idMesa, &pedidosMesa))
+        return falha(FalhaGravacao, QStringLiteral("checkPedidoMesa %1").arg(d.idMesa));
     if (pedidosMesa.rowCount() > 0) {
         *idPedidoMesa = cell(&pedidosMesa, 0, 0).toInt();
         *totalMesa = Money::fromVariant(cell(&pedidosMesa, 0, 1));

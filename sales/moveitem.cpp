@@ -166,8 +166,8 @@ void MoveItem::showMesa(int idPedido, QSqlQueryModel *model, QTableView *view)
 {
     if (idPedido == 0)
         model->clear();
-    else
-        QueryUtility::LerDetalhes(idPedido, model);
+    else if (!QueryUtility::LerDetalhes(idPedido, model))
+        Utility::critical(this, QStringLiteral("Mover itens"), QStringLiteral("Erro na leitura dos itens da mesa!"));
     view->setModel(model);
     view->verticalHeader()->hide();
     for (int c = 0; c < model->columnCount(); ++c)

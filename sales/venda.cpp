@@ -98,10 +98,10 @@ void Venda::setEntrega(int idEndereco, Money taxa)
     entregaEndereco = taxa;
 }
 
-void Venda::limpar_modal()
+void Venda::limpar_modal(QSqlQueryModel *manter)
 {
     for (QSqlQueryModel *m : {modal_diario, finalizados, consignados, carne})
-        if (m && m->rowCount() > 0)
+        if (m && m != manter && m->rowCount() > 0)
             m->clear();
 }
 
@@ -612,10 +612,24 @@ void Venda::checaPromocao(int idPedido)
 {
     const QTime agora = Clock::now().time();
     QSqlQueryModel promocoes;
-    QueryUtility::lerPromocao(&promocoes);
+    const bool lido = QueryUtility::lerPromocao(&promocoes);
     QSqlQueryModel itens;
-    if (promocoes.rowCount() > 0)
+    if (lido && promocoes.rowCount() > 0)
         lerItensMesa(idPedido, &itens);
+    if (!lido || itens.lastError().isValid()) {
+        // Without the promotions or the lines the saving is unknown, not
+        // zero: the stored one stays. Inside the sale writer's unit the sale
+        // is not written either, which the writer reports.
+        qWarning() << "checaPromocao: promoções ou itens não lidos" << idPedido;
+        if (Transaction::active()) {
+            Transaction unidade;
+            unidade.rollback();
+        } else {
+            Utility::critical(this, QStringLiteral("Promoção"),
+                              QStringLiteral("Erro na leitura das promoções: o desconto da mesa não foi recalculado."));
+        }
+        return;
+    }
 
     Money normal, promocional;
     for (int i = 0; i < itens.rowCount(); ++i) {

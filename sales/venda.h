@@ -95,7 +95,8 @@ public:
     void setAoMudarEstacao(std::function<void()> aviso) { aoMudarEstacao = std::move(aviso); }
 
     // Empties the follow-up result lists that hold rows.
-    void limpar_modal();
+    // Empties the order lists of the tabs, but manter.
+    void limpar_modal(QSqlQueryModel *manter = nullptr);
 
     // ---- follow-up tabs (venda_diarios.cpp, venda_consignacao.cpp,
     // venda_crediario.cpp, venda_abertos.cpp) --------------------------------

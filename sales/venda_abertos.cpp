@@ -87,7 +87,8 @@ void Venda::on_tableView_pedabertos_clicked(const QModelIndex &index)
     if (PedidosAbertos->rowCount() == 0 || !index.isValid())
         return;
     id_pedidoaberto = PedidosAbertos->index(index.row(), AbPedido).data().toInt();
-    QueryUtility::LerDetalhes(id_pedidoaberto, abertoDetalhe);
+    if (!QueryUtility::LerDetalhes(id_pedidoaberto, abertoDetalhe))
+        Utility::critical(this, QStringLiteral("Pedidos abertos"), QStringLiteral("Erro na leitura dos itens do pedido!"));
     auto *linhas = new QStandardItemModel(this);
     linhas->setHorizontalHeaderLabels({QStringLiteral("Qtde"), QStringLiteral("Descrição"), QStringLiteral("Categoria"),
                                        QStringLiteral("Tamanho"), QStringLiteral("Obs."), QStringLiteral("Preço (R$)")});

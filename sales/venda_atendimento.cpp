@@ -61,9 +61,20 @@ void Venda::atendimentoCliente(int modo)
 
 void Venda::checaConsignado(int modo)
 {
-    const Money aberto = QueryUtility::LeSomaParcelasbyID(id_cliente, 0);
-    const Money atraso = QueryUtility::LeSomaParcelasAtrasobyID(id_cliente);
-    QueryUtility::LerConsignados(id_cliente, consignados);
+    const std::optional<Money> abertas = QueryUtility::LeSomaParcelasbyID(id_cliente, 0);
+    const std::optional<Money> atrasadas = QueryUtility::LeSomaParcelasAtrasobyID(id_cliente);
+    if (!abertas || !atrasadas || !QueryUtility::LerConsignados(id_cliente, consignados)) {
+        // Unknown is not "none": no new credit is opened on it.
+        Utility::critical(this, QStringLiteral("Consignado"),
+                          QStringLiteral("Erro na leitura dos consignados e parcelas do cliente!"));
+        if (modo == 4) {
+            id_cliente = 0;
+            SetarTabDefault(-1);
+        }
+        return;
+    }
+    const Money aberto = *abertas;
+    const Money atraso = *atrasadas;
     // The list is newest first: the last row is the oldest open consignment.
     for (int r = 0; r < consignados->rowCount(); ++r) {
         id_consignado = consignados->data(consignados->index(r, 0)).toInt();
@@ -123,11 +134,14 @@ void Venda::LerFichaCliente(int indice)
 
 void Venda::mostraClienteEscolhido()
 {
-    QueryUtility::LerDadosCliente(id_cliente, modalcliente);
+    if (QueryUtility::LerDadosCliente(id_cliente, modalcliente) < 0)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos dados do cliente!"));
     MostrarCliente(id_cliente, modalcliente);
     // Fees by neighbourhood or by street, as the shop works them out.
-    QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
+    const bool lido = QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
     MostrarEndereco(id_endereco, modalendereco);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cliente"), QStringLiteral("Erro na leitura dos endereços do cliente!"));
     AtualizaUltimosPedidos(id_cliente);
 }
 

@@ -61,8 +61,10 @@ void Venda::on_pushButton_procurar_clicked()
     if (escolhido != 0) {
         id_cliente = escolhido;
         id_endereco = endereco;
-        QueryUtility::LerDadosCliente(id_cliente, modalconsignador);
-        QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco);
+        if (QueryUtility::LerDadosCliente(id_cliente, modalconsignador) < 0)
+            Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos dados do cliente!"));
+        if (!QueryUtility::LerEndereco(id_cliente, (config & 4) != 0, modalendereco))
+            Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos endereços do cliente!"));
         MostrarConsignador(id_cliente, id_endereco, modalconsignador, modalendereco);
     }
     AtualizaConsignados(id_cliente);
@@ -90,7 +92,8 @@ void Venda::MostrarConsignador(int idCliente, int idEndereco, QSqlQueryModel *cl
 
 void Venda::AtualizaConsignados(int idCliente)
 {
-    QueryUtility::LerConsignados(idCliente, consignados);
+    if (!QueryUtility::LerConsignados(idCliente, consignados))
+        Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos consignados!"));
     rotular(consignados, {{0, "Venda"}, {1, "Data"}, {2, "Cliente"}, {3, "Total (R$)"}, {4, "Desconto (R$)"}});
     QTableView *view = ui->tableView_consignados;
     if (view->model() != consignados) {
@@ -108,7 +111,8 @@ void Venda::AtualizaConsignados(int idCliente)
 
 void Venda::mostrarLinhasConsignado(int idPedido)
 {
-    QueryUtility::LerDetalhes(idPedido, detalheconsignado);
+    if (!QueryUtility::LerDetalhes(idPedido, detalheconsignado))
+        Utility::critical(this, QStringLiteral("Consignado"), QStringLiteral("Erro na leitura dos itens do consignado!"));
     rotular(detalheconsignado, {{3, "Qtde"}, {4, "Item"}, {5, "Categoria"}, {6, "Tamanho"}, {7, "Obs."}, {11, "Preço"},
                                 {17, "Usuário"}});
     QTableView *view = ui->tableView_detalheconsig;

@@ -5,6 +5,7 @@
 #include "ui_venda.h"
 
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 #include "sales/venda.h"
@@ -32,9 +33,18 @@ QString contem(QString texto)
 
 void Venda::mostraParcelas()
 {
-    total_parcelas = QueryUtility::LerSomaParcelasAberto();
+    const std::optional<Money> abertas = QueryUtility::LerSomaParcelasAberto();
+    const std::optional<Money> atrasadas = QueryUtility::LerSomaParcelasAtraso();
+    if (!abertas || !atrasadas) {
+        // Sums that could not be read are no R$ 0,00.
+        for (QLabel *label : {ui->label_totalparcelas, ui->label_totalparcelasatraso, ui->label_saldototalparcelas})
+            label->clear();
+        Utility::critical(this, QStringLiteral("Crediário"), QStringLiteral("Erro na leitura dos totais das parcelas!"));
+        return;
+    }
+    total_parcelas = *abertas;
     ui->label_totalparcelas->setText(reais(total_parcelas));
-    total_atraso = QueryUtility::LerSomaParcelasAtraso();
+    total_atraso = *atrasadas;
     ui->label_totalparcelasatraso->setText(reais(total_atraso));
     ui->label_saldototalparcelas->setText(reais(total_parcelas - total_atraso));
 }
@@ -103,8 +113,11 @@ void Venda::AtualizaUltimosPedidos(int id)
     // A garment shop sells on instalments: what the customer still owes
     // counts; a food shop shows what the customer has bought so far.
     if (tipoloja == 1) {
-        ui->label_totalpedidos_2->setText(QStringLiteral("Parcelas abertas: ")
-                                          + QueryUtility::LerSomaParcelas(id).toReais());
+        const std::optional<Money> abertas = QueryUtility::LerSomaParcelas(id);
+        ui->label_totalpedidos_2->setText(abertas ? QStringLiteral("Parcelas abertas: ") + abertas->toReais()
+                                                  : QString());
+        if (!abertas)
+            Utility::critical(this, QStringLiteral("Crediário"), QStringLiteral("Erro na leitura das parcelas do cliente!"));
         return;
     }
     total_anterior = lerultimospedidos(id);

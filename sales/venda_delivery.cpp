@@ -36,6 +36,7 @@ enum ListaColuna { ColPedido = 0, ColStatus = 1, ColIdCaixa = 16, ColCorrelation
 constexpr int kLimiteLista = 500;
 
 const QString kFormatoBotao = QStringLiteral("dd/MM/yyyy");
+const QString kErroLeituraPedidos = QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.");
 
 QString alinhado(Money valor)
 {
@@ -61,7 +62,11 @@ void Venda::on_pushButton_buscapedido_clicked()
     const QString procura = ui->lineEdit_buscapedido->text();
     const qint64 de = deliv_inicio.toSecsSinceEpoch();
     const qint64 ate = deliv_final.toSecsSinceEpoch();
-    QueryUtility::LerPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, modal_diario, true);
+    if (!QueryUtility::LerPedidos(status, QString(), caixa, entregador, procura, pagto, de, ate, modal_diario, true)) {
+        // The list and its totals stay those of the last reading.
+        Utility::critical(this, QStringLiteral("Delivery"), kErroLeituraPedidos);
+        return;
+    }
 
     rotular(modal_diario, {{0, "Pedido"}, {1, "Status"}, {2, "Entrada"}, {3, "Caixa"}, {4, "Entregador"},
                            {5, "Valor\n(R$)"}, {6, "Entrega\n(R$)"}, {7, "Horário de\nEntrega"},
@@ -207,7 +212,8 @@ void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)
     CorrelationID = modal_diario->data(modal_diario->index(index.row(), ColCorrelation)).toString();
     if (modal_diario->rowCount() == 0)
         return;
-    QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe);
+    if (!QueryUtility::LerDetalhes(id_pedidodiario, deliveryDetalhe))
+        Utility::critical(this, QStringLiteral("Delivery"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     QAbstractItemModel *linhas = linhasParaLista(deliveryDetalhe);
     ui->tableView_detalheDelivery->setModel(linhas);

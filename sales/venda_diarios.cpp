@@ -27,6 +27,8 @@
 #include <QStandardItemModel>
 
 namespace {
+const QString kErroLeituraPedidos = QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.");
+
 // Columns of the order list (QueryUtility::LerPedidos) this tab reads.
 enum ListaColuna {
     ColPedido = 0, ColStatus = 1, ColValor = 5, ColEntrega = 6, ColTroco = 12, ColDesconto = 13, ColMesa = 23,
@@ -59,11 +61,15 @@ void Venda::on_pushButton_atualfinalizados_clicked()
     const int pagamento = ui->comboBox_pagamento_final->currentData().toInt();
     const QString procura = ui->lineEdit_filtrardiarios->text();
 
-    limpar_modal();
     if (inicio == 0)
         ui->label_inicio->clear();
-    QueryUtility::LerPedidos(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final, finalizados,
-                             false);
+    if (!QueryUtility::LerPedidos(kTodosStatus, entrada, caixa, entregador, procura, pagamento, inicio, final,
+                                  finalizados, false)) {
+        // The list and its totals stay those of the last reading.
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), kErroLeituraPedidos);
+        return;
+    }
+    limpar_modal(finalizados);
 
     // Cancelled orders are listed, so the cashier sees them, but they were
     // not sold: the day's totals leave them out, as the cash figures do.
@@ -216,7 +222,8 @@ void Venda::on_tableView_finalizados_clicked(const QModelIndex &index)
     if (finalizados->rowCount() == 0 || !index.isValid())
         return;
     id_pedidofinal = finalizados->index(index.row(), ColPedido).data().toInt();
-    QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe);
+    if (!QueryUtility::LerDetalhes(id_pedidofinal, finaldetalhe))
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), QStringLiteral("Erro na leitura dos itens do pedido!"));
 
     QAbstractItemModel *linhas = linhasParaLista(finaldetalhe);
     ui->tableView_detalhefinalizados->setModel(linhas);
@@ -236,8 +243,9 @@ void Venda::on_tableView_finalizados_doubleClicked(const QModelIndex &index)
         return;
     // The order changed: the list shows the period again, unfiltered; the
     // totals wait for the next listing.
-    QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos, inicio,
-                             final, finalizados, false);
+    if (!QueryUtility::LerPedidos(kStatusAposDialogo, QString(), QString(), QString(), QString(), kTodosPagamentos,
+                                  inicio, final, finalizados, false))
+        Utility::critical(this, QStringLiteral("Pedidos finalizados"), kErroLeituraPedidos);
     finaldetalhe->clear();
 }
 

@@ -205,13 +205,17 @@ bool Venda::apagarMesa(int num, int idMesa, int idPedido)
 
 void Venda::checarMesas()
 {
+    // A table whose occupation could not be read is not opened a second time.
     QList<int> falhas;
+    const auto abrir = [&](int n) {
+        const int aberta = QueryUtility::checkMesa(n);
+        if (aberta < 0 || (aberta == 0 && !QueryUtility::criarMesa(conn, n)))
+            falhas << n;
+    };
     for (int n = 1; n <= Qtde_mesas; ++n)
-        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
-            falhas << n;
+        abrir(n);
     for (int n = Base_comanda; n < Base_comanda + Qtde_comandas; ++n)
-        if (QueryUtility::checkMesa(n) == 0 && !QueryUtility::criarMesa(conn, n))
-            falhas << n;
+        abrir(n);
     if (!falhas.isEmpty()) {
         QStringList nums;
         for (int n : falhas)

@@ -212,7 +212,10 @@ bool Venda::VerificaPrinters()
 {
     // From the printers the screen has just read for its boxes.
     QSqlQueryModel impressoras;
-    QueryUtility::ImpressorasCadastradas(conn, &impressoras);
+    if (!QueryUtility::ImpressorasCadastradas(conn, &impressoras)) {
+        qDebug() << "VerificaPrinters" << impressoras.lastError().text();
+        return false;
+    }
     const QSqlRecord colunas = impressoras.record();
     const int host = colunas.indexOf(QStringLiteral("hostname"));
     const int path = colunas.indexOf(QStringLiteral("path"));

@@ -32,6 +32,7 @@
 #include <QSystemTrayIcon>
 
 namespace {
+const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 QString textoConfig(int tag)
 {
     QString valor;
@@ -105,7 +106,8 @@ void Venda::iniciar()
 
     // 11. Main menu groups.
     modalmenu = new QSqlQueryModel(this);
-    QueryUtility::LerItemMenu(conn, modalmenu, 1);
+    if (!QueryUtility::LerItemMenu(conn, modalmenu, 1))
+        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
     for (int i = 0; i < modalmenu->rowCount(); ++i)
         ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
@@ -154,7 +156,8 @@ void Venda::iniciar()
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
 
     // 16. Printers of every print action on this workstation.
-    QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
+        Utility::critical(this, QStringLiteral("Impressoras"), kErroImpressoras);
     gaveta = Utility::VerificaGaveta(hostname, modalimpressora);
     printer_finalizar = Utility::PrinterButton(1, modalimpressora, ui->comboBox_impressoras_2);
     printer_pedidos = Utility::PrinterButton(7, modalimpressora, ui->comboBox_impressoras_pedidos);
@@ -205,6 +208,12 @@ void Venda::iniciar()
     {
         QSqlQueryModel satConfig;
         id_satconfig = QueryUtility::LerConfigSat(conn, hostname, &satConfig);
+        if (id_satconfig < 0) {
+            // The device's switch stays off until the screen opens again.
+            id_satconfig = 0;
+            Utility::critical(this, QStringLiteral("SAT Config"),
+                              QStringLiteral("Erro na leitura da configuração do SAT!"));
+        }
     }
     if (libsat != 0) {
         checkSat = QueryUtility::CheckSatItens(detalhe);
@@ -325,7 +334,8 @@ void Venda::preencheCombos()
     }
 
     // 18. Types and sizes: the first entry of each matches every row.
-    if (!QueryUtility::LerTipos(geral))
+    bool lido = QueryUtility::LerTipos(geral);
+    if (!lido)
         qWarning() << "venda_startup: LerTipos falhou";
     ui->comboBox_tipo_2->addItem(QStringLiteral("Tipos"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
@@ -333,12 +343,15 @@ void Venda::preencheCombos()
         ui->comboBox_tipo_2->addItem(tipo, tipo);
     }
     geral->clear();
-    QueryUtility::LerTamanho(geral);
+    if (!QueryUtility::LerTamanho(geral))
+        lido = false;
     ui->comboBox_tamanho_2->addItem(QStringLiteral("Tamanho"), QString());
     for (int i = 0; i < geral->rowCount(); ++i) {
         const QString tamanho = geral->data(geral->index(i, 0)).toString();
         ui->comboBox_tamanho_2->addItem(tamanho, tamanho);
     }
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos tipos e tamanhos!"));
     geral->clear();
     for (QComboBox *combo : {ui->comboBox_tipo_2, ui->comboBox_tamanho_2, ui->comboBox_caixa, ui->comboBox_caixa_final})
         combo->setCurrentIndex(0);
@@ -426,10 +439,13 @@ void Venda::atendimentoPorLoja()
             if (ifood_hostname == hostname) {
                 ui->pushButton_ifoodonoff->setEnabled(true);
                 // Integration orders waiting since before this window opened.
-                QueryUtility::LerPedidos(Status::Integracao | Status::IntegrAgend, QString(), QString(), QString(),
-                                         QString(), 255, deliv_inicio.toSecsSinceEpoch(),
-                                         deliv_final.addDays(1).toSecsSinceEpoch(), modal_diario, false);
-                if (modal_diario->rowCount() > 0)
+                // Unread, the waiting orders are left to the main tick's
+                // next look, which raises the alarm.
+                if (!QueryUtility::LerPedidos(Status::Integracao | Status::IntegrAgend, QString(), QString(),
+                                              QString(), QString(), 255, deliv_inicio.toSecsSinceEpoch(),
+                                              deliv_final.addDays(1).toSecsSinceEpoch(), modal_diario, false))
+                    qWarning() << "Venda: pedidos de integração não lidos";
+                else if (modal_diario->rowCount() > 0)
                     ifood_alarme = true;
             } else {
                 ui->pushButton_ifoodonoff->setEnabled(false);

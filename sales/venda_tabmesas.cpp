@@ -23,6 +23,7 @@
 
 #include <QDebug>
 #include <QItemSelectionModel>
+#include <QSqlError>
 #include <QSqlQueryModel>
 
 namespace {
@@ -32,6 +33,7 @@ enum MesaColumn { MesaId = 0, MesaNum = 1, MesaPedido = 4, MesaTotal = 5 };
 enum LinhaColumn { LinhaNome = 4, LinhaComanda = 9 };
 
 constexpr int kGerencia = Role::Admin | Role::Gerente;
+const QString kErroLeituraMesa = QStringLiteral("Erro na leitura dos itens da mesa!");
 
 bool podeCorrigirMesa()
 {
@@ -89,12 +91,15 @@ void Venda::escolherMesa(int row)
     id_pedidomesa = mesas->index(row, MesaPedido).data().toInt();
     horario_comanda = 0;
     idApagarMesa = mesas->index(row, MesaId).data().toInt();
-    QueryUtility::LerDetalhes(id_pedidomesa, detalhe);
-    if (calculaTotal(Money::fromVariant(mesas->index(row, MesaTotal).data()), id_pedidomesa, detalhe)) {
+    // Lines that could not be read give no total: the stored one stays.
+    const bool lido = QueryUtility::LerDetalhes(id_pedidomesa, detalhe);
+    if (lido && calculaTotal(Money::fromVariant(mesas->index(row, MesaTotal).data()), id_pedidomesa, detalhe)) {
         on_pushButton_lermesas_clicked();
         indice_mesa = linhaDaMesa(idApagarMesa);
     }
     Utility::MontaDetalhe(0, detalhe, ui->tableWidget_mesadetalhe);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Mesas"), kErroLeituraMesa);
 }
 
 int Venda::linhaDaMesa(int idMesa) const
@@ -131,12 +136,17 @@ int Venda::mesaSelecionada()
 
 void Venda::mostrarLinhasMesa()
 {
-    QueryUtility::LerDetalhes(id_pedidomesa, detalhe);
+    const bool lido = QueryUtility::LerDetalhes(id_pedidomesa, detalhe);
     Utility::MontaDetalhe(0, detalhe, ui->tableWidget_mesadetalhe);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Mesas"), kErroLeituraMesa);
 }
 
 bool Venda::gravaTotalMesa(const QString &titulo)
 {
+    // Lines that could not be read give no total: the stored one stays.
+    if (detalhe->lastError().isValid())
+        return false;
     total = Utility::CalculaTotalPedido(detalhe);
     if (QueryUtility::AtualizaPedido(id_pedidomesa, Money(), Money(), total, 0, Status::Entrada, 0, QString(), Money(), Money()))
         return true;

@@ -60,7 +60,11 @@ void SenhaUsuario::allowLevels(QList<int> levels)
 void SenhaUsuario::on_comboBox_funcao_activated(int index)
 {
     tipo_funcao = index;
-    QueryUtility::LerUsers(ui->comboBox_funcao->itemData(index).toInt(), usuarios, 1);
+    if (QueryUtility::LerUsers(ui->comboBox_funcao->itemData(index).toInt(), usuarios, 1) == 0) {
+        // The users listed stay those of the last reading.
+        Utility::critical(this, QStringLiteral("Senha"), QStringLiteral("Erro na leitura dos usuários!"));
+        return;
+    }
     ui->comboBox_usuario->clear();
     for (int row = 0; row < usuarios->rowCount(); ++row)
         ui->comboBox_usuario->addItem(usuarios->index(row, ColUsername).data().toString());

@@ -96,7 +96,12 @@ bool Principal::localBrokerListening() const
 void Principal::startReceiver()
 {
     QSqlQueryModel settings;
-    QueryUtility::LerMoxaro(&settings);
+    // Called again by the tick while the link is down: a log line, no box;
+    // the next call reads it again.
+    if (!QueryUtility::LerMoxaro(&settings)) {
+        qWarning() << "startReceiver: a configuração da loja online não foi lida";
+        return;
+    }
     if (settings.rowCount() == 0)
         return;
     auto field = [&](int column) { return settings.index(0, column).data(); };
@@ -438,9 +443,11 @@ void Principal::LerPedidoOnline()
             if (hostname == ifood_hostname && ifood_ativo) {
                 modal_agenda->clear();
                 const qint64 to = Clock::epoch();
-                QueryUtility::LerPedidos(kOnlineQueueMask, QString(), QString(), QString(), QString(), 65535,
-                                         to - 86400, to, modal_agenda, false);
-                if (modal_agenda->rowCount() > 0)
+                // Read again at the next minute: a log line, no box.
+                if (!QueryUtility::LerPedidos(kOnlineQueueMask, QString(), QString(), QString(), QString(), 65535,
+                                              to - 86400, to, modal_agenda, false))
+                    qWarning() << "Principal: fila de pedidos online não lida";
+                else if (modal_agenda->rowCount() > 0)
                     ifood_alarme = true;
             }
             if (hostEstoque == hostname)

@@ -46,17 +46,22 @@ DefinirEstoque::~DefinirEstoque()
 void DefinirEstoque::SetValues(Login *c)
 {
     conn = c;
-    if (!QueryUtility::LerTipos(tipos))
+    bool lido = QueryUtility::LerTipos(tipos);
+    if (!lido)
         qWarning() << "definirestoque: LerTipos falhou";
     TelasEstoque::preencher(ui->comboBox_tipo, QStringLiteral("Categoria"), tipos, 0);
-    QueryUtility::LerTamanho(tamanhos);
+    if (!QueryUtility::LerTamanho(tamanhos))
+        lido = false;
     TelasEstoque::preencher(ui->comboBox_tamanho, QStringLiteral("Tamanho"), tamanhos, 0);
+    if (!lido)
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura das categorias e tamanhos!"));
 }
 
 void DefinirEstoque::lerEstoque()
 {
-    QueryUtility::LerEstoque(conn, estoque, ui->lineEdit_filtro->text(), ui->comboBox_tipo->currentData().toString(),
-                             ui->comboBox_tamanho->currentData().toString(), kLimiteEstoque);
+    if (!QueryUtility::LerEstoque(conn, estoque, ui->lineEdit_filtro->text(), ui->comboBox_tipo->currentData().toString(),
+                                  ui->comboBox_tamanho->currentData().toString(), kLimiteEstoque))
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura do estoque!"));
 }
 
 void DefinirEstoque::AtualizarTela()

@@ -44,7 +44,7 @@ Entrada::Entrada(QWidget *parent)
 
     if (!QueryUtility::LerPercVenda(percvenda))
         qWarning() << "entrada: LerPercVenda falhou";
-    QueryUtility::LerMenu(menu, 31);
+    bool lido = QueryUtility::LerMenu(menu, 31);
     mostrarNotaFiscal(QString());
 
     ui->comboBox_faixa->addItem(QStringLiteral("Faixa %"), QString());
@@ -56,13 +56,19 @@ Entrada::Entrada(QWidget *parent)
     for (int r = 0; r < menu->rowCount(); ++r)
         if (menu->index(r, 2).data().toInt() == 1)
             ui->comboBox_menu->addItem(menu->index(r, 1).data().toString(), menu->index(r, 0).data());
-    QueryUtility::LerTamanho(tamanho);
+    if (!QueryUtility::LerTamanho(tamanho))
+        lido = false;
     TelasEstoque::preencher(ui->comboBox_tamanho, QStringLiteral("Tamanhos"), tamanho, 1);
     TelasEstoque::preencher(ui->comboBox_itensTam, QStringLiteral("Tamanhos"), tamanho, 1);
-    if (!QueryUtility::LerTipos(tipo))
+    if (!QueryUtility::LerTipos(tipo)) {
         qWarning() << "entrada: LerTipos falhou";
+        lido = false;
+    }
     TelasEstoque::preencher(ui->comboBox_tipo, QStringLiteral("Categoria"), tipo, 1);
     TelasEstoque::preencher(ui->comboBox_itensTipo, QStringLiteral("Categoria"), tipo, 1);
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Entrada de dados"),
+                          QStringLiteral("Erro na leitura do cardápio: as listas podem estar incompletas."));
 
     const QStringList captions = {QStringLiteral("ID"),    QStringLiteral("Data"),  QStringLiteral("Nota Fiscal"),
                                   QStringLiteral("Descrição"), QStringLiteral("CEAN"), QStringLiteral("Preço"),

@@ -337,7 +337,9 @@ void Entrada::aplicarNovo(double qtde)
 
 void Entrada::MostrarEstoque(const QString &codigo)
 {
-    QueryUtility::LerEstoque(conexao, estoque, codigo, itensTipo, itensTam, kLimiteEstoque);
+    // Read again only when the filter changes: one box per search.
+    if (!QueryUtility::LerEstoque(conexao, estoque, codigo, itensTipo, itensTam, kLimiteEstoque))
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura do estoque!"));
     TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
                                        << QStringLiteral("Preço Venda") << QStringLiteral("Cód. Barras"));
     ui->tableView_estoque->setModel(estoque);

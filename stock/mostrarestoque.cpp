@@ -41,10 +41,14 @@ MostrarEstoque::MostrarEstoque(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags());
 
-    QueryUtility::LerTamanho(tamanho);
+    bool lido = QueryUtility::LerTamanho(tamanho);
     TelasEstoque::preencher(ui->comboBox_tamanho, QStringLiteral("Tamanho"), tamanho, 0);
-    if (!QueryUtility::LerTipos(tipo))
+    if (!QueryUtility::LerTipos(tipo)) {
         qWarning() << "mostrarestoque: LerTipos falhou";
+        lido = false;
+    }
+    if (!lido)
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura das categorias e tamanhos!"));
     TelasEstoque::preencher(ui->comboBox_tipo, QStringLiteral("Categoria"), tipo, 0);
     ui->comboBox_alrtipo->addItem(QStringLiteral("Categoria"), 0);
     for (int r = 0; r < tipo->rowCount(); ++r)
@@ -79,7 +83,9 @@ void MostrarEstoque::AtualizarTela()
 {
     if (!estoque)
         return;
-    QueryUtility::LerEstoque(conn, estoque, filtro, stipo, stamanho, kLimiteEstoque);
+    // Read again only when the filter changes: one box per search.
+    if (!QueryUtility::LerEstoque(conn, estoque, filtro, stipo, stamanho, kLimiteEstoque))
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura do estoque!"));
     TelasEstoque::titular(estoque, TelasEstoque::titulosEstoque()
                                        << QStringLiteral("Preço") << QString() << QStringLiteral("Embalagem"));
     TelasEstoque::mostrar(estoque, sortEstoque, ui->tableView_estoque);

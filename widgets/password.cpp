@@ -1,6 +1,7 @@
 #include "widgets/password.h"
 #include "ui_password.h"
 
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 
 #include <QSqlQueryModel>
@@ -26,7 +27,8 @@ PassWord::PassWord(Login *, int permissao, QWidget *parent)
     // No help button; a dialog given a parent stays a window of its own.
     if (!parent)
         setWindowFlags(Qt::WindowFlags());
-    QueryUtility::LerUsers(permissao, users, 1);
+    if (QueryUtility::LerUsers(permissao, users, 1) == 0)
+        Utility::critical(this, QStringLiteral("Senha"), QStringLiteral("Erro na leitura dos usuários!"));
     for (int row = 0; row < users->rowCount(); ++row)
         ui->comboBox_user->addItem(users->index(row, ColUsername).data().toString(),
                                    users->index(row, ColId).data().toInt());

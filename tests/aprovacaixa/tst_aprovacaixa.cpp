@@ -144,6 +144,8 @@ private slots:
     void approveButtonByRole();
     void reviewListsSignedShiftsOnly();
     void shiftFigures();
+    void unreadShiftFiguresShowNothing_data();
+    void unreadShiftFiguresShowNothing();
     void courierFigures();
     void approvalActsOnTheSelectedShift();
     void approvalRefused_data();
@@ -377,6 +379,42 @@ void TestAprovaCaixa::shiftFigures()
                              "label_vendaVouchers", "label_resultado"})
         QCOMPARE(label(&p, name), QStringLiteral("(R$)"));
     QCOMPARE(label(&p, "label_usuario"), QStringLiteral("Caixa"));
+}
+
+void TestAprovaCaixa::unreadShiftFiguresShowNothing_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::newRow("withdrawals") << QStringLiteral("retirada");
+    QTest::newRow("courier payments") << QStringLiteral("pagtoentregador");
+    QTest::newRow("vouchers") << QStringLiteral("pedido");
+    QTest::newRow("sales per mode") << QStringLiteral("formapagto");
+}
+
+void TestAprovaCaixa::unreadShiftFiguresShowNothing()
+{
+    // A sum of the shift that cannot be read is no R$ 0,00 beside the
+    // others: the manager about to approve it sees no figure and is told.
+    QFETCH(QString, tabela);
+    const qint64 ini = kT - 7200;
+    QVERIFY(turno({30, kCaixa, ini, kT - 3600, kCaixa, 50, 100, 120, 250, 230}));
+    QVERIFY(payment(Pagto::Cartao, 120, ini));
+    MessageRecorder messages;
+    Pedidos p(nullptr);
+    child<QPushButton>(&p, "pushButton_atualizar")->click();
+    clicar(p, 0);
+    QCOMPARE(label(&p, "label_vendacartao"), QStringLiteral("120,00"));
+    child<QPushButton>(&p, "pushButton_atualizar")->click();
+    messages.clear();
+    {
+        TestHelpers::HideTable hidden(tabela);
+        QVERIFY(hidden.ok());
+        clicar(p, 0);
+    }
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Erro na leitura dos valores do turno! Os valores não são mostrados.")});
+    for (const char *name : {"label_vendacartao", "label_pagtos", "label_retirada", "label_vendaVouchers",
+                             "label_receb_troco", "label_resultado"})
+        QCOMPARE(label(&p, name), QStringLiteral("(R$)"));
 }
 
 void TestAprovaCaixa::courierFigures()

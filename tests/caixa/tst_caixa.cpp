@@ -238,6 +238,9 @@ private slots:
     void signOffSendsDailySales();
     void failedSaveIsReported();
     void failedSignOffKeepsShiftOpen();
+    void unreadSumsWriteNothing_data();
+    void unreadSumsWriteNothing();
+    void unreadFloatOpensNoShift();
     void floatButtonNeedsSupervisor();
     void twoStationsOpenOneShift();
     void shiftSoldWithdrawnAndClosed();
@@ -700,6 +703,70 @@ void TestCaixa::failedSignOffKeepsShiftOpen()
     QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
 }
 
+void TestCaixa::unreadSumsWriteNothing_data()
+{
+    // Each sum of the shift, read from its own table.
+    QTest::addColumn<QString>("tabela");
+    QTest::newRow("withdrawals") << QStringLiteral("retirada");
+    QTest::newRow("courier payments") << QStringLiteral("pagtoentregador");
+    QTest::newRow("vouchers") << QStringLiteral("pedido");
+    QTest::newRow("sales per mode") << QStringLiteral("formapagto");
+    QTest::newRow("courier transfers") << QStringLiteral("transferencia");
+}
+
+void TestCaixa::unreadSumsWriteNothing()
+{
+    // A sum that cannot be read is no R$ 0,00: neither the count nor the
+    // sign-off is written on it, and the cashier is told.
+    QFETCH(QString, tabela);
+    MessageRecorder messages;
+    payment(Pagto::Dinheiro, 100, kT);
+    Caixa c(nullptr);
+    c.show();
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("100,00"));
+    {
+        TestHelpers::HideTable hidden(tabela);
+        QVERIFY(hidden.ok());
+        typeFresh(QStringLiteral("125"));
+        TestHelpers::click(&c, "pushButton_totaldinheiro");
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.texts().first().startsWith(QStringLiteral("Erro na leitura dos valores do turno!"))
+                     && messages.texts().first().endsWith(QStringLiteral("A contagem não foi gravada.")),
+                 qPrintable(messages.texts().first()));
+        messages.clear();
+        messages.answerSim();
+        TestHelpers::click(&c, "pushButton_assinaCaixa");
+        QVERIFY2(messages.sawText(QStringLiteral("A assinatura não foi gravada.")), qPrintable(messages.texts().join('|')));
+    }
+    QVERIFY(c.isVisible());
+    QCOMPARE(text(&c, "label_dinheiro"), QStringLiteral("100,00"));
+    const auto rows = turnos();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].totalDinheiro, 0.0);
+    QCOMPARE(rows[0].idGerente, 0);
+    QVERIFY(QueryUtility::checkCaixaAberto(kCaixa));
+}
+
+void TestCaixa::unreadFloatOpensNoShift()
+{
+    // The opening amount could not be read: no shift is opened on R$ 0,00,
+    // and a count is not written either.
+    MessageRecorder messages;
+    QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (%1, 0, 80)").arg(kCaixa)));
+    TestHelpers::HideTable hidden(QStringLiteral("caixa"));
+    QVERIFY(hidden.ok());
+    Caixa c(nullptr);
+    QVERIFY2(messages.sawText(QStringLiteral("Erro na leitura dos valores do turno!")),
+             qPrintable(messages.texts().join('|')));
+    QCOMPARE(turnos().size(), 0);
+    messages.clear();
+    typeFresh(QStringLiteral("125"));
+    TestHelpers::click(&c, "pushButton_totaldinheiro");
+    QVERIFY2(messages.sawText(QStringLiteral("A contagem não foi gravada.")), qPrintable(messages.texts().join('|')));
+    QCOMPARE(turnos().size(), 0);
+}
+
 void TestCaixa::floatButtonNeedsSupervisor()
 {
     MessageRecorder messages;
@@ -963,8 +1030,8 @@ void TestCaixa::closingAddsUpToTheCent()
     QCOMPARE(colunaTurno("total_dinheiro", id), contadoDinheiro);
     QCOMPARE(colunaTurno("total_cartao", id), contadoCartao);
     QCOMPARE(colunaTurno("abertura", id), *Money::parse(fundo));
-    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), *Money::parse(retiradas));
-    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), *Money::parse(pagamentos));
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), std::make_optional(*Money::parse(retiradas)));
+    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), std::make_optional(*Money::parse(pagamentos)));
 
     // And so does the printed closing report.
     QSqlQueryModel fila;
@@ -1091,7 +1158,8 @@ void TestCaixa::withdrawalDeleted()
 {
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into retirada (id_user, valor, data, modo) values (7, 30, %1, 1)").arg(kT)));
-    const Money antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    const std::optional<Money> antes = QueryUtility::TotalRetirada(kCaixa, int(kT), 3);
+    QVERIFY(antes);
     Retirada r;
     r.SetValues(nullptr, kT, kCaixa);
     typeFresh(QStringLiteral("50"));
@@ -1295,7 +1363,7 @@ void TestCaixa::floatListAndChanges()
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("select id_usuario from caixa")).toInt(), kOutroCaixa);
     QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(5050));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), std::make_optional(Money::fromCents(5050)));
 
     Clock::set(kNow.addSecs(60));
     typeFresh(QStringLiteral("20"));
@@ -1304,14 +1372,14 @@ void TestCaixa::floatListAndChanges()
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
     QCOMPARE(messages.texts().value(0), QStringLiteral("PEDRO CAIXA\nValor Anterior: R$ 50.5\nNovo Valor: R$ 20.00"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from caixa")).toInt(), 1);
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(2000));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), std::make_optional(Money::fromCents(2000)));
     QCOMPARE(scalar(QStringLiteral("select data from caixa")).toLongLong(), kT + 60);
 
     // An empty entry confirmed stores 0.
     typeFresh(QString());
     messages.answerSim();
     clickCashier(a, QStringLiteral("PEDRO CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCaixa::floatAnsweredNo()
@@ -1344,7 +1412,7 @@ void TestCaixa::floatRefusedIsReported()
     typeFresh(QStringLiteral("30"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(3000));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), std::make_optional(Money::fromCents(3000)));
     QCOMPARE(messages.count(), 3);
 }
 
@@ -1358,8 +1426,8 @@ void TestCaixa::floatSortedRowIsTheClickedCashier()
     typeFresh(QStringLiteral("15"));
     messages.answerSim();
     clickCashier(a, QStringLiteral("JOANA CAIXA"));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(1500));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), std::make_optional(Money::fromCents(1500)));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kOutroCaixa), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCaixa::finishingKeyOpensRegister()
@@ -1487,7 +1555,7 @@ void TestCaixa::openingTakesTheTypedFloat()
     QCOMPARE(rows[1].horario, kT + 120);
     QCOMPARE(rows[1].idGerente, 0);
     // The shift screen's saves copy the cashier's float: it is the typed one.
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa).toDouble(), fundo);
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa).value_or(Money::fromCents(-1)).toDouble(), fundo);
 }
 
 void TestCaixa::openingKeypadClosedOpensNothing()
@@ -1509,7 +1577,7 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     QVERIFY(!*caixaAberta);
     QCOMPARE(turnos().size(), 0);
     QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(kCaixa), std::make_optional(Money::fromCents(10000)));
 }
 
 QTEST_MAIN(TestCaixa)

@@ -251,13 +251,13 @@ void TestCatalogData::menuGroupsAndAddOns()
 {
     loadCatalogue();
     QSqlQueryModel model;
-    QueryUtility::LerMenu(&model, 1);
+    QVERIFY(QueryUtility::LerMenu(&model, 1));
     QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas"}));
     QCOMPARE(model.columnCount(), 10);
-    QueryUtility::LerMenu(&model, 31);
+    QVERIFY(QueryUtility::LerMenu(&model, 31));
     QCOMPARE(modelColumn(model, 1), (QStringList{"Pizzas", "Bebidas", "Bordas", "Ingredientes", "Observações"}));
 
-    QueryUtility::LerItemMenu(nullptr, &model, 7);
+    QVERIFY(QueryUtility::LerItemMenu(nullptr, &model, 7));
     QCOMPARE(modelColumn(model, 0), (QStringList{"Pizzas", "Bebidas", "Bordas"}));
     QCOMPARE(model.columnCount(), 3);
 
@@ -300,7 +300,7 @@ void TestCatalogData::categoriesSizesUnitsBands()
     QCOMPARE(modelColumn(model, 0), (QStringList{"Bebida", "Pizza", "Sobremesa"}));
     QVERIFY(QueryUtility::LerCategoria(&model));
     QCOMPARE(model.rowCount(), 3);
-    QueryUtility::LerTamanho(&model);
+    QVERIFY(QueryUtility::LerTamanho(&model));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.columnCount(), 2);
 
@@ -579,7 +579,7 @@ void TestCatalogData::weekdayBit()
                           .arg(from + 60)));
     Clock::set(QDateTime(day, QTime(12, 0)));
     QSqlQueryModel model;
-    QueryUtility::lerPromocao(&model);
+    QVERIFY(QueryUtility::lerPromocao(&model));
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 1), QStringList{QString::number(day.dayOfWeek())});
     QCOMPARE(cell(model, 0, 0).toInt(), 1);
@@ -682,11 +682,11 @@ void TestCatalogData::paymentsOfAnOrder()
     QCOMPARE(cell(model, rowOfMode[2], 2).toFloat(), 20.5f);
     QVERIFY(cell(model, rowOfMode[64], 0).isNull()); // a mode without a modo_pag row
 
-    QueryUtility::lerFormaPagtobyId(70, &model);
+    QVERIFY(QueryUtility::lerFormaPagtobyId(70, &model));
     QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(70), Money::fromCents(5550));
-    QCOMPARE(QueryUtility::lerPagtoAntecip(71), Money::fromCents(0));
+    QCOMPARE(QueryUtility::lerPagtoAntecip(70), std::make_optional(Money::fromCents(5550)));
+    QCOMPARE(QueryUtility::lerPagtoAntecip(71), std::make_optional(Money::fromCents(0)));
     QVERIFY(QueryUtility::GravaFormaPagto(nullptr, 71, 0, {}, {}, {}, {}, {}, {}));
     QCOMPARE(m_db.scalar("select count(*) from formapagto where id_pedido=71").toInt(), 0);
 }
@@ -719,20 +719,20 @@ void TestCatalogData::paymentAmountsStoredToTheCent()
     };
     QCOMPARE(lido("valor", "formapagto", "id_pedido=90"), esperado);
     QCOMPARE(lido("troco", "formapagto", "id_pedido=90"), esperado);
-    QCOMPARE(QueryUtility::lerPagtoAntecip(90), esperado);
+    QCOMPARE(QueryUtility::lerPagtoAntecip(90), std::make_optional(esperado));
 
     QVERIFY(m_db.exec("insert into cliente (id_cliente, nome) values (1,'MARIA SILVA');\n"
                       "insert into pedido (id_pedido, total, id_cliente) values (10,0,1)"));
     QVariantList pedidos{10}, clientes{1}, valores{valor}, datas{111}, pagos{0}, numeros{7}, modos{1};
     QVERIFY(QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos));
     QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
-    QCOMPARE(QueryUtility::LerSomaParcelas(1), esperado);
+    QCOMPARE(QueryUtility::LerSomaParcelas(1), std::make_optional(esperado));
     // Paid: the amount bound is the one given, to the centavo.
     QVERIFY(m_db.exec("update parcelamento set parcela=0 where numparcela=7"));
     const int parcela = m_db.scalar("select id_parcela from parcelamento where numparcela=7").toInt();
     QVERIFY(QueryUtility::GravaStatusPagtoCarne(parcela, 1, esperado, 1, 1));
     QCOMPARE(lido("parcela", "parcelamento", "numparcela=7"), esperado);
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), esperado);
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), std::make_optional(esperado));
 }
 
 void TestCatalogData::paymentWriterFailures()
@@ -783,8 +783,8 @@ void TestCatalogData::cashierSumsPerMode()
     QVERIFY(cell(model, 0, 0).isNull());
     QCOMPARE(cell(model, 0, 2).toFloat(), 7.0f);
 
-    QCOMPARE(QueryUtility::LerAberturaCaixa(1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LerAberturaCaixa(3), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LerAberturaCaixa(3), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCatalogData::paymentsOfADay_data()
@@ -840,12 +840,12 @@ void TestCatalogData::revenuePerModeAndBrand()
     QCOMPARE(perBrand, (QMap<QString, float>{{"VISA", 100.0f}, {"MASTER", 50.0f}}));
 
     // Revenue by the payment's time.
-    QueryUtility::LerFaturamento(day, day + 86399, &model);
+    QVERIFY(QueryUtility::LerFaturamento(day, day + 86399, &model));
     QCOMPARE(modelColumn(model, 0), (QStringList{"2", "1", "32"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 180.0f);
     QCOMPARE(cell(model, 1, 1).toFloat(), 30.0f);
 
-    QueryUtility::LerFaturamentoByCartao(day, day + 86399, &model);
+    QVERIFY(QueryUtility::LerFaturamentoByCartao(day, day + 86399, &model));
     QCOMPARE(modelColumn(model, 0), (QStringList{"VISA", "MASTER", "PIX"}));
     QCOMPARE(cell(model, 0, 1).toFloat(), 110.0f);
     QCOMPARE(cell(model, 0, 2).toDouble(), 3.5);
@@ -1123,17 +1123,17 @@ void TestCatalogData::overdueAndJudicial()
     loadInstalments();
     // Before 10:00 the instalment due today is not overdue anywhere.
     Clock::set(QDateTime(kToday, QTime(9, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));        // instalment 2; 4 is judicial
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(29000));        // 2, 3 and 6
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), Money::fromCents(5000));     // per customer: judicial counts
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), Money::fromCents(29000));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), Money::fromCents(10000));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), Money::fromCents(20000));
-    QCOMPARE(QueryUtility::LerSomaParcelas(2), Money::fromCents(20000));
-    QCOMPARE(QueryUtility::LerSomaParcelas(9), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(10000)));        // instalment 2; 4 is judicial
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), std::make_optional(Money::fromCents(29000)));        // 2, 3 and 6
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(2), std::make_optional(Money::fromCents(5000)));     // per customer: judicial counts
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 0), std::make_optional(Money::fromCents(29000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(1, 1), std::make_optional(Money::fromCents(10000)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(2, 0), std::make_optional(Money::fromCents(20000)));
+    QCOMPARE(QueryUtility::LerSomaParcelas(2), std::make_optional(Money::fromCents(20000)));
+    QCOMPARE(QueryUtility::LerSomaParcelas(9), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LeSomaParcelasbyID(9, 0), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LeSomaParcelasAtrasobyID(9), std::make_optional(Money::fromCents(0)));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
@@ -1147,14 +1147,14 @@ void TestCatalogData::overdueAndJudicial()
     Clock::set(QDateTime(kToday, QTime(10, 0, 1)));
     QVERIFY(QueryUtility::listarClientesAtraso(&model));
     QCOMPARE(cell(model, 0, 1).toFloat(), 200.0f);
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(10000));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(10000)));
     Clock::set(QDateTime(kToday.addDays(1), QTime(0, 0)));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(20000));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(20000)));
 
     // No instalments at all: every sum is 0.
     QVERIFY(m_db.clear({"parcelamento"}));
-    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), Money::fromCents(0));
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), Money::fromCents(0));
+    QCOMPARE(QueryUtility::LerSomaParcelasAtraso(), std::make_optional(Money::fromCents(0)));
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), std::make_optional(Money::fromCents(0)));
 }
 
 void TestCatalogData::instalmentsOfAnOrder()

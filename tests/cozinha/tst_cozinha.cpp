@@ -738,8 +738,8 @@ void TestCozinha::priceRowPicker()
 void TestCozinha::openShowOrder(ShowOrder &dlg, int id, QSqlQueryModel &lista, Telegram::Bot *bot,
                                 const QString &prtPedido, const QString &prtComanda)
 {
-    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0,
-                             kNow.toSecsSinceEpoch() + 3600, &lista, false);
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0,
+                                     kNow.toSecsSinceEpoch() + 3600, &lista, false));
     int row = -1;
     for (int r = 0; r < lista.rowCount(); ++r)
         if (lista.index(r, 0).data().toInt() == id)

@@ -450,7 +450,8 @@ void TestCrediario::handOverAndTakeBack()
                           .arg(midnight(QDate(2025, 2, 10)))
                           .arg(midnight(QDate(2025, 3, 10)))
                           .arg(midnight(QDate(2025, 4, 10)))));
-    const Money abertoAntes = QueryUtility::LerSomaParcelasAberto();
+    const std::optional<Money> abertoAntes = QueryUtility::LerSomaParcelasAberto();
+    QVERIFY(abertoAntes);
     MessageRecorder boxes;
     AnaliseCredito d;
     auto *lista = child<QTableView>(&d, "tableView_listaclientes");
@@ -460,7 +461,7 @@ void TestCrediario::handOverAndTakeBack()
              QStringList{QStringLiteral("42|%1").arg(Clock::epoch())});
     QCOMPARE(modelColumn(*lista->model(), 5), (QStringList{"43", "44", "45"}));
     // Out of the credit tab's totals as well.
-    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), abertoAntes - Money::fromCents(9000));
+    QCOMPARE(QueryUtility::LerSomaParcelasAberto(), std::make_optional(*abertoAntes - Money::fromCents(9000)));
 
     // A list read before another workstation handed MARIANA over: no second row.
     QVERIFY(m_db.exec(QStringLiteral("insert into judicial (idCliente, data) values (43, 1)")));

@@ -189,8 +189,8 @@ void TestCupomCancelamento::cancelarPor(const QString &estrada, int id)
 {
     if (estrada == QLatin1String("detalhe")) {
         QSqlQueryModel lista;
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
-                                 &lista, false);
+        QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                                         &lista, false));
         QCOMPARE(lista.rowCount(), 1);
         ShowOrder detalhe;
         detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
@@ -463,8 +463,8 @@ void TestCupomCancelamento::listsShowTheUnsettledCoupon()
     // The order detail says it first.
     {
         QSqlQueryModel lista;
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
-                                 &lista, false);
+        QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                                         &lista, false));
         ShowOrder detalhe;
         detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
         QCOMPARE(child<QLabel>(&detalhe, "label_cupom")->text(), QStringLiteral("Cupom fiscal: PENDENTE"));
@@ -478,8 +478,8 @@ void TestCupomCancelamento::listsShowTheUnsettledCoupon()
     liquidacao.rodada();
     QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
     QSqlQueryModel lista;
-    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
-                             &lista, false);
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0, kT + 3600,
+                                     &lista, false));
     QCOMPARE(lista.index(0, 32).data().toString(), QString());
     ShowOrder detalhe;
     detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);

@@ -364,8 +364,8 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
     QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 1);
 
     QSqlQueryModel lista;
-    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QStringLiteral("801"), 0xffff, 0, kT + 3600,
-                             &lista, false);
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QStringLiteral("801"), 0xffff, 0, kT + 3600,
+                                     &lista, false));
     QCOMPARE(lista.rowCount(), 1);
     ShowOrder detalhe;
     detalhe.setValues(nullptr, lista.index(0, 0), &lista, QStringLiteral("balcao1:caixa01"),

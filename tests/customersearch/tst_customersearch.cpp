@@ -39,8 +39,9 @@ QStringList plainSearch(const QString &procura, int limite)
 QStringList found(const QString &procura, int limite)
 {
     QSqlQueryModel model;
-    QueryUtility::lerCliente(procura, &model, limite);
     QStringList out;
+    if (!QueryUtility::lerCliente(procura, &model, limite))
+        return {QStringLiteral("a leitura falhou")};
     for (int r = 0; r < model.rowCount(); ++r)
         out << QStringLiteral("%1|%2|%3|%4").arg(model.index(r, 0).data().toString(),
                                                   model.index(r, 1).data().toString(),

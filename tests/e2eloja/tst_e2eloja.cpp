@@ -638,8 +638,8 @@ void TestE2eLoja::counterSaleWithSatAndItsCancellation()
         // the coupon dialog the main dialog installed, which cancels it.
         later(300);
         QSqlQueryModel pedidos;
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(m_pedidoSat), 0xffff, 0,
-                                 Clock::epoch(), &pedidos, false);
+        QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(m_pedidoSat), 0xffff, 0,
+                                         Clock::epoch(), &pedidos, false));
         QCOMPARE(pedidos.rowCount(), 1);
         whenModal<ShowOrder>([&](ShowOrder *d) {
             detalheAberto = true;

@@ -335,7 +335,7 @@ void TestEntregaTurnos::reducedFeeTracedAndNeverPriced()
     // The fee an order takes is the normal one all the same.
     QCOMPARE(QueryUtility::lerTaxaEntrega(10), Money::fromCents(850));
     QSqlQueryModel endereco;
-    QueryUtility::LerEndereco(9, true, &endereco);
+    QVERIFY(QueryUtility::LerEndereco(9, true, &endereco));
     QCOMPARE(endereco.rowCount(), 1);
     QCOMPARE(endereco.index(0, 10).data().toDouble(), 8.5);
 

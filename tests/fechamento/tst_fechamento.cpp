@@ -102,6 +102,7 @@ private slots:
     void emptyCashTenderIsTheExactAmount();
     void tableCloseRefusedLeavesNothing();
     void tablePartialPaymentsCloseAsSeveral();
+    void tablePartialPaymentsUnreadCloseNothing();
     void restSplitAmongThoseWhoHaveNotPaid_data();
     void restSplitAmongThoseWhoHaveNotPaid();
     void tableDiscountPercentOnTheBill();
@@ -539,6 +540,32 @@ void TestFechamento::tablePartialPaymentsCloseAsSeveral()
     click(&d, "pushButton_fecharconta");
     QCOMPARE(scalar(QString("select pagamento from pedido where id_pedido=%1").arg(pedido)).toInt(), 16);
     QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 100.0);
+}
+
+void TestFechamento::tablePartialPaymentsUnreadCloseNothing()
+{
+    // The table's earlier payments could not be read: the bill is not
+    // offered as if nobody had paid, and it is not closed on that.
+    MessageRecorder rec;
+    const int idMesa = addTable(9, 1, 100);
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    QVERIFY(run(QString("insert into formapagto (id_pedido, valor, modopagto) values (%1, 20, 1)").arg(pedido)));
+    const QString erro = QStringLiteral("Erro na leitura dos pagamentos antecipados da mesa! A conta não pode ser "
+                                        "fechada agora.");
+    FechamentoConta d(nullptr);
+    {
+        TestHelpers::HideTable hidden(QStringLiteral("formapagto"));
+        QVERIFY(hidden.ok());
+        d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    }
+    QCOMPARE(rec.texts(), QStringList{erro});
+    QCOMPARE(label(&d, "label_valAntecip"), QString());
+    rec.clear();
+    chooseMode(d, Pagto::Cheque);
+    click(&d, "pushButton_fecharconta");
+    QCOMPARE(rec.texts(), QStringList{erro});
+    QCOMPARE(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)).toDouble(), 20.0);
+    QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
 }
 
 void TestFechamento::restSplitAmongThoseWhoHaveNotPaid_data()

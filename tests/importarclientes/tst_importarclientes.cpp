@@ -573,7 +573,7 @@ void TestImportarClientes::manyLinesInOneRun()
     QCOMPARE(count(QStringLiteral("select count(*) from endereco where id_cliente=40 and numero='7'")), 1);
     QCOMPARE(count(QStringLiteral("select count(*) from endereco where rua='DA MOOCA' and bairro='MOOCA'")), 401);
     QSqlQueryModel achados;
-    QueryUtility::lerCliente(QStringLiteral("Cliente 1202"), &achados, 20);
+    QVERIFY(QueryUtility::lerCliente(QStringLiteral("Cliente 1202"), &achados, 20));
     QCOMPARE(achados.rowCount(), 1);
     // The search's fragments written in bulk are those the insert trigger
     // writes for a customer saved alone, and the rebuild makes.

@@ -527,7 +527,7 @@ void TestLogin::telegramLookups()
     QVERIFY(QueryUtility::checkTelegram(111) > 0);
     QCOMPARE(QueryUtility::checkTelegram(222), 0);
     QSqlQueryModel model;
-    QueryUtility::LerGerenteTelegram(&model);
+    QVERIFY(QueryUtility::LerGerenteTelegram(&model));
     QCOMPARE(model.rowCount(), 2);
     QStringList names;
     for (int row = 0; row < model.rowCount(); ++row)

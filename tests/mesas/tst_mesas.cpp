@@ -397,7 +397,7 @@ void TestMesas::batchEditBehindTag48()
     QSqlQueryModel abertas, linhas;
     QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &abertas, 0));
     const int pedido = QueryUtility::checkPedidoMesa(id);
-    QueryUtility::LerDetalhes(pedido, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(pedido, &linhas));
 
     // A waiter without a supervisor password changes nothing.
     user_tipo = Role::Garcom;
@@ -435,7 +435,7 @@ void TestMesas::batchEditKeepsLinesAndTotalTogether()
     QSqlQueryModel abertas, linhas;
     QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &abertas, 0));
     const int pedido = QueryUtility::checkPedidoMesa(id);
-    QueryUtility::LerDetalhes(pedido, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(pedido, &linhas));
     Comanda dialog;
     dialog.SetValues(nullptr, 0, 1700000000, &abertas, &linhas);
     // The line's new quantity goes in, the order's new total is refused.
@@ -468,7 +468,7 @@ void TestMesas::lineEditDialogCancel()
 {
     const int id = openTable(2, 2, {{"bem passada", 40}});
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(QueryUtility::checkPedidoMesa(id), &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(QueryUtility::checkPedidoMesa(id), &linhas));
     AlteraItem dialog;
     dialog.SetValues(nullptr, 0, &linhas);
     child<QDoubleSpinBox>(&dialog, "spinBox_qtde")->setValue(5);

@@ -512,14 +512,14 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
     // The revenue by mode, summed by the server: each cell is the sum to the
     // centavo (the double nearest to it), not a sum of floats.
     QSqlQueryModel faturamento;
-    QueryUtility::LerFaturamento(ini, fim, &faturamento);
+    QVERIFY(QueryUtility::LerFaturamento(ini, fim, &faturamento));
     QCOMPARE(faturamento.rowCount(), 2);
     for (int r = 0; r < faturamento.rowCount(); ++r) {
         const int modo = faturamento.index(r, 0).data().toInt();
         QCOMPARE(faturamento.index(r, 1).data().toDouble(), Money::fromCents(m_porModo.value(modo)).toDouble());
     }
     QSqlQueryModel cartao;
-    QueryUtility::LerFaturamentoByCartao(ini, fim, &cartao);
+    QVERIFY(QueryUtility::LerFaturamentoByCartao(ini, fim, &cartao));
     QCOMPARE(cartao.rowCount(), 1);
     QCOMPARE(cartao.index(0, 1).data().toDouble(), Money::fromCents(m_porModo.value(2)).toDouble());
     QCOMPARE(Money::fromVariant(cartao.index(0, 3).data()), Money::fromCents(m_porModo.value(2)));

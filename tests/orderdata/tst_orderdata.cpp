@@ -327,19 +327,20 @@ void TestOrderData::layouts()
     else if (reader == QLatin1String("LerClientePedido"))
         ok = !QueryUtility::LerClientePedido(nullptr, 1, &model); // no such order: false, but the model is filled
     else if (reader == QLatin1String("LerDetalhes"))
-        QueryUtility::LerDetalhes(1, &model);
+        ok = QueryUtility::LerDetalhes(1, &model);
     else if (reader == QLatin1String("LerDetalhesComanda"))
-        QueryUtility::LerDetalhesComanda(1, 0, &model);
+        ok = QueryUtility::LerDetalhesComanda(1, 0, &model);
     else if (reader == QLatin1String("lerUltimosDetalhes"))
         ok = QueryUtility::lerUltimosDetalhes(10, &model);
     else if (reader == QLatin1String("LerConsignados"))
-        QueryUtility::LerConsignados(0, &model);
+        ok = QueryUtility::LerConsignados(0, &model);
     else if (reader == QLatin1String("LerPedidobyNum"))
         ok = QueryUtility::LerPedidobyNum(1, &model);
     else if (reader == QLatin1String("lerPedidosbyCliente"))
         ok = QueryUtility::lerPedidosbyCliente(1, 0, &model);
     else if (reader == QLatin1String("LerPedidos"))
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 255, 0, now(), &model, false);
+        ok = QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString(), 255, 0, now(), &model, false)
+                 .has_value();
     else if (reader == QLatin1String("LerFilaPedidos"))
         ok = QueryUtility::LerFilaPedidos(2, &model);
     else if (reader == QLatin1String("ReadCart"))
@@ -360,7 +361,7 @@ void TestOrderData::layouts()
 void TestOrderData::lerMoxaroLayout()
 {
     QSqlQueryModel model;
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(layoutOf(model.record()),
              QStringLiteral("moxaro.id_moxaro moxaro.mx_user moxaro.mx_pass moxaro.token moxaro.ativo moxaro.hostname"));
 }
@@ -428,8 +429,8 @@ void TestOrderData::lerPedidosFilters()
     QFETCH(QList<int>, expected);
     loadOrders();
     QSqlQueryModel model;
-    QueryUtility::LerPedidos(status, entrada, caixa, entrega, procura, pagto, now() - from, now() - to, &model,
-                             delivery);
+    QVERIFY(QueryUtility::LerPedidos(status, entrada, caixa, entrega, procura, pagto, now() - from, now() - to,
+                                     &model, delivery));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(ints(model), expected);
 }
@@ -440,16 +441,18 @@ void TestOrderData::lerPedidosCapAndClock()
                                " user_entrega, id_endereco, horario) select seq, 1, 0, 'ana', '', '', 0, %1"
                                " from seq_1_to_510").arg(now() - 60)));
     QSqlQueryModel model;
-    const QString time = QueryUtility::LerPedidos(1, QString(), QString(), QString(), QString(), 255, now() - 3600,
-                                                  now(), &model, false);
-    QCOMPARE(time, QStringLiteral("12:00"));
+    const std::optional<QString> time = QueryUtility::LerPedidos(1, QString(), QString(), QString(), QString(), 255,
+                                                                 now() - 3600, now(), &model, false);
+    QVERIFY(time);
+    QCOMPARE(*time, QStringLiteral("12:00"));
     const QList<int> ids = ints(model);
     QCOMPARE(ids.size(), 500);
     QCOMPARE(ids.first(), 510);
     QCOMPARE(ids.last(), 11);
 
     // The model is cleared and refilled on every call.
-    QueryUtility::LerPedidos(2, QString(), QString(), QString(), QString(), 255, now() - 3600, now(), &model, false);
+    QVERIFY(QueryUtility::LerPedidos(2, QString(), QString(), QString(), QString(), 255, now() - 3600, now(), &model,
+                                     false));
     QCOMPARE(model.rowCount(), 0);
 }
 
@@ -489,15 +492,16 @@ void TestOrderData::onlineWindowReadsOnlyTheOrdersItShows()
     const qlonglong antes = lidas();
     const qlonglong vazio = lidas() - antes;
     const qlonglong depois = lidas();
-    QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model,
-                             false);
+    QVERIFY(QueryUtility::LerPedidos(Status::CancIfood, QString(), QString(), QString(), QString(), 65535, inicio, fim,
+                                     &model, false));
     const qlonglong leitura = lidas() - depois - vazio;
     QCOMPARE(ints(model), (QList<int>{5006, 5004, 5003, 5002, 5001}));
     QVERIFY2(leitura < 60, qPrintable(QString::number(leitura)));
     // Every status bit still lists its orders, and a mask of none nothing.
-    QueryUtility::LerPedidos(16 | 32, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model, false);
+    QVERIFY(QueryUtility::LerPedidos(16 | 32, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model,
+                                     false));
     QCOMPARE(model.rowCount(), 500);
-    QueryUtility::LerPedidos(0, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model, false);
+    QVERIFY(QueryUtility::LerPedidos(0, QString(), QString(), QString(), QString(), 65535, inicio, fim, &model, false));
     QCOMPARE(model.rowCount(), 0);
 }
 
@@ -524,8 +528,8 @@ void TestOrderData::neighbourhoodFollowsPostcodeBase()
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::BaseCep, base));
     QSqlQueryModel model;
     if (reader == QLatin1String("LerPedidos")) {
-        QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), expected, 255, now() - 1000, now(), &model,
-                                 false);
+        QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), expected, 255, now() - 1000, now(),
+                                         &model, false));
         // the search looks in the same neighbourhood column
         QCOMPARE(ints(model), QList<int>{105});
     } else if (reader == QLatin1String("LerPedidobyNum")) {
@@ -617,13 +621,13 @@ void TestOrderData::orderLines()
     QCOMPARE(cell(model, 0, 3).toInt(), 3);
     QCOMPARE(cell(model, 0, 4).toInt(), 5);
 
-    QueryUtility::LerDetalhes(1, &model);
+    QVERIFY(QueryUtility::LerDetalhes(1, &model));
     QCOMPARE(ints(model, 2), (QList<int>{100, 200, 300}));
     QCOMPARE(cell(model, 0, 17).toString(), QStringLiteral("ana"));
     QVERIFY(cell(model, 2, 17).isNull()); // a line without a seller
     QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Qtde"));
 
-    QueryUtility::LerDetalhesComanda(1, 900, &model);
+    QVERIFY(QueryUtility::LerDetalhesComanda(1, 900, &model));
     QCOMPARE(ints(model, 2), (QList<int>{200, 300}));
 
     // The lines the stock batch has not taken yet, in the order they were
@@ -665,7 +669,7 @@ void TestOrderData::writeValues()
         " (1, 1, 1, 100, 1, '', 40, 3), (2, 1, 3, 100, 1, '', 42, 3), (3, 1, 1, 100, 1, '', 40, 3),"
         " (4, 1, 2, 150, 1, '', 8, 1)")));
     QSqlQueryModel model;
-    QueryUtility::LerDetalhes(1, &model);
+    QVERIFY(QueryUtility::LerDetalhes(1, &model));
     QCOMPARE(model.rowCount(), 4);
     int row = -1; // the row of line 2
     for (int r = 0; r < model.rowCount(); ++r)
@@ -775,13 +779,13 @@ void TestOrderData::consignedVouchersAndMarketplace()
         " (1, 8, 1, %1, 2.5, 7, 3), (2, 8, 2, %1, 0, 8, 4), (3, 8, 99, %1, 0, 7, 0), (4, 1, 1, %2, 4, 7, 5),"
         " (5, 1, 1, %3, 9, 7, 6)").arg(t - 100).arg(t - 50).arg(t - 90000)));
     QSqlQueryModel model;
-    QueryUtility::LerConsignados(0, &model);
+    QVERIFY(QueryUtility::LerConsignados(0, &model));
     QCOMPARE(ints(model), (QList<int>{2, 1})); // order 3's customer is gone
-    QueryUtility::LerConsignados(2, &model);
+    QVERIFY(QueryUtility::LerConsignados(2, &model));
     QCOMPARE(ints(model), QList<int>{2});
 
-    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), Money::fromCents(650));
-    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), Money());
+    QCOMPARE(QueryUtility::LerVouchers(7, t - 3600), std::make_optional(Money::fromCents(650)));
+    QCOMPARE(QueryUtility::LerVouchers(5, t - 3600), std::make_optional(Money()));
     QCOMPARE(QueryUtility::lerDescIFOOD(t - 100, t - 50), Money::fromCents(1200));
     QCOMPARE(QueryUtility::lerDescIFOOD(t, t + 10), Money());
 }
@@ -1058,11 +1062,11 @@ void TestOrderData::checkPedidoMoxaroFailure()
 void TestOrderData::lerMoxaro()
 {
     QSqlQueryModel model;
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(run(QStringLiteral("insert into moxaro (mx_user, mx_pass, token, ativo, hostname) values"
                                " ('loja', 'x', 'y', 1, 'CAIXA')")));
-    QueryUtility::LerMoxaro(&model);
+    QVERIFY(QueryUtility::LerMoxaro(&model));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(cell(model, 0, 1).toString(), QStringLiteral("loja"));
     QCOMPARE(cell(model, 0, 5).toString(), QStringLiteral("CAIXA"));

@@ -936,7 +936,7 @@ void TestPrinting::printerButtonAndRoutes()
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
         "('Cozinha', 'Cozinha Quente', 'cozinha1', '/dev/usb/lp0:4', 6), ('Caixa', 'Caixa', 'caixa1', ':1', 0)")));
     QSqlQueryModel model;
-    QueryUtility::ImpressorasCadastradas(nullptr, &model);
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &model));
     QCOMPARE(model.rowCount(), 2);
     QComboBox combo;
     QCOMPARE(Utility::PrinterButton(15, &model, &combo), QStringLiteral(":caixa1"));

@@ -530,7 +530,7 @@ void TestPrintPipeline::drawerAndErrorName()
     // VerificaGaveta reads any list laid out like the printer list.
     QSqlQuery(QStringLiteral("insert into impressoras (nome_sistema, hostname, path) values ('g', 'caixa01', '')"));
     QSqlQueryModel printers;
-    QueryUtility::ImpressorasCadastradas(nullptr, &printers);
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &printers));
     QVERIFY(Utility::VerificaGaveta(kHost, &printers));
     QVERIFY(!Utility::VerificaGaveta(kOther, &printers));
     QCOMPARE(Utility::prtNameError(1, QStringLiteral("termica")), QStringLiteral("termica"));
@@ -1041,7 +1041,7 @@ void TestPrintPipeline::printersOfOneNameByWorkstation()
     QVERIFY(QueryUtility::GravarImpressora(nullptr, 7, nossa, kHost));
     QVERIFY(QueryUtility::GravarImpressora(nullptr, 7, deles, kOther));
     QSqlQueryModel printers;
-    QueryUtility::ImpressorasCadastradas(nullptr, &printers);
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &printers));
 
     const struct {
         QString host;

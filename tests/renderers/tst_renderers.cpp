@@ -720,7 +720,7 @@ void TestRenderers::calculaTotal()
 void TestRenderers::montaDetalhe()
 {
     QSqlQueryModel model;
-    QueryUtility::LerDetalhes(100, &model);
+    QVERIFY(QueryUtility::LerDetalhes(100, &model));
     QTableWidget table;
     QCOMPARE(Utility::MontaDetalhe(0, &model, &table), 0);
     QCOMPARE(table.columnCount(), 7);
@@ -740,7 +740,7 @@ void TestRenderers::montaDetalhe()
     QCOMPARE(table.item(3, 0)->text(), QStringLiteral("2"));
 
     // One round only; refilling keeps one delegate.
-    QueryUtility::LerDetalhes(105, &model);
+    QVERIFY(QueryUtility::LerDetalhes(105, &model));
     QCOMPARE(Utility::MontaDetalhe(6000, &model, &table), 6000);
     QCOMPARE(table.rowCount(), 2);
     QAbstractItemDelegate *delegate = table.itemDelegateForColumn(5);

@@ -1231,7 +1231,7 @@ void TestReports::abcClasses()
 void TestReports::itemsPerPriceRowWithFlavourShares()
 {
     QSqlQueryModel model;
-    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model));
     QStringList linhas;
     for (int r = 0; r < model.rowCount(); ++r)
         linhas << QStringLiteral("%1|%2|%3|%4|%5")
@@ -1248,11 +1248,11 @@ void TestReports::itemsPerPriceRowWithFlavourShares()
     // A shop that charges the average of the flavours: each half carries its
     // own flavour's half.
     config |= 2;
-    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QString(), &model));
     config &= ~2;
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("PIZZA MUSSARELA"));
     QCOMPARE(Money::fromVariant(model.index(1, 5).data()).toPlain(), QStringLiteral("60.00"));
-    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), QStringLiteral("PIZZ"), &model));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(3, 0).data().toString(), QStringLiteral("BORDA CATUPIRY"));
 }
@@ -1290,7 +1290,7 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
     if (media)
         config |= 2;
     QSqlQueryModel model;
-    QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, &model);
+    QVERIFY(QueryUtility::LerItensVendidos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, &model));
     config &= ~2;
     const QStringList esperado = itensEmCentavos(t(3, 1, 0), t(3, 31, 23, 59, 59), tipo, media);
     QVERIFY(!esperado.isEmpty());
@@ -1364,8 +1364,8 @@ void TestReports::longPeriodItemsAreItsHalvesJoined()
     messages.clear();
     periodo(a, de, ate);
     QSqlQueryModel model;
-    QueryUtility::LerItensVendidos(QDateTime(de, QTime(0, 0)).toSecsSinceEpoch(),
-                                   QDateTime(ate, QTime(23, 59, 59)).toSecsSinceEpoch(), QString(), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(QDateTime(de, QTime(0, 0)).toSecsSinceEpoch(),
+                                           QDateTime(ate, QTime(23, 59, 59)).toSecsSinceEpoch(), QString(), &model));
     QStringList esperado;
     for (int r = 0; r < model.rowCount(); ++r)
         esperado << QStringLiteral("%1|%2|%3|%4|%5")

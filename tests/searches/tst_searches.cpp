@@ -75,7 +75,7 @@ void TestSearches::emojiFindsTheCustomer()
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(model.rowCount(), found);
     QSqlQueryModel limited;
-    QueryUtility::lerCliente(procura, &limited, 20);
+    QVERIFY(QueryUtility::lerCliente(procura, &limited, 20));
     QVERIFY2(!limited.lastError().isValid(), qPrintable(limited.lastError().text()));
     QCOMPARE(limited.rowCount(), found);
     QSqlQueryModel vouchers;
@@ -87,8 +87,8 @@ void TestSearches::emojiFindsTheCustomer()
 void TestSearches::emojiFindsTheOrder()
 {
     QSqlQueryModel model;
-    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), kPizza, 0xff, kT - 3600, kT + 3600, &model,
-                             false);
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), kPizza, 0xff, kT - 3600, kT + 3600, &model,
+                                     false));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.data(model.index(0, 0)).toInt(), 100);
@@ -114,12 +114,12 @@ void TestSearches::manyWords()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerClientebyNome(nullptr, procura, &model));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
-    QueryUtility::lerCliente(procura, &model, 20);
+    QVERIFY(QueryUtility::lerCliente(procura, &model, 20));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QVERIFY(QueryUtility::LerVoucherbyNome(nullptr, procura, &model));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
-    QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), procura, 0xff, kT - 3600, kT + 3600, &model,
-                             false);
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), procura, 0xff, kT - 3600, kT + 3600, &model,
+                                     false));
     QVERIFY2(!model.lastError().isValid(), qPrintable(model.lastError().text()));
     QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
 }

@@ -242,9 +242,9 @@ void TestShopData::customerSearchLimit()
     QSqlQueryModel model;
     QVERIFY(QueryUtility::LerClientebyNome(nullptr, QStringLiteral("cliente"), &model));
     QCOMPARE(model.rowCount(), 20);
-    QueryUtility::lerCliente(QStringLiteral("cliente"), &model, 3);
+    QVERIFY(QueryUtility::lerCliente(QStringLiteral("cliente"), &model, 3));
     QCOMPARE(model.rowCount(), 3);
-    QueryUtility::lerCliente(QStringLiteral("1000-25"), &model, 20);
+    QVERIFY(QueryUtility::lerCliente(QStringLiteral("1000-25"), &model, 20));
     QCOMPARE(modelColumn(model, 1), QStringList{QStringLiteral("CLIENTE 25")});
 }
 
@@ -328,7 +328,7 @@ void TestShopData::addressesFeeModes()
         "insert into rua_condominio (id_ruacondo, id_condominio, nomerua) values (4, 2, 'RUA INTERNA')")));
 
     QSqlQueryModel model;
-    QueryUtility::LerEndereco(9, true, &model);
+    QVERIFY(QueryUtility::LerEndereco(9, true, &model));
     QCOMPARE(model.columnCount(), 19);
     QCOMPARE(column(model, 0), QList<int>{1}); // no delivery row for neighbourhood 20
     QCOMPARE(model.index(0, 6).data().toString(), QStringLiteral("CENTRO"));
@@ -339,7 +339,7 @@ void TestShopData::addressesFeeModes()
     QCOMPARE(model.index(0, 17).data().toDouble(), 5.0);
     QCOMPARE(model.index(0, 18).data().toDouble(), 4.0);
 
-    QueryUtility::LerEndereco(9, false, &model);
+    QVERIFY(QueryUtility::LerEndereco(9, false, &model));
     QCOMPARE(model.columnCount(), 19);
     QCOMPARE(sorted(column(model, 0)), (QList<int>{1, 2}));
     const int a = column(model, 0).indexOf(1);
@@ -414,7 +414,7 @@ void TestShopData::distanceBand()
     QCOMPARE(QueryUtility::lerPrecoFaixakm(km), Money::fromFloat(preco));
 
     QSqlQueryModel model;
-    QueryUtility::lerFaixakm(&model);
+    QVERIFY(QueryUtility::lerFaixakm(&model));
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.index(0, 1).data().toDouble(), 2.0);
     QCOMPARE(model.index(3, 2).data().toString(), QStringLiteral("12.50"));
@@ -440,7 +440,7 @@ void TestShopData::condominiums()
         "(2, 'ALAMEDA DAS ROSAS')")));
 
     QSqlQueryModel model;
-    QueryUtility::LerCondominios(QStringLiteral("flores jardim"), &model);
+    QVERIFY(QueryUtility::LerCondominios(QStringLiteral("flores jardim"), &model));
     QCOMPARE(model.columnCount(), 11);
     QCOMPARE(column(model, 1), QList<int>{1});
     QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("RUA AUGUSTA"));
@@ -448,19 +448,19 @@ void TestShopData::condominiums()
     QCOMPARE(model.index(0, 7).data().toString(), QStringLiteral("SP"));
     QCOMPARE(model.index(0, 10).data().toDouble(), 3.0);
 
-    QueryUtility::LerRuasCondominio(QString(), 0, &model);
+    QVERIFY(QueryUtility::LerRuasCondominio(QString(), 0, &model));
     QCOMPARE(model.columnCount(), 14);
     QCOMPARE(column(model, 1), (QList<int>{2, 1, 1})); // newest condominium first
-    QueryUtility::LerRuasCondominio(QStringLiteral("rosas"), 1, &model);
+    QVERIFY(QueryUtility::LerRuasCondominio(QStringLiteral("rosas"), 1, &model));
     QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("RUA DAS ROSAS")});
-    QueryUtility::LerRuasCondominio(QStringLiteral("parque"), 0, &model);
+    QVERIFY(QueryUtility::LerRuasCondominio(QStringLiteral("parque"), 0, &model));
     QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("ALAMEDA DAS ROSAS")});
     QCOMPARE(model.index(0, 13).data().toDouble(), 4.0);
 
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into rua_condominio (id_condominio, nomerua) with recursive n(i) as (select 1 union all "
         "select i+1 from n where i<40) select 1, concat('TRAVESSA ', i) from n")));
-    QueryUtility::LerRuasCondominio(QString(), 0, &model);
+    QVERIFY(QueryUtility::LerRuasCondominio(QString(), 0, &model));
     QCOMPARE(model.rowCount(), 30);
 }
 
@@ -556,9 +556,9 @@ void TestShopData::postcodeReaders()
     QVERIFY(column(model, 2).contains(cidade));
 
     if (novo)
-        QueryUtility::leCidadesbyUfV2(QStringLiteral("SP"), &model);
+        QVERIFY(QueryUtility::leCidadesbyUfV2(QStringLiteral("SP"), &model));
     else
-        QueryUtility::leCidadesbyUf(QStringLiteral("SP"), &model);
+        QVERIFY(QueryUtility::leCidadesbyUf(QStringLiteral("SP"), &model));
     QCOMPARE(model.columnCount(), 2);
     QCOMPARE(asSet(modelColumn(model, 0)), asSet(cidades));
 
@@ -603,11 +603,11 @@ void TestShopData::deliveredCities()
         "insert into entrega_ruas (log_nu_sequencial, valor, ativo, cidade, id_cidade) values "
         "(1, 1, 1, 'São Paulo', 3550308), (2, 1, 1, 'São Paulo', 3550308)")));
     QSqlQueryModel model;
-    QueryUtility::leCidades2(&model);
+    QVERIFY(QueryUtility::leCidades2(&model));
     QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("SAO PAULO")});
-    QueryUtility::leCidades2V2(&model);
+    QVERIFY(QueryUtility::leCidades2V2(&model));
     QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("Campinas")});
-    QueryUtility::leCidades2V2Rua(&model);
+    QVERIFY(QueryUtility::leCidades2V2Rua(&model));
     QCOMPARE(column(model, 1), QList<int>{3550308});
 }
 
@@ -618,19 +618,19 @@ void TestShopData::streetsForCustomerImport()
     QVERIFY(m_db.exec(QStringLiteral("insert into entrega (bai_nu_sequencial, loc_nu_sequencial, valor, ativo) "
                                      "values (10, 100, 5, 1), (11, 100, 6, 0)")));
     QSqlQueryModel model;
-    QueryUtility::lerRuasBairro(QStringLiteral("augusta"), QString(), 100, &model);
+    QVERIFY(QueryUtility::lerRuasBairro(QStringLiteral("augusta"), QString(), 100, &model));
     QCOMPARE(model.columnCount(), 8);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("RUA AUGUSTA"));
     QCOMPARE(model.index(0, 4).data().toDouble(), 5.0);
     QCOMPARE(model.index(0, 6).data().toInt(), 1001);
     // Streets of neighbourhoods the shop does not serve are left out.
-    QueryUtility::lerRuasBairro(QStringLiteral("mooca"), QString(), 100, &model);
+    QVERIFY(QueryUtility::lerRuasBairro(QStringLiteral("mooca"), QString(), 100, &model));
     QCOMPARE(model.rowCount(), 0);
-    QueryUtility::lerRuasBairro(QStringLiteral("rua"), QStringLiteral("consolacao"), 100, &model);
+    QVERIFY(QueryUtility::lerRuasBairro(QStringLiteral("rua"), QStringLiteral("consolacao"), 100, &model));
     QCOMPARE(modelColumn(model, 2), QStringList{QStringLiteral("RUA AUGUSTA")});
     // The postcode is not searched.
-    QueryUtility::lerRuasBairro(QStringLiteral("01305"), QString(), 100, &model);
+    QVERIFY(QueryUtility::lerRuasBairro(QStringLiteral("01305"), QString(), 100, &model));
     QCOMPARE(model.rowCount(), 0);
 }
 
@@ -658,10 +658,10 @@ void TestShopData::withdrawals()
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(modelColumn(model, 3), QStringList{QStringLiteral("troco")});
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("CAIXA UM"));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), Money::fromCents(3000));
-    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), Money());
-    QCOMPARE(QueryUtility::TotalPagto(1, 1000), Money::fromCents(1250));
-    QCOMPARE(QueryUtility::TotalPagto(3, 0), Money());
+    QCOMPARE(QueryUtility::TotalRetirada(1, 1000, 3), std::make_optional(Money::fromCents(3000)));
+    QCOMPARE(QueryUtility::TotalRetirada(1, 5000, 3), std::make_optional(Money()));
+    QCOMPARE(QueryUtility::TotalPagto(1, 1000), std::make_optional(Money::fromCents(1250)));
+    QCOMPARE(QueryUtility::TotalPagto(3, 0), std::make_optional(Money()));
 
     QVERIFY(QueryUtility::InserirRetirada(1, QStringLiteral("sangria"), Money::fromCents(5550), 1));
     QCOMPARE(m_db.scalar(QStringLiteral("select data from retirada where descricao='sangria'")).toLongLong(),
@@ -751,9 +751,9 @@ void TestShopData::blockedCustomer()
     m_db.clear({QStringLiteral("bloqueados")});
     QVERIFY(m_db.exec(QStringLiteral("insert into bloqueados (idCliente, data, motivo, usuario) values "
                                      "(1, 100, 'calote', 1), (2, 100, 'calote', 1), (2, 200, 'de novo', 1)")));
-    QVERIFY(QueryUtility::lerBloqueadobyId(1));
-    QVERIFY(QueryUtility::lerBloqueadobyId(2)); // blocked twice is still blocked
-    QVERIFY(!QueryUtility::lerBloqueadobyId(3));
+    QCOMPARE(QueryUtility::lerBloqueadobyId(1), 1);
+    QCOMPARE(QueryUtility::lerBloqueadobyId(2), 1); // blocked twice is still blocked
+    QCOMPARE(QueryUtility::lerBloqueadobyId(3), 0);
 }
 
 void TestShopData::voucherAndBlockSearch()
@@ -922,19 +922,19 @@ void TestShopData::stockList()
         "(3, 3, 5, 10, 7), (4, 5, 0, 0, 24);"
         "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 3, 1000)")));
     QSqlQueryModel model;
-    QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("catupiry frango"), QString(), QString(), 200);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("catupiry frango"), QString(), QString(), 200));
     QCOMPARE(model.columnCount(), 15);
     QCOMPARE(column(model, 0), (QList<int>{2, 1})); // either word order, newest first
-    QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("frango mussarela"), QString(), QString(), 200);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("frango mussarela"), QString(), QString(), 200));
     QCOMPARE(model.rowCount(), 0);
-    QueryUtility::LerEstoque(nullptr, &model, QString(), QString(), QString(), 200);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QString(), QString(), QString(), 200));
     QCOMPARE(column(model, 0), (QList<int>{4, 3, 2, 1}));
-    QueryUtility::LerEstoque(nullptr, &model, QString(), QString(), QString(), 2);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QString(), QString(), QString(), 2));
     QCOMPARE(model.rowCount(), 2);
-    QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("90"), QString(), QString(), 200);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QStringLiteral("90"), QString(), QString(), 200));
     QCOMPARE(column(model, 0), QList<int>{3}); // the shop code matches too
     QCOMPARE(model.index(0, 14).data().toDouble(), 1000.0);
-    QueryUtility::LerEstoque(nullptr, &model, QString(), QStringLiteral("bebida"), QStringLiteral("lata"), 200);
+    QVERIFY(QueryUtility::LerEstoque(nullptr, &model, QString(), QStringLiteral("bebida"), QStringLiteral("lata"), 200));
     QCOMPARE(column(model, 0), QList<int>{4});
     QCOMPARE(model.index(0, 8).data().toDouble(), 24.0);
     QCOMPARE(model.index(0, 13).data().toString(), QStringLiteral("789555"));
@@ -1129,14 +1129,14 @@ void TestShopData::itemsSold()
         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco) values (1, 11, 2, 50), (2, 12, 1, 48), "
         "(1, 13, 3, 4), (1, 15, 10, 6), (3, 11, 5, 50)")));
     QSqlQueryModel model;
-    QueryUtility::LerItensVendidos(1000, 2000, QString(), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(1000, 2000, QString(), &model));
     QCOMPARE(model.columnCount(), 6);
     // Menu groups only; a cancelled order counts too.
     QCOMPARE(modelColumn(model, 0), (QStringList{QStringLiteral("PIZZA FRANGO CATUPIRY"), QStringLiteral("REFRIGERANTE"),
                                                 QStringLiteral("PIZZA CATUPIRY COM FRANGO")}));
     QCOMPARE(model.index(0, 3).data().toDouble(), 2.0);
     QCOMPARE(model.index(0, 5).data().toDouble(), 100.0);
-    QueryUtility::LerItensVendidos(1000, 2000, QStringLiteral("insumo"), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(1000, 2000, QStringLiteral("insumo"), &model));
     QCOMPARE(modelColumn(model, 0), QStringList{QStringLiteral("QUEIJO MUSSARELA")}); // from an add-on group
 }
 
@@ -1156,7 +1156,7 @@ void TestShopData::itemsSoldLimit()
         "insert into cardapio (id_cardapio, id_menu, id_preco) select id_preco, 1, id_preco from preco;"
         "insert into pedido_detalhe (id_pedido, id_cardapio, qtde, preco) select 1, id_cardapio, 1, id_cardapio from cardapio")));
     QSqlQueryModel model;
-    QueryUtility::LerItensVendidos(0, 5000, QString(), &model);
+    QVERIFY(QueryUtility::LerItensVendidos(0, 5000, QString(), &model));
     while (model.canFetchMore())
         model.fetchMore();
     QCOMPARE(model.rowCount(), 400);
@@ -1401,7 +1401,7 @@ void TestShopData::printerLookup()
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("Cozinha"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("caixa1"));
     }
-    QueryUtility::ImpressorasCadastradas(nullptr, &model);
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &model));
     QCOMPARE(model.rowCount(), 3);
     QVERIFY(QueryUtility::computerHasPrinter(QStringLiteral("caixa1")));
     QVERIFY(!QueryUtility::computerHasPrinter(QStringLiteral("caixa2")));

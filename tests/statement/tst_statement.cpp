@@ -729,8 +729,8 @@ void TestStatement::openingCacheReadsOnce()
 
         antes = SessionCounters::read();
         QSqlQueryModel primeira, segunda, modos, outrosModos;
-        QueryUtility::ImpressorasCadastradas(nullptr, &primeira);
-        QueryUtility::ImpressorasCadastradas(nullptr, &segunda);
+        QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &primeira));
+        QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &segunda));
         QVERIFY(QueryUtility::LerModosPagamento(1, &modos));
         QVERIFY(QueryUtility::LerModosPagamento(1, &outrosModos));
         QCOMPARE(idasDesde(antes), 2);

@@ -402,6 +402,30 @@ private:
     bool m_dropped = false;
 };
 
+// Makes every statement that reads a table fail while the object lives: the
+// table is renamed away and given its name back when the object goes.
+class HideTable
+{
+public:
+    explicit HideTable(const QString &table)
+        : m_table(table)
+        , m_ok(run(QStringLiteral("RENAME TABLE %1 TO %1_escondida").arg(table)))
+    {
+    }
+    ~HideTable()
+    {
+        if (m_ok)
+            run(QStringLiteral("RENAME TABLE %1_escondida TO %1").arg(m_table));
+    }
+    HideTable(const HideTable &) = delete;
+    HideTable &operator=(const HideTable &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_table;
+    bool m_ok = false;
+};
+
 // The messages waiting in the shop database for the service's broker, oldest
 // first, and emptying that queue between cases.
 inline QStringList brokerOutbox()

@@ -254,8 +254,8 @@ void TestVendaConsignado::consignedOrdersOfAllOrOne()
     // customer's orders.
     v.MostrarConsignador(1, 1, nullptr, nullptr);
     QSqlQueryModel clientes, enderecos;
-    QueryUtility::LerDadosCliente(1, &clientes);
-    QueryUtility::LerEndereco(1, false, &enderecos);
+    QCOMPARE(QueryUtility::LerDadosCliente(1, &clientes), 0);
+    QVERIFY(QueryUtility::LerEndereco(1, false, &enderecos));
     v.MostrarConsignador(1, 1, &clientes, &enderecos);
     QCOMPARE(label(v, "label_nomeconsignador"), QStringLiteral("ANA SOUZA"));
     QCOMPARE(label(v, "label_endconsignador"), QStringLiteral("RUA A, 10"));

@@ -933,7 +933,7 @@ void TestVendaInicio::tableTotalRepair()
     MessageRecorder messages;
     Venda v(nullptr);
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
     QCOMPARE(linhas.rowCount(), 4);
     bool falhou = true;
     QCOMPARE(v.calculaTotal(money(guardado), id, &linhas, &falhou), reescrito);
@@ -950,7 +950,7 @@ void TestVendaInicio::tableTotalRewriteFailureStops()
     MessageRecorder messages;
     Venda v(nullptr);
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
     bool falhou = false;
     QVERIFY(!v.calculaTotal(money(96), id, &linhas, &falhou));
     QVERIFY(falhou);
@@ -965,7 +965,7 @@ void TestVendaInicio::tableLineGroupEditAndLog()
     Venda v(nullptr);
     Clock::set(QDateTime(QDate(2022, 3, 4), QTime(9, 5, 7)));
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
     // Row 0 is the first flavour of the pizza.
     QCOMPARE(linhas.data(linhas.index(0, 1)).toInt(), 1);
     QCOMPARE(linhas.data(linhas.index(0, 11)).toFloat(), 40.0f);
@@ -999,7 +999,7 @@ void TestVendaInicio::tableAddOnEditTouchesOnlyItsLine()
     MessageRecorder messages;
     Venda v(nullptr);
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
     int borda = -1;
     for (int r = 0; r < linhas.rowCount(); ++r)
         if (linhas.data(linhas.index(r, 1)).toInt() == 2)
@@ -1017,7 +1017,7 @@ void TestVendaInicio::tableLineDeletionNeedsSupervisor()
     MessageRecorder messages;
     Venda v(nullptr);
     QSqlQueryModel linhas;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
 
     // A cashier without the supervisor's password deletes nothing.
     answerSupervisor(false);
@@ -1035,7 +1035,7 @@ void TestVendaInicio::tableLineDeletionNeedsSupervisor()
 
     // A manager needs no password.
     user_tipo = Role::Gerente;
-    QueryUtility::LerDetalhes(id, &linhas);
+    QVERIFY(QueryUtility::LerDetalhes(id, &linhas));
     QVERIFY(v.alteraQtde(0, &linhas, 0, QString()));
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 0);
 }

@@ -130,6 +130,7 @@ private slots:
     void dayBookTotalsCoverEveryOrderOfThePeriod();
     void dayBookListShowsAmountsAsTyped();
     void dayBookSaysWhenItsTotalsArePartial();
+    void dayBookKeepsWhatItShowedWhenTheOrdersCannotBeRead();
     void dayBookFilters();
     void dayBookOfAnEmptyDay();
     void garmentShopOkListsUpToTheDay();
@@ -413,6 +414,38 @@ void TestVendaPainel::dayBookSaysWhenItsTotalsArePartial()
     // Read again, they are whole.
     v.on_pushButton_atualfinalizados_clicked();
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
+}
+
+void TestVendaPainel::dayBookKeepsWhatItShowedWhenTheOrdersCannotBeRead()
+{
+    // An order list that cannot be read is said so, and the orders and
+    // totals shown stay: not an empty day of R$ 0,00.
+    Pedido p;
+    p.total = QStringLiteral("36");
+    addOrder(p);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    auto *view = child<QTableView>(&v, "tableView_finalizados");
+    QCOMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
+    QCOMPARE(messages.count(), 0);
+    {
+        TestHelpers::HideTable hidden(QStringLiteral("pedido"));
+        QVERIFY(hidden.ok());
+        v.on_pushButton_atualfinalizados_clicked();
+    }
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada.")});
+    QCOMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
+    QCOMPARE(label(v, "label_total"), QStringLiteral("R$ 36,00"));
+    // Read again, the list is that of now.
+    p.total = QStringLiteral("4");
+    addOrder(p);
+    messages.clear();
+    v.on_pushButton_atualfinalizados_clicked();
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 40,00"));
 }
 
 void TestVendaPainel::dayBookFilters()
