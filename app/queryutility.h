@@ -577,6 +577,12 @@ public:
     static qint64 lerUltimoItem();
     [[nodiscard]] static bool RelatorioItens(Login *conn, int horaini, int horafim, QSqlQueryModel *itens);
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
+    // The same two reports read on db (a connection of the calling thread),
+    // each row's values as the statement gives them.
+    [[nodiscard]] static bool RelatorioItens(const QSqlDatabase &db, int horaini, int horafim,
+                                             QVector<QVariantList> *linhas);
+    [[nodiscard]] static bool RelatorioIngredientes(const QSqlDatabase &db, int horaini, int horafim,
+                                                    QVector<QVariantList> *linhas);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
     static void LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.
