@@ -96,6 +96,8 @@ Relatorios::Relatorios(QWidget *parent)
     const QDate hoje = Clock::today();
     ui->calendarWidget_inicio->setSelectedDate(hoje);
     ui->calendarWidget_final->setSelectedDate(hoje);
+    // The lists with their headings, empty until a period is read.
+    mostrarListas({}, {});
     AtualizaTela();
 
     QString valor;
@@ -192,15 +194,20 @@ void Relatorios::AtualizaTela()
     timestamp_fim = fim;
     ui->label_fim->setText(final.toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
 
-    preencher(itens, novosItens,
+    linhasIngredientes = novosIngredientes;
+    mostrarListas(novosItens, novosIngredientes);
+}
+
+void Relatorios::mostrarListas(const QVector<QVariantList> &linhasItens, const QVector<QVariantList> &linhasIngred)
+{
+    preencher(itens, linhasItens,
               {QStringLiteral("Ocorrências"), QStringLiteral("Item"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"),
                QStringLiteral("Vendidos"), QStringLiteral("Total\nVendido (R$)"), QStringLiteral("Preço\nUnitário (R$)")},
               8);
     mostrar(itens, sortItens, ui->tableView_itensmenu, {5, 6}, this);
     ui->tableView_itensmenu->hideColumn(7);
 
-    linhasIngredientes = novosIngredientes;
-    preencher(ingredientes, novosIngredientes,
+    preencher(ingredientes, linhasIngred,
               {QStringLiteral("Ingrediente"), QStringLiteral("Quant.\nUtilizada"), QStringLiteral("Quant.\nEmbalagem"),
                QStringLiteral("Unidade"), QStringLiteral("Unitário\n(R$)"), QStringLiteral("Embalagem\n(R$)")},
               6);

@@ -55,6 +55,7 @@ private:
     // read. Cancelled or failed, it says so and the screen keeps the period
     // and lists it showed.
     void AtualizaTela();
+    void mostrarListas(const QVector<QVariantList> &linhasItens, const QVector<QVariantList> &linhasIngred);
     // Whether a period's lists were read and are shown; otherwise says so.
     bool relatorioLido();
     // "De dd/MM/yy a dd/MM/yy\n".

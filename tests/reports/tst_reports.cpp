@@ -37,6 +37,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -48,6 +51,7 @@
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -232,6 +236,84 @@ QStringList linhasItens(const QSqlQueryModel &m)
     return out;
 }
 
+QProgressDialog *janelaProgresso()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<QProgressDialog *>(w))
+            if (p->isVisible())
+                return p;
+    return nullptr;
+}
+
+// The longest time between two turns of the screen's event loop.
+class IntervalosLaco
+{
+public:
+    IntervalosLaco()
+    {
+        m_volta.start();
+        QObject::connect(&m_batida, &QTimer::timeout, [this] { m_maior = qMax(m_maior, m_volta.restart()); });
+        m_batida.start(20);
+    }
+    qint64 maior() const { return m_maior; }
+
+private:
+    QTimer m_batida;
+    QElapsedTimer m_volta;
+    qint64 m_maior = 0;
+};
+
+// A table held by another workstation's connection (LOCK TABLES ... WRITE)
+// until soltar() or the end: statements that read it wait on the server.
+class TabelaTravada
+{
+public:
+    explicit TabelaTravada(const QString &tabela)
+    {
+        m_db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), m_nome);
+        QSqlQuery q(m_db);
+        m_travada = m_db.open() && q.exec(QStringLiteral("lock tables %1 write").arg(tabela));
+    }
+    ~TabelaTravada()
+    {
+        soltar();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    bool travada() const { return m_travada; }
+    void soltar()
+    {
+        if (!m_travada)
+            return;
+        QSqlQuery q(m_db);
+        m_travada = !q.exec(QStringLiteral("unlock tables"));
+    }
+
+private:
+    const QString m_nome = QStringLiteral("trava_relatorio");
+    QSqlDatabase m_db;
+    bool m_travada = false;
+};
+
+void escolheDiaRelatorios(Relatorios &r, const QDate &dia)
+{
+    child<QCalendarWidget>(&r, "calendarWidget_inicio")->setSelectedDate(dia);
+    QMetaObject::invokeMethod(&r, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, dia));
+}
+
+QStringList linhasModelo(const QAbstractItemModel *m, int colunas)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cel;
+        for (int c = 0; c < colunas; ++c)
+            cel << m->index(r, c).data().toString();
+        out << cel.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 QString dia(int mes, int d)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
@@ -289,6 +371,10 @@ private slots:
     void consumptionListsAndCsv();
     void consumptionItemsTelegram();
     void consumptionEmptyListSaysSo();
+    void consumptionReadOutlastsTheScreensLink();
+    void consumptionReadNotDoneKeepsTheListsShown_data();
+    void consumptionReadNotDoneKeepsTheListsShown();
+    void consumptionFirstReadFailedIsNoEmptyReport();
     void dailyFlagAndStockHost();
     // card brands
     void cardBrandTotals();
@@ -1732,6 +1818,175 @@ void TestReports::consumptionEmptyListSaysSo()
     messages.clear();
     QVERIFY(child<QPushButton>(&semBot, "pushButton_celularmenu")->isHidden());
     QVERIFY(child<QPushButton>(&semBot, "pushButton_celularingred")->isHidden());
+}
+
+// The period's statement kept by the server longer than the screens' link
+// waits (a table held by another workstation for 6.5 s): the lists come with
+// the right figures and the screen's event loop keeps turning meanwhile.
+void TestReports::consumptionReadOutlastsTheScreensLink()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1), (%1, 1, 25, 0.5), "
+        "(%2, 4, 12, 2), (%2, 4, 6, 1)")
+                          .arg(t(3, 30, 9))
+                          .arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
+    QCOMPARE(linhasModelo(itens, 7), QStringList{"2|REFRIGERANTE|BEBIDAS|LATA|3|18.00|6.00"});
+    messages.clear();
+
+    TabelaTravada trava(QStringLiteral("relatorio_itens"));
+    QVERIFY(trava.travada());
+    QTimer::singleShot(6500, [&trava] { trava.soltar(); });
+    bool janelaVista = false;
+    QTimer olha;
+    QObject::connect(&olha, &QTimer::timeout, [&] { janelaVista = janelaVista || janelaProgresso(); });
+    olha.start(50);
+    IntervalosLaco intervalos;
+    QElapsedTimer relogio;
+    relogio.start();
+    escolheDiaRelatorios(r, QDate(2026, 3, 30));
+    const qint64 levou = relogio.elapsed();
+    QVERIFY2(levou >= 6000, qPrintable(QString::number(levou)));
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    QVERIFY(janelaVista);
+    QVERIFY(!janelaProgresso());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("30/03/26 00:00:00"));
+    QCOMPARE(linhasModelo(itens, 7), (QStringList{"2|PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|50.00",
+                                                  "2|REFRIGERANTE|BEBIDAS|LATA|3|18.00|6.00"}));
+    // The screens' link was not the one that waited.
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestReports::consumptionReadNotDoneKeepsTheListsShown_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("icone");
+    const QString resto = QStringLiteral("O relatório de 30/03/26 a 31/03/26 não foi lido. "
+                                         "A tela continua com o relatório de 31/03/26 a 31/03/26.");
+    QTest::newRow("cancelled") << "cancelar"
+                               << QStringLiteral("Relatório cancelado. A tela continua com o relatório de 31/03/26 a "
+                                                 "31/03/26.")
+                               << int(QMessageBox::Information);
+    QTest::newRow("no connection") << "porta" << QStringLiteral("Sem conexão com o banco de dados! ") + resto
+                                   << int(QMessageBox::Critical);
+    // The items are read, the ingredients' statement is refused: nothing of
+    // the new period is shown.
+    QTest::newRow("refused") << "tabela" << QStringLiteral("Erro na leitura do banco de dados! ") + resto
+                             << int(QMessageBox::Critical);
+}
+
+void TestReports::consumptionReadNotDoneKeepsTheListsShown()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    QFETCH(int, icone);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1), (%2, 4, 12, 2);\n"
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 7, 5);\n"
+        "insert into relatorio_ingredientes (hora, id_consumivel, preco, qtde_item) values (%1, 1, 9, 1), "
+        "(%2, 1, 4.5, 0.5)")
+                          .arg(t(3, 30, 9))
+                          .arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    messages.clear();
+    auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
+    auto *ingredientes = child<QTableView>(&r, "tableView_ingredientes")->model();
+    const QStringList itensAntes{"1|REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.00"};
+    const QStringList ingredientesAntes{"QUEIJO|0.5|5|KG|4.50|45.00"};
+    QCOMPARE(linhasModelo(itens, 7), itensAntes);
+    QCOMPARE(linhasModelo(ingredientes, 6), ingredientesAntes);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    if (como == QLatin1String("cancelar")) {
+        TabelaTravada trava(QStringLiteral("relatorio_itens"));
+        QVERIFY(trava.travada());
+        QTimer::singleShot(1000, [] {
+            if (QProgressDialog *p = janelaProgresso())
+                if (auto *botao = p->findChild<QPushButton *>())
+                    botao->click();
+        });
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+    } else if (como == QLatin1String("porta")) {
+        QSqlDatabase db = shopDb();
+        const int porta = db.port();
+        db.setPort(1);
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        db.setPort(porta);
+    } else {
+        QVERIFY(m_db.exec(QStringLiteral("rename table relatorio_ingredientes to relatorio_ingredientes_fora")));
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        QVERIFY(m_db.exec(QStringLiteral("rename table relatorio_ingredientes_fora to relatorio_ingredientes")));
+    }
+    QCOMPARE(messages.texts(), QStringList{mensagem});
+    QCOMPARE(int(messages.messages().first().icon), icone);
+    // The period and lists shown are those read before, also in what the
+    // screen writes.
+    QCOMPARE(linhasModelo(itens, 7), itensAntes);
+    QCOMPARE(linhasModelo(ingredientes, 6), ingredientesAntes);
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("31/03/26 00:00:00"));
+    QCOMPARE(child<QCalendarWidget>(&r, "calendarWidget_inicio")->selectedDate(), kHoje);
+    FileAnswer pasta(m_dir.path());
+    messages.clear();
+    child<QPushButton>(&r, "pushButton_csvingred")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("consumoingredientes_3103_3103.csv"))),
+             QStringLiteral("Relatório de Ingredientes consumidos no período\nDe 31/03/26 a 31/03/26\n"
+                            "Item;Nome;Quant;Embalagem;Unidade;Total(R$);Custo Embalagem(R$)\n"
+                            "1;QUEIJO;0.50;5;KG;4.50;45.00\n"));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("consumoingredientes_3003_3103.csv"))));
+
+    // Once the server answers again, the same choice reads the new period.
+    messages.clear();
+    escolheDiaRelatorios(r, QDate(2026, 3, 30));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("30/03/26 00:00:00"));
+    QCOMPARE(linhasModelo(ingredientes, 6), QStringList{"QUEIJO|1.5|5|KG|13.50|45.00"});
+    QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("consumoingredientes_3103_3103.csv"))));
+}
+
+// Opened while no connection of the reports can be had: the screen says the
+// report was not read, and writes and sends nothing as if it were empty.
+void TestReports::consumptionFirstReadFailedIsNoEmptyReport()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into relatorio_itens (horaitem, id_preco, preco, qtde) values "
+                                     "(%1, 4, 12, 2)").arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    QSqlDatabase db = shopDb();
+    const int porta = db.port();
+    db.setPort(1);
+    Relatorios r(nullptr);
+    db.setPort(porta);
+    // After the opening notice.
+    QCOMPARE(messages.texts().last(), QStringLiteral("Sem conexão com o banco de dados! O relatório de 31/03/26 "
+                                                     "a 31/03/26 não foi lido."));
+    QCOMPARE(messages.messages().last().icon, QMessageBox::Critical);
+    QCOMPARE(child<QTableView>(&r, "tableView_itensmenu")->model()->rowCount(), 0);
+    Telegram::Bot bot(kBotToken);
+    r.SetTelegram(&bot);
+    FileAnswer pasta(m_dir.path());
+    const QStringList antes = QDir(m_dir.path()).entryList(QDir::Files);
+    const QString naoLido = QStringLiteral("O relatório do período não foi lido: escolha o período de novo.");
+    for (const char *botao : {"pushButton_csvmenu", "pushButton_csvingred", "pushButton_celularmenu",
+                              "pushButton_celularingred"}) {
+        messages.clear();
+        child<QPushButton>(&r, botao)->click();
+        QCOMPARE(messages.texts(), QStringList{naoLido});
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), antes);
+    QTest::qWait(100);
+    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    // The next choice reads it.
+    messages.clear();
+    escolheDiaRelatorios(r, kHoje);
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(linhasModelo(child<QTableView>(&r, "tableView_itensmenu")->model(), 7),
+             QStringList{"1|REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.00"});
 }
 
 void TestReports::dailyFlagAndStockHost()
