@@ -52,6 +52,10 @@ public:
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);
     static bool fillModel(QSqlQueryModel *model, SqlStatement &query);
+    // Every row of a finished read, each value as the statement gave it (an
+    // amount as its decimal text): what a reader in a thread of its own
+    // hands to the screen.
+    static void lerLinhas(QSqlQuery &query, QVector<QVariantList> *linhas);
     // Runs a prepared query on the shop's connection. Outside a transaction,
     // a link found lost before the statement reached the server (the server
     // restarted) is opened again and the statement prepared and run once
@@ -476,6 +480,11 @@ public:
     [[nodiscard]] static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
     static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
     static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    // The same two read on db (a connection of the calling thread).
+    [[nodiscard]] static bool LerFaturamento(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                             QVector<QVariantList> *linhas);
+    [[nodiscard]] static bool LerFaturamentoByCartao(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                                     QVector<QVariantList> *linhas);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================

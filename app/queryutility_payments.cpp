@@ -458,15 +458,41 @@ bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 a
     return fillModel(model, query);
 }
 
+namespace {
+const char *const kFaturamento = "select modopagto, sum(formapagto.valor) as total from formapagto where data >= :ini"
+                                 " and data<= :fim group by modopagto order by total desc";
+const char *const kFaturamentoCartao =
+    "select nomebandeira, sum(formapagto.valor) as total, taxa,"
+    " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
+    " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+    " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
+    " group by nomebandeira order by total desc";
+
+bool execFaturamento(QSqlQuery &query, const char *sql, qint64 ini, qint64 fim)
+{
+    query.prepare(QLatin1String(sql));
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    return QueryUtility::exec(query);
+}
+
+bool lerFaturamento(const QSqlDatabase &db, const char *sql, qint64 ini, qint64 fim, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execFaturamento(query, sql, ini, fim)) {
+        qWarning() << "LerFaturamento" << query.lastError().text();
+        return false;
+    }
+    QueryUtility::lerLinhas(query, linhas);
+    return true;
+}
+} // namespace
+
 bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select modopagto, sum(formapagto.valor) as total from formapagto where data >= :ini and data<= :fim"
-        " group by modopagto order by total desc"));
-    query.bindValue(QStringLiteral(":ini"), ini);
-    query.bindValue(QStringLiteral(":fim"), fim);
-    const bool ok = exec(query);
+    const bool ok = execFaturamento(query, kFaturamento, ini, fim);
     fillModel(mdl, query);
     return ok;
 }
@@ -474,16 +500,19 @@ bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 bool QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select nomebandeira, sum(formapagto.valor) as total, taxa,"
-        " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
-        " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
-        " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
-        " group by nomebandeira order by total desc"));
-    query.bindValue(QStringLiteral(":ini"), ini);
-    query.bindValue(QStringLiteral(":fim"), fim);
-    const bool ok = exec(query);
+    const bool ok = execFaturamento(query, kFaturamentoCartao, ini, fim);
     fillModel(mdl, query);
     qDebug() << "LerFaturamentoByCartao" << query.lastError().text();
     return ok;
+}
+
+bool QueryUtility::LerFaturamento(const QSqlDatabase &db, qint64 ini, qint64 fim, QVector<QVariantList> *linhas)
+{
+    return lerFaturamento(db, kFaturamento, ini, fim, linhas);
+}
+
+bool QueryUtility::LerFaturamentoByCartao(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                          QVector<QVariantList> *linhas)
+{
+    return lerFaturamento(db, kFaturamentoCartao, ini, fim, linhas);
 }

@@ -60,20 +60,6 @@ bool execPeriodo(QSqlQuery &query, const char *sql, int horaini, int horafim, co
     return true;
 }
 
-// Every row of a finished read, each value as the statement gave it (an
-// amount as its decimal text).
-void lerLinhas(QSqlQuery &query, QVector<QVariantList> *linhas)
-{
-    linhas->clear();
-    const int colunas = query.record().count();
-    while (query.next()) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int c = 0; c < colunas; ++c)
-            linha << query.value(c);
-        *linhas << linha;
-    }
-}
 } // namespace
 
 bool QueryUtility::RelatorioItens(Login *, int horaini, int horafim, QSqlQueryModel *itens)
@@ -88,7 +74,7 @@ bool QueryUtility::RelatorioItens(const QSqlDatabase &db, int horaini, int horaf
     query.setForwardOnly(true);
     if (!execPeriodo(query, kRelatorioItens, horaini, horafim, "RelatorioItens"))
         return false;
-    lerLinhas(query, linhas);
+    QueryUtility::lerLinhas(query, linhas);
     return true;
 }
 
@@ -106,7 +92,7 @@ bool QueryUtility::RelatorioIngredientes(const QSqlDatabase &db, int horaini, in
     query.setForwardOnly(true);
     if (!execPeriodo(query, kRelatorioIngredientes, horaini, horafim, "RelatorioIngredientes"))
         return false;
-    lerLinhas(query, linhas);
+    QueryUtility::lerLinhas(query, linhas);
     return true;
 }
 
