@@ -282,6 +282,13 @@ public:
         QSqlDatabase::removeDatabase(m_nome);
     }
     bool travada() const { return m_travada; }
+    // Lets go after ms of the event loop (never after the lock is gone).
+    void soltarEm(int ms)
+    {
+        m_prazo.setSingleShot(true);
+        QObject::connect(&m_prazo, &QTimer::timeout, [this] { soltar(); });
+        m_prazo.start(ms);
+    }
     void soltar()
     {
         if (!m_travada)
@@ -294,6 +301,7 @@ private:
     const QString m_nome = QStringLiteral("trava_relatorio");
     QSqlDatabase m_db;
     bool m_travada = false;
+    QTimer m_prazo;
 };
 
 void escolheDiaRelatorios(Relatorios &r, const QDate &dia)
@@ -360,6 +368,9 @@ private slots:
     void itemsTabShowsClassesAndChart();
     void longPeriodItemsAreItsHalvesJoined();
     void itemsWithoutAConnectionOfTheirOwn();
+    void refreshOutlastsTheScreensLink();
+    void refreshNotDoneKeepsWhatItShowed_data();
+    void refreshNotDoneKeepsWhatItShowed();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
     // never sold, twelve months
@@ -1485,6 +1496,132 @@ void TestReports::itemsWithoutAConnectionOfTheirOwn()
     QVERIFY(messages.texts().isEmpty());
 }
 
+// A refresh whose orders are held by another workstation longer than the
+// screens' link waits (LOCK TABLES pedido WRITE for 6.5 s): it comes with the
+// right figures, at one instant, and the screen's event loop keeps turning.
+void TestReports::refreshOutlastsTheScreensLink()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    TabelaTravada trava(QStringLiteral("pedido"));
+    QVERIFY(trava.travada());
+    trava.soltarEm(6500);
+    bool janelaVista = false;
+    QTimer olha;
+    QObject::connect(&olha, &QTimer::timeout, [&] { janelaVista = janelaVista || janelaProgresso(); });
+    olha.start(50);
+    IntervalosLaco intervalos;
+    QElapsedTimer relogio;
+    relogio.start();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const qint64 levou = relogio.elapsed();
+    QVERIFY2(levou >= 6000, qPrintable(QString::number(levou)));
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    QVERIFY(janelaVista);
+    QVERIFY(!janelaProgresso());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
+    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00", "REFRIGERANTE|BEBIDAS|LATA|2|12,00",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00"}));
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestReports::refreshNotDoneKeepsWhatItShowed_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("icone");
+    const QString resto =
+        QStringLiteral("O relatório de 01/03/26 a 31/03/26 não foi lido; a tela continua com o que mostrava.");
+    // Held at the refresh's first statement.
+    QTest::newRow("cancelled, orders held") << "pedido" << QStringLiteral("Relatório cancelado. ") + resto
+                                            << int(QMessageBox::Information);
+    // The rest read, the items' readers on their own connections held.
+    QTest::newRow("cancelled, items held") << "tamanho" << QStringLiteral("Relatório cancelado. ") + resto
+                                           << int(QMessageBox::Information);
+    // The withdrawals' statement refused, after the others were read.
+    QTest::newRow("refused") << "retirada" << QStringLiteral("Erro na leitura do banco de dados! ") + resto
+                             << int(QMessageBox::Critical);
+}
+
+void TestReports::refreshNotDoneKeepsWhatItShowed()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    QFETCH(int, icone);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    // The fixture's last day: one order of 25,00.
+    periodo(a, kHoje, kHoje);
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Entregues"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    const QStringList antes = {label(&a, "label_total_diario"), label(&a, "label_total_selecao"),
+                               label(&a, "label_totalfaturamento"), label(&a, "label_media"),
+                               child<QPushButton>(&a, "pushButton_dataInicial")->text(),
+                               child<QPushButton>(&a, "pushButton_dataFinal")->text(),
+                               child<QComboBox>(&a, "comboBox_status")->currentText()};
+    const QStringList itensAntes = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
+    const int relatorios = a.relatoriosExecutados();
+    messages.clear();
+
+    QElapsedTimer relogio;
+    if (como == QLatin1String("retirada")) {
+        QVERIFY(m_db.exec(QStringLiteral("rename table retirada to retirada_fora")));
+        relogio.start();
+        periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(m_db.exec(QStringLiteral("rename table retirada_fora to retirada")));
+    } else {
+        TabelaTravada trava(como);
+        QVERIFY(trava.travada());
+        // Let go in the end, so that a refresh the cancel does not stop
+        // fails the test instead of holding it.
+        trava.soltarEm(6000);
+        QTimer::singleShot(1000, [] {
+            if (QProgressDialog *p = janelaProgresso())
+                if (auto *botao = p->findChild<QPushButton *>())
+                    botao->click();
+        });
+        relogio.start();
+        periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        // Cancelling stops every statement of the refresh, those of the
+        // items' own connections too.
+        QVERIFY2(relogio.elapsed() < 4000, qPrintable(QString::number(relogio.elapsed())));
+    }
+    QCOMPARE(a.relatoriosExecutados(), relatorios + 1);
+    QCOMPARE(messages.texts(), QStringList{mensagem});
+    QCOMPARE(int(messages.messages().first().icon), icone);
+    // The period, filters and figures are those shown before.
+    QCOMPARE(a.periodoInicio(), QDateTime(kHoje, QTime(0, 0, 0)));
+    QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
+    const QStringList depois = {label(&a, "label_total_diario"), label(&a, "label_total_selecao"),
+                                label(&a, "label_totalfaturamento"), label(&a, "label_media"),
+                                child<QPushButton>(&a, "pushButton_dataInicial")->text(),
+                                child<QPushButton>(&a, "pushButton_dataFinal")->text(),
+                                child<QComboBox>(&a, "comboBox_status")->currentText()};
+    QCOMPARE(depois, antes);
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), itensAntes);
+    // Nothing of it is left on the server.
+    QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist where "
+                                                         "command='Query' and info not like '%processlist%'"))
+                                  .toInt(),
+                              0, 3000);
+
+    // Asked again, the status filter shown still applies.
+    messages.clear();
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Cancelados"));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("0,00"));
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
 void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
 {
     MessageRecorder messages;
@@ -1838,7 +1975,7 @@ void TestReports::consumptionReadOutlastsTheScreensLink()
 
     TabelaTravada trava(QStringLiteral("relatorio_itens"));
     QVERIFY(trava.travada());
-    QTimer::singleShot(6500, [&trava] { trava.soltar(); });
+    trava.soltarEm(6500);
     bool janelaVista = false;
     QTimer olha;
     QObject::connect(&olha, &QTimer::timeout, [&] { janelaVista = janelaVista || janelaProgresso(); });
@@ -1906,6 +2043,7 @@ void TestReports::consumptionReadNotDoneKeepsTheListsShown()
     if (como == QLatin1String("cancelar")) {
         TabelaTravada trava(QStringLiteral("relatorio_itens"));
         QVERIFY(trava.travada());
+        trava.soltarEm(6000);
         QTimer::singleShot(1000, [] {
             if (QProgressDialog *p = janelaProgresso())
                 if (auto *botao = p->findChild<QPushButton *>())
