@@ -454,6 +454,9 @@ public:
     [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     [[nodiscard]] static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     [[nodiscard]] static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
+    // The same read on db (a connection of the calling thread).
+    [[nodiscard]] static bool LerCartoesCredito(const QSqlDatabase &db, qint64 inicio, qint64 final,
+                                                QVector<QVariantList> *linhas);
     static Money LerAberturaCaixa(int iduser);
     [[nodiscard]] static bool checkCaixaAberto(int id);
     static int LerFechamentoCaixa2(int iduser, QSqlQueryModel *caixa);

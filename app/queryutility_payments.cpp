@@ -260,11 +260,9 @@ bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model,
     return fillModel(model, query);
 }
 
-bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *model)
+namespace {
+bool execCartoesCredito(QSqlQuery &query, qint64 inicio, qint64 final)
 {
-    if (!model)
-        return false;
-    QSqlQuery query;
     query.prepare(QStringLiteral(
         "select nomebandeira, sum(valor) from formapagto"
         " inner join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
@@ -273,11 +271,30 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     query.bindValue(QStringLiteral(":modo"), 2);
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":final"), final);
-    if (!exec(query)) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
-    return fillModel(model, query);
+    return true;
+}
+} // namespace
+
+bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    return execCartoesCredito(query, inicio, final) && fillModel(model, query);
+}
+
+bool QueryUtility::LerCartoesCredito(const QSqlDatabase &db, qint64 inicio, qint64 final, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execCartoesCredito(query, inicio, final))
+        return false;
+    lerLinhas(query, linhas);
+    return true;
 }
 
 Money QueryUtility::LerAberturaCaixa(int iduser)

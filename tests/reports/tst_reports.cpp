@@ -389,6 +389,8 @@ private slots:
     void dailyFlagAndStockHost();
     // card brands
     void cardBrandTotals();
+    void cardBrandTotalsReadApart_data();
+    void cardBrandTotalsReadApart();
     // the buttons that open the screens
     void salesScreenButtonAsksForAnAdmin();
     void safeFileNamePart_data();
@@ -2182,6 +2184,81 @@ void TestReports::cardBrandTotals()
     ate->setSelectedDate(QDate(2026, 2, 27));
     QMetaObject::invokeMethod(&g, "on_calendarWidget_final_clicked", Q_ARG(QDate, QDate(2026, 2, 27)));
     QCOMPARE(tabela->model()->rowCount(), 0);
+}
+
+void TestReports::cardBrandTotalsReadApart_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    const QString resto = QStringLiteral("Os totais de 01/03/26 a 31/03/26 não foram lidos; a tela continua com os "
+                                         "de 09/03/26 a 31/03/26.");
+    // The payments held by another workstation past the screens' link wait.
+    QTest::newRow("held") << "travar" << QString();
+    QTest::newRow("cancelled") << "cancelar" << QStringLiteral("Relatório cancelado. ") + resto;
+    QTest::newRow("no connection") << "porta" << QStringLiteral("Sem conexão com o banco de dados! ") + resto;
+}
+
+void TestReports::cardBrandTotalsReadApart()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    MessageRecorder messages;
+    GestaoBandeiras g(nullptr);
+    auto *tabela = child<QTableView>(&g, "tableView");
+    auto *de = child<QCalendarWidget>(&g, "calendarWidget_inicio");
+    auto totais = [tabela] {
+        QStringList linhas;
+        for (int r = 0; r < tabela->model()->rowCount(); ++r)
+            linhas << tabela->model()->index(r, 0).data().toString() + QLatin1Char('=')
+                          + Money::fromVariant(tabela->model()->index(r, 1).data()).toPlain();
+        linhas.sort();
+        return linhas;
+    };
+    auto escolhe = [&](const QDate &dia) {
+        de->setSelectedDate(dia);
+        QMetaObject::invokeMethod(&g, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, dia));
+    };
+    // From the 9th: the MASTER card of order 4 only.
+    escolhe(QDate(2026, 3, 9));
+    QCOMPARE(totais(), QStringList{"MASTER=20.00"});
+    messages.clear();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    IntervalosLaco intervalos;
+    if (como == QLatin1String("porta")) {
+        QSqlDatabase db = shopDb();
+        const int porta = db.port();
+        db.setPort(1);
+        escolhe(QDate(2026, 3, 1));
+        db.setPort(porta);
+    } else {
+        TabelaTravada trava(QStringLiteral("formapagto"));
+        QVERIFY(trava.travada());
+        trava.soltarEm(6500);
+        if (como == QLatin1String("cancelar"))
+            QTimer::singleShot(1000, [] {
+                if (QProgressDialog *p = janelaProgresso())
+                    if (auto *botao = p->findChild<QPushButton *>())
+                        botao->click();
+            });
+        escolhe(QDate(2026, 3, 1));
+        QVERIFY2(relogio.elapsed() >= (como == QLatin1String("travar") ? 6000 : 0),
+                 qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY2(relogio.elapsed() < (como == QLatin1String("travar") ? 10000 : 4000),
+                 qPrintable(QString::number(relogio.elapsed())));
+    }
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    if (mensagem.isEmpty()) {
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(totais(), (QStringList{"MASTER=20.00", "VISA=50.00"}));
+        QCOMPARE(g.inicio(), t(3, 1, 0));
+    } else {
+        QCOMPARE(messages.texts(), QStringList{mensagem});
+        QCOMPARE(totais(), QStringList{"MASTER=20.00"});
+        QCOMPARE(g.inicio(), t(3, 9, 0));
+        QCOMPARE(de->selectedDate(), QDate(2026, 3, 9));
+    }
 }
 
 // ---- opening ----------------------------------------------------------------------------------
