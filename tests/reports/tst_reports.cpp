@@ -1607,9 +1607,10 @@ void TestReports::refreshNotDoneKeepsWhatItShowed()
                                 child<QComboBox>(&a, "comboBox_status")->currentText()};
     QCOMPARE(depois, antes);
     QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), itensAntes);
-    // Nothing of it is left on the server.
+    // Nothing of it is left on the server (this program's database: the
+    // other test programs share the server).
     QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist where "
-                                                         "command='Query' and info not like '%processlist%'"))
+                                                         "db=database() and command='Query' and info not like '%processlist%'"))
                                   .toInt(),
                               0, 3000);
 
