@@ -211,6 +211,7 @@ private:
     Pedido pedidoAtual() const;
     // The parts the refresh of tab index reads.
     void partesDaAba(int index, Pedido *p) const;
+    static constexpr int kAbaFaturamento = 3;
     // Reads p on a connection of its own with the progress window (on the
     // screen's connection when none can be opened); false, having said so,
     // when it was cancelled or failed.

@@ -48,7 +48,7 @@ void AnaliseVendas::RelatorioDiario()
     p.somas = true;
     p.faturamento = true;
     p.itens = true;
-    partesDaAba(dentroFaturamento ? 3 : ui->tabWidget->currentIndex(), &p);
+    partesDaAba(dentroFaturamento ? kAbaFaturamento : ui->tabWidget->currentIndex(), &p);
     if (!atualizar(p)) {
         voltarMostrado();
         return;

@@ -22,6 +22,7 @@
 
 namespace {
 enum Aba { Intervalo, Diarios, CurvaAbc, Faturamento, AnaliseVendasAba, Alteracoes };
+static_assert(Faturamento == 3, "kAbaFaturamento is the revenue tab");
 
 const QString kTitulo = QStringLiteral("Análise de Vendas");
 } // namespace
