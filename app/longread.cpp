@@ -24,9 +24,9 @@ struct Shared {
     std::atomic<bool> cancelled{false};
 };
 
-// Stops the statement of connection id on the server, from a connection
-// and a thread of their own: the screen's thread does not wait for it.
-void killQuery(qlonglong id)
+} // namespace
+
+void LongRead::stopStatement(qlonglong id)
 {
     QThread *killer = QThread::create([id] {
         const QString name = QStringLiteral("gestao-cancelar-%1").arg(++g_sequence);
@@ -41,10 +41,13 @@ void killQuery(qlonglong id)
         }
         QSqlDatabase::removeDatabase(name);
     });
+    // Called from a reader's thread too, which turns no event loop: the
+    // screen's thread deletes it once done.
+    if (QCoreApplication::instance() && killer->thread() != QCoreApplication::instance()->thread())
+        killer->moveToThread(QCoreApplication::instance()->thread());
     QObject::connect(killer, &QThread::finished, killer, &QObject::deleteLater);
     killer->start();
 }
-} // namespace
 
 bool LongRead::cancelRequested()
 {
@@ -121,7 +124,7 @@ LongRead::Outcome LongRead::run(QWidget *parent, const QString &title, const QSt
             if (shared->cancelled.exchange(true))
                 return;
             if (const qlonglong id = shared->connectionId)
-                killQuery(id);
+                stopStatement(id);
         });
         window.show();
         if (!thread->isFinished())

@@ -38,6 +38,11 @@ Outcome run(QWidget *parent, const QString &title, const QString &text,
 // ran is stopped on the server; the work stops at its next step).
 bool cancelRequested();
 
+// Stops the statement that runs on the server for the connection of that
+// id (KILL QUERY), from a connection and a thread of their own: the caller
+// does not wait. A reader beside the work of run stops so with it.
+void stopStatement(qlonglong connectionId);
+
 // Opens a connection of the kind run uses, in the calling thread, under
 // name (removed by the caller with QSqlDatabase::removeDatabase); false
 // when it cannot be opened or its session prepared.

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -240,6 +241,19 @@ bool QueryUtility::fillModel(QSqlQueryModel *model, QSqlQuery &query)
         return false;
     model->setQuery(query);
     return true;
+}
+
+void QueryUtility::lerLinhas(QSqlQuery &query, QVector<QVariantList> *linhas)
+{
+    linhas->clear();
+    const int colunas = query.record().count();
+    while (query.next()) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int c = 0; c < colunas; ++c)
+            linha << query.value(c);
+        *linhas << linha;
+    }
 }
 
 bool QueryUtility::fillModel(QSqlQueryModel *model, SqlStatement &query)

@@ -52,6 +52,10 @@ public:
     // Hands the result of a finished statement to a caller's model.
     static bool fillModel(QSqlQueryModel *model, QSqlQuery &query);
     static bool fillModel(QSqlQueryModel *model, SqlStatement &query);
+    // Every row of a finished read, each value as the statement gave it (an
+    // amount as its decimal text): what a reader in a thread of its own
+    // hands to the screen.
+    static void lerLinhas(QSqlQuery &query, QVector<QVariantList> *linhas);
     // Runs a prepared query on the shop's connection. Outside a transaction,
     // a link found lost before the statement reached the server (the server
     // restarted) is opened again and the statement prepared and run once
@@ -462,6 +466,9 @@ public:
     [[nodiscard]] static bool LerFormaPagto(int iduser, QSqlQueryModel *totmdl, int inicio, qint64 fim = kSemFim);
     [[nodiscard]] static bool LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model, int intervalo);
     [[nodiscard]] static bool LerCartoesCredito(int inicio, int final, QSqlQueryModel *model);
+    // The same read on db (a connection of the calling thread).
+    [[nodiscard]] static bool LerCartoesCredito(const QSqlDatabase &db, qint64 inicio, qint64 final,
+                                                QVector<QVariantList> *linhas);
     // The cashier's opening amount (0 when none is set); nothing when the
     // statement fails.
     [[nodiscard]] static std::optional<Money> LerAberturaCaixa(int iduser);
@@ -490,6 +497,11 @@ public:
     [[nodiscard]] static bool lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 abertura, qint64 fechamento);
     [[nodiscard]] static bool LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
     [[nodiscard]] static bool LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl);
+    // The same two read on db (a connection of the calling thread).
+    [[nodiscard]] static bool LerFaturamento(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                             QVector<QVariantList> *linhas);
+    [[nodiscard]] static bool LerFaturamentoByCartao(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                                     QVector<QVariantList> *linhas);
 
 
     // ===== instalment plans (queryutility_instalments.cpp) ================
@@ -595,6 +607,12 @@ public:
     static qint64 lerUltimoItem();
     [[nodiscard]] static bool RelatorioItens(Login *conn, int horaini, int horafim, QSqlQueryModel *itens);
     [[nodiscard]] static bool RelatorioIngredientes(Login *conn, int horaini, int horafim, QSqlQueryModel *ingredientes);
+    // The same two reports read on db (a connection of the calling thread),
+    // each row's values as the statement gives them.
+    [[nodiscard]] static bool RelatorioItens(const QSqlDatabase &db, int horaini, int horafim,
+                                             QVector<QVariantList> *linhas);
+    [[nodiscard]] static bool RelatorioIngredientes(const QSqlDatabase &db, int horaini, int horafim,
+                                                    QVector<QVariantList> *linhas);
     [[nodiscard]] static bool RelatorioRetirada(Login *conn, int horaini, int horafim, QSqlQueryModel *retirada);
     [[nodiscard]] static bool LerItensVendidos(qint64 ini, qint64 fim, const QString &tipo, QSqlQueryModel *itens);
     // The report's rows: the first kLimiteItensVendidos price rows by value.

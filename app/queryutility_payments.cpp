@@ -262,11 +262,9 @@ bool QueryUtility::LerFormaPagtoByData(const QDate &data, QSqlQueryModel *model,
     return fillModel(model, query);
 }
 
-bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *model)
+namespace {
+bool execCartoesCredito(QSqlQuery &query, qint64 inicio, qint64 final)
 {
-    if (!model)
-        return false;
-    QSqlQuery query;
     query.prepare(QStringLiteral(
         "select nomebandeira, sum(valor) from formapagto"
         " inner join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
@@ -275,11 +273,30 @@ bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *mode
     query.bindValue(QStringLiteral(":modo"), 2);
     query.bindValue(QStringLiteral(":inicio"), inicio);
     query.bindValue(QStringLiteral(":final"), final);
-    if (!exec(query)) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << query.lastError().text();
         return false;
     }
-    return fillModel(model, query);
+    return true;
+}
+} // namespace
+
+bool QueryUtility::LerCartoesCredito(int inicio, int final, QSqlQueryModel *model)
+{
+    if (!model)
+        return false;
+    QSqlQuery query;
+    return execCartoesCredito(query, inicio, final) && fillModel(model, query);
+}
+
+bool QueryUtility::LerCartoesCredito(const QSqlDatabase &db, qint64 inicio, qint64 final, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execCartoesCredito(query, inicio, final))
+        return false;
+    lerLinhas(query, linhas);
+    return true;
 }
 
 std::optional<Money> QueryUtility::LerAberturaCaixa(int iduser)
@@ -464,15 +481,41 @@ bool QueryUtility::lerDetalhes(int user, int id, QSqlQueryModel *model, qint64 a
     return fillModel(model, query);
 }
 
+namespace {
+const char *const kFaturamento = "select modopagto, sum(formapagto.valor) as total from formapagto where data >= :ini"
+                                 " and data<= :fim group by modopagto order by total desc";
+const char *const kFaturamentoCartao =
+    "select nomebandeira, sum(formapagto.valor) as total, taxa,"
+    " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
+    " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
+    " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
+    " group by nomebandeira order by total desc";
+
+bool execFaturamento(QSqlQuery &query, const char *sql, qint64 ini, qint64 fim)
+{
+    query.prepare(QLatin1String(sql));
+    query.bindValue(QStringLiteral(":ini"), ini);
+    query.bindValue(QStringLiteral(":fim"), fim);
+    return QueryUtility::exec(query);
+}
+
+bool lerFaturamento(const QSqlDatabase &db, const char *sql, qint64 ini, qint64 fim, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execFaturamento(query, sql, ini, fim)) {
+        qWarning() << "LerFaturamento" << query.lastError().text();
+        return false;
+    }
+    QueryUtility::lerLinhas(query, linhas);
+    return true;
+}
+} // namespace
+
 bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select modopagto, sum(formapagto.valor) as total from formapagto where data >= :ini and data<= :fim"
-        " group by modopagto order by total desc"));
-    query.bindValue(QStringLiteral(":ini"), ini);
-    query.bindValue(QStringLiteral(":fim"), fim);
-    const bool ok = exec(query);
+    const bool ok = execFaturamento(query, kFaturamento, ini, fim);
     fillModel(mdl, query);
     return ok;
 }
@@ -480,16 +523,19 @@ bool QueryUtility::LerFaturamento(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 bool QueryUtility::LerFaturamentoByCartao(qint64 ini, qint64 fim, QSqlQueryModel *mdl)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select nomebandeira, sum(formapagto.valor) as total, taxa,"
-        " round(sum(formapagto.valor)*(100-cast(taxa as decimal(8,2)))/100, 2) as liquido"
-        " from formapagto left join bandeira_cartaocredito on formapagto.id_bandeira=bandeira_cartaocredito.id_bandeira"
-        " where data >= :ini and data<= :fim and modopagto > 1 and formapagto.id_bandeira>0"
-        " group by nomebandeira order by total desc"));
-    query.bindValue(QStringLiteral(":ini"), ini);
-    query.bindValue(QStringLiteral(":fim"), fim);
-    const bool ok = exec(query);
+    const bool ok = execFaturamento(query, kFaturamentoCartao, ini, fim);
     fillModel(mdl, query);
     qDebug() << "LerFaturamentoByCartao" << query.lastError().text();
     return ok;
+}
+
+bool QueryUtility::LerFaturamento(const QSqlDatabase &db, qint64 ini, qint64 fim, QVector<QVariantList> *linhas)
+{
+    return lerFaturamento(db, kFaturamento, ini, fim, linhas);
+}
+
+bool QueryUtility::LerFaturamentoByCartao(const QSqlDatabase &db, qint64 ini, qint64 fim,
+                                          QVector<QVariantList> *linhas)
+{
+    return lerFaturamento(db, kFaturamentoCartao, ini, fim, linhas);
 }

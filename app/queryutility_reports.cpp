@@ -26,47 +26,74 @@ qint64 QueryUtility::lerUltimoItem()
     return query.value(0).toLongLong();
 }
 
+namespace {
+const char *const kRelatorioItens =
+    "select count(relatorio_itens.id_preco), item.item_nome, tipo.tipo, tamanho.tamanho, "
+    "sum(relatorio_itens.qtde) as soma_qtde, sum(relatorio_itens.preco) as soma, preco.preco, "
+    "relatorio_itens.id_preco from relatorio_itens "
+    "inner join preco on relatorio_itens.id_preco=preco.id_preco "
+    "inner join item on preco.id_item=item.id_item "
+    "inner join tipo on item.id_tipo=tipo.id_tipo "
+    "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+    "where relatorio_itens.horaitem>=:horaini and relatorio_itens.horaitem<=:horafim "
+    "group by relatorio_itens.id_preco order by soma desc";
+
+const char *const kRelatorioIngredientes =
+    "select item.item_nome, sum(relatorio_ingredientes.qtde_item), consumivel.embalagem, tamanho.tamanho, "
+    "sum(relatorio_ingredientes.preco), preco.preco from relatorio_ingredientes "
+    "inner join consumivel on relatorio_ingredientes.id_consumivel=consumivel.id_consumivel "
+    "inner join preco on consumivel.id_precoitem=preco.id_preco "
+    "inner join item on preco.id_item=item.id_item "
+    "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
+    "where relatorio_ingredientes.hora>=:horaini and relatorio_ingredientes.hora<=:horafim "
+    "group by item.item_nome";
+
+bool execPeriodo(QSqlQuery &query, const char *sql, int horaini, int horafim, const char *nome)
+{
+    query.prepare(QLatin1String(sql));
+    query.bindValue(QStringLiteral(":horaini"), horaini);
+    query.bindValue(QStringLiteral(":horafim"), horafim);
+    if (!QueryUtility::exec(query)) {
+        qDebug() << nome << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool QueryUtility::RelatorioItens(Login *, int horaini, int horafim, QSqlQueryModel *itens)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select count(relatorio_itens.id_preco), item.item_nome, tipo.tipo, tamanho.tamanho, "
-        "sum(relatorio_itens.qtde) as soma_qtde, sum(relatorio_itens.preco) as soma, preco.preco, "
-        "relatorio_itens.id_preco from relatorio_itens "
-        "inner join preco on relatorio_itens.id_preco=preco.id_preco "
-        "inner join item on preco.id_item=item.id_item "
-        "inner join tipo on item.id_tipo=tipo.id_tipo "
-        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where relatorio_itens.horaitem>=:horaini and relatorio_itens.horaitem<=:horafim "
-        "group by relatorio_itens.id_preco order by soma desc"));
-    query.bindValue(QStringLiteral(":horaini"), horaini);
-    query.bindValue(QStringLiteral(":horafim"), horafim);
-    if (!exec(query)) {
-        qDebug() << "RelatorioItens" << query.lastError().text();
+    return execPeriodo(query, kRelatorioItens, horaini, horafim, "RelatorioItens") && fillModel(itens, query);
+}
+
+bool QueryUtility::RelatorioItens(const QSqlDatabase &db, int horaini, int horafim, QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execPeriodo(query, kRelatorioItens, horaini, horafim, "RelatorioItens"))
         return false;
-    }
-    return fillModel(itens, query);
+    QueryUtility::lerLinhas(query, linhas);
+    return true;
 }
 
 bool QueryUtility::RelatorioIngredientes(Login *, int horaini, int horafim, QSqlQueryModel *ingredientes)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "select item.item_nome, sum(relatorio_ingredientes.qtde_item), consumivel.embalagem, tamanho.tamanho, "
-        "sum(relatorio_ingredientes.preco), preco.preco from relatorio_ingredientes "
-        "inner join consumivel on relatorio_ingredientes.id_consumivel=consumivel.id_consumivel "
-        "inner join preco on consumivel.id_precoitem=preco.id_preco "
-        "inner join item on preco.id_item=item.id_item "
-        "inner join tamanho on preco.id_tamanho=tamanho.id_tamanho "
-        "where relatorio_ingredientes.hora>=:horaini and relatorio_ingredientes.hora<=:horafim "
-        "group by item.item_nome"));
-    query.bindValue(QStringLiteral(":horaini"), horaini);
-    query.bindValue(QStringLiteral(":horafim"), horafim);
-    if (!exec(query)) {
-        qDebug() << "RelatorioIngredientes" << query.lastError().text();
+    return execPeriodo(query, kRelatorioIngredientes, horaini, horafim, "RelatorioIngredientes")
+        && fillModel(ingredientes, query);
+}
+
+bool QueryUtility::RelatorioIngredientes(const QSqlDatabase &db, int horaini, int horafim,
+                                         QVector<QVariantList> *linhas)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execPeriodo(query, kRelatorioIngredientes, horaini, horafim, "RelatorioIngredientes"))
         return false;
-    }
-    return fillModel(ingredientes, query);
+    QueryUtility::lerLinhas(query, linhas);
+    return true;
 }
 
 bool QueryUtility::RelatorioRetirada(Login *, int horaini, int horafim, QSqlQueryModel *retirada)

@@ -34,6 +34,36 @@ QString recent(const char *table, const char *id, const QString &upTo)
 }
 } // namespace
 
+ReadSnapshot::Bounds ReadSnapshot::readBounds(const QSqlDatabase &db)
+{
+    Bounds b;
+    SqlStatement q(db);
+    q.prepare(QStringLiteral("select p.m, %1, l.m, %2 from (select coalesce(max(id_pedido), 0) as m from pedido) p,"
+                             " (select coalesce(max(id_pedidodetalhe), 0) as m from pedido_detalhe) l")
+                  .arg(recent("pedido", "id_pedido", QStringLiteral("p.m")),
+                       recent("pedido_detalhe", "id_pedidodetalhe", QStringLiteral("l.m"))));
+    if (!QueryUtility::exec(q) || !q.next()) {
+        qWarning() << "ReadSnapshot: limites" << q.lastError().text();
+        return b;
+    }
+    b.lastOrder = q.value(0).toLongLong();
+    b.recentOrders = q.value(1).toLongLong();
+    b.lastLine = q.value(2).toLongLong();
+    b.recentLines = q.value(3).toLongLong();
+    b.valid = true;
+    return b;
+}
+
+ReadSnapshot::Bounds ReadSnapshot::open(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !begin(db))
+        return Bounds();
+    const Bounds b = readBounds(db);
+    if (!b.valid)
+        leave(db);
+    return b;
+}
+
 ReadSnapshot::ReadSnapshot(QSqlDatabase db)
     : m_db(db)
 {
@@ -46,20 +76,7 @@ ReadSnapshot::ReadSnapshot(QSqlDatabase db)
         return;
     m_open = true;
     g_current = this;
-    SqlStatement q(db);
-    q.prepare(QStringLiteral("select p.m, %1, l.m, %2 from (select coalesce(max(id_pedido), 0) as m from pedido) p,"
-                             " (select coalesce(max(id_pedidodetalhe), 0) as m from pedido_detalhe) l")
-                  .arg(recent("pedido", "id_pedido", QStringLiteral("p.m")),
-                       recent("pedido_detalhe", "id_pedidodetalhe", QStringLiteral("l.m"))));
-    if (!QueryUtility::exec(q) || !q.next()) {
-        qWarning() << "ReadSnapshot: limites" << q.lastError().text();
-        return;
-    }
-    m_bounds.lastOrder = q.value(0).toLongLong();
-    m_bounds.recentOrders = q.value(1).toLongLong();
-    m_bounds.lastLine = q.value(2).toLongLong();
-    m_bounds.recentLines = q.value(3).toLongLong();
-    m_bounds.valid = true;
+    m_bounds = readBounds(db);
 }
 
 ReadSnapshot::~ReadSnapshot()

@@ -45,6 +45,12 @@ public:
     // Invalid bounds when no snapshot could be opened.
     Bounds bounds() const;
 
+    // On a connection of a reader's own (not the screen's): opens a
+    // snapshot there and gives its bounds, as the constructor does on the
+    // screen's connection; invalid when none could be opened. Ended with
+    // the connection or by leave().
+    static Bounds open(const QSqlDatabase &db);
+
     // On another connection: opens a snapshot of its own there and answers
     // whether it sees the same orders and lines up to b. Ended with the
     // connection (or by leave()).
@@ -52,6 +58,8 @@ public:
     static void leave(const QSqlDatabase &db);
 
 private:
+    static Bounds readBounds(const QSqlDatabase &db);
+
     QSqlDatabase m_db;
     ReadSnapshot *m_outer = nullptr;
     bool m_open = false;

@@ -41,16 +41,32 @@ bool Utility::enviaRelatorioInsumos(Login *conn, const QDateTime &start, const Q
 {
     QSqlQueryModel model;
     if (!QueryUtility::RelatorioIngredientes(conn, int(start.toSecsSinceEpoch()), int(end.toSecsSinceEpoch()),
-                                             &model)
-        || model.rowCount() == 0)
+                                             &model))
+        return false;
+    while (model.canFetchMore())
+        model.fetchMore();
+    QVector<QVariantList> linhas;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        QVariantList linha;
+        for (int c = 0; c < model.columnCount(); ++c)
+            linha << model.index(i, c).data();
+        linhas << linha;
+    }
+    return enviaRelatorioInsumos(linhas, start, end, bot, chatId);
+}
+
+bool Utility::enviaRelatorioInsumos(const QVector<QVariantList> &linhas, const QDateTime &start, const QDateTime &end,
+                                    Telegram::Bot *bot, const QString &chatId)
+{
+    if (linhas.isEmpty())
         return false;
     const bool enviar = bot && !chatId.trimmed().isEmpty();
 
     QString texto = QStringLiteral("Relatório de Ingredientes consumidos no período\n") + periodo(start, end)
         + QStringLiteral("Item|Quant|Total(R$)|Embalagem|Custo Embalagem(R$)|Nome|Unidade\n");
     Money total;
-    for (int i = 0; i < model.rowCount(); ++i) {
-        auto col = [&](int c) { return model.index(i, c).data(); };
+    for (int i = 0; i < linhas.size(); ++i) {
+        auto col = [&](int c) { return linhas.at(i).value(c); };
         const Money custo = Money::fromVariant(col(4));
         const double quant = col(1).toDouble();
         const double embalagem = col(2).toDouble();

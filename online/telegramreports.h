@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
+#include <QVector>
 
 class Login;
 
@@ -24,6 +26,10 @@ namespace Utility {
 // chat.
 bool enviaRelatorioInsumos(Login *conn, const QDateTime &start, const QDateTime &end, Telegram::Bot *bot,
                            const QString &chatId);
+// The same from the rows of that report already read (as
+// QueryUtility::RelatorioIngredientes gives them): what a screen shows.
+bool enviaRelatorioInsumos(const QVector<QVariantList> &linhas, const QDateTime &start, const QDateTime &end,
+                           Telegram::Bot *bot, const QString &chatId);
 // The withdrawals of the period as one text (the bot cuts a text too long for
 // one message). Nothing without rows, bot or chat (0).
 void enviaRelatorioRetirada(Login *conn, const QDateTime &start, const QDateTime &end, Telegram::Bot *bot,

@@ -12,12 +12,12 @@
 #include "platform/jsonmodel/qjsontablemodel.h"
 
 #include <QDebug>
-#include <limits>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 #include <limits>
 
 namespace {
@@ -44,18 +44,16 @@ AnaliseVendas::AnaliseVendas(Login *, QWidget *parent)
     final = QDateTime(Clock::today(), QTime(23, 59, 59));
     atualizaBotoesPeriodo();
 
-    modalpedido = new QSqlQueryModel(this);
+    modalpedido = new QStandardItemModel(this);
     modalcolab = new QSqlQueryModel(this);
     modos_ativos = new QSqlQueryModel(this);
-    faturamento = new QSqlQueryModel(this);
-    cartao = new QSqlQueryModel(this);
-    vendas = new QSqlQueryModel(this);
+    faturamento = new QStandardItemModel(this);
+    cartao = new QStandardItemModel(this);
+    vendas = new QStandardItemModel(this);
     geral = new QSqlQueryModel(this);
-    diario = new QSqlQueryModel(this);
-    retiradas = new QSqlQueryModel(this);
-    naoVendidosMdl = new QSqlQueryModel(this);
-    alteracoes = new QSqlQueryModel(this);
-    querypedido = new QSqlQuery(shopDb());
+    retiradas = new QStandardItemModel(this);
+    naoVendidosMdl = new QStandardItemModel(this);
+    alteracoes = new QStandardItemModel(this);
     querycolab = new QSqlQuery(shopDb());
     sortNaoVendidos = new QSortFilterProxyModel(this);
     sortAno = new QSortFilterProxyModel(this);
@@ -142,7 +140,6 @@ AnaliseVendas::AnaliseVendas(Login *, QWidget *parent)
 
 AnaliseVendas::~AnaliseVendas()
 {
-    delete querypedido;
     delete querycolab;
     delete ui;
 }

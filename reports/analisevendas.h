@@ -10,15 +10,26 @@
 // analisevendas_faturamento.cpp (order list and revenue),
 // analisevendas_diario.cpp (daily totals and revenue texts),
 // analisevendas_curvaabc.cpp (items sold), analisevendas_vendas.cpp (never
-// sold and twelve months) and analisevendas_abas.cpp (tab refresh, averages,
-// withdrawals, table changes and the period buttons).
+// sold and twelve months), analisevendas_abas.cpp (tab refresh, averages,
+// withdrawals, table changes and the period buttons) and
+// analisevendas_leitura.cpp (how a refresh reads its parts).
+//
+// A refresh reads what it shows on a connection of its own, in one
+// snapshot (a year of a big shop keeps the server longer than the screens'
+// link waits), with a progress window that can cancel it; the screen shows
+// it once read. Cancelled or failed, the screen keeps what it showed.
 #pragma once
 
 #include "app/money.h"
 #include "app/queryutility.h"
+#include "app/readsnapshot.h"
 #include "reports/parallelreader.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -30,6 +41,7 @@ class Login;
 class QSortFilterProxyModel;
 class QSqlQuery;
 class QSqlQueryModel;
+class QStandardItemModel;
 
 namespace Telegram {
 class Bot;
@@ -102,9 +114,20 @@ private:
     void on_calendarWidget_final_activated(const QDate &date);
     void on_pushButton_atualizaritens_clicked();
 
-    // Order list and its sums (analisevendas_faturamento.cpp).
-    void lerpedidos(int inicio, int fim, const QString &caixa, const QString &entrega, const QString &entrada,
-                    int pagto, int status);
+    // The filters of the order list and of its sums.
+    struct Filtros {
+        QString caixa;
+        QString entrega;
+        QString entrada;
+        int pagamento = 255;
+        int status = 32767;
+        int comanda = 9999;
+    };
+    // A statement's rows, each value as it gave it, and its column names.
+    struct Linhas {
+        QStringList colunas;
+        QVector<QVariantList> linhas;
+    };
     // An average ticket: what the orders came to less their discounts, the
     // orders counted and those with a value (the average's divisor).
     struct Media {
@@ -137,7 +160,91 @@ private:
         int comandas = 0;
         Money liquidoComandas;
     };
-    void lerSomas(int inicio, int fim, SomasPeriodo *somas);
+    // What a refresh reads: its period, filters and parts, copied from the
+    // screen before the reading starts.
+    struct Pedido {
+        qint64 inicio = 0;
+        qint64 fim = 0;
+        Filtros filtros;
+        bool somas = false;
+        bool faturamento = false; // revenue by mode and brand, and the order list
+        bool itens = false;
+        bool retiradas = false;
+        bool contas = false; // paid bills and expenses of the period's days
+        bool diario = false;
+        bool naoVendidos = false;
+        bool vendas = false; // the twelve months' sellers
+        bool alteracoes = false;
+        // The lists of the never-sold, twelve-month and changes tabs are
+        // emptied when another tab is refreshed.
+        bool limparListas = false;
+        QDate diaInicio;
+        QDate diaFim;
+        QList<QDate> dias;
+        QString tipoItens;
+        bool precoMedio = false;
+        bool maisVendidos = false;
+        qint64 agora = 0;
+        QString caixaAlteracoes;
+        bool algumaParte() const
+        {
+            return somas || faturamento || itens || retiradas || contas || diario || naoVendidos || vendas
+                || alteracoes;
+        }
+    };
+    // What it read.
+    struct Leitura {
+        SomasPeriodo somas;
+        Linhas faturamento;
+        Linhas cartao;
+        Linhas pedidos;
+        QVector<QVariantList> itens;
+        Linhas retiradas;
+        Money contasPagas;
+        Money despesas;
+        QVector<QList<QPair<int, Money>>> porDia;
+        Linhas naoVendidos;
+        Linhas vendas;
+        Linhas alteracoes;
+    };
+    // The screen's period and filters, with no part.
+    Pedido pedidoAtual() const;
+    // The parts the refresh of tab index reads.
+    void partesDaAba(int index, Pedido *p) const;
+    static constexpr int kAbaFaturamento = 3;
+    // Reads p on a connection of its own with the progress window (on the
+    // screen's connection when none can be opened); false, having said so,
+    // when it was cancelled or failed.
+    bool ler(const Pedido &p, Leitura *l);
+    // Reads the parts of p on db in one snapshot: on a connection of its
+    // own (own) or on the screen's. No widget is touched: it runs in the
+    // long read's thread.
+    static bool lerPartes(const QSqlDatabase &db, bool own, const Pedido &p, Leitura *l);
+    // Shows what was read of the parts of p.
+    void mostrar(const Pedido &p, const Leitura &l);
+    // Reads, and shows when read; false when not read.
+    bool atualizar(const Pedido &p);
+    // What the screen showed after its last refresh, for a refresh that was
+    // not read to put back.
+    struct Mostrado {
+        bool valido = false;
+        QDateTime inicio;
+        QDateTime final;
+        int entrega = 0;
+        int entrada = 0;
+        int caixa = 0;
+        int status = 0;
+        int pagamento = 0;
+    };
+    void guardarMostrado();
+    void voltarMostrado();
+    static bool executar(QSqlQuery &query, Linhas *out);
+    static void preencher(QStandardItemModel *model, const Linhas &linhas);
+
+    // Order list and its sums (analisevendas_faturamento.cpp).
+    static bool lerPedidos(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, Linhas *out);
+    static bool lerSomas(const QSqlDatabase &db, qint64 inicio, qint64 fim, const Filtros &f, SomasPeriodo *somas);
+    void mostrarRelatorio(const Leitura &l);
     void lercolab();
     // label_faturamento: the revenue less the period's bills and expenses.
     void mostraFaturamento();
@@ -145,25 +252,41 @@ private:
     // The daily text's and CSV's rows (analisevendas_diario.cpp).
     QString textoDiario(const QString &separador, const QString &prefixoTotal) const;
 
-    // Items sold (analisevendas_curvaabc.cpp): the read starts on a
-    // connection of its own and runs beside the rest of the refresh; the
-    // list is shown once it is in.
-    // instante: the bounds of the refresh's snapshot (none for the items
-    // alone).
-    void iniciarItens(const ReadSnapshot::Bounds &instante);
-    void mostrarItens();
+    // The daily table (analisevendas_diario.cpp): each day's takings per
+    // payment mode, one statement for the days of the period.
+    static QList<QDate> diasDoPeriodo(const QDateTime &inicio, const QDateTime &fim);
+    static bool lerDiario(const QSqlDatabase &db, const QList<QDate> &dias, QVector<QList<QPair<int, Money>>> *porDia);
+    void mostrarDiario(const QList<QDate> &dias, const QVector<QList<QPair<int, Money>>> &porDia);
+    static bool somaPorData(const QSqlDatabase &db, const QString &sql, const QDate &inicio, const QDate &fim,
+                            Money *soma);
+
+    // Items sold (analisevendas_curvaabc.cpp): read on connections of their
+    // own beside the rest of the refresh, at its instant (instante; none
+    // for the items alone), or on db when none can read at it.
+    struct LeitoresItens {
+        // Before the readers: they write here until they are waited for.
+        QVector<QueryUtility::ItemVendidoParcial> partes[2];
+        ParallelReader leitores[2];
+    };
+    static void iniciarItens(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresItens *r);
+    static bool juntarItens(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
+                            LeitoresItens *r, QVector<QVariantList> *itens);
+    void mostrarItens(const QVector<QVariantList> &itens);
     QString textoItensCsv() const;
 
     // Never sold and twelve months (analisevendas_vendas.cpp).
-    bool lerNaoVendidos(QSqlQueryModel *model);
-    bool lerVendas(bool maisVendidos, QSqlQueryModel *model);
+    static bool lerNaoVendidos(const QSqlDatabase &db, Linhas *out);
+    static bool lerVendas(const QSqlDatabase &db, bool maisVendidos, qint64 agora, Linhas *out);
+    void mostrarNaoVendidos(const Linhas &linhas);
+    void mostrarVendas(const Linhas &linhas);
+    void lerVendasAno(bool maisVendidos);
 
-    // Averages, withdrawals and changes (analisevendas_abas.cpp). The
-    // averages come from the period's sums: read again unless somasLidas
-    // (the daily report has just read them).
-    void retiradasEMedias(bool somasLidas);
-    bool lerRetiradas(int inicio, int fim, QSqlQueryModel *model);
-    bool lerAlteracoes(const QString &caixa, QDateTime *inicio, QDateTime *fim, QSqlQueryModel *model);
+    // Averages, withdrawals and changes (analisevendas_abas.cpp).
+    void mostrarMedias();
+    static bool lerRetiradas(const QSqlDatabase &db, qint64 inicio, qint64 fim, Linhas *out);
+    static bool lerAlteracoes(const QSqlDatabase &db, const QString &caixa, const QDate &inicio, const QDate &fim,
+                              Linhas *out);
+    void mostrarAlteracoes(const Linhas &linhas);
     void atualizaBotoesPeriodo();
     // The day picked in the date picker, preset with atual's day; the end
     // of the period from it.
@@ -171,20 +294,19 @@ private:
     void escolherFinal();
 
     Ui::AnaliseVendas *ui = nullptr;
-    QSqlQueryModel *modalpedido = nullptr;
+    QStandardItemModel *modalpedido = nullptr;
     QSqlQueryModel *modalcolab = nullptr;
     QSqlQueryModel *modos_ativos = nullptr;
-    QSqlQueryModel *faturamento = nullptr;
-    QSqlQueryModel *cartao = nullptr;
-    QSqlQueryModel *vendas = nullptr;
+    QStandardItemModel *faturamento = nullptr;
+    QStandardItemModel *cartao = nullptr;
+    QStandardItemModel *vendas = nullptr;
     QSqlQueryModel *geral = nullptr;
-    QSqlQueryModel *diario = nullptr;
-    QSqlQueryModel *retiradas = nullptr;
-    QSqlQueryModel *naoVendidosMdl = nullptr;
-    QSqlQueryModel *alteracoes = nullptr;
+    QStandardItemModel *retiradas = nullptr;
+    QStandardItemModel *naoVendidosMdl = nullptr;
+    QStandardItemModel *alteracoes = nullptr;
     QJsonTableModel *diaSemanaMdl = nullptr;
-    QSqlQuery *querypedido = nullptr;
     QSqlQuery *querycolab = nullptr;
+    Mostrado mostrado;
 
     // Filters of the order list.
     QString entrega;
@@ -220,17 +342,10 @@ private:
     QDateTime inicio;
     QDateTime final;
     QString itensvendidos;
-    // The rows of the items sold (LerItensVendidos). A long period is read
-    // in two halves, each by a reader of its own, for the period and type
-    // they were started with.
+    // The rows of the items sold (LerItensVendidos), and the type they
+    // were read for (the index in comboBox_tipo).
     QVector<QVariantList> vendidos;
-    ParallelReader leituraItens[2];
-    QVector<QueryUtility::ItemVendidoParcial> partesItens[2];
-    ReadSnapshot::Bounds itensInstante;
-    qint64 itensInicio = 0;
-    qint64 itensFim = 0;
-    QString itensTipo;
-    bool itensPrecoMedio = false;
+    int tipoMostrado = 0;
     Telegram::Bot *telegrambot = nullptr;
     bool flagVendas = false;
     Money total_contaspagas;
@@ -243,9 +358,9 @@ private:
     QSortFilterProxyModel *sortNaoVendidos = nullptr;
     QSortFilterProxyModel *sortAno = nullptr;
 
-    // The daily report refreshes the current tab, and the "Faturamento" tab's
-    // refresh runs the daily report: these cut the chain after one pass.
-    bool dentroRelatorio = false;
+    // The "Faturamento" tab's refresh is the daily report with that tab's
+    // parts.
     bool dentroFaturamento = false;
     int execucoesRelatorio = 0;
+    int mesasMostrado = 0;
 };

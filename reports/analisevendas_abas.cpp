@@ -15,7 +15,7 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 namespace {
 enum Aba { Intervalo, Diarios, CurvaAbc, Faturamento, AnaliseVendasAba, Alteracoes };
@@ -25,60 +25,28 @@ void AnaliseVendas::on_tabWidget_tabBarClicked(int index)
 {
     if (inicio > final)
         return;
-    alteracoes->clear();
-    naoVendidosMdl->clear();
-    vendas->clear();
-    switch (index) {
-    case Intervalo:
-        // From the daily report: its sums were just read.
-        retiradasEMedias(dentroRelatorio);
-        break;
-    case Diarios:
-        TotalDiario();
-        break;
-    case Faturamento: {
-        // The tab's figures and the report it runs count the orders up to
-        // one instant (shared with the report that called it).
-        const ReadSnapshot instante;
-        total_contaspagas = totalContasPagas(inicio, final);
-        total_despesas = totalDespesas(inicio, final);
-        ui->label_contaspagas->setText(total_contaspagas.toReais());
-        ui->label_despesas->setText(total_despesas.toReais());
-        // The tab shows the averages and withdrawals too: they belong to the
-        // period shown, whichever tab the user came from.
-        if (dentroRelatorio) {
-            // Reached from the daily report itself: its figures are fresh,
-            // only the net revenue takes the sums just read.
-            retiradasEMedias(true);
-            mostraFaturamento();
-        } else {
-            QScopedValueRollback<bool> guarda(dentroFaturamento, true);
-            RelatorioDiario();
-            // The averages from the sums the report has just read.
-            retiradasEMedias(true);
-        }
-        break;
+    if (index == Faturamento) {
+        // The tab's figures and the report it runs are read together, at
+        // one instant.
+        QScopedValueRollback<bool> guarda(dentroFaturamento, true);
+        RelatorioDiario();
+        return;
     }
-    case AnaliseVendasAba:
-        naoVendidos();
-        break;
-    case Alteracoes:
-        alteracoesMesas();
-        break;
-    default:
-        break;
+    Pedido p = pedidoAtual();
+    partesDaAba(index, &p);
+    if (!p.algumaParte()) {
+        // Nothing to read: the other tabs' lists are emptied all the same.
+        Leitura nada;
+        mostrar(p, nada);
+        return;
     }
+    atualizar(p);
 }
 
-void AnaliseVendas::retiradasEMedias(bool somasLidas)
+void AnaliseVendas::mostrarMedias()
 {
-    lerRetiradas(int(inicio.toSecsSinceEpoch()), int(final.toSecsSinceEpoch()), retiradas);
-    mostraRetiradas();
-
     // The averages are sums of the period's orders, read in the same pass as
     // the daily report's totals.
-    if (!somasLidas)
-        lerSomas(int(inicio.toSecsSinceEpoch()), int(final.toSecsSinceEpoch()), &somasPeriodo);
     const SomasPeriodo &s = somasPeriodo;
     ui->label_ticketmediofone->setText(s.mediaFone.valor().toReais());
     ui->label_numpedidosfone->setText(QStringLiteral("(%1 pedidos)").arg(s.mediaFone.pedidos));
@@ -97,19 +65,18 @@ void AnaliseVendas::retiradasEMedias(bool somasLidas)
     ui->label_pessoas->setText(QString::number(qint64(pessoasMesas) + s.comandas));
 }
 
-bool AnaliseVendas::lerRetiradas(int ini, int fim, QSqlQueryModel *model)
+bool AnaliseVendas::lerRetiradas(const QSqlDatabase &db, qint64 ini, qint64 fim, Linhas *out)
 {
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT retirada.data,usuario.nome,retirada.valor,retirada.descricao from retirada left join usuario on "
         "retirada.id_user=usuario.id_usuario where retirada.data >=:data_ini and retirada.data <=:data_fim "));
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "lerRetiradas" << query.lastError().text();
+    if (!executar(query, out)) {
+        qWarning() << "lerRetiradas" << query.lastError().text();
         return false;
     }
-    model->setQuery(query);
     return true;
 }
 
@@ -126,28 +93,38 @@ void AnaliseVendas::mostraRetiradas()
     ui->tableView_retiradas->resizeColumnsToContents();
 }
 
-bool AnaliseVendas::lerAlteracoes(const QString &filtro, QDateTime *ini, QDateTime *fim, QSqlQueryModel *model)
+bool AnaliseVendas::lerAlteracoes(const QSqlDatabase &db, const QString &filtro, const QDate &ini, const QDate &fim,
+                                  Linhas *out)
 {
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT dataHora as Data, userEntrada as Entrada, userCaixa as Caixa, quantOrg as Qtde, quantFinal as Nova, "
         "saldo as Saldo, item as Item, format(precoUnit,2) as 'Preço (R$)', format(valorAlt,2) as 'Total (R$)' from "
         "alteracao where dataHora>:inicio and dataHora<:final and userCaixa like :caixa"));
     // The change log keeps its times in this two-digit-year form.
-    query.bindValue(QStringLiteral(":inicio"), ini->toString(QStringLiteral("yy-MM-dd 00:00:00")));
-    query.bindValue(QStringLiteral(":final"), fim->toString(QStringLiteral("yy-MM-dd 23:59:59")));
+    query.bindValue(QStringLiteral(":inicio"), ini.toString(QStringLiteral("yy-MM-dd 00:00:00")));
+    query.bindValue(QStringLiteral(":final"), fim.toString(QStringLiteral("yy-MM-dd 23:59:59")));
     query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtro + QStringLiteral("%"));
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "lerAlteracoes" << query.lastError().text();
+    if (!executar(query, out)) {
+        qWarning() << "lerAlteracoes" << query.lastError().text();
         return false;
     }
-    model->setQuery(query);
     return true;
 }
 
 void AnaliseVendas::alteracoesMesas()
 {
-    lerAlteracoes(ui->comboBox_mesas->currentData().toString(), &inicio, &final, alteracoes);
+    Pedido p = pedidoAtual();
+    p.alteracoes = true;
+    if (atualizar(p))
+        mesasMostrado = ui->comboBox_mesas->currentIndex();
+    else
+        ui->comboBox_mesas->setCurrentIndex(mesasMostrado);
+}
+
+void AnaliseVendas::mostrarAlteracoes(const Linhas &linhas)
+{
+    preencher(alteracoes, linhas);
     ui->tableView_alteracoes->setModel(alteracoes);
     ui->tableView_alteracoes->resizeColumnsToContents();
 }

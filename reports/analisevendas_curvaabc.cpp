@@ -6,7 +6,6 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
-#include "app/shopconnection.h"
 #include "common/formatters.h"
 #include "reports/analisevendas.h"
 #include "reports/curvaabc.h"
@@ -54,44 +53,43 @@ Money somaDe(const QVector<Money> &valores)
 
 void AnaliseVendas::on_pushButton_atualizaritens_clicked()
 {
-    iniciarItens(ReadSnapshot::Bounds());
-    mostrarItens();
+    // The items alone, for the type chosen.
+    Pedido p = pedidoAtual();
+    p.itens = true;
+    if (!atualizar(p))
+        ui->comboBox_tipo->setCurrentIndex(tipoMostrado);
 }
 
-void AnaliseVendas::iniciarItens(const ReadSnapshot::Bounds &instante)
+void AnaliseVendas::iniciarItens(const Pedido &p, const ReadSnapshot::Bounds &instante, LeitoresItens *r)
 {
-    itensInstante = instante;
-    itensInicio = inicio.toSecsSinceEpoch();
-    itensFim = final.toSecsSinceEpoch();
-    itensTipo = ui->comboBox_tipo->currentData().toString();
-    itensPrecoMedio = (config & 2) != 0;
     // The lines of more than a week take most of the refresh: the period's
     // two halves are read side by side, and their sums joined in whole
     // centavos.
-    const bool metades = itensFim - itensInicio > qint64(kDiasLeituraUnica) * 86400;
-    const qint64 meio = metades ? itensInicio + (itensFim - itensInicio) / 2 : itensFim;
-    const qint64 limites[2][2] = {{itensInicio, meio}, {meio + 1, itensFim}};
+    const bool metades = p.fim - p.inicio > qint64(kDiasLeituraUnica) * 86400;
+    const qint64 meio = metades ? p.inicio + (p.fim - p.inicio) / 2 : p.fim;
+    const qint64 limites[2][2] = {{p.inicio, meio}, {meio + 1, p.fim}};
     for (int i = 0; i < (metades ? 2 : 1); ++i) {
         const qint64 ini = limites[i][0];
         const qint64 fim = limites[i][1];
-        const QString tipo = itensTipo;
-        const bool media = itensPrecoMedio;
-        QVector<QueryUtility::ItemVendidoParcial> *destino = &partesItens[i];
-        leituraItens[i].start(instante, [destino, ini, fim, tipo, media, instante](const QSqlDatabase &db) {
+        const QString tipo = p.tipoItens;
+        const bool media = p.precoMedio;
+        QVector<QueryUtility::ItemVendidoParcial> *destino = &r->partes[i];
+        r->leitores[i].start(instante, [destino, ini, fim, tipo, media, instante](const QSqlDatabase &db) {
             return QueryUtility::LerItensVendidosParcial(db, ini, fim, tipo, media, destino, instante);
         });
     }
 }
 
-void AnaliseVendas::mostrarItens()
+bool AnaliseVendas::juntarItens(const QSqlDatabase &db, const Pedido &p, const ReadSnapshot::Bounds &instante,
+                                LeitoresItens *r, QVector<QVariantList> *itens)
 {
     bool falhou = false;
     bool semConexao = false;
     QVector<QVector<QueryUtility::ItemVendidoParcial>> partes;
     for (int i = 0; i < 2; ++i) {
-        switch (leituraItens[i].wait()) {
+        switch (r->leitores[i].wait()) {
         case ParallelReader::Result::Done:
-            partes << partesItens[i];
+            partes << r->partes[i];
             break;
         case ParallelReader::Result::Failed:
             falhou = true;
@@ -103,23 +101,29 @@ void AnaliseVendas::mostrarItens()
         case ParallelReader::Result::Idle:
             break;
         }
-        partesItens[i].clear();
     }
     if (semConexao && !falhou) {
         // No connection of its own (the server refuses another, say), or one
-        // that could not see what the screen's snapshot saw: the whole
-        // period is read on the screen's connection after the rest, in its
-        // snapshot.
+        // that could not see what the snapshot saw: the whole period is read
+        // on db after the rest, in its snapshot.
         partes.clear();
         QVector<QueryUtility::ItemVendidoParcial> tudo;
-        if (QueryUtility::LerItensVendidosParcial(shopDb(), itensInicio, itensFim, itensTipo, itensPrecoMedio, &tudo,
-                                                  itensInstante))
+        if (QueryUtility::LerItensVendidosParcial(db, p.inicio, p.fim, p.tipoItens, p.precoMedio, &tudo, instante))
             partes << tudo;
         else
             falhou = true;
     }
-    // A refused statement shows no items rather than half of them.
-    vendidos = falhou ? QVector<QVariantList>() : QueryUtility::juntarItensVendidos(partes);
+    // A refused statement shows no items rather than half of them: the
+    // refresh is not read.
+    if (falhou)
+        return false;
+    *itens = QueryUtility::juntarItensVendidos(partes);
+    return true;
+}
+
+void AnaliseVendas::mostrarItens(const QVector<QVariantList> &itens)
+{
+    vendidos = itens;
     const QVector<Money> valores = valoresDe(vendidos);
     total = somaDe(valores);
 

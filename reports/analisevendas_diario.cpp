@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "common/diasemana.h"
 #include "common/formatters.h"
 #include "platform/jsonmodel/qjsontablemodel.h"
@@ -41,33 +42,94 @@ QString periodo(const QDateTime &inicio, const QDateTime &fim)
         .arg(inicio.toString(QStringLiteral("dd/MM")), fim.toString(QStringLiteral("dd/MM")));
 }
 
-Money somaPorData(const QString &sql, const QDateTime &inicio, const QDateTime &fim)
-{
-    QSqlQuery query;
-    query.prepare(sql);
-    query.bindValue(QStringLiteral(":inicio"), inicio.date().toString(QStringLiteral("yyyy-MM-dd")));
-    query.bindValue(QStringLiteral(":fim"), fim.date().toString(QStringLiteral("yyyy-MM-dd")));
-    if (!QueryUtility::exec(query) || !query.next()) {
-        if (query.lastError().isValid())
-            qWarning() << "AnaliseVendas" << query.lastError().text();
-        return Money();
-    }
-    return Money::fromVariant(query.value(0));
-}
 } // namespace
+
+bool AnaliseVendas::somaPorData(const QSqlDatabase &db, const QString &sql, const QDate &inicio, const QDate &fim,
+                                Money *soma)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":inicio"), inicio.toString(QStringLiteral("yyyy-MM-dd")));
+    query.bindValue(QStringLiteral(":fim"), fim.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!QueryUtility::exec(query) || !query.next()) {
+        qWarning() << "AnaliseVendas" << query.lastError().text();
+        return false;
+    }
+    *soma = Money::fromVariant(query.value(0));
+    return true;
+}
 
 Money AnaliseVendas::totalDespesas(const QDateTime &inicio, const QDateTime &fim)
 {
-    return somaPorData(QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"), inicio, fim);
+    Money soma;
+    if (!somaPorData(shopDb(), QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"),
+                     inicio.date(), fim.date(), &soma))
+        return Money();
+    return soma;
 }
 
 Money AnaliseVendas::totalContasPagas(const QDateTime &inicio, const QDateTime &fim)
 {
-    return somaPorData(QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"), inicio,
-                       fim);
+    Money soma;
+    if (!somaPorData(shopDb(), QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"),
+                     inicio.date(), fim.date(), &soma))
+        return Money();
+    return soma;
+}
+
+QList<QDate> AnaliseVendas::diasDoPeriodo(const QDateTime &inicio, const QDateTime &fim)
+{
+    QList<QDate> dias;
+    QDateTime atual = inicio;
+    do {
+        dias << atual.date();
+        atual = atual.addDays(1);
+    } while (atual < fim);
+    return dias;
+}
+
+bool AnaliseVendas::lerDiario(const QSqlDatabase &db, const QList<QDate> &dias,
+                              QVector<QList<QPair<int, Money>>> *porDia)
+{
+    // Each day's takings per payment mode come from one statement for the
+    // whole period, every payment placed on its day by INTERVAL over the
+    // days' local midnights (a statement per day made a year's table wait
+    // for 365 of them).
+    QStringList limites;
+    for (const QDate &dia : dias)
+        limites << QString::number(QDateTime(dia, QTime(0, 0, 0)).toSecsSinceEpoch());
+    const qint64 ultimoSegundo = QDateTime(dias.last(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    limites << QString::number(ultimoSegundo + 1);
+    porDia->clear();
+    porDia->resize(dias.size());
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select interval(data, %1) - 1 as dia, modopagto, sum(valor) from formapagto "
+                                 "where data >= :ini and data <= :fim group by dia, modopagto")
+                      .arg(limites.join(QLatin1Char(','))));
+    query.bindValue(QStringLiteral(":ini"), limites.first().toLongLong());
+    query.bindValue(QStringLiteral(":fim"), ultimoSegundo);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "TotalDiario" << query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        const int d = query.value(0).toInt();
+        if (d >= 0 && d < porDia->size())
+            (*porDia)[d] << qMakePair(query.value(1).toInt(), Money::fromVariant(query.value(2)));
+    }
+    return true;
 }
 
 void AnaliseVendas::TotalDiario()
+{
+    Pedido p = pedidoAtual();
+    p.diario = true;
+    p.dias = diasDoPeriodo(inicio, final);
+    atualizar(p);
+}
+
+void AnaliseVendas::mostrarDiario(const QList<QDate> &dias, const QVector<QList<QPair<int, Money>>> &porDia)
 {
     QTableWidget *tabela = ui->tableWidget_selecao;
     // Off while filling: with sorting on, a row moves as soon as its total
@@ -89,37 +151,6 @@ void AnaliseVendas::TotalDiario()
     // The shop reads its weekdays in Portuguese whatever the machine's own
     // language.
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    // The days of the period; each one's takings per payment mode come from
-    // one statement for the whole period, every payment placed on its day by
-    // INTERVAL over the days' local midnights (a statement per day made a
-    // year's table wait for 365 of them).
-    QList<QDate> dias;
-    QDateTime atual = inicio;
-    do {
-        dias << atual.date();
-        atual = atual.addDays(1);
-    } while (atual < final);
-    QStringList limites;
-    for (const QDate &dia : qAsConst(dias))
-        limites << QString::number(QDateTime(dia, QTime(0, 0, 0)).toSecsSinceEpoch());
-    const qint64 ultimoSegundo = QDateTime(dias.last(), QTime(23, 59, 59)).toSecsSinceEpoch();
-    limites << QString::number(ultimoSegundo + 1);
-    QVector<QList<QPair<int, Money>>> porDia(dias.size());
-    {
-        QSqlQuery query;
-        query.prepare(QStringLiteral("select interval(data, %1) - 1 as dia, modopagto, sum(valor) from formapagto "
-                                     "where data >= :ini and data <= :fim group by dia, modopagto")
-                          .arg(limites.join(QLatin1Char(','))));
-        query.bindValue(QStringLiteral(":ini"), limites.first().toLongLong());
-        query.bindValue(QStringLiteral(":fim"), ultimoSegundo);
-        if (!QueryUtility::exec(query))
-            qWarning() << "TotalDiario" << query.lastError().text();
-        while (query.next()) {
-            const int d = query.value(0).toInt();
-            if (d >= 0 && d < porDia.size())
-                porDia[d] << qMakePair(query.value(1).toInt(), Money::fromVariant(query.value(2)));
-        }
-    }
     for (int i = 0; i < dias.size(); ++i) {
         const QDate dia = dias.at(i);
         const int semana = dia.dayOfWeek() - 1;
@@ -290,8 +321,6 @@ void AnaliseVendas::on_pushButton_sendfaturamento_clicked()
     EnvioTelegram envio(telegrambot, TelegramID);
     envio.texto(t);
     envio.enviar();
-    while (retiradas->canFetchMore())
-        retiradas->fetchMore();
     for (int i = 0; i < retiradas->rowCount(); ++i) {
         if (i == 0)
             envio.texto(QStringLiteral("\nRetiradas\n"));

@@ -17,18 +17,10 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 namespace {
 constexpr int kPagoOnline = 32;
-
-// Every row of the model: the sums below walk all of them, and a query
-// model holds only its first batch until asked for more.
-void buscaTudo(QSqlQueryModel *model)
-{
-    while (model->canFetchMore())
-        model->fetchMore();
-}
 
 template <typename Delegate>
 void delegateUmaVez(QAbstractItemView *view, int coluna, QObject *dono)
@@ -37,7 +29,7 @@ void delegateUmaVez(QAbstractItemView *view, int coluna, QObject *dono)
         view->setItemDelegateForColumn(coluna, new Delegate(dono));
 }
 
-void cabecalhos(QSqlQueryModel *model, const QStringList &titulos)
+void cabecalhos(QStandardItemModel *model, const QStringList &titulos)
 {
     for (int c = 0; c < titulos.size(); ++c)
         model->setHeaderData(c, Qt::Horizontal, titulos.at(c));
@@ -46,24 +38,26 @@ void cabecalhos(QSqlQueryModel *model, const QStringList &titulos)
 
 void AnaliseVendas::RelatorioDiario()
 {
-    QScopedValueRollback<bool> guarda(dentroRelatorio, true);
     ++execucoesRelatorio;
     if (inicio > final)
         Utility::information(this, QStringLiteral("Relatório de Faturamento"),
                              QStringLiteral("Erro na seleção de datas!"));
-    const qint64 S = inicio.toSecsSinceEpoch();
-    const qint64 E = final.toSecsSinceEpoch();
-    // Every part of the refresh counts the orders up to its start, while
-    // sales go on being written: the statements below read one snapshot,
-    // and the items read beside them no further than it saw.
-    const ReadSnapshot instante;
-    // The items sold are half of a long period's refresh: read beside the
-    // statements below, on a connection of their own, and shown at the end.
-    iniciarItens(instante.bounds());
+    // The sums, revenue, order list and items of the period, and the parts
+    // of the tab shown (or of the "Faturamento" tab whose refresh this is).
+    Pedido p = pedidoAtual();
+    p.somas = true;
+    p.faturamento = true;
+    p.itens = true;
+    partesDaAba(dentroFaturamento ? kAbaFaturamento : ui->tabWidget->currentIndex(), &p);
+    if (!atualizar(p)) {
+        voltarMostrado();
+        return;
+    }
+    guardarMostrado();
+}
 
-    // One pass over the period's orders: the all-orders sums, the iFood
-    // discounts and the sums of the orders that pass the filters.
-    lerSomas(int(S), int(E), &somasPeriodo);
+void AnaliseVendas::mostrarRelatorio(const Leitura &l)
+{
     const SomasPeriodo &somas = somasPeriodo;
     descIfood = somas.ifood;
     total_entrega = somas.entregas;
@@ -74,9 +68,7 @@ void AnaliseVendas::RelatorioDiario()
     const Money selecao = somas.selecao;
     const Money total_servico = somas.servicos;
 
-    const bool faturamentoLido = QueryUtility::LerFaturamento(S, E, faturamento);
-    buscaTudo(faturamento);
-    cabecalhos(faturamento, {QStringLiteral("Pagto"), QStringLiteral("Total (R$)")});
+    preencher(faturamento, Linhas{{QStringLiteral("Pagto"), QStringLiteral("Total (R$)")}, l.faturamento.linhas});
     delegateUmaVez<ModoPagtoDelegate>(ui->tableView_faturamento, 0, this);
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamento, 1, this);
     ui->tableView_faturamento->setModel(faturamento);
@@ -94,19 +86,18 @@ void AnaliseVendas::RelatorioDiario()
     ui->label_descontoifood->setText(descIfood.toReais());
     ui->label_totalifood->setText(total_ifood.toReais());
     // Revenue that could not be read is no "0,00".
-    ui->label_totalfaturamento->setText(faturamentoLido ? receita.toReais() : QString());
+    ui->label_totalfaturamento->setText(receita.toReais());
 
-    const bool cartoesLidos = QueryUtility::LerFaturamentoByCartao(S, E, cartao);
-    buscaTudo(cartao);
-    cabecalhos(cartao, {QStringLiteral("Bandeira"), QStringLiteral("Total (R$)"), QStringLiteral("Taxa (%)"),
-                        QStringLiteral("Líquido (R$)")});
+    preencher(cartao, Linhas{{QStringLiteral("Bandeira"), QStringLiteral("Total (R$)"), QStringLiteral("Taxa (%)"),
+                              QStringLiteral("Líquido (R$)")},
+                             l.cartao.linhas});
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 1, this);
     delegateUmaVez<NumberFormatDelegate>(ui->tableView_faturamentocartao, 3, this);
     ui->tableView_faturamentocartao->setModel(cartao);
 
     // The list holds the first orders of the period; the sums above count
     // every order that passes the filters.
-    lerpedidos(int(S), int(E), caixa, entrega, cozinha, pagamento, status);
+    preencher(modalpedido, l.pedidos);
     const double percentual = selecao.percentOf(total_vendas);
 
     ui->label_total_desconto->setText(total_desconto.toBr());
@@ -152,16 +143,6 @@ void AnaliseVendas::RelatorioDiario()
                            static_cast<QWidget *>(ui->label_total_entregas)})
             w->hide();
     }
-
-    // Run by the "Faturamento" refresh (after its bills, expenses, averages
-    // and withdrawals), the current tab is the one being left, or that tab
-    // itself: neither needs refreshing again.
-    if (!dentroFaturamento)
-        on_tabWidget_tabBarClicked(ui->tabWidget->currentIndex());
-    mostrarItens();
-    if (!faturamentoLido || !cartoesLidos || modalpedido->lastError().isValid())
-        Utility::critical(this, QStringLiteral("Relatório de Faturamento"),
-                          QStringLiteral("Erro na leitura do faturamento: os valores mostrados podem estar incompletos."));
 }
 
 void AnaliseVendas::mostraFaturamento()
@@ -179,16 +160,16 @@ const char *const kFiltroPedidos =
     "(coalesce(user_entrega, '') like :entrega and (pagamento & :pagto  or pagamento=0) and "
     "coalesce(user_entrada, '') like :entrada and coalesce(user_caixa, '') like :caixa) and pedido.status & :status";
 
-void bindFiltroPedidos(QSqlQuery &query, int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
-                       const QString &filtroEntrada, int pagto, int filtroStatus)
+template <typename Filtros>
+void bindFiltroPedidos(QSqlQuery &query, qint64 ini, qint64 fim, const Filtros &f)
 {
     query.bindValue(QStringLiteral(":data_ini"), ini);
     query.bindValue(QStringLiteral(":data_fim"), fim);
-    query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + filtroCaixa + QStringLiteral("%"));
-    query.bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + filtroEntrega + QStringLiteral("%"));
-    query.bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + filtroEntrada + QStringLiteral("%"));
-    query.bindValue(QStringLiteral(":pagto"), pagto);
-    query.bindValue(QStringLiteral(":status"), filtroStatus);
+    query.bindValue(QStringLiteral(":caixa"), QStringLiteral("%") + f.caixa + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrega"), QStringLiteral("%") + f.entrega + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":entrada"), QStringLiteral("%") + f.entrada + QStringLiteral("%"));
+    query.bindValue(QStringLiteral(":pagto"), f.pagamento);
+    query.bindValue(QStringLiteral(":status"), f.status);
 }
 
 // An amount column summed as the screen sums its rows: each order in whole
@@ -206,24 +187,25 @@ Money centavos(const QVariant &v)
 }
 } // namespace
 
-void AnaliseVendas::lerpedidos(int ini, int fim, const QString &filtroCaixa, const QString &filtroEntrega,
-                               const QString &filtroEntrada, int pagto, int filtroStatus)
+bool AnaliseVendas::lerPedidos(const QSqlDatabase &db, qint64 ini, qint64 fim, const Filtros &f, Linhas *out)
 {
     // A year holds over a hundred thousand orders: the list shows the first
     // ones of the period, in time order, and the sums do not depend on it.
-    querypedido->prepare(QStringLiteral("SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, "
-                                        "pagamento, horario from pedido where horario >=:data_ini and "
-                                        "horario <=:data_fim and ")
-                         + QLatin1String(kFiltroPedidos)
-                         + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
-    bindFiltroPedidos(*querypedido, ini, fim, filtroCaixa, filtroEntrega, filtroEntrada, pagto, filtroStatus);
-    if (!QueryUtility::exec(*querypedido))
-        qWarning() << "analisevendas_faturamento: leitura falhou" << querypedido->lastError().text();
-    modalpedido->setQuery(*querypedido);
-    qDebug() << "lerpedidos" << querypedido->lastError().text();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT user_caixa, user_entrada, user_entrega, desconto, entrega, total, "
+                                 "pagamento, horario from pedido where horario >=:data_ini and "
+                                 "horario <=:data_fim and ")
+                  + QLatin1String(kFiltroPedidos)
+                  + QStringLiteral(" order by horario limit %1").arg(kLinhasListaPedidos));
+    bindFiltroPedidos(query, ini, fim, f);
+    if (!executar(query, out)) {
+        qWarning() << "lerPedidos" << query.lastError().text();
+        return false;
+    }
+    return true;
 }
 
-void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
+bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, const Filtros &f, SomasPeriodo *somas)
 {
     const QString filtro = QLatin1String(kFiltroPedidos);
     auto selecionado = [&filtro](const char *coluna) {
@@ -262,13 +244,17 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
         // 15: table orders, with their people (null without any); 18: tabs
         conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond)};
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
                       .arg(colunas.join(QStringLiteral(", "))));
-    bindFiltroPedidos(query, ini, fim, caixa, entrega, cozinha, pagamento, status);
-    query.bindValue(QStringLiteral(":comanda"), comanda);
+    bindFiltroPedidos(query, ini, fim, f);
+    query.bindValue(QStringLiteral(":comanda"), f.comanda);
     *somas = SomasPeriodo();
-    if (QueryUtility::exec(query) && query.next()) {
+    if (!QueryUtility::exec(query) || !query.next()) {
+        qWarning() << "lerSomas" << query.lastError().text();
+        return false;
+    }
+    {
         somas->entregas = centavos(query.value(0));
         somas->descontos = centavos(query.value(1));
         somas->totais = centavos(query.value(2));
@@ -286,5 +272,5 @@ void AnaliseVendas::lerSomas(int ini, int fim, SomasPeriodo *somas)
         somas->comandas = query.value(18).toInt();
         somas->liquidoComandas = centavos(query.value(19));
     }
-    qDebug() << "lerSomas" << query.lastError().text();
+    return true;
 }

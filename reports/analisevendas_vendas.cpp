@@ -16,12 +16,12 @@
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 namespace {
 constexpr qint64 kUmAno = 365LL * 24 * 3600;
 
-void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *view, QObject *dono)
+void mostrarLista(QStandardItemModel *model, QSortFilterProxyModel *sort, QTableView *view, QObject *dono)
 {
     sort->setDynamicSortFilter(true);
     sort->setSourceModel(model);
@@ -37,12 +37,12 @@ void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *vie
 }
 } // namespace
 
-bool AnaliseVendas::lerNaoVendidos(QSqlQueryModel *model)
+bool AnaliseVendas::lerNaoVendidos(const QSqlDatabase &db, Linhas *out)
 {
     // The consumption history holds what the stock batch has reached; the
     // order lines it has not reached yet (all of them where no workstation
     // runs the batch) are sales too, so an entry sold today is never listed.
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT item.item_nome,menu.itemmenu,preco.preco from cardapio LEFT JOIN relatorio_itens on "
         "relatorio_itens.id_preco=cardapio.id_preco LEFT JOIN preco ON cardapio.id_preco=preco.id_preco left JOIN "
@@ -51,21 +51,20 @@ bool AnaliseVendas::lerNaoVendidos(QSqlQueryModel *model)
         "inner join cardapio vendido on pedido_detalhe.id_cardapio=vendido.id_cardapio where "
         "pedido_detalhe.consumido=0 and vendido.id_preco=cardapio.id_preco) "
         "ORDER by preco.preco DESC, menu.tipomenu ASC LIMIT 200"));
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "lerNaoVendidos" << query.lastError().text();
+    if (!executar(query, out)) {
+        qWarning() << "lerNaoVendidos" << query.lastError().text();
         return false;
     }
-    model->setQuery(query);
     return true;
 }
 
-bool AnaliseVendas::lerVendas(bool maisVendidos, QSqlQueryModel *model)
+bool AnaliseVendas::lerVendas(const QSqlDatabase &db, bool maisVendidos, qint64 agora, Linhas *out)
 {
     // The quantities are summed per price row before the menu groups are
     // joined: a price row placed in two groups would count each sale twice.
     // The order lines the stock batch has not reached yet count with the
     // history, as in the never-sold list.
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT item.item_nome, min(menu.itemmenu), preco.preco, v.total from "
         "(select id_preco, sum(total) as total from ("
@@ -78,48 +77,67 @@ bool AnaliseVendas::lerVendas(bool maisVendidos, QSqlQueryModel *model)
         "INNER JOIN item on preco.id_item=item.id_item INNER JOIN menu on cardapio.id_menu=menu.id_menu "
         "where preco.preco>0 GROUP by v.id_preco ORDER BY v.total %1,preco.preco desc LIMIT 100")
                       .arg(maisVendidos ? QStringLiteral("DESC") : QStringLiteral("ASC")));
-    query.bindValue(QStringLiteral(":data"), Clock::epoch() - kUmAno);
-    query.bindValue(QStringLiteral(":desde"), Clock::epoch() - kUmAno);
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "lerVendas" << query.lastError().text();
+    query.bindValue(QStringLiteral(":data"), agora - kUmAno);
+    query.bindValue(QStringLiteral(":desde"), agora - kUmAno);
+    if (!executar(query, out)) {
+        qWarning() << "lerVendas" << query.lastError().text();
         return false;
     }
-    model->setQuery(query);
     return true;
 }
 
 void AnaliseVendas::naoVendidos()
 {
-    lerNaoVendidos(naoVendidosMdl);
+    Pedido p = pedidoAtual();
+    p.naoVendidos = true;
+    p.vendas = true;
+    atualizar(p);
+}
+
+void AnaliseVendas::mostrarNaoVendidos(const Linhas &linhas)
+{
+    preencher(naoVendidosMdl, linhas);
     naoVendidosMdl->setHeaderData(0, Qt::Horizontal, QStringLiteral("Item"));
     naoVendidosMdl->setHeaderData(1, Qt::Horizontal, QStringLiteral("Menu"));
     naoVendidosMdl->setHeaderData(2, Qt::Horizontal, QStringLiteral("Preço (R$)"));
-    mostrar(naoVendidosMdl, sortNaoVendidos, ui->tableView_naoVendidos, this);
+    mostrarLista(naoVendidosMdl, sortNaoVendidos, ui->tableView_naoVendidos, this);
+}
 
-    lerVendas(flagVendas, vendas);
+void AnaliseVendas::mostrarVendas(const Linhas &linhas)
+{
+    preencher(vendas, linhas);
     const QStringList titulos = {QStringLiteral("Item"), QStringLiteral("Menu"), QStringLiteral("Preço (R$)"),
                                  QStringLiteral("Qtde")};
     for (int c = 0; c < titulos.size(); ++c)
         vendas->setHeaderData(c, Qt::Horizontal, titulos.at(c));
-    mostrar(vendas, sortAno, ui->tableView_ultimoAno, this);
+    mostrarLista(vendas, sortAno, ui->tableView_ultimoAno, this);
 }
 
 void AnaliseVendas::on_radioButton_menosVendidos_clicked()
 {
-    flagVendas = false;
-    lerVendas(flagVendas, vendas);
+    lerVendasAno(false);
 }
 
 void AnaliseVendas::on_radioButton_maisVendidos_clicked()
 {
-    flagVendas = true;
-    lerVendas(flagVendas, vendas);
+    lerVendasAno(true);
+}
+
+void AnaliseVendas::lerVendasAno(bool maisVendidos)
+{
+    const bool antes = flagVendas;
+    flagVendas = maisVendidos;
+    Pedido p = pedidoAtual();
+    p.vendas = true;
+    if (atualizar(p))
+        return;
+    // Not read: the choice goes back with the list it shows.
+    flagVendas = antes;
+    (antes ? ui->radioButton_maisVendidos : ui->radioButton_menosVendidos)->setChecked(true);
 }
 
 void AnaliseVendas::on_pushButton_vendasCelular_clicked()
 {
-    while (vendas->canFetchMore())
-        vendas->fetchMore();
     if (vendas->rowCount() == 0)
         return;
     if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, QStringLiteral("Relatório de Vendas"),
@@ -138,8 +156,6 @@ void AnaliseVendas::on_pushButton_vendasCelular_clicked()
 
 void AnaliseVendas::on_pushButton_naoVendasCelular_clicked()
 {
-    while (naoVendidosMdl->canFetchMore())
-        naoVendidosMdl->fetchMore();
     if (naoVendidosMdl->rowCount() == 0)
         return;
     if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, QStringLiteral("Relatório de Faturamento"),

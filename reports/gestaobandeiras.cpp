@@ -2,18 +2,20 @@
 #include "ui_gestaobandeiras.h"
 
 #include "app/clock.h"
+#include "app/longread.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
 
 #include <QDebug>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 GestaoBandeiras::GestaoBandeiras(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::GestaoBandeiras)
-    , cartoes(new QSqlQueryModel(this))
+    , cartoes(new QStandardItemModel(0, 2, this))
     , sortCartoes(new QSortFilterProxyModel(this))
 {
     ui->setupUi(this);
@@ -23,6 +25,9 @@ GestaoBandeiras::GestaoBandeiras(QWidget *parent)
     ui->calendarWidget_final->setSelectedDate(hoje);
     timestamp_ini = QDateTime(hoje, QTime(0, 0, 0)).toSecsSinceEpoch();
     timestamp_fim = QDateTime(hoje, QTime(23, 59, 59)).toSecsSinceEpoch();
+    iniMostrado = timestamp_ini;
+    fimMostrado = timestamp_fim;
+    cartoes->setHorizontalHeaderLabels({QStringLiteral("Bandeira"), QStringLiteral("Total (R$)")});
     sortCartoes->setDynamicSortFilter(true);
     sortCartoes->setSourceModel(cartoes);
     ui->tableView->setModel(sortCartoes);
@@ -59,13 +64,46 @@ void GestaoBandeiras::on_calendarWidget_final_clicked(const QDate &)
 
 void GestaoBandeiras::AtualizaTela()
 {
-    if (timestamp_fim < timestamp_ini) {
-        cartoes->clear();
-        return;
+    QVector<QVariantList> linhas;
+    if (timestamp_fim >= timestamp_ini) {
+        const qint64 ini = timestamp_ini;
+        const qint64 fim = timestamp_fim;
+        const LongRead::Outcome lido =
+            LongRead::run(this, windowTitle(), QStringLiteral("Lendo os cartões do período..."),
+                          [ini, fim, &linhas](const QSqlDatabase &db) {
+                              return QueryUtility::LerCartoesCredito(db, ini, fim, &linhas);
+                          });
+        if (lido != LongRead::Outcome::Done) {
+            const QString resto =
+                QStringLiteral("Os totais de %1 a %2 não foram lidos; a tela continua com os de %3 a %4.")
+                    .arg(QDateTime::fromSecsSinceEpoch(ini).toString(QStringLiteral("dd/MM/yy")),
+                         QDateTime::fromSecsSinceEpoch(fim).toString(QStringLiteral("dd/MM/yy")),
+                         QDateTime::fromSecsSinceEpoch(iniMostrado).toString(QStringLiteral("dd/MM/yy")),
+                         QDateTime::fromSecsSinceEpoch(fimMostrado).toString(QStringLiteral("dd/MM/yy")));
+            timestamp_ini = iniMostrado;
+            timestamp_fim = fimMostrado;
+            ui->calendarWidget_inicio->setSelectedDate(QDateTime::fromSecsSinceEpoch(iniMostrado).date());
+            ui->calendarWidget_final->setSelectedDate(QDateTime::fromSecsSinceEpoch(fimMostrado).date());
+            if (lido == LongRead::Outcome::Cancelled)
+                Utility::information(this, windowTitle(), QStringLiteral("Relatório cancelado. ") + resto);
+            else if (lido == LongRead::Outcome::NoConnection)
+                Utility::critical(this, windowTitle(), QStringLiteral("Sem conexão com o banco de dados! ") + resto);
+            else
+                Utility::critical(this, windowTitle(), QStringLiteral("Erro na leitura do banco de dados! ") + resto);
+            return;
+        }
     }
-    if (!QueryUtility::LerCartoesCredito(int(timestamp_ini), int(timestamp_fim), cartoes))
-        qDebug() << "GestaoBandeiras: LerCartoesCredito falhou";
-    cartoes->setHeaderData(0, Qt::Horizontal, QStringLiteral("Bandeira"));
-    cartoes->setHeaderData(1, Qt::Horizontal, QStringLiteral("Total (R$)"));
+    // An end before the start finds nothing.
+    iniMostrado = timestamp_ini;
+    fimMostrado = timestamp_fim;
+    cartoes->setRowCount(0);
+    cartoes->setRowCount(linhas.size());
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto *item = new QStandardItem;
+            item->setData(linhas.at(r).value(c), Qt::DisplayRole);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            cartoes->setItem(r, c, item);
+        }
     ui->tableView->resizeColumnsToContents();
 }

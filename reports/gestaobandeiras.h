@@ -1,11 +1,14 @@
 // The card payments of a period of whole days summed per card brand, the
-// period chosen on two calendars and taken on the orders' times.
+// period chosen on two calendars and taken on the orders' times. The period
+// is read on a connection of its own with a progress window that can
+// cancel it; cancelled or failed, the screen says so and keeps the period
+// and totals it showed.
 #pragma once
 
 #include <QDialog>
 
 class QSortFilterProxyModel;
-class QSqlQueryModel;
+class QStandardItemModel;
 
 namespace Ui {
 class GestaoBandeiras;
@@ -35,6 +38,9 @@ private:
     int year_fim = 0, month_fim = 0, day_fim = 0;
     qint64 timestamp_ini = 0;
     qint64 timestamp_fim = 0;
-    QSqlQueryModel *cartoes = nullptr;
+    QStandardItemModel *cartoes = nullptr;
+    // The period the totals shown were read for.
+    qint64 iniMostrado = 0;
+    qint64 fimMostrado = 0;
     QSortFilterProxyModel *sortCartoes = nullptr;
 };

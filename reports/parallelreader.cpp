@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 namespace {
@@ -28,6 +30,7 @@ void ParallelReader::start(const ReadSnapshot::Bounds &instant, std::function<bo
 {
     wait();
     m_result = int(Result::NoConnection);
+    m_connectionId = 0;
     const QString name = QStringLiteral("gestao_leitura_%1").arg(++g_sequence);
     m_thread.reset(QThread::create([this, name, instant, work = std::move(work)]() {
         {
@@ -35,6 +38,9 @@ void ParallelReader::start(const ReadSnapshot::Bounds &instant, std::function<bo
             // server longer than the screens' link waits.
             QSqlDatabase db;
             if (LongRead::openConnection(name, &db)) {
+                QSqlQuery id(db);
+                if (id.exec(QStringLiteral("select connection_id()")) && id.next())
+                    m_connectionId = id.value(0).toLongLong();
                 if (instant.valid && !ReadSnapshot::join(db, instant))
                     m_result = int(Result::OtherInstant);
                 else
@@ -59,6 +65,18 @@ ParallelReader::Result ParallelReader::wait()
         QObject::connect(m_thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
         if (!m_thread->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        // Inside a long read's work: cancelling it stops this statement too
+        // (again while it runs, in case the first stop came between two of
+        // its statements).
+        QElapsedTimer sinceStop;
+        while (!m_thread->wait(50)) {
+            if (!LongRead::cancelRequested() || (sinceStop.isValid() && sinceStop.elapsed() < 500))
+                continue;
+            if (const qlonglong id = m_connectionId)
+                LongRead::stopStatement(id);
+            sinceStop.start();
+        }
     }
     m_thread->wait();
     m_thread.reset();

@@ -47,9 +47,12 @@ public:
     // Waits for the work started last and answers how it went (Idle when
     // none was started since the last wait). After NoConnection or
     // OtherInstant the caller runs the work on its own connection instead.
+    // Waited for inside the work of a LongRead::run, the work's cancel
+    // stops its statement too.
     Result wait();
 
 private:
     std::unique_ptr<QThread> m_thread;
     std::atomic<int> m_result{int(Result::Idle)};
+    std::atomic<qlonglong> m_connectionId{0};
 };

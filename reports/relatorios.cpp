@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/longread.h"
 #include "app/messagebox.h"
 #include "app/money.h"
 #include "app/queryutility.h"
@@ -16,19 +17,34 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 
 namespace {
 const QString kDesativado = QStringLiteral("Desativado");
 const QString kTituloEnvio = QStringLiteral("Relatório de Faturamento");
 
-void cabecalhos(QSqlQueryModel *model, const QStringList &titulos)
+const QString kTituloTela = QStringLiteral("Relatórios");
+
+// The rows read, as the statement gave each value, in a model of the
+// screen's thread; the lists are read-only.
+void preencher(QStandardItemModel *model, const QVector<QVariantList> &linhas, const QStringList &titulos,
+               int colunas)
 {
+    model->clear();
+    model->setColumnCount(colunas);
+    model->setRowCount(linhas.size());
+    for (int r = 0; r < linhas.size(); ++r)
+        for (int c = 0; c < colunas; ++c) {
+            auto *item = new QStandardItem;
+            item->setData(linhas.at(r).value(c), Qt::DisplayRole);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            model->setItem(r, c, item);
+        }
     for (int c = 0; c < titulos.size(); ++c)
         model->setHeaderData(c, Qt::Horizontal, titulos.at(c));
 }
 
-void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *view, QList<int> dinheiro, QObject *dono)
+void mostrar(QStandardItemModel *model, QSortFilterProxyModel *sort, QTableView *view, QList<int> dinheiro, QObject *dono)
 {
     sort->setDynamicSortFilter(true);
     sort->setSourceModel(model);
@@ -41,12 +57,6 @@ void mostrar(QSqlQueryModel *model, QSortFilterProxyModel *sort, QTableView *vie
         if (!view->itemDelegateForColumn(c))
             view->setItemDelegateForColumn(c, new NumberFormatDelegate(dono));
     view->setWordWrap(true);
-}
-
-void buscaTudo(QSqlQueryModel *model)
-{
-    while (model->canFetchMore())
-        model->fetchMore();
 }
 
 // A quantity with two decimals.
@@ -70,8 +80,8 @@ Relatorios::Relatorios(QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
     QWidget *aviso = Utility::showNotice(nullptr, QStringLiteral("Abrindo tela de relatórios ...."),
                                          QStringLiteral("Lendo arquivos, por favor aguarde..."));
-    itens = new QSqlQueryModel(this);
-    ingredientes = new QSqlQueryModel(this);
+    itens = new QStandardItemModel(this);
+    ingredientes = new QStandardItemModel(this);
     sortItens = new QSortFilterProxyModel(this);
     sortIngredientes = new QSortFilterProxyModel(this);
     hostEstoqueOld = hostEstoque;
@@ -86,8 +96,9 @@ Relatorios::Relatorios(QWidget *parent)
     const QDate hoje = Clock::today();
     ui->calendarWidget_inicio->setSelectedDate(hoje);
     ui->calendarWidget_final->setSelectedDate(hoje);
-    on_calendarWidget_inicio_clicked(hoje);
-    on_calendarWidget_final_clicked(hoje);
+    // The lists with their headings, empty until a period is read.
+    mostrarListas({}, {});
+    AtualizaTela();
 
     QString valor;
     QueryUtility::LerConfig(ConfigTag::RelatorioDiario, &valor);
@@ -133,37 +144,83 @@ void Relatorios::on_calendarWidget_final_clicked(const QDate &)
 void Relatorios::AtualizaTela()
 {
     const QDate di = ui->calendarWidget_inicio->selectedDate();
+    const QDate df = ui->calendarWidget_final->selectedDate();
+    const QDateTime novoInicio(di, QTime(0, 0, 0));
+    const QDateTime novoFinal(df, QTime(23, 59, 59));
+    const int ini = int(novoInicio.toSecsSinceEpoch());
+    const int fim = int(novoFinal.toSecsSinceEpoch());
+
+    QVector<QVariantList> novosItens;
+    QVector<QVariantList> novosIngredientes;
+    const LongRead::Outcome lido = LongRead::run(
+        this, kTituloTela, QStringLiteral("Lendo os itens vendidos e os ingredientes consumidos no período..."),
+        [ini, fim, &novosItens, &novosIngredientes](const QSqlDatabase &db) {
+            return QueryUtility::RelatorioItens(db, ini, fim, &novosItens) && !LongRead::cancelRequested()
+                && QueryUtility::RelatorioIngredientes(db, ini, fim, &novosIngredientes);
+        });
+    if (lido != LongRead::Outcome::Done) {
+        const QString pedido = QStringLiteral("O relatório de %1 a %2 não foi lido.")
+                                   .arg(di.toString(QStringLiteral("dd/MM/yy")), df.toString(QStringLiteral("dd/MM/yy")));
+        const QString anterior = inicio.isValid()
+            ? QStringLiteral(" A tela continua com o relatório de %1 a %2.")
+                  .arg(inicio.toString(QStringLiteral("dd/MM/yy")), final.toString(QStringLiteral("dd/MM/yy")))
+            : QString();
+        // The calendars go back to the period the lists show.
+        if (inicio.isValid()) {
+            ui->calendarWidget_inicio->setSelectedDate(inicio.date());
+            ui->calendarWidget_final->setSelectedDate(final.date());
+        }
+        if (lido == LongRead::Outcome::Cancelled)
+            Utility::information(this, kTituloTela, QStringLiteral("Relatório cancelado.") + anterior);
+        else if (lido == LongRead::Outcome::NoConnection)
+            Utility::critical(this, kTituloTela,
+                              QStringLiteral("Sem conexão com o banco de dados! ") + pedido + anterior);
+        else
+            Utility::critical(this, kTituloTela,
+                              QStringLiteral("Erro na leitura do banco de dados! ") + pedido + anterior);
+        return;
+    }
+
     year_ini = di.year();
     month_ini = di.month();
     day_ini = di.day();
-    inicio = QDateTime(di, QTime(0, 0, 0));
-    timestamp_ini = inicio.toSecsSinceEpoch();
+    inicio = novoInicio;
+    timestamp_ini = ini;
     ui->label_inicio->setText(inicio.toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
-
-    const QDate df = ui->calendarWidget_final->selectedDate();
     year_fim = df.year();
     month_fim = df.month();
     day_fim = df.day();
-    final = QDateTime(df, QTime(23, 59, 59));
-    timestamp_fim = final.toSecsSinceEpoch();
+    final = novoFinal;
+    timestamp_fim = fim;
     ui->label_fim->setText(final.toString(QStringLiteral("dd/MM/yy hh:mm:ss")));
 
-    if (!QueryUtility::RelatorioItens(conn, int(timestamp_ini), int(timestamp_fim), itens))
-        qDebug() << "Relatorios: itens";
-    buscaTudo(itens);
-    cabecalhos(itens, {QStringLiteral("Ocorrências"), QStringLiteral("Item"), QStringLiteral("Tipo"),
-                       QStringLiteral("Tamanho"), QStringLiteral("Vendidos"), QStringLiteral("Total\nVendido (R$)"),
-                       QStringLiteral("Preço\nUnitário (R$)")});
+    linhasIngredientes = novosIngredientes;
+    mostrarListas(novosItens, novosIngredientes);
+}
+
+void Relatorios::mostrarListas(const QVector<QVariantList> &linhasItens, const QVector<QVariantList> &linhasIngred)
+{
+    preencher(itens, linhasItens,
+              {QStringLiteral("Ocorrências"), QStringLiteral("Item"), QStringLiteral("Tipo"), QStringLiteral("Tamanho"),
+               QStringLiteral("Vendidos"), QStringLiteral("Total\nVendido (R$)"), QStringLiteral("Preço\nUnitário (R$)")},
+              8);
     mostrar(itens, sortItens, ui->tableView_itensmenu, {5, 6}, this);
     ui->tableView_itensmenu->hideColumn(7);
 
-    if (!QueryUtility::RelatorioIngredientes(conn, int(timestamp_ini), int(timestamp_fim), ingredientes))
-        qDebug() << "Relatorios: ingredientes";
-    buscaTudo(ingredientes);
-    cabecalhos(ingredientes, {QStringLiteral("Ingrediente"), QStringLiteral("Quant.\nUtilizada"),
-                              QStringLiteral("Quant.\nEmbalagem"), QStringLiteral("Unidade"),
-                              QStringLiteral("Unitário\n(R$)"), QStringLiteral("Embalagem\n(R$)")});
+    preencher(ingredientes, linhasIngred,
+              {QStringLiteral("Ingrediente"), QStringLiteral("Quant.\nUtilizada"), QStringLiteral("Quant.\nEmbalagem"),
+               QStringLiteral("Unidade"), QStringLiteral("Unitário\n(R$)"), QStringLiteral("Embalagem\n(R$)")},
+              6);
     mostrar(ingredientes, sortIngredientes, ui->tableView_ingredientes, {4, 5}, this);
+}
+
+bool Relatorios::relatorioLido()
+{
+    if (inicio.isValid())
+        return true;
+    Utility::information(this, kTituloTela,
+                         QStringLiteral("O relatório do período não foi lido: escolha o período de novo."));
+    return false;
 }
 
 QString Relatorios::periodo() const
@@ -180,6 +237,8 @@ QString Relatorios::caminho(const QString &prefixo, const QString &pasta) const
 
 void Relatorios::on_pushButton_csvmenu_clicked()
 {
+    if (!relatorioLido())
+        return;
     const QString pasta =
         RelatorioCsv::escolherPasta(this, QStringLiteral("Procurando diretório para gravar itensvendidos.csv"));
     if (pasta.isEmpty())
@@ -200,6 +259,8 @@ void Relatorios::on_pushButton_csvmenu_clicked()
 
 void Relatorios::on_pushButton_csvingred_clicked()
 {
+    if (!relatorioLido())
+        return;
     const QString pasta =
         RelatorioCsv::escolherPasta(this, QStringLiteral("Procurando diretório para gravar itensvendidos.csv"));
     if (pasta.isEmpty())
@@ -220,6 +281,8 @@ void Relatorios::on_pushButton_csvingred_clicked()
 
 void Relatorios::on_pushButton_celularmenu_clicked()
 {
+    if (!relatorioLido())
+        return;
     if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, kTituloEnvio,
                                   QStringLiteral("Erro no envio do relatório para o seu celular!")))
         return;
@@ -246,6 +309,8 @@ void Relatorios::on_pushButton_celularmenu_clicked()
 
 void Relatorios::on_pushButton_celularingred_clicked()
 {
+    if (!relatorioLido())
+        return;
     if (!EnvioTelegram::verificar(this, telegrambot, TelegramID, kTituloEnvio,
                                   QStringLiteral("Erro no envio do relatório para o seu celular!")))
         return;
@@ -254,7 +319,8 @@ void Relatorios::on_pushButton_celularingred_clicked()
                              QStringLiteral("Não há ingredientes consumidos no período para enviar!"));
         return;
     }
-    if (Utility::enviaRelatorioInsumos(conn, inicio, final, telegrambot, TelegramID))
+    // The rows shown: the list on the screen and the one sent are the same.
+    if (Utility::enviaRelatorioInsumos(linhasIngredientes, inicio, final, telegrambot, TelegramID))
         Utility::information(this, kTituloEnvio, QStringLiteral("O relatório foi enviado para o seu celular!"));
     else
         Utility::critical(this, kTituloEnvio, QStringLiteral("Erro no envio do relatório para o seu celular!"));

@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+#include <QVariantList>
+#include <QVector>
 
 class Login;
 class QSortFilterProxyModel;
-class QSqlQueryModel;
+class QStandardItemModel;
 
 namespace Telegram {
 class Bot;
@@ -47,7 +49,15 @@ private slots:
     void on_comboBox_host_activated(const QString &arg1);
 
 private:
+    // Reads the period of the two calendars on a connection of its own (a
+    // long period may keep the server longer than the screens' link
+    // waits), with a progress window that can cancel it, and shows it once
+    // read. Cancelled or failed, it says so and the screen keeps the period
+    // and lists it showed.
     void AtualizaTela();
+    void mostrarListas(const QVector<QVariantList> &linhasItens, const QVector<QVariantList> &linhasIngred);
+    // Whether a period's lists were read and are shown; otherwise says so.
+    bool relatorioLido();
     // "De dd/MM/yy a dd/MM/yy\n".
     QString periodo() const;
     QString caminho(const QString &prefixo, const QString &pasta) const;
@@ -58,8 +68,10 @@ private:
     int year_fim = 0, day_fim = 0, month_fim = 0;
     qint64 timestamp_ini = 0;
     qint64 timestamp_fim = 0;
-    QSqlQueryModel *itens = nullptr;
-    QSqlQueryModel *ingredientes = nullptr;
+    QStandardItemModel *itens = nullptr;
+    QStandardItemModel *ingredientes = nullptr;
+    // The ingredient rows shown, as read: what the Telegram report sends.
+    QVector<QVariantList> linhasIngredientes;
     QSortFilterProxyModel *sortItens = nullptr;
     QSortFilterProxyModel *sortIngredientes = nullptr;
     QString hostEstoqueOld;

@@ -37,6 +37,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -48,6 +51,7 @@
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -232,6 +236,92 @@ QStringList linhasItens(const QSqlQueryModel &m)
     return out;
 }
 
+QProgressDialog *janelaProgresso()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<QProgressDialog *>(w))
+            if (p->isVisible())
+                return p;
+    return nullptr;
+}
+
+// The longest time between two turns of the screen's event loop.
+class IntervalosLaco
+{
+public:
+    IntervalosLaco()
+    {
+        m_volta.start();
+        QObject::connect(&m_batida, &QTimer::timeout, [this] { m_maior = qMax(m_maior, m_volta.restart()); });
+        m_batida.start(20);
+    }
+    qint64 maior() const { return m_maior; }
+
+private:
+    QTimer m_batida;
+    QElapsedTimer m_volta;
+    qint64 m_maior = 0;
+};
+
+// A table held by another workstation's connection (LOCK TABLES ... WRITE)
+// until soltar() or the end: statements that read it wait on the server.
+class TabelaTravada
+{
+public:
+    explicit TabelaTravada(const QString &tabela)
+    {
+        m_db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), m_nome);
+        QSqlQuery q(m_db);
+        m_travada = m_db.open() && q.exec(QStringLiteral("lock tables %1 write").arg(tabela));
+    }
+    ~TabelaTravada()
+    {
+        soltar();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    bool travada() const { return m_travada; }
+    // Lets go after ms of the event loop (never after the lock is gone).
+    void soltarEm(int ms)
+    {
+        m_prazo.setSingleShot(true);
+        QObject::connect(&m_prazo, &QTimer::timeout, [this] { soltar(); });
+        m_prazo.start(ms);
+    }
+    void soltar()
+    {
+        if (!m_travada)
+            return;
+        QSqlQuery q(m_db);
+        m_travada = !q.exec(QStringLiteral("unlock tables"));
+    }
+
+private:
+    const QString m_nome = QStringLiteral("trava_relatorio");
+    QSqlDatabase m_db;
+    bool m_travada = false;
+    QTimer m_prazo;
+};
+
+void escolheDiaRelatorios(Relatorios &r, const QDate &dia)
+{
+    child<QCalendarWidget>(&r, "calendarWidget_inicio")->setSelectedDate(dia);
+    QMetaObject::invokeMethod(&r, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, dia));
+}
+
+QStringList linhasModelo(const QAbstractItemModel *m, int colunas)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cel;
+        for (int c = 0; c < colunas; ++c)
+            cel << m->index(r, c).data().toString();
+        out << cel.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 QString dia(int mes, int d)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate(2026, mes, d), QStringLiteral("dd/MM ddd"));
@@ -278,6 +368,9 @@ private slots:
     void itemsTabShowsClassesAndChart();
     void longPeriodItemsAreItsHalvesJoined();
     void itemsWithoutAConnectionOfTheirOwn();
+    void refreshOutlastsTheScreensLink();
+    void refreshNotDoneKeepsWhatItShowed_data();
+    void refreshNotDoneKeepsWhatItShowed();
     void itemsCsvNameIsSafeAndEmptyListHasItsHeading();
     void itemsTelegramInPieces();
     // never sold, twelve months
@@ -289,9 +382,15 @@ private slots:
     void consumptionListsAndCsv();
     void consumptionItemsTelegram();
     void consumptionEmptyListSaysSo();
+    void consumptionReadOutlastsTheScreensLink();
+    void consumptionReadNotDoneKeepsTheListsShown_data();
+    void consumptionReadNotDoneKeepsTheListsShown();
+    void consumptionFirstReadFailedIsNoEmptyReport();
     void dailyFlagAndStockHost();
     // card brands
     void cardBrandTotals();
+    void cardBrandTotalsReadApart_data();
+    void cardBrandTotalsReadApart();
     // the buttons that open the screens
     void salesScreenButtonAsksForAnAdmin();
     void safeFileNamePart_data();
@@ -1401,6 +1500,133 @@ void TestReports::itemsWithoutAConnectionOfTheirOwn()
     QVERIFY(messages.texts().isEmpty());
 }
 
+// A refresh whose orders are held by another workstation longer than the
+// screens' link waits (LOCK TABLES pedido WRITE for 6.5 s): it comes with the
+// right figures, at one instant, and the screen's event loop keeps turning.
+void TestReports::refreshOutlastsTheScreensLink()
+{
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    TabelaTravada trava(QStringLiteral("pedido"));
+    QVERIFY(trava.travada());
+    trava.soltarEm(6500);
+    bool janelaVista = false;
+    QTimer olha;
+    QObject::connect(&olha, &QTimer::timeout, [&] { janelaVista = janelaVista || janelaProgresso(); });
+    olha.start(50);
+    IntervalosLaco intervalos;
+    QElapsedTimer relogio;
+    relogio.start();
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const qint64 levou = relogio.elapsed();
+    QVERIFY2(levou >= 6000, qPrintable(QString::number(levou)));
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    QVERIFY(janelaVista);
+    QVERIFY(!janelaProgresso());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
+    QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
+             (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
+                          "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00", "REFRIGERANTE|BEBIDAS|LATA|2|12,00",
+                          "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00"}));
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestReports::refreshNotDoneKeepsWhatItShowed_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("icone");
+    const QString resto =
+        QStringLiteral("O relatório de 01/03/26 a 31/03/26 não foi lido; a tela continua com o que mostrava.");
+    // Held at the refresh's first statement.
+    QTest::newRow("cancelled, orders held") << "pedido" << QStringLiteral("Relatório cancelado. ") + resto
+                                            << int(QMessageBox::Information);
+    // The rest read, the items' readers on their own connections held.
+    QTest::newRow("cancelled, items held") << "tamanho" << QStringLiteral("Relatório cancelado. ") + resto
+                                           << int(QMessageBox::Information);
+    // The withdrawals' statement refused, after the others were read.
+    QTest::newRow("refused") << "retirada" << QStringLiteral("Erro na leitura do banco de dados! ") + resto
+                             << int(QMessageBox::Critical);
+}
+
+void TestReports::refreshNotDoneKeepsWhatItShowed()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    QFETCH(int, icone);
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    // The fixture's last day: one order of 25,00.
+    periodo(a, kHoje, kHoje);
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Entregues"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    const QStringList antes = {label(&a, "label_total_diario"), label(&a, "label_total_selecao"),
+                               label(&a, "label_totalfaturamento"), label(&a, "label_media"),
+                               child<QPushButton>(&a, "pushButton_dataInicial")->text(),
+                               child<QPushButton>(&a, "pushButton_dataFinal")->text(),
+                               child<QComboBox>(&a, "comboBox_status")->currentText()};
+    const QStringList itensAntes = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
+    const int relatorios = a.relatoriosExecutados();
+    messages.clear();
+
+    QElapsedTimer relogio;
+    if (como == QLatin1String("retirada")) {
+        QVERIFY(m_db.exec(QStringLiteral("rename table retirada to retirada_fora")));
+        relogio.start();
+        periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QVERIFY(m_db.exec(QStringLiteral("rename table retirada_fora to retirada")));
+    } else {
+        TabelaTravada trava(como);
+        QVERIFY(trava.travada());
+        // Let go in the end, so that a refresh the cancel does not stop
+        // fails the test instead of holding it.
+        trava.soltarEm(6000);
+        QTimer::singleShot(1000, [] {
+            if (QProgressDialog *p = janelaProgresso())
+                if (auto *botao = p->findChild<QPushButton *>())
+                    botao->click();
+        });
+        relogio.start();
+        periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        // Cancelling stops every statement of the refresh, those of the
+        // items' own connections too.
+        QVERIFY2(relogio.elapsed() < 4000, qPrintable(QString::number(relogio.elapsed())));
+    }
+    QCOMPARE(a.relatoriosExecutados(), relatorios + 1);
+    QCOMPARE(messages.texts(), QStringList{mensagem});
+    QCOMPARE(int(messages.messages().first().icon), icone);
+    // The period, filters and figures are those shown before.
+    QCOMPARE(a.periodoInicio(), QDateTime(kHoje, QTime(0, 0, 0)));
+    QCOMPARE(a.periodoFinal(), QDateTime(kHoje, QTime(23, 59, 59)));
+    const QStringList depois = {label(&a, "label_total_diario"), label(&a, "label_total_selecao"),
+                                label(&a, "label_totalfaturamento"), label(&a, "label_media"),
+                                child<QPushButton>(&a, "pushButton_dataInicial")->text(),
+                                child<QPushButton>(&a, "pushButton_dataFinal")->text(),
+                                child<QComboBox>(&a, "comboBox_status")->currentText()};
+    QCOMPARE(depois, antes);
+    QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5), itensAntes);
+    // Nothing of it is left on the server (this program's database: the
+    // other test programs share the server).
+    QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist where "
+                                                         "db=database() and command='Query' and info not like '%processlist%'"))
+                                  .toInt(),
+                              0, 3000);
+
+    // Asked again, the status filter shown still applies.
+    messages.clear();
+    activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Cancelados"));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
+    QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("0,00"));
+    periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QVERIFY(messages.texts().isEmpty());
+}
+
 void TestReports::itemsCsvNameIsSafeAndEmptyListHasItsHeading()
 {
     MessageRecorder messages;
@@ -1736,6 +1962,176 @@ void TestReports::consumptionEmptyListSaysSo()
     QVERIFY(child<QPushButton>(&semBot, "pushButton_celularingred")->isHidden());
 }
 
+// The period's statement kept by the server longer than the screens' link
+// waits (a table held by another workstation for 6.5 s): the lists come with
+// the right figures and the screen's event loop keeps turning meanwhile.
+void TestReports::consumptionReadOutlastsTheScreensLink()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1), (%1, 1, 25, 0.5), "
+        "(%2, 4, 12, 2), (%2, 4, 6, 1)")
+                          .arg(t(3, 30, 9))
+                          .arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
+    QCOMPARE(linhasModelo(itens, 7), QStringList{"2|REFRIGERANTE|BEBIDAS|LATA|3|18.00|6.00"});
+    messages.clear();
+
+    TabelaTravada trava(QStringLiteral("relatorio_itens"));
+    QVERIFY(trava.travada());
+    trava.soltarEm(6500);
+    bool janelaVista = false;
+    QTimer olha;
+    QObject::connect(&olha, &QTimer::timeout, [&] { janelaVista = janelaVista || janelaProgresso(); });
+    olha.start(50);
+    IntervalosLaco intervalos;
+    QElapsedTimer relogio;
+    relogio.start();
+    escolheDiaRelatorios(r, QDate(2026, 3, 30));
+    const qint64 levou = relogio.elapsed();
+    QVERIFY2(levou >= 6000, qPrintable(QString::number(levou)));
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    QVERIFY(janelaVista);
+    QVERIFY(!janelaProgresso());
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("30/03/26 00:00:00"));
+    QCOMPARE(linhasModelo(itens, 7), (QStringList{"2|PIZZA CALABRESA|PIZZAS|GRANDE|1.5|75.00|50.00",
+                                                  "2|REFRIGERANTE|BEBIDAS|LATA|3|18.00|6.00"}));
+    // The screens' link was not the one that waited.
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestReports::consumptionReadNotDoneKeepsTheListsShown_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("icone");
+    const QString resto = QStringLiteral("O relatório de 30/03/26 a 31/03/26 não foi lido. "
+                                         "A tela continua com o relatório de 31/03/26 a 31/03/26.");
+    QTest::newRow("cancelled") << "cancelar"
+                               << QStringLiteral("Relatório cancelado. A tela continua com o relatório de 31/03/26 a "
+                                                 "31/03/26.")
+                               << int(QMessageBox::Information);
+    QTest::newRow("no connection") << "porta" << QStringLiteral("Sem conexão com o banco de dados! ") + resto
+                                   << int(QMessageBox::Critical);
+    // The items are read, the ingredients' statement is refused: nothing of
+    // the new period is shown.
+    QTest::newRow("refused") << "tabela" << QStringLiteral("Erro na leitura do banco de dados! ") + resto
+                             << int(QMessageBox::Critical);
+}
+
+void TestReports::consumptionReadNotDoneKeepsTheListsShown()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    QFETCH(int, icone);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into relatorio_itens (horaitem, id_preco, preco, qtde) values (%1, 1, 50, 1), (%2, 4, 12, 2);\n"
+        "insert into consumivel (id_consumivel, id_precoitem, embalagem) values (1, 7, 5);\n"
+        "insert into relatorio_ingredientes (hora, id_consumivel, preco, qtde_item) values (%1, 1, 9, 1), "
+        "(%2, 1, 4.5, 0.5)")
+                          .arg(t(3, 30, 9))
+                          .arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    Relatorios r(nullptr);
+    messages.clear();
+    auto *itens = child<QTableView>(&r, "tableView_itensmenu")->model();
+    auto *ingredientes = child<QTableView>(&r, "tableView_ingredientes")->model();
+    const QStringList itensAntes{"1|REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.00"};
+    const QStringList ingredientesAntes{"QUEIJO|0.5|5|KG|4.50|45.00"};
+    QCOMPARE(linhasModelo(itens, 7), itensAntes);
+    QCOMPARE(linhasModelo(ingredientes, 6), ingredientesAntes);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    if (como == QLatin1String("cancelar")) {
+        TabelaTravada trava(QStringLiteral("relatorio_itens"));
+        QVERIFY(trava.travada());
+        trava.soltarEm(6000);
+        QTimer::singleShot(1000, [] {
+            if (QProgressDialog *p = janelaProgresso())
+                if (auto *botao = p->findChild<QPushButton *>())
+                    botao->click();
+        });
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+    } else if (como == QLatin1String("porta")) {
+        QSqlDatabase db = shopDb();
+        const int porta = db.port();
+        db.setPort(1);
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        db.setPort(porta);
+    } else {
+        QVERIFY(m_db.exec(QStringLiteral("rename table relatorio_ingredientes to relatorio_ingredientes_fora")));
+        escolheDiaRelatorios(r, QDate(2026, 3, 30));
+        QVERIFY(m_db.exec(QStringLiteral("rename table relatorio_ingredientes_fora to relatorio_ingredientes")));
+    }
+    QCOMPARE(messages.texts(), QStringList{mensagem});
+    QCOMPARE(int(messages.messages().first().icon), icone);
+    // The period and lists shown are those read before, also in what the
+    // screen writes.
+    QCOMPARE(linhasModelo(itens, 7), itensAntes);
+    QCOMPARE(linhasModelo(ingredientes, 6), ingredientesAntes);
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("31/03/26 00:00:00"));
+    QCOMPARE(child<QCalendarWidget>(&r, "calendarWidget_inicio")->selectedDate(), kHoje);
+    FileAnswer pasta(m_dir.path());
+    messages.clear();
+    child<QPushButton>(&r, "pushButton_csvingred")->click();
+    QCOMPARE(lerArquivo(m_dir.filePath(QStringLiteral("consumoingredientes_3103_3103.csv"))),
+             QStringLiteral("Relatório de Ingredientes consumidos no período\nDe 31/03/26 a 31/03/26\n"
+                            "Item;Nome;Quant;Embalagem;Unidade;Total(R$);Custo Embalagem(R$)\n"
+                            "1;QUEIJO;0.50;5;KG;4.50;45.00\n"));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("consumoingredientes_3003_3103.csv"))));
+
+    // Once the server answers again, the same choice reads the new period.
+    messages.clear();
+    escolheDiaRelatorios(r, QDate(2026, 3, 30));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(label(&r, "label_inicio"), QStringLiteral("30/03/26 00:00:00"));
+    QCOMPARE(linhasModelo(ingredientes, 6), QStringList{"QUEIJO|1.5|5|KG|13.50|45.00"});
+    QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("consumoingredientes_3103_3103.csv"))));
+}
+
+// Opened while no connection of the reports can be had: the screen says the
+// report was not read, and writes and sends nothing as if it were empty.
+void TestReports::consumptionFirstReadFailedIsNoEmptyReport()
+{
+    QVERIFY(m_db.exec(QStringLiteral("insert into relatorio_itens (horaitem, id_preco, preco, qtde) values "
+                                     "(%1, 4, 12, 2)").arg(t(3, 31, 20))));
+    MessageRecorder messages;
+    QSqlDatabase db = shopDb();
+    const int porta = db.port();
+    db.setPort(1);
+    Relatorios r(nullptr);
+    db.setPort(porta);
+    // After the opening notice.
+    QCOMPARE(messages.texts().last(), QStringLiteral("Sem conexão com o banco de dados! O relatório de 31/03/26 "
+                                                     "a 31/03/26 não foi lido."));
+    QCOMPARE(messages.messages().last().icon, QMessageBox::Critical);
+    QCOMPARE(child<QTableView>(&r, "tableView_itensmenu")->model()->rowCount(), 0);
+    Telegram::Bot bot(kBotToken);
+    r.SetTelegram(&bot);
+    FileAnswer pasta(m_dir.path());
+    const QStringList antes = QDir(m_dir.path()).entryList(QDir::Files);
+    const QString naoLido = QStringLiteral("O relatório do período não foi lido: escolha o período de novo.");
+    for (const char *botao : {"pushButton_csvmenu", "pushButton_csvingred", "pushButton_celularmenu",
+                              "pushButton_celularingred"}) {
+        messages.clear();
+        child<QPushButton>(&r, botao)->click();
+        QCOMPARE(messages.texts(), QStringList{naoLido});
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), antes);
+    QTest::qWait(100);
+    QVERIFY(m_server.requestsTo(kSendPath).isEmpty());
+    // The next choice reads it.
+    messages.clear();
+    escolheDiaRelatorios(r, kHoje);
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(linhasModelo(child<QTableView>(&r, "tableView_itensmenu")->model(), 7),
+             QStringList{"1|REFRIGERANTE|BEBIDAS|LATA|2|12.00|6.00"});
+}
+
 void TestReports::dailyFlagAndStockHost()
 {
     QVERIFY(QueryUtility::GravarConfig(ConfigTag::RelatorioDiario, QStringLiteral("1")));
@@ -1791,6 +2187,81 @@ void TestReports::cardBrandTotals()
     ate->setSelectedDate(QDate(2026, 2, 27));
     QMetaObject::invokeMethod(&g, "on_calendarWidget_final_clicked", Q_ARG(QDate, QDate(2026, 2, 27)));
     QCOMPARE(tabela->model()->rowCount(), 0);
+}
+
+void TestReports::cardBrandTotalsReadApart_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("mensagem");
+    const QString resto = QStringLiteral("Os totais de 01/03/26 a 31/03/26 não foram lidos; a tela continua com os "
+                                         "de 09/03/26 a 31/03/26.");
+    // The payments held by another workstation past the screens' link wait.
+    QTest::newRow("held") << "travar" << QString();
+    QTest::newRow("cancelled") << "cancelar" << QStringLiteral("Relatório cancelado. ") + resto;
+    QTest::newRow("no connection") << "porta" << QStringLiteral("Sem conexão com o banco de dados! ") + resto;
+}
+
+void TestReports::cardBrandTotalsReadApart()
+{
+    QFETCH(QString, como);
+    QFETCH(QString, mensagem);
+    MessageRecorder messages;
+    GestaoBandeiras g(nullptr);
+    auto *tabela = child<QTableView>(&g, "tableView");
+    auto *de = child<QCalendarWidget>(&g, "calendarWidget_inicio");
+    auto totais = [tabela] {
+        QStringList linhas;
+        for (int r = 0; r < tabela->model()->rowCount(); ++r)
+            linhas << tabela->model()->index(r, 0).data().toString() + QLatin1Char('=')
+                          + Money::fromVariant(tabela->model()->index(r, 1).data()).toPlain();
+        linhas.sort();
+        return linhas;
+    };
+    auto escolhe = [&](const QDate &dia) {
+        de->setSelectedDate(dia);
+        QMetaObject::invokeMethod(&g, "on_calendarWidget_inicio_clicked", Q_ARG(QDate, dia));
+    };
+    // From the 9th: the MASTER card of order 4 only.
+    escolhe(QDate(2026, 3, 9));
+    QCOMPARE(totais(), QStringList{"MASTER=20.00"});
+    messages.clear();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    IntervalosLaco intervalos;
+    if (como == QLatin1String("porta")) {
+        QSqlDatabase db = shopDb();
+        const int porta = db.port();
+        db.setPort(1);
+        escolhe(QDate(2026, 3, 1));
+        db.setPort(porta);
+    } else {
+        TabelaTravada trava(QStringLiteral("formapagto"));
+        QVERIFY(trava.travada());
+        trava.soltarEm(6500);
+        if (como == QLatin1String("cancelar"))
+            QTimer::singleShot(1000, [] {
+                if (QProgressDialog *p = janelaProgresso())
+                    if (auto *botao = p->findChild<QPushButton *>())
+                        botao->click();
+            });
+        escolhe(QDate(2026, 3, 1));
+        QVERIFY2(relogio.elapsed() >= (como == QLatin1String("travar") ? 6000 : 0),
+                 qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY2(relogio.elapsed() < (como == QLatin1String("travar") ? 10000 : 4000),
+                 qPrintable(QString::number(relogio.elapsed())));
+    }
+    QVERIFY2(intervalos.maior() < 1000, qPrintable(QString::number(intervalos.maior())));
+    if (mensagem.isEmpty()) {
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(totais(), (QStringList{"MASTER=20.00", "VISA=50.00"}));
+        QCOMPARE(g.inicio(), t(3, 1, 0));
+    } else {
+        QCOMPARE(messages.texts(), QStringList{mensagem});
+        QCOMPARE(totais(), QStringList{"MASTER=20.00"});
+        QCOMPARE(g.inicio(), t(3, 9, 0));
+        QCOMPARE(de->selectedDate(), QDate(2026, 3, 9));
+    }
 }
 
 // ---- opening ----------------------------------------------------------------------------------
