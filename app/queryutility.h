@@ -187,6 +187,8 @@ public:
     // largest plus 1), or the key of the state's city of that name when
     // there is one already; 0 when the write fails.
     [[nodiscard]] static int gravaCidade(const QString &ufe, const QString &nome);
+    // The same on the connection given (an import's own, in its transaction).
+    [[nodiscard]] static int gravaCidade(const QSqlDatabase &db, const QString &ufe, const QString &nome);
     [[nodiscard]] static bool lerRuasBairro(const QString &rua, const QString &bairro, int loc_nu_sequencial, QSqlQueryModel *modalruas);
     [[nodiscard]] static bool lerCep(int cep);
 

@@ -1,5 +1,6 @@
 #include "app/advancedfilter.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/sqlstatement.h"
 #include "app/tabelascep.h"
 
@@ -513,7 +514,12 @@ bool QueryUtility::lerRuasV2(const QString &filtro, int loc_nu_seq, QSqlQueryMod
 
 int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
 {
-    QSqlQuery existe;
+    return gravaCidade(shopDb(), ufe, nome);
+}
+
+int QueryUtility::gravaCidade(const QSqlDatabase &db, const QString &ufe, const QString &nome)
+{
+    QSqlQuery existe(db);
     existe.prepare(QStringLiteral("select loc_nu_sequencial from log_localidade where ufe_sg=:ufe and loc_nosub=:nome "
                                   "order by loc_nu_sequencial limit 1"));
     existe.bindValue(QStringLiteral(":ufe"), ufe);
@@ -527,13 +533,13 @@ int QueryUtility::gravaCidade(const QString &ufe, const QString &nome)
     // The largest key plus 1, as the street screens draw neighbourhood and
     // street keys; the key is unique, so a station that drew the same one
     // at the same moment is refused instead of sharing it.
-    QSqlQuery chave;
+    QSqlQuery chave(db);
     if (!exec(chave, QStringLiteral("select coalesce(max(loc_nu_sequencial), 0) + 1 from log_localidade")) || !chave.next()) {
         qDebug() << "gravaCidade" << chave.lastError().text();
         return 0;
     }
     const int nova = chave.value(0).toInt();
-    QSqlQuery query;
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("insert into log_localidade (loc_nu_sequencial, loc_nosub, loc_no, ufe_sg) "
                                  "values (:loc_nu, :nome, :nome, :ufe)"));
     query.bindValue(QStringLiteral(":loc_nu"), nova);

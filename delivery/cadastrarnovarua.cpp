@@ -4,6 +4,7 @@
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/longread.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
@@ -624,9 +625,25 @@ void CadastrarNovaRua::on_pushButton_importarcsv_clicked()
     }
     if (!Utility::confirm_btn(titulo, ImportarRuas::resumo(lido) + QStringLiteral("\nImportar?"), this))
         return;
+    // A capital's file is tens of thousands of streets: written on a
+    // connection of its own, off the screen's thread, with "Cancelar".
     ImportarRuas::Resultado feito;
-    if (!ImportarRuas::gravar(lido, &feito, &erro)) {
-        Utility::critical(this, titulo, erro + QStringLiteral("\nNenhuma rua foi gravada."));
+    bool gravado = false;
+    const LongRead::Outcome fim =
+        LongRead::run(this, titulo, QStringLiteral("Importando as ruas de %1…").arg(lido.nome),
+                      [&lido, &feito, &erro, &gravado](const QSqlDatabase &db) {
+                          gravado = ImportarRuas::gravar(db, lido, &feito, &erro);
+                          return gravado;
+                      });
+    // A cancel that came while the commit was already through leaves the
+    // streets written: what was done is said.
+    if (!gravado) {
+        if (fim == LongRead::Outcome::Cancelled)
+            Utility::information(this, titulo, QStringLiteral("Importação cancelada: nenhuma rua foi gravada."));
+        else if (fim == LongRead::Outcome::NoConnection)
+            Utility::critical(this, titulo, QStringLiteral("Sem conexão com o banco de dados: nenhuma rua foi gravada."));
+        else
+            Utility::critical(this, titulo, erro + QStringLiteral("\nNenhuma rua foi gravada."));
         return;
     }
     Utility::information(this, titulo, ImportarRuas::relatorio(feito));

@@ -1,7 +1,7 @@
 #include "delivery/importarruas.h"
 
+#include "app/longread.h"
 #include "app/queryutility.h"
-#include "app/transaction.h"
 #include "common/csvreader.h"
 #include "delivery/basecep.h"
 
@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -65,6 +66,36 @@ int lerChave(QSqlQuery &query, bool *ok)
     }
     return query.next() ? query.value(0).toInt() : 0;
 }
+
+// The import writes on a connection of its own, not the screens' one,
+// whose guard (app/transaction.h) counts the units of that connection only.
+class TransacaoDaConexao
+{
+public:
+    explicit TransacaoDaConexao(const QSqlDatabase &db) : m_db(db), m_ok(m_db.transaction()) {}
+    ~TransacaoDaConexao() { rollback(); }
+    TransacaoDaConexao(const TransacaoDaConexao &) = delete;
+    TransacaoDaConexao &operator=(const TransacaoDaConexao &) = delete;
+    bool ok() const { return m_ok; }
+    bool commit()
+    {
+        if (!m_ok || m_feita)
+            return false;
+        m_feita = true;
+        return m_db.commit();
+    }
+    void rollback()
+    {
+        if (m_ok && !m_feita)
+            m_db.rollback();
+        m_feita = true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_ok = false;
+    bool m_feita = false;
+};
 
 } // namespace
 
@@ -162,10 +193,10 @@ bool ImportarRuas::ler(const QString &arquivo, Arquivo *lido, QString *erro)
     return true;
 }
 
-bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
+bool ImportarRuas::gravar(const QSqlDatabase &db, const Arquivo &lido, Resultado *feito, QString *erro)
 {
     *feito = Resultado();
-    Transaction transacao;
+    TransacaoDaConexao transacao(db);
     if (!transacao.ok()) {
         *erro = QStringLiteral("Sem conexão com o banco de dados.");
         return false;
@@ -186,11 +217,17 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
     };
 
     for (const Linha &l : lido.linhas) {
+        if (LongRead::cancelRequested()) {
+            *erro = QStringLiteral("Importação cancelada: nenhuma rua foi gravada.");
+            transacao.rollback();
+            *feito = Resultado();
+            return false;
+        }
         bool ok = true;
         const QString chaveCidade = chave(l.uf, l.cidade);
         int loc = cidades.value(chaveCidade);
         if (loc == 0) {
-            QSqlQuery query;
+            QSqlQuery query(db);
             query.prepare(QStringLiteral("select loc_nu_sequencial from log_localidade where ufe_sg=:uf and "
                                          "loc_nosub=:nome order by loc_nu_sequencial limit 1"));
             query.bindValue(QStringLiteral(":uf"), l.uf);
@@ -199,7 +236,7 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
             if (!ok)
                 return falhou(l, QStringLiteral("a cidade não pôde ser gravada."));
             if (loc == 0) {
-                loc = QueryUtility::gravaCidade(l.uf, l.cidade);
+                loc = QueryUtility::gravaCidade(db, l.uf, l.cidade);
                 if (loc == 0)
                     return falhou(l, QStringLiteral("a cidade não pôde ser gravada."));
                 ++feito->cidades;
@@ -211,7 +248,7 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
         const QString chaveBairro = chave(QString::number(loc), l.bairro);
         int bai = bairros.value(chaveBairro);
         if (bai == 0) {
-            QSqlQuery query;
+            QSqlQuery query(db);
             query.prepare(QStringLiteral("select bai_nu_sequencial from log_bairro where loc_nu_sequencial=:loc and "
                                          "bai_no=:nome order by bai_nu_sequencial limit 1"));
             query.bindValue(QStringLiteral(":loc"), loc);
@@ -220,15 +257,15 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
             if (!ok)
                 return falhou(l, QStringLiteral("o bairro não pôde ser gravado."));
             if (bai == 0) {
-                bai = BaseCep::gravarBairro(loc, l.bairro, BaseCep::abreviarBairro(l.bairro), l.uf);
-                if (bai == 0 || !BaseCep::gravarFaixaBairro(0, bai, cep, cep))
+                bai = BaseCep::gravarBairro(db, loc, l.bairro, BaseCep::abreviarBairro(l.bairro), l.uf);
+                if (bai == 0 || !BaseCep::gravarFaixaBairro(db, 0, bai, cep, cep))
                     return falhou(l, QStringLiteral("o bairro não pôde ser gravado."));
                 ++feito->bairros;
             }
             bairros.insert(chaveBairro, bai);
         }
 
-        QSqlQuery existe;
+        QSqlQuery existe(db);
         existe.prepare(QStringLiteral("select log_nu_sequencial from log_logradouro where bai_nu_sequencial_ini=:bai "
                                       "and trim(log_nome)=:nome limit 1"));
         existe.bindValue(QStringLiteral(":bai"), bai);
@@ -242,12 +279,12 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
         }
         const QString palavra = l.rua.section(QLatin1Char(' '), 0, 0);
         if (!tipos.contains(palavra))
-            tipos.insert(palavra, BaseCep::tipoLogradouro(palavra));
+            tipos.insert(palavra, BaseCep::tipoLogradouro(db, palavra));
         const QString tipo = tipos.value(palavra);
         const QString semTipo = tipo.isEmpty() ? l.rua : l.rua.mid(tipo.size()).trimmed();
         if (proximaRua == 0)
-            proximaRua = BaseCep::proximoCodigoRua();
-        if (proximaRua == 0 || BaseCep::gravarRua(semTipo, l.rua, QString(), tipo, l.uf, l.cep, loc, bai, proximaRua) == 0)
+            proximaRua = BaseCep::proximoCodigoRua(db);
+        if (proximaRua == 0 || BaseCep::gravarRua(db, semTipo, l.rua, QString(), tipo, l.uf, l.cep, loc, bai, proximaRua) == 0)
             return falhou(l, QStringLiteral("a rua não pôde ser gravada."));
         ++proximaRua;
         ++feito->ruas;
@@ -261,7 +298,7 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
         }
     }
     for (auto faixa = cepsBairro.cbegin(); faixa != cepsBairro.cend(); ++faixa) {
-        if (!BaseCep::ampliarFaixaBairro(faixa.key(), faixa->first) || !BaseCep::ampliarFaixaBairro(faixa.key(), faixa->second)) {
+        if (!BaseCep::ampliarFaixaBairro(db, faixa.key(), faixa->first) || !BaseCep::ampliarFaixaBairro(db, faixa.key(), faixa->second)) {
             *erro = QStringLiteral("A faixa de CEP de um bairro não pôde ser gravada.");
             transacao.rollback();
             *feito = Resultado();
@@ -269,12 +306,18 @@ bool ImportarRuas::gravar(const Arquivo &lido, Resultado *feito, QString *erro)
         }
     }
     for (int loc : qAsConst(cidadesComCep)) {
-        if (!BaseCep::gravarFaixaCidadeDasRuas(loc)) {
+        if (!BaseCep::gravarFaixaCidadeDasRuas(db, loc)) {
             *erro = QStringLiteral("A faixa de CEP de uma cidade não pôde ser gravada.");
             transacao.rollback();
             *feito = Resultado();
             return false;
         }
+    }
+    if (LongRead::cancelRequested()) {
+        *erro = QStringLiteral("Importação cancelada: nenhuma rua foi gravada.");
+        transacao.rollback();
+        *feito = Resultado();
+        return false;
     }
     if (!transacao.commit()) {
         *erro = QStringLiteral("O banco de dados não confirmou a gravação.");

@@ -11,6 +11,7 @@
 // delivery area and its fees are still chosen in "Área de Entrega".
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVector>
 
@@ -40,9 +41,11 @@ struct Resultado {
 // Reads and checks the file: false, with the Portuguese reason naming the
 // line, at the first line that cannot be loaded (nothing is written).
 [[nodiscard]] bool ler(const QString &arquivo, Arquivo *lido, QString *erro);
-// Writes the streets in one transaction on the shop's connection; false,
-// with the reason, when anything was refused (then nothing is kept).
-[[nodiscard]] bool gravar(const Arquivo &lido, Resultado *feito, QString *erro);
+// Writes the streets in one transaction of db, a connection of the long
+// work (a capital's file keeps the server longer than the screens' link
+// waits); false, with the reason, when anything was refused or the operator
+// cancelled it (then nothing is kept).
+[[nodiscard]] bool gravar(const QSqlDatabase &db, const Arquivo &lido, Resultado *feito, QString *erro);
 
 // What a file holds, to confirm before it is written.
 QString resumo(const Arquivo &lido);

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
+#include "app/shopconnection.h"
 #include "app/simplecrypt.h"
 #include "app/transaction.h"
 #include "delivery/cadastrarnovarua.h"
@@ -24,10 +25,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
@@ -95,6 +100,10 @@ private slots:
     void csvRefusals_data();
     void csvRefusals();
     void csvWriteRefusedKeepsNothing();
+    void csvImportOutlastsTheScreensWait();
+    void csvImportCancelledKeepsNothing_data();
+    void csvImportCancelledKeepsNothing();
+    void csvImportWithoutAConnection();
 
 private:
     void seed();
@@ -1053,8 +1062,12 @@ void TestNovasRuas::csvWriteRefusedKeepsNothing()
     MessageRecorder boxes;
     CadastrarNovaRua *d = open();
     {
+        // Refused only from a connection other than the screen's: written
+        // on the screen's own link, the file would go in.
+        const qlonglong tela = scalar(QStringLiteral("select connection_id()")).toLongLong();
+        QVERIFY(tela > 0);
         TestHelpers::RefuseWrites refuse(QStringLiteral("log_logradouro"), TestHelpers::RefuseWrites::Insert,
-                                         QStringLiteral("NEW.cep = '13270000'"));
+                                         QStringLiteral("NEW.cep = '13270000' and connection_id() <> %1").arg(tela));
         QVERIFY(refuse.ok());
         FileAnswer arquivo(caminho);
         boxes.answerSim();
@@ -1064,6 +1077,225 @@ void TestNovasRuas::csvWriteRefusedKeepsNothing()
              QStringLiteral("Linha 2 do arquivo: a rua não pôde ser gravada.\nNenhuma rua foi gravada."));
     QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from log_bairro")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_faixa_bairro")), 2);
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+namespace {
+// Another station's lock on a table, from a connection of its own, let go
+// after ms: what the import does with the table waits for the server.
+class TabelaPresa
+{
+public:
+    TabelaPresa(const QString &tabela, int ms)
+    {
+        m_db = QSqlDatabase::cloneDatabase(shopDb(), QStringLiteral("outra-estacao"));
+        QSqlQuery q(m_db);
+        m_presa = m_db.open() && q.exec(QStringLiteral("lock tables %1 write").arg(tabela));
+        if (!m_presa)
+            qWarning() << "TabelaPresa" << m_db.lastError().text() << q.lastError().text();
+        m_soltar.setSingleShot(true);
+        QObject::connect(&m_soltar, &QTimer::timeout, [this] { soltar(); });
+        m_soltar.start(ms);
+    }
+    ~TabelaPresa()
+    {
+        soltar();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("outra-estacao"));
+    }
+    TabelaPresa(const TabelaPresa &) = delete;
+    TabelaPresa &operator=(const TabelaPresa &) = delete;
+    bool presa() const { return m_presa; }
+    void soltar()
+    {
+        if (m_presa) {
+            QSqlQuery q(m_db);
+            if (!q.exec(QStringLiteral("unlock tables")))
+                qWarning() << "TabelaPresa" << q.lastError().text();
+        }
+        m_presa = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    QTimer m_soltar;
+    bool m_presa = false;
+};
+
+// The longest time between two turns of the screen's event loop.
+class VoltasDoLaco
+{
+public:
+    VoltasDoLaco()
+    {
+        m_volta.start();
+        QObject::connect(&m_batida, &QTimer::timeout, [this] { m_maior = qMax(m_maior, m_volta.restart()); });
+        m_batida.start(20);
+    }
+    qint64 maior() const { return m_maior; }
+
+private:
+    QTimer m_batida;
+    QElapsedTimer m_volta;
+    qint64 m_maior = 0;
+};
+
+QProgressDialog *progresso(QWidget *tela)
+{
+    auto *janela = tela->findChild<QProgressDialog *>(QStringLiteral("progresso_leituraLonga"));
+    return janela && janela->isVisible() ? janela : nullptr;
+}
+
+// A city the tables lack, its neighbourhoods and streets with CEPs.
+QByteArray cidadeNova(int ruas, int porBairro)
+{
+    QByteArray csv = "UF;Cidade;Bairro;Rua;CEP\n";
+    for (int i = 0; i < ruas; ++i)
+        csv += QStringLiteral("SP;Guarulhos;Bairro %1;Rua %2;07%3\n")
+                   .arg(i / porBairro)
+                   .arg(i)
+                   .arg(i, 6, 10, QLatin1Char('0'))
+                   .toUtf8();
+    return csv;
+}
+} // namespace
+
+void TestNovasRuas::csvImportOutlastsTheScreensWait()
+{
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("grande.csv"), cidadeNova(300, 100));
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open();
+    QString titulo, texto;
+    QTimer olhar;
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        if (QProgressDialog *janela = progresso(d)) {
+            titulo = janela->windowTitle();
+            texto = janela->labelText();
+        }
+    });
+    olhar.start(50);
+    // Held longer than a statement of the screen's link may wait.
+    TabelaPresa presa(QStringLiteral("log_logradouro"), 6500);
+    QVERIFY(presa.presa());
+    VoltasDoLaco voltas;
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    const qint64 levou = relogio.elapsed();
+    QVERIFY2(levou >= 6000, qPrintable(QString::number(levou)));
+    QVERIFY2(voltas.maior() < 1000, qPrintable(QString::number(voltas.maior())));
+    QCOMPARE(titulo, QStringLiteral("Importar Ruas"));
+    QCOMPARE(texto, QStringLiteral("Importando as ruas de grande.csv…"));
+    QVERIFY(!progresso(d));
+    QCOMPARE(boxes.texts().value(1),
+             QStringLiteral("Ruas novas: 300\nRuas que já estavam cadastradas: 0\nBairros novos: 3\nCidades novas: 1\n\n"
+                            "Escolha os bairros (ou as ruas) atendidos e as taxas em \"Área de Entrega\"."));
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro l inner join log_localidade c on "
+                                  "c.loc_nu_sequencial=l.loc_nu_sequencial where c.loc_nosub='Guarulhos'")),
+             300);
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat_ws('|', b.bai_no, f.fcb_rad_ini, f.fcb_suf_ini, "
+                                   "f.fcb_rad_fim, f.fcb_suf_fim) order by b.bai_no separator ',') from log_bairro b "
+                                   "inner join log_faixa_bairro f on f.bai_nu_sequencial=b.bai_nu_sequencial "
+                                   "where b.bai_no like 'Bairro %'")).toString(),
+             QStringLiteral("Bairro 0|7000|0|7000|99,Bairro 1|7000|100|7000|199,Bairro 2|7000|200|7000|299"));
+    QCOMPARE(scalar(QStringLiteral("select concat_ws('|', f.loc_rad1_ini, f.loc_suf1_ini, f.loc_rad1_fim, "
+                                   "f.loc_suf1_fim) from log_faixa_localidade f inner join log_localidade c on "
+                                   "c.loc_nu_sequencial=f.loc_nu_sequencial where c.loc_nosub='Guarulhos'")).toString(),
+             QStringLiteral("7000|0|7000|299"));
+    // The screen's own link kept its short wait and was not touched.
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestNovasRuas::csvImportCancelledKeepsNothing_data()
+{
+    QTest::addColumn<int>("ruas");
+    QTest::addColumn<bool>("presa");
+    // Waiting for the server: "Cancelar" stops the statement there.
+    QTest::newRow("statement held by the server") << 50 << true;
+    // Writing a capital's streets: the import stops at the next street.
+    QTest::newRow("between streets") << 30000 << false;
+}
+
+void TestNovasRuas::csvImportCancelledKeepsNothing()
+{
+    QFETCH(int, ruas);
+    QFETCH(bool, presa);
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("cancelada.csv"), cidadeNova(ruas, 100));
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open();
+    std::unique_ptr<TabelaPresa> outra;
+    if (presa) {
+        outra.reset(new TabelaPresa(QStringLiteral("log_logradouro"), 60000));
+        QVERIFY(outra->presa());
+    }
+    bool cancelou = false;
+    QElapsedTimer vista;
+    QTimer olhar;
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        QProgressDialog *janela = progresso(d);
+        if (cancelou || !janela)
+            return;
+        if (!vista.isValid())
+            vista.start();
+        // The held statement is waiting on the server by now.
+        if (presa && vista.elapsed() < 1000)
+            return;
+        auto *botao = janela->findChild<QPushButton *>();
+        if (botao && botao->text() == QStringLiteral("Cancelar")) {
+            cancelou = true;
+            botao->click();
+        }
+    });
+    olhar.start(20);
+    QElapsedTimer relogio;
+    relogio.start();
+    {
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    const qint64 levou = relogio.elapsed();
+    QVERIFY(cancelou);
+    QVERIFY2(levou < 15000, qPrintable(QString::number(levou)));
+    QCOMPARE(boxes.texts().mid(1), QStringList{QStringLiteral("Importação cancelada: nenhuma rua foi gravada.")});
+    outra.reset();
+    QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_bairro")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_faixa_bairro")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from log_faixa_localidade")), 1);
+    QCOMPARE(shopLinkState(), ShopLink::Up);
+}
+
+void TestNovasRuas::csvImportWithoutAConnection()
+{
+    const QString caminho = escreverCsv(m_dir, QStringLiteral("ruas.csv"), "SP;Valinhos;Centro;Rua Um;13270000\n");
+    MessageRecorder boxes;
+    CadastrarNovaRua *d = open();
+    // The screen's link stays open; a new connection finds nobody there.
+    QSqlDatabase tela = shopDb();
+    const int porta = tela.port();
+    struct Devolver {
+        QSqlDatabase db;
+        int porta;
+        ~Devolver() { db.setPort(porta); }
+    } devolver{tela, porta};
+    tela.setPort(1);
+    {
+        FileAnswer arquivo(caminho);
+        boxes.answerSim();
+        child<QPushButton>(d, "pushButton_importarcsv")->click();
+    }
+    QCOMPARE(boxes.texts().mid(1),
+             QStringList{QStringLiteral("Sem conexão com o banco de dados: nenhuma rua foi gravada.")});
+    QCOMPARE(count(QStringLiteral("select count(*) from log_localidade")), 3);
     QCOMPARE(count(QStringLiteral("select count(*) from log_logradouro")), 2);
 }
 
