@@ -715,34 +715,8 @@ INSERT IGNORE INTO log_faixa_uf (ufe_sg, ufe_no) VALUES
   ('SP', 'São Paulo'),
   ('TO', 'Tocantins');
 
-INSERT IGNORE INTO cepbr_estado (uf, estado) VALUES
-  ('AC', 'Acre'),
-  ('AL', 'Alagoas'),
-  ('AM', 'Amazonas'),
-  ('AP', 'Amapá'),
-  ('BA', 'Bahia'),
-  ('CE', 'Ceará'),
-  ('DF', 'Distrito Federal'),
-  ('ES', 'Espírito Santo'),
-  ('GO', 'Goiás'),
-  ('MA', 'Maranhão'),
-  ('MG', 'Minas Gerais'),
-  ('MS', 'Mato Grosso do Sul'),
-  ('MT', 'Mato Grosso'),
-  ('PA', 'Pará'),
-  ('PB', 'Paraíba'),
-  ('PE', 'Pernambuco'),
-  ('PI', 'Piauí'),
-  ('PR', 'Paraná'),
-  ('RJ', 'Rio de Janeiro'),
-  ('RN', 'Rio Grande do Norte'),
-  ('RO', 'Rondônia'),
-  ('RR', 'Roraima'),
-  ('RS', 'Rio Grande do Sul'),
-  ('SC', 'Santa Catarina'),
-  ('SE', 'Sergipe'),
-  ('SP', 'São Paulo'),
-  ('TO', 'Tocantins');
+-- The same states in the other postcode base's table.
+INSERT IGNORE INTO cepbr_estado (uf, estado) SELECT ufe_sg, ufe_no FROM log_faixa_uf;
 
 -- ---------------------------------------------------------------- online channels
 

@@ -674,8 +674,10 @@ void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain()
     mute.reset();
     portaServer = port;
     MyServer server;
-    server.startServer1();
-    QVERIFY(serverActive);
+    // The silent program's connections are still closing on that port: the
+    // kernel may refuse it for a moment, as a restarted server meets it.
+    serverActive = false;
+    QTRY_VERIFY_WITH_TIMEOUT(serverActive || (server.startServer1(), serverActive), 5000);
     QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!errorClient, 10000);
     QVERIFY(answered.size() >= 1);
