@@ -792,7 +792,9 @@ public:
     // ===== printers, print queue, servers (queryutility_printing.cpp) =====
     // Printers; a printer string is "name:host", host being the workstation
     // the printer is attached to (a bare name stands for this workstation's).
-    static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model);
+    // The printer's id (0 for an unknown name); *lido, when given, says
+    // whether the statement ran at all.
+    static int LeImpressora(Login *conn, const QString &printer, QSqlQueryModel *model, bool *lido = nullptr);
     static int LeImpressoraV2(const QString &printer);
     // False, the model as it was, when the statement fails.
     [[nodiscard]] static bool ImpressorasCadastradas(Login *conn, QSqlQueryModel *impressoras);

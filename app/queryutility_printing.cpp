@@ -15,7 +15,7 @@ namespace {
 // the host part tells them apart. A bare name, or a string whose host has no
 // printer of that name (as strings made on another workstation once were),
 // takes this workstation's printer of that name, else the first registered.
-int findPrinter(const QString &printer, QSqlQuery &query)
+int findPrinter(const QString &printer, QSqlQuery &query, bool *lido = nullptr)
 {
     const QString name = printer.section(QLatin1Char(':'), 0, 0);
     const QString host = printer.contains(QLatin1Char(':')) ? printer.section(QLatin1Char(':'), 1) : QString();
@@ -24,7 +24,10 @@ int findPrinter(const QString &printer, QSqlQuery &query)
     query.bindValue(QStringLiteral(":printer"), name);
     query.bindValue(QStringLiteral(":host"), host);
     query.bindValue(QStringLiteral(":local"), hostname);
-    if (!QueryUtility::exec(query) || !query.first())
+    const bool ok = QueryUtility::exec(query);
+    if (lido)
+        *lido = ok;
+    if (!ok || !query.first())
         return 0;
     if (query.value(QStringLiteral("nome_sistema")).toString().isEmpty())
         return 0;
@@ -34,10 +37,10 @@ int findPrinter(const QString &printer, QSqlQuery &query)
 
 // ---- printers ---------------------------------------------------------------------
 
-int QueryUtility::LeImpressora(Login *, const QString &printer, QSqlQueryModel *model)
+int QueryUtility::LeImpressora(Login *, const QString &printer, QSqlQueryModel *model, bool *lido)
 {
     QSqlQuery query;
-    const int id = findPrinter(printer, query);
+    const int id = findPrinter(printer, query, lido);
     if (id)
         fillModel(model, query);
     return id;

@@ -138,10 +138,15 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
 
 void Comanda::on_pushButton_clicked()
 {
-    Utility::ImprimePedido(conn, id_pedido, printer_comanda, kJobComanda, nummesa, horacomanda);
-    Utility::ImprimePedido(conn, id_pedido, printer_comanda2, kJobComanda, nummesa, horacomanda);
-    Utility::spoolerPedido(printer_comanda);
-    if (printer_comanda2 != printer_comanda)
+    const bool primeira = Utility::ImprimePedido(conn, id_pedido, printer_comanda, kJobComanda, nummesa, horacomanda);
+    const bool segunda = Utility::ImprimePedido(conn, id_pedido, printer_comanda2, kJobComanda, nummesa, horacomanda);
+    if (primeira)
+        Utility::spoolerPedido(printer_comanda);
+    if (segunda && printer_comanda2 != printer_comanda)
         Utility::spoolerPedido(printer_comanda2);
+    if (!primeira || !segunda) {
+        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressaoNaoNaFila(QStringLiteral("a comanda")));
+        return;
+    }
     Utility::information(this, QStringLiteral("Impressão"), QStringLiteral("Dados enviados para as impressoras!"));
 }

@@ -309,8 +309,9 @@ void FechamentoConta::fecharParcela()
             ok = writePayments(id_pedido);
         }
         if (ok) {
-            Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Parcela, id_carne, agora);
-            ok = t.commit();
+            // The instalments' paper is written with them, or nothing is.
+            ok = Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Parcela, id_carne, agora)
+                && t.commit();
         }
     }
     // The transaction is over before any box is shown.
@@ -354,8 +355,8 @@ void FechamentoConta::fecharParcelas()
             const int parcela = glmesas->index(row, 6).data().toInt();
             const Money valor = cell(glmesas, row, 5).percent(100 + taxadesconto);
             ok = QueryUtility::GravaStatusPagtoCarne(parcela, 1, valor, modopagto, user_id);
-            if (ok)
-                Utility::ImprimePedido(conn, pedido, printer_fecharconta, JobKind::Parcela, parcela, agora);
+            // Each receipt is written with its payment, or nothing is.
+            ok = ok && Utility::ImprimePedido(conn, pedido, printer_fecharconta, JobKind::Parcela, parcela, agora);
         }
         if (ok) {
             if (modopagto != Pagto::Varios) {

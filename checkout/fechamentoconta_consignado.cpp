@@ -134,8 +134,8 @@ void FechamentoConta::fecharConsignado()
         if (ok)
             ok = QueryUtility::GravaParcelamento(&pedidos, &clientes, &valores, &datas, &pagos, &numeros, &modos);
         if (ok) {
-            Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Pedido, 0, 0);
-            ok = t.commit();
+            // The order's paper is written with it, or nothing is.
+            ok = Utility::ImprimePedido(conn, id_pedido, printer_fecharconta, JobKind::Pedido, 0, 0) && t.commit();
         }
     }
     if (!ok) {

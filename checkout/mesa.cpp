@@ -262,7 +262,10 @@ void Mesa::on_pushButton_imprimir_clicked()
         return;
     }
     const int antes = jobsNaFila(id_pedido);
-    Utility::ImprimePedido(conn, id_pedido, printer_prtmesa, kJobContaMesa, num_mesa, 0);
+    if (!Utility::ImprimePedido(conn, id_pedido, printer_prtmesa, kJobContaMesa, num_mesa, 0)) {
+        Utility::critical(this, titulo, Utility::textoImpressaoNaoNaFila(QStringLiteral("a conta da mesa")));
+        return;
+    }
     const bool impressa = jobsNaFila(id_pedido) > antes;
     if (impressa)
         Utility::spoolerPedido(printer_prtmesa);

@@ -398,7 +398,10 @@ void PagtoEntregador::on_pushButton_pagamento_clicked()
 
 void PagtoEntregador::imprimir(int idPagamento, qint64 quando)
 {
-    Utility::ImprimePedido(conn, idPagamento, printer_entregador, JobKind::Comprovante, 0, quando);
+    if (!Utility::ImprimePedido(conn, idPagamento, printer_entregador, JobKind::Comprovante, 0, quando)) {
+        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressaoNaoNaFila(QStringLiteral("o comprovante")));
+        return;
+    }
     Utility::spoolerPedido(printer_entregador);
 }
 

@@ -95,7 +95,10 @@ void DetalhesDiario::on_pushButton_ok_clicked()
 
 void DetalhesDiario::on_pushButton_imprimir_clicked()
 {
-    Utility::ImprimePedido(conn, idCaixa, printer_admin, kRelatorioCaixa, 0, 0);
+    if (!Utility::ImprimePedido(conn, idCaixa, printer_admin, kRelatorioCaixa, 0, 0)) {
+        Utility::critical(this, QStringLiteral("Impressão"), Utility::textoImpressaoNaoNaFila(QStringLiteral("o relatório do caixa")));
+        return;
+    }
     Utility::spoolerPedido(printer_admin);
 }
 

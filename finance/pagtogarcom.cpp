@@ -271,7 +271,9 @@ void PagtoGarcom::on_comboBox_garcom_activated(int index)
         return;
     }
     showPagto();
-    Utility::ImprimePedido(conn, id, printer_entregador, JobKind::Comprovante, 0, agora);
-    Utility::spoolerPedido(printer_entregador);
+    if (Utility::ImprimePedido(conn, id, printer_entregador, JobKind::Comprovante, 0, agora))
+        Utility::spoolerPedido(printer_entregador);
+    else
+        Utility::critical(this, tr("Pagar Garçom"), Utility::textoImpressaoNaoNaFila(QStringLiteral("o comprovante")));
     idGarcom = 0;
 }

@@ -242,8 +242,10 @@ void Vales::on_pushButton_valor_clicked()
     QString recusa;
     const int id = registrarVale(id_usuario, valor, agora, &recusa);
     if (id != 0) {
-        Utility::ImprimePedido(conn, id, printer_vale, JobKind::Vale, 0, agora);
-        Utility::spoolerPedido(printer_vale);
+        if (Utility::ImprimePedido(conn, id, printer_vale, JobKind::Vale, 0, agora))
+            Utility::spoolerPedido(printer_vale);
+        else
+            Utility::critical(this, QStringLiteral("Vale"), Utility::textoImpressaoNaoNaFila(QStringLiteral("o vale")));
     }
     lerVales();
     if (!recusa.isEmpty())

@@ -546,12 +546,18 @@ void PedidoOnline::cupomEImpressao(bool mesa, int idPedidoMesa, int numMesa, qin
                                              "pedido.")
                                   .arg(Utility::NumeroPedido(id_incoming)));
     }
+    bool naFila = true;
     for (int i = 0; i < NumVias; ++i) {
         if (!mesa)
-            Utility::ImprimePedido(conn, id_incoming, printer_online, i == 1 ? kJobCozinha : kJobPedido, 0, 0);
+            naFila = Utility::ImprimePedido(conn, id_incoming, printer_online, i == 1 ? kJobCozinha : kJobPedido, 0, 0)
+                && naFila;
         else if (i > 0)
-            Utility::ImprimePedido(conn, idPedidoMesa, printer_online, kJobComanda, numMesa, comanda);
+            naFila = Utility::ImprimePedido(conn, idPedidoMesa, printer_online, kJobComanda, numMesa, comanda) && naFila;
     }
+    if (!naFila)
+        Utility::critical(this, kConfirmar,
+                          QStringLiteral("O pedido %1 foi confirmado.\n").arg(Utility::NumeroPedido(id_incoming))
+                              + Utility::textoImpressaoNaoNaFila(QStringLiteral("uma das suas vias")));
 }
 
 void PedidoOnline::fimConfirmacao()

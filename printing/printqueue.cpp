@@ -7,16 +7,31 @@
 #include <QDebug>
 #include <QSqlQueryModel>
 
-void Utility::ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda)
+bool Utility::ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda)
 {
     QSqlQueryModel printer;
     // The whole string: its host part picks between printers of one name.
-    const int id = QueryUtility::LeImpressora(conn, prt, &printer);
+    bool lido = true;
+    const int id = QueryUtility::LeImpressora(conn, prt, &printer, &lido);
+    if (!lido) {
+        qWarning() << "ImprimePedido: printer not read" << prt << pedido << relatorio;
+        return false;
+    }
     if (id == 0)
-        return;
+        return true;
     // The table keeps seconds since the epoch in 32 bits.
-    if (!QueryUtility::GravaFilaImpressao(conn, id, pedido, QString(), relatorio, mesa, int(comanda)))
+    if (!QueryUtility::GravaFilaImpressao(conn, id, pedido, QString(), relatorio, mesa, int(comanda))) {
         qWarning() << "ImprimePedido: job not queued" << pedido << relatorio;
+        return false;
+    }
+    return true;
+}
+
+QString Utility::textoImpressaoNaoNaFila(const QString &what)
+{
+    return QStringLiteral("Erro na gravação de dados: %1 não foi para a fila de impressão e não vai sair na "
+                          "impressora. Imprima de novo quando a conexão com o banco de dados voltar.")
+        .arg(what);
 }
 
 bool Utility::spoolerPedido(QString prt)

@@ -10,8 +10,14 @@ class Login;
 
 namespace Utility {
 // Queues one job of kind relatorio (JobKind) for the printer named by prt.
-// Nothing is queued for an empty or unknown name.
-void ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda);
+// Nothing is queued for an empty or unknown name (no printer set for it).
+// False when the job could not be queued (the printer or the queue could
+// not be written or read): the screen tells the operator, with
+// textoImpressaoNaoNaFila, that the paper will not come.
+[[nodiscard]] bool ImprimePedido(Login *conn, int pedido, QString prt, int relatorio, int mesa, qint64 comanda);
+// What the operator is told when a job of what (its name on paper, like
+// "o comprovante") could not be queued.
+QString textoImpressaoNaoNaFila(const QString &what);
 // In spooler mode 3 wakes the print server of the workstation that owns the
 // printer (PrintWakeUp: sent and answered away from the screen, reported and
 // sent again while it goes unanswered); true when a wake-up was attempted.

@@ -431,8 +431,8 @@ void TestPapelVenda::oldPaymentsAreNamedByTheirBit()
     QVERIFY(QueryUtility::LerFormasPagtoPedido(50, &formas));
     QCOMPARE(formas.rowCount(), 1);
     QCOMPARE(formas.index(0, 0).data().toString(), QStringLiteral("CARTAO CREDITO"));
-    Utility::ImprimePedido(nullptr, 50, QStringLiteral("cupom:caixa01"), JobKind::Pedido, 0, 0);
-    Utility::ImprimePedido(nullptr, 50, QStringLiteral("cozinha:caixa01"), JobKind::PedidoCozinha, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 50, QStringLiteral("cupom:caixa01"), JobKind::Pedido, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 50, QStringLiteral("cozinha:caixa01"), JobKind::PedidoCozinha, 0, 0));
     printQueue({&m_receipt, &m_kitchen});
     QVERIFY(m_receipt.received.contains("Total: R$ 54.50"));
     QVERIFY(m_receipt.received.contains("CARTAO CREDITO R$54.50"));

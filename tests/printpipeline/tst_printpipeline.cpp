@@ -145,6 +145,10 @@ private slots:
     void init();
     void cleanup();
 
+    // A job that could not be queued.
+    void jobNotQueuedIsAFailure_data();
+    void jobNotQueuedIsAFailure();
+
     // Builders.
     void builders_data();
     void builders();
@@ -559,7 +563,7 @@ void TestPrintPipeline::enqueue()
     const QDateTime moment(QDate(2026, 3, 4), QTime(12, 0));
     Clock::set(moment);
     printRelatorio = moment.addDays(-1);
-    Utility::ImprimePedido(nullptr, 77, printer, JobKind::ComandaCozinha, 5, moment.toSecsSinceEpoch());
+    QVERIFY(Utility::ImprimePedido(nullptr, 77, printer, JobKind::ComandaCozinha, 5, moment.toSecsSinceEpoch()));
     Clock::set(QDateTime());
     QSqlQuery q(QStringLiteral("select id_prt, pedido, arquivo, tipo, nummesa, comanda from fila_impressao"));
     QCOMPARE(q.next(), queued);
@@ -694,7 +698,7 @@ void TestPrintPipeline::passToPseudoTerminal()
     Pty pty;
     QVERIFY(pty.open());
     addPrinter(QStringLiteral("serial"), kHost, pty.slave + QStringLiteral(":1"), 6);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("serial:caixa01"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("serial:caixa01"), JobKind::Gaveta, 0, 0));
     QCOMPARE(queued(), 1);
     spooler()->run();
     QCOMPARE(errorcode & 1, 0);
@@ -707,7 +711,7 @@ void TestPrintPipeline::passToDeviceFile()
 {
     const QString file = QDir(m_dir.path()).filePath(QStringLiteral("dev/usb/lp0"));
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0:1"), 4);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0));
 
     // Printer switched off: the device is not there, and it is not created.
     spooler()->run();
@@ -753,7 +757,7 @@ void TestPrintPipeline::passRefusesOrdinaryFiles()
     if (device == QLatin1String("VICTIM_ABS"))
         device = victim;
     addPrinter(QStringLiteral("x"), kHost, device + QStringLiteral(":1"), 6);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("x"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("x"), JobKind::Gaveta, 0, 0));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Impressora x: ")));
     spooler()->run();
     QCOMPARE(queued(), 1);
@@ -769,7 +773,7 @@ void TestPrintPipeline::passToNetworkPrinter()
     QTcpServer printer;
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1:1").arg(printer.serverPort()), 3);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(errorcode & 1, 0);
@@ -784,7 +788,7 @@ void TestPrintPipeline::offlineThenBackPrintsOnce()
 {
     const quint16 port = freePort();
     addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(port), 5);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede"), JobKind::Gaveta, 0, 0));
 
     spooler()->run();
     QCOMPARE(queued(), 1);
@@ -820,8 +824,8 @@ void TestPrintPipeline::wholeQueueInOnePass()
     addPrinter(QStringLiteral("balcao"), kHost, QStringLiteral("127.0.0.1/%1").arg(balcao.serverPort()), 6);
     addPrinter(QStringLiteral("cozinha"), kHost, QStringLiteral("127.0.0.1/%1").arg(cozinha.serverPort()), 4);
     for (int pedido = 1; pedido <= 3; ++pedido)
-        Utility::ImprimePedido(nullptr, pedido, QStringLiteral("balcao:caixa01"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 4, QStringLiteral("cozinha:caixa01"), JobKind::Gaveta, 0, 0);
+        QVERIFY(Utility::ImprimePedido(nullptr, pedido, QStringLiteral("balcao:caixa01"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 4, QStringLiteral("cozinha:caixa01"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(errorcode & 1, 0);
@@ -857,6 +861,36 @@ void TestPrintPipeline::wholeQueueInOnePass()
     QVERIFY(!balcao.hasPendingConnections());
 }
 
+void TestPrintPipeline::jobNotQueuedIsAFailure_data()
+{
+    // The table renamed away for the job, as a lost link or a damaged
+    // database would fail its statement; none: a printer name nobody set.
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("impressora");
+    QTest::addColumn<bool>("enfileirado");
+    QTest::newRow("queued") << QString() << QStringLiteral("balcao:caixa01") << true;
+    QTest::newRow("no printer of that name") << QString() << QStringLiteral("nenhuma") << true;
+    QTest::newRow("printers not read") << QStringLiteral("impressoras") << QStringLiteral("balcao:caixa01") << false;
+    QTest::newRow("queue not written") << QStringLiteral("fila_impressao") << QStringLiteral("balcao:caixa01") << false;
+}
+
+// A job the queue did not take is a failure the screen can tell the
+// operator about, not a ticket that silently never comes out.
+void TestPrintPipeline::jobNotQueuedIsAFailure()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, impressora);
+    QFETCH(bool, enfileirado);
+    addPrinter(QStringLiteral("balcao"), kHost, QStringLiteral("/dev/usb/lp0:1"), 6);
+    if (!tabela.isEmpty())
+        QVERIFY(m_db.exec(QStringLiteral("rename table %1 to %1_fora").arg(tabela)));
+    const bool ok = Utility::ImprimePedido(nullptr, 7, impressora, JobKind::Pedido, 0, 0);
+    if (!tabela.isEmpty())
+        QVERIFY(m_db.exec(QStringLiteral("rename table %1_fora to %1").arg(tabela)));
+    QCOMPARE(ok, enfileirado);
+    QCOMPARE(queued(), enfileirado && impressora != QLatin1String("nenhuma") ? 1 : 0);
+}
+
 void TestPrintPipeline::emptyJobsOpenNoConnection()
 {
     QTcpServer printer;
@@ -864,16 +898,16 @@ void TestPrintPipeline::emptyJobsOpenNoConnection()
     // A customer-ticket printer: kitchen copies render nothing on it.
     addPrinter(QStringLiteral("balcao"), kHost, QStringLiteral("127.0.0.1/%1:1").arg(printer.serverPort()), 6);
     JobRenderers::setForTests(JobKind::Pedido, ticketStandIn);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::PedidoCozinha, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Nada, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), 11, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::PedidoCozinha, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Nada, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), 11, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(errorcode & 1, 0);
     QVERIFY(!printer.waitForNewConnection(300));
 
     // A job with something to print still reaches it.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Pedido, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("balcao:caixa01"), JobKind::Pedido, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QVERIFY(printer.waitForNewConnection(3000));
@@ -888,9 +922,9 @@ void TestPrintPipeline::unreachablePrinterHoldsOnlyItsJobs()
     QVERIFY(printer.listen(QHostAddress::LocalHost, 0));
     addPrinter(QStringLiteral("desligada"), kHost, QStringLiteral("127.0.0.1/%1").arg(freePort()), 6);
     addPrinter(QStringLiteral("ligada"), kHost, QStringLiteral("127.0.0.1/%1").arg(printer.serverPort()), 4);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 2, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 3, QStringLiteral("ligada"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 2, QStringLiteral("desligada"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 3, QStringLiteral("ligada"), JobKind::Gaveta, 0, 0));
     QElapsedTimer clock;
     clock.start();
     spooler()->run();
@@ -921,24 +955,24 @@ void TestPrintPipeline::orderTicketsBySector()
     };
     const int id = addPrinter(QStringLiteral("cozinha"), kHost, QStringLiteral("/dev/usb/lp0:6"), 6);
 
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0));
     spooler()->run();
     QCOMPARE(printed(), QByteArray("S2;S4;"));
 
     // Customer ticket on a kitchen printer: nothing, and the job is gone.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::Pedido, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::Pedido, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(printed(), QByteArray());
 
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::ComandaCozinha, 3, 1000);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), 32774, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::ComandaCozinha, 3, 1000));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), 32774, 0, 0));
     spooler()->run();
     QCOMPARE(printed(), QByteArray("S2;S4;R6;R6;"));
 
     // A clothing shop prints no kitchen copies.
     tipoloja = 1;
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::PedidoCozinha, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(printed(), QByteArray());
@@ -948,7 +982,7 @@ void TestPrintPipeline::orderTicketsBySector()
     update.prepare(QStringLiteral("update impressoras set path='/dev/usb/lp0' where id_impressora=:id"));
     update.bindValue(QStringLiteral(":id"), id);
     QVERIFY(update.exec());
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::Pedido, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("cozinha"), JobKind::Pedido, 0, 0));
     spooler()->run();
     QCOMPARE(printed(), QByteArray("S1;"));
 }
@@ -962,12 +996,12 @@ void TestPrintPipeline::voucherAndNothingKindsLeaveQueue()
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0:1"), 6);
     // The instalment voucher is rendered and written; the "nothing" kinds 5
     // and 11 are written (empty) and deleted as well.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Nada, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), 11, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Nada, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), 11, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(QFileInfo(file).size(), 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Parcela, 9, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Parcela, 9, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     QCOMPARE(errorcode & 1, 0);
@@ -979,7 +1013,7 @@ void TestPrintPipeline::systemPrinterMissingKeepsJob()
     addPrinter(QStringLiteral("nao_instalada_xyz"), kHost, QStringLiteral(":1"), 0);
     // A job with something to print: one with nothing would leave the queue.
     JobRenderers::setForTests(JobKind::Comprovante, receiptStandIn);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("nao_instalada_xyz"), JobKind::Comprovante, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("nao_instalada_xyz"), JobKind::Comprovante, 0, 0));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nao_instalada_xyz")));
     spooler()->run();
     QCOMPARE(queued(), 1);
@@ -997,11 +1031,11 @@ void TestPrintPipeline::deviceFilesHeldAfterFailure()
     device.close();
     addPrinter(QStringLiteral("rede"), kHost, QStringLiteral("127.0.0.1/%1").arg(freePort()), 6);
     addPrinter(QStringLiteral("usb"), kHost, QStringLiteral("/dev/usb/lp0"), 6);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(spooler()->cntprintererror, 2);
     QSqlQuery(QStringLiteral("delete from fila_impressao"));
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 1);
     QCOMPARE(spooler()->cntprintererror, 1);
@@ -1018,7 +1052,7 @@ void TestPrintPipeline::otherWorkstationsJobsNotRead()
     QVERIFY(device.open(QIODevice::WriteOnly));
     device.close();
     addPrinter(QStringLiteral("deles"), kOther, QStringLiteral("/dev/usb/lp0"), 6);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("deles:caixa01"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("deles:caixa01"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 1);
     hostname = kOther;
@@ -1058,7 +1092,7 @@ void TestPrintPipeline::printersOfOneNameByWorkstation()
         QCOMPARE(printer, QStringLiteral("cozinha:%1").arg(station.host));
         QCOMPARE(combo.currentData().toInt(), station.id);
         QCOMPARE(combo.currentText(), QStringLiteral("COZINHA:%1").arg(station.host));
-        Utility::ImprimePedido(nullptr, 1, printer, JobKind::Gaveta, 0, 0);
+        QVERIFY(Utility::ImprimePedido(nullptr, 1, printer, JobKind::Gaveta, 0, 0));
         QCOMPARE(m_db.scalar(QStringLiteral("select id_prt from fila_impressao order by id_filaimpressao desc limit 1"))
                      .toInt(),
                  station.id);
@@ -1176,12 +1210,12 @@ void TestPrintPipeline::serverModeTick()
     QVERIFY(gSocket);
 
     // The first tick after start runs a pass.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("usb"), JobKind::Gaveta, 0, 0));
     p.spoolerTimeout();
     QCOMPARE(queued(), 0);
 
     // Later jobs wait for a wake-up.
-    Utility::ImprimePedido(nullptr, 2, QStringLiteral("usb"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 2, QStringLiteral("usb"), JobKind::Gaveta, 0, 0));
     p.spoolerTimeout();
     QCOMPARE(queued(), 1);
 
@@ -1215,9 +1249,9 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     QVERIFY(gSocket);
 
     // A sale on another workstation: three jobs, then one wake-up.
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("rede:caixa01"), JobKind::Gaveta, 0, 0));
     QCOMPARE(queued(), 3);
     QVERIFY(Utility::spoolerPedido(QStringLiteral("rede:caixa01")));
     // The wake-up crosses a socket and the server's thread: a loaded
@@ -1314,8 +1348,8 @@ void TestPrintPipeline::twoSerialPrinters()
     QVERIFY(second.open());
     addPrinter(QStringLiteral("s1"), kHost, first.slave, 3);
     addPrinter(QStringLiteral("s2"), kHost, second.slave, 4);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("s1"), JobKind::Gaveta, 0, 0);
-    Utility::ImprimePedido(nullptr, 1, QStringLiteral("s2"), JobKind::Gaveta, 0, 0);
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("s1"), JobKind::Gaveta, 0, 0));
+    QVERIFY(Utility::ImprimePedido(nullptr, 1, QStringLiteral("s2"), JobKind::Gaveta, 0, 0));
     spooler()->run();
     QCOMPARE(queued(), 0);
     // Each job reaches its own port.

@@ -7,6 +7,7 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "finance/vales.h"
+#include "printing/printqueue.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
@@ -83,6 +84,7 @@ private slots:
     void advanceNeedsEmployeeAndAmount();
     void voucherQueued();
     void refusedAdvanceIsReported();
+    void voucherNotQueuedIsReported();
     void salaryRow();
     void salaryWithoutEmployeeFails();
     void deleteAdvance_data();
@@ -339,6 +341,26 @@ void TestVales::refusedAdvanceIsReported()
     child<QPushButton>(&d, "pushButton_valor")->click();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(count(QStringLiteral("select count(*) from vale")), 0);
+}
+
+// The advance is kept; its voucher, refused by the print queue, is said not
+// to come out of the printer instead of being left to nobody's notice.
+void TestVales::voucherNotQueuedIsReported()
+{
+    QVERIFY(run(QStringLiteral("insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path)"
+                               " values (5, 'vales', 'Vales', 'caixa01', '/dev/null')")));
+    QVERIFY(run(QStringLiteral("insert into lugar_prt (cod_botao, hostname, id_impressora) values (13, 'caixa01', 5)")));
+    salario(1000);
+    MessageRecorder messages;
+    Vales d(nullptr);
+    escolher(d, kAna);
+    RefuseWrites refuse(QStringLiteral("fila_impressao"), RefuseWrites::Insert);
+    QVERIFY(refuse.ok());
+    typeOnKeypad(QStringLiteral("120"));
+    child<QPushButton>(&d, "pushButton_valor")->click();
+    QCOMPARE(count(QStringLiteral("select count(*) from vale")), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao")), 0);
+    QCOMPARE(messages.texts(), QStringList{Utility::textoImpressaoNaoNaFila(QStringLiteral("o vale"))});
 }
 
 void TestVales::salaryRow()
