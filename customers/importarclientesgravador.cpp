@@ -4,6 +4,7 @@
 #include "app/longread.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
+#include "app/transacaopropria.h"
 #include "common/formatters.h"
 #include "customers/cliente.h"
 
@@ -69,32 +70,6 @@ QString valores(int linhas, const QString &umaLinha)
         todas << umaLinha;
     return todas.join(QLatin1Char(','));
 }
-
-// The import's own connection is not the screens' one, whose guard
-// (app/transaction.h) counts the units of that connection only.
-class TransacaoPropria
-{
-public:
-    explicit TransacaoPropria(QSqlDatabase &db) : m_db(db), m_ok(db.transaction()) {}
-    ~TransacaoPropria()
-    {
-        if (m_ok && !m_feita)
-            m_db.rollback();
-    }
-    TransacaoPropria(const TransacaoPropria &) = delete;
-    TransacaoPropria &operator=(const TransacaoPropria &) = delete;
-    bool ok() const { return m_ok; }
-    bool commit()
-    {
-        m_feita = true;
-        return m_ok && m_db.commit();
-    }
-
-private:
-    QSqlDatabase &m_db;
-    bool m_ok = false;
-    bool m_feita = false;
-};
 
 // A street of the chosen city in a delivered neighbourhood.
 struct Rua {

@@ -2,6 +2,7 @@
 
 #include "app/longread.h"
 #include "app/queryutility.h"
+#include "app/transacaopropria.h"
 #include "common/csvreader.h"
 #include "delivery/basecep.h"
 
@@ -66,36 +67,6 @@ int lerChave(QSqlQuery &query, bool *ok)
     }
     return query.next() ? query.value(0).toInt() : 0;
 }
-
-// The import writes on a connection of its own, not the screens' one,
-// whose guard (app/transaction.h) counts the units of that connection only.
-class TransacaoDaConexao
-{
-public:
-    explicit TransacaoDaConexao(const QSqlDatabase &db) : m_db(db), m_ok(m_db.transaction()) {}
-    ~TransacaoDaConexao() { rollback(); }
-    TransacaoDaConexao(const TransacaoDaConexao &) = delete;
-    TransacaoDaConexao &operator=(const TransacaoDaConexao &) = delete;
-    bool ok() const { return m_ok; }
-    bool commit()
-    {
-        if (!m_ok || m_feita)
-            return false;
-        m_feita = true;
-        return m_db.commit();
-    }
-    void rollback()
-    {
-        if (m_ok && !m_feita)
-            m_db.rollback();
-        m_feita = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_ok = false;
-    bool m_feita = false;
-};
 
 } // namespace
 
@@ -196,7 +167,7 @@ bool ImportarRuas::ler(const QString &arquivo, Arquivo *lido, QString *erro)
 bool ImportarRuas::gravar(const QSqlDatabase &db, const Arquivo &lido, Resultado *feito, QString *erro)
 {
     *feito = Resultado();
-    TransacaoDaConexao transacao(db);
+    TransacaoPropria transacao(db);
     if (!transacao.ok()) {
         *erro = QStringLiteral("Sem conexão com o banco de dados.");
         return false;

@@ -64,10 +64,9 @@ public:
     // modally: the main dialog and the sales screen open it so.
     static void abrir(Login *conn, Telegram::Bot *bot);
 
-    // Expenses and paid bills dated from the day of inicio to the day of fim,
-    // both days whole.
+    // Expenses dated from the day of inicio to the day of fim, both days
+    // whole, on the screens' connection.
     static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
-    static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim);
 
     // A period of more days than this reads its items sold in two halves.
     static constexpr int kDiasLeituraUnica = 7;
@@ -257,8 +256,10 @@ private:
     static QList<QDate> diasDoPeriodo(const QDateTime &inicio, const QDateTime &fim);
     static bool lerDiario(const QSqlDatabase &db, const QList<QDate> &dias, QVector<QList<QPair<int, Money>>> *porDia);
     void mostrarDiario(const QList<QDate> &dias, const QVector<QList<QPair<int, Money>>> &porDia);
-    static bool somaPorData(const QSqlDatabase &db, const QString &sql, const QDate &inicio, const QDate &fim,
-                            Money *soma);
+    // Expenses and paid bills dated from inicio to fim, both days whole;
+    // false when the sum could not be read.
+    static bool lerDespesas(const QSqlDatabase &db, const QDate &inicio, const QDate &fim, Money *soma);
+    static bool lerContasPagas(const QSqlDatabase &db, const QDate &inicio, const QDate &fim, Money *soma);
 
     // Items sold (analisevendas_curvaabc.cpp): read on connections of their
     // own beside the rest of the refresh, at its instant (instante; none

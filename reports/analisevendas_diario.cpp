@@ -42,10 +42,8 @@ QString periodo(const QDateTime &inicio, const QDateTime &fim)
         .arg(inicio.toString(QStringLiteral("dd/MM")), fim.toString(QStringLiteral("dd/MM")));
 }
 
-} // namespace
-
-bool AnaliseVendas::somaPorData(const QSqlDatabase &db, const QString &sql, const QDate &inicio, const QDate &fim,
-                                Money *soma)
+// The sum of one statement over the days from inicio to fim.
+bool somaPorData(const QSqlDatabase &db, const QString &sql, const QDate &inicio, const QDate &fim, Money *soma)
 {
     QSqlQuery query(db);
     query.prepare(sql);
@@ -58,21 +56,24 @@ bool AnaliseVendas::somaPorData(const QSqlDatabase &db, const QString &sql, cons
     *soma = Money::fromVariant(query.value(0));
     return true;
 }
+} // namespace
+
+bool AnaliseVendas::lerDespesas(const QSqlDatabase &db, const QDate &inicio, const QDate &fim, Money *soma)
+{
+    return somaPorData(db, QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"), inicio,
+                       fim, soma);
+}
+
+bool AnaliseVendas::lerContasPagas(const QSqlDatabase &db, const QDate &inicio, const QDate &fim, Money *soma)
+{
+    return somaPorData(db, QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"),
+                       inicio, fim, soma);
+}
 
 Money AnaliseVendas::totalDespesas(const QDateTime &inicio, const QDateTime &fim)
 {
     Money soma;
-    if (!somaPorData(shopDb(), QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"),
-                     inicio.date(), fim.date(), &soma))
-        return Money();
-    return soma;
-}
-
-Money AnaliseVendas::totalContasPagas(const QDateTime &inicio, const QDateTime &fim)
-{
-    Money soma;
-    if (!somaPorData(shopDb(), QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"),
-                     inicio.date(), fim.date(), &soma))
+    if (!lerDespesas(shopDb(), inicio.date(), fim.date(), &soma))
         return Money();
     return soma;
 }

@@ -154,13 +154,9 @@ bool AnaliseVendas::lerPartes(const QSqlDatabase &db, bool own, const Pedido &p,
     if (p.retiradas && (parar() || !lerRetiradas(db, p.inicio, p.fim, &l->retiradas)))
         return false;
     if (p.contas) {
-        if (parar()
-            || !somaPorData(db, QStringLiteral("select sum(valor) from contaspagas where data>=:inicio and data<=:fim"),
-                            p.diaInicio, p.diaFim, &l->contasPagas))
+        if (parar() || !lerContasPagas(db, p.diaInicio, p.diaFim, &l->contasPagas))
             return false;
-        if (parar()
-            || !somaPorData(db, QStringLiteral("select sum(valor) from despesas where dia>=:inicio and dia<=:fim"),
-                            p.diaInicio, p.diaFim, &l->despesas))
+        if (parar() || !lerDespesas(db, p.diaInicio, p.diaFim, &l->despesas))
             return false;
     }
     if (p.diario && (parar() || !lerDiario(db, p.dias, &l->porDia)))

@@ -307,7 +307,7 @@ void TestCupomFiscal::init()
     modoSpooler = 0;
     errorClient = false;
     config = 0;
-    usar(m_sat.libraryFolder(), 2);
+    usar(m_sat.pastaDoAparelho(), 2);
 }
 
 void TestCupomFiscal::cleanup()
@@ -411,7 +411,7 @@ void TestCupomFiscal::wrappersWithoutFunction()
     QCOMPARE(campoRespostaSat(ConsultarSAT(1), 1), QString());
     QCOMPARE(codigoRespostaSat(ConsultarSAT(1)), -1);
 
-    usar(m_sat.libraryFolder(), 2);
+    usar(m_sat.pastaDoAparelho(), 2);
     QCOMPARE(codigoRespostaSat(ConsultarSAT(3)), 8000);
     QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, kCodigo)), 10000);
     QCOMPARE(codigoRespostaSat(ConsultarStatusOperacional(3, QStringLiteral("errado"))), 10001);
@@ -1108,7 +1108,7 @@ void TestCupomFiscal::emissionAnswers()
 
     // A short answer is still an accepted coupon, with no time stamp.
     qputenv("SAT_EMULADOR_RESPOSTA", "curta");
-    usar(m_sat.libraryFolder(), 2);
+    usar(m_sat.pastaDoAparelho(), 2);
     const int curto = pedidoPadrao();
     rec.clear();
     emitir(curto);

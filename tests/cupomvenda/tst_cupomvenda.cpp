@@ -248,7 +248,7 @@ void TestCupomVenda::startUpLoadsTheLibrary()
     {
         Principal p;
         QCOMPARE(libsat, 2);
-        QCOMPARE(biblioteca().fileName(), QDir(m_sat.libraryFolder()).filePath(QStringLiteral("libsat.so")));
+        QCOMPARE(biblioteca().fileName(), QDir(m_sat.pastaDoAparelho()).filePath(QStringLiteral("libsat.so")));
     }
     QVERIFY(!messages.sawText(QStringLiteral("A Biblioteca SAT não foi encontrada ")));
 

@@ -30,10 +30,10 @@ bool SatEmulator::setUp(const QString &pasta, const QString &codigo)
     qputenv("SAT_EMULADOR_CODIGO", codigo.toUtf8());
     qputenv("SAT_EMULADOR_LOG", QFile::encodeName(logFile()));
     qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(issuedFile()));
-    return folderWith(libraryFolder(), {QStringLiteral("libsat.so")});
+    return folderWith(pastaDoAparelho(), {QStringLiteral("libsat.so")});
 }
 
-QString SatEmulator::libraryFolder() const
+QString SatEmulator::pastaDoAparelho() const
 {
     return QDir(m_pasta).filePath(QStringLiteral("sat"));
 }
@@ -62,7 +62,7 @@ void SatEmulator::reset()
 
 bool SatEmulator::load() const
 {
-    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), libraryFolder());
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pastaDoAparelho());
     biblioteca().setFileName(QString());
     return Utility::LoadLibSat() && libsat == 2;
 }

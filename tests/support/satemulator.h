@@ -21,7 +21,7 @@ public:
     // pasta/sat with a link to the emulator, and the coupon folder
     // pasta/cupons. False when the link cannot be made.
     bool setUp(const QString &pasta, const QString &codigo);
-    QString libraryFolder() const;
+    QString pastaDoAparelho() const;
     QString logFile() const;
     QString issuedFile() const;
 
