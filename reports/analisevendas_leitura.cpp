@@ -11,6 +11,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "reports/analisevendas.h"
+#include "widgets/linhaslidas.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -37,13 +38,7 @@ bool AnaliseVendas::executar(QSqlQuery &query, Linhas *out)
     out->linhas.clear();
     for (int c = 0; c < record.count(); ++c)
         out->colunas << record.fieldName(c);
-    while (query.next()) {
-        QVariantList linha;
-        linha.reserve(record.count());
-        for (int c = 0; c < record.count(); ++c)
-            linha << query.value(c);
-        out->linhas << linha;
-    }
+    QueryUtility::lerLinhas(query, &out->linhas);
     return true;
 }
 
@@ -52,14 +47,7 @@ void AnaliseVendas::preencher(QStandardItemModel *model, const Linhas &linhas)
     model->clear();
     model->setColumnCount(linhas.colunas.size());
     model->setHorizontalHeaderLabels(linhas.colunas);
-    model->setRowCount(linhas.linhas.size());
-    for (int r = 0; r < linhas.linhas.size(); ++r)
-        for (int c = 0; c < linhas.colunas.size(); ++c) {
-            auto *item = new QStandardItem;
-            item->setData(linhas.linhas.at(r).value(c), Qt::DisplayRole);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            model->setItem(r, c, item);
-        }
+    LinhasLidas::preencher(model, linhas.linhas, linhas.colunas.size());
 }
 
 AnaliseVendas::Pedido AnaliseVendas::pedidoAtual() const

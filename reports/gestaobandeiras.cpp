@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/linhaslidas.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -96,14 +97,6 @@ void GestaoBandeiras::AtualizaTela()
     // An end before the start finds nothing.
     iniMostrado = timestamp_ini;
     fimMostrado = timestamp_fim;
-    cartoes->setRowCount(0);
-    cartoes->setRowCount(linhas.size());
-    for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < 2; ++c) {
-            auto *item = new QStandardItem;
-            item->setData(linhas.at(r).value(c), Qt::DisplayRole);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            cartoes->setItem(r, c, item);
-        }
+    LinhasLidas::preencher(cartoes, linhas, 2);
     ui->tableView->resizeColumnsToContents();
 }

@@ -13,6 +13,7 @@
 #include "reports/relatoriocsv.h"
 #include "reports/textorelatorio.h"
 #include "widgets/delegates/numberformatdelegate.h"
+#include "widgets/linhaslidas.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -31,15 +32,7 @@ void preencher(QStandardItemModel *model, const QVector<QVariantList> &linhas, c
                int colunas)
 {
     model->clear();
-    model->setColumnCount(colunas);
-    model->setRowCount(linhas.size());
-    for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < colunas; ++c) {
-            auto *item = new QStandardItem;
-            item->setData(linhas.at(r).value(c), Qt::DisplayRole);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            model->setItem(r, c, item);
-        }
+    LinhasLidas::preencher(model, linhas, colunas);
     for (int c = 0; c < titulos.size(); ++c)
         model->setHeaderData(c, Qt::Horizontal, titulos.at(c));
 }
