@@ -75,6 +75,17 @@ public:
 
 
     // ===== config tags (queryutility_config.cpp) ==========================
+    // A tag as read. lida is false when its statement failed: the value is
+    // then unknown, neither set nor unset, and the caller stops the step that
+    // needs it (or refuses the right it decides) instead of taking a default.
+    struct ConfigLida {
+        bool lida = false;
+        int id = 0; // the tag's row; 0 when it has none
+        QString valor;
+        bool existe() const { return lida && id != 0; }
+    };
+    [[nodiscard]] static ConfigLida LerConfigLida(int tag);
+    // The tag's row id (0 when it has none or could not be read) and value.
     static int LerConfig(int tag, QString *valor);
     [[nodiscard]] static bool GravarConfig(int tag, const QString &valor);
     static int LerTabDefault(const QString &host);

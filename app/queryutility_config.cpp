@@ -28,32 +28,41 @@ bool loadSettings(OpeningCache *cache)
 }
 } // namespace
 
-int QueryUtility::LerConfig(int tag, QString *valor)
+QueryUtility::ConfigLida QueryUtility::LerConfigLida(int tag)
 {
-    if (valor)
-        valor->clear();
+    ConfigLida lida;
     if (OpeningCache *cache = OpeningCache::current()) {
         if (cache->settingsLoaded() || loadSettings(cache)) {
             OpeningCache::Setting s;
-            if (!cache->setting(tag, &s))
-                return 0;
-            if (valor)
-                *valor = s.valor;
-            return s.id;
+            lida.lida = true;
+            if (cache->setting(tag, &s)) {
+                lida.id = s.id;
+                lida.valor = s.valor;
+            }
+            return lida;
         }
     }
     SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
     if (!exec(query)) {
-        qDebug() << query.lastError().text();
-        return 0;
+        qDebug() << "LerConfig" << tag << query.lastError().text();
+        return lida;
     }
-    if (!query.next())
-        return 0;
+    lida.lida = true;
+    if (query.next()) {
+        lida.id = query.value(0).toInt();
+        lida.valor = query.value(1).toString();
+    }
+    return lida;
+}
+
+int QueryUtility::LerConfig(int tag, QString *valor)
+{
+    const ConfigLida lida = LerConfigLida(tag);
     if (valor)
-        *valor = query.value(1).toString();
-    return query.value(0).toInt();
+        *valor = lida.valor;
+    return lida.id;
 }
 
 bool QueryUtility::GravarConfig(int tag, const QString &valor)
