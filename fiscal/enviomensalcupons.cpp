@@ -402,7 +402,7 @@ bool enviar(Login *conn, const Envio &envio, Origem origem)
         if (!reservado)
             return false;
     }
-    SatConfig pacote(conn, nullptr);
+    SatConfig pacote(conn, nullptr, SatConfig::Uso::Pacote);
     pacote.setCorrecao(envio.correcao);
     auto resumo = std::make_shared<QString>();
     const bool correcao = envio.correcao;
@@ -506,6 +506,8 @@ bool EnvioMensalCupons::pendentesDoMes(const QString &dirCupom, qint64 inicio, q
 
 void EnvioMensalCupons::executar(Login *conn, LiquidacaoSat *liquidacao)
 {
+    // Each start tells once what holds a month.
+    espera().avisados.clear();
     if (liquidacao) {
         pararRetomada();
         espera().liquidacao = liquidacao;

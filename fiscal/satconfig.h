@@ -35,7 +35,10 @@ class SatConfig : public QDialog
     Q_OBJECT
 
 public:
-    explicit SatConfig(Login *conexao, QWidget *parent = nullptr);
+    // Pacote: built hidden for the monthly package only; the running
+    // program's SAT (its library and libsat) is left as it is.
+    enum class Uso { Tela, Pacote };
+    explicit SatConfig(Login *conexao, QWidget *parent = nullptr, Uso uso = Uso::Tela);
     ~SatConfig() override;
 
     void SetTelegram(Telegram::Bot *bot) { telegrambot = bot; }
