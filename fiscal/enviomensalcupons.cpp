@@ -112,14 +112,16 @@ bool executar(QSqlQuery &query, const char *rotina)
     return false;
 }
 
-// The month was read up to the coupon record ate and is what was sent.
-bool avancar(const QDate &mes, qint64 ate)
+// The months sent from primeiro to before limite were read up to the coupon
+// record ate and are what was sent.
+bool avancar(const QDate &primeiro, const QDate &limite, qint64 ate)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_envio_mensal set ate_venda=:ate where mes=:mes and enviado=1 "
-                                 "and ate_venda<:ate"));
+    query.prepare(QStringLiteral("update sat_envio_mensal set ate_venda=:ate where enviado=1 and ate_venda<:ate "
+                                 "and mes>=:primeiro and mes<:limite"));
     query.bindValue(QStringLiteral(":ate"), ate);
-    query.bindValue(QStringLiteral(":mes"), chave(mes));
+    query.bindValue(QStringLiteral(":primeiro"), chave(primeiro));
+    query.bindValue(QStringLiteral(":limite"), chave(limite));
     return executar(query, "avancar");
 }
 
@@ -137,7 +139,7 @@ bool gravarResumo(const QDate &mes, const QString &resumo, qint64 ate)
 }
 
 // The oldest month of meses, already sent, whose package is no longer the
-// one sent. The months only are read again that got a coupon record since
+// one sent. Only the months are read again that got a coupon record since
 // they were last read; those found unchanged are marked read. False when it
 // cannot be told.
 bool procurarCorrecao(const QList<MesEnviado> &meses, Envio *envio)
@@ -176,13 +178,13 @@ bool procurarCorrecao(const QList<MesEnviado> &meses, Envio *envio)
                 envio->mes = m.mes;
                 envio->correcao = true;
                 envio->resumoAnterior = m.resumo;
-                return true;
+                // This one is read again until its correction went; the
+                // later ones were not read now.
+                return avancar(enviados.first().mes, m.mes, ultimo);
             }
         }
-        if (m.ateVenda < ultimo && !avancar(m.mes, ultimo))
-            return false;
     }
-    return true;
+    return avancar(enviados.first().mes, enviados.last().mes.addMonths(1), ultimo);
 }
 
 // The last coupon record, read before a package is built: any written after
