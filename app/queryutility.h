@@ -786,16 +786,13 @@ public:
     static QString sqlSituacaoCupom(const QString &colunaPedido);
     [[nodiscard]] static bool SituacaoCupomSAT(int pedido, QString *situacao);
 
-    // The accountant's monthly coupon package, by month ("yyyy-MM"): the
-    // months whose e-mail the server accepted; false when the statement failed.
-    [[nodiscard]] static bool LerEnviosMensais(QStringList *meses);
-    // Holds the month for this workstation while it sends it: false when it
-    // was sent or another workstation holds it (a hold begun before
-    // validoDesde is taken over).
+    // The accountant's monthly coupon package, by month ("yyyy-MM"; the
+    // months sent and what went with them are read and marked by
+    // EnvioMensalCupons). Holds the month for this workstation while it
+    // sends it: false when it was sent or another workstation holds it (a
+    // hold begun before validoDesde is taken over).
     [[nodiscard]] static bool ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora,
                                                   qint64 validoDesde);
-    // The month's e-mail was accepted.
-    [[nodiscard]] static bool MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora);
     // Gives back this workstation's hold of a month that was not sent.
     [[nodiscard]] static bool LiberarEnvioMensal(const QString &mes, const QString &hostname);
 

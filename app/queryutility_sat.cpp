@@ -712,19 +712,6 @@ bool QueryUtility::SituacaoCupomSAT(int pedido, QString *situacao)
 
 // ---- the accountant's monthly package ---------------------------------------------
 
-bool QueryUtility::LerEnviosMensais(QStringList *meses)
-{
-    meses->clear();
-    QSqlQuery query;
-    if (!exec(query, QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
-        qDebug() << "LerEnviosMensais" << query.lastError().text();
-        return false;
-    }
-    while (query.next())
-        meses->append(query.value(0).toString());
-    return true;
-}
-
 bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora, qint64 validoDesde)
 {
     QSqlQuery query;
@@ -751,21 +738,6 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
         return false;
     }
     return query.numRowsAffected() == 1;
-}
-
-bool QueryUtility::MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "insert into sat_envio_mensal (mes, hostname, inicio, enviado) values (:mes, :host, :agora, 1) "
-        "on duplicate key update hostname=values(hostname), inicio=values(inicio), enviado=1"));
-    query.bindValue(QStringLiteral(":mes"), mes);
-    query.bindValue(QStringLiteral(":host"), hostname);
-    query.bindValue(QStringLiteral(":agora"), agora);
-    if (exec(query))
-        return true;
-    qDebug() << "MarcarEnvioMensal" << query.lastError().text();
-    return false;
 }
 
 bool QueryUtility::LiberarEnvioMensal(const QString &mes, const QString &hostname)

@@ -901,6 +901,18 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // The sales screen's opening looks for items without a printing route
     // (their code empty or 1): by index, not by every entry of the menu.
     list << SchemaUpgrade::Migration(1002, QStringLiteral("ALTER TABLE item ADD KEY idx_item_cean (cean)"));
+    // What went to the accountant with each month: a digest of the package's
+    // coupon list and the last coupon record read for it (-1: not known, for
+    // a month sent before these were kept), so that a month that changed
+    // after it was sent goes again as a correction; how many corrections
+    // went, and the workstation sending one.
+    list << SchemaUpgrade::Migration(1100, QStringLiteral(
+                                               "ALTER TABLE sat_envio_mensal"
+                                               " ADD COLUMN IF NOT EXISTS resumo char(64) NOT NULL DEFAULT '',"
+                                               " ADD COLUMN IF NOT EXISTS ate_venda bigint NOT NULL DEFAULT -1,"
+                                               " ADD COLUMN IF NOT EXISTS correcoes int NOT NULL DEFAULT 0,"
+                                               " ADD COLUMN IF NOT EXISTS correcao_host varchar(64) NOT NULL DEFAULT '',"
+                                               " ADD COLUMN IF NOT EXISTS correcao_inicio bigint NOT NULL DEFAULT 0"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

@@ -29,7 +29,7 @@ QString texto(QSqlQueryModel *model, int coluna)
 }
 } // namespace
 
-SatConfig::SatConfig(Login *conexao, QWidget *parent)
+SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
     : QDialog(parent), ui(new Ui::SatConfig), conn(conexao)
 {
     // 1.
@@ -87,7 +87,8 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent)
     ui->lineEdit_cnpjswhouse->setText(texto(ModelSatConfig, 3));
     // Stored scrambled; shown only in the masked field.
     ui->lineEdit_codativacao->setText(SimpleCrypt::revealStored(texto(ModelSatConfig, 5)));
-    SatLigado(ModelSatConfig->index(0, 6).data().toInt());
+    if (uso == Uso::Tela)
+        SatLigado(ModelSatConfig->index(0, 6).data().toInt());
     if (ModelSatConfig->rowCount() > 0) {
         ui->comboBox_descontoissqn->setCurrentIndex(ui->comboBox_descontoissqn->findData(
             texto(ModelSatConfig, 2), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));

@@ -227,7 +227,7 @@ Principal::Principal(QWidget *parent)
     // The accountant's monthly coupon package runs once the main dialog is
     // up, so that zipping and mailing never hold up the start.
     constexpr int kEnvioMensalMs = 3000;
-    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn, liquidacao); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
