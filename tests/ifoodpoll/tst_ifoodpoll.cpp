@@ -61,7 +61,7 @@ QJsonObject order(const QString &id, const QString &firstCode = QStringLiteral("
 {
     QJsonObject item1{{"externalCode", firstCode},
                       {"quantity", 3},
-                      {"unitPrice", 40.0},
+                      {"unitPrice", 36.0},
                       {"observations", QStringLiteral("sem cebola \U0001F600")},
                       {"options", QJsonArray{QJsonObject{{"externalCode", "A1"}, {"quantity", 2}, {"unitPrice", 8.0}}}}};
     QJsonObject item2{{"externalCode", "TG"},
@@ -198,7 +198,8 @@ void TestIfoodPoll::cleanupTestCase()
 
 void TestIfoodPoll::init()
 {
-    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido"}));
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido",
+                        "pedido_recusado"}));
     // The audit folder, where an order given up is saved.
     QDir audit(m_dir.filePath(QStringLiteral("audit")));
     audit.removeRecursively();
@@ -276,7 +277,7 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
                        .arg(id)));
     const qint64 k0 = Clock::epoch();
     struct Row { int cardapio; double qtde; QString obs; double preco; int fracao; qint64 key; };
-    const QList<Row> expected{{11, 3, "sem cebola ", 40, 1, k0 + 1},
+    const QList<Row> expected{{11, 3, "sem cebola ", 36, 1, k0 + 1},
                               {13, 6, "sem cebola ", 8, 1, k0 + 1},
                               {11, 1, "", 20, 2, k0 + 1 + 3},
                               {12, 1, "", 21, 2, k0 + 1 + 3}};
@@ -402,7 +403,8 @@ void TestIfoodPoll::failedStoreNotAcknowledged()
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
     QCOMPARE(count("select count(*) from formapagto"), 0);
     QCOMPARE(ifood_error, 2);
-    QVERIFY(ifood_alarme);
+    // The alarm is for orders waiting in the list: this one is not there.
+    QVERIFY(!ifood_alarme);
     QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(m_server.requestsTo("/m/order/v1.0/orders/o-9/requestCancellation").size(), 0);
     QCOMPARE(acks().size(), 1);
@@ -831,7 +833,7 @@ void TestIfoodPoll::posThirdFailureRejectsTheOrder()
     QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
     QCOMPARE(rxErrorIfood, 0);
     QCOMPARE(ifood_error, 3);
-    QVERIFY(ifood_alarme);
+    QVERIFY(!ifood_alarme);
     QCOMPARE(m_server.requestsTo("/p/v1.0/orders/o-9/statuses/integration").size(), 1);
     const auto cancels = m_server.requestsTo(cancel);
     QCOMPARE(cancels.size(), 1);

@@ -419,16 +419,17 @@ void TestWebShop::passwordSettingIsKeptScrambled()
 // ---- the older forms of the web-order fetch ---------------------------------------------
 
 namespace {
-// One line of the flat form, carrying its order's fields.
+// One line of the flat form, carrying its order's fields. Every order is
+// worth 60,00 of items: one line of 60, or lines that make it.
 QJsonObject flatLine(int order, const QString &code, int time, int tipo, const QString &apto = QStringLiteral("0"),
-                     const QString &complemento = QStringLiteral("0"))
+                     const QString &complemento = QStringLiteral("0"), const QString &preco = QStringLiteral("60"))
 {
     return QJsonObject{{"id_pedido", order}, {"data", 1700000000}, {"data_limite", 1700003600}, {"valor", "60.00"},
                        {"desconto", "5"}, {"taxa_entrega", 7}, {"troco_txt", "100,00"}, {"modo_pag", 3},
                        {"codcartao", ""}, {"info_final", "sem cebola"}, {"apto_num", apto}, {"referencia", "portão azul"},
                        {"complemento", complemento}, {"cpf", "12345678909"}, {"cidade", "SP"}, {"bairro", "Centro"},
                        {"numero", "10"}, {"rua", "Rua A"}, {"fone", "11999"}, {"nome_user", "Ana"},
-                       {"id", code}, {"time", time}, {"tipo", tipo}, {"qty", 1}, {"info", ""}, {"preco", "30"}};
+                       {"id", code}, {"time", time}, {"tipo", tipo}, {"qty", 1}, {"info", ""}, {"preco", preco}};
 }
 } // namespace
 
@@ -437,8 +438,9 @@ void TestWebShop::olderFlatFormStoresEachOrderOnce()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
     // A half-and-half pizza with an add-on, then an order for an apartment
     // with a complement.
-    QJsonDocument doc(QJsonArray{flatLine(801, "P1", 5, 0), flatLine(801, "P2", 5, 0), flatLine(801, "P1", 5, 1),
-                                 flatLine(802, "P1", 9, 0, "12", "Bloco B")});
+    // The pizza is priced by its dearer flavour (30) and the add-on (30).
+    QJsonDocument doc(QJsonArray{flatLine(801, "P1", 5, 0, "0", "0", "30"), flatLine(801, "P2", 5, 0, "0", "0", "30"),
+                                 flatLine(801, "P1", 5, 1, "0", "0", "30"), flatLine(802, "P1", 9, 0, "12", "Bloco B")});
     {
         Transaction t;
         QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
@@ -469,8 +471,8 @@ void TestWebShop::olderFlatFormWithAnUnknownCode()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
     ifood_error = 0;
     errorMXPedido = 0;
-    QJsonDocument doc(QJsonArray{flatLine(811, "P1", 1, 0), flatLine(812, "P1", 2, 0), flatLine(812, "ZZ", 2, 1),
-                                 flatLine(813, "P2", 3, 0)});
+    QJsonDocument doc(QJsonArray{flatLine(811, "P1", 1, 0), flatLine(812, "P1", 2, 0, "0", "0", "30"),
+                                 flatLine(812, "ZZ", 2, 1, "0", "0", "30"), flatLine(813, "P2", 3, 0)});
     QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
     QCOMPARE(scalar("select count(*) from pedido where correlationid in ('811','813')").toInt(), 2);
     QCOMPARE(scalar("select count(*) from pedido where correlationid='812'").toInt(), 0);
