@@ -85,6 +85,7 @@ private slots:
     void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
+    void refusedOrderRingsNoAlarm();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
     void statusesWaitForTheWebShopThroughABrokerRestart();
@@ -177,7 +178,7 @@ void TestBroker::initTestCase()
 void TestBroker::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
-                        QStringLiteral("moxaro"), QStringLiteral("config")}));
+                        QStringLiteral("moxaro"), QStringLiteral("config"), QStringLiteral("pedido_recusado")}));
     m_server.clearRequests();
     m_orders = QJsonArray();
     m_statusReplies.clear();
@@ -474,6 +475,26 @@ void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
     // Only a failing order: nothing to store.
     QJsonDocument bad(QJsonArray{order(604, QJsonArray{line("ZZ", 1, 0)})});
     QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &bad), 0);
+}
+
+void TestBroker::refusedOrderRingsNoAlarm()
+{
+    // Announced and fetched, but its quantity is no quantity: nothing waits
+    // in the list, so nothing rings; the error mark tells the cashier.
+    m_orders = QJsonArray{order(5101, QJsonArray{line("P1", 1, 0, -3)})};
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    MX_NewOrder = true;
+    p->LerPedidoOnline();
+    QVERIFY(!MX_NewOrder);
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 1);
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(ifood_error, 4);
+    QCOMPARE(errorMXPedido, 5101);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado where canal='MOXARO' and id_externo='5101'"), 1);
 }
 
 void TestBroker::statusMessagesGoInOrderAtTheirPace()
