@@ -913,6 +913,24 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                                                " ADD COLUMN IF NOT EXISTS correcoes int NOT NULL DEFAULT 0,"
                                                " ADD COLUMN IF NOT EXISTS correcao_host varchar(64) NOT NULL DEFAULT '',"
                                                " ADD COLUMN IF NOT EXISTS correcao_inicio bigint NOT NULL DEFAULT 0"));
+    // Online orders refused at the door: one row per channel and order id,
+    // with the reason for the operator and the document as it came; whether
+    // the channel was told, and whether it cancelled the order on its side.
+    list << SchemaUpgrade::Migration(
+        1170, QStringLiteral("CREATE TABLE IF NOT EXISTS pedido_recusado ("
+                             " id_recusado int(11) NOT NULL AUTO_INCREMENT,"
+                             " canal varchar(10) NOT NULL,"
+                             " id_externo varchar(200) NOT NULL,"
+                             " motivo varchar(255) NOT NULL DEFAULT '',"
+                             " conteudo mediumtext NULL,"
+                             " horario int(11) NOT NULL DEFAULT 0,"
+                             " ultimo int(11) NOT NULL DEFAULT 0,"
+                             " avisado tinyint(1) NOT NULL DEFAULT 0,"
+                             " cancelado tinyint(1) NOT NULL DEFAULT 0,"
+                             " PRIMARY KEY (id_recusado),"
+                             " UNIQUE KEY idx_recusado_pedido (canal, id_externo),"
+                             " KEY idx_recusado_ultimo (ultimo)"
+                             ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

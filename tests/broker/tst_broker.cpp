@@ -60,9 +60,10 @@ QJsonObject order(int id, const QJsonArray &itens, const QString &nota = QString
     return QJsonObject{{"pedido", pedido}, {"usuario", usuario}, {"itens", itens}};
 }
 
-QJsonObject line(const QString &code, int time, int tipo, int qty = 1)
+// Every order is worth 50,00 of items: the lines' prices make it.
+QJsonObject line(const QString &code, int time, int tipo, int qty = 1, int preco = 50)
 {
-    return QJsonObject{{"id", code}, {"qty", qty}, {"time", time}, {"tipo", tipo}, {"info", ""}, {"preco", 20},
+    return QJsonObject{{"id", code}, {"qty", qty}, {"time", time}, {"tipo", tipo}, {"info", ""}, {"preco", preco},
                        {"promohh", 0}, {"starthh", 0}, {"endhh", 0}, {"diasemanahh", 0}};
 }
 } // namespace
@@ -84,6 +85,7 @@ private slots:
     void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
+    void refusedOrderRingsNoAlarm();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
     void statusesWaitForTheWebShopThroughABrokerRestart();
@@ -176,7 +178,7 @@ void TestBroker::initTestCase()
 void TestBroker::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
-                        QStringLiteral("moxaro"), QStringLiteral("config")}));
+                        QStringLiteral("moxaro"), QStringLiteral("config"), QStringLiteral("pedido_recusado")}));
     m_server.clearRequests();
     m_orders = QJsonArray();
     m_statusReplies.clear();
@@ -413,7 +415,9 @@ void TestBroker::startApiEncodesTheCredentials()
 
 void TestBroker::pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm()
 {
-    m_orders = QJsonArray{order(5001, QJsonArray{line("P1", 1, 0), line("P2", 1, 0), line("A1", 1, 1)}, "sem cebola")};
+    // Two flavours of 20 and a border of 30: 50,00 by the dearer flavour.
+    m_orders = QJsonArray{order(5001, QJsonArray{line("P1", 1, 0, 1, 20), line("P2", 1, 0, 1, 20), line("A1", 1, 1, 1, 30)},
+                                "sem cebola")};
     auto p = makePrincipal();
     QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
     Moxaro_ID = kShop;
@@ -453,7 +457,7 @@ void TestBroker::pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm()
 void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
 {
     QJsonDocument doc(QJsonArray{order(601, QJsonArray{line("P1", 5, 0)}),
-                                 order(602, QJsonArray{line("P1", 6, 0), line("ZZ", 6, 1)}),
+                                 order(602, QJsonArray{line("P1", 6, 0, 1, 25), line("ZZ", 6, 1, 1, 25)}),
                                  order(603, QJsonArray{line("P2", 7, 0)}, QString(), 5)});
     {
         Transaction t;
@@ -471,6 +475,26 @@ void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
     // Only a failing order: nothing to store.
     QJsonDocument bad(QJsonArray{order(604, QJsonArray{line("ZZ", 1, 0)})});
     QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &bad), 0);
+}
+
+void TestBroker::refusedOrderRingsNoAlarm()
+{
+    // Announced and fetched, but its quantity is no quantity: nothing waits
+    // in the list, so nothing rings; the error mark tells the cashier.
+    m_orders = QJsonArray{order(5101, QJsonArray{line("P1", 1, 0, -3)})};
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    MX_NewOrder = true;
+    p->LerPedidoOnline();
+    QVERIFY(!MX_NewOrder);
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 1);
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(ifood_error, 4);
+    QCOMPARE(errorMXPedido, 5101);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado where canal='MOXARO' and id_externo='5101'"), 1);
 }
 
 void TestBroker::statusMessagesGoInOrderAtTheirPace()
