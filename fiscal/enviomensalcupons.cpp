@@ -32,13 +32,17 @@ void aoFim(const QString &mes, const QString &host, bool reservado, bool enviado
         qWarning() << "EnvioMensalCupons: reserva de" << mes << "não liberada";
     }
 }
-// What this workstation lacks to send the package; empty when nothing.
-QString faltaParaEnviar()
+// What this workstation lacks to send the package; empty when nothing;
+// nothing at all when the settings could not be read (then nothing is known
+// to lack, and the package waits for the next start).
+std::optional<QString> faltaParaEnviar()
 {
-    QString pasta;
-    QString email;
-    QueryUtility::LerConfig(ConfigTag::DirContador, &pasta);
-    QueryUtility::LerConfig(ConfigTag::EmailContador, &email);
+    const QueryUtility::ConfigLida pastaLida = QueryUtility::LerConfigLida(ConfigTag::DirContador);
+    const QueryUtility::ConfigLida emailLido = QueryUtility::LerConfigLida(ConfigTag::EmailContador);
+    if (!pastaLida.lida || !emailLido.lida)
+        return std::nullopt;
+    const QString &pasta = pastaLida.valor;
+    const QString &email = emailLido.valor;
     QStringList falta;
     if (pasta.trimmed().isEmpty())
         falta << QStringLiteral("a pasta de envio");
@@ -93,7 +97,12 @@ void EnvioMensalCupons::executar(Login *conn)
     const QDate mes = mesDevido(Clock::today(), enviados);
     if (!mes.isValid())
         return;
-    const QString falta = faltaParaEnviar();
+    const std::optional<QString> faltaLida = faltaParaEnviar();
+    if (!faltaLida) {
+        qWarning() << "EnvioMensalCupons: pasta e e-mail do contador não lidos; o envio fica para o próximo início";
+        return;
+    }
+    const QString &falta = *faltaLida;
     if (!falta.isEmpty()) {
         avisarSemConfiguracao(mes, falta);
         return;
