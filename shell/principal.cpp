@@ -1,5 +1,6 @@
-// The main dialog: its start (the shop's record and settings read once, the
-// ways into screens above handed to the screens below) and its end. Its
+// The main dialog: its start (the shop's record and settings read into their
+// program-wide copies, which the settings watch keeps up to date; the ways
+// into screens above handed to the screens below) and its end. Its
 // roles live beside it: principal_access, principal_menu, principal_timers,
 // principal_online and principal_telegram.
 #include "shell/principal.h"
