@@ -10,6 +10,7 @@
 #include "app/readsnapshot.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlQueryModel>
 #include <QString>
@@ -85,11 +86,24 @@ public:
         bool existe() const { return lida && id != 0; }
     };
     [[nodiscard]] static ConfigLida LerConfigLida(int tag);
-    // The tag's row id (0 when it has none or could not be read) and value.
+    // Every tag at once (the first row of each, by id), from the server.
+    [[nodiscard]] static bool LerTodasConfig(QHash<int, ConfigLida> *tags);
+    // Only for what a failed read cannot harm (a font size, a caption, a
+    // list's layout): the tag's row id and value, 0 and empty text both
+    // when it has none and when it could not be read (the failure goes to
+    // the log). Anything that decides money, fiscal data, printing or a
+    // right reads the tag with LerConfigLida.
     static int LerConfig(int tag, QString *valor);
+    // Updates the tag's first row, or inserts one when the server said it
+    // has none; false, with nothing written, when that could not be asked
+    // (a second row would hide the first from nobody and confuse everyone).
     [[nodiscard]] static bool GravarConfig(int tag, const QString &valor);
     static int LerTabDefault(const QString &host);
     [[nodiscard]] static bool GravarTabDefault(int tab, const QString &host);
+    // The shop's settings marker: moves whenever a workstation changes a
+    // tag, the shop record or a SAT settings row (the database's triggers
+    // move it). False when it could not be read.
+    [[nodiscard]] static bool LerVersaoConfig(qint64 *versao);
 
 
     // ===== users, nicknames, Telegram, audit (queryutility_users.cpp) =====
@@ -663,6 +677,9 @@ public:
     [[nodiscard]] static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
     [[nodiscard]] static bool AtivarSAT(int idsat, int modo);
     [[nodiscard]] static bool LerStatusSAT(const QString &hostname);
+    // Whether SAT is switched on for the workstation (false when it has no
+    // settings row); nothing when the statement failed.
+    [[nodiscard]] static std::optional<bool> LerStatusSATLido(const QString &hostname);
     [[nodiscard]] static bool temSat(const QString &hostname);
 
     // Tax classification of sellable entries.

@@ -86,6 +86,18 @@ bool QueryUtility::LerStatusSAT(const QString &hostname)
     return firstSatRow(hostname, query) && query.value(0).toInt() != 0;
 }
 
+std::optional<bool> QueryUtility::LerStatusSATLido(const QString &hostname)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT ativo from sat_config where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!exec(query)) {
+        qDebug() << "LerStatusSATLido" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() && query.value(0).toInt() != 0;
+}
+
 bool QueryUtility::temSat(const QString &hostname)
 {
     QSqlQuery query;

@@ -931,6 +931,26 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                              " UNIQUE KEY idx_recusado_pedido (canal, id_externo),"
                              " KEY idx_recusado_ultimo (ultimo)"
                              ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    // The shop's settings marker: every change of a tag, of the shop record
+    // or of a workstation's SAT settings moves it, by whatever road it was
+    // written, so that each workstation drops its copies within its next
+    // look at the marker instead of selling on them until a restart.
+    list << SchemaUpgrade::Migration(1140, QStringLiteral(
+                                               "CREATE TABLE IF NOT EXISTS config_versao (id int NOT NULL,"
+                                               " versao bigint NOT NULL DEFAULT 0, PRIMARY KEY (id)) ENGINE=InnoDB"));
+    {
+        const char *const tabelas[] = {"config", "loja", "sat_config"};
+        const char *const eventos[][2] = {{"ai", "INSERT"}, {"au", "UPDATE"}, {"ad", "DELETE"}};
+        int numero = 1141;
+        for (const char *tabela : tabelas)
+            for (const auto &evento : eventos)
+                list << SchemaUpgrade::Migration(
+                    numero++, QStringLiteral("CREATE TRIGGER config_versao_%1_%2 AFTER %3 ON %1 FOR EACH ROW"
+                                             " INSERT INTO config_versao (id, versao) VALUES (1, 1)"
+                                             " ON DUPLICATE KEY UPDATE versao = versao + 1")
+                                  .arg(QLatin1String(tabela), QLatin1String(evento[0]), QLatin1String(evento[1])));
+        Q_ASSERT(numero == 1150);
+    }
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

@@ -22,6 +22,12 @@ void FechamentoConta::on_pushButton_desconto_clicked()
         Utility::critical(this, QStringLiteral("Conceder Desconto"), QStringLiteral("Senha Incorreta"));
         return;
     }
+    if (mododesconto == kModoDescontoNaoLido) {
+        Utility::critical(this, QStringLiteral("Conceder Desconto"),
+                          QStringLiteral("Não foi possível ler se o desconto é dado em percentual ou em reais: "
+                                         "nenhum desconto foi dado.\nFeche o pagamento e abra-o de novo."));
+        return;
+    }
     const QString digitado = keypadTexto(this);
     taxadesconto = qAbs(digitado.toFloat());
     // The rate applies to the bill: in a table bill total already holds the

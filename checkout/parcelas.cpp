@@ -22,7 +22,8 @@ Parcelas::Parcelas(QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
     ui->spinBox_parcelas->setValue(1);
     QueryUtility::LerConfig(ConfigTag::MaxParcelas, &parcelas);
-    // A missing or unusable setting leaves a single instalment.
+    // A missing, unusable or unread setting leaves a single instalment: a
+    // right is not granted on a failed read.
     ui->spinBox_parcelas->setMaximum(qMax(1, parcelas.toInt()));
     ui->spinBox_parcelas->setEnabled(false);
     ui->pushButton_ok->setEnabled(false);

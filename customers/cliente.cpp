@@ -145,15 +145,31 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
 
     // The fee settings.
     // Read from the stored text: a float keeps only seven digits.
-    precoKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm)).value_or(Money());
-    taxaMinima = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima)).value_or(Money());
-    arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm);
+    // Without them a distance's fee is not known: it is "not found", never
+    // worked out from zeros.
+    bool lidos[3] = {};
+    precoKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
+    taxaMinima = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
+    arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm, &lidos[2]);
+    taxaKmLida = lidos[0] && lidos[1] && lidos[2];
+    if (!taxaKmLida)
+        qWarning() << "Cliente: preços por km não lidos; as taxas por distância ficam sem valor";
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);
 
     if (!QueryUtility::LerLoja(conn, modalloja))
         qWarning() << "Cliente: a loja não pôde ser lida";
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &bdCep);
+    const QueryUtility::ConfigLida base = QueryUtility::LerConfigLida(ConfigTag::BaseCep);
+    bdCep = base.valor;
+    if (!base.lida) {
+        // The streets, their fees and the addresses' neighbourhoods come from
+        // the postcode tables this setting names: none is taken from the
+        // wrong ones. The customers can still be found and chosen.
+        ui->groupBox_3->setEnabled(false);
+        Utility::critical(this, QStringLiteral("Cadastro de Cliente"),
+                          QStringLiteral("Não foi possível ler qual base de CEP a loja usa: os endereços não podem "
+                                         "ser cadastrados nem alterados agora.\nFeche a tela e abra-a de novo."));
+    }
     // The key is kept scrambled in the shop row; only this dialog's memory
     // holds it in the clear.
     chaveMapas = SimpleCrypt::revealStored(lojaTexto(LojaMapas)).trimmed();

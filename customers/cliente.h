@@ -265,6 +265,8 @@ private:
     std::optional<Money> taxaBase; // empty: no fee found
     Money taxa_extra;
     Money taxa_entrega = kSemTaxa;
+    // The per-km prices were read (calcTaxaEntrega finds no fee without them).
+    bool taxaKmLida = true;
 
     QString chaveMapas; // the shop's maps key, in the clear only here
     bool consultando = false; // a distance request is waiting

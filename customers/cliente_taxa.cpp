@@ -36,7 +36,7 @@ Money Cliente::taxaEntregaKm(Money precoKm, double km, Money minimo)
 
 Money Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
 {
-    if (distancia < 0)
+    if (distancia < 0 || !taxaKmLida)
         return kSemTaxa;
     const Money v = arredondaTaxa(arredonda, taxaEntregaKm(precoKm, distancia, minimo));
     // A band that covers the distance sets the price by itself.

@@ -65,10 +65,13 @@ Entrega::Entrega(QWidget *parent)
     spooler.start(kSearchMs);
 
     // Read from the stored text: a float keeps only seven digits.
-    precoPorKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm)).value_or(Money());
-    taxaMinimaKm = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima)).value_or(Money());
-    descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm);
+    bool lidos[3] = {};
+    precoPorKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
+    taxaMinimaKm = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
+    descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm, &lidos[2]);
     mostraCaptionsKm();
+    if (!lidos[0] || !lidos[1] || !lidos[2])
+        semConfiguracao(QStringLiteral("os preços por km"));
     connect(ui->pushButton_redkm, &QPushButton::clicked, this, [this]() { on_pushButton_percred_clicked(); });
 
     // The distance lookup is the administrator's: it spends requests of the
@@ -89,11 +92,26 @@ Entrega::~Entrega()
     delete ui;
 }
 
+void Entrega::semConfiguracao(const QString &oque)
+{
+    // The fees this screen works out and stores come from these settings:
+    // on the values of a failed read it would store wrong fees.
+    qWarning() << "Entrega: configuração não lida:" << oque;
+    ui->tabWidget->setEnabled(false);
+    Utility::critical(this, QStringLiteral("Área de Entrega"),
+                      QStringLiteral("Não foi possível ler %1: a tela fica só para consulta e não grava nada.\n"
+                                     "Feche a tela e abra-a de novo.")
+                          .arg(oque));
+}
+
 void Entrega::SetValues(Login *conexao)
 {
     conn = conexao;
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &bdCep);
+    const QueryUtility::ConfigLida base = QueryUtility::LerConfigLida(ConfigTag::BaseCep);
+    bdCep = base.valor;
     tabelas = &TabelasCep::daConfig(bdCep);
+    if (!base.lida)
+        semConfiguracao(QStringLiteral("qual base de CEP a loja usa"));
     bairrosMode = (config & 4) != 0;
     // The extras name their neighbourhoods from the postcode tables in use.
     lerExtraCondo(extraBairro);

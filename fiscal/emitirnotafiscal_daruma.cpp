@@ -107,7 +107,10 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
     const QList<int> vendidos = ClassificacaoFiscal::itensVendidos(modelpedido);
     if (vendidos.isEmpty())
         return recusar(QStringLiteral("o pedido não tem itens"));
-    const int crt = ClassificacaoFiscal::regimeTributario();
+    const std::optional<int> crtLido = ClassificacaoFiscal::regimeTributario();
+    if (!crtLido)
+        return recusar(ClassificacaoFiscal::regimeNaoLido());
+    const int crt = *crtLido;
     QList<ClassificacaoFiscal::GrupoIcms> gruposIcms;
     for (int r : vendidos) {
         const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());

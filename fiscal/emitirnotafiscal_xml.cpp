@@ -393,7 +393,10 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     // Every line goes on the coupon, or no coupon goes.
     if (!inteira.isEmpty())
         return recusar(inteira);
-    const int crt = ClassificacaoFiscal::regimeTributario();
+    const std::optional<int> crtLido = ClassificacaoFiscal::regimeTributario();
+    if (!crtLido)
+        return recusar(ClassificacaoFiscal::regimeNaoLido());
+    const int crt = *crtLido;
 
     QDomDocument doc;
     QDomElement inf = infCFe(doc, QStringLiteral("CFe"), QStringLiteral("versaoDadosEnt"),

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 QString chave(const QDate &mes)
@@ -256,13 +257,17 @@ void aoFim(const QString &mes, const QString &host, bool correcao, bool reservad
         qWarning() << "EnvioMensalCupons:" << mes << (enviado ? "enviado, mas não registrado" : "não liberado");
 }
 
-// What this workstation lacks to send the package; empty when nothing.
-QString faltaParaEnviar()
+// What this workstation lacks to send the package; empty when nothing;
+// nothing at all when the settings could not be read (then nothing is known
+// to lack, and the package waits for the next start).
+std::optional<QString> faltaParaEnviar()
 {
-    QString pasta;
-    QString email;
-    QueryUtility::LerConfig(ConfigTag::DirContador, &pasta);
-    QueryUtility::LerConfig(ConfigTag::EmailContador, &email);
+    const QueryUtility::ConfigLida pastaLida = QueryUtility::LerConfigLida(ConfigTag::DirContador);
+    const QueryUtility::ConfigLida emailLido = QueryUtility::LerConfigLida(ConfigTag::EmailContador);
+    if (!pastaLida.lida || !emailLido.lida)
+        return std::nullopt;
+    const QString &pasta = pastaLida.valor;
+    const QString &email = emailLido.valor;
     QStringList falta;
     if (pasta.trimmed().isEmpty())
         falta << QStringLiteral("a pasta de envio");
@@ -439,7 +444,13 @@ void verificar(Login *conn, Origem origem)
         pararRetomada();
         return;
     }
-    const QString falta = faltaParaEnviar();
+    const std::optional<QString> faltaLida = faltaParaEnviar();
+    if (!faltaLida) {
+        pararRetomada();
+        qWarning() << "EnvioMensalCupons: pasta e e-mail do contador não lidos; o envio fica para o próximo início";
+        return;
+    }
+    const QString &falta = *faltaLida;
     if (!falta.isEmpty()) {
         pararRetomada();
         avisarSemConfiguracao(envio.mes, falta);

@@ -79,7 +79,12 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
                                 "2-Simples Nacional, excesso de sublimite de receita bruta", "3-Regime Normal"};
     for (int i = 0; i < 4; ++i)
         ui->comboBox_crt->addItem(QString::fromUtf8(crts[i]), i);
-    ui->comboBox_crt->setCurrentIndex(ui->comboBox_crt->findData(ClassificacaoFiscal::regimeTributario()));
+    // Only shown: a regime that could not be read shows "Escolha" and is
+    // written only when the operator chooses one.
+    const std::optional<int> crt = ClassificacaoFiscal::regimeTributario();
+    if (!crt)
+        qWarning() << "SatConfig: regime tributário não lido";
+    ui->comboBox_crt->setCurrentIndex(ui->comboBox_crt->findData(crt.value_or(0)));
 
     // 9.-14. This workstation's row.
     ModelSatConfig = new QSqlQueryModel(this);
@@ -213,7 +218,8 @@ void SatConfig::on_radioButton_nao_clicked()
 
 namespace {
 // The program-wide value changes first: the next coupon of this workstation
-// uses it. The other workstations read the tag at their next start.
+// uses it. The other workstations take it at their next look at the shop's
+// settings marker.
 void gravarTag(QWidget *janela, int tag, const QString &valor)
 {
     if (!QueryUtility::GravarConfig(tag, valor))

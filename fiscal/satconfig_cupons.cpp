@@ -262,7 +262,14 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
     const QString kTitulo = QStringLiteral("Envio de Cupons");
     resumoEnviado.clear();
     // 1.
-    QueryUtility::LerConfig(ConfigTag::DirContador, &dir_enviocupom);
+    const QueryUtility::ConfigLida pastaLida = QueryUtility::LerConfigLida(ConfigTag::DirContador);
+    if (!pastaLida.lida) {
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Não foi possível ler a pasta de envio dos cupons: o pacote do mês não "
+                                         "foi feito."));
+        return false;
+    }
+    dir_enviocupom = pastaLida.valor;
     if (dir_enviocupom.isEmpty() || emailContador.isEmpty()) {
         Utility::critical(this, kTitulo,
                           QStringLiteral("ERRO! Verifique pasta para gravação e endereço de email para envio!"));

@@ -76,7 +76,9 @@ InserirExtras::InserirExtras(Login *conexao, QWidget *parent)
         ui->tabWidget_extras->setTabText(0, QString());
         ui->tabWidget_extras->setTabEnabled(0, false);
     }
-    QueryUtility::LerConfig(ConfigTag::SenhaDesconto, &descontosenha);
+    // A setting that could not be read asks for the supervisor.
+    const QueryUtility::ConfigLida senha = QueryUtility::LerConfigLida(ConfigTag::SenhaDesconto);
+    descontosenha = senha.lida ? senha.valor : QStringLiteral("1");
     for (QLabel *l : findChildren<QLabel *>())
         rotulosIniciais.insert(l, Rotulo{l->text(), l->styleSheet()});
     abaInicial = ui->tabWidget_extras->currentIndex();

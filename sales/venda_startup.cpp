@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/configtags.h"
+#include "app/copiasloja.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
@@ -33,11 +34,20 @@
 
 namespace {
 const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
-QString textoConfig(int tag)
+// Tab numbering "first:count"; one that could not be read keeps the
+// numbering already known (a table is not taken for a tab on a failed read).
+void lerComandas()
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::Comandas);
+    if (!lida.lida) {
+        qWarning() << "venda_startup: numeração das comandas não lida; fica" << Base_comanda << Qtde_comandas;
+        return;
+    }
+    if (lida.valor.isEmpty())
+        return;
+    const QStringList partes = lida.valor.split(QLatin1Char(':'));
+    Base_comanda = partes.value(0).toInt();
+    Qtde_comandas = partes.value(1).toInt();
 }
 
 bool cozinhaEmUso()
@@ -113,12 +123,15 @@ void Venda::iniciar()
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
 
     // 12. Tab numbering "first:count".
-    const QString comandas = textoConfig(ConfigTag::Comandas);
-    if (!comandas.isEmpty()) {
-        const QStringList partes = comandas.split(QLatin1Char(':'));
-        Base_comanda = partes.value(0).toInt();
-        Qtde_comandas = partes.value(1).toInt();
-    }
+    lerComandas();
+    // The settings this screen keeps follow a change saved at any
+    // workstation (the settings it reads when used are dropped for it).
+    if (CopiasLoja *copias = CopiasLoja::atual())
+        connect(copias, &CopiasLoja::atualizadas, this, [this] {
+            leconfig();
+            AtualizaConfig();
+            lerComandas();
+        });
 
     // 13. The remaining models, the customer query and its proxy.
     for (QSqlQueryModel **m : {&modalcolab, &geral, &modalimpressora, &loja, &detalhe, &modal_diario, &modalcart,
@@ -250,9 +263,14 @@ void Venda::iniciar()
     connect(&spooler, &QTimer::timeout, this, &Venda::SearchItem);
     spooler.start(100);
 
-    // 27.
-    dir_cupom = textoConfig(ConfigTag::DirCupom);
-    checkIfood = textoConfig(ConfigTag::VerificaIfood);
+    // 27. The coupon files' folder as the start read it stays when it cannot
+    // be read now; the iFood check only warns, and is off then.
+    const QueryUtility::ConfigLida pastaCupom = QueryUtility::LerConfigLida(ConfigTag::DirCupom);
+    if (pastaCupom.lida)
+        dir_cupom = pastaCupom.valor;
+    else
+        qWarning() << "venda_startup: pasta dos cupons não lida; fica" << dir_cupom;
+    QueryUtility::LerConfig(ConfigTag::VerificaIfood, &checkIfood);
     if (checkIfood.isEmpty())
         checkIfood = QStringLiteral("0");
 

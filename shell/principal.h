@@ -186,7 +186,6 @@ private:
     Login conn;
     // The shop's Telegram bot, built once the token is known; null means none.
     Telegram::Bot *bot = nullptr;
-    QSqlQueryModel *model_loja = nullptr;
     // The spooler, online and outgoing-message ticks; their work is connected
     // by the print pass, the online polling and the broker links.
     QTimer spooler;
@@ -200,7 +199,6 @@ private:
     PrintSpooler *printSpooler = nullptr;
     QMediaPlayer *player = nullptr;
     QDateTime lastPass;
-    QSqlQueryModel *loja = nullptr;
     QString str, ultimodia, temp;
     QDateTime hora, prtTimer, turnoInicio, turnoFinal, initTimer, novoPedido;
     QString mensagemTx;

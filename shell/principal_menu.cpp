@@ -3,6 +3,7 @@
 #include "shell/principal.h"
 #include "ui_principal.h"
 
+#include "app/copiasloja.h"
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
@@ -295,6 +296,11 @@ void Principal::on_pushButton_cozinha_clicked()
 
 void Principal::on_pushButton_confeccao_clicked()
 {
+    const QString bloqueio = CopiasLoja::bloqueioVenda();
+    if (!bloqueio.isEmpty()) {
+        Utility::critical(this, QStringLiteral("Configurações da loja"), bloqueio);
+        return;
+    }
     Confeccao confeccao(nullptr);
     confeccao.SetValues(&conn);
     confeccao.setModal(true);
@@ -390,6 +396,12 @@ void Principal::on_pushButton_venda_clicked()
     if ((user_tipo & Role::Vendas) == 0) {
         Utility::critical(this, QStringLiteral("F1 - Venda"),
                           QStringLiteral("O usuário %1 não tem acesso à tela de vendas!").arg(user_logado));
+        return;
+    }
+    // No sale goes on the empty values of a failed read of the settings.
+    const QString bloqueio = CopiasLoja::bloqueioVenda();
+    if (!bloqueio.isEmpty()) {
+        Utility::critical(this, QStringLiteral("F1 - Venda"), bloqueio);
         return;
     }
     // Hiding ends the main dialog's own run: when the sales window closes,

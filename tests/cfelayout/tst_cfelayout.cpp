@@ -394,6 +394,7 @@ private slots:
     void olderBuilderDocument_data();
     void olderBuilderDocument();
     void olderBuilderReachesNoDevice();
+    void unreadRegimeRefusesTheCoupon();
 
 private:
     int pedido(const QList<Linha> &linhas, double desconto = 0, int pagamento = Pagto::Dinheiro,
@@ -1032,6 +1033,27 @@ void TestCfeLayout::olderBuilderReachesNoDevice()
     QCOMPARE(rec.count(), 0);
     biblioteca().setFileName(QString());
     libsat = 0;
+}
+
+// The shop's regime (CRT) could not be read: the coupon is not built, and
+// the operator is told that, not that the regime was never chosen.
+void TestCfeLayout::unreadRegimeRefusesTheCoupon()
+{
+    classificar(Suco, 0, 102, 1);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RegimeTributario, QStringLiteral("1")));
+    const int id = pedido({{Suco, 100, 1, 8}});
+    QStringList caixas;
+    {
+        TestHelpers::HideTable semConfig(QStringLiteral("config"));
+        QVERIFY(semConfig.ok());
+        QCOMPARE(documento(id, false, &caixas), QString());
+    }
+    QCOMPARE(caixas.size(), 1);
+    QVERIFY2(caixas.first().contains(QStringLiteral("o regime tributário da loja (CRT) não pôde ser lido")),
+             qPrintable(caixas.first()));
+    QVERIFY(!caixas.first().contains(QStringLiteral("não foi escolhido")));
+    // Read, the same regime builds the coupon.
+    QVERIFY(!documento(id).isEmpty());
 }
 
 QTEST_MAIN(TestCfeLayout)

@@ -31,7 +31,10 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QToolBox>
 #include <QtTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
@@ -84,6 +87,8 @@ private slots:
     // the shop record
     void emptyRecordOpensBlankAndInsertsOnce();
     void recordSavedAndReadBack();
+    void unreadSettingsAreNotSavedOver_data();
+    void unreadSettingsAreNotSavedOver();
     void refusedSaves_data();
     void refusedSaves();
     void typedAmountsAreTheStoredOnes_data();
@@ -280,6 +285,11 @@ void TestShopSettings::recordSavedAndReadBack()
     QCOMPARE(config, 4 | 8);
     QVERIFY(LigaCouvert);
     QCOMPARE(ValorCouvert, Money::fromCents(250));
+    // The receipts of this workstation carry what was saved at once.
+    QCOMPARE(NomeRestaurante, QStringLiteral("Pizzaria Bella Napoli"));
+    QCOMPARE(endRestaurante, QStringLiteral("Rua das Flores,100"));
+    QCOMPARE(foneRestaurante, QStringLiteral("3232-0000\n99999-0000"));
+    QCOMPARE(cnpjRestaurante, QStringLiteral("12.345.678/0001-95"));
 
     Estabelecimento again(m_login);
     QCOMPARE(child<QLineEdit>(&again, "lineEdit_balcao")->text(), QStringLiteral("Loja"));
@@ -287,6 +297,48 @@ void TestShopSettings::recordSavedAndReadBack()
     QCOMPARE(child<QLineEdit>(&again, "lineEdit_Mesas")->text(), QStringLiteral("Salão"));
     QCOMPARE(child<QTextEdit>(&again, "textEdit_fone")->toPlainText(), QStringLiteral("3232-0000\n99999-0000"));
     QCOMPARE(child<QLineEdit>(&again, "lineEdit_comanda")->text(), QStringLiteral("200"));
+}
+
+void TestShopSettings::unreadSettingsAreNotSavedOver_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("oque");
+    QTest::newRow("dados da loja") << "loja" << "os dados da loja";
+    QTest::newRow("configurações") << "config" << "todas as configurações da loja";
+}
+
+// What the screen could not read at its opening is not saved over: it
+// says so and only shows; a record not read is not saved as a second shop,
+// and the program's copies keep nothing of the failed read.
+void TestShopSettings::unreadSettingsAreNotSavedOver()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, oque);
+    insertLoja(0, 10);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Comandas, QStringLiteral("100:50")));
+    NumVias = 4;
+    ImprimirCupom = true;
+    MessageRecorder boxes;
+    auto escondida = std::make_unique<TestHelpers::HideTable>(tabela);
+    QVERIFY(escondida->ok());
+    Estabelecimento dlg(m_login);
+    escondida.reset();
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("Não foi possível ler ") + oque), qPrintable(boxes.texts().first()));
+    QVERIFY(!child<QPushButton>(&dlg, "pushButton_salvar")->isEnabled());
+    QVERIFY(!child<QToolBox>(&dlg, "toolBox")->isEnabled());
+    if (tabela == QLatin1String("loja")) {
+        QCOMPARE(NumVias, 4);
+        QVERIFY(ImprimirCupom);
+    }
+    child<QPushButton>(&dlg, "pushButton_salvar")->click();
+    QCOMPARE(count(QStringLiteral("select count(*) from loja")), 1);
+    QCOMPARE(lojaColumn(QStringLiteral("nome")).toString(), QStringLiteral("Pizzaria Bella"));
+    QCOMPARE(tag(ConfigTag::Comandas), QStringLiteral("100:50"));
+    // An absent discount setting gets its first value; one not read is not
+    // taken for absent.
+    if (tabela == QLatin1String("config"))
+        QCOMPARE(count(QStringLiteral("select count(*) from config where tag=%1").arg(ConfigTag::SenhaDesconto)), 0);
 }
 
 void TestShopSettings::refusedSaves_data()
