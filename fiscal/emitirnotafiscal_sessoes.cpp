@@ -357,6 +357,23 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
 
 int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
 {
+    // A sale is sent again only while its order is recorded. The device never
+    // processed it, so nothing of it stands there: the call is settled as
+    // such, and a sale removed later, while the device works, is cancelled
+    // there as any sale whose order vanished.
+    const int existe = QueryUtility::PedidoExisteSAT(t.pedido);
+    if (existe < 0)
+        return -1;
+    if (existe == 0) {
+        if (!QueryUtility::ResolverTentativaSAT(t.id, 2))
+            return -1;
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: venda do pedido %1 (sessão %2) não enviada de novo: o "
+                                                    "pedido não existe mais")
+                                         .arg(t.pedido)
+                                         .arg(t.sessao),
+                                     false);
+        return -2;
+    }
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
     nova.pedido = t.pedido;
