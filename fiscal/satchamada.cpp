@@ -79,21 +79,23 @@ std::shared_ptr<Estado> disparar(const std::function<QString()> &chamada, int se
             estado->respondido = true;
             tardia = estado->esgotado;
         }
-        if (tardia && sessao > 0) {
-            {
-                std::lock_guard<std::mutex> trava(tardiasGuarda());
-                tardias().insert(sessao, texto);
-            }
+        const bool guardada = tardia && sessao > 0;
+        if (guardada) {
+            std::lock_guard<std::mutex> trava(tardiasGuarda());
+            tardias().insert(sessao, texto);
+        }
+        // The device is free before anyone hears of the answer: whoever
+        // takes it (the caller, or the settling told of a late one) may call
+        // again at once.
+        emCursoFlag() = false;
+        estado->pronto = true;
+        if (guardada) {
             if (QCoreApplication *app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [] {
                     if (avisoTardia())
                         avisoTardia()();
                 }, Qt::QueuedConnection);
         }
-        // The device is free before the answer is seen: whoever takes the
-        // answer may call again at once.
-        emCursoFlag() = false;
-        estado->pronto = true;
     }).detach();
     return estado;
 }

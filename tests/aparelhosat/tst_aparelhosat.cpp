@@ -35,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -146,6 +147,7 @@ private slots:
     void settingsTestsWaitForTheRound_data();
     void settingsTestsWaitForTheRound();
     void settingsTestTellsTheDeviceIsBusy();
+    void darumaTestsRunOffTheScreensThread();
     void failedSessionCounterCallsNothing_data();
     void failedSessionCounterCallsNothing();
     void roundRecordsNothingWhileAScreenHoldsTheDevice_data();
@@ -319,6 +321,7 @@ void TestAparelhoSat::settingsTestsWaitForTheRound()
     QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
     liquidacao.rodada();
     QVERIFY(SatChamada::emCurso());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sat.functions().contains(QStringLiteral("ConsultarNumeroSessao")), 5000);
     clicar(d, botao.constData());
     // The button's call came after the query, never beside it.
     QVERIFY2(m_sat.overlaps().isEmpty(), qPrintable(m_sat.overlaps().join(QLatin1Char('\n'))));
@@ -354,6 +357,7 @@ void TestAparelhoSat::settingsTestTellsTheDeviceIsBusy()
     LiquidacaoSat liquidacao(nullptr);
     liquidacao.rodada();
     QVERIFY(SatChamada::emCurso());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sat.functions().contains(QStringLiteral("ConsultarNumeroSessao")), 5000);
     clicar(d, "pushButton_consultarstatus");
     QCOMPARE(caixas.textos,
              QStringList{QStringLiteral("O SAT continua ocupado com a operação anterior: a consulta do status "
@@ -361,6 +365,44 @@ void TestAparelhoSat::settingsTestTellsTheDeviceIsBusy()
     QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 10000);
     QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
     QVERIFY(m_sat.overlaps().isEmpty());
+    // A screen that holds the device (an emission under way) is not joined.
+    caixas.textos.clear();
+    {
+        SatOcupado tela;
+        clicar(d, "pushButton_consultarsat");
+    }
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("ConsultarNumeroSessao")});
+    QVERIFY2(caixas.viu(QStringLiteral("SAT Ocupado!\nO SAT está sendo usado por outra operação desta estação: a "
+                                       "consulta ao SAT não foi feita.")),
+             qPrintable(caixas.textos.join(QLatin1Char('\n'))));
+}
+
+void TestAparelhoSat::darumaTestsRunOffTheScreensThread()
+{
+    const QString pasta = m_tmp.filePath(QStringLiteral("daruma"));
+    QVERIFY(SatEmulator::folderWith(pasta, {QStringLiteral("libDarumaFramework.so")}));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    biblioteca().setFileName(QString());
+    qputenv("DARUMA_EMULADOR_DEMORA", "rConsultarStatusEspecifico_SAT_Daruma=500,rVerificarComunicacao_SAT_Daruma=500");
+    auto limpar = qScopeGuard([] { qunsetenv("DARUMA_EMULADOR_DEMORA"); });
+    Caixas caixas;
+    SatConfig d(nullptr);
+    QCOMPARE(libsat, 1);
+    caixas.textos.clear();
+    // The screen's events run while the framework works on each test.
+    QTimer tique;
+    tique.setInterval(5);
+    int durante = 0;
+    connect(&tique, &QTimer::timeout, this, [&durante] { durante += SatChamada::emCurso() ? 1 : 0; });
+    tique.start();
+    clicar(d, "pushButton_consultarstatus");
+    QVERIFY(durante > 0);
+    QCOMPARE(caixas.textos, QStringList{QStringLiteral("SAT em operação; nível de bateria ALTO")});
+    durante = 0;
+    caixas.textos.clear();
+    clicar(d, "pushButton_consultarsat");
+    QVERIFY(durante > 0);
+    QCOMPARE(caixas.textos, QStringList{QStringLiteral("SAT OK!")});
 }
 
 void TestAparelhoSat::failedSessionCounterCallsNothing_data()
