@@ -448,19 +448,23 @@ void EmitirNotaFiscal::LiquidarPendentesEstacao(int exceto)
         if (t.pedido == exceto)
             continue;
         SatChamada::Resultado r;
+        // An order removed meanwhile concerns the call of that order only:
+        // it is told for that call (or its sale sent again), and forgotten
+        // before the next one and the caller's own.
         const bool ausente = pedidoAusente;
+        pedidoAusente = false;
         const Desfecho d = consultar(t, &r);
-        // An order removed meanwhile concerns the call of that order only.
-        pedidoAusente = ausente;
         if (d == Desfecho::Registrado)
             imprimirLiquidada(t);
         if (d == Desfecho::NaoProcessado && t.tipo == 0 && !t.documento.isEmpty()) {
             reenviar(t);
+            pedidoAusente = ausente;
             continue;
         }
         if (d == Desfecho::NaoProcessado && !QueryUtility::ResolverTentativaSAT(t.id, 2))
             qWarning() << "LiquidarPendentesEstacao: tentativa não resolvida" << t.id;
         avisarLiquidacao(t, d, r.resposta);
+        pedidoAusente = ausente;
         // A device that does not answer now is not asked again and again
         // before the operator's own call.
         if (d == Desfecho::Pendente || d == Desfecho::Ocupado)

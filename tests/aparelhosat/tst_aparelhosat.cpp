@@ -159,6 +159,8 @@ private slots:
     void roundStopsWhenItsWindowCloses();
     void saleOfAVanishedOrderIsNotSentAgain_data();
     void saleOfAVanishedOrderIsNotSentAgain();
+    void orderVanishingDuringAResendSparesTheNextSale();
+    void vanishedOrderFoundByAQueryIsToldOnce();
 
 private:
     bool emitir(int id);
@@ -640,6 +642,61 @@ void TestAparelhoSat::saleOfAVanishedOrderIsNotSentAgain()
     QCOMPARE(cupons(pendente), 0);
     QCOMPARE(scalar(QStringLiteral("select estado from sat_tentativa where id_tentativa=%1").arg(t.id)).toInt(), 2);
     QCOMPARE(count("select count(*) from sat_tentativa where estado=0"), 0);
+}
+
+void TestAparelhoSat::orderVanishingDuringAResendSparesTheNextSale()
+{
+    const int pendente = pedidoPendente("nulo");
+    QVERIFY(pendente > 0);
+    const int outro = novoPedido();
+    Caixas caixas;
+    QFile::remove(m_sat.logFile());
+    // The next sale first sends the pending one again; its order is removed
+    // while the device works on it.
+    qputenv("SAT_EMULADOR_ESPERA_MS", "1500");
+    bool removido = false;
+    QTimer vigia;
+    vigia.setInterval(5);
+    connect(&vigia, &QTimer::timeout, this, [&] {
+        if (!removido && m_sat.functions().contains(QStringLiteral("EnviarDadosVenda")))
+            removido = semear(QStringLiteral("delete from pedido_detalhe where id_pedido=%1;\ndelete from pedido "
+                                             "where id_pedido=%1")
+                                  .arg(pendente));
+    });
+    vigia.start();
+    QVERIFY(emitir(outro));
+    vigia.stop();
+    QVERIFY(removido);
+    // The device's coupon for the removed order was cancelled there, and the
+    // sale being finished still got its own.
+    QCOMPARE(m_sat.functions(),
+             (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("EnviarDadosVenda"),
+                          QStringLiteral("CancelarUltimaVenda"), QStringLiteral("EnviarDadosVenda")}));
+    QVERIFY(caixas.viu(QStringLiteral("O pedido %1 não existe mais").arg(pendente)));
+    QCOMPARE(cupons(outro), 1);
+    QCOMPARE(cupons(pendente), 0);
+}
+
+void TestAparelhoSat::vanishedOrderFoundByAQueryIsToldOnce()
+{
+    // The device made the coupon; its order is removed before anyone asks.
+    const int pendente = pedidoPendente();
+    QVERIFY(pendente > 0);
+    QVERIFY(semear(QStringLiteral("delete from pedido_detalhe where id_pedido=%1;\ndelete from pedido where "
+                                  "id_pedido=%1")
+                       .arg(pendente)));
+    const int outro = novoPedido();
+    Caixas caixas;
+    QFile::remove(m_sat.logFile());
+    QVERIFY(emitir(outro));
+    // Cancelled at the device and told so; never told as a refusal.
+    QCOMPARE(m_sat.functions(),
+             (QStringList{QStringLiteral("ConsultarNumeroSessao"), QStringLiteral("CancelarUltimaVenda"),
+                          QStringLiteral("EnviarDadosVenda")}));
+    QVERIFY(caixas.viu(QStringLiteral("O pedido %1 não existe mais").arg(pendente)));
+    QVERIFY2(!caixas.viu(QStringLiteral("O SAT recusou o cupom fiscal do pedido %1").arg(pendente)),
+             qPrintable(caixas.textos.join(QLatin1Char('\n'))));
+    QCOMPARE(cupons(outro), 1);
 }
 
 QTEST_MAIN(TestAparelhoSat)
