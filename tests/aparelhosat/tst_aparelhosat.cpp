@@ -354,7 +354,7 @@ void TestAparelhoSat::settingsTestTellsTheDeviceIsBusy()
     // The round's query outlasts the wait of the dialog's call.
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
     Clock::set(kNow.addSecs(3600));
-    qputenv("SAT_EMULADOR_ESPERA_CONSULTA_MS", "2500");
+    qputenv("SAT_EMULADOR_ESPERA_CONSULTA_MS", "4000");
     QFile::remove(m_sat.logFile());
     LiquidacaoSat liquidacao(nullptr);
     liquidacao.rodada();
@@ -653,15 +653,18 @@ void TestAparelhoSat::orderVanishingDuringAResendSparesTheNextSale()
     QFile::remove(m_sat.logFile());
     // The next sale first sends the pending one again; its order is removed
     // while the device works on it.
-    qputenv("SAT_EMULADOR_ESPERA_MS", "1500");
+    qputenv("SAT_EMULADOR_ESPERA_MS", "3000");
     bool removido = false;
     QTimer vigia;
     vigia.setInterval(5);
     connect(&vigia, &QTimer::timeout, this, [&] {
-        if (!removido && m_sat.functions().contains(QStringLiteral("EnviarDadosVenda")))
-            removido = semear(QStringLiteral("delete from pedido_detalhe where id_pedido=%1;\ndelete from pedido "
-                                             "where id_pedido=%1")
-                                  .arg(pendente));
+        if (removido || !m_sat.functions().contains(QStringLiteral("EnviarDadosVenda")))
+            return;
+        removido = semear(QStringLiteral("delete from pedido_detalhe where id_pedido=%1;\ndelete from pedido "
+                                         "where id_pedido=%1")
+                              .arg(pendente));
+        // Only that sale keeps the device working.
+        qunsetenv("SAT_EMULADOR_ESPERA_MS");
     });
     vigia.start();
     QVERIFY(emitir(outro));
