@@ -405,7 +405,16 @@ bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
     erro->clear();
     // Reached from the emission that holds the device (satBusy).
     if (libsat == 1) {
-        const int codigo = tCFeCancelarParametrizado_SAT_Daruma(documentoConsumidor(), chave);
+        const QString documento = documentoConsumidor();
+        const SatChamada::Resultado r = SatChamada::executar(
+            [documento, chave] { return QString::number(tCFeCancelarParametrizado_SAT_Daruma(documento, chave)); },
+            QStringLiteral("Cancelando o cupom fiscal…"), this);
+        if (r.fim != SatChamada::Fim::Respondeu) {
+            *erro = r.fim == SatChamada::Fim::Esgotou ? QStringLiteral("o SAT não respondeu")
+                                                      : QStringLiteral("o SAT ainda está ocupado com a operação anterior");
+            return false;
+        }
+        const int codigo = r.resposta.toInt();
         if (codigo == 1)
             return true;
         *erro = QStringLiteral("%1 %2").arg(codigo).arg(textoRetornoDaruma(codigo));

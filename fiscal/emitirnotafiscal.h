@@ -219,7 +219,7 @@ private:
     // The session of the call that sends t's sale again, written with t's
     // settling in one commit, and the new call in *nova; 0 or less as
     // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
-    // nothing is to be sent).
+    // or its order is gone and t is settled now: nothing is to be sent).
     static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
     // The device's sale call for that session, to run off the screen's
     // thread (SatChamada).

@@ -192,17 +192,30 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarDaruma(int pedido, c
     }
     // The cancellation is a coupon of its own: recorded as a row, so that the
     // order reads as cancelled.
-    QByteArray id = darumaBufferResposta();
-    QByteArray datahora = darumaBufferResposta();
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("4"), id.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    QString nome = darumaTextoResposta(id);
+    // Its identifier and time are asked like any call, off the screen's
+    // thread; without them the coupon's own key names it.
+    const SatChamada::Resultado info = SatChamada::executar(
+        [] {
+            QByteArray id = darumaBufferResposta();
+            QByteArray datahora = darumaBufferResposta();
+            const int rId = rInfoEstendida_SAT_Daruma(QStringLiteral("4"), id.data());
+            const int rDataHora = rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data());
+            return QStringList{QString::number(rId), QString::number(rDataHora), darumaTextoResposta(id),
+                               darumaTextoResposta(datahora)}
+                .join(QLatin1Char('\n'));
+        },
+        QStringLiteral("Cancelando o cupom fiscal do pedido %1…").arg(pedido), this);
+    const QStringList partes =
+        info.fim == SatChamada::Fim::Respondeu ? info.resposta.split(QLatin1Char('\n')) : QStringList();
+    if (partes.size() == 4) {
+        trataRetornoSAT(this, partes.at(0).toInt(), QStringLiteral("rInfoEstendida_SAT_Daruma"));
+        trataRetornoSAT(this, partes.at(1).toInt(), QStringLiteral("rInfoEstendida_SAT_Daruma"));
+    }
+    QString nome = partes.value(2);
     if (!idCupomValido(nome) || nome == chave)
         nome = chave;
     Transaction transaction;
-    if (!transaction.ok() || QueryUtility::GravarVendaSAT(conn, pedido, nome, darumaTextoResposta(datahora), 1) == 0
+    if (!transaction.ok() || QueryUtility::GravarVendaSAT(conn, pedido, nome, partes.value(3), 1) == 0
         || QueryUtility::GravarVendaSAT(conn, pedido, QString(), QString(), 0) == 0 || !transaction.commit()) {
         qWarning() << "cancelarDaruma: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, kTituloCancelamento,

@@ -357,6 +357,23 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
 
 int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
 {
+    // A sale is sent again only while its order is recorded. The device never
+    // processed it, so nothing of it stands there: the call is settled as
+    // such, and a sale removed later, while the device works, is cancelled
+    // there as any sale whose order vanished.
+    const int existe = QueryUtility::PedidoExisteSAT(t.pedido);
+    if (existe < 0)
+        return -1;
+    if (existe == 0) {
+        if (!QueryUtility::ResolverTentativaSAT(t.id, 2))
+            return -1;
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: venda do pedido %1 (sessão %2) não enviada de novo: o "
+                                                    "pedido não existe mais")
+                                         .arg(t.pedido)
+                                         .arg(t.sessao),
+                                     false);
+        return -2;
+    }
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
     nova.pedido = t.pedido;
@@ -431,19 +448,23 @@ void EmitirNotaFiscal::LiquidarPendentesEstacao(int exceto)
         if (t.pedido == exceto)
             continue;
         SatChamada::Resultado r;
+        // An order removed meanwhile concerns the call of that order only:
+        // it is told for that call (or its sale sent again), and forgotten
+        // before the next one and the caller's own.
         const bool ausente = pedidoAusente;
+        pedidoAusente = false;
         const Desfecho d = consultar(t, &r);
-        // An order removed meanwhile concerns the call of that order only.
-        pedidoAusente = ausente;
         if (d == Desfecho::Registrado)
             imprimirLiquidada(t);
         if (d == Desfecho::NaoProcessado && t.tipo == 0 && !t.documento.isEmpty()) {
             reenviar(t);
+            pedidoAusente = ausente;
             continue;
         }
         if (d == Desfecho::NaoProcessado && !QueryUtility::ResolverTentativaSAT(t.id, 2))
             qWarning() << "LiquidarPendentesEstacao: tentativa não resolvida" << t.id;
         avisarLiquidacao(t, d, r.resposta);
+        pedidoAusente = ausente;
         // A device that does not answer now is not asked again and again
         // before the operator's own call.
         if (d == Desfecho::Pendente || d == Desfecho::Ocupado)

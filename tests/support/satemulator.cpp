@@ -30,6 +30,7 @@ bool SatEmulator::setUp(const QString &pasta, const QString &codigo)
     qputenv("SAT_EMULADOR_CODIGO", codigo.toUtf8());
     qputenv("SAT_EMULADOR_LOG", QFile::encodeName(logFile()));
     qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(issuedFile()));
+    qputenv("SAT_EMULADOR_SOBREPOSTAS", QFile::encodeName(overlapFile()));
     return folderWith(pastaDoAparelho(), {QStringLiteral("libsat.so")});
 }
 
@@ -48,12 +49,18 @@ QString SatEmulator::issuedFile() const
     return QDir(m_pasta).filePath(QStringLiteral("emitidos.log"));
 }
 
+QString SatEmulator::overlapFile() const
+{
+    return QDir(m_pasta).filePath(QStringLiteral("sobrepostas.log"));
+}
+
 void SatEmulator::reset()
 {
     for (const char *v : kRespostas)
         qunsetenv(v);
     QFile::remove(logFile());
     QFile::remove(issuedFile());
+    QFile::remove(overlapFile());
     const QString cupons = QDir(m_pasta).filePath(QStringLiteral("cupons"));
     QDir(cupons).removeRecursively();
     QDir().mkpath(cupons);
@@ -83,6 +90,11 @@ QStringList SatEmulator::functions() const
 QStringList SatEmulator::issued() const
 {
     return fileLines(issuedFile());
+}
+
+QStringList SatEmulator::overlaps() const
+{
+    return fileLines(overlapFile());
 }
 
 QStringList SatEmulator::fileLines(const QString &path)

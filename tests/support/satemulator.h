@@ -17,13 +17,15 @@ class SatEmulator
 {
 public:
     // Under pasta: the device's activation code, its logs (sat.log, every
-    // call; emitidos.log, every coupon accepted), the library folder
+    // call; emitidos.log, every coupon accepted; sobrepostas.log, every call
+    // that met another inside the device), the library folder
     // pasta/sat with a link to the emulator, and the coupon folder
     // pasta/cupons. False when the link cannot be made.
     bool setUp(const QString &pasta, const QString &codigo);
     QString pastaDoAparelho() const;
     QString logFile() const;
     QString issuedFile() const;
+    QString overlapFile() const;
 
     // Before each test: the device answers as a device does (no scripted
     // answer, wait or refusal), its logs are empty, and the coupon folder is
@@ -43,6 +45,9 @@ public:
     // One line per coupon accepted: "venda|<Id>|<session>" or
     // "cancelamento|<Id>|<session>".
     QStringList issued() const;
+    // One line per call that came while another was inside the device:
+    // "function|while=<the other's function>".
+    QStringList overlaps() const;
 
     // The lines of a text file, empty ones left out; none when it cannot be
     // read.

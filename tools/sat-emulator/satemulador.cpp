@@ -56,6 +56,11 @@
 //   SAT_EMULADOR_LOG       a file that gets one line per call:
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
+//   SAT_EMULADOR_SOBREPOSTAS  a file that gets one line per call that came
+//                          while another was inside the device:
+//                          "function|while=<the other's function>" (the
+//                          device takes one command at a time: the call
+//                          waits for the other before it runs)
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
@@ -187,6 +192,47 @@ void registrar(const char *funcao, int sessao, const char *codigo, const char *d
         + '|' + QByteArray(dados ? dados : "").toBase64() + '|' + QByteArray(chave ? chave : "") + '\n';
     log.write(linha);
 }
+
+// The calls inside the device now, those waiting for it included.
+std::mutex &dentroGuarda()
+{
+    static std::mutex m;
+    return m;
+}
+
+QList<QByteArray> &dentro()
+{
+    static QList<QByteArray> d;
+    return d;
+}
+
+// A call from its entry to its answer; one that comes while another is
+// inside is written to SAT_EMULADOR_SOBREPOSTAS.
+class Entrada
+{
+public:
+    explicit Entrada(const char *funcao) : m_funcao(funcao)
+    {
+        std::lock_guard<std::mutex> trava(dentroGuarda());
+        if (!dentro().isEmpty()) {
+            const QString caminho = ambiente("SAT_EMULADOR_SOBREPOSTAS");
+            QFile f(caminho);
+            if (!caminho.isEmpty() && f.open(QIODevice::Append))
+                f.write(m_funcao + "|while=" + dentro().join(',') + '\n');
+        }
+        dentro().append(m_funcao);
+    }
+    ~Entrada()
+    {
+        std::lock_guard<std::mutex> trava(dentroGuarda());
+        dentro().removeOne(m_funcao);
+    }
+    Entrada(const Entrada &) = delete;
+    Entrada &operator=(const Entrada &) = delete;
+
+private:
+    QByteArray m_funcao;
+};
 
 void emitido(const char *tipo, const QString &id, int sessao)
 {
@@ -605,6 +651,7 @@ const char *entregar(int sessao, const QString &texto, const QString &perda = QS
 SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                  const char *dadosVenda)
 {
+    Entrada entrada("EnviarDadosVenda");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
@@ -622,6 +669,7 @@ SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *c
 SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                     const char *chave, const char *dadosCancelamento)
 {
+    Entrada entrada("CancelarUltimaVenda");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
@@ -647,6 +695,7 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
 SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao,
                                                       int cNumeroDeSessao)
 {
+    Entrada entrada("ConsultarNumeroSessao");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarNumeroSessao", numeroSessao, codigoDeAtivacao, nullptr,
@@ -673,6 +722,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
 
 SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 {
+    Entrada entrada("ConsultarSAT");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
@@ -685,6 +735,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 
 SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("ConsultarStatusOperacional");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
@@ -704,6 +755,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
 
 SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("AtualizarSoftwareSAT");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
@@ -718,6 +770,7 @@ SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const cha
 
 SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("ExtrairLogs");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
