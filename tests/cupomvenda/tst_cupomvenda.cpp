@@ -359,6 +359,7 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
             .arg(kT - 600));
     run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
                        "values (801, 1, 100, 1, 30, 1)"));
+    QVERIFY(SatEmulator::pagar(801, Pagto::Cheque));
     QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, 801, Money::fromCents(3000), QStringLiteral("balcao1:caixa01"),
                                            false, QString(), false));
     QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 1);
