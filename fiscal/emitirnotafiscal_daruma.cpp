@@ -19,7 +19,6 @@
 // device and says there is no coupon of the sale before it is emitted again.
 #include "ui_emitirnotafiscal.h"
 
-#include "app/clock.h"
 #include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
@@ -33,7 +32,6 @@
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satchamada.h"
-#include "fiscal/satocupado.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -48,7 +46,6 @@
 #include <QVector>
 
 #include <functional>
-#include <memory>
 
 using namespace CfeElementos;
 
@@ -365,11 +362,11 @@ bool EmitirNotaFiscal::registrarTardiasDaruma(int pedido)
 bool EmitirNotaFiscal::confirmarSemCupomDaruma(int pedido)
 {
     return Utility::confirm_btn(kTitulo,
-                                QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1 pedido antes: pode ser "
-                                               "que ele tenha emitido um cupom desta venda.\nConfira no SAT (o último "
-                                               "cupom que ele emitiu) ou no portal da SEFAZ, e só responda Sim se não "
-                                               "houver cupom desta venda.\n\nNão há cupom desta venda no SAT: emitir "
-                                               "o cupom fiscal agora?")
+                                QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido: "
+                                               "pode ser que ele tenha emitido um cupom desta venda.\nConfira no SAT "
+                                               "(o último cupom que ele emitiu) ou no portal da SEFAZ, e só responda Sim "
+                                               "se não houver cupom desta venda.\n\nNão há cupom desta venda no SAT: "
+                                               "emitir o cupom fiscal agora?")
                                     .arg(pedido),
                                 this);
 }

@@ -1813,7 +1813,8 @@ void TestCupomFiscal::darumaNoAnswer()
             rec.answerSim();
         ok->click();
         const QString pergunta = rec.texts().value(0);
-        QVERIFY2(pergunta.startsWith(QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1").arg(id)),
+        QVERIFY2(pergunta.startsWith(
+                     QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido").arg(id)),
                  qPrintable(pergunta));
         QVERIFY(pergunta.endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
     }

@@ -137,6 +137,7 @@ private slots:
     void startUpLoadsTheLibrary();
     void startUpWithoutLibraryWarns();
     void counterSaleGetsItsCoupon();
+    void counterSaleOnDarumaIsPaidAsSold();
     void refusedCouponUndoesTheSale();
     void deviceRefusalKeepsTheSale();
     void printBoxFollowsTheLibrary();
@@ -289,6 +290,34 @@ void TestCupomVenda::counterSaleGetsItsCoupon()
     QVERIFY(cfe.contains("<vCFe>110.00</vCFe>"));
     QVERIFY(cfe.contains("<cMP>02</cMP>"));
     QCOMPARE(count("select count(*) from cart"), 0);
+}
+
+void TestCupomVenda::counterSaleOnDarumaIsPaidAsSold()
+{
+    // The same sale on a workstation with the Daruma framework: its coupon
+    // is paid as the payment dialog recorded the sale.
+    const QString pasta = m_dir.filePath(QStringLiteral("daruma"));
+    QVERIFY(SatEmulator::folderWith(pasta, {QStringLiteral("libDarumaFramework.so")}));
+    const QString emitidos = m_dir.filePath(QStringLiteral("daruma-emitidos.log"));
+    QFile::remove(emitidos);
+    qputenv("DARUMA_EMULADOR_EMITIDOS", QFile::encodeName(emitidos));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    biblioteca().setFileName(QString());
+    QVERIFY(Utility::LoadLibSat());
+    QCOMPARE(libsat, 1);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    venda(v);
+    payByCheque();
+    press(v);
+    qunsetenv("DARUMA_EMULADOR_EMITIDOS");
+    QVERIFY2(!messages.titles().contains(QStringLiteral("Cupom Fiscal")), qPrintable(messages.texts().join('|')));
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    const QStringList cupons = SatEmulator::fileLines(emitidos);
+    QCOMPARE(cupons.size(), 1);
+    QCOMPARE(cupons.first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+    // Total, change, and the one payment: the cheque of 110,00.
+    QCOMPARE(cupons.first().section(QLatin1Char('|'), 2), QStringLiteral("110.00|0.00|Cheque=110.00"));
 }
 
 void TestCupomVenda::refusedCouponUndoesTheSale()
