@@ -2,8 +2,9 @@
 // same way (the emission dialog's document of layouts 0.08 and 0.07, the
 // Daruma framework's steps, the older layout 0.07 builder SatUtility): the
 // columns of the order-line and fiscal-data models, the element writer, the
-// layout's forms of codes and numbers, the price of a sold item, and the
-// groups whose form the layout fixes. Where the builders differ on purpose
+// layout's forms of codes and numbers, the price of a sold item, the groups
+// whose form the layout fixes, and how the coupon is paid (contaDoCupom: one
+// rule for the sale document and the Daruma framework's steps). Where the builders differ on purpose
 // (SatUtility writes the values as they are stored and keeps the groups of
 // its time) the caller gives the values in their form, or says which way.
 #pragma once
@@ -160,6 +161,7 @@ constexpr int kCodigoCreditoLoja = 5;
 // operator's words (a tag that could not be read included).
 QString contaDoCupom(int pedido, QSqlQueryModel *dadospedido, const Money &itensDoPedido, const Money &declarado,
                      bool taxaEntrega, ContaCupom *conta);
+
 // The fiscal payment code and card operator of the order's payment mode;
 // for an order of several modes or none yet, those of the card mode (the
 // last one linked wins).

@@ -153,14 +153,13 @@ struct ChamadaDaruma {
     int id = 0;
     int sessao = 0;
     int pedido = 0;
-    int estado = 0;
 };
 
 bool lerChamadasAbertas(QList<ChamadaDaruma> *saida)
 {
     saida->clear();
     SqlStatement query;
-    query.prepare(QStringLiteral("select id_tentativa, sessao, pedido, estado from sat_tentativa where "
+    query.prepare(QStringLiteral("select id_tentativa, sessao, pedido from sat_tentativa where "
                                  "hostname=:host and tipo=0 and estado in (0, 3) order by id_tentativa"));
     query.bindValue(QStringLiteral(":host"), hostname);
     if (!QueryUtility::exec(query)) {
@@ -168,8 +167,7 @@ bool lerChamadasAbertas(QList<ChamadaDaruma> *saida)
         return false;
     }
     while (query.next())
-        saida->append(ChamadaDaruma{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(),
-                                    query.value(3).toInt()});
+        saida->append(ChamadaDaruma{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()});
     return true;
 }
 
@@ -691,7 +689,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                               .arg(pedido));
         return false;
     }
-    const ChamadaDaruma chamadaFeita{idTentativa, sessao, pedido, 0};
+    const ChamadaDaruma chamadaFeita{idTentativa, sessao, pedido};
 
     const SatChamada::Resultado chamada = SatChamada::executar(
         [passos] {

@@ -1767,10 +1767,12 @@ void TestCupomFiscal::darumaNoAnswer_data()
     QTest::addColumn<int>("esperaSegunda");       // the wait of that emission, in seconds
     QTest::addColumn<QString>("aviso");           // what the operator reads when the answer is recorded
     const QString emitiu = QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal");
+    // The framework takes seconds more than the wait of 1 s, so that the
+    // second emission comes while the first call is still inside it.
     QTest::newRow("a resposta chega sozinha") << 2500 << QByteArray() << QString() << 1 << emitiu;
-    QTest::newRow("o operador diz Não") << 3000 << QByteArray() << "nao" << 1 << emitiu;
-    QTest::newRow("o operador diz Sim com o SAT ainda ocupado") << 4000 << QByteArray() << "sim" << 1 << emitiu;
-    QTest::newRow("o operador diz Sim e a resposta chega na espera") << 2500 << QByteArray() << "sim" << 10 << emitiu;
+    QTest::newRow("o operador diz Não") << 5000 << QByteArray() << "nao" << 1 << emitiu;
+    QTest::newRow("o operador diz Sim com o SAT ainda ocupado") << 6000 << QByteArray() << "sim" << 1 << emitiu;
+    QTest::newRow("o operador diz Sim e a resposta chega na espera") << 4000 << QByteArray() << "sim" << 10 << emitiu;
     QTest::newRow("a resposta tardia diz que não emitiu")
         << 2500 << QByteArray("-6") << QString() << 1
         << "O SAT respondeu depois do tempo de espera: o cupom fiscal do pedido %1 não foi emitido (TimeOut, erro de "
@@ -1817,6 +1819,12 @@ void TestCupomFiscal::darumaNoAnswer()
                      QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido").arg(id)),
                  qPrintable(pergunta));
         QVERIFY(pergunta.endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
+        // "Sim" while the first call outlasts the wait: nothing is sent.
+        if (segunda == QLatin1String("sim") && esperaSegunda == 1)
+            QCOMPARE(rec.texts().value(1), QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom "
+                                                          "do pedido %1 não foi emitido. Emita-o pelo detalhe do "
+                                                          "pedido em instantes.")
+                                               .arg(id));
     }
     // The answer is recorded as it comes.
     QTRY_VERIFY2_WITH_TIMEOUT(rec.sawText(aviso), qPrintable(rec.texts().join('|')), 15000);
