@@ -106,7 +106,7 @@ void TestCupomPendente::initTestCase()
 
 void TestCupomPendente::init()
 {
-    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
     m_sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
