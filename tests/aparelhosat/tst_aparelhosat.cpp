@@ -73,9 +73,13 @@ int novoPedido()
     if (!q.exec())
         return 0;
     const int id = q.lastInsertId().toInt();
+    // Paid in cash, as the sale was: the coupon declares what was paid.
     return semear(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
                                  "values (%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
                       .arg(id))
+            && semear(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, "
+                                     "id_caixa, data, id_modopag) values (%1, 56, 56, 1, 0, 1, 0, 1)")
+                          .arg(id))
         ? id
         : 0;
 }

@@ -1717,10 +1717,11 @@ void TestCupomFiscal::paymentsFollowTheSale()
                         .arg(p.mask)));
     MessageRecorder rec;
     {
-        std::unique_ptr<TestHelpers::HideTable> semConfig;
+        // Only tag 58's read fails: the others the coupon needs still read.
+        std::unique_ptr<TestHelpers::FailConfigTag> semTag58;
         if (falha) {
-            semConfig = std::make_unique<TestHelpers::HideTable>(QStringLiteral("config"));
-            QVERIFY(semConfig->ok());
+            semTag58 = std::make_unique<TestHelpers::FailConfigTag>(int(ConfigTag::CupomComTaxaEntrega));
+            QVERIFY(semTag58->ok());
         }
         QCOMPARE(emitir(id), QStringLiteral("tentado"));
     }
