@@ -302,18 +302,25 @@ void TestCupomSemVenda::cancelledThroughTheDetailGetsNoNewCoupon()
     auto *f3 = child<QPushButton>(&detalhe, "pushButton_cupomFiscal");
     QVERIFY(f3->isEnabled());
     bool visto = false;
+    QString situacao;
+    bool imprimir = false;
+    bool emitir = true;
     whenModal<EmitirNotaFiscal>([&](EmitirNotaFiscal *cupom) {
         visto = true;
-        QVERIFY(child<QLabel>(cupom, "label_status")->text().contains(QStringLiteral("CANCELADO!")));
-        QVERIFY(child<QPushButton>(cupom, "pushButton_imprimir")->isEnabled());
-        QVERIFY(!child<QPushButton>(cupom, "pushButton")->isEnabled());
-        QVERIFY(QMetaObject::invokeMethod(cupom, "on_pushButton_clicked"));
+        situacao = child<QLabel>(cupom, "label_status")->text();
+        imprimir = child<QPushButton>(cupom, "pushButton_imprimir")->isEnabled();
+        emitir = child<QPushButton>(cupom, "pushButton")->isEnabled();
+        // Even pressed, it asks nothing of the device.
+        QMetaObject::invokeMethod(cupom, "on_pushButton_clicked");
         cupom->close();
     });
     rec.clear();
     QFile::remove(m_sat.logFile());
     f3->click();
     QVERIFY(visto);
+    QVERIFY2(situacao.contains(QStringLiteral("CANCELADO!")), qPrintable(situacao));
+    QVERIFY(imprimir);
+    QVERIFY(!emitir);
     QVERIFY(m_sat.functions().isEmpty());
     QCOMPARE(cupons(id), 2);
     QCOMPARE(m_sat.issued().size(), 2);
