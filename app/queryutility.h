@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -715,11 +716,20 @@ public:
     // The order's coupon rows: 1 with the model set, 0 when it has none, -1
     // when the statement fails (the model as it was).
     [[nodiscard]] static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
+    // The coupon keys recorded since desde (seconds since the epoch).
+    [[nodiscard]] static bool LerNomesCuponsSAT(qint64 desde, QSet<QString> *nomes);
     // The number of coupon rows of the order (odd: emitted, even: none or
     // cancelled); -1 when the statement fails.
     [[nodiscard]] static int ContarVendaSAT(int pedido);
     // 1 when the order is recorded, 0 when it is not, -1 when the statement fails.
     [[nodiscard]] static int PedidoExisteSAT(int pedido);
+    // The order's status in *status: 1 when the order is recorded, 0 when it
+    // is not, -1 when the statement fails.
+    [[nodiscard]] static int StatusPedidoSAT(int pedido, int *status);
+    // When the coupon of that key was emitted, by this program's clocks: the
+    // start of the call the device answered with it, or else when it was
+    // recorded; 0 when neither is known, -1 when the statement fails.
+    [[nodiscard]] static qint64 EmissaoCupomSAT(const QString &chave);
     // The workstation's next SAT session number, 1 to 65535 and then 1 again,
     // counted in the database; -1 when it cannot be counted. *ordem gets the
     // number of sessions the workstation has taken so far, this one included
@@ -781,9 +791,28 @@ public:
     [[nodiscard]] static bool ResolverTentativaSAT(int idTentativa, int estado);
     // A query left the attempt unsettled: asked again from proxima on.
     [[nodiscard]] static bool AdiarTentativaSAT(int idTentativa, int consultas, qint64 proxima, bool ocupado);
-    // The operator checked that the device holds no coupon for the order's
-    // unknown sessions: they are settled as never processed.
-    [[nodiscard]] static bool ConfirmarVerificacaoSAT(int pedido);
+    // The order's attempts the operator must check (estado 3), oldest first.
+    [[nodiscard]] static bool LerVerificarSAT(int pedido, QList<TentativaSat> *tentativas);
+    // The operator checked that the device holds no coupon of the order's
+    // unknown sessions of that kind (0 sale, 1 cancellation): they are
+    // settled as never processed. The attempts settled (0: none was left to
+    // check), -1 when the statement fails.
+    [[nodiscard]] static int ConfirmarVerificacaoSAT(int pedido, int tipo);
+    // The operator found at the device (or on the treasury's portal) the
+    // coupon of the order's unknown session of that kind: it is recorded as
+    // the device's answer would have been (its sat_venda row, for a
+    // cancellation the order's coupons marked cancelled), the last such
+    // attempt settled as accepted with its key and the others as never
+    // processed, in one transaction.
+    enum class RegistroVerificado {
+        Gravado,
+        JaRegistrado,   // a coupon row already carries that key
+        NadaAVerificar, // no such attempt is left (settled meanwhile)
+        CupomMudou,     // the order gained or lost its coupon meanwhile
+        Falhou,         // a statement failed: nothing was written
+    };
+    [[nodiscard]] static RegistroVerificado RegistrarCupomVerificadoSAT(int pedido, int tipo, const QString &nomearq,
+                                                                        const QString &datahora);
     // The coupon the device accepted for an attempt: its sat_venda row and
     // the attempt settled as accepted, in one transaction.
     [[nodiscard]] static bool GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,

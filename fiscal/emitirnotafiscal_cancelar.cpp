@@ -81,6 +81,10 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
                               .arg(pedido));
         return FimCancelamento::Recusado;
     }
+    // A session of the order the device forgot may be a coupon, or its
+    // cancellation, it made: the operator settles that first.
+    if (verificacaoPendente(pedido, true))
+        return FimCancelamento::Pendente;
     SatOcupado busy;
     if (libsat == 2) {
         // What the device did with the workstation's pending calls is known
@@ -96,9 +100,6 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
             break;
         }
     }
-    if (!confirmarVerificacao(pedido, QStringLiteral("continuar o cancelamento")))
-        return FimCancelamento::Pendente;
-
     mdpedido->clear();
     const int lidos = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0);
     if (lidos < 0) {
@@ -115,7 +116,10 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
         return FimCancelamento::SemCupom;
 
     const QString chave = mdpedido->index(contagem - 1, 2).data().toString();
-    const qint64 emitidoEm = mdpedido->index(contagem - 1, 5).data().toLongLong();
+    // When it was emitted: the start of its call, before a later record.
+    const qint64 registrado = mdpedido->index(contagem - 1, 5).data().toLongLong();
+    const qint64 emissao = QueryUtility::EmissaoCupomSAT(chave);
+    const qint64 emitidoEm = emissao > 0 ? emissao : registrado;
     // A device cancels only what it emitted itself.
     QString estacao;
     if (QueryUtility::EstacaoCupomSAT(chave, &estacao) && !estacao.isEmpty() && estacao != hostname) {
@@ -297,7 +301,7 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarPadrao(int pedido, c
             pausa.exec(QEventLoop::ExcludeUserInputEvents);
         }
         // The query now is the call's first.
-    t.consultas = 0;
+        t.consultas = 0;
         SatChamada::Resultado rc;
         d = consultar(t, &rc);
         resposta = rc.resposta;
@@ -318,6 +322,7 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarPadrao(int pedido, c
         // recorded when the device is asked again.
         return FimCancelamento::Pendente;
     case Desfecho::Recusado:
+    case Desfecho::SemVenda:
         avisarCancelamentoRecusado(pedido, resposta, emitidoEm);
         return FimCancelamento::Recusado;
     case Desfecho::NaoProcessado:

@@ -691,12 +691,19 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             Utility::critical(this, QStringLiteral("Erro TOKEN iFood"),
                               QStringLiteral("Token iFood em BRANCO\nO pedido não foi cancelado."));
         } else if (statusIncoming == Status::Integracao) {
-            // A refused write is told by gravaCancelamento itself.
-            if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token)) {
-                if (!gravaCancelamento(Status::Cancelado))
-                    return;
-            } else
+            // iFood hears "cancelled" only once no coupon of the order stands
+            // at the device: a refusal there, or an answer not known, leaves
+            // iFood untold. A refused write is told by gravaCancelamento.
+            bool ifoodRecusou = false;
+            const bool cancelado = gravaCancelamento(Status::Cancelado, [&] {
+                if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token))
+                    return true;
+                ifoodRecusou = true;
                 Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
+                return false;
+            });
+            if (!cancelado && !ifoodRecusou)
+                return;
         } else if (statusIncoming == Status::CancIfood) {
             if (!gravaCancelamento(Status::Cancelado))
                 return;

@@ -40,7 +40,9 @@
 //   SAT_EMULADOR_PRAZO_S   how long after a sale it may still be cancelled,
 //                          in seconds (default 1800, the device's 30
 //                          minutes); past it a cancellation is refused with
-//                          07010
+//                          07010, or with SAT_EMULADOR_PRAZO_CODIGO
+//   SAT_EMULADOR_PRAZO_CODIGO  the code of that refusal (07007, 07002 ...:
+//                          devices tell it with different codes)
 //   SAT_EMULADOR_MEMORIA   how many of its last commands' sessions it
 //                          remembers (default 100)
 //   SAT_EMULADOR_ESTADO    a file that keeps the device's memory (its last
@@ -285,10 +287,15 @@ QString mensagemCodigo(int codigo)
     case 6001: case 7001: return QStringLiteral("Código de ativação inválido");
     case 6002: return QStringLiteral("SAT ainda não ativado");
     case 6003: return QStringLiteral("SAT não vinculado ao AC");
-    case 6004: case 7004: return QStringLiteral("Vinculação do AC não confere");
+    case 7003: return QStringLiteral("SAT bloqueado pelo contribuinte");
+    case 6004: return QStringLiteral("Vinculação do AC não confere");
+    case 7004: return QStringLiteral("SAT bloqueado pela SEFAZ");
     case 6005: return QStringLiteral("Tamanho do CF-e-SAT superior a 1.500KB");
-    case 6006: case 7006: return QStringLiteral("SAT bloqueado pelo contribuinte");
-    case 6007: case 7007: return QStringLiteral("SAT bloqueado pela SEFAZ");
+    case 7005: return QStringLiteral("SAT bloqueado por falta de comunicação");
+    case 6006: return QStringLiteral("SAT bloqueado pelo contribuinte");
+    case 7006: return QStringLiteral("SAT temporariamente bloqueado. Número de tentativas ultrapassado");
+    case 6007: return QStringLiteral("SAT bloqueado pela SEFAZ");
+    case 7007: return QStringLiteral("Erro de validação do conteúdo");
     case 6008: case 7008: return QStringLiteral("SAT bloqueado por falta de comunicação");
     case 6009: case 7009: return QStringLiteral("SAT bloqueado, código de ativação incorreto");
     case 6010: case 7010: return QStringLiteral("Erro de validação do conteúdo");
@@ -562,8 +569,12 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     bool prazoLido = false;
     const qint64 prazo = ambiente("SAT_EMULADOR_PRAZO_S").toLongLong(&prazoLido);
     if (estado().ultimaEmissao.isValid()
-        && estado().ultimaEmissao.secsTo(::agora()) >= (prazoLido ? prazo : 1800))
-        return recusa(sessao, 7010, QStringLiteral("Rejeição: prazo de cancelamento excedido (30 minutos após a emissão)"));
+        && estado().ultimaEmissao.secsTo(::agora()) >= (prazoLido ? prazo : 1800)) {
+        bool codigoLido = false;
+        const int codigo = ambiente("SAT_EMULADOR_PRAZO_CODIGO").trimmed().toInt(&codigoLido);
+        return recusa(sessao, codigoLido && codigo > 0 ? codigo : 7010,
+                      QStringLiteral("Rejeição: prazo de cancelamento excedido (30 minutos após a emissão)"));
+    }
 
     const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
