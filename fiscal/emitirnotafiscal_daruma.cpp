@@ -668,7 +668,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         break;
     }
     if (conferido == 1) {
-        if (!QueryUtility::ConfirmarVerificacaoSAT(pedido)) {
+        if (QueryUtility::ConfirmarVerificacaoSAT(pedido, 0) < 0) {
             avisado = true;
             Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
             return false;
