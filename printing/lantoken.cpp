@@ -10,7 +10,10 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <cctype>
+#include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +71,9 @@ bool LanToken::create(quint16 port)
         secrets().byPort.insert(port, secret);
     }
     const QString path = filePath(port);
-    if (!writePrivate(path, secret)) {
+    // With the server's process, so that a file a crash left behind is
+    // never taken for a running server's.
+    if (!writePrivate(path, secret + '\n' + QByteArray::number(qint64(::getpid())) + '\n')) {
         qWarning() << "Servidor de impressão: o segredo da estação não foi gravado em" << path;
         return false;
     }
@@ -86,7 +91,7 @@ void LanToken::remove(quint16 port)
         return;
     // Another run may have taken the port since and written its own.
     QFile file(filePath(port));
-    if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == secret) {
+    if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == secret) {
         file.close();
         file.remove();
     }
@@ -103,9 +108,13 @@ QByteArray LanToken::forPort(quint16 port)
     QFile file(filePath(port));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray secret = file.read(128).trimmed();
+    const QByteArray secret = file.readLine(128).trimmed();
+    bool ok = false;
+    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return QByteArray();
     for (const char c : secret)
-        if (!QChar::isLetterOrNumber(uint(uchar(c))) || uchar(c) >= 0x80)
+        if (!std::isxdigit(uchar(c)))
             return QByteArray();
     return secret;
 }

@@ -52,6 +52,8 @@ struct AllowedPeers {
     // a name that resolved to one (those names are in selfByName).
     bool selfListed = false;
     QSet<QString> selfByName;
+    // This workstation's name, as the refresh found it on the screen's thread.
+    QString selfName;
 };
 
 AllowedPeers &allowed()
@@ -140,17 +142,19 @@ void MyServer::refreshAllowedPeers()
         && QueryUtility::exec(query, QStringLiteral("select hostname, ip from servidores"))) {
         read = true;
         const QString self = hostname.isEmpty() ? Workstation::hostName() : hostname;
+        {
+            QMutexLocker lock(&allowed().mutex);
+            allowed().selfName = self;
+        }
         while (query.next()) {
-            if (query.value(0).toString().trimmed().compare(self, Qt::CaseInsensitive) == 0)
-                selfListed = true;
             const QString ip = query.value(1).toString().trimmed();
+            selfListed = selfListed || rowNamesThisWorkstation(query.value(0).toString(), ip, self);
             if (ip.isEmpty())
                 continue;
             const QHostAddress address(ip);
-            if (!address.isNull()) {
+            if (!address.isNull())
                 addresses << plain(address);
-                selfListed = selfListed || LanToken::isThisMachine(address);
-            } else if (!names.contains(ip, Qt::CaseInsensitive))
+            else if (!names.contains(ip, Qt::CaseInsensitive))
                 names << ip;
         }
     } else {
@@ -218,6 +222,20 @@ bool MyServer::peerListed(const QHostAddress &peer)
 bool MyServer::peerAllowed(const QHostAddress &peer)
 {
     return LanToken::isThisMachine(peer) || peerListed(peer);
+}
+
+bool MyServer::rowNamesThisWorkstation(const QString &rowHost, const QString &rowIp, const QString &self)
+{
+    if (!self.isEmpty() && rowHost.trimmed().compare(self, Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(rowIp.trimmed());
+    return !address.isNull() && LanToken::isThisMachine(address);
+}
+
+QString MyServer::selfName()
+{
+    QMutexLocker lock(&allowed().mutex);
+    return allowed().selfName;
 }
 
 bool MyServer::selfListed()

@@ -51,8 +51,15 @@ public:
     // host name, or by an address (or a name resolving to one) of this
     // machine.
     static bool selfListed();
+    // Whether a servidores row (its host name and ip) names the workstation
+    // called self: by that name, or by an address of this machine.
+    static bool rowNamesThisWorkstation(const QString &rowHost, const QString &rowIp, const QString &self);
+    // This workstation's name as the last refresh took it.
+    static QString selfName();
     // Reads the allowed addresses again: at start, on a timer, and when this
-    // program's own wake-up finds this workstation not listed yet.
+    // program's own wake-up finds this workstation not listed yet (the
+    // connection's thread then reads the rows itself, so that a print
+    // server just registered is woken at once).
     static void refreshAllowedPeers();
 
     static constexpr int kMaxConnections = 256;

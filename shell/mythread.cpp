@@ -20,6 +20,8 @@
 #include <chrono>
 
 namespace {
+std::atomic<int> g_connections {0};
+
 QString refusal(const QStringList &fields, const QString &why)
 {
     // The sender's name as it came (its secret included, which only that
@@ -72,7 +74,6 @@ void askForRefresh()
         QMetaObject::invokeMethod(app, [] { MyServer::refreshAllowedPeers(); }, Qt::QueuedConnection);
 }
 
-std::atomic<int> g_connections {0};
 } // namespace
 
 MyThread::MyThread(qintptr ID, QObject *parent)
@@ -128,46 +129,77 @@ void MyThread::run()
     socket = nullptr;
 }
 
+namespace {
+// Runs work on a connection to the shop's database of the calling thread's
+// own, with the screens' short waits (a sender waits for the answer); false
+// when it could not be opened or the work failed.
+template <typename Work>
+bool onOwnConnection(Work work)
+{
+    const QString name = QStringLiteral("gestao-servidor-lan-%1").arg(++g_connections);
+    bool ok = false;
+    {
+        // The overload by name is the one safe to call while the screen's
+        // thread uses the default connection.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), name);
+        db.setConnectOptions(shopConnectOptions());
+        if (!db.open())
+            qWarning() << "Servidor de impressão: sem conexão com o banco" << db.lastError().text();
+        else if (!prepareShopSession(db))
+            qWarning() << "Servidor de impressão: a sessão da conexão não ficou como o programa precisa";
+        else
+            ok = work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+} // namespace
+
 std::optional<QHash<int, int>> MyThread::orderStatus(const QList<int> &ids)
 {
     QHash<int, int> status;
     if (ids.isEmpty())
         return status;
-    const QString name = QStringLiteral("gestao-servidor-lan-%1").arg(++g_connections);
-    bool ok = false;
-    {
-        // The overload by name is the one safe to call while the screen's
-        // thread uses the default connection. The screens' short waits: a
-        // sender is waiting for the answer.
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), name);
-        db.setConnectOptions(shopConnectOptions());
-        if (!db.open()) {
-            qWarning() << "Servidor de impressão: sem conexão para ler os pedidos" << db.lastError().text();
-        } else if (!prepareShopSession(db)) {
-            qWarning() << "Servidor de impressão: a sessão da conexão não ficou como o programa precisa";
-        } else {
-            QStringList marks;
-            for (int i = 0; i < ids.size(); ++i)
-                marks << QStringLiteral(":p%1").arg(i);
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("select id_pedido, status from pedido where id_pedido in (%1)")
-                              .arg(marks.join(QLatin1Char(','))));
-            for (int i = 0; i < ids.size(); ++i)
-                query.bindValue(marks.at(i), ids.at(i));
-            if (QueryUtility::exec(query)) {
-                while (query.next())
-                    status.insert(query.value(0).toInt(), query.value(1).toInt());
-                ok = true;
-            } else {
-                qWarning() << "Servidor de impressão: pedidos não lidos" << query.lastError().text();
-            }
+    const bool ok = onOwnConnection([&](QSqlDatabase &db) {
+        QStringList marks;
+        for (int i = 0; i < ids.size(); ++i)
+            marks << QStringLiteral(":p%1").arg(i);
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("select id_pedido, status from pedido where id_pedido in (%1)")
+                          .arg(marks.join(QLatin1Char(','))));
+        for (int i = 0; i < ids.size(); ++i)
+            query.bindValue(marks.at(i), ids.at(i));
+        if (!QueryUtility::exec(query)) {
+            qWarning() << "Servidor de impressão: pedidos não lidos" << query.lastError().text();
+            return false;
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+        while (query.next())
+            status.insert(query.value(0).toInt(), query.value(1).toInt());
+        return true;
+    });
     if (!ok)
         return std::nullopt;
     return status;
+}
+
+std::optional<bool> MyThread::selfListedNow()
+{
+    const QString self = MyServer::selfName();
+    bool listed = false;
+    const bool ok = onOwnConnection([&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!QueryUtility::exec(query, QStringLiteral("select hostname, ip from servidores"))) {
+            qWarning() << "Servidor de impressão: servidores não lidos" << query.lastError().text();
+            return false;
+        }
+        while (query.next())
+            listed = listed || MyServer::rowNamesThisWorkstation(query.value(0).toString(), query.value(1).toString(), self);
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
+    return listed;
 }
 
 QString MyThread::handleMessage(const QString &message, const Peer &peer)
@@ -189,8 +221,14 @@ QString MyThread::handleMessage(const QString &message, const Peer &peer)
         if (!LanToken::matches(peer.serverPort, secret))
             return refusal(fields, QStringLiteral("veio desta máquina sem o segredo do programa"));
         if (!MyServer::selfListed()) {
+            // Registered since the list was read, perhaps: the rows are read
+            // here, and the list again for the next message.
             askForRefresh();
-            return refusal(fields, QStringLiteral("esta estação não está entre os servidores de impressão"));
+            const std::optional<bool> listed = selfListedNow();
+            if (!listed)
+                return refusal(fields, QStringLiteral("os servidores de impressão não foram lidos"));
+            if (!*listed)
+                return refusal(fields, QStringLiteral("esta estação não está entre os servidores de impressão"));
         }
     }
 

@@ -67,6 +67,9 @@ public:
     // Status of each order of ids that exists, read on a connection of this
     // thread's own; nothing when it could not be read.
     static std::optional<QHash<int, int>> orderStatus(const QList<int> &ids);
+    // Whether a servidores row names this workstation now, read the same
+    // way; nothing when the rows could not be read.
+    static std::optional<bool> selfListedNow();
 
     static constexpr int kMaxMessage = 8192;
     static constexpr int kMaxIds = 500;

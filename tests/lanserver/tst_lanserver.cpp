@@ -342,13 +342,25 @@ void TestLanServer::secretReadableByThisUserOnly()
     QVERIFY(secret.size() >= 32);
     QFile file(LanToken::filePath(port));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), secret);
+    QCOMPARE(file.readAll(), secret + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
     QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     // A new run, a new secret.
     m_server.reset();
     QVERIFY(!QFile::exists(LanToken::filePath(port)));
     QVERIFY(LanToken::forPort(port).isEmpty());
+    // The file of another running program of this user is read; one a
+    // process that is gone left behind is not.
+    QFile other(LanToken::filePath(port));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("0123456789abcdef\n" + QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    other.close();
+    QCOMPARE(LanToken::forPort(port), QByteArray("0123456789abcdef"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("0123456789abcdef\n1073741823\n");
+    other.close();
+    QVERIFY(LanToken::forPort(port).isEmpty());
+    QVERIFY(other.remove());
     init();
     QVERIFY(LanToken::forPort(m_server->serverPort()) != secret);
 }
