@@ -73,7 +73,6 @@ void askForRefresh()
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { MyServer::refreshAllowedPeers(); }, Qt::QueuedConnection);
 }
-
 } // namespace
 
 MyThread::MyThread(qintptr ID, QObject *parent)
