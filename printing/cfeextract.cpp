@@ -43,10 +43,13 @@ QByteArray Utility::ImprimirCupomFiscal(QString Path, int tipo, int modo, bool h
 {
     QDomDocument doc;
     QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file))
-        return QStringLiteral("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissões da pasta ou "
-                              "máquina não tem impressora para Cupom Fiscal")
-            .toUtf8();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file)) {
+        // Printed in place of the extract, so that the failure shows on
+        // paper: a receipt printer gets it in its ASCII like every text.
+        const QString aviso = QStringLiteral("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissões "
+                                             "da pasta ou máquina não tem impressora para Cupom Fiscal");
+        return html ? aviso.toUtf8() : Utility::textoAsciiImpressora(Utility::StrSemAcento(aviso));
+    }
     file.close();
 
     QDomElement root = doc.documentElement();
