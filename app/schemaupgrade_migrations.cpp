@@ -901,6 +901,14 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // The sales screen's opening looks for items without a printing route
     // (their code empty or 1): by index, not by every entry of the menu.
     list << SchemaUpgrade::Migration(1002, QStringLiteral("ALTER TABLE item ADD KEY idx_item_cean (cean)"));
+    // The mark a sale (or another unit of work that may be pressed again)
+    // writes with its rows: a commit whose answer was lost is settled by
+    // asking whether its mark is there.
+    list << SchemaUpgrade::Migration(1160, QStringLiteral(
+                                               "CREATE TABLE IF NOT EXISTS marca_gravacao (marca char(36) CHARACTER SET"
+                                               " ascii NOT NULL, pedido int(11) NOT NULL DEFAULT 0, horario bigint NOT"
+                                               " NULL DEFAULT 0, PRIMARY KEY (marca), KEY horario (horario))"
+                                               " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {
