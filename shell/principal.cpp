@@ -20,6 +20,7 @@
 #include "delivery/endereco.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/enviomensalcupons.h"
+#include "fiscal/liquidacaosat.h"
 #include "fiscal/satlibrary.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -281,19 +282,28 @@ Principal::Principal(QWidget *parent)
 
 Principal::~Principal()
 {
-    if (gSocket && gSocket->parent() == this)
-        gSocket = nullptr;
-    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
-    // The closing notice below waits in a local event loop: no tick or broker
-    // message may reach the form once it is gone.
+    // Nothing of the dialog runs again once it closes: every tick first
+    // (the SAT round's own start with it), then the broker links.
     spooler.stop();
     online.stop();
     sendMessage.stop();
+    satTick.stop();
+    delete liquidacao;
+    liquidacao = nullptr;
     stopOnline();
+    if (gSocket && gSocket->parent() == this)
+        gSocket = nullptr;
+    // The web shop learns that the shop closed while the form is still
+    // there, and without an event loop turning here (the request waits on a
+    // thread of its own, bounded): no tick, timer or message of the dialog
+    // can run in the middle of its destruction.
+    if (MoxaroOnline) {
+        ServiceApi::WithoutEventLoop noLoop;
+        Utility::atualizaStatusApi(Moxaro_ID, 0);
+    }
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
     delete ui;
     ui = nullptr;
-    if (MoxaroOnline)
-        Utility::atualizaStatusApi(Moxaro_ID, 0);
 }
 
 int Principal::AtualizarBD()
