@@ -4,14 +4,12 @@
 #include "app/installsettings.h"
 #include "app/simplecrypt.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -56,44 +54,10 @@ QString withoutCredentials(QString text, const QUrl &url, const QString &path)
     return text;
 }
 
-thread_local bool t_withoutEventLoop = false;
-
-Outcome sendHere(ServiceApi::Method method, const QString &path, const QJsonObject *body, bool readErrorBody);
-
 // Sends one request and waits for it at most timeoutMs(). The manager, the
 // reply, the timer and the loop live only inside this call. With
 // readErrorBody the body of an error reply is parsed too (the older PUT).
 Outcome send(ServiceApi::Method method, const QString &path, const QJsonObject *body, bool readErrorBody)
-{
-    if (!t_withoutEventLoop)
-        return sendHere(method, path, body, readErrorBody);
-    // The request, its loop and its time-out run on a thread of their own;
-    // this one only waits for that thread.
-    auto out = std::make_shared<Outcome>();
-    const QJsonObject copy = body ? *body : QJsonObject();
-    const bool hasBody = body != nullptr;
-    QThread *worker = QThread::create([out, method, path, copy, hasBody, readErrorBody] {
-        *out = sendHere(method, path, hasBody ? &copy : nullptr, readErrorBody);
-    });
-    worker->start();
-    // The request gives up at its own time-out; the margin is for the
-    // thread's start and the answer's reading.
-    if (worker->wait(ServiceApi::timeoutMs() + 2000)) {
-        delete worker;
-        return *out;
-    }
-    // Not seen: left to finish by itself (it holds its own copy of all it
-    // uses), and dropped by the screen's thread when it does.
-    qDebug() << "timeout " << ServiceApi::tracePath(path) << "a requisição não terminou";
-    if (QCoreApplication::instance())
-        worker->moveToThread(QCoreApplication::instance()->thread());
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    Outcome late;
-    late.errorText = QStringLiteral("timeout");
-    return late;
-}
-
-Outcome sendHere(ServiceApi::Method method, const QString &path, const QJsonObject *body, bool readErrorBody)
 {
     Outcome out;
     const QUrl url = ServiceApi::requestUrl(method, path);
@@ -162,17 +126,6 @@ Outcome sendHere(ServiceApi::Method method, const QString &path, const QJsonObje
 } // namespace
 
 // ---- settings ---------------------------------------------------------------
-
-ServiceApi::WithoutEventLoop::WithoutEventLoop()
-    : m_before(t_withoutEventLoop)
-{
-    t_withoutEventLoop = true;
-}
-
-ServiceApi::WithoutEventLoop::~WithoutEventLoop()
-{
-    t_withoutEventLoop = m_before;
-}
 
 QString ServiceApi::authUser()
 {

@@ -48,22 +48,6 @@ QString developmentPutBase();  // PUT
 // and orders ("moxaro/merchantSite").
 QString merchantSite();
 
-// While one lives, a request of this thread is made on a thread of its own
-// and waited for there (bounded as every request is): this thread turns no
-// event loop meanwhile. For an owner that is going away (the main dialog's
-// close), whose ticks and messages must not run again under it.
-class WithoutEventLoop
-{
-public:
-    WithoutEventLoop();
-    ~WithoutEventLoop();
-    WithoutEventLoop(const WithoutEventLoop &) = delete;
-    WithoutEventLoop &operator=(const WithoutEventLoop &) = delete;
-
-private:
-    bool m_before = false;
-};
-
 // How long a request may take before it is given up, in milliseconds.
 int timeoutMs();
 // Tests shorten the wait; 0 or less restores the default of 10 s.

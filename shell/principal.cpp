@@ -294,13 +294,10 @@ Principal::~Principal()
     if (gSocket && gSocket->parent() == this)
         gSocket = nullptr;
     // The web shop learns that the shop closed while the form is still
-    // there, and without an event loop turning here (the request waits on a
-    // thread of its own, bounded): no tick, timer or message of the dialog
-    // can run in the middle of its destruction.
-    if (MoxaroOnline) {
-        ServiceApi::WithoutEventLoop noLoop;
+    // there: its request waits in a local event loop (bounded by the
+    // service's time-out), in which no tick of the dialog is left to run.
+    if (MoxaroOnline)
         Utility::atualizaStatusApi(Moxaro_ID, 0);
-    }
     QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
     delete ui;
     ui = nullptr;
