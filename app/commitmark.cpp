@@ -1,6 +1,7 @@
 #include "app/commitmark.h"
 
 #include "app/clock.h"
+#include "app/longread.h"
 #include "app/queryutility.h"
 #include "app/sqlstatement.h"
 
@@ -168,13 +169,28 @@ CommitOutcome CommitMarks::settle(const CommitMark &mark, int timeoutMs, int *pe
 
 void CommitMarks::pruneOld()
 {
+    // On a connection and a thread of their own: the screens' link pays no
+    // round trip for it.
     const qint64 now = Clock::epoch();
     if (g_lastPrune != 0 && qAbs(now - g_lastPrune) < kPruneEverySecs)
         return;
     g_lastPrune = now;
-    SqlStatement q;
-    q.prepare(QStringLiteral("delete from marca_gravacao where horario < :antes limit 1000"));
-    q.bindValue(QStringLiteral(":antes"), now - kKeepSecs);
-    if (!QueryUtility::exec(q))
-        qWarning() << "CommitMarks::pruneOld" << q.lastError().text();
+    const qint64 antes = now - kKeepSecs;
+    QThread *worker = QThread::create([antes] {
+        const QString name = QStringLiteral("gestao-marcas-%1").arg(++g_sequence);
+        {
+            QSqlDatabase db;
+            if (LongRead::openConnection(name, &db)) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("delete from marca_gravacao where horario < ? limit 1000"));
+                q.addBindValue(antes);
+                if (!q.exec())
+                    qWarning() << "CommitMarks::pruneOld" << q.lastError().text();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
