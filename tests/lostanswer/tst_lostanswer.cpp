@@ -153,6 +153,8 @@ private slots:
     void lostCommitIsSettled();
     void salesScreenSaysWhatIsKnown_data();
     void salesScreenSaysWhatIsKnown();
+    void tableClosingSaysWhatIsKnown_data();
+    void tableClosingSaysWhatIsKnown();
 
 private:
     // The screens' link through the relay, with a wait of seconds.
@@ -669,6 +671,59 @@ void TestLostAnswer::salesScreenSaysWhatIsKnown()
     QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 1);
     if (sat)
         QCOMPARE(m_sat.issued().size(), 1);
+}
+
+void TestLostAnswer::tableClosingSaysWhatIsKnown_data()
+{
+    QTest::addColumn<bool>("nobodyToAsk");
+    QTest::newRow("answer lost") << false;
+    QTest::newRow("answer lost, nobody to ask") << true;
+}
+
+void TestLostAnswer::tableClosingSaysWhatIsKnown()
+{
+    // A table's bill closed in cash whose COMMIT lost its answer: closed, as
+    // any closing, when the server can say so; otherwise neither closed nor
+    // "Erro na gravação", and the dialog does not close it a second time.
+    QFETCH(bool, nobodyToAsk);
+    QVERIFY(useWait(kShortWait));
+    QVERIFY(seed(QStringLiteral("delete from mesa")));
+    QVERIFY(QueryUtility::criarMesa(nullptr, 7));
+    const int idMesa = QueryUtility::checkMesa(7);
+    QVERIFY(idMesa > 0);
+    QVERIFY(QueryUtility::updateMesa(idMesa, 2));
+    QVERIFY(seed(QStringLiteral("update pedido set total=80, status=1 where id_mesa=%1").arg(idMesa)));
+    const int pedido = count(QStringLiteral("select id_pedido from pedido where id_mesa=%1").arg(idMesa));
+    QVERIFY(pedido > 0);
+    MessageRecorder messages;
+    QSqlQueryModel mesas;
+    QVERIFY(QueryUtility::LerMesasAbertas(nullptr, &mesas, 0));
+    FechamentoConta d(nullptr);
+    d.SetValues(0, &mesas, 0, Money(), 0, QString(), false);
+    d.show();
+    TestHelpers::typeOnKeypad(QStringLiteral("100"));
+    auto *modos = d.findChild<QComboBox *>(QStringLiteral("comboBox_modopagamento"));
+    modos->setCurrentIndex(modos->findData(int(Pagto::Dinheiro)));
+    QMetaObject::invokeMethod(&d, "on_comboBox_modopagamento_activated", Q_ARG(int, modos->currentIndex()));
+    messages.clear();
+    m_relay->onNextCommit(SqlRelay::Commit::LoseAnswer);
+    m_relay->refuseNew(nobodyToAsk);
+    d.findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->click();
+    m_relay->refuseNew(false);
+
+    // The server has the closing whatever the dialog could learn.
+    QCOMPARE(count(QStringLiteral("select status from pedido where id_pedido=%1").arg(pedido)), 16);
+    QCOMPARE(count(QStringLiteral("select count(*) from formapagto where id_pedido=%1").arg(pedido)), 1);
+    QVERIFY2(!messages.sawText(QStringLiteral("Erro na gravação")), qPrintable(messages.texts().join('|')));
+    QVERIFY(!d.findChild<QPushButton *>(QStringLiteral("pushButton_fecharconta"))->isEnabled());
+    if (nobodyToAsk) {
+        QVERIFY2(messages.sawText(QStringLiteral("não confirmou se a conta foi fechada")),
+                 qPrintable(messages.texts().join('|')));
+        QVERIFY(!d.LeStatusConta());
+    } else {
+        QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join('|')));
+        QVERIFY(d.LeStatusConta());
+    }
 }
 
 QTEST_MAIN(TestLostAnswer)
