@@ -243,11 +243,11 @@ ShopStatementLimits shopStatementLimits(int readTimeoutSeconds)
     ShopStatementLimits limits;
     if (readTimeoutSeconds <= 0)
         return limits; // a client that waits for ever: no limit of ours
-    // Half a second between the server's giving up and the client's, and a
-    // lock waited for a second less: the server's answer (the statement
-    // refused, nothing of it kept) reaches the client before it stops
-    // waiting, also on a busy machine.
-    limits.statementMs = readTimeoutSeconds * 1000 - 500;
+    // A second between the server's giving up and the client's: the
+    // server's answer (the statement refused, what it changed undone) reaches
+    // the client before it stops waiting, also on a busy machine. A lock is
+    // waited for as long.
+    limits.statementMs = readTimeoutSeconds >= 2 ? (readTimeoutSeconds - 1) * 1000 : readTimeoutSeconds * 500;
     limits.lockWaitSeconds = qBound(1, readTimeoutSeconds - 1, kServerLockWaitSecs);
     return limits;
 }

@@ -24,8 +24,9 @@ extern const char *const kShopSqlMode;
 
 // What the server itself gives up at on a link whose client waits
 // readTimeoutSeconds for an answer (max_statement_time and
-// innodb_lock_wait_timeout): the server stops a statement, and undoes what
-// it changed, before the client stops waiting, so that a write the client
+// innodb_lock_wait_timeout; a second below the client's wait): the server
+// stops a statement, and undoes what it changed, before the client stops
+// waiting, so that a write the client
 // calls failed was not applied, and is not applied later either. A link
 // without a read wait gets no statement limit and the server's usual lock
 // wait.

@@ -366,9 +366,9 @@ void TestLostAnswer::sessionIsStrictWithTheServersLimits_data()
     QTest::addColumn<int>("wait");
     QTest::addColumn<int>("statementMs");
     QTest::addColumn<int>("lock");
-    QTest::newRow("the screens' link") << kShopStatementSecs << 4500 << 4;
+    QTest::newRow("the screens' link") << kShopStatementSecs << 4000 << 4;
     QTest::newRow("a short wait") << 1 << 500 << 1;
-    QTest::newRow("a long read's link") << LongRead::kLongReadSeconds << 899500 << kServerLockWaitSecs;
+    QTest::newRow("a long read's link") << LongRead::kLongReadSeconds << 899000 << kServerLockWaitSecs;
 }
 
 void TestLostAnswer::sessionIsStrictWithTheServersLimits()
