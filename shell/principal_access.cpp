@@ -116,6 +116,9 @@ void Principal::Acesso()
 
 void Principal::showUser()
 {
+    // Closing: no form to show the user on.
+    if (!ui)
+        return;
     if (user_id == 0) {
         ui->label_nomeuser->setText(QStringLiteral("user_logado"));
         ui->label_nome->clear();

@@ -53,6 +53,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +66,7 @@
 #include <QTcpServer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QJsonArray>
 #include <QtTest>
 #include <functional>
@@ -247,6 +249,7 @@ private slots:
     void lowStockReportFromStockListSettings();
     void stockButtonsOpenTheirScreens();
     void reportButtonsOpenTheirScreens();
+    void closingRunsNoneOfItsTicks();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -1523,6 +1526,54 @@ void TestPrincipal::stockButtonsOpenTheirScreens()
                                   "RelacionarItensConsumo", "Entrada de Dados"}));
     QVERIFY(precos);
     QVERIFY(campos);
+}
+
+void TestPrincipal::closingRunsNoneOfItsTicks()
+{
+    // A cashier's workstation with a printer: the ticks start with the
+    // dialog. It is closed again and again with its first tick already due,
+    // while the web shop takes its time over the "closed" notice (the
+    // notice waits for it in a local event loop): no tick runs in the
+    // closing dialog, and each close tells the web shop.
+    FakeHttpServer web;
+    QVERIFY(web.listen());
+    FakeHttpServer::Reply late;
+    late.silent = true;
+    web.setReply(QStringLiteral("/prj/api/merchants/status"), late);
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentPutBase"), web.baseUrl() + QStringLiteral("/prj"));
+    ServiceApi::setTimeoutMs(300);
+    QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path,"
+                                     " fabricante) values ('Balcao', 'Balcao', '%1', '/dev/null', 0)")
+                          .arg(kHost)));
+    auto restore = qScopeGuard([this] {
+        ServiceApi::setTimeoutMs(0);
+        database_servername.clear();
+        MoxaroOnline = false;
+        Moxaro_ID = 0;
+        QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    });
+    MessageRecorder messages;
+    setUser(3, Role::Caixa);
+    constexpr int kCloses = 5;
+    for (int i = 0; i < kCloses; ++i) {
+        auto *p = new Principal;
+        QVERIFY(p->spoolerTimer().isActive());
+        QVERIFY(p->onlineTimer().isActive());
+        database_servername = QStringLiteral("localhost");
+        MoxaroOnline = true;
+        Moxaro_ID = 77;
+        // Due, and not yet run: no event loop has turned since it started.
+        QElapsedTimer due;
+        due.start();
+        while (p->spoolerTimer().remainingTime() > 0 && due.elapsed() < 10000)
+            QThread::yieldCurrentThread();
+        QCOMPARE(p->spoolerTimer().remainingTime(), 0);
+        delete p;
+        QCOMPARE(web.requestsTo(QStringLiteral("/prj/api/merchants/status")).size(), i + 1);
+    }
+    for (const FakeHttpServer::Request &r : web.requestsTo(QStringLiteral("/prj/api/merchants/status")))
+        QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("CLOSED"));
 }
 
 QTEST_MAIN(TestPrincipal)

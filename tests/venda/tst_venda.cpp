@@ -561,7 +561,8 @@ void TestVenda::cashierRoadInFewRoundTrips()
     child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
     const qlonglong finalizar = idasDesde(antes);
     QVERIFY2(pago, qPrintable(messages.texts().join(QLatin1Char('|'))));
-    QVERIFY2(finalizar <= 12, qPrintable(QString::number(finalizar)));
+    // The sale's mark, by which a lost commit answer is settled, is one.
+    QVERIFY2(finalizar <= 13, qPrintable(QString::number(finalizar)));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 2);
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt() > 0, true);
     QCOMPARE(cartRows(), 0);
