@@ -1460,7 +1460,7 @@ void TestFechamento::tableCashChangeToTheCent()
     const Money total = Money::fromCents(bill);
     const int idMesa = addTable(31, 1, total.toFloat());
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
-    const Money pago = Money::parse(typed).value();
+    const Money pago = Money::fromPlain(typed).value();
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();
