@@ -267,7 +267,7 @@ std::optional<Money> Utility::lerValorComPonto(const QString &texto)
         return std::nullopt;
     if (t.startsWith(QLatin1Char('+')))
         t.remove(0, 1);
-    return Money::parse(t);
+    return Money::fromPlain(t);
 }
 
 std::optional<double> Utility::lerDecimal(const QString &texto)

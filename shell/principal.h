@@ -168,6 +168,14 @@ private slots:
     void on_pushButton_cadastrocontacliente_clicked();
 
 private:
+    // Whether the role table lets the logged-in user use the control (of
+    // the shop's settings); a refusal is told under titulo.
+    bool papelPermite(const char *control, const QString &titulo);
+    // Whether the logged-in user may change the shop-wide setting behind a
+    // panel control: the role table must let the role use it, and a cashier
+    // or an operator needs a manager's password besides. A refusal is told
+    // under titulo.
+    bool configLojaPermitida(const char *control, const QString &titulo);
     void showUser();
     // The login prompt: the user fields are emptied and the menu follows
     // whoever logs in.

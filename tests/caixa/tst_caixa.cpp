@@ -1012,8 +1012,8 @@ void TestCaixa::closingAddsUpToTheCent()
 
     // The cashier counts exactly what the drawer should hold: nothing is
     // missing, to the centavo.
-    const Money contadoDinheiro = *Money::parse(subtotal);
-    const Money contadoCartao = *Money::parse(vendaCartao);
+    const Money contadoDinheiro = *Money::fromPlain(subtotal);
+    const Money contadoCartao = *Money::fromPlain(vendaCartao);
     typeFresh(contadoDinheiro.toPlain());
     TestHelpers::click(&c, "pushButton_totaldinheiro");
     typeFresh(contadoCartao.toPlain());
@@ -1025,13 +1025,13 @@ void TestCaixa::closingAddsUpToTheCent()
     // The shift row holds the same centavos as the screen.
     const int id = c.idFechaCaixa();
     QVERIFY(id != 0);
-    QCOMPARE(colunaTurno("venda_dinheiro", id), *Money::parse(vendaDinheiro));
+    QCOMPARE(colunaTurno("venda_dinheiro", id), *Money::fromPlain(vendaDinheiro));
     QCOMPARE(colunaTurno("venda_cartao", id), contadoCartao);
     QCOMPARE(colunaTurno("total_dinheiro", id), contadoDinheiro);
     QCOMPARE(colunaTurno("total_cartao", id), contadoCartao);
-    QCOMPARE(colunaTurno("abertura", id), *Money::parse(fundo));
-    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), std::make_optional(*Money::parse(retiradas)));
-    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), std::make_optional(*Money::parse(pagamentos)));
+    QCOMPARE(colunaTurno("abertura", id), *Money::fromPlain(fundo));
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), std::make_optional(*Money::fromPlain(retiradas)));
+    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), std::make_optional(*Money::fromPlain(pagamentos)));
 
     // And so does the printed closing report.
     QSqlQueryModel fila;
@@ -1041,7 +1041,7 @@ void TestCaixa::closingAddsUpToTheCent()
     const auto linha = [&relatorio](const char *rotulo, Money valor) {
         return relatorio.contains(QLatin1String(rotulo) + valor.toPlain() + QStringLiteral("<br>"));
     };
-    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::parse(vendaDinheiro)), qPrintable(relatorio));
+    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::fromPlain(vendaDinheiro)), qPrintable(relatorio));
     QVERIFY2(linha("Venda em Cartao:R$", contadoCartao), qPrintable(relatorio));
     QVERIFY2(linha("Recebimento em Dinheiro:R$", contadoDinheiro), qPrintable(relatorio));
     QCOMPARE(messages.count(), 0);

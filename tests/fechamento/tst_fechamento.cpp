@@ -1449,6 +1449,12 @@ void TestFechamento::tableCashChangeToTheCent_data()
     QTest::newRow("0,30 from 1,00") << qint64(30) << QStringLiteral("1") << QStringLiteral("0,70");
     QTest::newRow("0,10 from 1,00") << qint64(10) << QStringLiteral("1") << QStringLiteral("0,90");
     QTest::newRow("33,33 from 50,00") << qint64(3333) << QStringLiteral("50") << QStringLiteral("16,67");
+    // The keypad's text is read as its display shows it: digits and one
+    // decimal point, which both the point and the comma key write.
+    QTest::newRow("1.500,00 paid exactly") << qint64(150000) << QStringLiteral("1500") << QStringLiteral("0,00");
+    QTest::newRow("1.500,00 from 2.000,00") << qint64(150000) << QStringLiteral("2000") << QStringLiteral("500,00");
+    QTest::newRow("12,50 with the comma key") << qint64(1250) << QStringLiteral("12,5") << QStringLiteral("0,00");
+    QTest::newRow("1,50 as the display shows 1.500") << qint64(150) << QStringLiteral("1.500") << QStringLiteral("0,00");
 }
 
 void TestFechamento::tableCashChangeToTheCent()
@@ -1460,7 +1466,7 @@ void TestFechamento::tableCashChangeToTheCent()
     const Money total = Money::fromCents(bill);
     const int idMesa = addTable(31, 1, total.toFloat());
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
-    const Money pago = Money::parse(typed).value();
+    const Money pago = Money::fromPlain(typed).value();
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();

@@ -861,7 +861,7 @@ void TestReports::refreshTotalsMatchTheOrders()
         "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1)")));
 
     // What the screen must show, summed here from the orders above.
-    auto m = [](const char *v) { return *Money::parse(QLatin1String(v)); };
+    auto m = [](const char *v) { return *Money::fromPlain(QLatin1String(v)); };
     const qint64 fim = t(5, 6, 23, 59, 59);
     Money totais, descontos, entregas, servicos, ifood, pago, pagoOnline, itens;
     Money liquido, liquidoFone, liquidoMesa, liquidoComanda;
@@ -927,7 +927,7 @@ void TestReports::refreshTotalsMatchTheOrders()
     // 16,66, 16,66 and 16,68 on the last flavour written).
     Money classes;
     for (const char *l : {"label_totalA", "label_totalB", "label_totalC"})
-        classes += *Money::parse(label(&a, l));
+        classes += *Money::fromPlain(label(&a, l));
     QCOMPARE(classes.toPlain(), itens.toPlain());
     QStringList linhas = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
     std::sort(linhas.begin(), linhas.end());
@@ -1407,7 +1407,7 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
         soma += Money::fromVariant(model.index(r, 5).data());
     Money somaEsperada;
     for (const QString &linha : esperado)
-        somaEsperada += *Money::parse(linha.section(QLatin1Char('|'), 5, 5));
+        somaEsperada += *Money::fromPlain(linha.section(QLatin1Char('|'), 5, 5));
     QCOMPARE(soma.toPlain(), somaEsperada.toPlain());
 }
 

@@ -726,7 +726,10 @@ void TestVenda::variablePrice_data()
     QTest::addColumn<bool>("gravou");
     QTest::addColumn<double>("gravado");
     QTest::newRow("12,50") << QStringLiteral("12,50") << QString() << true << 12.5;
-    QTest::newRow("12.5") << QStringLiteral("12.5") << QString() << true << 12.5;
+    // Typed the Brazilian way: a dot groups thousands, and a point before
+    // the centavos is refused as ambiguous.
+    QTest::newRow("12.5") << QStringLiteral("12.5") << QString() << false << 0.0;
+    QTest::newRow("1.500") << QStringLiteral("1.500") << QString() << true << 1500.0;
     QTest::newRow("two commas") << QStringLiteral("1,2,5") << QString() << false << 0.0;
     QTest::newRow("a letter") << QStringLiteral("12a") << QString() << false << 0.0;
     QTest::newRow("empty, cancelled") << QString() << QStringLiteral("-") << false << 0.0;
@@ -932,7 +935,7 @@ void TestVenda::cartPriceColumns()
     QFETCH(QString, unitario);
     QFETCH(QString, item);
     Venda v(nullptr);
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, qtde, QString(), *Money::parse(preco), hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, qtde, QString(), *Money::fromPlain(preco), hostname, true));
     refresh(v);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(cart->rowCount(), 1);
