@@ -25,7 +25,7 @@ void mostrarValorDefinido(QLineEdit *campo, Money valor);
 // The amount typed, in the Brazilian or the plain form (Money::parse);
 // nothing for an empty field or a text that is no amount.
 std::optional<Money> lerValor(const QLineEdit *campo);
-// A rate (a percentage, the service-fee divisor) with a decimal comma and
+// A rate (a percentage: a discount, the service fee) with a decimal comma and
 // casas decimals ("10,00").
 void mostrarPercentual(QLineEdit *campo, double percentual, int casas = 2);
 // The rate typed with a comma or a point; nothing for an empty field or a
