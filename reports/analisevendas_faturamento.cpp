@@ -254,7 +254,7 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
         somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"), somaCentavos("servico"),
         somaCentavos("ifoodvalor"), conta(vendido), selecionado("total"), selecionado("desconto"),
         selecionado("entrega"),
-        // 9: all orders; 12: telephone orders
+        // 9: the orders sold; 12: telephone orders
         liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
         // 15: table orders, with their people (null without any); 18: tabs
         conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond),
