@@ -110,11 +110,10 @@ public:
     {
         return total.isPositive() ? double(m_cents) * 100.0 / double(total.m_cents) : 0.0;
     }
-    // The amount divided by a rate that may carry decimals (the table's
-    // service charge is the bill over the shop's divisor: 10 takes a tenth),
-    // rounded once to the nearest centavo, halves away from zero: 100,05 over
-    // 10 is 10,01. The rate is taken to the ten-thousandth; zero for a rate
-    // not above zero.
+    // The amount divided by a rate that may carry decimals (a value over a
+    // quantity), rounded once to the nearest centavo, halves away from zero:
+    // 100,05 over 10 is 10,01. The rate is taken to the ten-thousandth; zero
+    // for a rate not above zero.
     Money dividedByRate(double rate) const;
 
     friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }

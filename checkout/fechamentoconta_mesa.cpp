@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/taxaservico.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
 #include "checkout/mostraantecipado.h"
@@ -44,7 +45,7 @@ void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
     num_pessoas = mesas->index(indice, 3).data().toInt();
     id_pedido = mesas->index(indice, 4).data().toInt();
     total = cell(mesas, indice, 5);
-    servico = total.dividedByRate(taxa_servico);
+    servico = valorTaxaServico(total, taxa_servico);
     if (LigaCouvert) {
         ui->checkBox_couvert->setEnabled(true);
         couvert = ValorCouvert * num_pessoas;

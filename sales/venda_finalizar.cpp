@@ -208,6 +208,12 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
             Utility::critical(this, tituloIncerta(), aindaIncerta());
         return;
     }
+    // An empty cart has nothing to send: said before the register or a
+    // payment window for nothing is opened.
+    if (ui->tableWidget_carrinho_2->rowCount() == 0) {
+        Utility::information(this, tr("Carrinho de compras"), tr("Carrinho de compras vazio!"));
+        return;
+    }
 
     // 0. A server that does not answer within seconds fails the sale here,
     // before any dialog, rather than at the client's long read time-out.

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
 
@@ -219,6 +220,10 @@ private:
     int minutoold = 0;
     bool internetError = false;
     int mx_numerrors = 0, numPing = 0, numPingOld = 0;
+    // The online-ordering service's own database, as the dialog builds it:
+    // never opened (the service is reached through its web API and the
+    // brokers), so nothing here runs a statement on it.
+    QSqlDatabase MoxaroDB;
     // Broker links: the remote receiver, the remote sender of the outgoing
     // queue and the local receiver.
     BrokerReceiver *m_client = nullptr;

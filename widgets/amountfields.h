@@ -32,7 +32,7 @@ std::optional<Money> lerValor(const QLineEdit *campo, QString *motivo = nullptr)
 // is stored in, what the shop may charge): one outside is refused with its
 // reason too, never clamped by the server.
 std::optional<Money> lerValor(const QLineEdit *campo, Money minimo, Money maximo, QString *motivo);
-// A rate (a percentage, the service-fee divisor) with a decimal comma and
+// A rate (a percentage: a discount, the service fee) with a decimal comma and
 // casas decimals ("10,00").
 void mostrarPercentual(QLineEdit *campo, double percentual, int casas = 2);
 // The rate typed with a comma or a point; nothing for an empty field or a

@@ -34,6 +34,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QTableView>
+#include <QTableWidget>
 #include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,6 +165,24 @@ int vender(int modo, double valor)
     d.pagtoData = {Clock::epoch()};
     GravadorVenda g(nullptr);
     return g.gravar(d);
+}
+
+// One item in the sales screen's cart, as the finishing key finds it: an
+// empty cart sends nothing and opens no register.
+void umItemNoCarrinho(Venda &v)
+{
+    QSqlQuery linha;
+    linha.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                                 " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, 1, 1, '', :h, 30, :host,"
+                                 " 1, 1)"));
+    linha.bindValue(QStringLiteral(":u"), kCaixa);
+    linha.bindValue(QStringLiteral(":h"), Clock::epoch());
+    linha.bindValue(QStringLiteral(":host"), hostname);
+    QVERIFY2(linha.exec(), qPrintable(linha.lastError().text()));
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
+    auto *carrinho = v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"));
+    v.showcart(carrinho);
+    QCOMPARE(carrinho->rowCount(), 1);
 }
 
 QList<Turno> turnos(int user = kCaixa)
@@ -1434,6 +1453,7 @@ void TestCaixa::finishingKeyOpensRegister()
 {
     MessageRecorder messages;
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto aberto = std::make_shared<bool>(false);
     whenModal<Keypad>([aberto](Keypad *pad) {
         TestHelpers::clickKeys(pad, QStringLiteral("50"));
@@ -1531,6 +1551,7 @@ void TestCaixa::openingTakesTheTypedFloat()
                     .arg(kT - 3600)
                     .arg(kT - 7200)));
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto aberto = std::make_shared<bool>(false);
     whenModal<Keypad>([typed, aberto](Keypad *pad) {
         // Typed on the keyboard, one key straight after the other.
@@ -1563,6 +1584,7 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 100)")));
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto caixaAberta = std::make_shared<bool>(false);
     whenModal<Keypad>([caixaAberta](Keypad *pad) {
         TestHelpers::clickKeys(pad, QStringLiteral("100"), false);

@@ -480,20 +480,28 @@ void TestRenderers::coverCharge()
 void TestRenderers::serviceChargeHalfCentavo_data()
 {
     QTest::addColumn<QString>("total");
+    QTest::addColumn<float>("percentual");
     QTest::addColumn<QByteArray>("servico");
-    // The bill's tenth rounded once, as the payment dialog charges it.
-    QTest::newRow("100.05") << "100.05" << QByteArray("Taxa de servicos: R$ 10.01\n\r");
-    QTest::newRow("33.35") << "33.35" << QByteArray("Taxa de servicos: R$ 3.34\n\r");
-    QTest::newRow("100.04") << "100.04" << QByteArray("Taxa de servicos: R$ 10.00\n\r");
+    // The shop's percentage of the bill rounded once, as the payment dialog
+    // charges it.
+    QTest::newRow("100.05") << "100.05" << 10.0f << QByteArray("Taxa de servicos: R$ 10.01\n\r");
+    QTest::newRow("33.35") << "33.35" << 10.0f << QByteArray("Taxa de servicos: R$ 3.34\n\r");
+    QTest::newRow("100.04") << "100.04" << 10.0f << QByteArray("Taxa de servicos: R$ 10.00\n\r");
+    QTest::newRow("58.00 at 12 %") << "58.00" << 12.0f << QByteArray("Taxa de servicos: R$ 6.96\n\r");
+    QTest::newRow("58.00 at 5 %") << "58.00" << 5.0f << QByteArray("Taxa de servicos: R$ 2.90\n\r");
+    QTest::newRow("100.05 at 12,5 %") << "100.05" << 12.5f << QByteArray("Taxa de servicos: R$ 12.51\n\r");
 }
 
 void TestRenderers::serviceChargeHalfCentavo()
 {
     QFETCH(QString, total);
+    QFETCH(float, percentual);
     QFETCH(QByteArray, servico);
+    taxa_servico = percentual;
     QVERIFY(run(QStringLiteral("update pedido set total=%1 where id_pedido=105").arg(total)));
     const QByteArray out = ticket(105, 3, 1, false, 3);
     QVERIFY(run(QStringLiteral("update pedido set total=100 where id_pedido=105")));
+    taxa_servico = 10;
     QVERIFY2(out.contains(servico), out.constData());
 }
 

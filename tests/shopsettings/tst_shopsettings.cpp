@@ -457,6 +457,8 @@ void TestShopSettings::unreadableAmountRefused_data()
     QTest::newRow("fee in words") << "lineEdit_taxaservico" << "dez" << "Taxa Serviço";
     QTest::newRow("fee with two commas") << "lineEdit_taxaservico" << "1,0,0" << "Taxa Serviço";
     QTest::newRow("negative fee") << "lineEdit_taxaservico" << "-10" << "Taxa Serviço";
+    // A percentage of the bill: more than the whole bill is a slip.
+    QTest::newRow("fee above 100 %") << "lineEdit_taxaservico" << "110" << "Taxa Serviço";
     QTest::newRow("surcharge in words") << "lineEdit_taxaextracondo" << "três" << "Taxa Extra Condomínio";
     QTest::newRow("negative surcharge") << "lineEdit_taxaextracondo" << "-2,00" << "Taxa Extra Condomínio";
     QTest::newRow("surcharge with a point before the centavos")

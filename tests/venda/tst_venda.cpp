@@ -476,6 +476,8 @@ void TestVenda::f7KeySendsTheSale()
                           .arg(kUser)
                           .arg(kNow.toSecsSinceEpoch())));
     Venda v(nullptr);
+    QVERIFY(addCartRow(Calabresa, 1, 40, kNow.toSecsSinceEpoch(), 1));
+    refresh(v);
     v.show();
     v.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&v));
@@ -489,7 +491,7 @@ void TestVenda::f7KeySendsTheSale()
     child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
     QTest::keyClick(v.windowHandle(), Qt::Key_F7);
     QTRY_VERIFY(cobrou);
-    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa")));
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa;\ndelete from cart")));
 }
 
 namespace {
