@@ -251,13 +251,10 @@ private:
     bool verificacaoPendente(int pedido, bool cancelamento);
     void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
     // The Daruma framework's answers that came after their wait, for this
-    // workstation's coupon calls, recorded now (the operator told); true
-    // when one of them recorded a coupon of pedido.
+    // workstation's coupon calls, recorded now (the operator told), also
+    // for a call the operator's check released meanwhile; true when one of
+    // them gave pedido its coupon.
     bool registrarTardiasDaruma(int pedido);
-    // The order has framework calls that got no answer: the operator says
-    // whether the device holds no coupon of the sale. False when the order
-    // must stay as it is.
-    bool confirmarSemCupomDaruma(int pedido);
     // This workstation's framework calls still waiting for an answer, when
     // none can come any more (the program that made them was closed, no
     // call is inside the framework): marked for the operator's check.

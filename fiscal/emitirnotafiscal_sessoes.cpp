@@ -551,9 +551,9 @@ void EmitirNotaFiscal::avisarLiquidacao(const QueryUtility::TentativaSat &t, Des
                               QStringLiteral("O SAT não sabe mais o que fez com o cupom fiscal do pedido %1: a sessão "
                                              "%2 já saiu das últimas %3 que ele guarda.\nPode ser que o SAT tenha "
                                              "emitido o cupom desta venda, e por isso ele não é pedido de novo. "
-                                             "Confira no SAT (ou no portal da SEFAZ) se há um cupom desta venda; se "
-                                             "não houver, emita o cupom pelo detalhe do pedido, que pede a sua "
-                                             "confirmação. O pedido fica marcado \"VERIFICAR NO SAT\".")
+                                             "Confira no SAT (ou no portal da SEFAZ) se há um cupom desta venda e "
+                                             "diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do detalhe do "
+                                             "pedido. O pedido fica marcado \"VERIFICAR NO SAT\".")
                                   .arg(t.pedido)
                                   .arg(t.sessao)
                                   .arg(kSessoesLembradas));
