@@ -222,10 +222,16 @@ private:
     // Sends again, in place of t, a sale the device never processed; its
     // extract goes to t's printer. The operator is told what became of it.
     Desfecho reenviar(const QueryUtility::TentativaSat &t);
+    // Whether t's sale, which the device never processed, may be sent again:
+    // 1 its order is a sale (RegraCupom); 0 it is none, or gone (t settled
+    // now, *motivo says why); -1 that cannot be told now (t left pending).
+    // The one rule of every road that sends a sale again.
+    static int vendaParaReenvio(const QueryUtility::TentativaSat &t, QString *motivo);
     // The session of the call that sends t's sale again, written with t's
     // settling in one commit, and the new call in *nova; 0 or less as
     // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
-    // or its order is gone and t is settled now: nothing is to be sent).
+    // or its order is no sale any more and t is settled now: nothing is to
+    // be sent).
     static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
     // The device's sale call for that session, to run off the screen's
     // thread (SatChamada).

@@ -229,8 +229,8 @@ void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatCha
 void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
 {
     QueryUtility::TentativaSat nova_t;
-    // Not for an order that is gone (the call is then settled, and nothing
-    // is sent), nor for a call settled meanwhile.
+    // Not for an order that is no sale any more (the call is then settled,
+    // and nothing is sent), nor for a call settled meanwhile.
     const int sessao = EmitirNotaFiscal::reservarReenvio(t, &nova_t);
     if (sessao <= 0) {
         QTimer::singleShot(0, this, &LiquidacaoSat::proxima);
