@@ -33,6 +33,7 @@
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/regracupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satocupado.h"
 
@@ -297,13 +298,24 @@ void avisarTardia(QWidget *janela, const ChamadaDaruma &c, const Respostas &r, F
         QueryUtility::gravaAuditoria(
             QStringLiteral("SAT: cupom %1 do pedido %2 registrado pela resposta tardia do SAT").arg(r.chave).arg(c.pedido),
             false);
+    {
+        // The order may have been cancelled since the operator released it:
+        // the coupon stands at the device all the same, and is cancelled
+        // there as any other.
+        QString motivo;
+        const bool semVenda = RegraCupom::verificar(c.pedido, &motivo) == RegraCupom::Situacao::NaoEmite;
         Utility::information(janela, kTitulo,
                              QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal %1 do "
                                             "pedido %2, que foi registrado agora. O pedido não está mais marcado "
-                                            "\"VERIFICAR NO SAT\", e nenhum outro cupom foi emitido.")
+                                            "\"VERIFICAR NO SAT\", e nenhum outro cupom foi emitido.%3")
                                  .arg(r.chave)
-                                 .arg(c.pedido));
+                                 .arg(c.pedido)
+                                 .arg(semVenda ? QStringLiteral("\nMas %1: cancele este cupom pelo botão \"F3 Cupom "
+                                                                "Fiscal\" do detalhe do pedido.")
+                                                     .arg(motivo)
+                                               : QString()));
         break;
+    }
     case FimDaruma::Recusado: {
         // The order may hold the coupon the operator found at the device.
         const int cupons = QueryUtility::ContarVendaSAT(c.pedido);

@@ -1794,8 +1794,9 @@ void TestCupomFiscal::darumaNoAnswer_data()
     // What the operator does while the first call is still inside the
     // framework: nothing; "emite" presses the coupon button anyway;
     // "libera" says through "Verificar no SAT" that the device holds no
-    // coupon of the sale, and emits it; "outra" releases it and another
-    // workstation gives the order a coupon meanwhile.
+    // coupon of the sale, and emits it; "cancela" releases it and cancels
+    // the order; "outra" releases it and another workstation gives the
+    // order a coupon meanwhile.
     QTest::addColumn<QString>("operador");
     QTest::addColumn<int>("esperaSegunda");       // the wait of the second emission, in seconds
     QTest::addColumn<QString>("aviso");           // what the operator reads when the answer is recorded
@@ -1806,6 +1807,10 @@ void TestCupomFiscal::darumaNoAnswer_data()
     QTest::newRow("o operador emite sem conferir") << 5000 << QByteArray() << "emite" << 1 << emitiu;
     QTest::newRow("liberado, com o SAT ainda ocupado") << 6000 << QByteArray() << "libera" << 1 << emitiu;
     QTest::newRow("liberado, e a resposta chega na espera") << 4000 << QByteArray() << "libera" << 10 << emitiu;
+    QTest::newRow("liberado, e o pedido cancelado")
+        << 6000 << QByteArray() << "cancela" << 1
+        << QStringLiteral("Mas o pedido %1 está cancelado: cancele este cupom pelo botão \"F3 Cupom Fiscal\" do "
+                          "detalhe do pedido.");
     QTest::newRow("liberado, e outra estação registra um cupom")
         << 6000 << QByteArray() << "outra" << 1
         << QStringLiteral("mas o pedido já tem registrado o cupom %1. Nada foi registrado.");
@@ -1844,6 +1849,10 @@ void TestCupomFiscal::darumaNoAnswer()
         if (operador != QLatin1String("emite")) {
             QVERIFY(conferir(id, QString()));
             QCOMPARE(situacao(id), QString());
+            if (operador == QLatin1String("cancela"))
+                QVERIFY(run(QStringLiteral("update pedido set status=%1 where id_pedido=%2")
+                                .arg(int(Status::Cancelado))
+                                .arg(id)));
             if (operador == QLatin1String("outra"))
                 QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) "
                                            "values (%1, '%2', '', 1, %3)")
@@ -1851,7 +1860,7 @@ void TestCupomFiscal::darumaNoAnswer()
                                 .arg(deOutra)
                                 .arg(kNow.toSecsSinceEpoch())));
         }
-        if (operador != QLatin1String("outra")) {
+        if (operador == QLatin1String("emite") || operador == QLatin1String("libera")) {
             InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegunda);
             EmitirNotaFiscal cupom(nullptr);
             cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
@@ -1900,10 +1909,14 @@ void TestCupomFiscal::darumaNoAnswer()
         QCOMPARE(emitidos.first().section(QLatin1Char('|'), 1, 1),
                  scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString());
         QCOMPARE(count("select count(*) from sat_tentativa where estado=1"), 1);
-        // The order has its coupon: emitting again sends nothing.
+        // The order has its coupon (or is no sale): emitting again sends
+        // nothing.
         rec.clear();
         emitir(id);
-        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+        QVERIFY2(rec.sawText(operador == QLatin1String("cancela")
+                                 ? QStringLiteral("O cupom fiscal não foi emitido: o pedido %1 está cancelado.").arg(id)
+                                 : QStringLiteral("O cupom fiscal deste pedido já foi emitido!")),
+                 qPrintable(rec.texts().join('|')));
         QCOMPARE(nomes(chamadas(m_darumaLog)).count(QStringLiteral("aCFAbrir_SAT_Daruma")), 1);
     } else {
         // The device made no coupon, and said so: emitting again asks
