@@ -263,8 +263,10 @@ private:
     bool registrarTardiasDaruma(int pedido);
     // This workstation's framework calls still waiting for an answer, when
     // none can come any more (the program that made them was closed, no
-    // call is inside the framework): marked for the operator's check.
-    void marcarSemResposta();
+    // call is inside the framework): marked for the operator's check. Run
+    // before a framework emission, and by the settling round, with the
+    // device and the database free.
+    static void marcarSemResposta();
     FimCancelamento cancelarDaruma(int pedido, const QString &documento, const QString &chave);
     // emitidoEm: when the coupon was emitted (seconds since the epoch), to
     // tell a refusal past the device's time limit.

@@ -69,6 +69,12 @@ void LiquidacaoSat::rodada(bool todas)
 {
     if (ativa)
         return;
+    // The Daruma framework cannot be asked about a call: one of this
+    // workstation that can get no answer any more (the run that made it was
+    // closed) is marked for the operator's check, so that it is not shown
+    // as pending, as if it were being asked about, nor holds the month.
+    if (libsat == 1 && !satBusy && !Transaction::active() && !SatChamada::emCurso())
+        EmitirNotaFiscal::marcarSemResposta();
     // Only the standard library can be asked about a session.
     if (!livre() || SatChamada::emCurso()) {
         emit terminada();

@@ -11,6 +11,7 @@
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/liquidacaosat.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "fiscal/verificacaosat.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -288,6 +290,7 @@ private slots:
     void darumaNoAnswer();
     void darumaLeftUncheckedByAnEarlierRun_data();
     void darumaLeftUncheckedByAnEarlierRun();
+    void darumaLeftPendingIsMarkedByTheRound();
 
 private:
     void usar(const QString &pasta, int tipo);
@@ -2014,6 +2017,37 @@ void TestCupomFiscal::darumaLeftUncheckedByAnEarlierRun()
                         .arg(id))
                  .toString(),
              QStringLiteral("1"));
+}
+
+// The settling round cannot ask the framework about a call: one an earlier
+// run left waiting is marked for the operator's check at the first round,
+// instead of being shown as pending (and holding the accountant's month)
+// until the next sale. Not while a screen holds the device, and never a
+// call of another workstation.
+void TestCupomFiscal::darumaLeftPendingIsMarkedByTheRound()
+{
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    const int id = pedidoPadrao();
+    const int deOutra = pedidoPadrao();
+    QVERIFY(run(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio, tipo) values "
+                               "(%1, '%2', 60001, 0, %4, 0), (%3, 'pdv2', 70001, 0, %4, 0)")
+                    .arg(id)
+                    .arg(kHost)
+                    .arg(deOutra)
+                    .arg(kNow.toSecsSinceEpoch() - 3600)));
+    QCOMPARE(situacao(id), QStringLiteral("PENDENTE"));
+    MessageRecorder rec;
+    LiquidacaoSat liquidacao(nullptr);
+    QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
+    for (const bool ocupado : {true, false}) {
+        satBusy = ocupado;
+        liquidacao.rodada(true);
+        QTRY_COMPARE(fim.count(), ocupado ? 1 : 2);
+        QCOMPARE(situacao(id), ocupado ? QStringLiteral("PENDENTE") : QStringLiteral("VERIFICAR NO SAT"));
+    }
+    QCOMPARE(situacao(deOutra), QStringLiteral("PENDENTE"));
+    QVERIFY(chamadas(m_darumaLog).isEmpty());
+    QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
 }
 
 QTEST_MAIN(TestCupomFiscal)
