@@ -204,11 +204,12 @@ qint64 quandoDoRegistro(const Arquivo &arquivo, const QVariant &data, qint64 cha
     return chamada > 0 ? chamada : gravado;
 }
 
-// The column of that start, for a record of sat_venda v without the
-// device's time stamp (0 when there is none); read only for those.
+// The column of that start (of the sale, or of the cancellation), for a
+// record of sat_venda v without the device's time stamp (0 when there is
+// none); read only for those.
 const char kInicioDaChamada[] =
     "case when v.data regexp '^[0-9]{14}$' then 0 else coalesce((select min(t.inicio) from sat_tentativa t "
-    "where t.nomearquivo=v.nomearquivo and t.tipo=0 and t.estado=1 and t.inicio>0), 0) end";
+    "where t.nomearquivo=v.nomearquivo and t.estado=1 and t.inicio>0), 0) end";
 
 // The line of one sale coupon and, when there is one, its cancellation;
 // the package brings the files of those that are in the coupon folder
