@@ -263,12 +263,10 @@ Verificacao verificar(QSqlQueryModel *configSat)
     const bool lojaLida = QueryUtility::LerLoja(nullptr, &loja);
     if (!lojaLida)
         v.naoLido << QStringLiteral("os dados da loja");
-    if (configSat) {
-        for (Requisito r : faltas(identidades(configSat, &loja, libsatEstrada, satXML == QLatin1String("0.07")))) {
-            const bool daLoja = r == Requisito::CnpjLoja || r == Requisito::IeLoja;
-            if (!daLoja || lojaLida)
-                v.faltas << nome(r);
-        }
+    for (Requisito r : faltas(identidades(configSat, &loja, libsatEstrada, satXML == QLatin1String("0.07")))) {
+        const bool daLoja = r == Requisito::CnpjLoja || r == Requisito::IeLoja;
+        if (daLoja ? lojaLida : configSat != nullptr)
+            v.faltas << nome(r);
     }
 
     // The coupon folder: the standard road stores every coupon there.
