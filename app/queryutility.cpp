@@ -1,5 +1,6 @@
 #include "app/queryutility.h"
 
+#include "app/openingdeadline.h"
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
 #include "app/shopserverping.h"
@@ -99,7 +100,21 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
 {
     // A DECIMAL as its text, which Money rounds once.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (Transaction::active() || !onShopLink(query.driver()))
+    const bool shopLink = onShopLink(query.driver());
+    // A screen's opening shares one budget of waiting among its statements:
+    // once spent, the rest are not sent.
+    OpeningDeadline *opening = shopLink ? OpeningDeadline::current() : nullptr;
+    if (opening && !opening->admit(shopDb()))
+        return false;
+    struct Finish {
+        OpeningDeadline *opening;
+        ~Finish()
+        {
+            if (opening)
+                opening->finished();
+        }
+    } finish{opening};
+    if (Transaction::active() || !shopLink)
         return query.exec();
     if (!sentNothing && shopLinkState() == ShopLink::Up) {
         QElapsedTimer waited;
@@ -116,6 +131,8 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
     }
     if (!ensureShopDb())
+        return false;
+    if (opening && !opening->admit(shopDb()))
         return false;
     return again() && query.exec();
 }

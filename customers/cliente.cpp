@@ -143,11 +143,10 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     modalcidades = new QSqlQueryModel(this);
     ruas = new QSqlQueryModel(this);
 
-    // The fee settings.
-    // Read from the stored text: a float keeps only seven digits.
-    precoKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm)).value_or(Money());
-    taxaMinima = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima)).value_or(Money());
-    arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm);
+    // The fee settings. Unread, they are asked again when a distance fee
+    // needs them, and no fee is made of them meanwhile.
+    if (!lerTaxasKm())
+        qWarning() << "Cliente: as taxas por km serão lidas de novo";
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);
 
@@ -368,6 +367,13 @@ void Cliente::AtualizaDados()
 
 void Cliente::on_pushButton_fechar_2_clicked()
 {
+    // A fee that could not be read is no fee of 0: nothing is confirmed.
+    if (m_taxaNaoLida) {
+        Utility::critical(this, QStringLiteral("Taxa de Entrega"),
+                          QStringLiteral("A taxa de entrega não pôde ser lida: o cliente não foi escolhido. "
+                                         "Escolha o endereço de novo."));
+        return;
+    }
     if (taxa_entrega.isNegative()) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Taxa de Entrega não encontrada"));
         return;

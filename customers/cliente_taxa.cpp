@@ -1,6 +1,7 @@
 // The delivery-fee rule of the customer dialog, in centavos.
 #include "ui_cliente.h"
 
+#include "app/configtags.h"
 #include "app/queryutility.h"
 #include "customers/cliente.h"
 
@@ -34,19 +35,22 @@ Money Cliente::taxaEntregaKm(Money precoKm, double km, Money minimo)
     return v;
 }
 
-Money Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
+std::optional<Money> Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
 {
     if (distancia < 0)
         return kSemTaxa;
     const Money v = arredondaTaxa(arredonda, taxaEntregaKm(precoKm, distancia, minimo));
-    // A band that covers the distance sets the price by itself.
-    const Money faixa = QueryUtility::lerPrecoFaixakm(distancia);
-    if (faixa.isPositive())
-        return faixa;
+    // A band that covers the distance sets the price by itself; bands that
+    // could not be read leave the fee unknown, not the price by km.
+    const std::optional<Money> faixa = QueryUtility::lerPrecoFaixakm(distancia);
+    if (!faixa)
+        return std::nullopt;
+    if (faixa->isPositive())
+        return *faixa;
     return v;
 }
 
-Money Cliente::addTaxaExtra(int bai, Money valor)
+std::optional<Money> Cliente::addTaxaExtra(int bai, Money valor)
 {
     if (valor.isNegative())
         return kSemTaxa;
@@ -55,16 +59,49 @@ Money Cliente::addTaxaExtra(int bai, Money valor)
     query.bindValue(QStringLiteral(":bai_nu"), bai);
     if (!QueryUtility::exec(query)) {
         qWarning() << "addTaxaExtra" << query.lastError().text();
-        return valor;
+        return std::nullopt;
     }
     if (!query.next())
         return valor;
     return valor + Money::fromVariant(query.value(0));
 }
 
-Money Cliente::procuraBairro(int bai)
+std::optional<Money> Cliente::procuraBairro(int bai)
 {
     return QueryUtility::lerTaxaEntrega(bai);
+}
+
+bool Cliente::lerTaxasKm()
+{
+    if (taxasKmLidas)
+        return true;
+    const QueryUtility::ConfigLida preco = QueryUtility::LerConfigLida(ConfigTag::PrecoKm);
+    const QueryUtility::ConfigLida minimo = QueryUtility::LerConfigLida(ConfigTag::TaxaKmMinima);
+    const QueryUtility::ConfigLida passo = QueryUtility::LerConfigLida(ConfigTag::ArredondaTaxaKm);
+    if (!preco.lida || !minimo.lida || !passo.lida) {
+        qWarning() << "Cliente: preço por km, mínimo ou arredondamento não lidos";
+        return false;
+    }
+    // Read from the stored text: a float keeps only seven digits. A setting
+    // the shop never made is 0.
+    precoKm = Money::parse(preco.valor).value_or(Money());
+    taxaMinima = Money::parse(minimo.valor).value_or(Money());
+    bool ok = false;
+    arredonda = passo.valor.toInt(&ok);
+    if (!ok)
+        arredonda = 0;
+    taxasKmLidas = true;
+    return true;
+}
+
+std::optional<Money> Cliente::taxaPorDistancia(double km, std::optional<int> bai)
+{
+    if (!lerTaxasKm())
+        return std::nullopt;
+    const std::optional<Money> taxa = calcTaxaEntrega(precoKm, taxaMinima, km);
+    if (!taxa || !bai)
+        return taxa;
+    return addTaxaExtra(*bai, *taxa);
 }
 
 Money Cliente::taxaAtual() const
@@ -72,12 +109,13 @@ Money Cliente::taxaAtual() const
     return taxa_entrega;
 }
 
-void Cliente::setTaxaBase(Money base)
+void Cliente::setTaxaBase(std::optional<Money> base)
 {
-    if (base.isNegative())
+    m_taxaNaoLida = !base;
+    if (!base || base->isNegative())
         taxaBase.reset();
     else
-        taxaBase = base;
+        taxaBase = *base;
     // The surcharge counts once, on a fee that was found.
     taxa_entrega = taxaBase ? *taxaBase + taxa_extra : kSemTaxa;
 }
@@ -90,6 +128,10 @@ void Cliente::setTaxaExtra(Money extra)
 
 void Cliente::mostraTaxa()
 {
+    if (m_taxaNaoLida) {
+        ui->label_taxaentrega->setText(QStringLiteral("não lida"));
+        return;
+    }
     // Until a fee is found (no address yet, or none for its street) the
     // label shows the form's empty caption, not the -1 that marks it.
     if (!taxaBase) {

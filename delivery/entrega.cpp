@@ -64,10 +64,8 @@ Entrega::Entrega(QWidget *parent)
     connect(&spooler, &QTimer::timeout, this, &Entrega::SearchItem);
     spooler.start(kSearchMs);
 
-    // Read from the stored text: a float keeps only seven digits.
-    precoPorKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm)).value_or(Money());
-    taxaMinimaKm = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima)).value_or(Money());
-    descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm);
+    if (!lerTaxasKm())
+        Utility::critical(this, QStringLiteral("Preço/km"), taxasKmNaoLidas());
     mostraCaptionsKm();
     connect(ui->pushButton_redkm, &QPushButton::clicked, this, [this]() { on_pushButton_percred_clicked(); });
 

@@ -111,9 +111,13 @@ struct ItemKeys {
 const ItemKeys kMerchantItems{"unitPrice", "options", true, false};
 const ItemKeys kPosItems{"price", "subItems", false, true};
 
-// The lines of one item; false when a code is not in the menu.
-bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group)
+// The lines of one item; false when a code is not in the menu, or when the
+// menu could not be read (*cardapioLido false then: the order is not known
+// to hold an unknown item).
+bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group,
+               bool *cardapioLido)
 {
+    *cardapioLido = true;
     ++*count;
     *runningKey += *count;
     group->key = *runningKey;
@@ -123,7 +127,12 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
     const double itemQty = quantity(item, "quantity");
 
     int tipo = -1;
-    const int entry = QueryUtility::LerItembyId(code, &tipo);
+    const std::optional<int> lido = QueryUtility::LerItembyId(code, &tipo);
+    if (!lido) {
+        *cardapioLido = false;
+        return false;
+    }
+    const int entry = *lido;
     if (entry != 0 || code.isEmpty()) {
         if (tipo == 1)
             ++group->fracao;
@@ -134,7 +143,10 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         for (const QJsonValue &v : options) {
             const QJsonObject option = v.toObject();
             int optTipo = -1;
-            const int optEntry = QueryUtility::LerItembyId(text(option, "externalCode"), &optTipo);
+            const std::optional<int> optLido = QueryUtility::LerItembyId(text(option, "externalCode"), &optTipo);
+            if (!optLido)
+                *cardapioLido = false;
+            const int optEntry = optLido.value_or(0);
             if (optEntry == 0)
                 return false;
             qDebug() << "achou  adicional tipomenu>" << optTipo;
@@ -322,8 +334,12 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
     QList<Group> groups;
     for (const QJsonValue &v : items) {
         Group group;
-        if (!itemLines(v.toObject(), keys, &key, &count, &group)) {
-            qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+        bool cardapioLido = true;
+        if (!itemLines(v.toObject(), keys, &key, &count, &group, &cardapioLido)) {
+            if (cardapioLido)
+                qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+            else
+                qDebug() << "insertOrder: o cardápio não pôde ser lido" << h.correlationId;
             return Outcome::Failed;
         }
         groups << group;

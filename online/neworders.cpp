@@ -72,19 +72,24 @@ struct Lines {
     }
 };
 
-// Menu entries of every line, or an empty list when a code has none.
-QList<int> menuEntries(const QJsonArray &itens, bool *ok)
+// Menu entries of every line, or an empty list when a code has none (*ok
+// false) or the menu could not be read (*lido false as well: whether the
+// codes are known is then unknown).
+QList<int> menuEntries(const QJsonArray &itens, bool *ok, bool *lido)
 {
     QList<int> entries;
     *ok = true;
+    *lido = true;
     for (const QJsonValue &v : itens) {
         int tipo = 0;
-        const int id = QueryUtility::LerItembyId(text(v.toObject(), QStringLiteral("id")), &tipo);
-        if (id == 0) {
+        const std::optional<int> id = QueryUtility::LerItembyId(text(v.toObject(), QStringLiteral("id")), &tipo);
+        if (!id)
+            *lido = false;
+        if (id.value_or(0) == 0) {
             *ok = false;
             return {};
         }
-        entries << id;
+        entries << *id;
     }
     return entries;
 }
@@ -250,7 +255,11 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
             if (currentPedido == 0)
                 continue;
             bool ok = false;
-            const QList<int> entries = menuEntries(itens, &ok);
+            bool lido = false;
+            const QList<int> entries = menuEntries(itens, &ok, &lido);
+            // Unread is no unknown item: the batch fails and is taken again.
+            if (!lido)
+                return 0;
             if (!ok) {
                 // The order is taken back whole; if it cannot be, the batch
                 // fails and its transaction is rolled back.
@@ -276,7 +285,10 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
         }
 
         bool ok = false;
-        const QList<int> entries = menuEntries(itens, &ok);
+        bool lido = false;
+        const QList<int> entries = menuEntries(itens, &ok, &lido);
+        if (!lido)
+            return 0;
         if (!ok) {
             markFailed(currentService);
             continue;

@@ -511,11 +511,11 @@ void TestLogin::listsOfUsers()
 
 void TestLogin::nicknames()
 {
-    QVERIFY(QueryUtility::LerApelido(kHost).isEmpty());
+    QCOMPARE(QueryUtility::LerApelido(kHost), std::optional<QString>(QString()));
     QVERIFY(QueryUtility::GravarApelido(QStringLiteral("Balcão"), kHost));
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Balcão"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Balcão"));
     QVERIFY(QueryUtility::GravarApelido(QStringLiteral("Caixa 1"), kHost));
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Caixa 1"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Caixa 1"));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from nickname")).toInt(), 1);
 }
 

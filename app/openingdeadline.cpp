@@ -1,0 +1,93 @@
+#include "app/openingdeadline.h"
+
+#include "app/shopconnection.h"
+#include "app/shopconnectiondeadline.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+namespace {
+OpeningDeadline *g_current = nullptr;
+
+bool onScreensThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+int OpeningDeadline::defaultMilliseconds()
+{
+    return 2 * shopStatementSeconds() * 1000;
+}
+
+OpeningDeadline::OpeningDeadline(int milliseconds)
+    : m_ms(qMax(0, milliseconds))
+{
+    if (onScreensThread()) {
+        m_previous = g_current;
+        g_current = this;
+    }
+}
+
+OpeningDeadline::~OpeningDeadline()
+{
+    finished();
+    if (g_current == this)
+        g_current = m_previous;
+    if (expired())
+        qWarning().noquote() << QStringLiteral("Abertura da tela: o servidor não respondeu em %1 ms; %2 comando(s) "
+                                               "não enviado(s)")
+                                    .arg(m_ms)
+                                    .arg(m_refused);
+}
+
+OpeningDeadline *OpeningDeadline::current()
+{
+    return onScreensThread() ? g_current : nullptr;
+}
+
+bool OpeningDeadline::admit(const QSqlDatabase &db)
+{
+    if (expired()) {
+        // A statement cut under its own wait is not counted as one refused.
+        if (!m_bound)
+            ++m_refused;
+        return false;
+    }
+    const int socket = shopLinkSocket(db);
+    if (m_bound) {
+        // The same statement on a link opened again.
+        if (socket != m_socket) {
+            m_socket = socket;
+            m_bound->follow(db);
+        }
+        return true;
+    }
+    m_socket = socket;
+    m_statement.start();
+    const qint64 left = m_ms - m_spent;
+    m_bound = std::make_unique<ShopStatementDeadline>(int(left), db);
+    return true;
+}
+
+void OpeningDeadline::finished()
+{
+    if (!m_bound)
+        return;
+    m_spent += m_statement.elapsed();
+    if (m_bound->expired())
+        m_cut = true;
+    m_bound.reset();
+}
+
+qint64 OpeningDeadline::spentMilliseconds() const
+{
+    return m_spent + (m_bound ? m_statement.elapsed() : 0);
+}
+
+bool OpeningDeadline::expired() const
+{
+    return m_cut || (m_bound && m_bound->expired()) || spentMilliseconds() >= m_ms;
+}
