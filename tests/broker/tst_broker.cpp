@@ -84,6 +84,7 @@ private slots:
     void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
+    void batchWithTheMenuUnreadIsTakenAgain();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
     void statusesWaitForTheWebShopThroughABrokerRestart();
@@ -471,6 +472,31 @@ void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
     // Only a failing order: nothing to store.
     QJsonDocument bad(QJsonArray{order(604, QJsonArray{line("ZZ", 1, 0)})});
     QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &bad), 0);
+}
+
+// The menu could not be read while a batch came in: its codes are not known
+// to be unknown, so no order is refused as holding one; the batch fails
+// whole (its transaction rolls back) and is stored when it comes again.
+void TestBroker::batchWithTheMenuUnreadIsTakenAgain()
+{
+    QJsonDocument doc(QJsonArray{order(611, QJsonArray{line("P1", 5, 0)}), order(612, QJsonArray{line("P2", 6, 0)})});
+    {
+        TestHelpers::HideTable recusada(QStringLiteral("cardapio"));
+        QVERIFY(recusada.ok());
+        Transaction t;
+        QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), 0);
+        t.rollback();
+    }
+    QCOMPARE(errorMXPedido, 0);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(count("select count(*) from pedido where correlationid in ('611','612')"), 0);
+    {
+        Transaction t;
+        QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), 1);
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(count("select count(*) from pedido where correlationid in ('611','612')"), 2);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 2);
 }
 
 void TestBroker::statusMessagesGoInOrderAtTheirPace()
