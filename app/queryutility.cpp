@@ -130,6 +130,9 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
         }
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
     }
+    // A link the opening's budget cut is not opened again for it.
+    if (opening && opening->expired())
+        return false;
     if (!ensureShopDb())
         return false;
     if (opening && !opening->admit(shopDb()))
