@@ -1,7 +1,8 @@
 // The scalar readers that decide a fee, a delivery area, a printer, a print
 // server, a nickname or a shop code: each tells a value, "none" and a
 // statement that failed apart, on the private MariaDB (a failure is the
-// reader's table hidden). And the budget a screen's opening shares among its
+// reader's table hidden); the screens whose printer routes could not be read
+// say which paper will not come. And the budget a screen's opening shares among its
 // statements: only the waits on the server count, the statements of one
 // opening are bounded together, a statement still waiting when it runs out
 // is cut, and the ones after it are not sent.
@@ -11,10 +12,23 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/sqlstatement.h"
+#include "checkout/comanda.h"
+#include "checkout/fechamentoconta.h"
+#include "checkout/mesa.h"
+#include "delivery/pagtoentregador.h"
+#include "finance/detalhesdiario.h"
+#include "finance/pagtogarcom.h"
+#include "finance/vales.h"
+#include "orders/pedidoonline.h"
+#include "orders/pedidos.h"
+#include "printing/impressoras.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QWidget>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -53,6 +67,15 @@ QString deTexto(const std::optional<QString> &v)
     return v->isEmpty() ? kNenhum : *v;
 }
 
+// A screen as its owner opens it.
+using Tela = std::function<QWidget *()>;
+
+QSqlQueryModel *modeloVazio()
+{
+    static QSqlQueryModel model;
+    return &model;
+}
+
 // A plain read on the screens' link through the runner; false when it was
 // refused or failed.
 bool le(const QString &sql)
@@ -64,6 +87,7 @@ bool le(const QString &sql)
 } // namespace
 
 Q_DECLARE_METATYPE(Leitor)
+Q_DECLARE_METATYPE(Tela)
 
 class TestLeituras : public QObject
 {
@@ -76,6 +100,9 @@ private slots:
     void readerTellsFailureFromNone_data();
     void readerTellsFailureFromNone();
     void routesNotReadAreNotKept();
+    void screenSaysItsPaperWillNotCome_data();
+    void screenSaysItsPaperWillNotCome();
+    void comandaNotPrintedWithoutItsRoutes();
 
     void onlyWaitsOnTheServerCount();
     void statementsShareOneBudget();
@@ -200,6 +227,82 @@ void TestLeituras::routesNotReadAreNotKept()
     const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(1, kHost);
     QVERIFY(rota.lida);
     QCOMPARE(rota.impressora, QStringLiteral("balcao:caixa01"));
+}
+
+void TestLeituras::screenSaysItsPaperWillNotCome_data()
+{
+    QTest::addColumn<Tela>("tela");
+    QTest::addColumn<QString>("consequencia");
+    QTest::newRow("order board") << Tela([] { return new Pedidos(nullptr); })
+                                 << "os pedidos desta tela não serão impressos.";
+    QTest::newRow("waiter payment") << Tela([] {
+        auto *w = new PagtoGarcom;
+        w->setValues(nullptr, 0);
+        return w;
+    }) << "os comprovantes não serão impressos.";
+    QTest::newRow("courier payment") << Tela([] {
+        auto *w = new PagtoEntregador;
+        w->SetValue(nullptr, 0);
+        return w;
+    }) << "os comprovantes não serão impressos.";
+    QTest::newRow("staff advances") << Tela([] { return new Vales(nullptr, nullptr); })
+                                    << "os vales não serão impressos.";
+    QTest::newRow("table picker") << Tela([] { return new Mesa(nullptr, 1, QStringLiteral("1")); })
+                                  << "a conta da mesa não será impressa.";
+    QTest::newRow("bill") << Tela([] {
+        auto *w = new FechamentoConta(nullptr);
+        w->SetValues(0, modeloVazio(), 0, Money::fromCents(5000), 0, QString(), false);
+        return w;
+    }) << "a conta não será impressa.";
+    QTest::newRow("day details") << Tela([] {
+        auto *w = new DetalhesDiario;
+        w->SetValue(nullptr, 1, 0, 0, 0, Money(), Money());
+        return w;
+    }) << "o relatório não será impresso.";
+    QTest::newRow("online orders") << Tela([] {
+        auto *w = new PedidoOnline;
+        w->SetValue(nullptr, 0);
+        return w;
+    }) << "os pedidos online não serão impressos.";
+    QTest::newRow("printer registry") << Tela([] {
+        auto *w = new Impressoras(nullptr);
+        w->SetValues(nullptr);
+        return w;
+    }) << "as escolhas de impressora desta tela não são as gravadas";
+}
+
+// A screen whose printer routes could not be read says which of its paper
+// will not come (it printed on "Não Imprimir" unsaid).
+void TestLeituras::screenSaysItsPaperWillNotCome()
+{
+    QFETCH(Tela, tela);
+    QFETCH(QString, consequencia);
+    user_tipo = Role::Caixa;
+    MessageRecorder messages;
+    HideTable hidden(QStringLiteral("lugar_prt"));
+    QVERIFY(hidden.ok());
+    std::unique_ptr<QWidget> w(tela());
+    QVERIFY2(messages.sawText(QStringLiteral("Não foi possível ler as impressoras desta estação: ") + consequencia),
+             qPrintable(messages.texts().join(QLatin1String(" | "))));
+}
+
+// The comanda reads its routes again when it is printed; unread, nothing is
+// "sent to the printers".
+void TestLeituras::comandaNotPrintedWithoutItsRoutes()
+{
+    MessageRecorder messages;
+    auto hidden = std::make_unique<HideTable>(QStringLiteral("lugar_prt"));
+    QVERIFY(hidden->ok());
+    Comanda comanda;
+    comanda.SetValues(nullptr, 0, 0, modeloVazio(), modeloVazio());
+    messages.clear();
+    TestHelpers::click(&comanda, "pushButton");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Não foi possível ler as impressoras desta estação: a "
+                                                          "comanda não será impressa.")});
+    hidden.reset();
+    messages.clear();
+    TestHelpers::click(&comanda, "pushButton");
+    QVERIFY(!messages.sawText(QStringLiteral("Não foi possível ler as impressoras")));
 }
 
 // Time spent between statements (the operator answering a box) does not
