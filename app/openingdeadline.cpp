@@ -67,7 +67,7 @@ bool OpeningDeadline::admit(const QSqlDatabase &db)
     }
     m_socket = socket;
     m_statement.start();
-    const qint64 left = m_ms - m_spent;
+    const qint64 left = qMax<qint64>(1, (qint64(m_ms) * 1000000 - m_spentNs + 999999) / 1000000);
     m_bound = std::make_unique<ShopStatementDeadline>(int(left), db);
     return true;
 }
@@ -76,18 +76,23 @@ void OpeningDeadline::finished()
 {
     if (!m_bound)
         return;
-    m_spent += m_statement.elapsed();
+    m_spentNs += m_statement.nsecsElapsed();
     if (m_bound->expired())
         m_cut = true;
     m_bound.reset();
 }
 
+qint64 OpeningDeadline::spentNanoseconds() const
+{
+    return m_spentNs + (m_bound ? m_statement.nsecsElapsed() : 0);
+}
+
 qint64 OpeningDeadline::spentMilliseconds() const
 {
-    return m_spent + (m_bound ? m_statement.elapsed() : 0);
+    return spentNanoseconds() / 1000000;
 }
 
 bool OpeningDeadline::expired() const
 {
-    return m_cut || (m_bound && m_bound->expired()) || spentMilliseconds() >= m_ms;
+    return m_cut || (m_bound && m_bound->expired()) || spentNanoseconds() >= qint64(m_ms) * 1000000;
 }

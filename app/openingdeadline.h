@@ -51,11 +51,14 @@ public:
     int refused() const { return m_refused; }
 
 private:
+    qint64 spentNanoseconds() const;
+
     const int m_ms;
-    qint64 m_spent = 0;
+    // Summed to the nanosecond: most statements take far less than one
+    // millisecond, and so do the waits the budget is made of.
+    qint64 m_spentNs = 0;
     bool m_cut = false;
     int m_refused = 0;
-    int m_depth = 0;
     QElapsedTimer m_statement;
     int m_socket = -1;
     std::unique_ptr<ShopStatementDeadline> m_bound;
