@@ -34,6 +34,7 @@ OpeningDeadline::OpeningDeadline(int milliseconds)
 OpeningDeadline::~OpeningDeadline()
 {
     finished();
+    m_bound.reset();
     if (g_current == this)
         g_current = m_previous;
     if (expired())
@@ -52,39 +53,44 @@ bool OpeningDeadline::admit(const QSqlDatabase &db)
 {
     if (expired()) {
         // A statement cut under its own wait is not counted as one refused.
-        if (!m_bound)
+        if (!m_inStatement)
             ++m_refused;
         return false;
     }
     const int socket = shopLinkSocket(db);
-    if (m_bound) {
-        // The same statement on a link opened again.
-        if (socket != m_socket) {
-            m_socket = socket;
-            m_bound->follow(db);
-        }
-        return true;
+    if (!m_bound) {
+        // One watcher for the whole opening, its clock running only while a
+        // statement waits.
+        const qint64 leftNs = qint64(m_ms) * 1000000 - m_spentNs;
+        m_bound = std::make_unique<ShopStatementDeadline>(int(qMax<qint64>(1, (leftNs + 999999) / 1000000)), db);
+        m_socket = socket;
+    } else if (socket != m_socket) {
+        // The link was opened again: the watcher bounds the new one.
+        m_socket = socket;
+        m_bound->follow(db);
     }
-    m_socket = socket;
-    m_statement.start();
-    const qint64 left = qMax<qint64>(1, (qint64(m_ms) * 1000000 - m_spentNs + 999999) / 1000000);
-    m_bound = std::make_unique<ShopStatementDeadline>(int(left), db);
+    if (!m_inStatement) {
+        m_inStatement = true;
+        m_statement.start();
+        m_bound->resume();
+    }
     return true;
 }
 
 void OpeningDeadline::finished()
 {
-    if (!m_bound)
+    if (!m_inStatement)
         return;
+    m_inStatement = false;
     m_spentNs += m_statement.nsecsElapsed();
+    m_bound->suspend();
     if (m_bound->expired())
         m_cut = true;
-    m_bound.reset();
 }
 
 qint64 OpeningDeadline::spentNanoseconds() const
 {
-    return m_spentNs + (m_bound ? m_statement.nsecsElapsed() : 0);
+    return m_spentNs + (m_inStatement ? m_statement.nsecsElapsed() : 0);
 }
 
 qint64 OpeningDeadline::spentMilliseconds() const

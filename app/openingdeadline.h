@@ -40,6 +40,8 @@ public:
     // when the budget is spent (the statement must not be sent); else the
     // rest of the budget bounds that statement until finished() is called.
     // A link opened again in between is bounded by calling it once more.
+    // One watcher thread serves the whole opening: it waits only while a
+    // statement does.
     bool admit(const QSqlDatabase &db);
     void finished();
 
@@ -59,6 +61,7 @@ private:
     qint64 m_spentNs = 0;
     bool m_cut = false;
     int m_refused = 0;
+    bool m_inStatement = false;
     QElapsedTimer m_statement;
     int m_socket = -1;
     std::unique_ptr<ShopStatementDeadline> m_bound;
