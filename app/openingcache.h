@@ -8,8 +8,10 @@
 // is open), QueryUtility reads each of them from the server once and then
 // answers from memory, on the screens' thread; the program's own writes of
 // them (settings, printers and routes, payment modes, holidays) update or
-// forget what it holds. A change made at another workstation is seen at the
-// next opening. Readings on other threads go to the server as always.
+// forget what it holds. The settings a change made at another workstation
+// touched are forgotten at the next look at the shop's settings marker
+// (CopiasLoja), so the next sale reads them again; the other kinds are seen
+// at the next opening. Readings on other threads go to the server as always.
 #pragma once
 
 #include <QHash>

@@ -10,7 +10,9 @@
 #include "app/readsnapshot.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -85,11 +87,24 @@ public:
         bool existe() const { return lida && id != 0; }
     };
     [[nodiscard]] static ConfigLida LerConfigLida(int tag);
-    // The tag's row id (0 when it has none or could not be read) and value.
+    // Every tag at once (the first row of each, by id), from the server.
+    [[nodiscard]] static bool LerTodasConfig(QHash<int, ConfigLida> *tags);
+    // Only for what a failed read cannot harm (a font size, a caption, a
+    // list's layout): the tag's row id and value, 0 and empty text both
+    // when it has none and when it could not be read (the failure goes to
+    // the log). Anything that decides money, fiscal data, printing or a
+    // right reads the tag with LerConfigLida.
     static int LerConfig(int tag, QString *valor);
+    // Updates the tag's first row, or inserts one when the server said it
+    // has none; false, with nothing written, when that could not be asked
+    // (a second row would hide the first from nobody and confuse everyone).
     [[nodiscard]] static bool GravarConfig(int tag, const QString &valor);
     static int LerTabDefault(const QString &host);
     [[nodiscard]] static bool GravarTabDefault(int tab, const QString &host);
+    // The shop's settings marker: moves whenever a workstation changes a
+    // tag, the shop record or a SAT settings row (the database's triggers
+    // move it). False when it could not be read.
+    [[nodiscard]] static bool LerVersaoConfig(qint64 *versao);
 
 
     // ===== users, nicknames, Telegram, audit (queryutility_users.cpp) =====
@@ -670,6 +685,9 @@ public:
     [[nodiscard]] static int LerConfigSat(Login *conn, const QString &hostname, QSqlQueryModel *model);
     [[nodiscard]] static bool AtivarSAT(int idsat, int modo);
     [[nodiscard]] static bool LerStatusSAT(const QString &hostname);
+    // Whether SAT is switched on for the workstation (false when it has no
+    // settings row); nothing when the statement failed.
+    [[nodiscard]] static std::optional<bool> LerStatusSATLido(const QString &hostname);
     [[nodiscard]] static bool temSat(const QString &hostname);
 
     // Tax classification of sellable entries.
@@ -705,11 +723,20 @@ public:
     // The order's coupon rows: 1 with the model set, 0 when it has none, -1
     // when the statement fails (the model as it was).
     [[nodiscard]] static int LerVendaSAT(Login *conn, int pedido, QSqlQueryModel *model, int status);
+    // The coupon keys recorded since desde (seconds since the epoch).
+    [[nodiscard]] static bool LerNomesCuponsSAT(qint64 desde, QSet<QString> *nomes);
     // The number of coupon rows of the order (odd: emitted, even: none or
     // cancelled); -1 when the statement fails.
     [[nodiscard]] static int ContarVendaSAT(int pedido);
     // 1 when the order is recorded, 0 when it is not, -1 when the statement fails.
     [[nodiscard]] static int PedidoExisteSAT(int pedido);
+    // The order's status in *status: 1 when the order is recorded, 0 when it
+    // is not, -1 when the statement fails.
+    [[nodiscard]] static int StatusPedidoSAT(int pedido, int *status);
+    // When the coupon of that key was emitted, by this program's clocks: the
+    // start of the call the device answered with it, or else when it was
+    // recorded; 0 when neither is known, -1 when the statement fails.
+    [[nodiscard]] static qint64 EmissaoCupomSAT(const QString &chave);
     // The workstation's next SAT session number, 1 to 65535 and then 1 again,
     // counted in the database; -1 when it cannot be counted. *ordem gets the
     // number of sessions the workstation has taken so far, this one included
@@ -771,9 +798,28 @@ public:
     [[nodiscard]] static bool ResolverTentativaSAT(int idTentativa, int estado);
     // A query left the attempt unsettled: asked again from proxima on.
     [[nodiscard]] static bool AdiarTentativaSAT(int idTentativa, int consultas, qint64 proxima, bool ocupado);
-    // The operator checked that the device holds no coupon for the order's
-    // unknown sessions: they are settled as never processed.
-    [[nodiscard]] static bool ConfirmarVerificacaoSAT(int pedido);
+    // The order's attempts the operator must check (estado 3), oldest first.
+    [[nodiscard]] static bool LerVerificarSAT(int pedido, QList<TentativaSat> *tentativas);
+    // The operator checked that the device holds no coupon of the order's
+    // unknown sessions of that kind (0 sale, 1 cancellation): they are
+    // settled as never processed. The attempts settled (0: none was left to
+    // check), -1 when the statement fails.
+    [[nodiscard]] static int ConfirmarVerificacaoSAT(int pedido, int tipo);
+    // The operator found at the device (or on the treasury's portal) the
+    // coupon of the order's unknown session of that kind: it is recorded as
+    // the device's answer would have been (its sat_venda row, for a
+    // cancellation the order's coupons marked cancelled), the last such
+    // attempt settled as accepted with its key and the others as never
+    // processed, in one transaction.
+    enum class RegistroVerificado {
+        Gravado,
+        JaRegistrado,   // a coupon row already carries that key
+        NadaAVerificar, // no such attempt is left (settled meanwhile)
+        CupomMudou,     // the order gained or lost its coupon meanwhile
+        Falhou,         // a statement failed: nothing was written
+    };
+    [[nodiscard]] static RegistroVerificado RegistrarCupomVerificadoSAT(int pedido, int tipo, const QString &nomearq,
+                                                                        const QString &datahora);
     // The coupon the device accepted for an attempt: its sat_venda row and
     // the attempt settled as accepted, in one transaction.
     [[nodiscard]] static bool GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
@@ -793,16 +839,13 @@ public:
     static QString sqlSituacaoCupom(const QString &colunaPedido);
     [[nodiscard]] static bool SituacaoCupomSAT(int pedido, QString *situacao);
 
-    // The accountant's monthly coupon package, by month ("yyyy-MM"): the
-    // months whose e-mail the server accepted; false when the statement failed.
-    [[nodiscard]] static bool LerEnviosMensais(QStringList *meses);
-    // Holds the month for this workstation while it sends it: false when it
-    // was sent or another workstation holds it (a hold begun before
-    // validoDesde is taken over).
+    // The accountant's monthly coupon package, by month ("yyyy-MM"; the
+    // months sent and what went with them are read and marked by
+    // EnvioMensalCupons). Holds the month for this workstation while it
+    // sends it: false when it was sent or another workstation holds it (a
+    // hold begun before validoDesde is taken over).
     [[nodiscard]] static bool ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora,
                                                   qint64 validoDesde);
-    // The month's e-mail was accepted.
-    [[nodiscard]] static bool MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora);
     // Gives back this workstation's hold of a month that was not sent.
     [[nodiscard]] static bool LiberarEnvioMensal(const QString &mes, const QString &hostname);
 

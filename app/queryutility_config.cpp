@@ -7,45 +7,46 @@
 #include <QSqlQuery>
 
 namespace {
-// Every setting at once, the first row of each tag by id, as a tag's own
-// statement reads it.
 bool loadSettings(OpeningCache *cache)
 {
-    SqlStatement query;
-    query.prepare(QStringLiteral("select tag, id_config, valor from config order by id_config"));
-    if (!QueryUtility::exec(query)) {
-        qDebug() << "LerConfig" << query.lastError().text();
+    QHash<int, QueryUtility::ConfigLida> tags;
+    if (!QueryUtility::LerTodasConfig(&tags))
         return false;
-    }
     QHash<int, OpeningCache::Setting> settings;
-    while (query.next()) {
-        const int tag = query.value(0).toInt();
-        if (!settings.contains(tag))
-            settings.insert(tag, OpeningCache::Setting{query.value(1).toInt(), query.value(2).toString()});
-    }
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+        settings.insert(it.key(), OpeningCache::Setting{it->id, it->valor});
     cache->setSettings(std::move(settings));
     return true;
 }
 } // namespace
 
-QueryUtility::ConfigLida QueryUtility::LerConfigLida(int tag)
+bool QueryUtility::LerTodasConfig(QHash<int, ConfigLida> *tags)
 {
-    ConfigLida lida;
-    if (OpeningCache *cache = OpeningCache::current()) {
-        if (cache->settingsLoaded() || loadSettings(cache)) {
-            OpeningCache::Setting s;
-            lida.lida = true;
-            if (cache->setting(tag, &s)) {
-                lida.id = s.id;
-                lida.valor = s.valor;
-            }
-            return lida;
-        }
+    // The first row of each tag by id, as a tag's own statement reads it.
+    SqlStatement query;
+    query.prepare(QStringLiteral("select tag, id_config, valor from config order by id_config"));
+    if (!exec(query)) {
+        qDebug() << "LerConfig" << query.lastError().text();
+        return false;
     }
+    tags->clear();
+    while (query.next()) {
+        const int tag = query.value(0).toInt();
+        if (!tags->contains(tag))
+            tags->insert(tag, ConfigLida{true, query.value(1).toInt(), query.value(2).toString()});
+    }
+    return true;
+}
+
+namespace {
+// The tag's first row as the server has it now, whatever a cache holds.
+QueryUtility::ConfigLida lerDoServidor(int tag)
+{
+    QueryUtility::ConfigLida lida;
     SqlStatement query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), tag);
-    if (!exec(query)) {
+    if (!QueryUtility::exec(query)) {
         qDebug() << "LerConfig" << tag << query.lastError().text();
         return lida;
     }
@@ -55,6 +56,24 @@ QueryUtility::ConfigLida QueryUtility::LerConfigLida(int tag)
         lida.valor = query.value(1).toString();
     }
     return lida;
+}
+} // namespace
+
+QueryUtility::ConfigLida QueryUtility::LerConfigLida(int tag)
+{
+    if (OpeningCache *cache = OpeningCache::current()) {
+        if (cache->settingsLoaded() || loadSettings(cache)) {
+            ConfigLida lida;
+            OpeningCache::Setting s;
+            lida.lida = true;
+            if (cache->setting(tag, &s)) {
+                lida.id = s.id;
+                lida.valor = s.valor;
+            }
+            return lida;
+        }
+    }
+    return lerDoServidor(tag);
 }
 
 int QueryUtility::LerConfig(int tag, QString *valor)
@@ -67,12 +86,15 @@ int QueryUtility::LerConfig(int tag, QString *valor)
 
 bool QueryUtility::GravarConfig(int tag, const QString &valor)
 {
-    QString atual;
-    const int id = LerConfig(tag, &atual);
+    // Asked of the server itself: a row another workstation made since a
+    // cache was filled is updated, not doubled.
+    const ConfigLida atual = lerDoServidor(tag);
+    if (!atual.lida)
+        return false;
     SqlStatement query;
-    if (id) {
+    if (atual.id) {
         query.prepare(QStringLiteral("update config set valor=:valor where id_config=:id"));
-        query.bindValue(QStringLiteral(":id"), id);
+        query.bindValue(QStringLiteral(":id"), atual.id);
     } else {
         query.prepare(QStringLiteral("insert into config (tag, valor) values (:tag, :valor)"));
         query.bindValue(QStringLiteral(":tag"), tag);
@@ -81,20 +103,36 @@ bool QueryUtility::GravarConfig(int tag, const QString &valor)
     if (!exec(query))
         return false;
     if (OpeningCache *cache = OpeningCache::current())
-        cache->putSetting(tag, OpeningCache::Setting{id ? id : query.lastInsertId().toInt(), valor});
+        cache->putSetting(tag, OpeningCache::Setting{atual.id ? atual.id : query.lastInsertId().toInt(), valor});
+    return true;
+}
+
+bool QueryUtility::LerVersaoConfig(qint64 *versao)
+{
+    SqlStatement query;
+    query.prepare(QStringLiteral("select versao from config_versao where id=1"));
+    if (!exec(query)) {
+        qDebug() << "LerVersaoConfig" << query.lastError().text();
+        return false;
+    }
+    // No row yet: nothing was changed since the marker came.
+    *versao = query.next() ? query.value(0).toLongLong() : 0;
     return true;
 }
 
 namespace {
-// The id of host's tag-23 row (the last when there are several) and its mode.
+// The id of host's tag-23 row (the last when there are several) and its
+// mode; 0 when it has none, -1 when the rows could not be read.
 int findTabDefault(const QString &host, int *tab)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select id_config, valor from config where tag=:tag"));
     query.bindValue(QStringLiteral(":tag"), int(ConfigTag::TabDefault));
     int id = 0;
-    if (!QueryUtility::exec(query))
-        return 0;
+    if (!QueryUtility::exec(query)) {
+        qDebug() << "LerTabDefault" << query.lastError().text();
+        return -1;
+    }
     while (query.next()) {
         const QString valor = query.value(1).toString();
         const int colon = valor.lastIndexOf(QLatin1Char(':'));
@@ -118,6 +156,8 @@ int QueryUtility::LerTabDefault(const QString &host)
 bool QueryUtility::GravarTabDefault(int tab, const QString &host)
 {
     const int id = findTabDefault(host, nullptr);
+    if (id < 0)
+        return false;
     QSqlQuery query;
     if (id) {
         query.prepare(QStringLiteral("update config set valor=:valor where id_config=:id"));

@@ -21,14 +21,19 @@ struct Neighbourhood {
     QString join;
 };
 
-Neighbourhood neighbourhood()
+// Nothing when the setting could not be read: the list is then not read
+// either (its neighbourhoods would come from the wrong tables).
+std::optional<Neighbourhood> neighbourhood()
 {
-    QString base;
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &base);
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::BaseCep);
+    if (!lida.lida)
+        return std::nullopt;
+    const QString &base = lida.valor;
     if (base.isEmpty() || base == QLatin1String("CEPORG"))
-        return {QStringLiteral("log_bairro.bai_no"),
-                QStringLiteral(" left join log_bairro on endereco.bai_nu_sequencial=log_bairro.bai_nu_sequencial")};
-    return {QStringLiteral("endereco.bairro"), QString()};
+        return Neighbourhood{QStringLiteral("log_bairro.bai_no"),
+                             QStringLiteral(" left join log_bairro on endereco.bai_nu_sequencial="
+                                            "log_bairro.bai_nu_sequencial")};
+    return Neighbourhood{QStringLiteral("endereco.bairro"), QString()};
 }
 
 // Positions 0 to 22 of the order header layout.
@@ -115,7 +120,12 @@ const char *const cartJoins =
 
 bool QueryUtility::LerPedidobyNum(int id, QSqlQueryModel *mdl)
 {
-    const Neighbourhood n = neighbourhood();
+    const std::optional<Neighbourhood> lido = neighbourhood();
+    if (!lido) {
+        qWarning() << "LerPedidobyNum: a base de CEP não foi lida";
+        return false;
+    }
+    const Neighbourhood &n = *lido;
     QSqlQuery query;
     query.prepare(headerColumns(n.column) + headerJoins(n) + QStringLiteral(" where pedido.id_pedido=:id"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -131,7 +141,12 @@ std::optional<QString> QueryUtility::LerPedidos(int status, const QString &entra
                                  const QString &procura, int pagto, qint64 timestamp, qint64 time_final,
                                  QSqlQueryModel *mdl, bool delivery)
 {
-    const Neighbourhood n = neighbourhood();
+    const std::optional<Neighbourhood> lido = neighbourhood();
+    if (!lido) {
+        qWarning() << "optional<QString> QueryUtility: a base de CEP não foi lida";
+        return std::nullopt;
+    }
+    const Neighbourhood &n = *lido;
     // The user columns may be NULL (orders written by older builds and by the
     // channels): an empty filter must still list those orders.
     QString sql = QStringLiteral(
@@ -185,7 +200,12 @@ bool QueryUtility::SomaPedidos(int status, const QString &entrada, const QString
     // The filter of LerPedidos, word for word, so that the totals are those
     // of the list the operator sees, however many orders it holds. Each
     // amount is taken to the centavo before it is added, as the list shows it.
-    const Neighbourhood n = neighbourhood();
+    const std::optional<Neighbourhood> lido = neighbourhood();
+    if (!lido) {
+        qWarning() << "SomaPedidos: a base de CEP não foi lida";
+        return false;
+    }
+    const Neighbourhood &n = *lido;
     QString sql = QStringLiteral(
                       "select coalesce(sum(cast(pedido.total as decimal(14,2))),0),"
                       " coalesce(sum(cast(pedido.entrega as decimal(14,2))),0),"
@@ -217,7 +237,12 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
     // LerPedidos' filter and search, word for word, so that the totals are
     // those of the list the day book shows; each amount is taken to the
     // centavo before it is added, as the list shows it.
-    const Neighbourhood n = neighbourhood();
+    const std::optional<Neighbourhood> lido = neighbourhood();
+    if (!lido) {
+        qWarning() << "SomaDiarios: a base de CEP não foi lida";
+        return false;
+    }
+    const Neighbourhood &n = *lido;
     const QString centavos = QStringLiteral("cast(pedido.%1 as decimal(14,2))");
     const QString semMesa = QStringLiteral("coalesce(pedido.id_mesa,0)=0");
     QString sql = QStringLiteral("select coalesce(sum(%1),0), coalesce(sum(%2),0), coalesce(sum(%3),0),"
@@ -254,7 +279,12 @@ bool QueryUtility::SomaDiarios(int status, const QString &entrada, const QString
 
 bool QueryUtility::lerPedidosbyCliente(int id, int hora, QSqlQueryModel *model)
 {
-    const Neighbourhood n = neighbourhood();
+    const std::optional<Neighbourhood> lido = neighbourhood();
+    if (!lido) {
+        qWarning() << "lerPedidosbyCliente: a base de CEP não foi lida";
+        return false;
+    }
+    const Neighbourhood &n = *lido;
     QSqlQuery query;
     query.prepare(headerColumns(n.column)
                   + QStringLiteral(", pedido.id_mesa, mesa.num_pessoas, pedido.voucher, pedido.target, "

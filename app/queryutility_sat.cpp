@@ -86,6 +86,18 @@ bool QueryUtility::LerStatusSAT(const QString &hostname)
     return firstSatRow(hostname, query) && query.value(0).toInt() != 0;
 }
 
+std::optional<bool> QueryUtility::LerStatusSATLido(const QString &hostname)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT ativo from sat_config where hostname=:hostname"));
+    query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!exec(query)) {
+        qDebug() << "LerStatusSATLido" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() && query.value(0).toInt() != 0;
+}
+
 bool QueryUtility::temSat(const QString &hostname)
 {
     QSqlQuery query;
@@ -383,6 +395,21 @@ int QueryUtility::LerVendaSAT(Login *, int pedido, QSqlQueryModel *model, int)
     return 1;
 }
 
+bool QueryUtility::LerNomesCuponsSAT(qint64 desde, QSet<QString> *nomes)
+{
+    nomes->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select nomearquivo from sat_venda where timestamp>=:desde"));
+    query.bindValue(QStringLiteral(":desde"), desde);
+    if (!exec(query)) {
+        qDebug() << "LerNomesCuponsSAT" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        nomes->insert(query.value(0).toString());
+    return true;
+}
+
 int QueryUtility::ContarVendaSAT(int pedido)
 {
     QSqlQuery query;
@@ -405,6 +432,43 @@ int QueryUtility::PedidoExisteSAT(int pedido)
         return -1;
     }
     return query.value(0).toInt() > 0 ? 1 : 0;
+}
+
+int QueryUtility::StatusPedidoSAT(int pedido, int *status)
+{
+    *status = 0;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select status from pedido where id_pedido=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!exec(query)) {
+        qDebug() << "StatusPedidoSAT" << query.lastError().text();
+        return -1;
+    }
+    if (!query.next())
+        return 0;
+    *status = query.value(0).toInt();
+    return 1;
+}
+
+qint64 QueryUtility::EmissaoCupomSAT(const QString &chave)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral(
+        "select (select min(inicio) from sat_tentativa where nomearquivo=:chave1 and tipo=0 and estado=1 "
+        "and inicio>0), (select min(timestamp) from sat_venda where nomearquivo=:chave2 and timestamp>0)"));
+    query.bindValue(QStringLiteral(":chave1"), chave);
+    query.bindValue(QStringLiteral(":chave2"), chave);
+    if (!exec(query) || !query.next()) {
+        qDebug() << "EmissaoCupomSAT" << query.lastError().text();
+        return -1;
+    }
+    // The call started before the device emitted; a coupon settled later
+    // is recorded well after it.
+    const qint64 chamada = query.value(0).isNull() ? 0 : query.value(0).toLongLong();
+    const qint64 registro = query.value(1).isNull() ? 0 : query.value(1).toLongLong();
+    if (chamada > 0 && registro > 0)
+        return qMin(chamada, registro);
+    return qMax(chamada, registro);
 }
 
 int QueryUtility::ProximaSessaoSAT(const QString &hostname, qint64 *ordem)
@@ -624,15 +688,101 @@ bool QueryUtility::AdiarTentativaSAT(int idTentativa, int consultas, qint64 prox
     return false;
 }
 
-bool QueryUtility::ConfirmarVerificacaoSAT(int pedido)
+bool QueryUtility::LerVerificarSAT(int pedido, QList<TentativaSat> *tentativas)
+{
+    tentativas->clear();
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select %1 from sat_tentativa where pedido=:pedido and estado=3 "
+                                 "order by id_tentativa")
+                      .arg(QLatin1String(kColunasTentativa)));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!exec(query)) {
+        qDebug() << "LerVerificarSAT" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        tentativas->append(lerTentativa(query));
+    return true;
+}
+
+int QueryUtility::ConfirmarVerificacaoSAT(int pedido, int tipo)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=2 where pedido=:pedido and estado=3"));
+    query.prepare(QStringLiteral("update sat_tentativa set estado=2 where pedido=:pedido and tipo=:tipo and estado=3"));
     query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (exec(query))
-        return true;
-    qDebug() << "ConfirmarVerificacaoSAT" << query.lastError().text();
-    return false;
+    query.bindValue(QStringLiteral(":tipo"), tipo);
+    if (!exec(query)) {
+        qDebug() << "ConfirmarVerificacaoSAT" << query.lastError().text();
+        return -1;
+    }
+    return query.numRowsAffected();
+}
+
+QueryUtility::RegistroVerificado QueryUtility::RegistrarCupomVerificadoSAT(int pedido, int tipo,
+                                                                           const QString &nomearq,
+                                                                           const QString &datahora)
+{
+    Transaction transaction;
+    if (!transaction.ok())
+        return RegistroVerificado::Falhou;
+    QSqlQuery query;
+    // The attempt the coupon answers, held until the commit: a second
+    // workstation settling the same order waits here and then finds none.
+    query.prepare(QStringLiteral("select id_tentativa from sat_tentativa where pedido=:pedido and tipo=:tipo "
+                                 "and estado=3 order by id_tentativa desc limit 1 for update"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":tipo"), tipo);
+    if (!exec(query)) {
+        qDebug() << "RegistrarCupomVerificadoSAT" << query.lastError().text();
+        return RegistroVerificado::Falhou;
+    }
+    if (!query.next())
+        return RegistroVerificado::NadaAVerificar;
+    const int idTentativa = query.value(0).toInt();
+
+    // One record per coupon: a key already recorded is another sale's.
+    query.prepare(QStringLiteral("select count(*) from sat_venda where nomearquivo=:nome"));
+    query.bindValue(QStringLiteral(":nome"), nomearq);
+    if (!exec(query) || !query.next()) {
+        qDebug() << "RegistrarCupomVerificadoSAT" << query.lastError().text();
+        return RegistroVerificado::Falhou;
+    }
+    if (query.value(0).toInt() > 0)
+        return RegistroVerificado::JaRegistrado;
+    // A sale's coupon goes to an order without a standing one, a
+    // cancellation to an order whose coupon stands.
+    query.prepare(QStringLiteral("select count(*) from sat_venda where pedido=:pedido"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    if (!exec(query) || !query.next()) {
+        qDebug() << "RegistrarCupomVerificadoSAT" << query.lastError().text();
+        return RegistroVerificado::Falhou;
+    }
+    if (query.value(0).toInt() % 2 != (tipo == 1 ? 1 : 0))
+        return RegistroVerificado::CupomMudou;
+
+    query.prepare(QStringLiteral("update sat_tentativa set estado=2 where pedido=:pedido and tipo=:tipo and estado=3 "
+                                 "and id_tentativa<>:id"));
+    query.bindValue(QStringLiteral(":pedido"), pedido);
+    query.bindValue(QStringLiteral(":tipo"), tipo);
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!exec(query)) {
+        qDebug() << "RegistrarCupomVerificadoSAT" << query.lastError().text();
+        return RegistroVerificado::Falhou;
+    }
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome where id_tentativa=:id "
+                                 "and estado=3"));
+    query.bindValue(QStringLiteral(":nome"), nomearq.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!exec(query)) {
+        qDebug() << "RegistrarCupomVerificadoSAT" << query.lastError().text();
+        return RegistroVerificado::Falhou;
+    }
+    if (query.numRowsAffected() != 1)
+        return RegistroVerificado::NadaAVerificar;
+    if (GravarVendaSAT(nullptr, pedido, nomearq.left(100), datahora, 1) == 0
+        || (tipo == 1 && GravarVendaSAT(nullptr, pedido, QString(), QString(), 0) == 0))
+        return RegistroVerificado::Falhou;
+    return transaction.commit() ? RegistroVerificado::Gravado : RegistroVerificado::Falhou;
 }
 
 bool QueryUtility::GravarCupomTentativaSAT(int idTentativa, int pedido, const QString &nomearq,
@@ -712,19 +862,6 @@ bool QueryUtility::SituacaoCupomSAT(int pedido, QString *situacao)
 
 // ---- the accountant's monthly package ---------------------------------------------
 
-bool QueryUtility::LerEnviosMensais(QStringList *meses)
-{
-    meses->clear();
-    QSqlQuery query;
-    if (!exec(query, QStringLiteral("select mes from sat_envio_mensal where enviado=1 order by mes"))) {
-        qDebug() << "LerEnviosMensais" << query.lastError().text();
-        return false;
-    }
-    while (query.next())
-        meses->append(query.value(0).toString());
-    return true;
-}
-
 bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora, qint64 validoDesde)
 {
     QSqlQuery query;
@@ -751,21 +888,6 @@ bool QueryUtility::ReservarEnvioMensal(const QString &mes, const QString &hostna
         return false;
     }
     return query.numRowsAffected() == 1;
-}
-
-bool QueryUtility::MarcarEnvioMensal(const QString &mes, const QString &hostname, qint64 agora)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral(
-        "insert into sat_envio_mensal (mes, hostname, inicio, enviado) values (:mes, :host, :agora, 1) "
-        "on duplicate key update hostname=values(hostname), inicio=values(inicio), enviado=1"));
-    query.bindValue(QStringLiteral(":mes"), mes);
-    query.bindValue(QStringLiteral(":host"), hostname);
-    query.bindValue(QStringLiteral(":agora"), agora);
-    if (exec(query))
-        return true;
-    qDebug() << "MarcarEnvioMensal" << query.lastError().text();
-    return false;
 }
 
 bool QueryUtility::LiberarEnvioMensal(const QString &mes, const QString &hostname)

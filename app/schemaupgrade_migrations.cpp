@@ -901,6 +901,105 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
     // The sales screen's opening looks for items without a printing route
     // (their code empty or 1): by index, not by every entry of the menu.
     list << SchemaUpgrade::Migration(1002, QStringLiteral("ALTER TABLE item ADD KEY idx_item_cean (cean)"));
+    // What went to the accountant with each month: a digest of the package's
+    // coupon list and the last coupon record read for it (-1: not known, for
+    // a month sent before these were kept), so that a month that changed
+    // after it was sent goes again as a correction; how many corrections
+    // went, and the workstation sending one.
+    list << SchemaUpgrade::Migration(1100, QStringLiteral(
+                                               "ALTER TABLE sat_envio_mensal"
+                                               " ADD COLUMN IF NOT EXISTS resumo char(64) NOT NULL DEFAULT '',"
+                                               " ADD COLUMN IF NOT EXISTS ate_venda bigint NOT NULL DEFAULT -1,"
+                                               " ADD COLUMN IF NOT EXISTS correcoes int NOT NULL DEFAULT 0,"
+                                               " ADD COLUMN IF NOT EXISTS correcao_host varchar(64) NOT NULL DEFAULT '',"
+                                               " ADD COLUMN IF NOT EXISTS correcao_inicio bigint NOT NULL DEFAULT 0"));
+    // Online orders refused at the door: one row per channel and order id,
+    // with the reason for the operator and the document as it came; whether
+    // the channel was told, and whether it cancelled the order on its side.
+    list << SchemaUpgrade::Migration(
+        1170, QStringLiteral("CREATE TABLE IF NOT EXISTS pedido_recusado ("
+                             " id_recusado int(11) NOT NULL AUTO_INCREMENT,"
+                             " canal varchar(10) NOT NULL,"
+                             " id_externo varchar(200) NOT NULL,"
+                             " motivo varchar(255) NOT NULL DEFAULT '',"
+                             " conteudo mediumtext NULL,"
+                             " horario int(11) NOT NULL DEFAULT 0,"
+                             " ultimo int(11) NOT NULL DEFAULT 0,"
+                             " avisado tinyint(1) NOT NULL DEFAULT 0,"
+                             " cancelado tinyint(1) NOT NULL DEFAULT 0,"
+                             " PRIMARY KEY (id_recusado),"
+                             " UNIQUE KEY idx_recusado_pedido (canal, id_externo),"
+                             " KEY idx_recusado_ultimo (ultimo)"
+                             ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    // The shop's settings marker: every change of a tag, of the shop record
+    // or of a workstation's SAT settings moves it, by whatever road it was
+    // written, so that each workstation drops its copies within its next
+    // look at the marker instead of selling on them until a restart.
+    list << SchemaUpgrade::Migration(1140, QStringLiteral(
+                                               "CREATE TABLE IF NOT EXISTS config_versao (id int NOT NULL,"
+                                               " versao bigint NOT NULL DEFAULT 0, PRIMARY KEY (id)) ENGINE=InnoDB"));
+    {
+        const char *const tabelas[] = {"config", "loja", "sat_config"};
+        const char *const eventos[][2] = {{"ai", "INSERT"}, {"au", "UPDATE"}, {"ad", "DELETE"}};
+        int numero = 1141;
+        for (const char *tabela : tabelas)
+            for (const auto &evento : eventos)
+                list << SchemaUpgrade::Migration(
+                    numero++, QStringLiteral("CREATE TRIGGER config_versao_%1_%2 AFTER %3 ON %1 FOR EACH ROW"
+                                             " INSERT INTO config_versao (id, versao) VALUES (1, 1)"
+                                             " ON DUPLICATE KEY UPDATE versao = versao + 1")
+                                  .arg(QLatin1String(tabela), QLatin1String(evento[0]), QLatin1String(evento[1])));
+        Q_ASSERT(numero == 1150);
+    }
+    // The mark a sale (or another unit of work that may be pressed again)
+    // writes with its rows: a commit whose answer was lost is settled by
+    // asking whether its mark is there.
+    list << SchemaUpgrade::Migration(1160, QStringLiteral(
+                                               "CREATE TABLE IF NOT EXISTS marca_gravacao (marca char(36) CHARACTER SET"
+                                               " ascii NOT NULL, pedido int(11) NOT NULL DEFAULT 0, horario bigint NOT"
+                                               " NULL DEFAULT 0, PRIMARY KEY (marca), KEY horario (horario))"
+                                               " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    // The shop's session is strict: a column that must hold a value and
+    // names no default (one left out by its writer took 0, '' or a zero
+    // date) names that value now, so that every writer that leaves it out
+    // writes what it always wrote instead of being refused. Columns of a
+    // key of their own and counters are left as they are.
+    list << SchemaUpgrade::Migration(1161, QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE gestao_padroes_implicitos()"
+        " BEGIN"
+        " DECLARE fim INT DEFAULT 0;"
+        " DECLARE tabela, coluna, tipo VARCHAR(64);"
+        " DECLARE colunas CURSOR FOR SELECT c.table_name, c.column_name, c.data_type"
+        " FROM information_schema.columns c JOIN information_schema.tables t"
+        " ON t.table_schema = c.table_schema AND t.table_name = c.table_name"
+        " WHERE c.table_schema = database() AND t.table_type = 'BASE TABLE' AND c.is_nullable = 'NO'"
+        " AND c.column_default IS NULL AND c.extra NOT LIKE '%auto_increment%' AND c.column_key <> 'PRI'"
+        " AND c.is_generated = 'NEVER';"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " OPEN colunas;"
+        " cada: LOOP"
+        " FETCH colunas INTO tabela, coluna, tipo;"
+        " IF fim THEN LEAVE cada; END IF;"
+        " SET @gestao_padrao = CASE"
+        " WHEN tipo IN ('tinyint','smallint','mediumint','int','bigint','decimal','float','double','bit','year')"
+        " THEN '0'"
+        " WHEN tipo IN ('char','varchar','tinytext','text','mediumtext','longtext','binary','varbinary',"
+        " 'tinyblob','blob','mediumblob','longblob') THEN ''''''"
+        " WHEN tipo = 'date' THEN '''0000-00-00'''"
+        " WHEN tipo IN ('datetime','timestamp') THEN '''0000-00-00 00:00:00'''"
+        " WHEN tipo = 'time' THEN '''00:00:00'''"
+        " ELSE NULL END;"
+        " IF @gestao_padrao IS NOT NULL THEN"
+        " SET @gestao_alter = CONCAT('ALTER TABLE `', tabela, '` ALTER COLUMN `', coluna, '` SET DEFAULT ',"
+        " @gestao_padrao);"
+        " PREPARE passo FROM @gestao_alter;"
+        " EXECUTE passo;"
+        " DEALLOCATE PREPARE passo;"
+        " END IF;"
+        " END LOOP;"
+        " CLOSE colunas;"
+        " END"));
+    list << SchemaUpgrade::Migration(1162, QStringLiteral("CALL gestao_padroes_implicitos()"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

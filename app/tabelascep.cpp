@@ -91,13 +91,6 @@ const TabelasCep &TabelasCep::daConfig(const QString &valorTag)
     return valorTag.isEmpty() || valorTag == QLatin1String("CEPORG") ? correios() : cepbr();
 }
 
-const TabelasCep &TabelasCep::emUso()
-{
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &valor);
-    return daConfig(valor);
-}
-
 QString TabelasCep::sql(const QString &modelo) const
 {
     QString out;

@@ -41,8 +41,6 @@ struct TabelasCep {
     static const TabelasCep &cepbr();
     // The layout that the value of config tag 63 names.
     static const TabelasCep &daConfig(const QString &valorTag);
-    // The layout of this database: config tag 63 as stored now.
-    static const TabelasCep &emUso();
 
     // The statement modelo with each {name} of the lists above replaced by
     // this layout's table or column (so "{cidadeNome}" gives

@@ -19,17 +19,9 @@
 namespace {
 const QString kFormatoTag = QStringLiteral("dd/MM/yyyy hh:mm");
 
-QString configText(int tag)
+// A stored moment, or the fallback when the tag is empty or not a moment.
+QDateTime lerMomento(const QString &valor, const QDateTime &fallback)
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
-}
-
-// A stored moment, or the fallback when the tag is empty or unreadable.
-QDateTime lerMomento(int tag, const QDateTime &fallback)
-{
-    const QString valor = configText(tag);
     if (valor.isEmpty())
         return fallback;
     const QDateTime lido = QDateTime::fromString(valor, kFormatoTag);
@@ -70,19 +62,35 @@ void Promocao::gravarEntregaGratis(int campo)
 
 void Promocao::carregarEntregaGratis()
 {
+    // The page stores its fields as they are shown: shown on the defaults of
+    // a failed read, they would be stored over the shop's promotion.
+    QHash<int, QString> valores;
+    for (int tag : {ConfigTag::FreteGratisInicio, ConfigTag::FreteGratisFim, ConfigTag::FreteGratisMinimo,
+                    ConfigTag::FreteGratisDias}) {
+        const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(tag);
+        if (!lida.lida) {
+            qWarning() << "carregarEntregaGratis: promoção não lida" << tag;
+            ui->tab_2->setEnabled(false);
+            Utility::critical(this, QStringLiteral("Entrega Grátis"),
+                              QStringLiteral("Não foi possível ler a promoção de entrega grátis: ela não pode ser "
+                                             "alterada agora.\nFeche a tela e abra-a de novo."));
+            return;
+        }
+        valores.insert(tag, lida.valor);
+    }
     carregando = true;
     falhaCarga = false;
     const QDate hoje = Clock::today();
-    entrGratisIni = lerMomento(ConfigTag::FreteGratisInicio, QDateTime(hoje, QTime(0, 0)));
-    entrGratisFim = lerMomento(ConfigTag::FreteGratisFim, QDateTime(hoje, QTime(23, 59, 59)));
+    entrGratisIni = lerMomento(valores.value(ConfigTag::FreteGratisInicio), QDateTime(hoje, QTime(0, 0)));
+    entrGratisFim = lerMomento(valores.value(ConfigTag::FreteGratisFim), QDateTime(hoje, QTime(23, 59, 59)));
     // These run the boxes' own handlers, which store the values just read.
     ui->timeEdit_entrIni->setTime(entrGratisIni.time());
     ui->timeEdit_entrFim->setTime(entrGratisFim.time());
 
-    const QString minimo = configText(ConfigTag::FreteGratisMinimo);
+    const QString minimo = valores.value(ConfigTag::FreteGratisMinimo);
     if (!minimo.isEmpty())
-        minEntrGratis = Money::parse(minimo).value_or(minEntrGratis);
-    const QString dias = configText(ConfigTag::FreteGratisDias);
+        minEntrGratis = Money::fromPlain(minimo).value_or(minEntrGratis);
+    const QString dias = valores.value(ConfigTag::FreteGratisDias);
     if (!dias.isEmpty()) {
         semanaEntrGratis = dias.toInt();
         const QList<QCheckBox *> boxes{ui->checkBox_entrGrseg, ui->checkBox_entrGrter, ui->checkBox_entrGrqua,

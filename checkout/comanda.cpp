@@ -86,9 +86,9 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
 {
     if (!gdetalhe || gdetalhe->rowCount() == 0)
         return;
-    QString tag48;
-    QueryUtility::LerConfig(ConfigTag::SenhaCorrigeMesa, &tag48);
-    if (tag48 == QLatin1String("SIM")
+    // A setting that could not be read asks for the supervisor.
+    const QueryUtility::ConfigLida tag48 = QueryUtility::LerConfigLida(ConfigTag::SenhaCorrigeMesa);
+    if ((!tag48.lida || tag48.valor == QLatin1String("SIM"))
         && !Utility::supervisorAutoriza(Role::Admin | Role::Gerente, conn, this,
                                         QStringLiteral("Alterar itens na mesa")))
         return;

@@ -76,7 +76,7 @@ void keypad(Money *valor, QWidget *)
     pad.initString(valor->isZero() ? QString() : valor->toPlain());
     pad.setModal(true);
     if (pad.exec() == QDialog::Accepted)
-        *valor = Money::parse(pad.readString()).value_or(Money());
+        *valor = Money::fromPlain(pad.readString()).value_or(Money());
 }
 } // namespace FechamentoContaDetail
 
@@ -170,6 +170,8 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
         ui->label_calcParcelas->show();
         ui->radioButton_comEntrada->show();
         ui->radioButton_semEntrada->show();
+        // A limit that could not be read allows no instalments (LerConfig's
+        // empty text): a right is not granted on a failed read.
         QueryUtility::LerConfig(ConfigTag::MaxParcelas, &nParcelas);
         ui->spinBox_parcelas->setMaximum(qMax(1, nParcelas.toInt()));
         ui->label_calcParcelas->clear();
@@ -177,10 +179,14 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
         ui->pushButton_dataParcela->setText(dataParcela.toString(QStringLiteral("dd/MM/yyyy")));
     }
 
-    QueryUtility::LerConfig(ConfigTag::DescontoEmValor, &valorcfg);
-    mododesconto = valorcfg.toInt();
-    QueryUtility::LerConfig(ConfigTag::SenhaDesconto, &valorcfg);
-    descontosenha = valorcfg.trimmed().isEmpty() ? 1 : valorcfg.toInt();
+    // Whether a typed discount is a percentage or reais decides its amount:
+    // one that could not be read gives no discount (kModoDescontoNaoLido).
+    const QueryUtility::ConfigLida modo = QueryUtility::LerConfigLida(ConfigTag::DescontoEmValor);
+    mododesconto = modo.lida ? modo.valor.toInt() : kModoDescontoNaoLido;
+    // An absent setting asks for the supervisor, and so does one that could
+    // not be read.
+    const QueryUtility::ConfigLida senha = QueryUtility::LerConfigLida(ConfigTag::SenhaDesconto);
+    descontosenha = !senha.lida || senha.valor.trimmed().isEmpty() ? 1 : senha.valor.toInt();
 
     // The F1 key needs the customer file, which is set with setEscolheCliente.
     ui->pushButton_aberto->setEnabled(false);

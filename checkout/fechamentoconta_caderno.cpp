@@ -9,6 +9,7 @@
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
 
+#include <QDebug>
 #include <QSqlQueryModel>
 
 using namespace FechamentoContaDetail;
@@ -64,9 +65,13 @@ void FechamentoConta::on_pushButton_aberto_clicked()
 {
     if (!escolheCliente)
         return;
-    QString cfg;
-    QueryUtility::LerConfig(ConfigTag::SenhaContaAberta, &cfg);
-    if (cfg == QLatin1String("SIM") && !(user_tipo & kSupervisorRoles) && !supervisorAllows()) {
+    // A setting that could not be read asks for the supervisor: the sale on
+    // account is a right, never granted on a failed read.
+    const QueryUtility::ConfigLida senha = QueryUtility::LerConfigLida(ConfigTag::SenhaContaAberta);
+    if (!senha.lida)
+        qWarning() << "Conta em aberto: configuração da senha não lida; a senha do supervisor é pedida";
+    const bool pedeSenha = !senha.lida || senha.valor == QLatin1String("SIM");
+    if (pedeSenha && !(user_tipo & kSupervisorRoles) && !supervisorAllows()) {
         Utility::critical(this, QStringLiteral("Conta em Aberto"), QStringLiteral("Senha Incorreta"));
         return;
     }

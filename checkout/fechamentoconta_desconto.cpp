@@ -22,12 +22,18 @@ void FechamentoConta::on_pushButton_desconto_clicked()
         Utility::critical(this, QStringLiteral("Conceder Desconto"), QStringLiteral("Senha Incorreta"));
         return;
     }
+    if (mododesconto == kModoDescontoNaoLido) {
+        Utility::critical(this, QStringLiteral("Conceder Desconto"),
+                          QStringLiteral("Não foi possível ler se o desconto é dado em percentual ou em reais: "
+                                         "nenhum desconto foi dado.\nFeche o pagamento e abra-o de novo."));
+        return;
+    }
     const QString digitado = keypadTexto(this);
     taxadesconto = qAbs(digitado.toFloat());
     // The rate applies to the bill: in a table bill total already holds the
     // partial payments made. Typed in R$, the discount is read from the
     // digits themselves, to the centavo.
-    valordesconto = mododesconto != 0 ? Money::parse(digitado).value_or(Money()).abs() : total.percent(taxadesconto);
+    valordesconto = mododesconto != 0 ? Money::fromPlain(digitado).value_or(Money()).abs() : total.percent(taxadesconto);
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
     ui->label_desconto->setText(tela(valordesconto));
     reaplicarEntrada(QStringLiteral("Desconto"), QStringLiteral("Selecione MODO DE ENTRADA para desconto!"));

@@ -14,6 +14,8 @@ class QWidget;
 namespace FechamentoContaDetail {
 constexpr int kCloseDelayMs = 500;
 constexpr int kSupervisorRoles = Role::Admin | Role::Gerente;
+// The discount mode (config tag 25) could not be read: no discount is given.
+constexpr int kModoDescontoNaoLido = -1;
 // The payment-mode combo keeps each mode's id (modo_pag.id_modopag) beside
 // its bit, which is the item's data.
 constexpr int kIdModoRole = Qt::UserRole + 1;

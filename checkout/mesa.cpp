@@ -41,7 +41,12 @@ Mesa::Mesa(Login *conexao, int nummesa, const QString &nome, QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
     conn = conexao;
     Mesas = new QSqlQueryModel(this);
-    QueryUtility::LerConfig(ConfigTag::Comandas, &valorcfg);
+    // A numbering that could not be read keeps the one already known: a
+    // table is not taken for a tab on a failed read.
+    const QueryUtility::ConfigLida comandas = QueryUtility::LerConfigLida(ConfigTag::Comandas);
+    valorcfg = comandas.valor;
+    if (!comandas.lida)
+        qWarning() << "Mesa: numeração das comandas não lida; fica" << Base_comanda << Qtde_comandas;
     if (!valorcfg.isEmpty()) {
         Base_comanda = valorcfg.section(QLatin1Char(':'), 0, 0).toInt();
         Qtde_comandas = valorcfg.section(QLatin1Char(':'), 1, 1).toInt();

@@ -22,7 +22,8 @@ Parcelas::Parcelas(QWidget *parent)
     setWindowFlags(Qt::WindowFlags());
     ui->spinBox_parcelas->setValue(1);
     QueryUtility::LerConfig(ConfigTag::MaxParcelas, &parcelas);
-    // A missing or unusable setting leaves a single instalment.
+    // A missing, unusable or unread setting leaves a single instalment: a
+    // right is not granted on a failed read.
     ui->spinBox_parcelas->setMaximum(qMax(1, parcelas.toInt()));
     ui->spinBox_parcelas->setEnabled(false);
     ui->pushButton_ok->setEnabled(false);
@@ -117,7 +118,7 @@ void Parcelas::on_pushButton_entrada_clicked()
     keypad.initString(valorentrada.isZero() ? QString() : valorentrada.toPlain());
     keypad.setModal(true);
     if (keypad.exec() == QDialog::Accepted)
-        valorentrada = Money::parse(keypad.readString()).value_or(Money());
+        valorentrada = Money::fromPlain(keypad.readString()).value_or(Money());
     if (valorentrada >= valortotal || valorentrada.isZero()) {
         flagentrada = false;
         valorparcela = Money();

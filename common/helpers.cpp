@@ -49,21 +49,29 @@ QJsonArray Utility::listfromJson(const QString &key, const QJsonDocument &doc)
     return doc.object().value(key).toArray();
 }
 
-int Utility::lerConfigInt(int tag)
+namespace {
+QString lerTexto(int tag, bool *lido)
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(tag);
+    if (lido)
+        *lido = lida.lida;
+    return lida.valor;
+}
+} // namespace
+
+int Utility::lerConfigInt(int tag, bool *lido)
+{
     bool ok = false;
-    const int n = valor.toInt(&ok);
+    const int n = lerTexto(tag, lido).toInt(&ok);
     return ok ? n : 0;
 }
 
-void Utility::LerInfoComandas(int *inicio, int *quantidade)
+bool Utility::LerInfoComandas(int *inicio, int *quantidade)
 {
     int primeira = 9999;
     int total = 0;
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::Comandas, &valor);
+    bool lido = false;
+    const QString valor = lerTexto(ConfigTag::Comandas, &lido);
     if (!valor.isEmpty()) {
         const QStringList partes = valor.split(QLatin1Char(':'), Qt::KeepEmptyParts);
         primeira = partes.value(0).trimmed().toInt();
@@ -73,21 +81,18 @@ void Utility::LerInfoComandas(int *inicio, int *quantidade)
         *inicio = primeira;
     if (quantidade)
         *quantidade = total;
+    return lido;
 }
 
-Money Utility::lerConfigFloat(int tag)
+Money Utility::lerConfigFloat(int tag, bool *lido)
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
     // Stored with a point before the centavos; anything else reads as zero.
-    return lerValorComPonto(valor).value_or(Money());
+    return lerValorComPonto(lerTexto(tag, lido)).value_or(Money());
 }
 
-QString Utility::lerConfigString(int tag)
+QString Utility::lerConfigString(int tag, bool *lido)
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
+    return lerTexto(tag, lido);
 }
 
 QString Utility::satCFG(const QString &producao, const QString &desenvolvimento)
@@ -154,4 +159,9 @@ bool Utility::checkInternet()
     if (!reply->isFinished())
         reply->abort();
     return answered;
+}
+
+void Utility::configBroker(const QString &, const QString &, const QString &, const QString &, const QString &,
+                           AmqpClient *)
+{
 }

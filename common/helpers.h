@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+class AmqpClient;
 class QTcpSocket;
 
 namespace Utility {
@@ -25,15 +26,17 @@ QJsonObject objfromJsonDoc(const QString &key, const QJsonDocument &doc);
 QJsonArray listfromJson(const QString &key, const QJsonDocument &doc);
 
 // Config tags read as a type: 0 or empty when absent or not of that type.
-int lerConfigInt(int tag);
+// lido, when given, tells a tag that could not be read (the value is then 0
+// or empty too, and decides nothing).
+int lerConfigInt(int tag, bool *lido = nullptr);
 // A tag holding an amount (the price per km, the minimum fee), written with
 // a point before the centavos ("12.5"); a comma or any other text reads 0.
-Money lerConfigFloat(int tag);
-QString lerConfigString(int tag);
+Money lerConfigFloat(int tag, bool *lido = nullptr);
+QString lerConfigString(int tag, bool *lido = nullptr);
 // The tab numbering of config tag 26 ("first:count"): the first tab number
 // and the number of tabs; 9999 and 0 while the tag is empty, 0 for a part
-// that is no number.
-void LerInfoComandas(int *inicio, int *quantidade);
+// that is no number. False, with those defaults, when it could not be read.
+bool LerInfoComandas(int *inicio, int *quantidade);
 
 // The production value when the SAT mode is exactly "PRODUCAO".
 QString satCFG(const QString &producao, const QString &desenvolvimento);
@@ -51,5 +54,10 @@ bool sendMsg(QTcpSocket *socket, const QString &ip, int port, const QString &mes
 QString getIpAddress();
 // True when the probe site (setting "network/probeUrl") answered with data.
 bool checkInternet();
+// Takes a broker's server, port, user, password and virtual host for a
+// client, and does nothing with them: the main dialog hands each broker
+// link its settings when it starts it.
+void configBroker(const QString &servidor, const QString &porta, const QString &usuario, const QString &senha,
+                  const QString &virtualhost, AmqpClient *client);
 
 } // namespace Utility

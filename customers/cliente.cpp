@@ -152,7 +152,17 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
 
     if (!QueryUtility::LerLoja(conn, modalloja))
         qWarning() << "Cliente: a loja não pôde ser lida";
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &bdCep);
+    const QueryUtility::ConfigLida base = QueryUtility::LerConfigLida(ConfigTag::BaseCep);
+    bdCep = base.valor;
+    if (!base.lida) {
+        // The streets, their fees and the addresses' neighbourhoods come from
+        // the postcode tables this setting names: none is taken from the
+        // wrong ones. The customers can still be found and chosen.
+        ui->groupBox_3->setEnabled(false);
+        Utility::critical(this, QStringLiteral("Cadastro de Cliente"),
+                          QStringLiteral("Não foi possível ler qual base de CEP a loja usa: os endereços não podem "
+                                         "ser cadastrados nem alterados agora.\nFeche a tela e abra-a de novo."));
+    }
     // The key is kept scrambled in the shop row; only this dialog's memory
     // holds it in the clear.
     chaveMapas = SimpleCrypt::revealStored(lojaTexto(LojaMapas)).trimmed();

@@ -3,6 +3,7 @@
 
 #include "app/configtags.h"
 #include "app/queryutility.h"
+#include "common/helpers.h"
 #include "customers/cliente.h"
 
 #include <QDebug>
@@ -75,21 +76,19 @@ bool Cliente::lerTaxasKm()
 {
     if (taxasKmLidas)
         return true;
-    const QueryUtility::ConfigLida preco = QueryUtility::LerConfigLida(ConfigTag::PrecoKm);
-    const QueryUtility::ConfigLida minimo = QueryUtility::LerConfigLida(ConfigTag::TaxaKmMinima);
-    const QueryUtility::ConfigLida passo = QueryUtility::LerConfigLida(ConfigTag::ArredondaTaxaKm);
-    if (!preco.lida || !minimo.lida || !passo.lida) {
+    bool lidos[3] = {};
+    const QString preco = Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0]);
+    const QString minimo = Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1]);
+    const int passo = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm, &lidos[2]);
+    if (!lidos[0] || !lidos[1] || !lidos[2]) {
         qWarning() << "Cliente: preço por km, mínimo ou arredondamento não lidos";
         return false;
     }
-    // Read from the stored text: a float keeps only seven digits. A setting
-    // the shop never made is 0.
-    precoKm = Money::parse(preco.valor).value_or(Money());
-    taxaMinima = Money::parse(minimo.valor).value_or(Money());
-    bool ok = false;
-    arredonda = passo.valor.toInt(&ok);
-    if (!ok)
-        arredonda = 0;
+    // Read from the stored text, in its plain machine form: a float keeps
+    // only seven digits. A setting the shop never made is 0.
+    precoKm = Money::fromPlain(preco).value_or(Money());
+    taxaMinima = Money::fromPlain(minimo).value_or(Money());
+    arredonda = passo;
     taxasKmLidas = true;
     return true;
 }

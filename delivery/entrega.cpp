@@ -64,6 +64,8 @@ Entrega::Entrega(QWidget *parent)
     connect(&spooler, &QTimer::timeout, this, &Entrega::SearchItem);
     spooler.start(kSearchMs);
 
+    // Unread, they are read again by the button that edits them: its keypad
+    // would otherwise write its start value over the shop's.
     if (!lerTaxasKm())
         Utility::critical(this, QStringLiteral("Preço/km"), taxasKmNaoLidas());
     mostraCaptionsKm();
@@ -87,11 +89,26 @@ Entrega::~Entrega()
     delete ui;
 }
 
+void Entrega::semConfiguracao(const QString &oque)
+{
+    // The fees this screen works out and stores come from these settings:
+    // on the values of a failed read it would store wrong fees.
+    qWarning() << "Entrega: configuração não lida:" << oque;
+    ui->tabWidget->setEnabled(false);
+    Utility::critical(this, QStringLiteral("Área de Entrega"),
+                      QStringLiteral("Não foi possível ler %1: a tela fica só para consulta e não grava nada.\n"
+                                     "Feche a tela e abra-a de novo.")
+                          .arg(oque));
+}
+
 void Entrega::SetValues(Login *conexao)
 {
     conn = conexao;
-    QueryUtility::LerConfig(ConfigTag::BaseCep, &bdCep);
+    const QueryUtility::ConfigLida base = QueryUtility::LerConfigLida(ConfigTag::BaseCep);
+    bdCep = base.valor;
     tabelas = &TabelasCep::daConfig(bdCep);
+    if (!base.lida)
+        semConfiguracao(QStringLiteral("qual base de CEP a loja usa"));
     bairrosMode = (config & 4) != 0;
     // The extras name their neighbourhoods from the postcode tables in use.
     lerExtraCondo(extraBairro);

@@ -243,6 +243,9 @@ private:
     void mostraExtras();
     void mostraFaixas();
     void carregarTurnos();
+    // A setting the screen's fees depend on could not be read: told, and
+    // nothing is edited.
+    void semConfiguracao(const QString &oque);
     // The fourteen modes in the order of config tag 46, Monday shift 1 first.
     QString *modo(int posicao);
     void exportar(bool bairros);

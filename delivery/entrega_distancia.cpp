@@ -9,6 +9,7 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "common/formatters.h"
+#include "common/helpers.h"
 #include "delivery/entrega.h"
 #include "delivery/entregalistas.h"
 #include "online/distancia.h"
@@ -45,19 +46,17 @@ bool Entrega::lerTaxasKm()
 {
     if (taxasKmLidas)
         return true;
-    const QueryUtility::ConfigLida preco = QueryUtility::LerConfigLida(ConfigTag::PrecoKm);
-    const QueryUtility::ConfigLida minimo = QueryUtility::LerConfigLida(ConfigTag::TaxaKmMinima);
-    const QueryUtility::ConfigLida reducao = QueryUtility::LerConfigLida(ConfigTag::ReducaoKm);
-    if (!preco.lida || !minimo.lida || !reducao.lida)
+    bool lidos[3] = {};
+    const QString preco = Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0]);
+    const QString minimo = Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1]);
+    const int reducao = Utility::lerConfigInt(ConfigTag::ReducaoKm, &lidos[2]);
+    if (!lidos[0] || !lidos[1] || !lidos[2])
         return false;
-    // Read from the stored text: a float keeps only seven digits. A setting
-    // the shop never made is 0.
-    precoPorKm = Money::parse(preco.valor).value_or(Money());
-    taxaMinimaKm = Money::parse(minimo.valor).value_or(Money());
-    bool ok = false;
-    descontokm = reducao.valor.toInt(&ok);
-    if (!ok)
-        descontokm = 0;
+    // Read from the stored text, in its plain machine form: a float keeps
+    // only seven digits. A setting the shop never made is 0.
+    precoPorKm = Money::fromPlain(preco).value_or(Money());
+    taxaMinimaKm = Money::fromPlain(minimo).value_or(Money());
+    descontokm = reducao;
     taxasKmLidas = true;
     return true;
 }

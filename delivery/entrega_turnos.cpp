@@ -40,12 +40,20 @@ QString *Entrega::modo(int posicao)
 void Entrega::carregarTurnos()
 {
     timeShift.clear();
-    QString horas;
-    if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaHoras, &horas) != 0) {
-        timeShift = horas.split(QLatin1Char('-'));
-        QString dias;
-        if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaDias, &dias) != 0)
-            dayShift = dias.split(QLatin1Char(':'));
+    const QueryUtility::ConfigLida horas = QueryUtility::LerConfigLida(ConfigTag::TaxaReduzidaHoras);
+    const QueryUtility::ConfigLida dias = QueryUtility::LerConfigLida(ConfigTag::TaxaReduzidaDias);
+    // The defaults shown for a setting that could not be read are nobody's
+    // choice: they are not saved over the shop's.
+    const bool lidos = horas.lida && dias.lida;
+    ui->pushButton_salvar->setEnabled(lidos);
+    if (!lidos)
+        Utility::critical(this, QStringLiteral("Turnos"),
+                          QStringLiteral("Não foi possível ler os turnos da taxa reduzida: a aba mostra os turnos "
+                                         "padrão e não grava.\nFeche a tela e abra-a de novo."));
+    if (horas.existe()) {
+        timeShift = horas.valor.split(QLatin1Char('-'));
+        if (dias.existe())
+            dayShift = dias.valor.split(QLatin1Char(':'));
     } else {
         timeShift = kHorasPadrao.split(QLatin1Char('-'));
         dayShift = kModosPadrao.split(QLatin1Char(':'));

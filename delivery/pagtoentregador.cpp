@@ -73,13 +73,16 @@ PagtoEntregador::PagtoEntregador(QWidget *parent)
     // Only an administrator changes the receipt printer.
     ui->comboBox_impressoras->setEnabled(user_tipo == Role::Admin);
 
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::PercEntregador, &valor);
-    repasseEntregador = valor.trimmed().toInt();
+    // The courier's share of the fees decides what he is paid: one that could
+    // not be read pays nobody (kRepasseNaoLido) rather than the whole fee.
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::PercEntregador);
+    repasseEntregador = lida.lida ? lida.valor.trimmed().toInt() : kRepasseNaoLido;
     if (repasseEntregador == 0)
         repasseEntregador = 100;
     ui->label_ifood->setText(QStringLiteral("Taxa iFood: %1%").arg(ifood_taxa));
-    ui->label_repasse->setText(QStringLiteral("Repasse Loja: %1%").arg(repasseEntregador));
+    ui->label_repasse->setText(repasseEntregador == kRepasseNaoLido
+                                   ? QStringLiteral("Repasse Loja: não lido")
+                                   : QStringLiteral("Repasse Loja: %1%").arg(repasseEntregador));
 }
 
 PagtoEntregador::~PagtoEntregador()
@@ -274,6 +277,13 @@ void PagtoEntregador::on_tableView_entregador_clicked(const QModelIndex &index)
     ui->tableView_entregas->setModel(finalizados);
     ui->tableView_entregas->resizeColumnsToContents();
 
+    if (repasseEntregador == kRepasseNaoLido) {
+        ui->pushButton_pagamento->setEnabled(false);
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("A parte do entregador nas taxas de entrega não pôde ser lida: nenhum "
+                                         "pagamento pode ser feito.\nFeche a tela e abra-a de novo."));
+        return;
+    }
     liquido = m_bruto.percent(repasseEntregador);
     ui->label_numentregas->setText(QStringLiteral("Entregas: %1").arg(m_entregas));
     ui->label_totalbruto->setText(QStringLiteral("Total bruto: %1").arg(m_bruto.toReais()));

@@ -85,4 +85,5 @@ private:
     QString printer_entregador;
     qint64 horaabertura = 0;
     int repasseEntregador = 100;
+    static constexpr int kRepasseNaoLido = -1;
 };

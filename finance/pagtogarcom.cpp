@@ -55,13 +55,16 @@ PagtoGarcom::PagtoGarcom(QWidget *parent)
         ui->comboBox_garcom->addItem(garcom->index(row, 0).data().toString(), garcom->index(row, 1).data().toInt());
 
     // A whole percentage; anything else (absent, "3.5", text) takes nothing off.
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::TaxaCartao, &valor);
+    // One that could not be read pays nothing: the waiters' share is not
+    // known then.
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::TaxaCartao);
+    taxaCartaoLida = lida.lida;
     bool ok = false;
-    taxaCartao = valor.trimmed().toInt(&ok);
+    taxaCartao = lida.valor.trimmed().toInt(&ok);
     if (!ok)
         taxaCartao = 0;
-    ui->label_taxacartao->setText(tr("Taxa adm. de Cartão:%1%").arg(taxaCartao));
+    ui->label_taxacartao->setText(taxaCartaoLida ? tr("Taxa adm. de Cartão:%1%").arg(taxaCartao)
+                                                 : tr("Taxa adm. de Cartão: não lida"));
 }
 
 PagtoGarcom::~PagtoGarcom()
@@ -98,7 +101,7 @@ void PagtoGarcom::calculaTotal()
             parte = proporcao(parte, 100 - taxaCartao, 100);
         soma += parte;
     }
-    totalLiq = Money::fromCents(proporcao(soma, 1, kEscala));
+    totalLiq = taxaCartaoLida ? Money::fromCents(proporcao(soma, 1, kEscala)) : Money();
 }
 
 void PagtoGarcom::showPagto()
@@ -246,6 +249,12 @@ void PagtoGarcom::on_comboBox_garcom_activated(int index)
     idGarcom = ui->comboBox_garcom->itemData(index).toInt();
     if (idGarcom == 0)
         return;
+    if (!taxaCartaoLida) {
+        Utility::critical(this, tr("Pagar Garçom"),
+                          tr("A taxa de administração do cartão não pôde ser lida: a parte dos garçons não é "
+                             "conhecida e nenhum pagamento é feito.\nFeche a tela e abra-a de novo."));
+        return;
+    }
     if (!conferePagto(idGarcom, pagto)) {
         Utility::information(this, tr("Pagar Garçom"), tr("Pagamento já foi efetuado!!!"));
         return;

@@ -64,6 +64,7 @@ private:
     Login *conn = nullptr; // borrowed
     QString printer_entregador;
     int taxaCartao = 0;
+    bool taxaCartaoLida = true;
     Money totalLiq;
     QDateTime horaAbertura;
     QSqlQueryModel *pagto = nullptr;

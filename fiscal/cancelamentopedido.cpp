@@ -23,8 +23,14 @@ bool CancelamentoPedido::cancelar(QWidget *janela, Login *conexao, int pedido, c
                               .arg(pedido));
         return false;
     }
+    // A session of the order the device forgot may be a coupon it made:
+    // nothing is cancelled until the operator said what the device holds.
+    if (verificar > 0) {
+        EmitirNotaFiscal::avisarVerificarNoSat(janela, pedido, true);
+        return false;
+    }
     // Nothing of it at the device: nothing to ask.
-    if (cupons % 2 == 0 && pendentes.isEmpty() && verificar == 0)
+    if (cupons % 2 == 0 && pendentes.isEmpty())
         return noBanco();
     if (libsat == 0) {
         Utility::critical(janela, kTitulo,

@@ -6,7 +6,9 @@
 // device), an emitted coupon is cancelled at the device first, outside any
 // transaction, and what the device answers is checked: when it refuses or
 // its answer is not known, the order stays as it is and the operator is told
-// why.
+// why. An order marked "VERIFICAR NO SAT" (a session the device forgot) is
+// not cancelled, nor is anything sent for it, until the operator has said
+// what the device holds.
 #pragma once
 
 #include <QString>

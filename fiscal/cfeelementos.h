@@ -2,8 +2,9 @@
 // same way (the emission dialog's document of layouts 0.08 and 0.07, the
 // Daruma framework's steps, the older layout 0.07 builder SatUtility): the
 // columns of the order-line and fiscal-data models, the element writer, the
-// layout's forms of codes and numbers, the price of a sold item, and the
-// groups whose form the layout fixes. Where the builders differ on purpose
+// layout's forms of codes and numbers, the price of a sold item, the groups
+// whose form the layout fixes, and how the coupon is paid (contaDoCupom: one
+// rule for the sale document and the Daruma framework's steps). Where the builders differ on purpose
 // (SatUtility writes the values as they are stored and keeps the groups of
 // its time) the caller gives the values in their form, or says which way.
 #pragma once
@@ -14,6 +15,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 class Login;
 class QDomDocument;
@@ -114,6 +116,52 @@ void basesContribuicao(QDomDocument &doc, QDomElement &grupo, const Contribuicao
 
 // One MP group in pgto.
 void pagamento(QDomDocument &doc, QDomElement &pgto, int codigo, const Money &valor, int operadora);
+
+// One payment of a coupon: an MP group of the sale document, one payment
+// step of the Daruma framework.
+struct PagamentoCupom {
+    int codigo = 0;    // the fiscal payment code of the mode it was made in
+    int operadora = 0; // the card operator's code; 0 for none
+    Money devido;      // what it pays of the coupon
+    Money entregue;    // what the customer handed over (at least devido): the device gives the change
+    QString nome;      // the shop's payment mode, for the operator
+};
+
+// What a coupon declares beside its items, and how it is paid.
+struct ContaCupom {
+    Money acrescimo;   // on the subtotal: a surcharge (positive) or a discount (negative)
+    Money total;       // what the coupon totals: the items as declared and acrescimo
+    Money foraDoCupom; // what the order charged that the layout keeps out of the coupon
+    QVector<PagamentoCupom> pagamentos;
+};
+
+// The fiscal code the layout has for a credit the shop gives ("Crédito
+// Loja"): the balance of a sale on account, on instalments or on
+// consignment.
+constexpr int kCodigoCreditoLoja = 5;
+
+// The sums and payments of order pedido's coupon, whoever builds it (the
+// sale document of either layout, the Daruma framework's steps). dadospedido
+// holds the order (QueryUtility::LerPedido); itensDoPedido is what the order
+// priced its items at, declarado what the coupon declares for them (each
+// unit price to the centavo), and taxaEntrega whether the road may carry the
+// delivery fee (config tag 58 then says whether it does).
+//
+// The coupon totals the items, less the discount, with the delivery fee
+// where tag 58 puts it there. It is paid as the order was: each payment in
+// its own mode with what was handed over (the device gives the change), and
+// the charges the layout keeps out of the coupon (the service fee, the cover
+// charge, a delivery fee left out) taken off the last payments. Nothing else
+// is added or taken: the balance of a sale on credit (on account, on
+// instalments, on consignment) goes as the shop's credit, the order's own
+// means of payment; any other gap between the payments and the coupon
+// refuses it.
+//
+// Empty when the coupon can be paid so; otherwise why not, in the
+// operator's words (a tag that could not be read included).
+QString contaDoCupom(int pedido, QSqlQueryModel *dadospedido, const Money &itensDoPedido, const Money &declarado,
+                     bool taxaEntrega, ContaCupom *conta);
+
 // The fiscal payment code and card operator of the order's payment mode;
 // for an order of several modes or none yet, those of the card mode (the
 // last one linked wins).

@@ -39,12 +39,18 @@ QString codigo(int valor)
 }
 } // namespace
 
-int ClassificacaoFiscal::regimeTributario()
+std::optional<int> ClassificacaoFiscal::regimeTributario()
 {
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::RegimeTributario, &valor);
-    const int crt = valor.trimmed().toInt();
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::RegimeTributario);
+    if (!lida.lida)
+        return std::nullopt;
+    const int crt = lida.valor.trimmed().toInt();
     return crt >= 1 && crt <= 3 ? crt : 0;
+}
+
+QString ClassificacaoFiscal::regimeNaoLido()
+{
+    return QStringLiteral("o regime tributário da loja (CRT) não pôde ser lido da configuração");
 }
 
 ClassificacaoFiscal::GrupoIcms ClassificacaoFiscal::grupoIcms(int cst, int csosn, int crt, QString *erro)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QSqlQueryModel;
 
@@ -15,7 +16,10 @@ namespace ClassificacaoFiscal {
 // The shop's tax regime (CRT): 1 Simples Nacional, 2 Simples Nacional over
 // the gross revenue sub-limit, 3 normal regime; 0 not chosen. Kept in the
 // config table (ConfigTag::RegimeTributario), chosen on the SAT settings.
-int regimeTributario();
+// Nothing when it could not be read: a coupon is then not built (its items'
+// ICMS groups would be guessed), and regimeNaoLido() is the reason.
+std::optional<int> regimeTributario();
+QString regimeNaoLido();
 
 // The one ICMS group of an item.
 enum class GrupoIcms { Nenhum, Icms00, Icms40, Sn102, Sn900 };

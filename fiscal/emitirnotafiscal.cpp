@@ -13,6 +13,7 @@
 #include "common/docnumbers.h"
 #include "common/tagutils.h"
 #include "fiscal/darumalibrary.h"
+#include "fiscal/regracupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satkit.h"
 #include "fiscal/satlibrary.h"
@@ -149,6 +150,22 @@ void EmitirNotaFiscal::SetValues(int pedido, Money valor, QString botao, bool im
         ui->pushButton_imprimir->setEnabled(true);
         ui->label_status->setText(QStringLiteral("Status do Cupom: EMITIDO!"));
     }
+    // Nothing is offered to emit for an order whose sessions the device
+    // forgot (the order detail settles those) or that is no sale.
+    const QString semEmissao = QStringLiteral("Resolva o cupom pelo botão \"F3 Cupom Fiscal\" do detalhe do pedido.");
+    if (situacao == QLatin1String("VERIFICAR NO SAT")) {
+        ui->lineEdit_cpf->setEnabled(false);
+        ui->pushButton->setEnabled(false);
+        ui->pushButton->setToolTip(semEmissao);
+    }
+    QString motivo;
+    if (RegraCupom::verificar(pedido, &motivo) == RegraCupom::Situacao::NaoEmite) {
+        ui->lineEdit_cpf->setEnabled(false);
+        ui->pushButton->setEnabled(false);
+        const QString texto = QStringLiteral("Sem cupom fiscal: %1.").arg(motivo);
+        ui->pushButton->setToolTip(texto);
+        ui->label_status->setText(ui->label_status->text() + QLatin1Char('\n') + texto);
+    }
     ui->checkBox_imprimir->setChecked(imprimir);
     if (direto)
         on_pushButton_clicked();
@@ -159,6 +176,18 @@ void EmitirNotaFiscal::on_pushButton_clicked()
     cnpj_cpf = 0;
     if (satBusy) {
         Utility::critical(this, QStringLiteral("SAT"), QStringLiteral("SAT Ocupado!"));
+        return;
+    }
+    // A coupon declares a sale: an order that is no sale (cancelled, a
+    // return, not accepted yet) gets none, on whichever road it is asked.
+    QString motivo;
+    const RegraCupom::Situacao regra = RegraCupom::verificar(numpedido, &motivo);
+    if (regra != RegraCupom::Situacao::Emite) {
+        Utility::critical(this, kTituloCupom,
+                          regra == RegraCupom::Situacao::NaoLido
+                              ? QStringLiteral("O cupom fiscal não foi emitido: %1. Emita-o pelo detalhe do pedido.")
+                                    .arg(motivo)
+                              : QStringLiteral("O cupom fiscal não foi emitido: %1.").arg(motivo));
         return;
     }
     // The order's coupon state as it is now, not as the dialog read it: a
@@ -253,8 +282,8 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
         return false;
     }
     // A session of the order the device forgot: only the operator can say
-    // that the device holds no coupon of the sale.
-    if (!confirmarVerificacao(pedido, QStringLiteral("emitir o cupom fiscal agora"))) {
+    // whether the device holds a coupon of the sale, from the order detail.
+    if (verificacaoPendente(pedido, false)) {
         pendente = true;
         avisado = true;
         return false;
@@ -270,6 +299,9 @@ bool EmitirNotaFiscal::EmitirSat(int pedido)
     case Desfecho::Verificar:
     case Desfecho::Ocupado:
         pendente = true;
+        return false;
+    case Desfecho::SemVenda:
+        avisado = true;
         return false;
     case Desfecho::Recusado:
     case Desfecho::NaoProcessado:
@@ -405,7 +437,16 @@ bool EmitirNotaFiscal::CancelarSemPedido(const QString &chave, QString *erro)
     erro->clear();
     // Reached from the emission that holds the device (satBusy).
     if (libsat == 1) {
-        const int codigo = tCFeCancelarParametrizado_SAT_Daruma(documentoConsumidor(), chave);
+        const QString documento = documentoConsumidor();
+        const SatChamada::Resultado r = SatChamada::executar(
+            [documento, chave] { return QString::number(tCFeCancelarParametrizado_SAT_Daruma(documento, chave)); },
+            QStringLiteral("Cancelando o cupom fiscal…"), this);
+        if (r.fim != SatChamada::Fim::Respondeu) {
+            *erro = r.fim == SatChamada::Fim::Esgotou ? QStringLiteral("o SAT não respondeu")
+                                                      : QStringLiteral("o SAT ainda está ocupado com a operação anterior");
+            return false;
+        }
+        const int codigo = r.resposta.toInt();
         if (codigo == 1)
             return true;
         *erro = QStringLiteral("%1 %2").arg(codigo).arg(textoRetornoDaruma(codigo));
@@ -463,13 +504,20 @@ QString EmitirNotaFiscal::SatErrorMsg(QString codigo)
     QString descricao = QStringLiteral("SAT-Informe Admin");
     if (numero) {
         switch (c) {
+        // The cancellation's codes are numbered apart from the sale's:
+        // 07003 to 07007 do not mean what 06003 to 06007 do.
         case 6001: case 7001: descricao = QStringLiteral("Código de ativação inválido"); break;
         case 6002: descricao = QStringLiteral("SAT ainda não ativado"); break;
         case 6003: descricao = QStringLiteral("SAT não vinculado ao AC"); break;
-        case 6004: case 7004: descricao = QStringLiteral("Vinculação do AC não confere"); break;
+        case 7003: descricao = QStringLiteral("SAT bloqueado pelo contribuinte"); break;
+        case 6004: descricao = QStringLiteral("Vinculação do AC não confere"); break;
+        case 7004: descricao = QStringLiteral("SAT bloqueado pela SEFAZ"); break;
         case 6005: descricao = QStringLiteral("Tamanho do CF-e-SAT superior a 1.500KB"); break;
-        case 6006: case 7006: descricao = QStringLiteral("SAT bloqueado pelo contribuinte"); break;
-        case 6007: case 7007: descricao = QStringLiteral("SAT bloqueado pela SEFAZ"); break;
+        case 7005: descricao = QStringLiteral("SAT bloqueado por falta de comunicação"); break;
+        case 6006: descricao = QStringLiteral("SAT bloqueado pelo contribuinte"); break;
+        case 7006: descricao = QStringLiteral("SAT temporariamente bloqueado. Número de tentativas ultrapassado"); break;
+        case 6007: descricao = QStringLiteral("SAT bloqueado pela SEFAZ"); break;
+        case 7007: descricao = QStringLiteral("Erro de validação do conteúdo"); break;
         case 6008: case 7008: descricao = QStringLiteral("SAT bloqueado por falta de comunicação"); break;
         case 6009: case 7009: descricao = QStringLiteral("SAT bloqueado, código de ativação incorreto"); break;
         case 6010: case 7010: descricao = QStringLiteral("Erro de validação do conteúdo"); break;

@@ -77,6 +77,10 @@ public:
     // call, and what the device answered is checked and recorded. The
     // operator is told anything but Cancelado and SemCupom.
     FimCancelamento CancelarCupomDoPedido(int pedido, const QString &botao);
+    // What the operator is told of an order marked "VERIFICAR NO SAT" that
+    // was to get its coupon, or to be cancelled: nothing is done until they
+    // say what the device holds.
+    static void avisarVerificarNoSat(QWidget *janela, int pedido, bool cancelamento);
     // The Daruma framework's step-by-step emission; true when the coupon was
     // closed and recorded.
     bool EmitirCompletoDFW(int pedido);
@@ -156,7 +160,9 @@ private:
     // Verificar: the device no longer knows the session; nothing is sent
     // again by itself, the operator checks.
     // Ocupado: still pending, the device answered that it is busy.
-    enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro, NaoProcessado, Verificar, Ocupado };
+    // SemVenda: a sale the device never processed, whose order is no sale
+    // any more (cancelled meanwhile): settled, and never sent again.
+    enum class Desfecho { Registrado, Recusado, Pendente, SemRegistro, NaoProcessado, Verificar, Ocupado, SemVenda };
 
     QString montarVenda(int modo, int pedido, bool layout007);
     // What both coupon builders (the sale document, the Daruma framework's
@@ -219,7 +225,7 @@ private:
     // The session of the call that sends t's sale again, written with t's
     // settling in one commit, and the new call in *nova; 0 or less as
     // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
-    // nothing is to be sent).
+    // or its order is gone and t is settled now: nothing is to be sent).
     static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
     // The device's sale call for that session, to run off the screen's
     // thread (SatChamada).
@@ -233,14 +239,31 @@ private:
     void imprimirLiquidada(const QueryUtility::TentativaSat &t);
     void avisarPendente(int pedido, const QString &motivo);
     void avisarCancelamentoPendente(int pedido, const QString &motivo);
+    // emitidoEm: when the coupon was emitted (seconds since the epoch, 0
+    // unknown). The reason is told by the coupon's age first (the device
+    // cancels nothing past its 30 minutes, whatever code it gives for
+    // it), then by the code.
     void avisarCancelamentoRecusado(int pedido, const QString &resposta, qint64 emitidoEm);
-    // The order has sessions the device no longer knows: the operator says
-    // whether the device holds no coupon of the sale (they are then settled
-    // as never processed). False when the order must stay as it is.
-    bool confirmarVerificacao(int pedido, const QString &para);
+    // The order has sessions the device no longer knows (or they cannot be
+    // read): nothing is sent for it until the operator settled them from
+    // the order detail, and they are told so. cancelamento: the order was to
+    // be cancelled.
+    bool verificacaoPendente(int pedido, bool cancelamento);
     void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
+    // The Daruma framework's answers that came after their wait, for this
+    // workstation's coupon calls, recorded now (the operator told); true
+    // when one of them recorded a coupon of pedido.
+    bool registrarTardiasDaruma(int pedido);
+    // The order has framework calls that got no answer: the operator says
+    // whether the device holds no coupon of the sale. False when the order
+    // must stay as it is.
+    bool confirmarSemCupomDaruma(int pedido);
+    // This workstation's framework calls still waiting for an answer, when
+    // none can come any more (the program that made them was closed, no
+    // call is inside the framework): marked for the operator's check.
+    void marcarSemResposta();
     FimCancelamento cancelarDaruma(int pedido, const QString &documento, const QString &chave);
-    // emitidoEm: when the coupon was recorded (seconds since the epoch), to
+    // emitidoEm: when the coupon was emitted (seconds since the epoch), to
     // tell a refusal past the device's time limit.
     FimCancelamento cancelarPadrao(int pedido, const QString &chave, const QString &botao, qint64 emitidoEm);
 
@@ -271,4 +294,5 @@ private:
     QString chaveAceita;
     QString caminhoAceito;          // its file in the coupon folder; empty when it is not there
     bool arquivoIlegivel = false;   // the coupon to cancel could not be read
+    QString motivoSemVenda;         // why the order of a SemVenda call is no sale
 };

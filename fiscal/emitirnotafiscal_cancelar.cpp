@@ -81,6 +81,10 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
                               .arg(pedido));
         return FimCancelamento::Recusado;
     }
+    // A session of the order the device forgot may be a coupon, or its
+    // cancellation, it made: the operator settles that first.
+    if (verificacaoPendente(pedido, true))
+        return FimCancelamento::Pendente;
     SatOcupado busy;
     if (libsat == 2) {
         // What the device did with the workstation's pending calls is known
@@ -96,9 +100,6 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
             break;
         }
     }
-    if (!confirmarVerificacao(pedido, QStringLiteral("continuar o cancelamento")))
-        return FimCancelamento::Pendente;
-
     mdpedido->clear();
     const int lidos = QueryUtility::LerVendaSAT(conn, pedido, mdpedido, 0);
     if (lidos < 0) {
@@ -115,7 +116,10 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::CancelarCupomDoPedido(int pe
         return FimCancelamento::SemCupom;
 
     const QString chave = mdpedido->index(contagem - 1, 2).data().toString();
-    const qint64 emitidoEm = mdpedido->index(contagem - 1, 5).data().toLongLong();
+    // When it was emitted: the start of its call, before a later record.
+    const qint64 registrado = mdpedido->index(contagem - 1, 5).data().toLongLong();
+    const qint64 emissao = QueryUtility::EmissaoCupomSAT(chave);
+    const qint64 emitidoEm = emissao > 0 ? emissao : registrado;
     // A device cancels only what it emitted itself.
     QString estacao;
     if (QueryUtility::EstacaoCupomSAT(chave, &estacao) && !estacao.isEmpty() && estacao != hostname) {
@@ -192,17 +196,30 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarDaruma(int pedido, c
     }
     // The cancellation is a coupon of its own: recorded as a row, so that the
     // order reads as cancelled.
-    QByteArray id = darumaBufferResposta();
-    QByteArray datahora = darumaBufferResposta();
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("4"), id.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    trataRetornoSAT(this, rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data()),
-                    QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    QString nome = darumaTextoResposta(id);
+    // Its identifier and time are asked like any call, off the screen's
+    // thread; without them the coupon's own key names it.
+    const SatChamada::Resultado info = SatChamada::executar(
+        [] {
+            QByteArray id = darumaBufferResposta();
+            QByteArray datahora = darumaBufferResposta();
+            const int rId = rInfoEstendida_SAT_Daruma(QStringLiteral("4"), id.data());
+            const int rDataHora = rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data());
+            return QStringList{QString::number(rId), QString::number(rDataHora), darumaTextoResposta(id),
+                               darumaTextoResposta(datahora)}
+                .join(QLatin1Char('\n'));
+        },
+        QStringLiteral("Cancelando o cupom fiscal do pedido %1…").arg(pedido), this);
+    const QStringList partes =
+        info.fim == SatChamada::Fim::Respondeu ? info.resposta.split(QLatin1Char('\n')) : QStringList();
+    if (partes.size() == 4) {
+        trataRetornoSAT(this, partes.at(0).toInt(), QStringLiteral("rInfoEstendida_SAT_Daruma"));
+        trataRetornoSAT(this, partes.at(1).toInt(), QStringLiteral("rInfoEstendida_SAT_Daruma"));
+    }
+    QString nome = partes.value(2);
     if (!idCupomValido(nome) || nome == chave)
         nome = chave;
     Transaction transaction;
-    if (!transaction.ok() || QueryUtility::GravarVendaSAT(conn, pedido, nome, darumaTextoResposta(datahora), 1) == 0
+    if (!transaction.ok() || QueryUtility::GravarVendaSAT(conn, pedido, nome, partes.value(3), 1) == 0
         || QueryUtility::GravarVendaSAT(conn, pedido, QString(), QString(), 0) == 0 || !transaction.commit()) {
         qWarning() << "cancelarDaruma: sat_venda não gravado, pedido" << pedido;
         Utility::critical(this, kTituloCancelamento,
@@ -284,7 +301,7 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarPadrao(int pedido, c
             pausa.exec(QEventLoop::ExcludeUserInputEvents);
         }
         // The query now is the call's first.
-    t.consultas = 0;
+        t.consultas = 0;
         SatChamada::Resultado rc;
         d = consultar(t, &rc);
         resposta = rc.resposta;
@@ -305,6 +322,7 @@ EmitirNotaFiscal::FimCancelamento EmitirNotaFiscal::cancelarPadrao(int pedido, c
         // recorded when the device is asked again.
         return FimCancelamento::Pendente;
     case Desfecho::Recusado:
+    case Desfecho::SemVenda:
         avisarCancelamentoRecusado(pedido, resposta, emitidoEm);
         return FimCancelamento::Recusado;
     case Desfecho::NaoProcessado:

@@ -1,13 +1,22 @@
 // The coupon built step by step inside the Daruma framework: open, emitter
-// settings, each item's taxes, sale and approximate tax, total, payment and
-// close, on a thread of its own with a bounded wait; then the coupon's
+// settings, each item's taxes, sale and approximate tax, total, payments
+// and close, on a thread of its own with a bounded wait; then the coupon's
 // identifier is read back and recorded.
 //
 // Items are priced as in the sale document (extras counted once, by their
 // own quantity), every line of the order is declared whatever its print
 // sector, each item gets the one ICMS group the sale document would give it,
-// and the payment takes the SAT code linked to the order's payment mode, so
-// that both libraries give the treasury the same coupon.
+// and the subtotal and the payments follow the sale document's rule
+// (contaDoCupom): each payment as it was made, the delivery fee as tag 58
+// says, only the charges the layout keeps out taken off. Both libraries give
+// the treasury the same coupon.
+//
+// Every call is written to sat_tentativa before the framework is called.
+// The framework cannot be asked afterwards what it did with a call, so a
+// call that gets no answer within the wait marks the order "VERIFICAR NO
+// SAT": its answer, if it still comes, is recorded as it comes (and before
+// anything new goes to the framework); otherwise the operator checks the
+// device and says there is no coupon of the sale before it is emitted again.
 #include "ui_emitirnotafiscal.h"
 
 #include "app/dbnumber.h"
@@ -15,20 +24,28 @@
 #include "app/messagebox.h"
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
+#include "app/sqlstatement.h"
+#include "app/transaction.h"
 #include "fiscal/cfeelementos.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/satchamada.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPair>
+#include <QSqlError>
 #include <QSqlQueryModel>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
-#include <memory>
 
 using namespace CfeElementos;
 
@@ -41,7 +58,10 @@ QString quatro(double qtdeOuAliquota)
     return aliquota(qtdeOuAliquota, 4);
 }
 
-// The framework's payment forms, by the SAT payment code.
+const QString kTitulo = QStringLiteral("Cupom Fiscal");
+
+// The framework's payment forms, by the fiscal payment code: every code the
+// layout has. A code outside them has no form, and the coupon is not opened.
 QString formaPagamento(int codigo)
 {
     static const QHash<int, QString> formas = {
@@ -54,9 +74,15 @@ QString formaPagamento(int codigo)
         {11, QStringLiteral("Vale Refeição")},
         {12, QStringLiteral("Vale Presente")},
         {13, QStringLiteral("Vale Combustível")},
+        {15, QStringLiteral("Boleto Bancário")},
+        {16, QStringLiteral("Depósito Bancário")},
+        {17, QStringLiteral("Pagamento Instantâneo (PIX)")},
+        {18, QStringLiteral("Transferência bancária, Carteira Digital")},
+        {19, QStringLiteral("Programa de fidelidade, Cashback, Crédito Virtual")},
+        {90, QStringLiteral("Sem pagamento")},
         {99, QStringLiteral("Outros")},
     };
-    return formas.value(codigo, QStringLiteral("Dinheiro"));
+    return formas.value(codigo);
 }
 
 // One framework call of a coupon and the title its result is reported
@@ -67,7 +93,9 @@ struct Passo {
     std::function<int()> chamada;
 };
 
-// What the framework answered to a coupon's calls.
+// What the framework answered to a coupon's calls. It travels as the call's
+// answer text, so that an answer that comes after the wait is kept by its
+// session like any other (SatChamada) and read back here.
 struct Respostas {
     QVector<QPair<QString, int>> codigos; // title and result of each step
     int fechamento = 0;
@@ -76,6 +104,39 @@ struct Respostas {
     int infoDataHora = 0;
     QString chave;
     QString dataHora;
+
+    QString texto() const
+    {
+        QJsonArray passos;
+        for (const auto &c : codigos)
+            passos.append(QJsonArray{c.first, c.second});
+        const QJsonObject o{{QStringLiteral("passos"), passos},
+                            {QStringLiteral("fechamento"), fechamento},
+                            {QStringLiteral("cancelamento"), cancelamento},
+                            {QStringLiteral("infoChave"), infoChave},
+                            {QStringLiteral("infoDataHora"), infoDataHora},
+                            {QStringLiteral("chave"), chave},
+                            {QStringLiteral("dataHora"), dataHora}};
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
+    // False when the text is not such an answer.
+    static bool ler(const QString &texto, Respostas *r)
+    {
+        const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8());
+        if (!doc.isObject())
+            return false;
+        const QJsonObject o = doc.object();
+        *r = Respostas();
+        for (const QJsonValue &v : o.value(QStringLiteral("passos")).toArray())
+            r->codigos << qMakePair(v.toArray().at(0).toString(), v.toArray().at(1).toInt());
+        r->fechamento = o.value(QStringLiteral("fechamento")).toInt();
+        r->cancelamento = o.value(QStringLiteral("cancelamento")).toInt();
+        r->infoChave = o.value(QStringLiteral("infoChave")).toInt();
+        r->infoDataHora = o.value(QStringLiteral("infoDataHora")).toInt();
+        r->chave = o.value(QStringLiteral("chave")).toString();
+        r->dataHora = o.value(QStringLiteral("dataHora")).toString();
+        return true;
+    }
 };
 
 // One tax configuration call.
@@ -86,10 +147,257 @@ Passo configurar(const char *grupo, const QString &parametros, const char *titul
                  }};
 }
 
+// A framework coupon call of this workstation that is not settled: waiting
+// for its answer, or marked for the operator's check.
+struct ChamadaDaruma {
+    int id = 0;
+    int sessao = 0;
+    int pedido = 0;
+};
+
+bool lerChamadasAbertas(QList<ChamadaDaruma> *saida)
+{
+    saida->clear();
+    SqlStatement query;
+    query.prepare(QStringLiteral("select id_tentativa, sessao, pedido from sat_tentativa where "
+                                 "hostname=:host and tipo=0 and estado in (0, 3) order by id_tentativa"));
+    query.bindValue(QStringLiteral(":host"), hostname);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "lerChamadasAbertas" << query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        saida->append(ChamadaDaruma{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()});
+    return true;
+}
+
+// Settles a call that was not settled yet (pending, or marked for the
+// check): 1 its coupon recorded, 2 no coupon came of it. A coupon is
+// recorded with its row in one commit, and only once.
+bool liquidarChamada(int idTentativa, int estado, int pedido = 0, const QString &chave = QString(),
+                     const QString &dataHora = QString())
+{
+    Transaction transaction;
+    if (!transaction.ok())
+        return false;
+    SqlStatement query;
+    query.prepare(QStringLiteral("update sat_tentativa set estado=:estado, nomearquivo=:nome "
+                                 "where id_tentativa=:id and estado in (0, 3)"));
+    query.bindValue(QStringLiteral(":estado"), estado);
+    query.bindValue(QStringLiteral(":nome"), chave.left(100));
+    query.bindValue(QStringLiteral(":id"), idTentativa);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "liquidarChamada" << query.lastError().text();
+        return false;
+    }
+    if (estado == 1 && query.numRowsAffected() == 1
+        && QueryUtility::GravarVendaSAT(nullptr, pedido, chave.left(100), dataHora, 1) == 0)
+        return false;
+    return transaction.commit();
+}
+
+// What one framework answer made of a coupon call.
+enum class FimDaruma {
+    Registrado,  // the coupon closed and is recorded
+    Recusado,    // it did not close (it was cancelled inside the framework): no coupon
+    SemChave,    // it closed, but the framework gave no key it can be recorded by
+    SemRegistro, // it closed, and its record could not be written
+};
+
+FimDaruma registrarResposta(const ChamadaDaruma &c, const Respostas &r)
+{
+    if (r.fechamento != 1) {
+        if (!liquidarChamada(c.id, 2))
+            qWarning() << "registrarResposta: tentativa não resolvida" << c.id;
+        return FimDaruma::Recusado;
+    }
+    // A coupon at the device that cannot be named stays for the check.
+    if (!EmitirNotaFiscal::idCupomValido(r.chave)) {
+        qWarning() << "registrarResposta: identificador do cupom inválido, pedido" << c.pedido;
+        if (!QueryUtility::ResolverTentativaSAT(c.id, 3))
+            qWarning() << "registrarResposta: tentativa não marcada" << c.id;
+        return FimDaruma::SemChave;
+    }
+    for (int vez = 0; vez < 3; ++vez) {
+        if (vez > 0 && !ensureShopDb())
+            continue;
+        if (liquidarChamada(c.id, 1, c.pedido, r.chave, r.dataHora))
+            return FimDaruma::Registrado;
+    }
+    qWarning() << "registrarResposta: sat_venda não gravado, pedido" << c.pedido;
+    return FimDaruma::SemRegistro;
+}
+
+// Tells the operator what an answer that came after its wait made of the
+// call, over janela.
+void avisarTardia(QWidget *janela, const ChamadaDaruma &c, const Respostas &r, FimDaruma fim)
+{
+    switch (fim) {
+    case FimDaruma::Registrado:
+        QueryUtility::gravaAuditoria(
+            QStringLiteral("SAT: cupom %1 do pedido %2 registrado pela resposta tardia do SAT").arg(r.chave).arg(c.pedido),
+            false);
+        Utility::information(janela, kTitulo,
+                             QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal %1 do "
+                                            "pedido %2, que foi registrado agora. O pedido não está mais marcado "
+                                            "\"VERIFICAR NO SAT\", e nenhum outro cupom foi emitido.")
+                                 .arg(r.chave)
+                                 .arg(c.pedido));
+        break;
+    case FimDaruma::Recusado:
+        Utility::information(janela, kTitulo,
+                             QStringLiteral("O SAT respondeu depois do tempo de espera: o cupom fiscal do pedido %1 não "
+                                            "foi emitido (%2).\nA venda está gravada sem cupom fiscal: emita o cupom "
+                                            "pelo detalhe do pedido.")
+                                 .arg(c.pedido)
+                                 .arg(textoRetornoDaruma(r.fechamento).isEmpty()
+                                          ? QStringLiteral("código %1").arg(r.fechamento)
+                                          : textoRetornoDaruma(r.fechamento)));
+        break;
+    case FimDaruma::SemChave:
+        Utility::critical(janela, kTitulo,
+                          QStringLiteral("O SAT encerrou o cupom do pedido %1 depois do tempo de espera, mas não "
+                                         "informou uma chave válida; o cupom não foi registrado, e o pedido continua "
+                                         "marcado \"VERIFICAR NO SAT\".")
+                              .arg(c.pedido));
+        break;
+    case FimDaruma::SemRegistro:
+        Utility::critical(janela, kTitulo,
+                          QStringLiteral("O SAT emitiu o cupom fiscal %1 do pedido %2, mas ele não foi registrado no "
+                                         "pedido!\nErro na gravação de dados!\nNão emita outro cupom por outro "
+                                         "caminho: a próxima emissão nesta estação registra este cupom.")
+                              .arg(r.chave)
+                              .arg(c.pedido));
+        break;
+    }
+}
+
+// Records the kept answer of call c, if one came; false when none is kept.
+// A record that could not be written keeps the answer for the next try.
+bool registrarGuardada(QWidget *janela, const ChamadaDaruma &c, FimDaruma *fim = nullptr, QString *chave = nullptr)
+{
+    const QString texto = SatChamada::respostaTardia(c.sessao);
+    if (texto.isNull())
+        return false;
+    Respostas r;
+    if (!Respostas::ler(texto, &r)) {
+        qWarning() << "registrarGuardada: resposta ilegível, pedido" << c.pedido;
+        return false;
+    }
+    const FimDaruma f = registrarResposta(c, r);
+    if (f == FimDaruma::SemRegistro)
+        SatChamada::guardarResposta(c.sessao, texto);
+    avisarTardia(janela, c, r, f);
+    if (fim)
+        *fim = f;
+    if (chave)
+        *chave = r.chave;
+    return true;
+}
+
+// The program's window the operator works in: shown, of its own (no
+// parent), not a box; null when there is none.
+QWidget *janelaNaTela()
+{
+    const auto serve = [](QWidget *w) {
+        return w && w->isVisible() && w->isWindow() && !w->parentWidget() && w->testAttribute(Qt::WA_QuitOnClose)
+            && !qobject_cast<QMessageBox *>(w);
+    };
+    if (serve(QApplication::activeWindow()))
+        return QApplication::activeWindow();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (serve(w))
+            return w;
+    return nullptr;
+}
+
+constexpr int kVigiaMs = 200;
+
+// The answer of a call that passed its wait, recorded when it comes: the
+// call goes on inside the framework, and its answer is kept by its session.
+// An emission on the screen (satBusy) takes it itself; nothing is written
+// inside a screen's transaction.
+void vigiarResposta(const ChamadaDaruma &c)
+{
+    auto *relogio = new QTimer(QCoreApplication::instance());
+    relogio->setInterval(kVigiaMs);
+    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, c] {
+        if (satBusy || Transaction::active())
+            return;
+        const bool emCurso = SatChamada::emCurso();
+        if (SatChamada::temRespostaTardia(c.sessao)) {
+            relogio->stop();
+            relogio->deleteLater();
+            registrarGuardada(janelaNaTela(), c);
+        } else if (!emCurso) {
+            // Taken by an emission (or the call never kept one).
+            relogio->stop();
+            relogio->deleteLater();
+        }
+    });
+    relogio->start();
+}
+
 } // namespace
+
+bool EmitirNotaFiscal::registrarTardiasDaruma(int pedido)
+{
+    QList<ChamadaDaruma> abertas;
+    if (!lerChamadasAbertas(&abertas))
+        return false;
+    bool doPedido = false;
+    for (const ChamadaDaruma &c : qAsConst(abertas)) {
+        FimDaruma fim = FimDaruma::Recusado;
+        QString chave;
+        if (registrarGuardada(this, c, &fim, &chave) && fim == FimDaruma::Registrado && c.pedido == pedido) {
+            doPedido = true;
+            chaveAceita = chave;
+        }
+    }
+    return doPedido;
+}
+
+bool EmitirNotaFiscal::confirmarSemCupomDaruma(int pedido)
+{
+    return Utility::confirm_btn(kTitulo,
+                                QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido: "
+                                               "pode ser que ele tenha emitido um cupom desta venda.\nConfira no SAT "
+                                               "(o último cupom que ele emitiu) ou no portal da SEFAZ, e só responda Sim "
+                                               "se não houver cupom desta venda.\n\nNão há cupom desta venda no SAT: "
+                                               "emitir o cupom fiscal agora?")
+                                    .arg(pedido),
+                                this);
+}
+
+void EmitirNotaFiscal::marcarSemResposta()
+{
+    // Only the framework's calls: a standard library's pending call is
+    // settled by asking its device.
+    if (libsat != 1)
+        return;
+    QList<QueryUtility::TentativaSat> pendentes;
+    if (!QueryUtility::LerTentativasEstacaoSAT(hostname, -1, &pendentes))
+        return;
+    for (const QueryUtility::TentativaSat &t : qAsConst(pendentes))
+        if (t.tipo == 0 && !SatChamada::temRespostaTardia(t.sessao) && !QueryUtility::ResolverTentativaSAT(t.id, 3))
+            qWarning() << "marcarSemResposta: tentativa não marcada" << t.id;
+}
 
 bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
 {
+    pendente = false;
+    avisado = false;
+    // The device is never called inside a transaction: the sale is committed
+    // first, so that a refused commit cannot leave a coupon without its sale.
+    if (Transaction::active()) {
+        qWarning() << "EmitirCompletoDFW: chamada dentro de uma transação, pedido" << pedido;
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: a venda ainda não estava "
+                                         "gravada.")
+                              .arg(pedido));
+        avisado = true;
+        return false;
+    }
     QSqlQueryModel fiscais;
     QHash<int, int> linhaFiscal;
     QString inteira;
@@ -107,7 +415,10 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
     const QList<int> vendidos = ClassificacaoFiscal::itensVendidos(modelpedido);
     if (vendidos.isEmpty())
         return recusar(QStringLiteral("o pedido não tem itens"));
-    const int crt = ClassificacaoFiscal::regimeTributario();
+    const std::optional<int> crtLido = ClassificacaoFiscal::regimeTributario();
+    if (!crtLido)
+        return recusar(ClassificacaoFiscal::regimeNaoLido());
+    const int crt = *crtLido;
     QList<ClassificacaoFiscal::GrupoIcms> gruposIcms;
     for (int r : vendidos) {
         const int f = linhaFiscal.value(cel(modelpedido, r, LIdPreco).toInt());
@@ -254,93 +565,239 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                         [t = trib.toPlain()] { return aCFValorLeiImposto_SAT_Daruma(t); }};
     }
 
-    // The discount, less the rounding of the unit prices: the coupon totals
-    // the items as the order priced them.
-    const Money ajuste = itensDoPedido - declarado - Money::fromVariant(cel(dadospedido, 0, 1));
+    // The subtotal and the payments, by the sale document's own rule: the
+    // discount, the delivery fee as tag 58 says, the rounding of the unit
+    // prices, and each payment as it was made.
+    ContaCupom conta;
+    const QString erroPagamento = contaDoCupom(pedido, dadospedido, itensDoPedido, declarado, true, &conta);
+    if (!erroPagamento.isEmpty())
+        return recusar(erroPagamento);
     passos << Passo{QStringLiteral("totalizar"),
-                    [descAcresc = QByteArray(ajuste.isPositive() ? "A$" : "D$"),
-                     valorAjuste = ajuste.abs().toPlain()]() mutable {
+                    [descAcresc = QByteArray(conta.acrescimo.isPositive() ? "A$" : "D$"),
+                     valorAjuste = conta.acrescimo.abs().toPlain()]() mutable {
                         return aCFTotalizar_SAT_Daruma(descAcresc.data(), valorAjuste);
                     }};
+    // The framework takes no payment once the total is reached: a payment
+    // with change goes after those without.
+    QVector<PagamentoCupom> pagamentos;
+    for (const PagamentoCupom &p : qAsConst(conta.pagamentos))
+        if (p.entregue == p.devido)
+            pagamentos << p;
+    for (const PagamentoCupom &p : qAsConst(conta.pagamentos))
+        if (p.entregue != p.devido)
+            pagamentos << p;
+    for (const PagamentoCupom &p : qAsConst(pagamentos)) {
+        const QString forma = formaPagamento(p.codigo);
+        if (forma.isEmpty())
+            return recusar(QStringLiteral("o código fiscal %1 do modo de pagamento \"%2\" não é um meio de "
+                                          "pagamento do CF-e.\nClassifique-o na Configuração do SAT, aba \"Modo "
+                                          "de Pagamento\"")
+                               .arg(p.codigo)
+                               .arg(p.nome));
+        passos << Passo{QStringLiteral("efetuarpagamento"),
+                        [forma, pago = p.entregue.toPlain(),
+                         credenciadora = p.operadora != 0 ? pad(p.operadora, 3) : QString()] {
+                            return aCFEfetuarPagamento_SAT_Daruma(forma, pago, credenciadora);
+                        }};
+    }
 
-    int codigo = 0;
-    int operadora = 0;
-    pagamentoDoPedido(conn, dadospedido, &codigo, &operadora);
-    passos << Passo{QStringLiteral("efetuarpagamento"),
-                    [forma = formaPagamento(codigo), pago = Money::fromVariant(cel(dadospedido, 0, 0)).toPlain(),
-                     credenciadora = operadora != 0 ? pad(operadora, 3) : QString()] {
-                        return aCFEfetuarPagamento_SAT_Daruma(forma, pago, credenciadora);
-                    }};
+    // A call of another workstation is left to it: only its device knows.
+    QList<QueryUtility::TentativaSat> doPedido;
+    if (!QueryUtility::LerTentativasSAT(pedido, &doPedido)) {
+        avisado = true;
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: nada "
+                                         "foi enviado ao SAT, para não emitir duas vezes. Tente de novo.")
+                              .arg(pedido));
+        return false;
+    }
+    for (const QueryUtility::TentativaSat &t : qAsConst(doPedido)) {
+        if (t.hostname != hostname) {
+            avisado = true;
+            pendente = true;
+            Utility::critical(this, kTitulo,
+                              QStringLiteral("Cupom pendente: o cupom fiscal do pedido %1 foi pedido ao SAT da "
+                                             "estação %2, que não confirmou o que fez.\nResolva-o por aquela "
+                                             "estação.")
+                                  .arg(pedido)
+                                  .arg(t.hostname));
+            return false;
+        }
+    }
+    // Nothing new goes to the device while an earlier call may still close
+    // a coupon: what came after its wait is recorded first (it may be this
+    // sale's coupon), a call still inside the framework is waited for, and
+    // a call that got no answer is the operator's to check (asked once,
+    // before waiting).
+    int conferido = 0; // 1: the operator says the device holds no coupon of the sale
+    for (;;) {
+        if (registrarTardiasDaruma(pedido))
+            return true;
+        if (!SatChamada::emCurso())
+            marcarSemResposta();
+        const int verificar = conferido == 0 ? QueryUtility::ContarVerificarSAT(pedido) : 0;
+        if (verificar < 0) {
+            avisado = true;
+            Utility::critical(this, kTitulo,
+                              QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: "
+                                             "nada foi enviado ao SAT. Tente de novo.")
+                                  .arg(pedido));
+            return false;
+        }
+        if (verificar > 0) {
+            conferido = confirmarSemCupomDaruma(pedido) ? 1 : -1;
+            if (conferido < 0) {
+                avisado = true;
+                pendente = true;
+                return false;
+            }
+            continue;
+        }
+        if (SatChamada::emCurso()) {
+            if (!SatChamada::aguardarLivre(this)) {
+                avisado = true;
+                pendente = true;
+                Utility::critical(this, kTitulo,
+                                  QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom do pedido "
+                                                 "%1 não foi emitido. Emita-o pelo detalhe do pedido em instantes.")
+                                      .arg(pedido));
+                return false;
+            }
+            continue;
+        }
+        break;
+    }
+    if (conferido == 1) {
+        if (QueryUtility::ConfirmarVerificacaoSAT(pedido, 0) < 0) {
+            avisado = true;
+            Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
+            return false;
+        }
+        QueryUtility::gravaAuditoria(
+            QStringLiteral("SAT: pedido %1 conferido sem cupom no SAT por %2").arg(pedido).arg(user_logado), false);
+    }
 
-    auto respostas = std::make_shared<Respostas>();
+    QueryUtility::NovaTentativaSat nova;
+    nova.hostname = hostname;
+    nova.pedido = pedido;
+    nova.impressora = botaoprt;
+    nova.imprimir = imprimircupom;
+    int idTentativa = 0;
+    const int sessao = QueryUtility::ReservarSessaoSAT(nova, &idTentativa);
+    if (sessao <= 0) {
+        avisado = true;
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("A chamada ao SAT não pôde ser gravada no banco de dados: o SAT não foi "
+                                         "chamado, e o pedido %1 está sem cupom fiscal.")
+                              .arg(pedido));
+        return false;
+    }
+    const ChamadaDaruma chamadaFeita{idTentativa, sessao, pedido};
+
     const SatChamada::Resultado chamada = SatChamada::executar(
-        [passos, respostas]() {
+        [passos] {
+            Respostas r;
             for (const Passo &p : passos)
-                respostas->codigos << qMakePair(p.titulo, p.chamada());
+                r.codigos << qMakePair(p.titulo, p.chamada());
             QByteArray adicional("0");
             QByteArray info("Obrigado. Volte Sempre!!!");
-            respostas->fechamento = tCFEncerrar_SAT_Daruma(adicional.data(), info.data());
-            if (respostas->fechamento != 1) {
-                respostas->cancelamento = tCFeCancelar_SAT_Daruma();
-                return QString::number(respostas->fechamento);
+            r.fechamento = tCFEncerrar_SAT_Daruma(adicional.data(), info.data());
+            if (r.fechamento != 1) {
+                r.cancelamento = tCFeCancelar_SAT_Daruma();
+                return r.texto();
             }
             QByteArray strcfe = darumaBufferResposta();
             QByteArray datahora = darumaBufferResposta();
-            respostas->infoChave = rInfoEstendida_SAT_Daruma(QStringLiteral("4"), strcfe.data());
-            respostas->infoDataHora = rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data());
-            respostas->chave = darumaTextoResposta(strcfe);
-            respostas->dataHora = darumaTextoResposta(datahora);
-            return QString::number(respostas->fechamento);
+            r.infoChave = rInfoEstendida_SAT_Daruma(QStringLiteral("4"), strcfe.data());
+            r.infoDataHora = rInfoEstendida_SAT_Daruma(QStringLiteral("3"), datahora.data());
+            r.chave = darumaTextoResposta(strcfe);
+            r.dataHora = darumaTextoResposta(datahora);
+            return r.texto();
         },
-        QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(pedido), this);
+        QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(pedido), this, -1, sessao);
     if (chamada.fim == SatChamada::Fim::Ocupado) {
+        // Nothing reached the device.
+        if (!liquidarChamada(idTentativa, 2))
+            qWarning() << "EmitirCompletoDFW: tentativa não resolvida" << idTentativa;
         avisado = true;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+        Utility::critical(this, kTitulo,
                           QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom do pedido %1 "
                                          "não foi emitido. Emita-o pelo detalhe do pedido em instantes.")
                               .arg(pedido));
         return false;
     }
     if (chamada.fim == SatChamada::Fim::Esgotou) {
-        // The framework has no way to ask afterwards what it did: the
-        // operator looks at the device before emitting again.
+        // The framework cannot be asked what it did: the order is marked for
+        // the operator's check, and the answer is recorded if it still comes.
         avisado = true;
+        pendente = true;
         qWarning() << "EmitirCompletoDFW: o SAT não respondeu, pedido" << pedido;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
-                          QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1.\nO cupom não foi "
-                                         "registrado no pedido. Confira no SAT se ele foi emitido antes de "
-                                         "emiti-lo de novo pelo detalhe do pedido.")
-                              .arg(pedido));
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 3))
+            qWarning() << "EmitirCompletoDFW: tentativa não marcada" << idTentativa;
+        vigiarResposta(chamadaFeita);
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1 em %2 s.\nNão se sabe se "
+                                         "ele emitiu o cupom: o pedido fica marcado \"VERIFICAR NO SAT\". Se o SAT "
+                                         "ainda responder, o cupom é registrado sozinho. Se não, confira no SAT (o "
+                                         "último cupom que ele emitiu) ou no portal da SEFAZ se há um cupom desta "
+                                         "venda antes de emiti-lo de novo pelo detalhe do pedido, que pergunta antes "
+                                         "de emitir.")
+                              .arg(pedido)
+                              .arg(SatChamada::esperaMs() / 1000));
         return false;
     }
 
-    for (const auto &c : qAsConst(respostas->codigos))
+    Respostas respostas;
+    if (!Respostas::ler(chamada.resposta, &respostas)) {
+        // Not the answer our call builds: nothing is known of the coupon.
+        avisado = true;
+        pendente = true;
+        if (!QueryUtility::ResolverTentativaSAT(idTentativa, 3))
+            qWarning() << "EmitirCompletoDFW: tentativa não marcada" << idTentativa;
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("A resposta do SAT ao cupom fiscal do pedido %1 não pôde ser lida: o pedido "
+                                         "fica marcado \"VERIFICAR NO SAT\". Confira no SAT se há um cupom desta "
+                                         "venda antes de emiti-lo de novo.")
+                              .arg(pedido));
+        return false;
+    }
+    for (const auto &c : qAsConst(respostas.codigos))
         trataRetornoSAT(this, c.second, c.first);
-    trataRetornoSAT(this, respostas->fechamento, QStringLiteral("encerrar"));
-    if (respostas->fechamento != 1) {
-        trataRetornoSAT(this, respostas->cancelamento, QStringLiteral("tCFeCancelar_SAT_Daruma"));
-        return false;
+    trataRetornoSAT(this, respostas.fechamento, QStringLiteral("encerrar"));
+    if (respostas.fechamento != 1)
+        trataRetornoSAT(this, respostas.cancelamento, QStringLiteral("tCFeCancelar_SAT_Daruma"));
+    else {
+        trataRetornoSAT(this, respostas.infoChave, QStringLiteral("rInfoEstendida_SAT_Daruma"));
+        trataRetornoSAT(this, respostas.infoDataHora, QStringLiteral("rInfoEstendida_SAT_Daruma"));
     }
-    trataRetornoSAT(this, respostas->infoChave, QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    trataRetornoSAT(this, respostas->infoDataHora, QStringLiteral("rInfoEstendida_SAT_Daruma"));
-    const QString id = respostas->chave;
-    if (!idCupomValido(id)) {
-        qWarning() << "EmitirCompletoDFW: identificador do cupom inválido, pedido" << pedido;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+    switch (registrarResposta(chamadaFeita, respostas)) {
+    case FimDaruma::Registrado:
+        chaveAceita = respostas.chave;
+        return true;
+    case FimDaruma::Recusado:
+        return false;
+    case FimDaruma::SemChave:
+        avisado = true;
+        pendente = true;
+        Utility::critical(this, kTitulo,
                           QStringLiteral("O cupom do pedido %1 foi encerrado, mas o SAT não informou uma chave "
-                                         "válida; o cupom não foi registrado.")
+                                         "válida; o cupom não foi registrado, e o pedido fica marcado \"VERIFICAR NO "
+                                         "SAT\".")
                               .arg(pedido));
         return false;
-    }
-    chaveAceita = id;
-    if (QueryUtility::GravarVendaSAT(conn, pedido, id, respostas->dataHora, 1) == 0) {
-        qWarning() << "EmitirCompletoDFW: sat_venda não gravado, pedido" << pedido;
-        Utility::critical(this, QStringLiteral("Cupom Fiscal"),
+    case FimDaruma::SemRegistro:
+        // Kept for the next emission on this workstation, which records it
+        // instead of emitting another.
+        SatChamada::guardarResposta(sessao, chamada.resposta);
+        avisado = true;
+        pendente = true;
+        Utility::critical(this, kTitulo,
                           QStringLiteral("O cupom fiscal %1 foi emitido, mas não foi registrado no pedido %2!\n"
-                                         "Erro na gravação de dados!")
-                              .arg(id)
+                                         "Erro na gravação de dados!\nNão emita outro cupom por outro caminho: a "
+                                         "próxima emissão nesta estação registra este cupom.")
+                              .arg(respostas.chave)
                               .arg(pedido));
         return false;
     }
-    return true;
+    return false;
 }

@@ -10,6 +10,7 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/regracupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "printing/utilities.h"
@@ -110,17 +111,40 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::liquidar(const QueryUtility::Tentat
             return d;
         // An acceptance whose document cannot be read: asked again below.
     } else if (codigo == 11003 && ordemConsulta > 0) {
-        if (t.ordem > 0 && ordemConsulta - t.ordem < kSessoesLembradas)
-            return Desfecho::NaoProcessado;
-        // Past what the device remembers, "no such session" may be a coupon
-        // it emitted and forgot: never sent again by itself.
-        if (!QueryUtility::ResolverTentativaSAT(t.id, 3))
-            return Desfecho::Pendente;
-        QueryUtility::gravaAuditoria(QStringLiteral("SAT: sessão %1 do pedido %2 desconhecida do SAT; a verificar")
-                                         .arg(t.sessao)
-                                         .arg(t.pedido),
-                                     false);
-        return Desfecho::Verificar;
+        if (t.ordem > 0 && ordemConsulta - t.ordem < kSessoesLembradas) {
+            if (t.tipo != 0)
+                return Desfecho::NaoProcessado;
+            // A sale never processed is sent again only while it is a sale:
+            // an order cancelled meanwhile gets no coupon. An order that
+            // cannot be read is asked about again later.
+            switch (RegraCupom::verificar(t.pedido, &motivoSemVenda)) {
+            case RegraCupom::Situacao::Emite:
+                return Desfecho::NaoProcessado;
+            case RegraCupom::Situacao::NaoEmite:
+                if (QueryUtility::ResolverTentativaSAT(t.id, 2)) {
+                    QueryUtility::gravaAuditoria(
+                        QStringLiteral("SAT: sessão %1 do pedido %2 não processada pelo SAT e não enviada de novo: %3")
+                            .arg(t.sessao)
+                            .arg(t.pedido)
+                            .arg(motivoSemVenda),
+                        false);
+                    return Desfecho::SemVenda;
+                }
+                break;
+            case RegraCupom::Situacao::NaoLido:
+                break;
+            }
+        } else {
+            // Past what the device remembers, "no such session" may be a
+            // coupon it emitted and forgot: never sent again by itself.
+            if (!QueryUtility::ResolverTentativaSAT(t.id, 3))
+                return Desfecho::Pendente;
+            QueryUtility::gravaAuditoria(QStringLiteral("SAT: sessão %1 do pedido %2 desconhecida do SAT; a verificar")
+                                             .arg(t.sessao)
+                                             .arg(t.pedido),
+                                         false);
+            return Desfecho::Verificar;
+        }
     } else if (codigo > 0 && !codigoOcupado(codigo)
                && (cancelamento ? codigo > 7000 && codigo < 8000 : codigo > 6000 && codigo < 7000)) {
         // The session's own answer was a refusal.
@@ -243,6 +267,13 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::resolverPendentes(int pedido, bool 
         case Desfecho::Verificar:
             avisarLiquidacao(t, d, r.resposta);
             return d;
+        case Desfecho::SemVenda:
+            // Settled: an order being cancelled goes on without a coupon;
+            // one being emitted stops, as it is no sale any more.
+            if (cancelando)
+                break;
+            avisarLiquidacao(t, d, r.resposta);
+            return d;
         case Desfecho::Pendente:
         case Desfecho::Ocupado:
             if (t.tipo == 1)
@@ -345,6 +376,7 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
             Utility::information(this, QStringLiteral("Erro em EnviarDadosVenda"), recusaDoSat(rc.resposta));
         return dc;
     case Desfecho::Verificar:
+    case Desfecho::SemVenda:
         avisarLiquidacao(t, dc, rc.resposta);
         return dc;
     case Desfecho::Pendente:
@@ -357,6 +389,23 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
 
 int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
 {
+    // A sale is sent again only while its order is recorded. The device never
+    // processed it, so nothing of it stands there: the call is settled as
+    // such, and a sale removed later, while the device works, is cancelled
+    // there as any sale whose order vanished.
+    const int existe = QueryUtility::PedidoExisteSAT(t.pedido);
+    if (existe < 0)
+        return -1;
+    if (existe == 0) {
+        if (!QueryUtility::ResolverTentativaSAT(t.id, 2))
+            return -1;
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: venda do pedido %1 (sessão %2) não enviada de novo: o "
+                                                    "pedido não existe mais")
+                                         .arg(t.pedido)
+                                         .arg(t.sessao),
+                                     false);
+        return -2;
+    }
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
     nova.pedido = t.pedido;
@@ -431,19 +480,23 @@ void EmitirNotaFiscal::LiquidarPendentesEstacao(int exceto)
         if (t.pedido == exceto)
             continue;
         SatChamada::Resultado r;
+        // An order removed meanwhile concerns the call of that order only:
+        // it is told for that call (or its sale sent again), and forgotten
+        // before the next one and the caller's own.
         const bool ausente = pedidoAusente;
+        pedidoAusente = false;
         const Desfecho d = consultar(t, &r);
-        // An order removed meanwhile concerns the call of that order only.
-        pedidoAusente = ausente;
         if (d == Desfecho::Registrado)
             imprimirLiquidada(t);
         if (d == Desfecho::NaoProcessado && t.tipo == 0 && !t.documento.isEmpty()) {
             reenviar(t);
+            pedidoAusente = ausente;
             continue;
         }
         if (d == Desfecho::NaoProcessado && !QueryUtility::ResolverTentativaSAT(t.id, 2))
             qWarning() << "LiquidarPendentesEstacao: tentativa não resolvida" << t.id;
         avisarLiquidacao(t, d, r.resposta);
+        pedidoAusente = ausente;
         // A device that does not answer now is not asked again and again
         // before the operator's own call.
         if (d == Desfecho::Pendente || d == Desfecho::Ocupado)
@@ -517,9 +570,17 @@ void EmitirNotaFiscal::avisarLiquidacao(const QueryUtility::TentativaSat &t, Des
                                              "gravada sem cupom fiscal. Emita o cupom pelo detalhe do pedido.")
                                   .arg(t.pedido));
         break;
+    case Desfecho::SemVenda:
+        avisado = true;
+        Utility::critical(this, kTituloCupom,
+                          QStringLiteral("O SAT não chegou a processar o cupom fiscal do pedido %1, e ele não foi "
+                                         "pedido de novo: %2. O pedido fica sem cupom fiscal.")
+                              .arg(t.pedido)
+                              .arg(motivoSemVenda));
+        break;
     case Desfecho::Recusado:
         if (cancelamento)
-            avisarCancelamentoRecusado(t.pedido, resposta, 0);
+            avisarCancelamentoRecusado(t.pedido, resposta, qMax<qint64>(0, QueryUtility::EmissaoCupomSAT(t.chave)));
         else if (!pedidoAusente)
             Utility::critical(this, kTituloCupom,
                               QStringLiteral("O SAT recusou o cupom fiscal do pedido %1:\n%2\nA venda está gravada "
@@ -584,14 +645,19 @@ void EmitirNotaFiscal::avisarCancelamentoPendente(int pedido, const QString &mot
 
 void EmitirNotaFiscal::avisarCancelamentoRecusado(int pedido, const QString &resposta, qint64 emitidoEm)
 {
+    // The device cancels nothing it emitted more than 30 minutes ago, and
+    // devices tell it with different codes (07002, 07007 ...): the age
+    // speaks first. Within the time, 07002 is a coupon that is not the
+    // device's last sale; anything else is what the code says.
+    constexpr qint64 kPrazoCancelamento = 30 * 60;
     QString porque;
-    if (codigoRespostaSat(resposta) == 7002)
-        porque = QStringLiteral("O SAT só cancela a última venda que emitiu, e depois deste cupom ele já emitiu "
-                                "outro.\n");
-    else if (emitidoEm > 0 && Clock::epoch() - emitidoEm > 30 * 60)
+    if (emitidoEm > 0 && Clock::epoch() - emitidoEm >= kPrazoCancelamento)
         porque = QStringLiteral("O SAT só cancela um cupom até 30 minutos depois de emiti-lo, e este foi emitido em "
                                 "%1.\n")
                      .arg(QDateTime::fromSecsSinceEpoch(emitidoEm).toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    else if (codigoRespostaSat(resposta) == 7002)
+        porque = QStringLiteral("O SAT só cancela a última venda que emitiu, e depois deste cupom ele já emitiu "
+                                "outro.\n");
     Utility::critical(this, kTituloCancelamento,
                       QStringLiteral("O SAT recusou o cancelamento do cupom fiscal do pedido %1:\n%2\n%3"
                                      "O cupom fiscal continua válido, e o pedido continua como estava.")
@@ -599,34 +665,34 @@ void EmitirNotaFiscal::avisarCancelamentoRecusado(int pedido, const QString &res
                           .arg(recusaDoSat(resposta), porque));
 }
 
-bool EmitirNotaFiscal::confirmarVerificacao(int pedido, const QString &para)
+void EmitirNotaFiscal::avisarVerificarNoSat(QWidget *janela, int pedido, bool cancelamento)
+{
+    Utility::critical(janela, kTituloCupom,
+                      QStringLiteral("%1: o pedido está marcado \"VERIFICAR NO SAT\". O SAT não sabe mais o que fez "
+                                     "com uma operação deste pedido, e pode ser que ele tenha %2.\nConfira no SAT (ou "
+                                     "no portal da SEFAZ) e diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do "
+                                     "detalhe do pedido, com a senha de um supervisor: o cupom encontrado é "
+                                     "registrado, ou fica confirmado que não há cupom.%3")
+                          .arg(cancelamento
+                                   ? QStringLiteral("O pedido %1 não foi cancelado").arg(pedido)
+                                   : QStringLiteral("O cupom fiscal do pedido %1 não foi emitido").arg(pedido),
+                               cancelamento ? QStringLiteral("emitido ou cancelado o cupom desta venda")
+                                            : QStringLiteral("emitido um cupom desta venda"),
+                               cancelamento ? QStringLiteral(" Depois cancele o pedido de novo.") : QString()));
+}
+
+bool EmitirNotaFiscal::verificacaoPendente(int pedido, bool cancelamento)
 {
     const int sessoes = QueryUtility::ContarVerificarSAT(pedido);
     if (sessoes == 0)
-        return true;
+        return false;
     if (sessoes < 0) {
         Utility::critical(this, kTituloCupom,
                           QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: nada "
                                          "foi feito. Tente de novo.")
                               .arg(pedido));
-        return false;
+        return true;
     }
-    if (!Utility::confirm_btn(kTituloCupom,
-                              QStringLiteral("O SAT não sabe mais o que fez com %1 do pedido %2: pode ser que ele "
-                                             "tenha emitido um cupom fiscal desta venda.\nConfira no SAT (ou no portal "
-                                             "da SEFAZ) e só responda Sim se não houver cupom desta venda.\n\nNão há "
-                                             "cupom desta venda no SAT: %3?")
-                                  .arg(sessoes == 1 ? QStringLiteral("uma sessão")
-                                                    : QStringLiteral("%1 sessões").arg(sessoes))
-                                  .arg(pedido)
-                                  .arg(para),
-                              this))
-        return false;
-    if (!QueryUtility::ConfirmarVerificacaoSAT(pedido)) {
-        Utility::critical(this, kTituloCupom, QStringLiteral("Erro na gravação de dados!"));
-        return false;
-    }
-    QueryUtility::gravaAuditoria(
-        QStringLiteral("SAT: pedido %1 conferido sem cupom no SAT por %2").arg(pedido).arg(user_logado), false);
+    avisarVerificarNoSat(this, pedido, cancelamento);
     return true;
 }

@@ -10,16 +10,16 @@
 // The coupon declares the whole sale: every line of the order, whatever the
 // tickets it prints on. A sale it cannot declare whole (an item without its
 // fiscal classification, a line that belongs to no sold item, payments that
-// come to more than the coupon and the charges the layout leaves out of it)
-// gets no coupon, and the operator is told why: never a smaller coupon.
+// differ from the coupon by more than the charges the layout leaves out of
+// it) gets no coupon, and the operator is told why: never a smaller coupon,
+// nor a payment that was not made (contaDoCupom, shared with the Daruma
+// framework's steps).
 #include "ui_emitirnotafiscal.h"
 
-#include "app/configtags.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
-#include "app/sqlstatement.h"
 #include "fiscal/cfeelementos.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/emitirnotafiscal.h"
@@ -30,10 +30,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QVector>
 
 using namespace CfeElementos;
 
@@ -90,129 +87,6 @@ struct NivelTributo {
     // rate itself when every item has the same.
     qint64 taxa(const Money &valor) const { return valor.isPositive() ? dividir(produto, valor.cents()) : 0; }
 };
-
-// One MP group: a payment of the order with its fiscal code.
-struct Pagamento {
-    int codigo = 0;
-    int operadora = 0;
-    Money devido;   // what it pays of the order
-    Money entregue; // what the customer handed over (at least what it pays)
-    QString nome;
-};
-
-// The order's payments, in the order they were made, each with the fiscal
-// code and card operator of its payment mode (0 when it has none): the mode
-// the payment was taken in, or, for a payment that recorded none, the first
-// mode of its bit.
-bool lerPagamentos(int pedido, QVector<Pagamento> *saida)
-{
-    SqlStatement query;
-    query.prepare(QStringLiteral(
-        "select f.valor, f.troco, f.modopagto, "
-        "(select m.modo_pagamento from modo_pag m where m.id_modopag=f.modo), "
-        "(select c.codigo from sat_modpag s inner join sat_codmodopag c on c.id_codmodopag=s.id_satcodmodpag "
-        " where s.id_modopag=f.modo order by s.id_satcodmodpag limit 1), "
-        "(select o.codcred from sat_cartoes s inner join sat_cred_cartao o on o.id_satcred=s.id_cred "
-        " where s.id_modopag=f.modo order by s.id_satcartoes limit 1) "
-        "from (select p.id_formapagto, p.valor, p.troco, p.modopagto, "
-        " coalesce((select u.id_modopag from modo_pag u where u.id_modopag=p.id_modopag),"
-        " (select min(b.id_modopag) from modo_pag b where b.mask=p.modopagto)) as modo"
-        " from formapagto p where p.id_pedido=:pedido) f order by f.id_formapagto"));
-    query.bindValue(QStringLiteral(":pedido"), pedido);
-    if (!QueryUtility::exec(query)) {
-        qWarning() << "lerPagamentos" << query.lastError().text();
-        return false;
-    }
-    while (query.next()) {
-        Pagamento p;
-        p.devido = Money::fromVariant(query.value(0));
-        const Money troco = Money::fromVariant(query.value(1));
-        p.entregue = troco > p.devido ? troco : p.devido;
-        p.nome = query.value(3).toString();
-        if (p.nome.isEmpty())
-            p.nome = QStringLiteral("modo %1").arg(query.value(2).toInt());
-        p.codigo = query.value(4).toInt();
-        p.operadora = query.value(5).toInt();
-        saida->append(p);
-    }
-    return true;
-}
-
-// The coupon's MP groups for a coupon of total: one per payment made, with
-// its own code and what was handed over, so that the device computes the
-// change. foraDoCupom is what the order charged that the layout keeps out of
-// the coupon (the service fee, the cover charge, a delivery fee the coupon
-// does not carry): it comes off the last payments, and nothing else does.
-// Empty with the reason when the coupon cannot be paid as the layout asks,
-// or the payments come to more than the coupon and those charges.
-QString pagamentosDoCupom(QSqlQueryModel *dadospedido, int pedido, const Money &total, const Money &foraDoCupom,
-                          QVector<Pagamento> *saida)
-{
-    saida->clear();
-    QVector<Pagamento> feitos;
-    if (!lerPagamentos(pedido, &feitos))
-        return QStringLiteral("os pagamentos do pedido não puderam ser lidos");
-    Money pago;
-    for (const Pagamento &p : qAsConst(feitos)) {
-        if (!p.devido.isPositive() && !p.entregue.isPositive())
-            continue;
-        if (p.codigo <= 0)
-            return QStringLiteral("o modo de pagamento \"%1\" não tem código fiscal.\nClassifique-o na "
-                                  "Configuração do SAT, aba \"Modo de Pagamento\"")
-                .arg(p.nome);
-        saida->append(p);
-        pago += p.devido;
-    }
-    // The charges outside the coupon were paid with the rest of the order:
-    // they come off the last payments, so that the change the device
-    // computes is the change the customer got.
-    Money fora = foraDoCupom < pago ? foraDoCupom : pago;
-    if (fora.isNegative())
-        fora = Money();
-    const Money pagoCupom = pago - fora;
-    for (int i = saida->size() - 1; i >= 0 && fora.isPositive(); --i) {
-        Pagamento &p = (*saida)[i];
-        const Money corte = fora < p.devido ? fora : p.devido;
-        p.devido -= corte;
-        p.entregue -= corte;
-        fora -= corte;
-        if (!p.entregue.isPositive())
-            saida->remove(i);
-    }
-    if (pagoCupom > total) {
-        // The order charged for more than the coupon declares: the coupon
-        // would leave part of the sale out.
-        return QStringLiteral("os pagamentos do pedido (R$ %1%2) passam do total do cupom (R$ %3): o cupom não "
-                              "declararia a venda inteira.\nConfira os itens e os pagamentos do pedido")
-            .arg(pago.toBr(),
-                 foraDoCupom.isPositive()
-                     ? QStringLiteral(", dos quais R$ %1 de taxas que ficam fora do cupom").arg(foraDoCupom.toBr())
-                     : QString(),
-                 total.toBr());
-    }
-    if (pagoCupom < total) {
-        // What no payment covers (a sale on instalments or on account, an
-        // order of the old builds without its payment rows) is paid by the
-        // order's own payment mode.
-        Pagamento resto;
-        resto.codigo = cel(dadospedido, 0, 3).toInt();
-        resto.operadora = cel(dadospedido, 0, 4).toInt();
-        resto.devido = resto.entregue = total - pagoCupom;
-        if (resto.codigo <= 0) {
-            if (saida->isEmpty())
-                return QStringLiteral("o modo de pagamento do pedido não tem código fiscal.\nClassifique-o na "
-                                      "Configuração do SAT, aba \"Modo de Pagamento\"");
-            return QStringLiteral("os pagamentos do pedido (R$ %1) não cobrem o total do cupom (R$ %2), e o modo "
-                                  "de pagamento do pedido não tem código fiscal.\nClassifique-o na Configuração do "
-                                  "SAT, aba \"Modo de Pagamento\"")
-                .arg(pagoCupom.toBr(), total.toBr());
-        }
-        saida->append(resto);
-    }
-    if (saida->isEmpty())
-        return QStringLiteral("o cupom não tem pagamento");
-    return QString();
-}
 
 // What an element without a value is, for the operator.
 QString nomeElemento(const QDomElement &e)
@@ -393,7 +267,10 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     // Every line goes on the coupon, or no coupon goes.
     if (!inteira.isEmpty())
         return recusar(inteira);
-    const int crt = ClassificacaoFiscal::regimeTributario();
+    const std::optional<int> crtLido = ClassificacaoFiscal::regimeTributario();
+    if (!crtLido)
+        return recusar(ClassificacaoFiscal::regimeNaoLido());
+    const int crt = *crtLido;
 
     QDomDocument doc;
     QDomElement inf = infCFe(doc, QStringLiteral("CFe"), QStringLiteral("versaoDadosEnt"),
@@ -468,37 +345,22 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
     const Money somaMun = municipal.total();
     const Money somaTrib = somaFed + somaEst + somaMun;
 
-    // Order columns of QueryUtility::LerPedido: 1 desconto, 5 entrega, 6
-    // servico, 7 couvert.
-    const Money desconto = Money::fromVariant(cel(dadospedido, 0, 1));
-    const Money entrega = Money::fromVariant(cel(dadospedido, 0, 5));
-    const Money servico = Money::fromVariant(cel(dadospedido, 0, 6));
-    const Money couvert = Money::fromVariant(cel(dadospedido, 0, 7));
+    // The subtotal and the payments, by the rule every coupon road shares.
     // Layout 0.07 never carries the delivery fee; 0.08 does when tag 58 says so.
-    QString tag58;
-    if (!layout007)
-        QueryUtility::LerConfig(ConfigTag::CupomComTaxaEntrega, &tag58);
-    const Money entregaNoCupom = tag58.toInt() != 0 ? entrega : Money();
-    const Money acrescimo = entregaNoCupom - desconto + (itensDoPedido - totalpedido);
+    ContaCupom conta;
+    const QString erroPagamento = contaDoCupom(pedido, dadospedido, itensDoPedido, totalpedido, !layout007, &conta);
+    if (!erroPagamento.isEmpty())
+        return recusar(erroPagamento);
     QDomElement total = tag(doc, inf, QStringLiteral("total"));
-    if (!acrescimo.isZero()) {
+    if (!conta.acrescimo.isZero()) {
         QDomElement d = tag(doc, total, QStringLiteral("DescAcrEntr"));
-        tag(doc, d, acrescimo.isPositive() ? QStringLiteral("vAcresSubtot") : QStringLiteral("vDescSubtot"),
-            acrescimo.abs().toPlain());
-        totalpedido += acrescimo;
+        tag(doc, d, conta.acrescimo.isPositive() ? QStringLiteral("vAcresSubtot") : QStringLiteral("vDescSubtot"),
+            conta.acrescimo.abs().toPlain());
     }
     tag(doc, total, QStringLiteral("vCFeLei12741"), somaTrib.toPlain());
 
-    // What the order charged beside the coupon: the table's service fee (and
-    // the marketplace's fees kept with it), the cover charge, a delivery fee
-    // the coupon leaves out.
-    const Money foraDoCupom = servico + couvert + (entrega - entregaNoCupom);
-    QVector<Pagamento> pagamentos;
-    const QString erroPagamento = pagamentosDoCupom(dadospedido, pedido, totalpedido, foraDoCupom, &pagamentos);
-    if (!erroPagamento.isEmpty())
-        return recusar(erroPagamento);
     QDomElement pgto = tag(doc, inf, QStringLiteral("pgto"));
-    for (const Pagamento &p : qAsConst(pagamentos))
+    for (const PagamentoCupom &p : qAsConst(conta.pagamentos))
         pagamento(doc, pgto, ClassificacaoFiscal::codigoPagamento(p.codigo, layout007), p.entregue, p.operadora);
 
     // Each level with its approximate rate over the items' value.

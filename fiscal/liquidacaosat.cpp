@@ -5,6 +5,7 @@
 #include "app/installsettings.h"
 #include "app/transaction.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/satocupado.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -86,10 +87,10 @@ void LiquidacaoSat::rodada(bool todas)
         emit terminada();
         return;
     }
-    QWidget *janela = nullptr;
+    QWidget *sobre = nullptr;
     if (sobreJanela) {
-        janela = janelaNaTela();
-        if (!janela) {
+        sobre = janelaNaTela();
+        if (!sobre) {
             // Not yet: the start-up's round comes again soon, a tick's
             // with the next tick.
             fila.clear();
@@ -100,8 +101,9 @@ void LiquidacaoSat::rodada(bool todas)
         }
     }
     ativa = true;
+    janela = sobre;
     // Read afresh for each round: the settings may have changed.
-    cupom = new EmitirNotaFiscal(conn, janela);
+    cupom = new EmitirNotaFiscal(conn, sobre);
     cupom->segundoPlano = true;
     proxima();
 }
@@ -117,11 +119,20 @@ bool LiquidacaoSat::aindaPendente(const QueryUtility::TentativaSat &t) const
     return false;
 }
 
+bool LiquidacaoSat::podeSeguir() const
+{
+    if (!cupom)
+        return false;
+    // A box of the round over a window that closed would come up alone.
+    return !sobreJanela || (janela && janela->isVisible());
+}
+
 void LiquidacaoSat::proxima()
 {
     // A screen that talks to the device goes first; so does a call that is
-    // still inside the library.
-    if (fila.isEmpty() || !livre()) {
+    // still inside the library. A window closed since the last call ends
+    // the round: what is left is asked about in the next one.
+    if (fila.isEmpty() || !livre() || !podeSeguir()) {
         encerrar();
         return;
     }
@@ -161,26 +172,53 @@ void LiquidacaoSat::proxima()
 
 void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatChamada::Resultado &r, qint64 ordem)
 {
-    // A screen took the device while we asked: the call stays as it was, and
-    // is asked again (a question changes nothing at the device).
-    if (!livre() || !cupom) {
+    // A screen took the device, or holds a transaction, while we asked: the
+    // call stays as it was, and is asked again (a question changes nothing
+    // at the device). So when the window of the round's boxes has closed.
+    if (!livre() || !podeSeguir()) {
         guardarAceite(t, r);
         encerrar();
         return;
     }
     qDebug() << "LiquidacaoSat: ConsultarNumeroSessao" << t.sessao << campoRespostaSat(r.resposta, 1);
-    cupom->pedidoAusente = false;
-    const EmitirNotaFiscal::Desfecho d = cupom->liquidar(t, r.resposta, r.fim == SatChamada::Fim::Respondeu, ordem);
-    if (d == EmitirNotaFiscal::Desfecho::Registrado)
-        cupom->imprimirLiquidada(t);
+    const QPointer<LiquidacaoSat> vivo(this);
+    EmitirNotaFiscal::Desfecho d = EmitirNotaFiscal::Desfecho::Pendente;
+    {
+        // The round holds the device while it records and tells: a screen
+        // that would call it from one of the round's boxes is refused.
+        SatOcupado ocupado;
+        cupom->pedidoAusente = false;
+        d = cupom->liquidar(t, r.resposta, r.fim == SatChamada::Fim::Respondeu, ordem);
+        // A box of the record may have outlived the window.
+        if (!vivo)
+            return;
+        if (!cupom) {
+            encerrar();
+            return;
+        }
+        if (d == EmitirNotaFiscal::Desfecho::Registrado)
+            cupom->imprimirLiquidada(t);
+    }
+    // Nothing more is told over a window that closed: a session never
+    // processed is asked about again (and sent then) in the next round.
+    if (!podeSeguir()) {
+        encerrar();
+        return;
+    }
     if (d == EmitirNotaFiscal::Desfecho::NaoProcessado && t.tipo == 0 && !t.documento.isEmpty()) {
         reenviar(t);
         return;
     }
-    if (d == EmitirNotaFiscal::Desfecho::NaoProcessado && !QueryUtility::ResolverTentativaSAT(t.id, 2))
-        qWarning() << "LiquidacaoSat: tentativa não resolvida" << t.id;
-    cupom->avisarLiquidacao(t, d, r.resposta);
-    // A device that does not answer is left alone until the next round.
+    {
+        SatOcupado ocupado;
+        if (d == EmitirNotaFiscal::Desfecho::NaoProcessado && !QueryUtility::ResolverTentativaSAT(t.id, 2))
+            qWarning() << "LiquidacaoSat: tentativa não resolvida" << t.id;
+        cupom->avisarLiquidacao(t, d, r.resposta);
+    }
+    if (!vivo)
+        return;
+    // A device that does not answer, or answers busy, is left alone until
+    // the next round: the other due calls wait for it.
     if (d == EmitirNotaFiscal::Desfecho::Pendente || d == EmitirNotaFiscal::Desfecho::Ocupado) {
         encerrar();
         return;
@@ -191,6 +229,8 @@ void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatCha
 void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
 {
     QueryUtility::TentativaSat nova_t;
+    // Not for an order that is gone (the call is then settled, and nothing
+    // is sent), nor for a call settled meanwhile.
     const int sessao = EmitirNotaFiscal::reservarReenvio(t, &nova_t);
     if (sessao <= 0) {
         QTimer::singleShot(0, this, &LiquidacaoSat::proxima);
@@ -199,23 +239,35 @@ void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
     const bool iniciada = SatChamada::iniciar(
         cupom->chamadaVenda(sessao, t.documento), this,
         [this, nova_t](const SatChamada::Resultado &r) {
-            // Left pending when the device or the database is taken: the new
-            // call is asked about next time.
-            if (!livre() || !cupom) {
+            // Left pending when the device or the database is taken, or the
+            // round's window closed: the new call is asked about next time.
+            if (!livre() || !podeSeguir()) {
                 guardarAceite(nova_t, r);
                 encerrar();
                 return;
             }
             qDebug() << "LiquidacaoSat: EnviarDadosVenda" << nova_t.sessao << campoRespostaSat(r.resposta, 1);
-            // No certain answer leaves the new call pending: it is asked
-            // about, never sent blind.
-            cupom->pedidoAusente = false;
-            const EmitirNotaFiscal::Desfecho d =
-                cupom->liquidar(nova_t, r.resposta, r.fim == SatChamada::Fim::Respondeu, -1);
-            if (d == EmitirNotaFiscal::Desfecho::Registrado)
-                cupom->imprimirLiquidada(nova_t);
-            cupom->avisarReenvio(nova_t, d, r.resposta);
-            QTimer::singleShot(0, this, &LiquidacaoSat::proxima);
+            const QPointer<LiquidacaoSat> vivo(this);
+            {
+                SatOcupado ocupado;
+                // No certain answer leaves the new call pending: it is asked
+                // about, never sent blind.
+                cupom->pedidoAusente = false;
+                const EmitirNotaFiscal::Desfecho d =
+                    cupom->liquidar(nova_t, r.resposta, r.fim == SatChamada::Fim::Respondeu, -1);
+                if (!vivo)
+                    return;
+                if (!cupom) {
+                    encerrar();
+                    return;
+                }
+                if (d == EmitirNotaFiscal::Desfecho::Registrado)
+                    cupom->imprimirLiquidada(nova_t);
+                if (podeSeguir())
+                    cupom->avisarReenvio(nova_t, d, r.resposta);
+            }
+            if (vivo)
+                QTimer::singleShot(0, this, &LiquidacaoSat::proxima);
         },
         -1, sessao);
     // Nothing reached the device: the new call is asked about next time.
@@ -227,6 +279,7 @@ void LiquidacaoSat::encerrar()
 {
     fila.clear();
     delete cupom.data();
+    janela = nullptr;
     ativa = false;
     emit terminada();
 }

@@ -6,7 +6,12 @@
 // again while the device still remembers its session. The calls run off the
 // screen's thread and nothing here waits on them: each answer comes back
 // through the event loop, one call at a time. A screen that talks to the
-// device itself (satBusy) goes first: a round then waits for the next tick.
+// device itself (satBusy) or has a transaction open goes first: a round then
+// records nothing and waits for the next tick (an acceptance it heard is
+// kept, and recorded then without asking again). A device that leaves a
+// call unsettled (busy, or no answer) is asked about no other call of the
+// round; a call a screen settled meanwhile is not asked about; and a sale is
+// sent again only for an order that is still recorded.
 #pragma once
 
 #include "app/queryutility.h"
@@ -51,11 +56,15 @@ private:
     void encerrar();
     // The call is still pending as the round read it.
     bool aindaPendente(const QueryUtility::TentativaSat &t) const;
+    // The round may go on: its coupon object and the window its boxes come
+    // up over are still there (that window may close between two calls).
+    bool podeSeguir() const;
 
     Login *conn = nullptr;
     bool sobreJanela = false;
     // While a round runs; a hidden child of the window the boxes come up over.
     QPointer<EmitirNotaFiscal> cupom;
+    QPointer<QWidget> janela;
     QList<QueryUtility::TentativaSat> fila;
     bool ativa = false;
 };

@@ -3,6 +3,7 @@
 #include "app/queryutility.h"
 #include "common/textutils.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -84,15 +85,22 @@ bool PacoteCupons::compactar(const QString &pasta, const QString &arquivo)
     return true;
 }
 
-QString PacoteCupons::assunto(const QDate &hoje, const QString &loja)
+QString PacoteCupons::assunto(const QDate &hoje, const QString &loja, const QString &mesCorrigido)
 {
-    return QStringLiteral("Envio de Cupons Fiscais (%1) - %2 ").arg(hoje.toString(QStringLiteral("dd/MM/yy")), loja);
+    const QString data = hoje.toString(QStringLiteral("dd/MM/yy"));
+    if (!mesCorrigido.isEmpty())
+        return QStringLiteral("Correção dos Cupons Fiscais de %1 (%2) - %3 ").arg(mesCorrigido, data, loja);
+    return QStringLiteral("Envio de Cupons Fiscais (%1) - %2 ").arg(data, loja);
 }
 
-QString PacoteCupons::corpo(const QString &mes, const QString &loja)
+QString PacoteCupons::corpo(const QString &mes, const QString &loja, bool correcao)
 {
-    return QStringLiteral("Olá, esta é uma mensagem automática enviada pelo Sistema Moxaro.\n")
-        + QStringLiteral("Segue o arquivo contendo os cupons fiscais emitidos no mês %1 por %2\n").arg(mes, loja)
+    const QString segue = correcao
+        ? QStringLiteral("Segue a correção do arquivo dos cupons fiscais emitidos no mês %1 por %2: ela substitui o "
+                         "arquivo desse mês enviado antes.\n")
+              .arg(mes, loja)
+        : QStringLiteral("Segue o arquivo contendo os cupons fiscais emitidos no mês %1 por %2\n").arg(mes, loja);
+    return QStringLiteral("Olá, esta é uma mensagem automática enviada pelo Sistema Moxaro.\n") + segue
         + QStringLiteral("Favor não responder esse email.\n") + QStringLiteral("Att. %1\n\n").arg(loja);
 }
 
@@ -146,16 +154,49 @@ Arquivo lerArquivo(const QString &caminho)
     a.temEmissao = emissao.isValid();
     a.quando = emissao.isValid() ? emissao.toSecsSinceEpoch() : QFileInfo(caminho).lastModified().toSecsSinceEpoch();
     const QDomElement total = inf.firstChildElement(QStringLiteral("total"));
-    const QDomElement vCFe = total.firstChildElement(QStringLiteral("vCFe"));
-    if (!vCFe.isNull() && !vCFe.text().trimmed().isEmpty()) {
+    const QDomElement descAcr = total.firstChildElement(QStringLiteral("DescAcrEntr"));
+    const QDomElement icms = total.firstChildElement(QStringLiteral("ICMSTot"));
+    const auto tem = [](const QDomElement &pai, const char *nome) {
+        return !pai.firstChildElement(QLatin1String(nome)).text().trimmed().isEmpty();
+    };
+    a.desconto = valorXml(descAcr, "vDescSubtot");
+    if (tem(total, "vCFe")) {
         a.temTotais = true;
         a.total = valorXml(total, "vCFe");
-        a.desconto = valorXml(total.firstChildElement(QStringLiteral("DescAcrEntr")), "vDescSubtot");
-        const QDomElement icms = total.firstChildElement(QStringLiteral("ICMSTot"));
-        a.valor = icms.firstChildElement(QStringLiteral("vProd")).isNull() ? a.total + a.desconto
-                                                                            : valorXml(icms, "vProd");
+        a.valor = tem(icms, "vProd") ? valorXml(icms, "vProd") : a.total + a.desconto;
+    } else if (tem(icms, "vProd")) {
+        // Without its total the coupon's own items tell it: the items, less
+        // their own discounts and the subtotal's, plus the surcharges, each
+        // once.
+        a.temTotais = true;
+        a.valor = valorXml(icms, "vProd");
+        a.total = a.valor - valorXml(icms, "vDesc") + valorXml(icms, "vOutro") - a.desconto
+            + valorXml(descAcr, "vAcresSubtot");
     }
     return a;
+}
+
+// The device's time stamp of an answer, as sat_venda.data keeps it.
+const QString kFormaCarimbo = QStringLiteral("yyyyMMddHHmmss");
+
+// The file of a coupon an order records; nothing read when its name is not
+// a plain one.
+Arquivo lerRegistrado(const QString &dirCupom, const QString &nome)
+{
+    if (!PacoteCupons::nomeCupomValido(nome))
+        return Arquivo();
+    return lerArquivo(QDir(dirCupom).filePath(nome + QStringLiteral(".xml")));
+}
+
+// When a recorded coupon counts: the emission its CF-e names; without its
+// file, the time stamp the device gave with it; without that, the time it
+// was recorded.
+qint64 quandoDoRegistro(const Arquivo &arquivo, const QVariant &data, qint64 gravado)
+{
+    if (arquivo.temEmissao)
+        return arquivo.quando;
+    const QDateTime carimbo = QDateTime::fromString(data.toString().trimmed(), kFormaCarimbo);
+    return carimbo.isValid() ? carimbo.toSecsSinceEpoch() : gravado;
 }
 
 // The line of one sale coupon and, when there is one, its cancellation.
@@ -231,7 +272,6 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     // earlier for a clock ahead of the device's, a month later for a late
     // settlement), and those whose device time stamp is in it.
     constexpr qint64 kDia = 24 * 3600;
-    const QString formaData = QStringLiteral("yyyyMMddHHmmss");
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char), v.data "
@@ -241,8 +281,8 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
         "order by v.pedido, v.id_satvenda"));
     query.bindValue(QStringLiteral(":inicio"), inicio - kDia);
     query.bindValue(QStringLiteral(":fim"), fim + 31 * kDia);
-    query.bindValue(QStringLiteral(":dataInicio"), QDateTime::fromSecsSinceEpoch(inicio).toString(formaData));
-    query.bindValue(QStringLiteral(":dataFim"), QDateTime::fromSecsSinceEpoch(fim).toString(formaData));
+    query.bindValue(QStringLiteral(":dataInicio"), QDateTime::fromSecsSinceEpoch(inicio).toString(kFormaCarimbo));
+    query.bindValue(QStringLiteral(":dataFim"), QDateTime::fromSecsSinceEpoch(fim).toString(kFormaCarimbo));
     if (!QueryUtility::exec(query)) {
         *erro = query.lastError().text();
         qWarning() << "cuponsDoMes" << *erro;
@@ -258,17 +298,9 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     };
     QVector<Registro> registros;
     while (query.next()) {
-        Registro r{query.value(0).toInt(), query.value(1).toString(), query.value(2).toLongLong(),
-                   Money::fromVariant(query.value(3)), Money::fromVariant(query.value(4)), Arquivo()};
-        if (nomeCupomValido(r.nome))
-            r.arquivo = lerArquivo(QDir(dirCupom).filePath(r.nome + QStringLiteral(".xml")));
-        // Without its CF-e, the time stamp the device gave with it; without
-        // that, the time it was recorded.
-        const QDateTime carimbo = QDateTime::fromString(query.value(5).toString().trimmed(), formaData);
-        if (r.arquivo.temEmissao)
-            r.quando = r.arquivo.quando;
-        else if (carimbo.isValid())
-            r.quando = carimbo.toSecsSinceEpoch();
+        Registro r{query.value(0).toInt(), query.value(1).toString(), 0, Money::fromVariant(query.value(3)),
+                   Money::fromVariant(query.value(4)), lerRegistrado(dirCupom, query.value(1).toString())};
+        r.quando = quandoDoRegistro(r.arquivo, query.value(5), query.value(2).toLongLong());
         registros.append(r);
     }
     for (int i = 0; i < registros.size();) {
@@ -314,9 +346,13 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     return true;
 }
 
-QString PacoteCupons::relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons)
+QString PacoteCupons::relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons,
+                                bool correcao)
 {
-    QString texto = QStringLiteral("Relatório de cupons fiscais emitidos em %1-%2\n").arg(mes, loja);
+    QString texto = QStringLiteral("Relatório de cupons fiscais emitidos em %1-%2").arg(mes, loja);
+    if (correcao)
+        texto += QStringLiteral(" - CORREÇÃO: substitui o relatório deste mês enviado antes");
+    texto += QLatin1Char('\n');
     texto += QStringLiteral("Data;Valor(R$);Desconto(R$);Total(R$);Arquivo XML;Situação\n");
     Money valor, desconto, total;
     int validos = 0;
@@ -337,4 +373,77 @@ QString PacoteCupons::relatorio(const QString &mes, const QString &loja, const Q
                  .arg(validos)
                  .arg(valor.toPlain(), desconto.toPlain(), total.toPlain());
     return texto;
+}
+
+QString PacoteCupons::resumo(const QVector<CupomMes> &cupons)
+{
+    // Each line as the package holds it, in a fixed order: the same coupons,
+    // with the same files, situations and figures, give the same digest.
+    QStringList linhas;
+    for (const CupomMes &c : cupons) {
+        QStringList arquivos = c.arquivos;
+        arquivos.sort();
+        linhas << QStringList{QString::number(c.quando), c.arquivo, arquivos.join(QLatin1Char(',')),
+                              c.valor.toPlain(), c.desconto.toPlain(), c.total.toPlain(), c.situacao,
+                              c.valido ? QStringLiteral("1") : QStringLiteral("0")}
+                      .join(QLatin1Char('|'));
+    }
+    linhas.sort();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(linhas.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+PacoteCupons::Emissao PacoteCupons::emissaoDoCupom(const QString &dirCupom, const QString &chave, qint64 *quando)
+{
+    *quando = 0;
+    const Arquivo arquivo = lerRegistrado(dirCupom, chave);
+    if (arquivo.temEmissao) {
+        *quando = arquivo.quando;
+        return Emissao::Conhecida;
+    }
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select data, timestamp from sat_venda where nomearquivo=:nome "
+                                 "order by id_satvenda limit 1"));
+    query.bindValue(QStringLiteral(":nome"), chave);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "emissaoDoCupom" << query.lastError().text();
+        return Emissao::Falhou;
+    }
+    if (!query.next())
+        return Emissao::Desconhecida;
+    *quando = quandoDoRegistro(arquivo, query.value(0), query.value(1).toLongLong());
+    return Emissao::Conhecida;
+}
+
+bool PacoteCupons::emissoesDesde(const QString &dirCupom, qint64 desde, QVector<qint64> *quandos, qint64 *ultimo,
+                                 QString *erro)
+{
+    quandos->clear();
+    erro->clear();
+    *ultimo = desde;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("select coalesce(max(id_satvenda), 0) from sat_venda"));
+    if (!QueryUtility::exec(query) || !query.next()) {
+        *erro = query.lastError().text();
+        qWarning() << "emissoesDesde" << *erro;
+        return false;
+    }
+    *ultimo = qMax(desde, query.value(0).toLongLong());
+    // Every coupon of the orders that got a record since: a cancellation
+    // changes the month of its sale.
+    query.prepare(QStringLiteral(
+        "select v.nomearquivo, v.data, v.timestamp from sat_venda v where v.pedido in "
+        "(select s.pedido from sat_venda s where s.id_satvenda > :desde and s.id_satvenda <= :ate)"));
+    query.bindValue(QStringLiteral(":desde"), desde);
+    query.bindValue(QStringLiteral(":ate"), *ultimo);
+    if (!QueryUtility::exec(query)) {
+        *erro = query.lastError().text();
+        qWarning() << "emissoesDesde" << *erro;
+        return false;
+    }
+    while (query.next()) {
+        const Arquivo arquivo = lerRegistrado(dirCupom, query.value(0).toString());
+        quandos->append(quandoDoRegistro(arquivo, query.value(1), query.value(2).toLongLong()));
+    }
+    return true;
 }

@@ -29,10 +29,13 @@ bool copiarCupom(const QString &origem, const QString &destino, const QString &n
 // only when the ZIP was written and reads back.
 bool compactar(const QString &pasta, const QString &arquivo);
 
-// "Envio de Cupons Fiscais (dd/MM/yy) - <loja> ".
-QString assunto(const QDate &hoje, const QString &loja);
-// The e-mail text for the month text mes ("MM/yyyy").
-QString corpo(const QString &mes, const QString &loja);
+// "Envio de Cupons Fiscais (dd/MM/yy) - <loja> "; for a month sent again
+// because it changed after it was sent (mesCorrigido, "MM/yyyy"), "Correção
+// dos Cupons Fiscais de MM/yyyy (dd/MM/yy) - <loja> ".
+QString assunto(const QDate &hoje, const QString &loja, const QString &mesCorrigido = QString());
+// The e-mail text for the month text mes ("MM/yyyy"); a correction says it
+// replaces the month's earlier package.
+QString corpo(const QString &mes, const QString &loja, bool correcao = false);
 
 // One line of the month's report: a sale coupon of the month (valid, or
 // cancelled), or the cancellation in this month of a coupon of an earlier
@@ -54,6 +57,20 @@ struct CupomMes {
 // Ordered by time; false with the reason when the records cannot be read.
 bool cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fim, QVector<CupomMes> *cupons, QString *erro);
 // The report text of the month mes ("MM/yyyy"): the two heading lines, one
-// line per coupon, and the total of the valid coupons.
-QString relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons);
+// line per coupon, and the total of the valid coupons. A correction says so
+// on its first line.
+QString relatorio(const QString &mes, const QString &loja, const QVector<CupomMes> &cupons, bool correcao = false);
+// A digest of what the package holds (each line's coupon, files, figures and
+// situation): the record of what went to the accountant, to tell at a later
+// run whether the month is still the same.
+QString resumo(const QVector<CupomMes> &cupons);
+
+// When the coupon of that key was emitted, by its CF-e in dirCupom or, without
+// the file, by its record.
+enum class Emissao { Conhecida, Desconhecida, Falhou };
+Emissao emissaoDoCupom(const QString &dirCupom, const QString &chave, qint64 *quando);
+// The coupons of every order that got a coupon record (sat_venda) with a key
+// above desde: when each counts, as cuponsDoMes places it, and in *ultimo the
+// highest key read. False with the reason when the records cannot be read.
+bool emissoesDesde(const QString &dirCupom, qint64 desde, QVector<qint64> *quandos, qint64 *ultimo, QString *erro);
 }

@@ -2,6 +2,7 @@
 
 #include "app/installsettings.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/satocupado.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -54,16 +55,21 @@ std::function<void()> &avisoTardia()
     return f;
 }
 
-// Starts the call's thread. When it returns after its caller stopped
+// Starts the call's thread, unless a call is still inside the library
+// (null then: nothing was called). When it returns after its caller stopped
 // waiting (esgotado set), a session's answer is kept and the settling told.
 std::shared_ptr<Estado> disparar(const std::function<QString()> &chamada, int sessao)
 {
+    // The device is taken here and nowhere else: two calls never meet in
+    // the library, whoever starts them.
+    bool livre = false;
+    if (!emCursoFlag().compare_exchange_strong(livre, true))
+        return nullptr;
     // Loaded here, on the screen's thread, so that the call's thread only
     // looks its function up.
     if (!biblioteca().fileName().isEmpty() && !biblioteca().isLoaded() && !biblioteca().load())
         qWarning() << "SatChamada: biblioteca não carregada" << biblioteca().errorString();
     auto estado = std::make_shared<Estado>();
-    emCursoFlag() = true;
     std::thread([estado, chamada, sessao] {
         const QString texto = chamada();
         bool tardia = false;
@@ -73,19 +79,23 @@ std::shared_ptr<Estado> disparar(const std::function<QString()> &chamada, int se
             estado->respondido = true;
             tardia = estado->esgotado;
         }
-        if (tardia && sessao > 0) {
-            {
-                std::lock_guard<std::mutex> trava(tardiasGuarda());
-                tardias().insert(sessao, texto);
-            }
+        const bool guardada = tardia && sessao > 0;
+        if (guardada) {
+            std::lock_guard<std::mutex> trava(tardiasGuarda());
+            tardias().insert(sessao, texto);
+        }
+        // The device is free before anyone hears of the answer: whoever
+        // takes it (the caller, or the settling told of a late one) may call
+        // again at once.
+        emCursoFlag() = false;
+        estado->pronto = true;
+        if (guardada) {
             if (QCoreApplication *app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [] {
                     if (avisoTardia())
                         avisoTardia()();
                 }, Qt::QueuedConnection);
         }
-        estado->pronto = true;
-        emCursoFlag() = false;
     }).detach();
     return estado;
 }
@@ -163,12 +173,19 @@ SatChamada::Resultado SatChamada::executar(const std::function<QString()> &chama
                                            QWidget *janela, int espera, int sessao)
 {
     Resultado resultado;
+    // The screen holds the device from the wait for an earlier call to the
+    // answer of its own: the settling round records nothing meanwhile.
+    SatOcupado ocupado;
     const int limite = espera < 0 ? esperaMs() : espera;
     if (!aguardarLivre(janela, limite)) {
         resultado.fim = Fim::Ocupado;
         return resultado;
     }
     auto estado = disparar(chamada, sessao);
+    if (!estado) {
+        resultado.fim = Fim::Ocupado;
+        return resultado;
+    }
     if (!esperar([estado] { return estado->pronto.load(); }, limite, aviso, janela) && !desistir(estado)) {
         qWarning() << "SatChamada: sem resposta do SAT em" << limite << "ms";
         resultado.fim = Fim::Esgotou;
@@ -183,10 +200,10 @@ SatChamada::Resultado SatChamada::executar(const std::function<QString()> &chama
 bool SatChamada::iniciar(const std::function<QString()> &chamada, QObject *contexto,
                          const std::function<void(const Resultado &)> &pronto, int espera, int sessao)
 {
-    if (emCurso())
-        return false;
     const int limite = espera < 0 ? esperaMs() : espera;
     auto estado = disparar(chamada, sessao);
+    if (!estado)
+        return false;
     QElapsedTimer relogio;
     relogio.start();
     auto *verificar = new QTimer(contexto);

@@ -6,11 +6,14 @@
 // is unknown, so the caller keeps it as pending and asks the device about
 // its session before trying again.
 //
-// A call that passed its wait may still be inside the library; until it
-// returns no other call is started (the device takes one command at a time,
-// and a second one would only queue behind it). Its answer, when it comes,
-// is kept for the settling of that session (respostaTardia), so that what
-// the device did is recorded even when it forgets the session later.
+// Every call to the device library goes through here, so that two never
+// meet in it: a call that passed its wait may still be inside the library,
+// and until it returns no other call is started (the device takes one
+// command at a time, and a second one would only queue behind it). A screen
+// that asks meanwhile waits for it, with the same bounded wait, or is told
+// that the device is busy (Ocupado). The late answer, when it comes, is kept
+// for the settling of that session (respostaTardia), so that what the device
+// did is recorded even when it forgets the session later.
 #pragma once
 
 #include <QString>
@@ -33,7 +36,9 @@ public:
     };
 
     // Runs chamada on its own thread and waits for it at most esperaMs()
-    // (or the given wait), with the progress window over janela saying aviso.
+    // (or the given wait), with the progress window over janela saying aviso;
+    // an earlier call still inside the library is waited for first, as long
+    // at most. The screen holds the device (SatOcupado) all along.
     // A call for a session (sessao > 0) that answers only after the wait has
     // its answer kept: respostaTardia hands it out.
     static Resultado executar(const std::function<QString()> &chamada, const QString &aviso, QWidget *janela,

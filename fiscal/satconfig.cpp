@@ -11,6 +11,7 @@
 #include "app/simplecrypt.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
+#include "fiscal/satchamada.h"
 #include "fiscal/satkit.h"
 #include "fiscal/satlibrary.h"
 
@@ -29,7 +30,7 @@ QString texto(QSqlQueryModel *model, int coluna)
 }
 } // namespace
 
-SatConfig::SatConfig(Login *conexao, QWidget *parent)
+SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
     : QDialog(parent), ui(new Ui::SatConfig), conn(conexao)
 {
     // 1.
@@ -79,7 +80,12 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent)
                                 "2-Simples Nacional, excesso de sublimite de receita bruta", "3-Regime Normal"};
     for (int i = 0; i < 4; ++i)
         ui->comboBox_crt->addItem(QString::fromUtf8(crts[i]), i);
-    ui->comboBox_crt->setCurrentIndex(ui->comboBox_crt->findData(ClassificacaoFiscal::regimeTributario()));
+    // Only shown: a regime that could not be read shows "Escolha" and is
+    // written only when the operator chooses one.
+    const std::optional<int> crt = ClassificacaoFiscal::regimeTributario();
+    if (!crt)
+        qWarning() << "SatConfig: regime tributário não lido";
+    ui->comboBox_crt->setCurrentIndex(ui->comboBox_crt->findData(crt.value_or(0)));
 
     // 9.-14. This workstation's row.
     ModelSatConfig = new QSqlQueryModel(this);
@@ -87,7 +93,8 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent)
     ui->lineEdit_cnpjswhouse->setText(texto(ModelSatConfig, 3));
     // Stored scrambled; shown only in the masked field.
     ui->lineEdit_codativacao->setText(SimpleCrypt::revealStored(texto(ModelSatConfig, 5)));
-    SatLigado(ModelSatConfig->index(0, 6).data().toInt());
+    if (uso == Uso::Tela)
+        SatLigado(ModelSatConfig->index(0, 6).data().toInt());
     if (ModelSatConfig->rowCount() > 0) {
         ui->comboBox_descontoissqn->setCurrentIndex(ui->comboBox_descontoissqn->findData(
             texto(ModelSatConfig, 2), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -212,7 +219,8 @@ void SatConfig::on_radioButton_nao_clicked()
 
 namespace {
 // The program-wide value changes first: the next coupon of this workstation
-// uses it. The other workstations read the tag at their next start.
+// uses it. The other workstations take it at their next look at the shop's
+// settings marker.
 void gravarTag(QWidget *janela, int tag, const QString &valor)
 {
     if (!QueryUtility::GravarConfig(tag, valor))
@@ -254,21 +262,93 @@ void SatConfig::on_comboBox_crt_activated(int index)
 
 // ---------------------------------------------------------------- device tests
 
+namespace {
+// One device test: a call to the device like an emission's, off the
+// screen's thread with the bounded wait and never beside another call (a
+// call in flight, the settling round's query among them, is waited for or
+// the operator told the device is busy). The standard library's calls take
+// a counted session number (comSessao); the Daruma framework's take none.
+// oQue names the test for the operator ("a consulta ao SAT"). False, the
+// operator told what was not done, when the device gave no answer.
+bool chamarSat(QWidget *janela, const QString &titulo, const QString &oQue, const QString &aviso, bool comSessao,
+               const std::function<QString(int)> &chamada, QString *resposta)
+{
+    resposta->clear();
+    if (satBusy) {
+        Utility::critical(janela, titulo,
+                          QStringLiteral("SAT Ocupado!\nO SAT está sendo usado por outra operação desta estação: %1 "
+                                         "não foi feita. Tente de novo em instantes.")
+                              .arg(oQue));
+        return false;
+    }
+    int sessao = 0;
+    if (comSessao) {
+        sessao = novaSessaoSat();
+        if (sessao <= 0) {
+            Utility::critical(janela, titulo,
+                              QStringLiteral("O número de sessão do SAT não pôde ser gravado no banco de dados: %1 "
+                                             "não foi feita, e o SAT não foi chamado.")
+                                  .arg(oQue));
+            return false;
+        }
+    }
+    const SatChamada::Resultado r = SatChamada::executar([chamada, sessao] { return chamada(sessao); }, aviso, janela);
+    switch (r.fim) {
+    case SatChamada::Fim::Respondeu:
+        *resposta = r.resposta;
+        return true;
+    case SatChamada::Fim::Ocupado:
+        Utility::critical(janela, titulo,
+                          QStringLiteral("O SAT continua ocupado com a operação anterior: %1 não foi feita. Tente de "
+                                         "novo em instantes.")
+                              .arg(oQue));
+        return false;
+    case SatChamada::Fim::Esgotou:
+        Utility::critical(janela, titulo,
+                          QStringLiteral("O SAT não respondeu em %1 s: %2 ficou sem resposta.\nConfira se o SAT "
+                                         "está ligado e conectado.")
+                              .arg(SatChamada::esperaMs() / 1000)
+                              .arg(oQue));
+        return false;
+    }
+    return false;
+}
+
+// The Daruma framework's answer buffer travels back with its code.
+QString codigoETexto(int codigo, const QByteArray &buffer)
+{
+    return QString::number(codigo) + QLatin1Char('\n') + darumaTextoResposta(buffer);
+}
+} // namespace
+
 void SatConfig::on_pushButton_consultarstatus_clicked()
 {
+    const QString oQue = QStringLiteral("a consulta do status operacional");
+    const QString aviso = QStringLiteral("Consultando o status do SAT…");
+    QString resposta;
     switch (libsat) {
     case 1: {
-        QByteArray campo("5");
-        QByteArray resposta = darumaBufferResposta();
-        const int codigo = rConsultarStatusEspecifico_SAT_Daruma(campo.data(), resposta.data());
+        if (!chamarSat(this, kTituloStatus, oQue, aviso, false,
+                       [](int) {
+                           QByteArray campo("5");
+                           QByteArray buffer = darumaBufferResposta();
+                           const int codigo = rConsultarStatusEspecifico_SAT_Daruma(campo.data(), buffer.data());
+                           return codigoETexto(codigo, buffer);
+                       },
+                       &resposta))
+            return;
+        const int codigo = resposta.section(QLatin1Char('\n'), 0, 0).toInt();
         qDebug() << "rConsultarStatusEspecifico_SAT_Daruma" << codigo;
-        Utility::information(this, kTituloStatus, darumaTextoResposta(resposta));
+        Utility::information(this, kTituloStatus, resposta.section(QLatin1Char('\n'), 1));
         if (codigo != 1)
             trataRetornoSAT(this, codigo, kTituloStatus);
         break;
     }
     case 2: {
-        const QString resposta = ConsultarStatusOperacional(novaSessaoSat(), codigoAtivacao());
+        const QString codigo = codigoAtivacao();
+        if (!chamarSat(this, kTituloStatus, oQue, aviso, true,
+                       [codigo](int sessao) { return ConsultarStatusOperacional(sessao, codigo); }, &resposta))
+            return;
         qDebug() << " ativa " << campoRespostaSat(resposta, 1);
         Utility::information(this, kTituloStatus, resposta);
         break;
@@ -283,22 +363,30 @@ void SatConfig::on_pushButton_consultarstatus_clicked()
 
 void SatConfig::on_pushButton_consultarsat_clicked()
 {
+    const QString titulo = QStringLiteral("Consultar SAT");
+    const QString oQue = QStringLiteral("a consulta ao SAT");
+    const QString aviso = QStringLiteral("Consultando o SAT…");
     qDebug() << "LibSAT " << libsat;
+    QString resposta;
     switch (libsat) {
     case 1: {
-        const int codigo = rVerificarComunicacao_SAT_Daruma();
+        if (!chamarSat(this, titulo, oQue, aviso, false,
+                       [](int) { return QString::number(rVerificarComunicacao_SAT_Daruma()); }, &resposta))
+            return;
+        const int codigo = resposta.toInt();
         if (codigo == 1)
-            Utility::information(this, QStringLiteral("Consultar SAT"), QStringLiteral("SAT OK!"));
+            Utility::information(this, titulo, QStringLiteral("SAT OK!"));
         else
             trataRetornoSAT(this, codigo, kTituloStatus);
         break;
     }
     case 2:
-        qDebug() << "on_pushButton_consultarsat_clicked " << libsat;
-        Utility::information(this, QStringLiteral("Consultar SAT"), ConsultarSAT(novaSessaoSat()));
+        if (!chamarSat(this, titulo, oQue, aviso, true, [](int sessao) { return ConsultarSAT(sessao); }, &resposta))
+            return;
+        Utility::information(this, titulo, resposta);
         break;
     case 0:
-        Utility::information(this, QStringLiteral("Consultar SAT"), QStringLiteral("SAT não Ativado nesta máquina"));
+        Utility::information(this, titulo, QStringLiteral("SAT não Ativado nesta máquina"));
         break;
     default:
         break;
@@ -307,16 +395,27 @@ void SatConfig::on_pushButton_consultarsat_clicked()
 
 void SatConfig::on_pushButton_3_clicked()
 {
+    const QString titulo = QStringLiteral("Atualizar Software SAT");
     if (!Utility::confirm_btn(QStringLiteral("Atualizar Software Básico SAT?"), QStringLiteral("Confirma atualizar?"),
                               this))
         return;
-    Utility::information(this, QStringLiteral("Atualizar Software SAT"),
-                         AtualizarSoftwareSAT(novaSessaoSat(), codigoAtivacao()));
+    const QString codigo = codigoAtivacao();
+    QString resposta;
+    if (!chamarSat(this, titulo, QStringLiteral("a atualização do software básico"),
+                   QStringLiteral("Atualizando o software básico do SAT…"), true,
+                   [codigo](int sessao) { return AtualizarSoftwareSAT(sessao, codigo); }, &resposta))
+        return;
+    Utility::information(this, titulo, resposta);
 }
 
 void SatConfig::on_pushButton_log_clicked()
 {
-    const QString resposta = ExtrairLogs(novaSessaoSat(), codigoAtivacao());
+    const QString codigo = codigoAtivacao();
+    QString resposta;
+    if (!chamarSat(this, QStringLiteral("Extrair Log"), QStringLiteral("a extração do log"),
+                   QStringLiteral("Extraindo o log do SAT…"), true,
+                   [codigo](int sessao) { return ExtrairLogs(sessao, codigo); }, &resposta))
+        return;
     // An answer without the log field (no library, a refusal) shows as it came.
     const QStringList campos = resposta.split(QLatin1Char('|'), Qt::KeepEmptyParts);
     ui->textEdit_log->clear();

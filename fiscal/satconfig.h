@@ -35,7 +35,10 @@ class SatConfig : public QDialog
     Q_OBJECT
 
 public:
-    explicit SatConfig(Login *conexao, QWidget *parent = nullptr);
+    // Pacote: built hidden for the monthly package only; the running
+    // program's SAT (its library and libsat) is left as it is.
+    enum class Uso { Tela, Pacote };
+    explicit SatConfig(Login *conexao, QWidget *parent = nullptr, Uso uso = Uso::Tela);
     ~SatConfig() override;
 
     void SetTelegram(Telegram::Bot *bot) { telegrambot = bot; }
@@ -78,6 +81,12 @@ public:
     // Told when the e-mail of the package ends (true when the server took
     // it); set before GravarCupomFiscal. The e-mail ends after this object.
     void setAoConcluirEnvio(std::function<void(bool)> aviso) { aoConcluirEnvio = std::move(aviso); }
+    // The package GravarCupomFiscal builds replaces one sent before: its
+    // subject, text and report say it is a correction.
+    void setCorrecao(bool sim) { correcao = sim; }
+    // The digest of what the last GravarCupomFiscal packed
+    // (PacoteCupons::resumo); empty before.
+    QString resumoPacote() const { return resumoEnviado; }
 
 private slots:
     // SAT tab and device tests.
@@ -155,4 +164,6 @@ private:
     std::function<void(bool)> aoConcluirEnvio;
     // What the operator is told once the mail server took the package.
     QString avisoEnviado;
+    bool correcao = false;
+    QString resumoEnviado;
 };

@@ -260,8 +260,16 @@ void SatConfig::on_pushButton_copiarcupons_clicked()
 bool SatConfig::GravarCupomFiscal(const QDateTime &data)
 {
     const QString kTitulo = QStringLiteral("Envio de Cupons");
+    resumoEnviado.clear();
     // 1.
-    QueryUtility::LerConfig(ConfigTag::DirContador, &dir_enviocupom);
+    const QueryUtility::ConfigLida pastaLida = QueryUtility::LerConfigLida(ConfigTag::DirContador);
+    if (!pastaLida.lida) {
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Não foi possível ler a pasta de envio dos cupons: o pacote do mês não "
+                                         "foi feito."));
+        return false;
+    }
+    dir_enviocupom = pastaLida.valor;
     if (dir_enviocupom.isEmpty() || emailContador.isEmpty()) {
         Utility::critical(this, kTitulo,
                           QStringLiteral("ERRO! Verifique pasta para gravação e endereço de email para envio!"));
@@ -308,7 +316,7 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
         for (const QString &nome : c.arquivos)
             PacoteCupons::copiarCupom(dir_cupom, pasta, nome);
     QTextStream saida(&relatorio);
-    saida << PacoteCupons::relatorio(mes, NomeRestaurante, cupons);
+    saida << PacoteCupons::relatorio(mes, NomeRestaurante, cupons, correcao);
     saida.flush();
     relatorio.close();
     if (saida.status() != QTextStream::Ok || relatorio.error() != QFile::NoError) {
@@ -321,7 +329,10 @@ bool SatConfig::GravarCupomFiscal(const QDateTime &data)
     // 8.-10.
     const QString absoluta = QFileInfo(pasta).absoluteFilePath();
     const QString zip = QStringLiteral("%1_%2.zip").arg(absoluta, PacoteCupons::parteNomeMensal(NomeRestaurante));
-    avisoEnviado = QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(emailContador);
+    avisoEnviado = correcao
+        ? QStringLiteral("A correção dos cupons fiscais de %1 foi enviada para o email: %2").arg(mes, emailContador)
+        : QStringLiteral("Arquivo ZIP com cupons criado e enviado para o email: %1").arg(emailContador);
+    resumoEnviado = PacoteCupons::resumo(cupons);
     if (!Empacota(mes, zip, absoluta, emailContador, caminhoRelatorio)) {
         Utility::critical(this, QStringLiteral("Pasta de Envio"),
                           QStringLiteral("Falha na criação do arquivo ZIP!\nOs cupons NÃO foram enviados!"));
@@ -335,8 +346,8 @@ bool SatConfig::Empacota(const QString &data, const QString &arquivo, const QStr
 {
     if (!PacoteCupons::compactar(diretorio, arquivo))
         return false;
-    const QString assunto = PacoteCupons::assunto(Clock::today(), NomeRestaurante);
-    const QString corpo = PacoteCupons::corpo(data, NomeRestaurante);
+    const QString assunto = PacoteCupons::assunto(Clock::today(), NomeRestaurante, correcao ? data : QString());
+    const QString corpo = PacoteCupons::corpo(data, NomeRestaurante, correcao);
     QFile zip(arquivo);
     if (!zip.open(QIODevice::ReadOnly)) {
         qWarning() << "Empacota: ZIP não pode ser lido" << arquivo;

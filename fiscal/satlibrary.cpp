@@ -5,13 +5,13 @@
 #include "app/messagebox.h"
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
+#include "fiscal/satchamada.h"
 #include "printing/utilities.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QLibrary>
-#include <QRandomGenerator>
 
 #if defined(Q_OS_WIN) && defined(Q_PROCESSOR_X86_32)
 #define SAT_CALL __stdcall
@@ -104,8 +104,16 @@ void carregarLibSat(QWidget *janela)
                          QStringLiteral("A Biblioteca SAT não foi encontrada "));
         return;
     }
-    if (libsat == 1)
-        rVerificarComunicacao_SAT_Daruma();
+    if (libsat != 1)
+        return;
+    // The link check is a call to the device like any other: off the
+    // screen's thread, never beside another call. Its result is only traced.
+    const SatChamada::Resultado r =
+        SatChamada::executar([] { return QString::number(rVerificarComunicacao_SAT_Daruma()); },
+                             QStringLiteral("Verificando a comunicação com o SAT…"), janela);
+    if (r.fim != SatChamada::Fim::Respondeu)
+        qWarning() << "carregarLibSat: comunicação com o SAT não verificada"
+                   << (r.fim == SatChamada::Fim::Ocupado ? "(SAT ocupado)" : "(sem resposta)");
 }
 
 bool Utility::LoadLibSat()
@@ -258,18 +266,18 @@ int codigoRespostaSat(const QString &resposta)
     return ok ? codigo : -1;
 }
 
-int novaSessaoSatContada()
-{
-    const int numero = QueryUtility::ProximaSessaoSAT(hostname);
-    return numero > 0 ? numero : -1;
-}
-
 int novaSessaoSat()
 {
+    // Never a drawn number: it could be the session of a call still pending,
+    // whose answer the device would then hand out for this one.
     const int numero = QueryUtility::ProximaSessaoSAT(hostname);
     if (numero > 0)
         return numero;
-    // Without the counter a drawn number still rarely repeats a recent one.
-    qWarning() << "novaSessaoSat: contador indisponível, número sorteado";
-    return int(QRandomGenerator::global()->bounded(1, 65536));
+    qWarning() << "novaSessaoSat: contador de sessões do SAT indisponível";
+    return -1;
+}
+
+int novaSessaoSatContada()
+{
+    return novaSessaoSat();
 }

@@ -78,11 +78,14 @@ QString campoRespostaSat(const QString &resposta, int n);
 // The answer's result code (field 1) as a number; -1 when it is none.
 int codigoRespostaSat(const QString &resposta);
 
-// The session number of a call to the device that changes nothing (the
-// settings dialog's queries). The device refuses a number used in its recent
-// sessions, so the numbers count up per workstation in the database; a sale
-// or a cancellation takes its number with QueryUtility::ReservarSessaoSAT
-// or novaSessaoSatContada instead, which never fall back on chance.
+// The session number of a call to the device that is not kept as pending
+// (the settings dialog's device tests, a cancellation without its order).
+// The device refuses a number used in its recent sessions, and answers a
+// query about a session with what it did last under that number, so the
+// numbers count up per workstation in the database and never come from
+// chance; -1 when they cannot be counted (the device must not be called). A
+// sale or a cancellation of an order takes its number with
+// QueryUtility::ReservarSessaoSAT instead.
 int novaSessaoSat();
-// The counted number only; -1 when it cannot be counted.
+// The same number, by its older name.
 int novaSessaoSatContada();

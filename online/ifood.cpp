@@ -63,7 +63,13 @@ iFood::iFood(QWidget *parent)
     checarIfood = !(temp.isEmpty() || temp == QLatin1String("0"));
     ui->checkBox_chkitem->setChecked(checarIfood);
 
-    QueryUtility::LerConfig(ConfigTag::IfoodVersao, &ifoodVersao);
+    // The API generation the polling speaks: one that could not be read
+    // keeps the one the program runs on.
+    const QueryUtility::ConfigLida versao = QueryUtility::LerConfigLida(ConfigTag::IfoodVersao);
+    if (versao.lida)
+        ifoodVersao = versao.valor;
+    else
+        qWarning() << "iFood: geração da API não lida; fica" << ifoodVersao;
     ui->checkBox_v2021->setChecked(IfoodApi::merchantApi());
 
     StatusAlarm();

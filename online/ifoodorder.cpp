@@ -3,11 +3,14 @@
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
+#include "app/limiteslinha.h"
 #include "app/money.h"
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "app/transaction.h"
+#include "online/conferepedido.h"
 #include "online/ifoodclient.h"
+#include "online/pedidorecusado.h"
 
 #include <QDebug>
 #include <QDir>
@@ -51,17 +54,14 @@ QJsonArray array(const QJsonObject &o, const char *key)
     return o.value(QLatin1String(key)).toArray();
 }
 
-// An iFood amount (also accepted as text), to the nearest centavo.
-Money amount(const QJsonObject &o, const char *key)
-{
-    return Money::fromVariant(o.value(QLatin1String(key)).toVariant());
-}
-
-double quantity(const QJsonObject &o, const char *key)
+// The change the customer hands over: an amount, or nothing (absent, or an
+// empty text).
+Money changeFor(ConferePedido &c, const QJsonObject &o, const char *key, const QString &nome)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    const double quantidade = v.isDouble() ? v.toDouble() : v.toString().trimmed().toDouble();
-    return quantidade;
+    if (v.isString() && v.toString().trimmed().isEmpty())
+        return Money();
+    return c.valor(o, QLatin1String(key), nome, ConferePedido::Ausente::Zero);
 }
 
 // An iFood moment in Unix seconds. Both API generations write ISO 8601 with
@@ -89,9 +89,10 @@ QString summary(QStringList fields)
 
 struct Line {
     int cardapio = 0;
-    QVariant qtde;
+    int qtde = 0;
     QString obs;
     Money preco;
+    bool arredondado = false; // iFood's price carried a fraction of a centavo
 };
 
 struct Group {
@@ -111,20 +112,60 @@ struct ItemKeys {
 const ItemKeys kMerchantItems{"unitPrice", "options", true, false};
 const ItemKeys kPosItems{"price", "subItems", false, true};
 
-// The lines of one item; false when a code is not in the menu, or when the
-// menu could not be read (*cardapioLido false then: the order is not known
-// to hold an unknown item).
+// How a reason names an item and its options.
+QString nomeItem(int n, const QJsonObject &item)
+{
+    return QStringLiteral("item %1 (%2)").arg(n).arg(text(item, "externalCode"));
+}
+
+QString nomeOpcao(const QString &item, int n, const QJsonObject &option)
+{
+    return QStringLiteral("%1, opção %2 (%3)").arg(item).arg(n).arg(text(option, "externalCode"));
+}
+
+QString chave(const QString &nome, const char *key)
+{
+    return QStringLiteral("%1 \"%2\"").arg(nome, QLatin1String(key));
+}
+
+// The quantity and price of every item and option, read before any menu
+// look-up: a value iFood would never send refuses the order whatever its
+// codes are.
+void conferirItens(ConferePedido &c, const QJsonArray &items, const ItemKeys &keys)
+{
+    for (int i = 0; i < items.size() && c.ok(); ++i) {
+        const QJsonObject item = items.at(i).toObject();
+        const QString nome = nomeItem(i + 1, item);
+        c.quantidade(item, QStringLiteral("quantity"), chave(nome, "quantity"));
+        c.preco(item, QLatin1String(keys.price), chave(nome, keys.price));
+        const QJsonArray options = c.lista(item, QLatin1String(keys.options), chave(nome, keys.options));
+        for (int j = 0; j < options.size() && c.ok(); ++j) {
+            const QJsonObject option = options.at(j).toObject();
+            const QString opcao = nomeOpcao(nome, j + 1, option);
+            c.quantidade(option, QStringLiteral("quantity"), chave(opcao, "quantity"));
+            c.preco(option, QLatin1String(keys.price), chave(opcao, keys.price));
+        }
+    }
+}
+
+// The lines of one item, whose values conferirItens found good; false when a
+// code is not in the menu, or when the menu could not be read (*cardapioLido
+// false then: the order is not known to hold an unknown item).
 bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group,
                bool *cardapioLido)
 {
     *cardapioLido = true;
+    ConferePedido leitor;
     ++*count;
     *runningKey += *count;
     group->key = *runningKey;
     const QString note = Utility::cleanQString(text(item, "observations"));
     const QString code = text(item, "externalCode");
     const QJsonArray options = array(item, keys.options);
-    const double itemQty = quantity(item, "quantity");
+    const int itemQty = leitor.quantidade(item, QStringLiteral("quantity"), QString());
+    auto price = [&](const QJsonObject &o, Line *line) {
+        line->preco = leitor.preco(o, QLatin1String(keys.price), QString(), &line->arredondado);
+    };
 
     int tipo = -1;
     const std::optional<int> lido = QueryUtility::LerItembyId(code, &tipo);
@@ -136,10 +177,13 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
     if (entry != 0 || code.isEmpty()) {
         if (tipo == 1)
             ++group->fracao;
-        if (entry != 0)
-            group->lines << Line{entry, text(item, "quantity"), note, amount(item, keys.price)};
-        else if (options.isEmpty())
+        if (entry != 0) {
+            Line line{entry, itemQty, note, Money(), false};
+            price(item, &line);
+            group->lines << line;
+        } else if (options.isEmpty()) {
             return false; // an uncoded item is made of its options
+        }
         for (const QJsonValue &v : options) {
             const QJsonObject option = v.toObject();
             int optTipo = -1;
@@ -150,9 +194,10 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
             if (optEntry == 0)
                 return false;
             qDebug() << "achou  adicional tipomenu>" << optTipo;
-            group->lines << Line{optEntry, quantity(option, "quantity") * itemQty,
-                                 keys.optionOwnNote ? text(option, "observations") : note,
-                                 amount(option, keys.price)};
+            Line line{optEntry, leitor.quantidade(option, QStringLiteral("quantity"), QString()) * itemQty,
+                      keys.optionOwnNote ? text(option, "observations") : note, Money(), false};
+            price(option, &line);
+            group->lines << line;
             ++*count;
             if (optTipo == 1)
                 ++group->fracao;
@@ -172,11 +217,38 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         const int optEntry = QueryUtility::lerItembyIdTam(text(option, "externalCode"), tamanho, &optTipo);
         if (optEntry == 0)
             return false;
-        group->lines << Line{optEntry, text(item, "quantity"), QString(), amount(option, keys.price)};
+        Line line{optEntry, itemQty, QString(), Money(), false};
+        price(option, &line);
+        group->lines << line;
         if (optTipo == 1)
             ++group->fracao;
     }
     return true;
+}
+
+// Every line within what a line of the shop may hold, and their sum the
+// items' total iFood sent (within a centavo, and half a centavo more for
+// each unit of a price iFood gave past the centavo).
+void conferirLinhas(ConferePedido &c, const QList<Group> &groups, const QString &nomeTotal, Money total)
+{
+    Money soma;
+    qint64 tolerancia = 1;
+    int n = 0;
+    for (const Group &group : groups) {
+        for (const Line &line : group.lines) {
+            ++n;
+            const QString recusa =
+                LimitesLinha::recusa(QVariant(line.qtde), line.preco.toSql(), LimitesLinha::Preco::ZeroAceito);
+            if (!recusa.isEmpty()) {
+                c.recusa(QStringLiteral("Linha %1: %2").arg(n).arg(recusa));
+                return;
+            }
+            soma += line.preco * line.qtde;
+            if (line.arredondado)
+                tolerancia += (line.qtde + 1) / 2;
+        }
+    }
+    c.confere(nomeTotal, total, QStringLiteral("a soma dos itens"), soma, tolerancia);
 }
 
 // Failed stores, counted per order: one order that keeps failing must not be
@@ -227,12 +299,15 @@ struct StoredOrder {
 
 // The benefits of an order: discount D, iFood and shop shares, target list.
 // Only the shape of the sponsorship values differs between generations.
-void readBenefits(const QJsonArray &benefits, bool posApi, StoredOrder *out)
+void readBenefits(ConferePedido &c, const QJsonArray &benefits, bool posApi, StoredOrder *out)
 {
+    const qint64 maximo = ConferePedido::kMaximoDesconto;
+    const ConferePedido::Ausente zero = ConferePedido::Ausente::Zero;
     Money vouchers, feeBenefit;
     QStringList targets;
-    for (const QJsonValue &v : benefits) {
-        const QJsonObject b = v.toObject();
+    for (int i = 0; i < benefits.size() && c.ok(); ++i) {
+        const QJsonObject b = benefits.at(i).toObject();
+        const QString nome = QStringLiteral("desconto %1").arg(i + 1);
         QString target = text(b, "target");
         if (target == QLatin1String("PROGRESSIVE_DISCOUNT_ITEM"))
             target = QStringLiteral("PDITEM");
@@ -241,25 +316,34 @@ void readBenefits(const QJsonArray &benefits, bool posApi, StoredOrder *out)
         targets << target;
         if (posApi) {
             const QJsonObject sp = object(b, "sponsorshipValues");
-            out->ifoodShare += amount(sp, "IFOOD");
-            out->shopShare += amount(sp, "MERCHANT");
+            out->ifoodShare += c.valor(sp, QStringLiteral("IFOOD"), chave(nome, "IFOOD"), zero, maximo);
+            out->shopShare += c.valor(sp, QStringLiteral("MERCHANT"), chave(nome, "MERCHANT"), zero, maximo);
         } else {
-            for (const QJsonValue &s : array(b, "sponsorshipValues")) {
-                const QJsonObject sp = s.toObject();
+            for (const QJsonValue &v : c.lista(b, QStringLiteral("sponsorshipValues"), chave(nome, "sponsorshipValues"))) {
+                const QJsonObject sp = v.toObject();
                 const QString who = text(sp, "name");
+                const Money share = c.valor(sp, QStringLiteral("value"), chave(nome + QLatin1Char(' ') + who, "value"),
+                                            ConferePedido::Ausente::Recusa, maximo);
                 if (who == QLatin1String("IFOOD"))
-                    out->ifoodShare += amount(sp, "value");
+                    out->ifoodShare += share;
                 else if (who == QLatin1String("MERCHANT"))
-                    out->shopShare += amount(sp, "value");
+                    out->shopShare += share;
             }
         }
+        const Money value = c.valor(b, QStringLiteral("value"), chave(nome, "value"), ConferePedido::Ausente::Recusa,
+                                    maximo);
         if (target == QLatin1String("DELIVERY_FEE"))
-            feeBenefit = amount(b, "value");
+            feeBenefit = value;
         else
-            vouchers += amount(b, "value");
+            vouchers += value;
     }
     out->target = targets.join(QLatin1Char(',')).left(30);
     out->desconto = vouchers + feeBenefit;
+    // The discount and its shares are kept in columns of ten digits.
+    for (const Money &m : {out->desconto, out->ifoodShare, out->shopShare})
+        if (c.ok() && m.cents() > maximo)
+            c.recusa(QStringLiteral("Descontos de %1: acima do limite (%2).")
+                         .arg(m.toReais(), Money::fromCents(maximo).toReais()));
 }
 
 enum class Outcome { Stored, AlreadyStored, Failed };
@@ -268,11 +352,11 @@ enum class Outcome { Stored, AlreadyStored, Failed };
 // back when this returns without a commit; audit receives what the caller
 // must audit once it is (an audit row written before the rollback would go
 // with it).
-Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, const ItemKeys &keys,
-                   const QDateTime &start, QString *audit)
+Outcome writeOrder(Login *conn, const StoredOrder &h, const QList<Group> &groups, const QDateTime &start,
+                   QString *audit)
 {
-    // The lookups and the payment write go through the default connection; the
-    // header and lines must share its transaction.
+    // The payment write goes through the default connection; the header and
+    // lines must share its transaction.
     QSqlDatabase db = shopDb();
     Transaction transaction(db);
     if (!transaction.ok())
@@ -329,21 +413,6 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
         return Outcome::Failed;
     }
 
-    qint64 key = start.toSecsSinceEpoch();
-    int count = 0;
-    QList<Group> groups;
-    for (const QJsonValue &v : items) {
-        Group group;
-        bool cardapioLido = true;
-        if (!itemLines(v.toObject(), keys, &key, &count, &group, &cardapioLido)) {
-            if (cardapioLido)
-                qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
-            else
-                qDebug() << "insertOrder: o cardápio não pôde ser lido" << h.correlationId;
-            return Outcome::Failed;
-        }
-        groups << group;
-    }
     for (const Group &group : qAsConst(groups)) {
         for (const Line &line : group.lines) {
             QSqlQuery q(db);
@@ -379,13 +448,44 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QJsonArray &items, c
     return Outcome::Stored;
 }
 
-// Stores the order; the transaction has ended (committed or rolled back)
-// before anything is audited or counted.
-bool storeOrder(Login *conn, const QString &orderId, const StoredOrder &h, const QJsonArray &items,
-                const ItemKeys &keys, const QDateTime &start, const QJsonDocument &order, bool *alreadyStored)
+// The order's lines, every code looked up in the menu; false when one is
+// not there, or when the menu could not be read (*cardapioLido false).
+bool buildGroups(const QJsonArray &items, const ItemKeys &keys, const QDateTime &start, QList<Group> *groups,
+                 bool *cardapioLido)
+{
+    qint64 key = start.toSecsSinceEpoch();
+    int count = 0;
+    *cardapioLido = true;
+    for (const QJsonValue &v : items) {
+        Group group;
+        if (!itemLines(v.toObject(), keys, &key, &count, &group, cardapioLido))
+            return false;
+        *groups << group;
+    }
+    return true;
+}
+
+// An order refused at the door: not stored, not counted as a failure to be
+// tried again (iFood sends the same values every time), kept for the
+// operator with its reason.
+bool refuse(const QString &orderId, const QJsonDocument &order, const QString &motivo, QString *motivoRecusa)
+{
+    qDebug() << "insertOrder: pedido recusado" << orderId << motivo;
+    if (!PedidoRecusado::registrar(PedidoRecusado::kIfood, orderId, motivo, order))
+        qWarning() << "insertOrder: recusa não gravada" << orderId;
+    if (motivoRecusa)
+        *motivoRecusa = motivo;
+    return false;
+}
+
+// Stores the order: its values were checked, its lines looked up, and the
+// total agrees with them; the transaction has ended (committed or rolled
+// back) before anything is audited or counted.
+bool storeOrder(Login *conn, const QString &orderId, const StoredOrder &h, const QList<Group> &groups,
+                const QDateTime &start, const QJsonDocument &order, bool *alreadyStored)
 {
     QString audit;
-    const Outcome outcome = writeOrder(conn, h, items, keys, start, &audit);
+    const Outcome outcome = writeOrder(conn, h, groups, start, &audit);
     if (!audit.isEmpty())
         QueryUtility::gravaAuditoria(audit, false);
     if (alreadyStored)
@@ -453,10 +553,13 @@ bool Utility::saveJson(const QJsonDocument &document)
     return false;
 }
 
-bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order, bool *alreadyStored)
+bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocument &order, bool *alreadyStored,
+                          QString *motivoRecusa)
 {
     if (alreadyStored)
         *alreadyStored = false;
+    if (motivoRecusa)
+        motivoRecusa->clear();
     const QDateTime start = Clock::now();
     if (order.isEmpty() || !order.isObject())
         return countFailure(orderId, order);
@@ -499,27 +602,42 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
     const QJsonObject address = object(delivery, "deliveryAddress");
     const QJsonObject coordinates = object(address, "coordinates");
 
+    // The door: every amount, quantity and price as iFood sends it, and the
+    // totals as iFood makes them.
+    ConferePedido c;
+    const ConferePedido::Ausente zero = ConferePedido::Ausente::Zero;
     StoredOrder h;
-    readBenefits(array(o, "benefits"), false, &h);
+    readBenefits(c, c.lista(o, QStringLiteral("benefits"), QStringLiteral("\"benefits\"")), false, &h);
 
-    const QJsonObject total = object(o, "total");
-    const Money subTotal = amount(total, "subTotal");
-    const Money deliveryFee = amount(total, "deliveryFee");
-    const Money additionalFees = amount(total, "additionalFees");
+    const QJsonObject total = c.objeto(o, QStringLiteral("total"), QStringLiteral("\"total\""));
+    const Money subTotal =
+        c.valor(total, QStringLiteral("subTotal"), QStringLiteral("\"subTotal\""), ConferePedido::Ausente::Recusa);
+    const Money deliveryFee = c.valor(total, QStringLiteral("deliveryFee"), QStringLiteral("\"deliveryFee\""), zero);
+    const Money additionalFees =
+        c.valor(total, QStringLiteral("additionalFees"), QStringLiteral("\"additionalFees\""), zero);
     // What the customer pays: the extra fees too (they are the header's
     // service amount, which the order's value includes).
     const Money due = subTotal + deliveryFee + additionalFees - h.desconto;
+    if (c.ok() && due.isNegative())
+        c.recusa(QStringLiteral("Os descontos (%1) passam do pedido com a entrega e as taxas (%2).")
+                     .arg(h.desconto.toReais(), (subTotal + deliveryFee + additionalFees).toReais()));
+    // iFood's own sum of the order, when it sends it.
+    if (c.ok() && total.contains(QLatin1String("orderAmount")))
+        c.confere(QStringLiteral("\"orderAmount\""),
+                  c.valor(total, QStringLiteral("orderAmount"), QStringLiteral("\"orderAmount\""), zero),
+                  QStringLiteral("itens, entrega e taxas menos os descontos"), due, 1);
 
     int pagamento = 0;
     QString payText = QStringLiteral("DINHEIRO");
     Money troco;
     QString brand;
-    for (const QJsonValue &v : array(object(o, "payments"), "methods")) {
+    const QJsonObject payments = object(o, "payments");
+    for (const QJsonValue &v : c.lista(payments, QStringLiteral("methods"), QStringLiteral("\"payments.methods\""))) {
         const QJsonObject m = v.toObject();
         const QJsonObject cash = object(m, "cash");
         const QString change = text(cash, "changeFor");
         brand = text(object(m, "card"), "brand");
-        troco = amount(cash, "changeFor");
+        troco = changeFor(c, cash, "changeFor", QStringLiteral("\"changeFor\""));
         pagamento = Pagto::Dinheiro;
         const QString method = text(m, "method");
         if (method != QLatin1String("CASH")) {
@@ -583,14 +701,34 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
     h.obsfinal = obsfinal;
     h.dadosUser = QString::fromUtf8(QJsonDocument(dadosUser).toJson(QJsonDocument::Compact));
     h.due = due;
+    const QString idRecusa = orderId.isEmpty() ? h.correlationId : orderId;
+    const QJsonArray items = c.itens(o, QStringLiteral("items"));
+    conferirItens(c, items, kMerchantItems);
+    if (!c.ok())
+        return refuse(idRecusa, order, c.motivo(), motivoRecusa);
+    QList<Group> groups;
+    bool cardapioLido = true;
+    if (!buildGroups(items, kMerchantItems, start, &groups, &cardapioLido)) {
+        if (cardapioLido)
+            qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+        else
+            qDebug() << "insertOrder: o cardápio não pôde ser lido" << h.correlationId;
+        return countFailure(orderId, order);
+    }
+    conferirLinhas(c, groups, QStringLiteral("\"subTotal\""), subTotal);
+    if (!c.ok())
+        return refuse(idRecusa, order, c.motivo(), motivoRecusa);
     h.bandeira = QueryUtility::lerBandeirabyBrand(brand);
-    return storeOrder(conn, orderId, h, array(o, "items"), kMerchantItems, start, order, alreadyStored);
+    return storeOrder(conn, orderId, h, groups, start, order, alreadyStored);
 }
 
-bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token, bool *alreadyStored)
+bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString &token, bool *alreadyStored,
+                              QString *motivoRecusa)
 {
     if (alreadyStored)
         *alreadyStored = false;
+    if (motivoRecusa)
+        motivoRecusa->clear();
     if (token.isEmpty() || orderId.isEmpty())
         return false;
     const QDateTime start = Clock::now();
@@ -627,15 +765,26 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
     const QString nome = QStringLiteral("%1 Pedido iFOOD %2").arg(text(customer, "name"), text(o, "shortReference"));
     h.cpf = text(customer, "taxPayerIdentificationNumber");
 
-    readBenefits(array(o, "benefits"), true, &h);
+    // The door, as for the merchant API: here the order's price holds the
+    // delivery fee.
+    ConferePedido c;
+    readBenefits(c, c.lista(o, QStringLiteral("benefits"), QStringLiteral("\"benefits\"")), true, &h);
 
-    const Money totalPrice = amount(o, "totalPrice");
-    h.entrega = amount(o, "deliveryFee");
+    const Money totalPrice =
+        c.valor(o, QStringLiteral("totalPrice"), QStringLiteral("\"totalPrice\""), ConferePedido::Ausente::Recusa);
+    h.entrega = c.valor(o, QStringLiteral("deliveryFee"), QStringLiteral("\"deliveryFee\""),
+                        ConferePedido::Ausente::Zero);
     h.total = totalPrice - h.entrega;
     h.due = totalPrice - h.desconto;
+    if (c.ok() && h.total.isNegative())
+        c.recusa(QStringLiteral("A entrega (%1) passa do preço do pedido (%2).")
+                     .arg(h.entrega.toReais(), totalPrice.toReais()));
+    if (c.ok() && h.due.isNegative())
+        c.recusa(QStringLiteral("Os descontos (%1) passam do preço do pedido (%2).")
+                     .arg(h.desconto.toReais(), totalPrice.toReais()));
 
     QString cardCode;
-    for (const QJsonValue &v : array(o, "payments")) {
+    for (const QJsonValue &v : c.lista(o, QStringLiteral("payments"), QStringLiteral("\"payments\""))) {
         const QJsonObject p = v.toObject();
         cardCode = text(p, "code");
         h.pagamento = Pagto::Dinheiro;
@@ -643,7 +792,7 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
             h.pagamento = Pagto::Cartao;
         if (p.value(QLatin1String("prepaid")).toBool())
             h.pagamento = Pagto::PagoOnline;
-        h.troco = amount(p, "changeFor");
+        h.troco = changeFor(c, p, "changeFor", QStringLiteral("\"changeFor\""));
     }
     h.bandeira = cardCode.isEmpty() ? 0 : QueryUtility::LerBandeirabyCodigo(cardCode);
 
@@ -654,5 +803,21 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
                           text(method, "deliveredBy"), text(address, "postalCode"), QString()});
     h.correlationId = orderId;
     h.detailAudit = "iFood_Orders2(flagdetalhe):";
-    return storeOrder(conn, orderId, h, array(o, "items"), kPosItems, start, order, alreadyStored);
+    const QJsonArray items = c.itens(o, QStringLiteral("items"));
+    conferirItens(c, items, kPosItems);
+    if (!c.ok())
+        return refuse(orderId, order, c.motivo(), motivoRecusa);
+    QList<Group> groups;
+    bool cardapioLido = true;
+    if (!buildGroups(items, kPosItems, start, &groups, &cardapioLido)) {
+        if (cardapioLido)
+            qDebug() << "iFood_Orders2v3: item fora do cardapio" << orderId;
+        else
+            qDebug() << "iFood_Orders2v3: o cardápio não pôde ser lido" << orderId;
+        return countFailure(orderId, order);
+    }
+    conferirLinhas(c, groups, QStringLiteral("\"totalPrice\" menos a entrega"), h.total);
+    if (!c.ok())
+        return refuse(orderId, order, c.motivo(), motivoRecusa);
+    return storeOrder(conn, orderId, h, groups, start, order, alreadyStored);
 }

@@ -8,6 +8,7 @@
 #include "online/ifoodorder.h"
 #include "online/ifoodrequests.h"
 #include "online/ifoodstatus.h"
+#include "online/pedidorecusado.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -79,6 +81,24 @@ QString lojasParaPolling(const QString &token)
     }
     g_semLoja = ids.isEmpty();
     return ids.join(QLatin1Char(','));
+}
+
+// Asks iFood to cancel an order the shop refused at the door; true, and
+// kept, once iFood took the request.
+bool pedirCancelamentoRecusado(const QString &orderId, const QString &token)
+{
+    bool pedido = false;
+    if (IfoodApi::merchantApi()) {
+        pedido = Utility::cancellationRequested(501, QStringLiteral("PROBLEMAS DE SISTEMA"), orderId, token);
+    } else {
+        // The older API takes a cancellation only after the integration.
+        pedido = Utility::iFood_Integration2(orderId, token)
+            && Utility::iFood_CancellationRequestedV3(801, QStringLiteral("Problemas ao receber os itens do pedido"),
+                                                      orderId, token);
+    }
+    if (pedido && !PedidoRecusado::marcarAvisado(PedidoRecusado::kIfood, orderId))
+        qWarning() << "iFood: pedido de cancelamento não marcado" << orderId;
+    return pedido;
 }
 
 } // namespace
@@ -208,6 +228,15 @@ bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QStr
     if (events.isEmpty())
         return false;
 
+    // Orders iFood cancelled in this batch: the events of an order refused
+    // at the door are acknowledged once iFood has cancelled it.
+    QSet<QString> cancelledNow;
+    for (const QJsonValue &v : events) {
+        const QJsonObject event = v.toObject();
+        if (event.value(QStringLiteral("fullCode")).toString() == QLatin1String("CANCELLED"))
+            cancelledNow.insert(event.value(QStringLiteral("orderId")).toString());
+    }
+
     bool result = false;
     QJsonArray ack;
     for (const QJsonValue &v : events) {
@@ -215,14 +244,33 @@ bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QStr
         const QString orderId = event.value(QStringLiteral("orderId")).toString();
         const QString code = event.value(QStringLiteral("fullCode")).toString();
         bool handled = true;
-        if (code == QLatin1String("PLACED")) {
-            if (!orderId.isEmpty() && !checkOrderId(orderId)) {
+        if (code == QLatin1String("PLACED") && !orderId.isEmpty()) {
+            const PedidoRecusado::Situacao recusa = PedidoRecusado::situacao(PedidoRecusado::kIfood, orderId);
+            if (!recusa.lida) {
+                // Unknown whether it was refused: nothing is done with it
+                // until it is known.
+                handled = false;
+            } else if (recusa.existe) {
+                // Refused at an earlier poll; iFood sends it again until it
+                // cancels the order. The operator was told then.
+                if (!recusa.avisado && pedirCancelamentoRecusado(orderId, token))
+                    qDebug() << "processOrder: cancelamento do pedido recusado pedido de novo" << orderId;
+                handled = recusa.cancelado || cancelledNow.contains(orderId);
+            } else if (!checkOrderId(orderId)) {
                 const QJsonDocument order = iFoodGetOrderDetail(orderId, token);
                 bool known = false;
-                result = insertOrder(conn, orderId, order, &known);
-                if (!known)
+                QString motivo;
+                result = insertOrder(conn, orderId, order, &known, &motivo);
+                if (result) {
                     ifood_alarme = true;
-                if (!result && !known) {
+                } else if (!motivo.isEmpty()) {
+                    // Refused at the door: not acknowledged, and iFood is
+                    // asked to cancel it, as for an order that cannot be
+                    // stored.
+                    ifood_error = 2;
+                    pedirCancelamentoRecusado(orderId, token);
+                    handled = cancelledNow.contains(orderId);
+                } else if (!known) {
                     ifood_error = 2;
                     // Left unacknowledged, the event comes again and the
                     // store is tried again; after the third failure in a row
@@ -235,10 +283,19 @@ bool Utility::processOrder(Login *conn, const QJsonDocument &jsonDoc, const QStr
                 }
             }
         } else if (code == QLatin1String("CANCELLED")) {
-            qDebug() << "CANCELLED - troca status do pedido para ST_CANCELIFOOD" << orderId;
-            result = CancelbyUser(orderId, Status::CancIfood);
-            ifood_alarme = true;
-            ifood_error = 5;
+            const PedidoRecusado::Situacao recusa = PedidoRecusado::situacao(PedidoRecusado::kIfood, orderId);
+            if (!recusa.lida) {
+                handled = false;
+            } else if (recusa.existe) {
+                // An order the shop refused: nothing of it is here to mark.
+                if (!recusa.cancelado && !PedidoRecusado::marcarCancelado(PedidoRecusado::kIfood, orderId))
+                    handled = false;
+            } else {
+                qDebug() << "CANCELLED - troca status do pedido para ST_CANCELIFOOD" << orderId;
+                result = CancelbyUser(orderId, Status::CancIfood);
+                ifood_alarme = true;
+                ifood_error = 5;
+            }
         }
         if (handled)
             ack.append(ackEntry(event));
@@ -289,11 +346,19 @@ bool Utility::iFood_Pooling2V3(Login *conn, const QString &token)
         qDebug() << "order " << i << id << code;
         if (code == QLatin1String("PLACED")) {
             // The cycle leaves "PLACED" unacknowledged, so iFood may offer it
-            // again: an order already here is not stored twice.
-            bool known = correlationId.isEmpty() || checkOrderId(correlationId);
-            if (known) {
+            // again: an order already here is not stored twice, and one
+            // refused at the door is not fetched again.
+            const PedidoRecusado::Situacao recusa =
+                correlationId.isEmpty() ? PedidoRecusado::Situacao{true, false, false, false}
+                                        : PedidoRecusado::situacao(PedidoRecusado::kIfood, correlationId);
+            bool known = correlationId.isEmpty() || !recusa.lida || recusa.existe || checkOrderId(correlationId);
+            QString motivo;
+            if (recusa.existe) {
+                if (!recusa.avisado)
+                    pedirCancelamentoRecusado(correlationId, token);
+            } else if (known) {
                 qDebug() << "iFood_Pooling2V3 pedido já gravado" << correlationId;
-            } else if (iFood_Orders2v3(conn, correlationId, token, &known)) {
+            } else if (iFood_Orders2v3(conn, correlationId, token, &known, &motivo)) {
                 ifood_alarme = true;
                 qDebug() << "iFood_Pooling2V3 >> ok";
                 if (iFood_Integration2(correlationId, token)) {
@@ -305,13 +370,17 @@ bool Utility::iFood_Pooling2V3(Login *conn, const QString &token)
                 }
             } else if (known) {
                 qDebug() << "iFood_Pooling2V3 pedido já gravado" << correlationId;
+            } else if (!motivo.isEmpty()) {
+                // Refused at the door: the same values would come every time,
+                // so it is given up on iFood at once.
+                ifood_error = 2;
+                pedirCancelamentoRecusado(correlationId, token);
             } else {
                 qDebug() << "erro iFood_Orders2 >> rejection " << correlationId;
                 // Back to 0 right after a failure: the third in a row, and the
                 // order was saved to file; give it up on iFood.
                 if (rxErrorIfood == 0) {
                     ifood_error = 3;
-                    ifood_alarme = true;
                     if (iFood_Integration2(correlationId, token))
                         iFood_CancellationRequestedV3(801, QStringLiteral("Problemas ao receber os itens do pedido"),
                                                       correlationId, token);

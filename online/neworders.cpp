@@ -2,8 +2,13 @@
 
 #include "app/clock.h"
 #include "app/globals.h"
+#include "app/limiteslinha.h"
 #include "app/queryutility.h"
+#include "app/transaction.h"
+#include "online/conferepedido.h"
+#include "online/pedidorecusado.h"
 #include "online/serviceapi.h"
+#include "online/statusfeedback.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -35,15 +40,8 @@ qint64 integer(const QJsonObject &obj, const QString &key)
     return text(obj, key).trimmed().toLongLong();
 }
 
-// An amount as the service writes it: a JSON number, or its text with a
-// point or a comma ("33.33", "33,33"); read to the centavo from its text,
-// never through a float. Anything unreadable counts as zero, as before.
-Money amount(const QJsonObject &obj, const QString &key)
-{
-    return Money::parse(text(obj, key)).value_or(Money());
-}
-
-// The lines of the batch, written together once every order is in.
+// The lines of one order, written together once its header and payment
+// are in.
 struct Lines {
     QVariantList pedido, cardapio, hora, qtde, obs, preco, fracao, comanda, usuario;
 
@@ -59,40 +57,7 @@ struct Lines {
         comanda << Clock::epoch();
         usuario << user_id;
     }
-
-    // Drops the lines of one order (a continuation of it failed).
-    void dropOrder(int idPedido)
-    {
-        for (int i = pedido.size() - 1; i >= 0; --i) {
-            if (pedido.at(i).toInt() != idPedido)
-                continue;
-            for (QVariantList *l : {&pedido, &cardapio, &hora, &qtde, &obs, &preco, &fracao, &comanda, &usuario})
-                l->removeAt(i);
-        }
-    }
 };
-
-// Menu entries of every line, or an empty list when a code has none (*ok
-// false) or the menu could not be read (*lido false as well: whether the
-// codes are known is then unknown).
-QList<int> menuEntries(const QJsonArray &itens, bool *ok, bool *lido)
-{
-    QList<int> entries;
-    *ok = true;
-    *lido = true;
-    for (const QJsonValue &v : itens) {
-        int tipo = 0;
-        const std::optional<int> id = QueryUtility::LerItembyId(text(v.toObject(), QStringLiteral("id")), &tipo);
-        if (!id)
-            *lido = false;
-        if (id.value_or(0) == 0) {
-            *ok = false;
-            return {};
-        }
-        entries << *id;
-    }
-    return entries;
-}
 
 // A field of the colon-separated address text: a colon inside a value would
 // shift every later field (the note that goes back with each status, the
@@ -110,10 +75,12 @@ void markFailed(int idService)
 }
 
 // One order of a batch: its header, its customer and its lines.
+// One element of a batch as the service sent it: "pedido", "usuario" and
+// "itens".
 struct WebElement {
-    QJsonObject pedido;
-    QJsonObject usuario;
-    QJsonArray itens;
+    QJsonObject elemento;
+    QJsonObject pedido() const { return elemento.value(QStringLiteral("pedido")).toObject(); }
+    QJsonObject usuario() const { return elemento.value(QStringLiteral("usuario")).toObject(); }
 };
 
 enum class AddressForm { V2, Flat };
@@ -191,156 +158,283 @@ Money Utility::checaPrecoHH(Money preco, Money promohh, qint64 start, qint64 end
 }
 
 namespace {
-// Stores a batch of web orders, element by element, as the service sent them.
-// Both insert forms come here: they differ only in how an element is laid out
-// and in the address text they build.
-int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm form)
+// A line of a web order as checked at the door.
+struct WebLine {
+    QString code;
+    int qty = 0;
+    qint64 time = 0;
+    qint64 tipo = 0;
+    QString info;
+    Money price; // the price of now: the happy-hour one inside its window
+    int entry = 0;
+};
+
+// One order of a batch: the consecutive elements that carry its id.
+struct WebOrder {
+    QString id;
+    QVector<WebElement> elementos;
+};
+
+// The items' total as the lines make it. The service writes each line with
+// the price of its product; a product of several flavours (lines of "tipo"
+// 0 with one "time") is priced by the flavours as the shop prices it, by the
+// dearest or by their average, unless each flavour line carries its own
+// share. The order's "valor" must agree with one of these readings.
+void conferirValorDosItens(ConferePedido &c, Money valor, const QVector<WebLine> &lines)
 {
+    Money plano, maior, media;
+    int gruposSabores = 0;
+    for (int i = 0; i < lines.size();) {
+        int j = i;
+        while (j < lines.size() && lines.at(j).time == lines.at(i).time)
+            ++j;
+        Money extras, somaSabores, maiorSabor, sabores;
+        int n = 0;
+        int qtySabor = 0;
+        for (int k = i; k < j; ++k) {
+            const WebLine &l = lines.at(k);
+            const Money linha = l.price * l.qty;
+            plano += linha;
+            if (l.tipo != 0) {
+                extras += linha;
+                continue;
+            }
+            sabores += linha;
+            somaSabores += l.price;
+            if (n == 0 || l.price > maiorSabor)
+                maiorSabor = l.price;
+            if (n == 0)
+                qtySabor = l.qty;
+            ++n;
+        }
+        if (n >= 2) {
+            ++gruposSabores;
+            maior += maiorSabor * qtySabor + extras;
+            media += somaSabores.dividedBy(n) * qtySabor + extras;
+        } else {
+            maior += sabores + extras;
+            media += sabores + extras;
+        }
+        i = j;
+    }
+    // A centavo, and one more for each average taken to the centavo.
+    const qint64 tolerancia = 1 + gruposSabores;
+    for (const Money &leitura : {plano, maior, media})
+        if ((valor - leitura).abs().cents() <= tolerancia)
+            return;
+    c.confere(QStringLiteral("\"valor\""), valor, QStringLiteral("a soma dos itens"), plano, tolerancia);
+}
+
+// Stores a batch of web orders as the service sent them, each order in a
+// transaction of its own (joined to the caller's when one is open): an order
+// refused at the door, or whose code is not in the menu, is not stored and
+// keeps no row; the others go in whole. An order whose items could not be
+// looked up is neither: it is left out and the batch answers 0, so that it
+// is taken again. Both insert forms come here: they differ only in how an
+// element is laid out and in the address text they build.
+int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm form, int *naLoja)
+{
+    if (naLoja)
+        *naLoja = 0;
     if (list.isEmpty())
         return 1;
 
-    static const QString kSemId = QStringLiteral("0");
-    QString lastStored = kSemId; // last id found already stored
-    QString current;             // id text of the order in hand
-    int currentPedido = 0;       // its local id; 0 when it was skipped or failed
-    int currentService = 0;
+    // Consecutive elements of one id are one order; an element without an
+    // id is no order.
+    QVector<WebOrder> orders;
+    for (const WebElement &element : list) {
+        const QString idText = text(element.pedido(), QStringLiteral("id")).trimmed();
+        if (idText.toLongLong() == 0)
+            continue;
+        if (orders.isEmpty() || orders.last().id != idText)
+            orders.append({idText, {}});
+        orders.last().elementos.append(element);
+    }
+
     int stored = 0;
+    int present = 0;
+    bool writeFailed = false;
     qint64 prevTime = 0;
     int prevFracao = 1;
-    Lines lines;
 
-    // Collects the lines of one element; the flavour count is shared by the
-    // lines of one product group ("time").
-    auto collect = [&](const QJsonArray &itens, const QList<int> &entries) {
-        for (int i = 0; i < itens.size(); ++i) {
-            const QJsonObject item = itens.at(i).toObject();
-            const qint64 time = integer(item, QStringLiteral("time"));
-            int fracao = prevFracao;
-            if (time != prevTime) {
-                fracao = 0;
-                for (const QJsonValue &other : itens) {
-                    const QJsonObject o = other.toObject();
-                    if (integer(o, QStringLiteral("tipo")) == 0 && integer(o, QStringLiteral("time")) == time)
-                        ++fracao;
-                }
-                if (fracao == 0)
-                    fracao = 1;
-            }
-            prevTime = time;
-            prevFracao = fracao;
-            const Money price = Utility::checaPrecoHH(
-                amount(item, QStringLiteral("preco")), amount(item, QStringLiteral("promohh")),
-                integer(item, QStringLiteral("starthh")), integer(item, QStringLiteral("endhh")),
-                int(integer(item, QStringLiteral("diasemanahh"))));
-            lines.add(currentPedido, entries.at(i), time, integer(item, QStringLiteral("qty")),
-                      text(item, QStringLiteral("info")), price, fracao);
-        }
-    };
-
-    for (const WebElement &element : list) {
-        const QJsonObject &pedido = element.pedido;
-        const QJsonObject &usuario = element.usuario;
-        const QJsonArray &itens = element.itens;
+    for (const WebOrder &order : qAsConst(orders)) {
+        const int idService = order.id.toInt();
+        const QJsonObject pedido = order.elementos.first().pedido();
+        const QJsonObject usuario = order.elementos.first().usuario();
         // The customer record holds names and addresses: traced by size only.
-        qDebug() << "0" << usuario.size() << "3" << itens.size() << "dadosUserDoc";
+        qDebug() << "0" << usuario.size() << "3" << order.elementos.size() << "dadosUserDoc";
 
-        QString idText = text(pedido, QStringLiteral("id")).trimmed();
-        if (idText.toLongLong() == 0)
-            idText = kSemId;
-        if (idText == lastStored)
+        // Stored before, or unknown whether it was: not stored again.
+        const int known = QueryUtility::CheckPedidoMoxaro(idService);
+        if (known != 0) {
+            if (known > 0)
+                ++present;
             continue;
+        }
 
-        if (idText == current) {
-            // The same order continued in a further element: only its lines.
-            if (currentPedido == 0)
-                continue;
-            bool ok = false;
-            bool lido = false;
-            const QList<int> entries = menuEntries(itens, &ok, &lido);
-            // Unread is no unknown item: the batch fails and is taken again.
-            if (!lido)
-                return 0;
-            if (!ok) {
-                // The order is taken back whole; if it cannot be, the batch
-                // fails and its transaction is rolled back.
-                if (!QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("formapagto"), QStringLiteral("id_pedido"))
-                    || !QueryUtility::DeleteIdTable(currentPedido, QStringLiteral("pedido"), QStringLiteral("id_pedido")))
-                    return 0;
-                lines.dropOrder(currentPedido);
-                --stored;
-                currentPedido = 0;
-                markFailed(currentService);
-                continue;
+        QJsonArray bruto;
+        for (const WebElement &e : order.elementos)
+            bruto.append(e.elemento);
+        auto refuse = [&](const QString &motivo) {
+            bool novo = true;
+            if (!PedidoRecusado::registrar(PedidoRecusado::kServico, order.id, motivo, QJsonDocument(bruto), &novo))
+                novo = true; // not kept: the flag is all the operator gets
+            // An order the service lists again is told once.
+            if (novo)
+                markFailed(idService);
+        };
+
+        // The door: every value of the order and of its lines.
+        ConferePedido c;
+        QVector<WebLine> lines;
+        for (const WebElement &e : order.elementos) {
+            const QJsonArray itens = c.itens(e.elemento, QStringLiteral("itens"));
+            for (const QJsonValue &v : itens) {
+                const QJsonObject item = v.toObject();
+                WebLine l;
+                l.code = text(item, QStringLiteral("id"));
+                const QString nome = QStringLiteral("item %1 (%2)").arg(lines.size() + 1).arg(l.code);
+                l.qty = c.quantidade(item, QStringLiteral("qty"), nome + QStringLiteral(" \"qty\""));
+                const Money preco = c.preco(item, QStringLiteral("preco"), nome + QStringLiteral(" \"preco\""));
+                const Money promo = c.valor(item, QStringLiteral("promohh"), nome + QStringLiteral(" \"promohh\""),
+                                            ConferePedido::Ausente::Zero, LimitesLinha::kPrecoMaximoCentavos);
+                l.price = Utility::checaPrecoHH(preco, promo, integer(item, QStringLiteral("starthh")),
+                                                integer(item, QStringLiteral("endhh")),
+                                                int(integer(item, QStringLiteral("diasemanahh"))));
+                l.time = integer(item, QStringLiteral("time"));
+                l.tipo = integer(item, QStringLiteral("tipo"));
+                l.info = text(item, QStringLiteral("info"));
+                lines.append(l);
             }
-            collect(itens, entries);
+        }
+        const ConferePedido::Ausente zero = ConferePedido::Ausente::Zero;
+        const Money valor = c.valor(pedido, QStringLiteral("valor"), QStringLiteral("\"valor\""),
+                                    ConferePedido::Ausente::Recusa);
+        const Money desconto = c.valor(pedido, QStringLiteral("desconto"), QStringLiteral("\"desconto\""), zero);
+        const Money taxa = c.valor(pedido, QStringLiteral("taxa_entrega"), QStringLiteral("\"taxa_entrega\""), zero);
+        // The change is typed by the customer: nothing typed is no change.
+        const QJsonValue trocoTxt = pedido.value(QStringLiteral("troco_txt"));
+        const Money troco = trocoTxt.isString() && trocoTxt.toString().trimmed().isEmpty()
+            ? Money()
+            : c.valor(pedido, QStringLiteral("troco_txt"), QStringLiteral("\"troco_txt\""), zero);
+        if (c.ok())
+            conferirValorDosItens(c, valor, lines);
+        if (c.ok() && (valor - desconto + taxa).isNegative())
+            c.recusa(QStringLiteral("\"desconto\" (%1) é maior que o valor com a entrega (%2).")
+                         .arg(desconto.toReais(), (valor + taxa).toReais()));
+        if (!c.ok()) {
+            refuse(c.motivo());
             continue;
         }
 
-        current = idText;
-        currentPedido = 0;
-        currentService = idText.toInt();
-        if (QueryUtility::CheckPedidoMoxaro(currentService) != 0) {
-            lastStored = idText;
+        // Every line's code must be in the menu before anything is written.
+        // A menu that could not be read says nothing of the codes: the order
+        // is neither refused nor stored, and the batch is taken again.
+        bool inMenu = true;
+        bool menuLido = true;
+        for (WebLine &l : lines) {
+            int tipo = 0;
+            const std::optional<int> entry = QueryUtility::LerItembyId(l.code, &tipo);
+            if (!entry) {
+                menuLido = false;
+                break;
+            }
+            l.entry = *entry;
+            if (l.entry == 0) {
+                refuse(QStringLiteral("O item \"%1\" não está no cardápio da loja.").arg(l.code));
+                inMenu = false;
+                break;
+            }
+        }
+        if (!menuLido) {
+            qWarning() << "inserirMoxaroOrderApiV2: cardápio não lido; o pedido fica para a próxima leitura"
+                       << idService;
+            writeFailed = true;
             continue;
         }
-
-        bool ok = false;
-        bool lido = false;
-        const QList<int> entries = menuEntries(itens, &ok, &lido);
-        if (!lido)
-            return 0;
-        if (!ok) {
-            markFailed(currentService);
+        if (!inMenu)
             continue;
-        }
 
         const int modo = integer(pedido, QStringLiteral("modo_pag")) == 1 ? 1 : 2;
-        const Money valor = amount(pedido, QStringLiteral("valor"));
-        const Money desconto = amount(pedido, QStringLiteral("desconto"));
-        const Money taxa = amount(pedido, QStringLiteral("taxa_entrega"));
-        const Money troco = amount(pedido, QStringLiteral("troco_txt"));
         const QString endereco = form == AddressForm::Flat ? flatAddress(usuario) : addressV2(pedido, usuario);
 
-        const int idPedido = QueryUtility::InsertPedido(
+        const qint64 keptTime = prevTime;
+        const int keptFracao = prevFracao;
+        Transaction transaction;
+        bool written = transaction.ok();
+        const int idPedido = !written ? 0 : QueryUtility::InsertPedido(
             QStringLiteral("MOXARO"), QString(), QString(), QString(), 0, desconto, taxa,
             valor, integer(pedido, QStringLiteral("data")), integer(pedido, QStringLiteral("data_limite")),
             Status::Integracao, modo, troco, 0, QString(), QString(), 0, Money(), user_id, 0, 0, 1, endereco, 0,
             QStringLiteral("Moxaro"),
-            text(usuario, QStringLiteral("cpf")), idText, QJsonDocument(usuario));
-        if (idPedido == 0) {
-            markFailed(currentService);
+            text(usuario, QStringLiteral("cpf")), order.id, QJsonDocument(usuario));
+        if (written && idPedido == 0) {
+            markFailed(idService);
+            written = false;
+        }
+        if (written && integer(usuario, QStringLiteral("mesa")) == 0) {
+            const QVariantList bandeira{QueryUtility::LerBandeirabyCodigo(text(pedido, QStringLiteral("codcartao")))};
+            written = QueryUtility::GravaFormaPagto(conn, idPedido, 1, {(valor - desconto + taxa).toSql()},
+                                                    {troco.toSql()}, {modo}, bandeira, {user_id}, {Clock::epoch()});
+        }
+        if (written) {
+            // The flavour count is shared by the lines of one product group
+            // ("time"), counted in the element that carries them.
+            Lines rows;
+            int first = 0;
+            for (const WebElement &e : order.elementos) {
+                const QJsonArray itens = e.elemento.value(QStringLiteral("itens")).toArray();
+                for (int i = 0; i < itens.size(); ++i) {
+                    const WebLine &l = lines.at(first + i);
+                    int fracao = prevFracao;
+                    if (l.time != prevTime) {
+                        fracao = 0;
+                        for (const QJsonValue &other : itens) {
+                            const QJsonObject o = other.toObject();
+                            if (integer(o, QStringLiteral("tipo")) == 0 && integer(o, QStringLiteral("time")) == l.time)
+                                ++fracao;
+                        }
+                        if (fracao == 0)
+                            fracao = 1;
+                    }
+                    prevTime = l.time;
+                    prevFracao = fracao;
+                    rows.add(idPedido, l.entry, l.time, l.qty, l.info, l.price, fracao);
+                }
+                first += itens.size();
+            }
+            written = QueryUtility::InsertDetalhe(rows.pedido, rows.cardapio, rows.hora, rows.qtde, rows.obs,
+                                                  rows.preco, rows.fracao, rows.comanda, rows.usuario)
+                && transaction.commit();
+        }
+        if (!written) {
+            // Rolled back with its guard; the next fetch tries it again.
+            transaction.rollback();
+            prevTime = keptTime;
+            prevFracao = keptFracao;
+            writeFailed = true;
             continue;
         }
-
-        if (integer(usuario, QStringLiteral("mesa")) == 0) {
-            const QVariantList bandeira{QueryUtility::LerBandeirabyCodigo(text(pedido, QStringLiteral("codcartao")))};
-            if (!QueryUtility::GravaFormaPagto(conn, idPedido, 1, {(valor - desconto + taxa).toSql()}, {troco.toSql()}, {modo}, bandeira,
-                                               {user_id}, {Clock::epoch()}))
-                return 0;
-        }
-
-        currentPedido = idPedido;
         ++stored;
-        collect(itens, entries);
+        ++present;
+        // Refused at an earlier fetch (a code the menu lacked then): it is in now.
+        if (!PedidoRecusado::esquecer(PedidoRecusado::kServico, order.id))
+            qWarning() << "inserirMoxaroOrderApiV2: recusa anterior não apagada" << idService;
     }
 
-    if (stored <= 0)
-        return 0;
-    return QueryUtility::InsertDetalhe(lines.pedido, lines.cardapio, lines.hora, lines.qtde, lines.obs, lines.preco,
-                                       lines.fracao, lines.comanda, lines.usuario);
+    if (naLoja)
+        *naLoja = present;
+    return stored > 0 && !writeFailed ? 1 : 0;
 }
 } // namespace
 
-int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc)
+int Utility::inserirMoxaroOrderApiV2(Login *conn, int, QJsonDocument *doc, int *pedidosNaLoja)
 {
     QVector<WebElement> list;
     const QJsonArray array = doc ? doc->array() : QJsonArray();
-    for (const QJsonValue &element : array) {
-        const QJsonObject obj = element.toObject();
-        list.append({obj.value(QStringLiteral("pedido")).toObject(), obj.value(QStringLiteral("usuario")).toObject(),
-                     obj.value(QStringLiteral("itens")).toArray()});
-    }
-    return storeWebOrders(conn, list, AddressForm::V2);
+    for (const QJsonValue &element : array)
+        list.append({element.toObject()});
+    return storeWebOrders(conn, list, AddressForm::V2, pedidosNaLoja);
 }
 
 int Utility::inserirMoxaroOrderApi(Login *conn, int, QJsonDocument *doc)
@@ -351,27 +445,37 @@ int Utility::inserirMoxaroOrderApi(Login *conn, int, QJsonDocument *doc)
     QVector<WebElement> list;
     const QJsonArray array = doc ? doc->array() : QJsonArray();
     QString current;
+    QJsonObject pedido, usuario;
+    QJsonArray itens;
+    auto flush = [&]() {
+        if (!pedido.isEmpty())
+            list.append({QJsonObject{{QStringLiteral("pedido"), pedido},
+                                     {QStringLiteral("usuario"), usuario},
+                                     {QStringLiteral("itens"), itens}}});
+    };
     for (const QJsonValue &value : array) {
         const QJsonObject row = value.toObject();
         const QString id = text(row, QStringLiteral("id_pedido")).trimmed();
-        if (list.isEmpty() || id != current) {
+        if (pedido.isEmpty() || id != current) {
+            flush();
             current = id;
-            WebElement e;
-            e.pedido.insert(QStringLiteral("id"), id);
+            pedido = QJsonObject{{QStringLiteral("id"), id}};
+            usuario = QJsonObject();
+            itens = QJsonArray();
             for (const char *key : {"data", "data_limite", "valor", "desconto", "taxa_entrega", "troco_txt", "modo_pag",
                                     "codcartao", "info_final"})
-                e.pedido.insert(QLatin1String(key), row.value(QLatin1String(key)));
+                pedido.insert(QLatin1String(key), row.value(QLatin1String(key)));
             for (const char *key : {"nome_user", "fone", "rua", "numero", "bairro", "complemento", "referencia",
                                     "apto_num", "cidade", "cpf"})
-                e.usuario.insert(QLatin1String(key), row.value(QLatin1String(key)));
-            list.append(e);
+                usuario.insert(QLatin1String(key), row.value(QLatin1String(key)));
         }
         QJsonObject item;
         for (const char *key : {"id", "time", "tipo", "qty", "info", "preco"})
             item.insert(QLatin1String(key), row.value(QLatin1String(key)));
-        list.last().itens.append(item);
+        itens.append(item);
     }
-    return storeWebOrders(conn, list, AddressForm::Flat);
+    flush();
+    return storeWebOrders(conn, list, AddressForm::Flat, nullptr);
 }
 
 QJsonDocument Utility::lerAPIMX_NewOrder(int idMoxaro)
@@ -398,3 +502,38 @@ QString Utility::LerMXApi_Cliente(int idPedido, int numero, QString *cpf)
     return flatAddress(last);
 }
 
+
+void Utility::avisarPedidosRecusados()
+{
+    // Each report waits for the service: a service that does not take one
+    // gets the rest at the next opening of the list.
+    constexpr int kMaximoPorVez = 10;
+    int enviados = 0;
+    if (errorMXPedido != 0) {
+        const QString id = QString::number(errorMXPedido);
+        if (!aproveStatusApi(errorMXPedido, 2))
+            return;
+        ++enviados;
+        errorMXPedido = 0;
+        if (!PedidoRecusado::marcarAvisado(PedidoRecusado::kServico, id))
+            qWarning() << "avisarPedidosRecusados: aviso não marcado" << id;
+    }
+    const std::optional<QStringList> ids = PedidoRecusado::naoAvisados(PedidoRecusado::kServico);
+    if (!ids) {
+        qWarning() << "avisarPedidosRecusados: recusas não lidas";
+        return;
+    }
+    for (const QString &id : *ids) {
+        if (enviados >= kMaximoPorVez)
+            return;
+        bool numero = false;
+        const int idServico = id.toInt(&numero);
+        if (!numero || idServico == 0)
+            continue;
+        if (!aproveStatusApi(idServico, 2))
+            return;
+        ++enviados;
+        if (!PedidoRecusado::marcarAvisado(PedidoRecusado::kServico, id))
+            qWarning() << "avisarPedidosRecusados: aviso não marcado" << id;
+    }
+}

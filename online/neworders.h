@@ -18,10 +18,22 @@ QJsonDocument checkOpenOrder(int idMoxaro);
 bool checkNewOrder(int idMoxaro);
 // GET "/api/orders/openordersv7/<id>": an array of orders, empty on failure.
 QJsonDocument lerAPIMX_NewOrderV3(int idMoxaro);
-// Stores the fetched orders not yet stored. Runs inside the caller's
-// transaction: 1 commits the batch, 0 must roll it back. The shop id is not
-// used.
-int inserirMoxaroOrderApiV2(Login *conn, int idMoxaro, QJsonDocument *doc);
+// Stores the fetched orders not yet stored, each in a transaction of its own
+// (joined to the caller's when one is open). Every amount, quantity and price
+// is checked at the door and the items' total must agree with the lines: an
+// order that fails, or whose code is not in the menu, is not stored but kept
+// as refused with its reason (PedidoRecusado), and the first time it is
+// refused ifood_error is 4 and errorMXPedido its id; the other orders go in
+// whole. 1 when an order was stored and no write failed; 0 when none was
+// stored or a write failed (the next fetch tries those again). An empty
+// batch is 1. *pedidosNaLoja: the orders of the batch that are in the shop,
+// stored now or before. The shop id is not used.
+int inserirMoxaroOrderApiV2(Login *conn, int idMoxaro, QJsonDocument *doc, int *pedidosNaLoja = nullptr);
+// Tells the service which of its orders the shop did not take in ("aproveorder"
+// status 2): errorMXPedido, cleared once the service took it, and every
+// refused order not reported yet; it stops at the first the service does not
+// take.
+void avisarPedidosRecusados();
 // The older forms of the fetch: GET "/api/orders/openorders/<id>" and
 // "/api/orders/openordersV2/<id>", empty on failure.
 QJsonDocument lerAPIMX_NewOrder(int idMoxaro);

@@ -31,7 +31,7 @@ struct Janela {
 };
 } // namespace
 
-bool Utility::taxaReduzida()
+bool Utility::taxaReduzida(bool *lido)
 {
     const QDateTime agora = Clock::now();
     // Whole seconds: 23:00:00.400 is still 23:00:00.
@@ -39,9 +39,12 @@ bool Utility::taxaReduzida()
     const int dia = agora.date().dayOfWeek();
 
     Janela janelas[2];
-    QString horas;
-    if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaHoras, &horas) != 0) {
-        const QStringList partes = horas.split(QLatin1Char('-'));
+    const QueryUtility::ConfigLida horasLidas = QueryUtility::LerConfigLida(ConfigTag::TaxaReduzidaHoras);
+    const QueryUtility::ConfigLida diasLidos = QueryUtility::LerConfigLida(ConfigTag::TaxaReduzidaDias);
+    if (lido)
+        *lido = horasLidas.lida && diasLidos.lida;
+    if (horasLidas.existe()) {
+        const QStringList partes = horasLidas.valor.split(QLatin1Char('-'));
         for (int j = 0; j < 2; ++j) {
             if (partes.size() >= 2 * j + 2) {
                 janelas[j].inicio = readTime(partes.at(2 * j));
@@ -50,10 +53,9 @@ bool Utility::taxaReduzida()
         }
     }
 
-    QString dias;
-    if (QueryUtility::LerConfig(ConfigTag::TaxaReduzidaDias, &dias) == 0)
+    if (!diasLidos.existe())
         return false;
-    const QStringList modos = dias.split(QLatin1Char(':'));
+    const QStringList modos = diasLidos.valor.split(QLatin1Char(':'));
 
     bool reduzida = false;
     for (int j = 0; j < 2; ++j) {

@@ -9,7 +9,8 @@ namespace Utility {
 // the reduced fee in that window. A window applies from its start to its end,
 // both included; one whose start equals its end never applies, nor does one
 // that would cross midnight. The later window wins when both hold the time.
-// False without tag 46.
-bool taxaReduzida();
+// False without tag 46. lido, when given, tells a setting that could not be
+// read: the answer is then no answer, and no fee may be taken from it.
+bool taxaReduzida(bool *lido = nullptr);
 
 } // namespace Utility

@@ -13,6 +13,8 @@
 #include "fiscal/cancelamentopedido.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
+#include "online/neworders.h"
+#include "online/pedidorecusado.h"
 #include "online/statusfeedback.h"
 #include "platform/amqp/brokermessage.h"
 #include "printing/printerbutton.h"
@@ -110,7 +112,7 @@ bool cozinhaEmUso()
 // The money columns of the list are text with grouped thousands.
 Money dinheiro(const QVariant &v)
 {
-    return Money::parse(v.toString().remove(QLatin1Char(','))).value_or(Money());
+    return Money::fromPlain(v.toString().remove(QLatin1Char(','))).value_or(Money());
 }
 
 // The table that a service order names, if the shop has it: its number
@@ -148,6 +150,8 @@ PedidoOnline::PedidoOnline(QWidget *parent) : QDialog(parent), ui(new Ui::Pedido
     ui->comboBox_motivoCancel->setCurrentIndex(0);
 
     modeldetalhe = new QStandardItemModel(0, 5, this);
+    recusados = new QStandardItemModel(0, 4, this);
+    ui->tableView_recusados->setModel(recusados);
     ShowData(Online);
 
     if (database_servername.isEmpty()) {
@@ -177,8 +181,7 @@ PedidoOnline::PedidoOnline(QWidget *parent) : QDialog(parent), ui(new Ui::Pedido
 
     if (user_tipo == Role::Caixa) {
         mostrarErroIntegracao();
-        if (errorMXPedido != 0 && Utility::aproveStatusApi(errorMXPedido, 2))
-            errorMXPedido = 0;
+        Utility::avisarPedidosRecusados();
     } else {
         ui->pushButton->setEnabled(false);
         Utility::critical(this, QStringLiteral("Enviar Dados"), QStringLiteral("Somente Caixa pode receber pedido online!"));
@@ -250,7 +253,48 @@ void PedidoOnline::mostrarErroIntegracao()
     default:
         return;
     }
+    if (erro == 2 || erro == 4)
+        texto += textoRecusados();
     Utility::critical(this, titulo, texto);
+}
+
+void PedidoOnline::lerRecusados()
+{
+    recusados->clear();
+    recusados->setHorizontalHeaderLabels({QStringLiteral("Horário"), QStringLiteral("Canal"),
+                                          QStringLiteral("Pedido"), QStringLiteral("Motivo")});
+    const std::optional<QList<PedidoRecusado::Linha>> linhas =
+        PedidoRecusado::recentes(Clock::now().addDays(-1).toSecsSinceEpoch());
+    if (!linhas) {
+        // Unknown is not "none": the cashier is told the list is missing.
+        recusados->appendRow({new QStandardItem(QString()), new QStandardItem(QString()),
+                              new QStandardItem(QString()),
+                              new QStandardItem(QStringLiteral("Erro na leitura dos pedidos recusados!"))});
+    } else {
+        for (const PedidoRecusado::Linha &l : *linhas)
+            recusados->appendRow(
+                {new QStandardItem(QDateTime::fromSecsSinceEpoch(l.horario).toString(QStringLiteral("dd/MM hh:mm"))),
+                 new QStandardItem(PedidoRecusado::nomeCanal(l.canal)), new QStandardItem(l.idExterno),
+                 new QStandardItem(l.motivo)});
+    }
+    const bool algum = recusados->rowCount() > 0;
+    ui->label_recusados->setVisible(algum);
+    ui->tableView_recusados->setVisible(algum);
+    ui->tableView_recusados->resizeColumnsToContents();
+}
+
+QString PedidoOnline::textoRecusados() const
+{
+    constexpr int kNoAviso = 5;
+    if (recusados->rowCount() == 0)
+        return QString();
+    QString texto = QStringLiteral("\n\nPedidos recusados na entrada (não gravados):");
+    for (int r = 0; r < recusados->rowCount() && r < kNoAviso; ++r)
+        texto += QStringLiteral("\n%1 %2: %3")
+                     .arg(recusados->item(r, 1)->text(), recusados->item(r, 2)->text(), recusados->item(r, 3)->text());
+    if (recusados->rowCount() > kNoAviso)
+        texto += QStringLiteral("\n... e mais %1 na lista de pedidos recusados.").arg(recusados->rowCount() - kNoAviso);
+    return texto;
 }
 
 void PedidoOnline::ShowData(QSqlQueryModel *model)
@@ -304,6 +348,7 @@ void PedidoOnline::ShowData(QSqlQueryModel *model)
 
     OnlineDetalhe->clear();
     modeldetalhe->removeRows(0, modeldetalhe->rowCount());
+    lerRecusados();
     if (!lido)
         Utility::critical(this, QStringLiteral("Pedido Online"),
                           QStringLiteral("Erro na leitura dos pedidos! A lista não foi atualizada."));
@@ -650,12 +695,19 @@ void PedidoOnline::on_pushButton_rejeitar_clicked()
             Utility::critical(this, QStringLiteral("Erro TOKEN iFood"),
                               QStringLiteral("Token iFood em BRANCO\nO pedido não foi cancelado."));
         } else if (statusIncoming == Status::Integracao) {
-            // A refused write is told by gravaCancelamento itself.
-            if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token)) {
-                if (!gravaCancelamento(Status::Cancelado))
-                    return;
-            } else
+            // iFood hears "cancelled" only once no coupon of the order stands
+            // at the device: a refusal there, or an answer not known, leaves
+            // iFood untold. A refused write is told by gravaCancelamento.
+            bool ifoodRecusou = false;
+            const bool cancelado = gravaCancelamento(Status::Cancelado, [&] {
+                if (Utility::cancellationRequested(codigo, motivo, CorrelationID, iFood_token))
+                    return true;
+                ifoodRecusou = true;
                 Utility::critical(this, QStringLiteral("Cancelar Pedido"), recusa);
+                return false;
+            });
+            if (!cancelado && !ifoodRecusou)
+                return;
         } else if (statusIncoming == Status::CancIfood) {
             if (!gravaCancelamento(Status::Cancelado))
                 return;

@@ -50,6 +50,10 @@ private slots:
 
 private:
     void mostrarErroIntegracao();
+    // The orders refused at the door in the last 24 hours, the latest first:
+    // read with the list, shown under it while there are any.
+    void lerRecusados();
+    QString textoRecusados() const;
     void montaDetalhe();
     // Coupon and tickets of an accepted order: the tickets go whatever
     // became of the coupon, and the cashier is told what did.
@@ -72,6 +76,7 @@ private:
     QSqlQueryModel *impressoras = nullptr;
     QSqlQueryModel *cancelamento = nullptr;
     QStandardItemModel *modeldetalhe = nullptr;
+    QStandardItemModel *recusados = nullptr;
     Login *conn = nullptr;
 
     int id_incoming = 0;

@@ -14,6 +14,8 @@
 #include "checkout/dividirpagamento.h"
 #include "common/helpers.h"
 #include "fiscal/cancelamentopedido.h"
+#include "fiscal/regracupom.h"
+#include "fiscal/verificacaosat.h"
 #include "online/ifoodclient.h"
 #include "online/ifoodrequests.h"
 #include "online/statusfeedback.h"
@@ -98,7 +100,7 @@ QVariant ShowOrder::valor(const char *coluna) const
 Money ShowOrder::dinheiro(const char *coluna) const
 {
     // The list formats money with grouped thousands (1,234.50).
-    return Money::parse(valor(coluna).toString().remove(QLatin1Char(','))).value_or(Money());
+    return Money::fromPlain(valor(coluna).toString().remove(QLatin1Char(','))).value_or(Money());
 }
 
 void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
@@ -145,24 +147,46 @@ void ShowOrder::showItens()
     ui->label_pedido->setText(QStringLiteral("Pedido: ") + QString::number(Utility::NumeroPedido(idPedido)));
     ui->label_data->setText(
         QDateTime::fromSecsSinceEpoch(valor("horario").toLongLong()).toString(QStringLiteral("dd/MM/yy hh:mm")));
-    // A coupon the device has not settled yet is said first: the order may
-    // hold a coupon that is not recorded, or a cancellation not confirmed.
-    QString situacao;
-    if (!QueryUtility::SituacaoCupomSAT(idPedido, &situacao))
-        qWarning() << "showorder: situação do cupom fiscal não lida" << idPedido;
-    ui->label_cupom->setText(situacao.isEmpty() ? QString() : QStringLiteral("Cupom fiscal: %1").arg(situacao));
-    ui->label_cupom->setVisible(!situacao.isEmpty());
+    mostrarCupom();
     ui->textBrowser_dados->setText(Utility::MontaStrPedido2(conn, idPedido, valor("user_entrega").toString(),
                                                             valor("nickname").toString(),
                                                             valor("obsfinal").toString(),
                                                             valor("horario").toLongLong()));
 }
 
+void ShowOrder::mostrarCupom()
+{
+    // A coupon the device has not settled yet is said first: the order may
+    // hold a coupon that is not recorded, or a cancellation not confirmed.
+    QString situacao;
+    if (!QueryUtility::SituacaoCupomSAT(idPedido, &situacao))
+        qWarning() << "showorder: situação do cupom fiscal não lida" << idPedido;
+    verificarNoSat = situacao == QLatin1String("VERIFICAR NO SAT");
+    // An order that is no sale gets no coupon: with none recorded there is
+    // nothing for F3 to show either.
+    QString motivo;
+    const bool semVenda = RegraCupom::verificar(idPedido, &motivo) == RegraCupom::Situacao::NaoEmite;
+    const int cupons = semVenda ? QueryUtility::ContarVendaSAT(idPedido) : -1;
+    QString texto;
+    if (!situacao.isEmpty())
+        texto = QStringLiteral("Cupom fiscal: %1").arg(situacao);
+    else if (semVenda)
+        texto = QStringLiteral("Sem cupom fiscal: %1.").arg(motivo);
+    ui->label_cupom->setText(texto);
+    ui->label_cupom->setVisible(!texto.isEmpty());
+    // The forgotten session is settled here, without the coupon dialog.
+    const bool habilitar = verificarNoSat || (bool(abrirCupom()) && !(semVenda && cupons == 0));
+    ui->pushButton_cupomFiscal->setEnabled(habilitar);
+    ui->pushButton_cupomFiscal->setToolTip(
+        verificarNoSat ? QStringLiteral("Diga o que o SAT tem desta venda")
+                       : (semVenda ? QStringLiteral("Sem cupom fiscal: %1.").arg(motivo) : QString()));
+}
+
 Money ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 {
     // The list groups thousands with a comma (1,234.50).
     auto num = [model, row](const char *c) {
-        return Money::parse(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
+        return Money::fromPlain(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
             .value_or(Money());
     };
     return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");
@@ -214,9 +238,17 @@ void ShowOrder::on_pushButton_prtComanda_clicked()
 
 void ShowOrder::on_pushButton_cupomFiscal_clicked()
 {
-    if (!dados || dados->rowCount() == 0 || !abrirCupom())
+    if (!dados || dados->rowCount() == 0)
         return;
-    abrirCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+    // As the database has it now, not as the dialog opened.
+    mostrarCupom();
+    if (verificarNoSat) {
+        if (VerificacaoSat::abrir(conn, idPedido, this))
+            atualizarDados = true;
+    } else if (abrirCupom() && ui->pushButton_cupomFiscal->isEnabled()) {
+        abrirCupom()(conn, idPedido, dinheiro("total"), prtCupom, valor("cpf").toString());
+    }
+    mostrarCupom();
 }
 
 bool ShowOrder::ApagaFormaPagto(int id)

@@ -31,8 +31,10 @@ class ShowOrder : public QDialog
 public:
     // The CF-e SAT coupon dialog, installed by the main dialog; until it is
     // installed, F3 stays disabled. Opens the coupon dialog for (connection,
-    // order id, order total, printer string, CPF/CNPJ). The cancellation
-    // (F4) cancels the order's coupon at the device first, always.
+    // order id, order total, printer string, CPF/CNPJ). An order that is no
+    // sale has no coupon to emit; one marked "VERIFICAR NO SAT" is settled
+    // by F3 first. The cancellation (F4) cancels the order's coupon at the
+    // device first, always.
     using AbrirCupomFiscal = std::function<void(Login *, int, Money, const QString &, const QString &)>;
     static void setCupomFiscal(AbrirCupomFiscal abrir);
 
@@ -61,6 +63,8 @@ private slots:
 
 private:
     void showItens();
+    // The coupon's state under the order and what F3 offers for it.
+    void mostrarCupom();
     Money valorPedido(int row, QSqlQueryModel *model) const;
     bool imprimirPedido(const QString &prt, int row, QSqlQueryModel *model, int tipo);
     [[nodiscard]] bool ApagaFormaPagto(int id);
@@ -89,4 +93,5 @@ private:
     QString prtComanda;
     Telegram::Bot *telegramBot = nullptr;
     bool atualizarDados = false;
+    bool verificarNoSat = false; // a session of the order the device forgot
 };

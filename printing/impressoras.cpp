@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QSignalBlocker>
 
 namespace {
 const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
@@ -40,13 +41,23 @@ Impressoras::Impressoras(QWidget *parent) : QDialog(parent), ui(new Ui::Impresso
     ui->setupUi(this);
     servidores = new QSqlQueryModel(this);
     atualizaServers();
-    QueryUtility::LerConfig(ConfigTag::PrtSysNcol, &colunas);
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::PrtSysNcol);
+    colunas = lida.valor;
     // A stored width that is no number from 1 to 255 reads as the default.
     bool ok = false;
     int width = colunas.trimmed().toInt(&ok);
     if (!ok || width < 1 || width > 255)
         width = 255;
-    ui->spinBox_prtsys->setValue(width);
+    if (lida.lida) {
+        ui->spinBox_prtsys->setValue(width);
+    } else {
+        // The default shown is nobody's choice: it is not stored over the
+        // shop's, and the box waits for the screen to be opened again.
+        qWarning() << "Impressoras: largura das impressoras do sistema não lida";
+        const QSignalBlocker mudo(ui->spinBox_prtsys);
+        ui->spinBox_prtsys->setValue(width);
+        ui->spinBox_prtsys->setEnabled(false);
+    }
 }
 
 Impressoras::~Impressoras()
@@ -99,17 +110,24 @@ void Impressoras::SetValues(Login *conexao)
         ui->checkBox_principal->setEnabled(false);
     }
 
-    QString value;
-    QueryUtility::LerConfig(ConfigTag::BrokerHost, &value);
-    ui->lineEdit_brokerserver->setText(value);
-    QueryUtility::LerConfig(ConfigTag::BrokerPort, &value);
-    ui->lineEdit_brokerport->setText(value);
-    QueryUtility::LerConfig(ConfigTag::BrokerVirtualHost, &value);
-    ui->lineEdit_virtualhost->setText(value);
-    QueryUtility::LerConfig(ConfigTag::BrokerUser, &value);
-    ui->lineEdit_brokeruser->setText(value);
-    QueryUtility::LerConfig(ConfigTag::BrokerPass, &value);
-    ui->lineEdit_brokerpass->setText(SimpleCrypt::revealStored(value));
+    bool brokerLido = true;
+    auto lerBroker = [&brokerLido](int tag) {
+        const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(tag);
+        brokerLido = brokerLido && lida.lida;
+        return lida.valor;
+    };
+    ui->lineEdit_brokerserver->setText(lerBroker(ConfigTag::BrokerHost));
+    ui->lineEdit_brokerport->setText(lerBroker(ConfigTag::BrokerPort));
+    ui->lineEdit_virtualhost->setText(lerBroker(ConfigTag::BrokerVirtualHost));
+    ui->lineEdit_brokeruser->setText(lerBroker(ConfigTag::BrokerUser));
+    ui->lineEdit_brokerpass->setText(SimpleCrypt::revealStored(lerBroker(ConfigTag::BrokerPass)));
+    if (!brokerLido) {
+        // Saving the empty fields would erase the shop's broker.
+        ui->pushButton_save->setEnabled(false);
+        Utility::critical(this, QStringLiteral("Broker Config"),
+                          QStringLiteral("Não foi possível ler a configuração do broker: ela não pode ser gravada "
+                                         "daqui.\nFeche a tela e abra-a de novo."));
+    }
 
     if (ui->lineEdit_brokerserver->text().isEmpty()) {
         ui->radioButton_broker->setEnabled(false);

@@ -63,7 +63,10 @@ AnaliseVendas::AnaliseVendas(Login *, QWidget *parent)
                                        {QStringLiteral("Dias"), QStringLiteral("dias")}},
                                       this);
     int quantidadeComandas = 0;
-    Utility::LerInfoComandas(&comanda, &quantidadeComandas);
+    // Only how the analysis names tables and tabs: a numbering that could
+    // not be read shows every table as a table.
+    if (!Utility::LerInfoComandas(&comanda, &quantidadeComandas))
+        qWarning() << "AnaliseVendas: numeração das comandas não lida";
     // A shop without tabs saves its numbering as "0:0": every table is then
     // a table, not a tab numbered from 0.
     if (quantidadeComandas <= 0)

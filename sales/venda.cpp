@@ -40,12 +40,6 @@ constexpr int kMaxBusca = 50;
 constexpr int kTicksParado = 5;
 const QString kEscolhas = QStringLiteral("[escolha(s)]");
 
-QString configText(int tag)
-{
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
-}
 
 } // namespace
 
@@ -584,21 +578,31 @@ void Venda::cart_apagaitem(QList<QModelIndex> indexes)
 
 void Venda::checarEntregaGratis()
 {
+    // The promotion as last read stays while it cannot be read again: a
+    // failed read neither ends a free delivery nor starts one.
+    const QueryUtility::ConfigLida inicioLido = QueryUtility::LerConfigLida(ConfigTag::FreteGratisInicio);
+    const QueryUtility::ConfigLida fimLido = QueryUtility::LerConfigLida(ConfigTag::FreteGratisFim);
+    const QueryUtility::ConfigLida minimoLido = QueryUtility::LerConfigLida(ConfigTag::FreteGratisMinimo);
+    const QueryUtility::ConfigLida diasLido = QueryUtility::LerConfigLida(ConfigTag::FreteGratisDias);
+    if (!inicioLido.lida || !fimLido.lida || !minimoLido.lida || !diasLido.lida) {
+        qWarning() << "checarEntregaGratis: promoção não lida; fica" << entregaGratis;
+        return;
+    }
     entregaGratis = false;
     const QString formato = QStringLiteral("dd/MM/yyyy hh:mm");
-    const QString inicioText = configText(ConfigTag::FreteGratisInicio);
+    const QString inicioText = inicioLido.valor;
     if (inicioText.isEmpty())
         return;
     const QDateTime start = QDateTime::fromString(inicioText, formato);
-    const QString fimText = configText(ConfigTag::FreteGratisFim);
+    const QString fimText = fimLido.valor;
     if (fimText.isEmpty())
         return;
     const QDateTime end = QDateTime::fromString(fimText, formato);
-    const QString minimo = configText(ConfigTag::FreteGratisMinimo);
+    const QString minimo = minimoLido.valor;
     if (minimo.isEmpty())
         return;
-    minEntrGratis = Money::parse(minimo).value_or(Money());
-    const int dias = configText(ConfigTag::FreteGratisDias).toInt();
+    minEntrGratis = Money::fromPlain(minimo).value_or(Money());
+    const int dias = diasLido.valor.toInt();
 
     const QDateTime agora = Clock::now();
     const int bit = 1 << (agora.date().dayOfWeek() - 1);

@@ -23,18 +23,22 @@
 #include <limits>
 
 namespace {
-int configInt(int tag)
+// A waiting time as stored; one that could not be read keeps the time shown
+// (it dates the next orders and goes to the online service).
+void lerEspera(int tag, int *limite)
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor.trimmed().toInt();
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(tag);
+    if (lida.lida)
+        *limite = lida.valor.trimmed().toInt();
+    else
+        qWarning() << "leconfig: tempo de espera não lido; fica" << *limite << "min" << tag;
 }
 } // namespace
 
 void Venda::leconfig()
 {
-    limite_entrega = configInt(ConfigTag::LimiteEntrega);
-    limite_balcao = configInt(ConfigTag::LimiteBalcao);
+    lerEspera(ConfigTag::LimiteEntrega, &limite_entrega);
+    lerEspera(ConfigTag::LimiteBalcao, &limite_balcao);
 }
 
 void Venda::AtualizaConfig()

@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/configtags.h"
+#include "app/copiasloja.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/openingdeadline.h"
@@ -34,11 +35,20 @@
 #include <QSystemTrayIcon>
 
 namespace {
-QString textoConfig(int tag)
+// Tab numbering "first:count"; one that could not be read keeps the
+// numbering already known (a table is not taken for a tab on a failed read).
+void lerComandas()
 {
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::Comandas);
+    if (!lida.lida) {
+        qWarning() << "venda_startup: numeração das comandas não lida; fica" << Base_comanda << Qtde_comandas;
+        return;
+    }
+    if (lida.valor.isEmpty())
+        return;
+    const QStringList partes = lida.valor.split(QLatin1Char(':'));
+    Base_comanda = partes.value(0).toInt();
+    Qtde_comandas = partes.value(1).toInt();
 }
 
 bool cozinhaEmUso()
@@ -131,14 +141,17 @@ void Venda::iniciar()
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
 
     // 12. Tab numbering "first:count".
-    const QString comandas = textoConfig(ConfigTag::Comandas);
-    if (!comandas.isEmpty()) {
-        const QStringList partes = comandas.split(QLatin1Char(':'));
-        Base_comanda = partes.value(0).toInt();
-        Qtde_comandas = partes.value(1).toInt();
-    }
+    lerComandas();
     if (!aberturaSegue(QStringLiteral("a numeração das comandas")))
         return;
+    // The settings this screen keeps follow a change saved at any
+    // workstation (the settings it reads when used are dropped for it).
+    if (CopiasLoja *copias = CopiasLoja::atual())
+        connect(copias, &CopiasLoja::atualizadas, this, [this] {
+            leconfig();
+            AtualizaConfig();
+            lerComandas();
+        });
 
     // 13. The remaining models, the customer query and its proxy.
     for (QSqlQueryModel **m : {&modalcolab, &geral, &modalimpressora, &loja, &detalhe, &modal_diario, &modalcart,
@@ -187,12 +200,6 @@ void Venda::iniciar()
         lerImpressoras();
     if (!aberturaSegue(QStringLiteral("as impressoras desta estação")))
         return;
-    if (!m_impressorasLidas)
-        Utility::critical(this, QStringLiteral("Impressoras"),
-                          Utility::impressorasNaoLidas(
-                              QStringLiteral("as vendas desta tela não serão impressas. Nenhuma venda será gravada "
-                                             "enquanto elas não forem lidas; ao finalizar cada venda, a leitura é "
-                                             "tentada de novo.")));
 
     // 17.-20.
     preencheCombos();
@@ -283,9 +290,14 @@ void Venda::iniciar()
     connect(&spooler, &QTimer::timeout, this, &Venda::SearchItem);
     spooler.start(100);
 
-    // 27.
-    dir_cupom = textoConfig(ConfigTag::DirCupom);
-    checkIfood = textoConfig(ConfigTag::VerificaIfood);
+    // 27. The coupon files' folder as the start read it stays when it cannot
+    // be read now; the iFood check only warns, and is off then.
+    const QueryUtility::ConfigLida pastaCupom = QueryUtility::LerConfigLida(ConfigTag::DirCupom);
+    if (pastaCupom.lida)
+        dir_cupom = pastaCupom.valor;
+    else
+        qWarning() << "venda_startup: pasta dos cupons não lida; fica" << dir_cupom;
+    QueryUtility::LerConfig(ConfigTag::VerificaIfood, &checkIfood);
     if (checkIfood.isEmpty())
         checkIfood = QStringLiteral("0");
     if (!aberturaSegue(QStringLiteral("as configurações da tela")))
@@ -317,6 +329,15 @@ void Venda::iniciar()
     avisosIniciais();
     if (!aberturaSegue(QStringLiteral("a configuração de impressão dos itens")))
         return;
+    // Said once the screen is sure to open: the server refuses a read of a
+    // held table before the budget runs out, and a screen that then does not
+    // open has no sales to tell of.
+    if (!m_impressorasLidas)
+        Utility::critical(this, QStringLiteral("Impressoras"),
+                          Utility::impressorasNaoLidas(
+                              QStringLiteral("as vendas desta tela não serão impressas. Nenhuma venda será gravada "
+                                             "enquanto elas não forem lidas; ao finalizar cada venda, a leitura é "
+                                             "tentada de novo.")));
     // The rest reads nothing: the opening's budget ends here.
     m_esperaAberturaMs = prazoAbertura->spentMilliseconds();
     prazoAbertura.reset();

@@ -41,11 +41,14 @@ bool podeCorrigirMesa()
 }
 
 // Config tag 48: corrections and deletions on a table need a supervisor.
+// A setting that could not be read asks for one: a right is never granted on
+// a failed read.
 bool senhaParaMesa()
 {
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::SenhaCorrigeMesa, &valor);
-    return valor == QLatin1String("SIM");
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(ConfigTag::SenhaCorrigeMesa);
+    if (!lida.lida)
+        qWarning() << "senhaParaMesa: configuração não lida; a senha do supervisor é pedida";
+    return !lida.lida || lida.valor == QLatin1String("SIM");
 }
 
 // The guard of the flag that tells the table writes a supervisor has just

@@ -40,13 +40,6 @@ int numero(const QString &texto)
     return ok ? n : 0;
 }
 
-QString lerTag(int tag)
-{
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
-}
-
 // Each switch of this screen is stored as soon as it is changed; a refused
 // write is told at once, and the switch stays as the operator set it.
 void gravarTag(QWidget *parent, int tag, const QString &valor)
@@ -72,7 +65,8 @@ Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
     const QSqlDatabase db = shopDb();
     modalloja = new QSqlQueryModel(this);
     queryloja = QSqlQuery(db);
-    if (!QueryUtility::LerLoja(conn, modalloja))
+    lojaLida = QueryUtility::LerLoja(conn, modalloja);
+    if (!lojaLida)
         qWarning() << "estabelecimento: LerLoja falhou";
 
     mostrarLoja();
@@ -93,11 +87,38 @@ Estabelecimento::Estabelecimento(Login *conexao, QWidget *parent)
     mostrarOpcoes();
     mostrarComandas();
     mostrarOpcoesImpressao();
+    avisarNaoLidos();
 }
 
 Estabelecimento::~Estabelecimento()
 {
     delete ui;
+}
+
+QString Estabelecimento::lerTag(int tag)
+{
+    const QueryUtility::ConfigLida lida = QueryUtility::LerConfigLida(tag);
+    if (!lida.lida && !naoLidas.contains(tag))
+        naoLidas << tag;
+    return lida.valor;
+}
+
+void Estabelecimento::avisarNaoLidos()
+{
+    if (lojaLida && naoLidas.isEmpty())
+        return;
+    // Every field and switch of the screen is stored as it is shown: shown
+    // on what a failed read gave (empty, zero, the defaults), it would be
+    // stored over the shop's settings, and a record not read would be saved
+    // as a second shop. The screen only shows, then.
+    qWarning() << "Estabelecimento: não lidos: loja" << !lojaLida << "tags" << naoLidas;
+    ui->toolBox->setEnabled(false);
+    ui->pushButton_salvar->setEnabled(false);
+    Utility::critical(this, QStringLiteral("Configuração da Loja"),
+                      QStringLiteral("Não foi possível ler %1: a tela fica só para consulta e nada é gravado "
+                                     "a partir dela.\nFeche a tela e abra-a de novo.")
+                          .arg(lojaLida ? QStringLiteral("todas as configurações da loja")
+                                        : QStringLiteral("os dados da loja")));
 }
 
 QVariant Estabelecimento::lojaValue(int column) const
@@ -146,14 +167,17 @@ void Estabelecimento::mostrarLoja()
         ui->lineEdit_couvert->setText(couvertGuardado);
     ui->checkBox_couvert->setChecked(lojaValue(ColLigaCouvert).toInt() != 0);
 
-    ImprimirCupom = lojaValue(ColImprimeCupom).toInt() != 0;
-    ui->checkBox_imprimircupomfiscal->setChecked(ImprimirCupom);
+    // The program-wide copies follow the record only as read.
+    if (lojaLida)
+        ImprimirCupom = lojaValue(ColImprimeCupom).toInt() != 0;
+    ui->checkBox_imprimircupomfiscal->setChecked(lojaValue(ColImprimeCupom).toInt() != 0);
     ui->checkBox_expand->setChecked(configuracao & BitExpandido);
     ui->checkBox_imprimirtamanho->setChecked(configuracao & BitTamanho);
 
     ui->spinBox_viasrecibo->setRange(1, 5);
     ui->spinBox_viasrecibo->setValue(lojaValue(ColNumVias).toInt());
-    NumVias = ui->spinBox_viasrecibo->value();
+    if (lojaLida)
+        NumVias = ui->spinBox_viasrecibo->value();
 }
 
 void Estabelecimento::mostrarSegredos()
@@ -254,7 +278,8 @@ void Estabelecimento::mostrarOpcoes()
     ui->checkBox_cfiscaltaxaEntr->setChecked(numero(lerTag(ConfigTag::CupomComTaxaEntrega)) != 0);
 
     descontosenha = lerTag(ConfigTag::SenhaDesconto);
-    if (descontosenha.isEmpty())
+    // Only a tag the server said it has not gets its first value.
+    if (descontosenha.isEmpty() && !naoLidas.contains(ConfigTag::SenhaDesconto))
         on_radioButton_descontosenha_sim_clicked();
     selecionar(numero(descontosenha) != 0, ui->radioButton_descontosenha_sim, ui->radioButton_descontosenha_nao);
 
@@ -476,6 +501,14 @@ void Estabelecimento::on_pushButton_salvar_clicked()
                               .arg(ui->lineEdit_taxaservico->text().trimmed()));
         return;
     }
+    // A percentage of the bill: more than the bill itself is a slip of the
+    // keyboard, not a fee.
+    if (*taxaServicoLida > 100) {
+        Utility::critical(this, QStringLiteral("Taxa Serviço"),
+                          QStringLiteral("A \"Taxa Serviço (%)\" é uma porcentagem da conta: digite de 0 a 100 "
+                                         "(10 cobra 10% da conta).\nOs dados da loja não foram gravados."));
+        return;
+    }
     std::optional<Money> extraLido = Utility::lerValor(ui->lineEdit_taxaextracondo);
     if (campoVazio(ui->lineEdit_taxaextracondo))
         extraLido = Money();
@@ -575,7 +608,14 @@ void Estabelecimento::on_pushButton_salvar_clicked()
         return;
     }
 
-    // The program-wide copies follow the stored record only once it is stored.
+    // The program-wide copies follow the stored record only once it is stored:
+    // the next receipt of this workstation carries the new name, address and
+    // telephone; the others take them at their next look at the settings
+    // marker.
+    NomeRestaurante = ui->lineEdit_nomeloja->text();
+    endRestaurante = QStringLiteral("%1,%2").arg(ui->lineEdit_nomerua->text(), ui->lineEdit_numero->text());
+    foneRestaurante = ui->textEdit_fone->toPlainText();
+    cnpjRestaurante = ui->lineEdit_cnpj->text().trimmed();
     config = configuracao;
     Qtde_mesas = mesas;
     NumVias = vias;

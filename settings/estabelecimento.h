@@ -103,6 +103,10 @@ private:
     // when the field was left empty.
     QString segredo(const QString &campo, const QString &guardado) const;
     void selecionar(bool sim, QRadioButton *botaoSim, QRadioButton *botaoNao);
+    // A tag as stored; one that could not be read is empty and kept in
+    // naoLidas, and the screen then stores nothing (see avisarNaoLidos).
+    QString lerTag(int tag);
+    void avisarNaoLidos();
 
     Ui::Estabelecimento *ui;
     Login *conn = nullptr;
@@ -119,6 +123,9 @@ private:
     QString bdCep;
     int loc_nu_sequencial = 0;
     int configuracao = 0;
+    // What the opening could not read: the record, and the tags.
+    bool lojaLida = true;
+    QList<int> naoLidas;
 
     // the Telegram token and the maps key as stored (unscrambled)
     QString siteGuardado;

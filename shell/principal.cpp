@@ -1,11 +1,13 @@
-// The main dialog: its start (the shop's record and settings read once, the
-// ways into screens above handed to the screens below) and its end. Its
+// The main dialog: its start (the shop's record and settings read into their
+// program-wide copies, which the settings watch keeps up to date; the ways
+// into screens above handed to the screens below) and its end. Its
 // roles live beside it: principal_access, principal_menu, principal_timers,
 // principal_online and principal_telegram.
 #include "shell/principal.h"
 #include "ui_principal.h"
 
 #include "app/clock.h"
+#include "app/copiasloja.h"
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
@@ -20,6 +22,7 @@
 #include "delivery/endereco.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/enviomensalcupons.h"
+#include "fiscal/liquidacaosat.h"
 #include "fiscal/satlibrary.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -43,21 +46,10 @@
 #include <QSqlRecord>
 #include <QSystemTrayIcon>
 
+#include <functional>
+#include <optional>
+
 namespace {
-int configInt(int tag)
-{
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor.toInt();
-}
-
-QString configText(int tag)
-{
-    QString valor;
-    QueryUtility::LerConfig(tag, &valor);
-    return valor;
-}
-
 // The iFood settings of the first row of the ifood table, and whether the
 // store is open on iFood (config tag 12, "AVAILABLE" until told otherwise).
 void loadIfoodSettings()
@@ -80,8 +72,14 @@ void loadIfoodSettings()
         ifood_authCode = text("authCode");
         ifood_authCodeVerifier = text("authCodeVerifier");
         ifood_horaAlarme = Clock::now();
-        ifood_disponivel = configText(ConfigTag::IfoodDisponivel);
-        if (ifood_disponivel.isEmpty()) {
+        // Only a tag the server said it has not is given its first value: a
+        // failed read is not "never set", and writing it would reopen a
+        // store the shop had closed.
+        const QueryUtility::ConfigLida disponivel = QueryUtility::LerConfigLida(ConfigTag::IfoodDisponivel);
+        ifood_disponivel = disponivel.valor;
+        if (!disponivel.lida) {
+            qWarning() << "Principal: estado do iFood não lido";
+        } else if (ifood_disponivel.isEmpty()) {
             ifood_disponivel = QStringLiteral("AVAILABLE");
             if (!QueryUtility::GravarConfig(ConfigTag::IfoodDisponivel, ifood_disponivel))
                 qWarning() << "Principal: estado inicial do iFood não gravado";
@@ -90,6 +88,14 @@ void loadIfoodSettings()
 }
 
 const QString kVersion = QStringLiteral("220705");
+
+// A start-up read runs once more before it is called failed: a statement
+// refused for a moment (a server busy restarting, a lock) reads the second
+// time, and each attempt waits no longer than any statement of the screens.
+bool lerDuasVezes(const std::function<bool()> &ler)
+{
+    return ler() || ler();
+}
 } // namespace
 
 Principal::Principal(QWidget *parent)
@@ -130,28 +136,29 @@ Principal::Principal(QWidget *parent)
     hostname = Workstation::hostName();
     ui->label_hostname->setText(hostname);
 
-    auditoria = configInt(ConfigTag::Auditoria) != 0;
+    // The shop's settings, kept in program-wide copies: each read that works
+    // fills its copies; one that does not leaves the sales held until a
+    // later look of the settings watch reads it.
+    CopiasLoja::marcar(CopiasLoja::Registro, false);
+    CopiasLoja::marcar(CopiasLoja::Configuracoes, false);
+    CopiasLoja::marcar(CopiasLoja::Sat, false);
+    auto *copias = new CopiasLoja(this);
+    if (!lerDuasVezes([] { return CopiasLoja::lerConfiguracoes(true); }))
+        qWarning() << "Principal: configurações da loja não lidas";
     ui->checkBox_auditoria->setChecked(auditoria);
-    logAuditoria = configText(ConfigTag::LogAuditoria);
     if (!logAuditoria.isEmpty())
         ui->pushButton_logAuditoria->setText(logAuditoria);
-    ifoodVersao = configText(ConfigTag::IfoodVersao);
 
     QueryUtility::gravaAuditoria(QStringLiteral("Start"), false);
-    temp = configText(ConfigTag::PrtSysNcol);
-    if (!temp.isEmpty())
-        prtSysNcol = temp.toInt();
 
-    modoSpooler = configInt(ConfigTag::ModoSpooler);
-    static const QStringList spoolerNames = {QStringLiteral("Spooler->Tempo"), QStringLiteral("Spooler->Evento"),
-                                             QStringLiteral("Spooler->Broker"), QStringLiteral("Spooler->Servidor")};
-    if (modoSpooler >= 0 && modoSpooler < spoolerNames.size())
-        ui->label_modoSpooler->setText(spoolerNames.at(modoSpooler));
-
-    if (QueryUtility::LerConfig(ConfigTag::SatLayout, &temp) && !temp.isEmpty())
-        satXML = temp;
-    if (QueryUtility::LerConfig(ConfigTag::SatModo, &temp) && !temp.isEmpty())
-        satModo = temp;
+    auto mostrarModoSpooler = [this] {
+        static const QStringList spoolerNames = {QStringLiteral("Spooler->Tempo"), QStringLiteral("Spooler->Evento"),
+                                                 QStringLiteral("Spooler->Broker"),
+                                                 QStringLiteral("Spooler->Servidor")};
+        if (modoSpooler >= 0 && modoSpooler < spoolerNames.size())
+            ui->label_modoSpooler->setText(spoolerNames.at(modoSpooler));
+    };
+    mostrarModoSpooler();
 
     const QPixmap seal(path_images + QStringLiteral("selo_moxaro.png"));
     for (QLabel *label : {ui->label_pic_2, ui->label_pic_3, ui->label_pic_4, ui->label_pic_5}) {
@@ -167,9 +174,7 @@ Principal::Principal(QWidget *parent)
                                           tr("Reading Files, please wait ...\nConnecting server"));
     AtualizarBD();
 
-    msgTicket = configText(ConfigTag::MsgTicket);
     ui->lineEdit_msgTicket->setText(msgTicket);
-    hostEstoque = configText(ConfigTag::HostEstoque);
 
     mSystemTrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral("images/mx_pq.png")), this);
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -186,24 +191,28 @@ Principal::Principal(QWidget *parent)
                                      1);
             });
 
-    loja = new QSqlQueryModel(this);
-    if (!QueryUtility::LerLoja(&conn, loja))
+    // The shop record: name, address and telephone of the receipts, their
+    // copies, the fees and the option bits.
+    if (!lerDuasVezes(&CopiasLoja::lerRegistro))
         qWarning() << "principal: LerLoja falhou";
-    auto shop = [](QSqlQueryModel *model, int column) { return model->index(0, column).data(); };
-    Qtde_mesas = shop(loja, 16).toInt();
-    ImprimirCupom = shop(loja, 17).toInt() != 0;
-    NumVias = shop(loja, 18).toInt();
-    NomeRestaurante = shop(loja, 0).toString();
-    endRestaurante = QStringLiteral("%1,%2").arg(shop(loja, 1).toString(), shop(loja, 2).toString());
-    foneRestaurante = shop(loja, 7).toString();
-    cnpjRestaurante = shop(loja, 9).toString();
-    ui->label_nomerestaurante->setText(NomeRestaurante);
+    // While the sales are held, the shop's name gives its place to the reason.
+    auto mostrarLoja = [this] {
+        if (!ui)
+            return;
+        if (CopiasLoja::bloqueioVenda().isEmpty()) {
+            ui->label_nomerestaurante->setText(NomeRestaurante);
+            ui->label_nomerestaurante->setStyleSheet(QString());
+        } else {
+            ui->label_nomerestaurante->setText(QStringLiteral("Configurações da loja não lidas: vendas bloqueadas"));
+            ui->label_nomerestaurante->setStyleSheet(QStringLiteral("QLabel { color: red }"));
+        }
+    };
+    mostrarLoja();
 
     // The bot token is a secret: it is never traced.
     TokenTelegram = QueryUtility::ReadTokenTelegram();
 
-    str = configText(ConfigTag::TipoLoja);
-    tipoloja = str.toInt();
+    str = QString::number(tipoloja);
 
     // Unread, the workstation's nickname is not known: its orders go
     // without one, and the label says so until it is set again.
@@ -215,10 +224,20 @@ Principal::Principal(QWidget *parent)
     }
 
     // The fiscal device library, when SAT is switched on for this workstation;
-    // the screens that accept and show orders emit and cancel through it.
+    // the screens that accept and show orders emit and cancel through it. A
+    // failed read of the switch is no "off": the sales wait until it reads
+    // (without it every sale would go without its coupon).
     libsat = 0;
-    if (QueryUtility::LerStatusSAT(hostname))
-        carregarLibSat(this);
+    auto lerSat = [this] {
+        const std::optional<bool> ativo = QueryUtility::LerStatusSATLido(hostname);
+        if (!ativo)
+            return false;
+        if (*ativo)
+            carregarLibSat(ui ? this : nullptr);
+        return true;
+    };
+    CopiasLoja::marcar(CopiasLoja::Sat, lerDuasVezes(lerSat));
+    copias->setLeituraSat(lerSat);
     ui->label_sat->clear();
     PedidoOnline::setEmissorCupom([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
         return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);
@@ -229,33 +248,18 @@ Principal::Principal(QWidget *parent)
     // The workstation's pending coupons settle by themselves, for every role.
     iniciarLiquidacaoSat();
 
-    dir_cupom = configText(ConfigTag::DirCupom);
     // The accountant's monthly coupon package runs once the main dialog is
     // up, so that zipping and mailing never hold up the start.
     constexpr int kEnvioMensalMs = 3000;
-    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn); });
+    QTimer::singleShot(kEnvioMensalMs, this, [this] { EnvioMensalCupons::executar(&conn, liquidacao); });
 
     hoje = Clock::today().day();
     ui->label_versao->setText(kVersion);
     ui->label_versao_2->setText(kVersion);
 
-    model_loja = new QSqlQueryModel(this);
-    if (!QueryUtility::LerLoja(&conn, model_loja))
-        qWarning() << "principal: LerLoja falhou";
-    config = shop(model_loja, 13).toInt();
-    taxa_servico = shop(model_loja, 20).toFloat();
-    taxaextra_condo = Money::fromVariant(shop(model_loja, 19));
-    // Stored by the shop settings in the plain form ("7.50"); anything else
-    // is no cover charge.
-    ValorCouvert = Utility::lerValorComPonto(shop(model_loja, 22).toString()).value_or(Money());
-    LigaCouvert = shop(model_loja, 23).toInt() != 0;
-
     LerModos();
 
     startOnline();
-
-    cozinha = configText(ConfigTag::Cozinha);
-    codbarras = configText(ConfigTag::CodBarras);
 
     if (tipoloja == 0) {
         loadIfoodSettings();
@@ -269,12 +273,39 @@ Principal::Principal(QWidget *parent)
         ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab_cardapio), QStringLiteral("Configurar Catálogo"));
     }
 
-    consignacao = configText(ConfigTag::Consignacao) == QLatin1String("1");
-    hostEstoque = configText(ConfigTag::HostEstoque);
-
     ui->pushButton_qtdeinsumos->hide();
 
     Utility::closeNotice(notice);
+
+    // What a save at any workstation changed reaches this one's copies at
+    // the settings watch's next look; what could not be read at the start
+    // is read by the same looks, and the sales go on once it is.
+    connect(copias, &CopiasLoja::atualizadas, this, [this, mostrarLoja, mostrarModoSpooler] {
+        if (!ui)
+            return;
+        mostrarLoja();
+        mostrarModoSpooler();
+        ui->checkBox_auditoria->setChecked(auditoria);
+        if (!logAuditoria.isEmpty())
+            ui->pushButton_logAuditoria->setText(logAuditoria);
+        if (!ui->lineEdit_msgTicket->isModified())
+            ui->lineEdit_msgTicket->setText(msgTicket);
+    });
+    connect(copias, &CopiasLoja::liberadas, this, [this, mostrarLoja] {
+        if (!ui)
+            return;
+        mostrarLoja();
+        Utility::sysTrayIcon(mSystemTrayIcon, QStringLiteral("Configurações da loja"),
+                             QStringLiteral("As configurações da loja foram lidas: as vendas estão liberadas."), 1);
+        // A cashier's workstation starts on the sales screen: it does now.
+        QTimer::singleShot(0, this, [this] {
+            if (ui && user_tipo == Role::Caixa && !vendaAberta && isVisible())
+                on_pushButton_venda_clicked();
+        });
+    });
+    const QString bloqueio = CopiasLoja::bloqueioVenda();
+    if (!bloqueio.isEmpty())
+        Utility::critical(this, QStringLiteral("Configurações da loja"), bloqueio);
 
     Acesso();
 
@@ -287,19 +318,25 @@ Principal::Principal(QWidget *parent)
 
 Principal::~Principal()
 {
-    if (gSocket && gSocket->parent() == this)
-        gSocket = nullptr;
-    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
-    // The closing notice below waits in a local event loop: no tick or broker
-    // message may reach the form once it is gone.
+    // Nothing of the dialog runs again once it closes: every tick first
+    // (the SAT round's own start with it), then the broker links.
     spooler.stop();
     online.stop();
     sendMessage.stop();
+    satTick.stop();
+    delete liquidacao;
+    liquidacao = nullptr;
     stopOnline();
-    delete ui;
-    ui = nullptr;
+    if (gSocket && gSocket->parent() == this)
+        gSocket = nullptr;
+    // The web shop learns that the shop closed while the form is still
+    // there: its request waits in a local event loop (bounded by the
+    // service's time-out), in which no tick of the dialog is left to run.
     if (MoxaroOnline)
         Utility::atualizaStatusApi(Moxaro_ID, 0);
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    delete ui;
+    ui = nullptr;
 }
 
 int Principal::AtualizarBD()

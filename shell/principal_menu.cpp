@@ -3,6 +3,7 @@
 #include "shell/principal.h"
 #include "ui_principal.h"
 
+#include "app/copiasloja.h"
 #include "app/filechooser.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
@@ -161,6 +162,12 @@ void Principal::on_pushButton_defMesas_clicked()
 
 void Principal::on_checkBox_auditoria_clicked()
 {
+    // A role that may not reach the switch is refused before any password
+    // is asked; the others always give a manager's password.
+    if (!papelPermite("checkBox_auditoria", QStringLiteral("Auditoria"))) {
+        ui->checkBox_auditoria->setChecked(auditoria);
+        return;
+    }
     PassWord authorisation(&conn, Role::Admin | Role::Gerente, nullptr);
     authorisation.setModal(true);
     authorisation.exec();
@@ -178,6 +185,10 @@ void Principal::on_checkBox_auditoria_clicked()
 
 void Principal::on_pushButton_logAuditoria_clicked()
 {
+    // The folder is the whole shop's (every workstation writes its log
+    // there): a manager's setting.
+    if (!configLojaPermitida("pushButton_logAuditoria", QStringLiteral("Auditoria")))
+        return;
     const QString dir = QDir::toNativeSeparators(Utility::existingDirectory(
         this, QStringLiteral("Procurando diretório para gravar LOG"), QDir::homePath()));
     if (dir.isEmpty())
@@ -213,6 +224,9 @@ void Principal::on_pushButton_teste_clicked()
 
 void Principal::on_pushButton_msgTicket_clicked()
 {
+    // Every workstation prints it on the shop's tickets.
+    if (!configLojaPermitida("pushButton_msgTicket", QStringLiteral("Gravação de Dados")))
+        return;
     const QString texto = ui->lineEdit_msgTicket->text();
     if (!QueryUtility::GravarConfig(ConfigTag::MsgTicket, texto)) {
         Utility::critical(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Erro ao gravar a mensagem."));
@@ -295,6 +309,11 @@ void Principal::on_pushButton_cozinha_clicked()
 
 void Principal::on_pushButton_confeccao_clicked()
 {
+    const QString bloqueio = CopiasLoja::bloqueioVenda();
+    if (!bloqueio.isEmpty()) {
+        Utility::critical(this, QStringLiteral("Configurações da loja"), bloqueio);
+        return;
+    }
     Confeccao confeccao(nullptr);
     confeccao.SetValues(&conn);
     confeccao.setModal(true);
@@ -390,6 +409,12 @@ void Principal::on_pushButton_venda_clicked()
     if ((user_tipo & Role::Vendas) == 0) {
         Utility::critical(this, QStringLiteral("F1 - Venda"),
                           QStringLiteral("O usuário %1 não tem acesso à tela de vendas!").arg(user_logado));
+        return;
+    }
+    // No sale goes on the empty values of a failed read of the settings.
+    const QString bloqueio = CopiasLoja::bloqueioVenda();
+    if (!bloqueio.isEmpty()) {
+        Utility::critical(this, QStringLiteral("F1 - Venda"), bloqueio);
         return;
     }
     // Hiding ends the main dialog's own run: when the sales window closes,

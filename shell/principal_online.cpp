@@ -12,7 +12,6 @@
 #include "app/shopconnection.h"
 #include "app/shopconnectionwatch.h"
 #include "app/simplecrypt.h"
-#include "app/transaction.h"
 #include "common/formatters.h"
 #include "online/distancia.h"
 #include "online/ifoodclient.h"
@@ -204,12 +203,15 @@ bool Principal::MX_Receiver()
     if (orders.array().isEmpty())
         return true;
     QueryUtility::gravaAuditoria(QStringLiteral("MX_Receiver"), false);
-    Transaction transaction(shopDb());
-    if (Utility::inserirMoxaroOrderApiV2(&conn, Moxaro_ID, &orders))
-        transaction.commit();
-    else
-        transaction.rollback();
-    ifood_alarme = true;
+    // Each order goes in (or is refused) in a transaction of its own, so one
+    // bad order keeps none of the others out.
+    int naLoja = 0;
+    if (!Utility::inserirMoxaroOrderApiV2(&conn, Moxaro_ID, &orders, &naLoja))
+        qDebug() << "MX_Receiver: nenhum pedido novo gravado";
+    // The alarm is for orders waiting in the list; a refused one is told by
+    // its error mark and in the list's refused orders.
+    if (naLoja > 0)
+        ifood_alarme = true;
     return true;
 }
 

@@ -7,7 +7,9 @@
 #include "app/transaction.h"
 #include "stock/tabelas.h"
 
+#include <QDebug>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QStringList>
@@ -54,11 +56,21 @@ MostrarEstoque::MostrarEstoque(QWidget *parent)
     for (int r = 0; r < tipo->rowCount(); ++r)
         ui->comboBox_alrtipo->addItem(tipo->index(r, 0).data().toString(), tipo->index(r, 1).data().toInt());
 
-    QString valor;
-    QueryUtility::LerConfig(ConfigTag::RelEstoqueDiario, &valor);
-    on_checkBox_telegramdiario_stateChanged(valor.toInt());
-    QueryUtility::LerConfig(ConfigTag::RelEstoqueTipo, &alr_tipo);
-    ui->comboBox_alrtipo->setCurrentIndex(ui->comboBox_alrtipo->findData(alr_tipo.toInt()));
+    const QueryUtility::ConfigLida diario = QueryUtility::LerConfigLida(ConfigTag::RelEstoqueDiario);
+    const QueryUtility::ConfigLida tipoAlarme = QueryUtility::LerConfigLida(ConfigTag::RelEstoqueTipo);
+    if (diario.lida && tipoAlarme.lida) {
+        on_checkBox_telegramdiario_stateChanged(diario.valor.toInt());
+        alr_tipo = tipoAlarme.valor;
+        ui->comboBox_alrtipo->setCurrentIndex(ui->comboBox_alrtipo->findData(alr_tipo.toInt()));
+    } else {
+        // The daily report's settings could not be read: they are shown off
+        // and left as stored, not written over with that.
+        qWarning() << "MostrarEstoque: configuração do relatório diário não lida";
+        const QSignalBlocker mudo(ui->checkBox_telegramdiario);
+        ui->checkBox_telegramdiario->setChecked(false);
+        ui->checkBox_telegramdiario->setEnabled(false);
+        ui->comboBox_alrtipo->setEnabled(false);
+    }
 
     connect(&spooler, &QTimer::timeout, this, &MostrarEstoque::SearchData);
     spooler.start(kSearchMs);

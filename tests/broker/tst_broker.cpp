@@ -60,9 +60,10 @@ QJsonObject order(int id, const QJsonArray &itens, const QString &nota = QString
     return QJsonObject{{"pedido", pedido}, {"usuario", usuario}, {"itens", itens}};
 }
 
-QJsonObject line(const QString &code, int time, int tipo, int qty = 1)
+// Every order is worth 50,00 of items: the lines' prices make it.
+QJsonObject line(const QString &code, int time, int tipo, int qty = 1, int preco = 50)
 {
-    return QJsonObject{{"id", code}, {"qty", qty}, {"time", time}, {"tipo", tipo}, {"info", ""}, {"preco", 20},
+    return QJsonObject{{"id", code}, {"qty", qty}, {"time", time}, {"tipo", tipo}, {"info", ""}, {"preco", preco},
                        {"promohh", 0}, {"starthh", 0}, {"endhh", 0}, {"diasemanahh", 0}};
 }
 } // namespace
@@ -85,6 +86,7 @@ private slots:
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
     void batchWithTheMenuUnreadIsTakenAgain();
+    void refusedOrderRingsNoAlarm();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
     void statusesWaitForTheWebShopThroughABrokerRestart();
@@ -177,7 +179,7 @@ void TestBroker::initTestCase()
 void TestBroker::init()
 {
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
-                        QStringLiteral("moxaro"), QStringLiteral("config")}));
+                        QStringLiteral("moxaro"), QStringLiteral("config"), QStringLiteral("pedido_recusado")}));
     m_server.clearRequests();
     m_orders = QJsonArray();
     m_statusReplies.clear();
@@ -414,7 +416,9 @@ void TestBroker::startApiEncodesTheCredentials()
 
 void TestBroker::pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm()
 {
-    m_orders = QJsonArray{order(5001, QJsonArray{line("P1", 1, 0), line("P2", 1, 0), line("A1", 1, 1)}, "sem cebola")};
+    // Two flavours of 20 and a border of 30: 50,00 by the dearer flavour.
+    m_orders = QJsonArray{order(5001, QJsonArray{line("P1", 1, 0, 1, 20), line("P2", 1, 0, 1, 20), line("A1", 1, 1, 1, 30)},
+                                "sem cebola")};
     auto p = makePrincipal();
     QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
     Moxaro_ID = kShop;
@@ -454,7 +458,7 @@ void TestBroker::pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm()
 void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
 {
     QJsonDocument doc(QJsonArray{order(601, QJsonArray{line("P1", 5, 0)}),
-                                 order(602, QJsonArray{line("P1", 6, 0), line("ZZ", 6, 1)}),
+                                 order(602, QJsonArray{line("P1", 6, 0, 1, 25), line("ZZ", 6, 1, 1, 25)}),
                                  order(603, QJsonArray{line("P2", 7, 0)}, QString(), 5)});
     {
         Transaction t;
@@ -474,29 +478,74 @@ void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
     QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &bad), 0);
 }
 
-// The menu could not be read while a batch came in: its codes are not known
-// to be unknown, so no order is refused as holding one; the batch fails
-// whole (its transaction rolls back) and is stored when it comes again.
+// The menu could not be read for one order of a batch while it came in: its
+// codes are not known to be unknown, so it is not refused as holding one nor
+// stored, and it is taken again at the next announcement; the order of the
+// batch whose items were read goes in at once.
 void TestBroker::batchWithTheMenuUnreadIsTakenAgain()
 {
-    QJsonDocument doc(QJsonArray{order(611, QJsonArray{line("P1", 5, 0)}), order(612, QJsonArray{line("P2", 6, 0)})});
+    m_orders = QJsonArray{order(611, QJsonArray{line("P1", 5, 0)}), order(612, QJsonArray{line("P2", 6, 0)})};
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    Listener shop;
+    QVERIFY(shop.open());
     {
-        TestHelpers::HideTable recusada(QStringLiteral("cardapio"));
-        QVERIFY(recusada.ok());
-        Transaction t;
-        QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), 0);
-        t.rollback();
+        // The look-up of P2's menu entry fails; P1's reads.
+        TestHelpers::HideTable escondida(QStringLiteral("cardapio"));
+        QVERIFY(escondida.ok());
+        QVERIFY(TestHelpers::run(QStringLiteral(
+            "CREATE FUNCTION cardapio_falha(id INT) RETURNS INT DETERMINISTIC BEGIN"
+            " IF id = 12 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'cardapio ilegivel'; END IF;"
+            " RETURN id; END")));
+        QVERIFY(TestHelpers::run(QStringLiteral(
+            "CREATE ALGORITHM=MERGE VIEW cardapio AS SELECT cardapio_falha(id_cardapio) AS id_cardapio, id_menu,"
+            " id_preco, ativo FROM cardapio_escondida")));
+        QVERIFY(shop.publish(QStringLiteral("pedido_novo:12")));
+        QTRY_VERIFY_WITH_TIMEOUT(MX_NewOrder, 5000);
+        p->LerPedidoOnline();
+        QVERIFY(TestHelpers::run(QStringLiteral("DROP VIEW cardapio")));
+        QVERIFY(TestHelpers::run(QStringLiteral("DROP FUNCTION cardapio_falha")));
     }
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='611'"), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='612'"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado"), 0);
     QCOMPARE(errorMXPedido, 0);
     QCOMPARE(ifood_error, 0);
-    QCOMPARE(count("select count(*) from pedido where correlationid in ('611','612')"), 0);
-    {
-        Transaction t;
-        QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), 1);
-        QVERIFY(t.commit());
-    }
-    QCOMPARE(count("select count(*) from pedido where correlationid in ('611','612')"), 2);
+    QVERIFY(ifood_alarme);
+
+    ifood_alarme = false;
+    QVERIFY(shop.publish(QStringLiteral("pedido_novo:12")));
+    QTRY_VERIFY_WITH_TIMEOUT(MX_NewOrder, 5000);
+    p->LerPedidoOnline();
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 2);
+    QCOMPARE(count("select count(*) from pedido where correlationid='611'"), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='612'"), 1);
     QCOMPARE(count("select count(*) from pedido_detalhe"), 2);
+    QCOMPARE(count("select count(*) from pedido_recusado"), 0);
+    QVERIFY(ifood_alarme);
+}
+
+void TestBroker::refusedOrderRingsNoAlarm()
+{
+    // Announced and fetched, but its quantity is no quantity: nothing waits
+    // in the list, so nothing rings; the error mark tells the cashier.
+    m_orders = QJsonArray{order(5101, QJsonArray{line("P1", 1, 0, -3)})};
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    MX_NewOrder = true;
+    p->LerPedidoOnline();
+    QVERIFY(!MX_NewOrder);
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 1);
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(ifood_error, 4);
+    QCOMPARE(errorMXPedido, 5101);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado where canal='MOXARO' and id_externo='5101'"), 1);
 }
 
 void TestBroker::statusMessagesGoInOrderAtTheirPace()

@@ -13,6 +13,7 @@
 #include "fiscal/satlibrary.h"
 #include "fiscal/satutility.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 #include "tests/support/unexpectedboxes.h"
@@ -394,10 +395,13 @@ private slots:
     void olderBuilderDocument_data();
     void olderBuilderDocument();
     void olderBuilderReachesNoDevice();
+    void unreadRegimeRefusesTheCoupon();
 
 private:
+    // An order with its payments; without them, paid in full in its one
+    // mode, as a sale leaves it (unless pago is false).
     int pedido(const QList<Linha> &linhas, double desconto = 0, int pagamento = Pagto::Dinheiro,
-               const QList<Pagamento> &pagamentos = {});
+               const QList<Pagamento> &pagamentos = {}, bool pago = true);
     void classificar(int entrada, int cst, int csosn, int pisCofins, double perc = 1.65, double valiq = 0.10,
                      const QString &ncm = QStringLiteral("21069090"));
     QString documento(int id, bool layout007 = false, QStringList *caixas = nullptr);
@@ -436,11 +440,14 @@ void TestCfeLayout::initTestCase()
         "insert into cardapio (id_cardapio, id_menu, id_preco) values (1, 1, 1), (2, 2, 2), (3, 1, 3), (4, 1, 4), "
         "(5, 1, 5), (6, 1, 6);\n"
         "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 10, 5, 0);\n"
-        // Cash, credit and debit cards, cheque (no fiscal code), Pix.
+        // Cash, credit and debit cards, cheque (no fiscal code), Pix, and the
+        // sale on account ("fiado"), the shop's credit.
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1), "
-        "(2, 'CRÉDITO', 2, 2, 1), (3, 'DÉBITO', 3, 128, 1), (4, 'CHEQUE', 4, 4, 1), (5, 'PIX', 5, 32, 1);\n"
+        "(2, 'CRÉDITO', 2, 2, 1), (3, 'DÉBITO', 3, 128, 1), (4, 'CHEQUE', 4, 4, 1), (5, 'PIX', 5, 32, 1), "
+        "(6, 'FIADO', 6, 64, 1);\n"
         "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1), (2, 3), (3, 4), "
-        "(5, (select id_codmodopag from sat_codmodopag where codigo=17));\n"
+        "(5, (select id_codmodopag from sat_codmodopag where codigo=17)), "
+        "(6, (select id_codmodopag from sat_codmodopag where codigo=5));\n"
         "insert into sat_cred_cartao (id_satcred, descricao, cnpj, codcred) values (1, 'Rede', '', '5');\n"
         "insert into sat_cartoes (id_modopag, id_cred) values (2, 1), (3, 1);\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
@@ -468,7 +475,7 @@ void TestCfeLayout::init()
 }
 
 int TestCfeLayout::pedido(const QList<Linha> &linhas, double desconto, int pagamento,
-                          const QList<Pagamento> &pagamentos)
+                          const QList<Pagamento> &pagamentos, bool pago)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, obsfinal) "
@@ -496,6 +503,8 @@ int TestCfeLayout::pedido(const QList<Linha> &linhas, double desconto, int pagam
                      .arg(p.entregue)
                      .arg(p.mask)))
             return 0;
+    if (pagamentos.isEmpty() && pago && pagamento != Pagto::Varios && !SatEmulator::pagar(id, pagamento))
+        return 0;
     return id;
 }
 
@@ -605,7 +614,7 @@ void TestCfeLayout::rules_data()
     QTest::newRow("Pix é 17")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::PagoOnline, {{32, 24, 0}}); })
         << false << "pgto/MP" << "17|24.00";
-    QTest::newRow("sem linhas de pagamento: o modo do pedido")
+    QTest::newRow("pago no cartão do pedido: o código e a operadora do modo")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Cartao); }) << false
         << "pgto/MP" << "03|24.00|005";
     QTest::newRow("taxa de serviço fora do cupom sai do último pagamento")
@@ -668,9 +677,25 @@ void TestCfeLayout::rules_data()
     QTest::newRow("0,350 x 12,90: vBC arredondado")
         << Preparo(pesado) << false << "det/imposto/PIS/PISAliq/vBC" << "4.52";
     QTest::newRow("0,350 x 12,90: pago o arredondado") << Preparo(pesado) << false << "pgto/MP" << "01|4.52";
-    QTest::newRow("o que os pagamentos não cobrem vai pelo modo do pedido")
-        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, 128, {{Pagto::Dinheiro, 3, 3}}); })
-        << false << "pgto" << "01|3.00;04|5.00|005";
+    // A sale on account owes the shop what was not paid: the shop's credit.
+    QTest::newRow("o que falta de uma venda fiado vai como crédito da loja")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Caderno, {{Pagto::Dinheiro, 3, 3}});
+           })
+        << false << "pgto" << "01|3.00;05|5.00";
+    QTest::newRow("venda fiado sem pagamento: tudo crédito da loja")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Caderno, {}, false); })
+        << false << "pgto" << "05|8.00";
+    // The booklet's bit, whose mode this shop classified as a debit card:
+    // what is owed is still the shop's credit, never a card payment.
+    QTest::newRow("o que falta de uma venda no carnê vai como crédito da loja")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Carne, {{Pagto::Dinheiro, 3, 3}});
+           })
+        << false << "pgto" << "01|3.00;05|5.00";
+    QTest::newRow("crédito da loja é 05 também na 0.07")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Caderno, {}, false); })
+        << true << "pgto" << "05|8.00";
     auto arredonda = [](TestCfeLayout *t) {
         return t->pedido({{Bolo, 100, 1, 1.04}, {Bolo, 200, 1, 1.04}, {Bolo, 300, 1, 1.04}});
     };
@@ -743,14 +768,24 @@ void TestCfeLayout::refusals_data()
                return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 4, 4}, {Pagto::Cheque, 4, 4}});
            })
         << "o modo de pagamento \"CHEQUE\" não tem código fiscal";
+    // What was not paid is never made up in the order's mode.
     QTest::newRow("vários modos sem os pagamentos")
         << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios); })
-        << "o modo de pagamento do pedido não tem código fiscal";
+        << "os pagamentos do pedido (R$ 0,00) não cobrem o total do cupom (R$ 8,00): faltam R$ 8,00, e o cupom não "
+           "declara um pagamento que não foi feito";
+    QTest::newRow("cartão sem o pagamento")
+        << Preparo([](TestCfeLayout *t) { return t->pedido({{Suco, 100, 3, 8}}, 0, Pagto::Cartao, {}, false); })
+        << "os pagamentos do pedido (R$ 0,00) não cobrem o total do cupom (R$ 24,00): faltam R$ 24,00";
     QTest::newRow("pagamentos que não cobrem o cupom")
         << Preparo([](TestCfeLayout *t) {
                return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Varios, {{Pagto::Dinheiro, 3, 3}});
            })
-        << "os pagamentos do pedido (R$ 3,00) não cobrem o total do cupom (R$ 8,00)";
+        << "os pagamentos do pedido (R$ 3,00) não cobrem o total do cupom (R$ 8,00): faltam R$ 5,00";
+    QTest::newRow("dinheiro que não cobre o cupom")
+        << Preparo([](TestCfeLayout *t) {
+               return t->pedido({{Suco, 100, 1, 8}}, 0, Pagto::Dinheiro, {{Pagto::Dinheiro, 3, 3}});
+           })
+        << "os pagamentos do pedido (R$ 3,00) não cobrem o total do cupom (R$ 8,00): faltam R$ 5,00";
     // The order charged more than the coupon and the charges kept out of it:
     // the coupon would leave part of the sale out.
     QTest::newRow("pagamentos além do cupom")
@@ -1032,6 +1067,27 @@ void TestCfeLayout::olderBuilderReachesNoDevice()
     QCOMPARE(rec.count(), 0);
     biblioteca().setFileName(QString());
     libsat = 0;
+}
+
+// The shop's regime (CRT) could not be read: the coupon is not built, and
+// the operator is told that, not that the regime was never chosen.
+void TestCfeLayout::unreadRegimeRefusesTheCoupon()
+{
+    classificar(Suco, 0, 102, 1);
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::RegimeTributario, QStringLiteral("1")));
+    const int id = pedido({{Suco, 100, 1, 8}});
+    QStringList caixas;
+    {
+        TestHelpers::HideTable semConfig(QStringLiteral("config"));
+        QVERIFY(semConfig.ok());
+        QCOMPARE(documento(id, false, &caixas), QString());
+    }
+    QCOMPARE(caixas.size(), 1);
+    QVERIFY2(caixas.first().contains(QStringLiteral("o regime tributário da loja (CRT) não pôde ser lido")),
+             qPrintable(caixas.first()));
+    QVERIFY(!caixas.first().contains(QStringLiteral("não foi escolhido")));
+    // Read, the same regime builds the coupon.
+    QVERIFY(!documento(id).isEmpty());
 }
 
 QTEST_MAIN(TestCfeLayout)

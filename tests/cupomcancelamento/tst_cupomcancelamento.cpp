@@ -5,11 +5,16 @@
 // refuses (not its last sale, past its time limit) leaves the order as it
 // was and says why; a coupon still pending is asked of the device first; a
 // cancellation whose answer is lost is pending, shown on the order and
-// settled by the session query, its CF-e stored, recorded and printed.
+// settled by the session query, its CF-e stored, recorded and printed. A
+// refusal is told by its true reason (the coupon's age first, then the
+// device's code); an order whose session the device forgot is not cancelled
+// before the operator said what the device holds; iFood hears "cancelled"
+// only once the device cancelled the coupon.
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "fiscal/cancelamentopedido.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/liquidacaosat.h"
@@ -108,6 +113,14 @@ private slots:
     void withoutSatHereAStandingCouponStays();
     void couponOfAnotherWorkstation();
     void listsShowTheUnsettledCoupon();
+    void refusalTellsTheTrueReason_data();
+    void refusalTellsTheTrueReason();
+    void checkOrderWaitsForTheOperator_data();
+    void checkOrderWaitsForTheOperator();
+    void whatTheCancellationFound_data();
+    void whatTheCancellationFound();
+    void ifoodHearsOnlyAfterTheDevice_data();
+    void ifoodHearsOnlyAfterTheDevice();
 
 private:
     // Cancels the order through the road; the confirmations are answered yes.
@@ -175,6 +188,7 @@ void TestCupomCancelamento::init()
     ifoodTokenValid = kNow.addSecs(3600);
     ifoodRfTokenValid = kNow.addDays(3);
     ifood_expira = 10000;
+    ifood_ativo = true;
     Moxaro_ID = 0;
 }
 
@@ -255,8 +269,11 @@ void TestCupomCancelamento::everyRoad()
     const int inicial = estrada == QLatin1String("quadro") ? int(Status::Finalizado)
         : estrada == QLatin1String("online")               ? int(Status::CancIfood)
                                                            : int(Status::Pronto);
-    const int id = estrada == QLatin1String("online") ? novoPedido(inicial, QStringLiteral("IFOOD"), QStringLiteral("if-9"))
-                                                      : novoPedido(inicial);
+    // The coupon is emitted while the order is a sale (an online order once
+    // accepted); iFood cancels it afterwards, as its polling records it.
+    const int id = estrada == QLatin1String("online")
+        ? novoPedido(Status::Entrada, QStringLiteral("IFOOD"), QStringLiteral("if-9"))
+        : novoPedido(inicial);
     QVERIFY(id > 0);
     MessageRecorder rec;
     const bool pendente = cenario.startsWith(QLatin1String("pendente"));
@@ -265,6 +282,8 @@ void TestCupomCancelamento::everyRoad()
         qputenv("SAT_EMULADOR_CONSULTA", "nulo");
     }
     emitir(id);
+    if (estrada == QLatin1String("online"))
+        run(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(inicial).arg(id));
     qunsetenv("SAT_EMULADOR_RESPOSTA");
     if (cenario == QLatin1String("pendente-emitido"))
         qunsetenv("SAT_EMULADOR_CONSULTA");
@@ -484,6 +503,316 @@ void TestCupomCancelamento::listsShowTheUnsettledCoupon()
     ShowOrder detalhe;
     detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
     QVERIFY(child<QLabel>(&detalhe, "label_cupom")->isHidden());
+}
+
+void TestCupomCancelamento::refusalTellsTheTrueReason_data()
+{
+    QTest::addColumn<QString>("cenario");
+    QTest::addColumn<QString>("codigo");  // the code and its description, as told
+    QTest::addColumn<bool>("idade");      // told it is past the 30 minutes
+    QTest::addColumn<bool>("ultima");     // told it is not the device's last sale
+    // The coupon is the device's last sale, 40 minutes old; the device says
+    // so with one code or another.
+    QTest::newRow("última, 40 min, 07002") << "prazo:7002" << "07002-Cupom inválido" << true << false;
+    QTest::newRow("última, 40 min, 07007") << "prazo:7007" << "07007-Erro de validação do conteúdo" << true << false;
+    QTest::newRow("última, 40 min, 07010") << "prazo:7010" << "07010-Erro de validação do conteúdo" << true << false;
+    // 40 minutes after the call, though recorded 20 minutes after it (its
+    // answer was lost and the settling found it).
+    QTest::newRow("registrada depois, 40 min") << "tarde:7007" << "07007-Erro de validação do conteúdo" << true
+                                               << false;
+    // Five minutes old, and another sale came after it.
+    QTest::newRow("outra venda depois") << "outra" << "07002-Cupom inválido" << false << true;
+    // Five minutes old, the device blocked.
+    QTest::newRow("bloqueado pela SEFAZ") << "codigo:7004" << "07004-SAT bloqueado pela SEFAZ" << false << false;
+}
+
+void TestCupomCancelamento::refusalTellsTheTrueReason()
+{
+    QFETCH(QString, cenario);
+    QFETCH(QString, codigo);
+    QFETCH(bool, idade);
+    QFETCH(bool, ultima);
+    const int id = novoPedido(Status::Pronto);
+    MessageRecorder rec;
+    if (cenario.startsWith(QLatin1String("tarde"))) {
+        qputenv("SAT_EMULADOR_RESPOSTA", "perdida");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+        emitir(id);
+        qunsetenv("SAT_EMULADOR_RESPOSTA");
+        qunsetenv("SAT_EMULADOR_CONSULTA");
+        Clock::set(kNow.addSecs(20 * 60));
+        LiquidacaoSat liquidacao(nullptr);
+        QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
+        liquidacao.rodada();
+        QTRY_VERIFY_WITH_TIMEOUT(fim.count() > 0, 10000);
+    } else {
+        QVERIFY(emitir(id));
+    }
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+    if (cenario == QLatin1String("outra"))
+        QVERIFY(emitir(novoPedido(Status::Pronto)));
+    const QString prazo = cenario.section(QLatin1Char(':'), 1);
+    if (cenario.startsWith(QLatin1String("prazo")) || cenario.startsWith(QLatin1String("tarde"))) {
+        // The device counts its 30 minutes by its own clock.
+        qputenv("SAT_EMULADOR_PRAZO_S", "0");
+        qputenv("SAT_EMULADOR_PRAZO_CODIGO", prazo.toLatin1());
+        Clock::set(kNow.addSecs(40 * 60));
+    } else {
+        if (cenario.startsWith(QLatin1String("codigo")))
+            qputenv("SAT_EMULADOR_CANCELAMENTO", prazo.toLatin1());
+        Clock::set(kNow.addSecs(5 * 60));
+    }
+    rec.clear();
+    cancelarPor(QStringLiteral("detalhe"), id);
+
+    QCOMPARE(status(id), int(Status::Pronto));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 1);
+    const QString texto = rec.texts().join(QLatin1Char('\n'));
+    QVERIFY2(texto.contains(QStringLiteral("O SAT recusou o cancelamento do cupom fiscal do pedido %1:\n%2\n")
+                                .arg(id)
+                                .arg(codigo)),
+             qPrintable(texto));
+    QCOMPARE(texto.contains(QStringLiteral("O SAT só cancela um cupom até 30 minutos depois de emiti-lo, e este foi "
+                                           "emitido em 10/03/2026 15:00.")),
+             idade);
+    QCOMPARE(texto.contains(QStringLiteral("O SAT só cancela a última venda que emitiu")), ultima);
+    // 07007 is not a blocked device.
+    QVERIFY(!texto.contains(QStringLiteral("bloqueado")) || codigo.contains(QStringLiteral("bloqueado")));
+    QVERIFY(texto.contains(QStringLiteral("O cupom fiscal continua válido, e o pedido continua como estava.")));
+}
+
+void TestCupomCancelamento::checkOrderWaitsForTheOperator_data()
+{
+    QTest::addColumn<QString>("estrada");
+    QTest::addColumn<bool>("emitido");
+    // emitido: the device had emitted the coupon of the forgotten session,
+    // and the operator records it; otherwise they find none.
+    for (const char *estrada : {"detalhe", "quadro", "vendas", "online"})
+        for (bool emitido : {true, false})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(estrada),
+                                                                 emitido ? QStringLiteral("cupom encontrado")
+                                                                         : QStringLiteral("sem cupom"))))
+                << QString::fromLatin1(estrada) << emitido;
+}
+
+void TestCupomCancelamento::checkOrderWaitsForTheOperator()
+{
+    QFETCH(QString, estrada);
+    QFETCH(bool, emitido);
+    const int inicial = estrada == QLatin1String("quadro") ? int(Status::Finalizado)
+        : estrada == QLatin1String("online")               ? int(Status::CancIfood)
+                                                           : int(Status::Pronto);
+    const int id = estrada == QLatin1String("online")
+        ? novoPedido(Status::Entrada, QStringLiteral("IFOOD"), QStringLiteral("if-9"))
+        : novoPedido(inicial);
+    MessageRecorder rec;
+    if (emitido) {
+        // The device emitted the coupon and its file reached the coupon
+        // folder; its record did not.
+        QVERIFY(emitir(id));
+        run(QStringLiteral("delete from sat_venda where pedido=%1").arg(id));
+    } else {
+        qputenv("SAT_EMULADOR_RESPOSTA", "nulo");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+        emitir(id);
+        qunsetenv("SAT_EMULADOR_RESPOSTA");
+        qunsetenv("SAT_EMULADOR_CONSULTA");
+    }
+    run(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(inicial).arg(id));
+    // The device no longer knows the session.
+    run(QStringLiteral("update sat_tentativa set estado=3, nomearquivo='' where pedido=%1").arg(id));
+    QFile::remove(m_sat.logFile());
+    rec.clear();
+
+    cancelarPor(estrada, id);
+    QCOMPARE(status(id), inicial);
+    QCOMPARE(pagamentos(id), 1);
+    // Nothing asked of the device, nothing for the operator to answer by
+    // mistake: only what to do.
+    QVERIFY(m_sat.functions().isEmpty());
+    QVERIFY2(rec.sawText(QStringLiteral("O pedido %1 não foi cancelado: o pedido está marcado \"VERIFICAR NO SAT\"")
+                             .arg(id)),
+             qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    QVERIFY(!rec.sawText(QStringLiteral("Pedido cancelado!")));
+    QVERIFY(!rec.sawText(QStringLiteral("Não há cupom desta venda no SAT")));
+
+    // The operator says what the device holds (the order detail's answer).
+    const QString chave = emitido ? m_sat.issued().value(0).section(QLatin1Char('|'), 1, 1) : QString();
+    if (emitido)
+        QCOMPARE(QueryUtility::RegistrarCupomVerificadoSAT(id, 0, chave, QString()),
+                 QueryUtility::RegistroVerificado::Gravado);
+    else
+        QCOMPARE(QueryUtility::ConfirmarVerificacaoSAT(id, 0), 1);
+    QFile::remove(m_sat.logFile());
+    rec.clear();
+    cancelarPor(estrada, id);
+    QCOMPARE(status(id), int(Status::Cancelado));
+    QCOMPARE(pagamentos(id), 0);
+    if (emitido) {
+        // The coupon found is cancelled at the device first.
+        const QStringList chamadas = m_sat.calls();
+        QCOMPARE(m_sat.functions().count(QStringLiteral("CancelarUltimaVenda")), 1);
+        for (const QString &c : chamadas)
+            if (c.startsWith(QLatin1String("CancelarUltimaVenda|")))
+                QCOMPARE(c.section(QLatin1Char('|'), 4, 4), chave);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 2);
+        QCOMPARE(m_sat.issued().last().section(QLatin1Char('|'), 0, 0), QStringLiteral("cancelamento"));
+    } else {
+        QVERIFY(m_sat.functions().isEmpty());
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 0);
+    }
+}
+
+void TestCupomCancelamento::whatTheCancellationFound_data()
+{
+    QTest::addColumn<QString>("cupom");
+    QTest::addColumn<bool>("gravou");       // the screen's own cancellation in the books
+    QTest::addColumn<bool>("cancelado");
+    QTest::addColumn<bool>("chamouBanco");
+    QTest::addColumn<QStringList>("chamadas");
+    // emitido: a standing coupon, cancelled at the device; nunca: a call
+    // the device never processed (no coupon); nunca-ifood: the same, the
+    // order cancelled by iFood meanwhile; verificar: a session the device
+    // forgot; nada: no coupon and nothing pending.
+    const QStringList cancela{QStringLiteral("CancelarUltimaVenda")};
+    const QStringList consulta{QStringLiteral("ConsultarNumeroSessao")};
+    QTest::newRow("emitido, gravado") << "emitido" << true << true << true << cancela;
+    QTest::newRow("emitido, não gravado") << "emitido" << false << false << true << cancela;
+    QTest::newRow("nunca processado, gravado") << "nunca" << true << true << true << consulta;
+    QTest::newRow("nunca processado, não gravado") << "nunca" << false << false << true << consulta;
+    QTest::newRow("nunca processado, cancelado pelo iFood") << "nunca-ifood" << true << true << true << consulta;
+    QTest::newRow("verificar no SAT") << "verificar" << true << false << false << QStringList();
+    QTest::newRow("sem cupom") << "nada" << true << true << true << QStringList();
+}
+
+void TestCupomCancelamento::whatTheCancellationFound()
+{
+    QFETCH(QString, cupom);
+    QFETCH(bool, gravou);
+    QFETCH(bool, cancelado);
+    QFETCH(bool, chamouBanco);
+    QFETCH(QStringList, chamadas);
+    const int id = novoPedido(Status::Pronto);
+    MessageRecorder rec;
+    if (cupom == QLatin1String("emitido")) {
+        QVERIFY(emitir(id));
+    } else if (cupom != QLatin1String("nada")) {
+        qputenv("SAT_EMULADOR_RESPOSTA", "nulo");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+        emitir(id);
+        qunsetenv("SAT_EMULADOR_RESPOSTA");
+        qunsetenv("SAT_EMULADOR_CONSULTA");
+        if (cupom == QLatin1String("verificar"))
+            run(QStringLiteral("update sat_tentativa set estado=3 where pedido=%1").arg(id));
+        if (cupom == QLatin1String("nunca-ifood"))
+            run(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(int(Status::CancIfood)).arg(id));
+    }
+    QFile::remove(m_sat.logFile());
+    rec.clear();
+    int vezes = 0;
+    const bool resultado = CancelamentoPedido::cancelar(nullptr, nullptr, id, kPrt, [&] {
+        ++vezes;
+        return gravou;
+    });
+    QCOMPARE(resultado, cancelado);
+    QCOMPARE(vezes, chamouBanco ? 1 : 0);
+    QCOMPARE(m_sat.functions(), chamadas);
+    // Told that the coupon is gone while the order stays only when the
+    // device did cancel it.
+    const bool cupomCancelado = cupom == QLatin1String("emitido");
+    QCOMPARE(rec.sawText(QStringLiteral("O cupom fiscal do pedido %1 foi cancelado no SAT, mas o pedido não foi "
+                                        "cancelado.")
+                             .arg(id)),
+             cupomCancelado && !gravou);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), cupomCancelado ? 2 : 0);
+    QCOMPARE(rec.sawText(QStringLiteral("VERIFICAR NO SAT")), cupom == QLatin1String("verificar"));
+    // Nothing of the order is left to ask the device about, but a forgotten
+    // session, which waits for the operator.
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado in (0, 3)").arg(id)),
+             cupom == QLatin1String("verificar") ? 1 : 0);
+}
+
+void TestCupomCancelamento::ifoodHearsOnlyAfterTheDevice_data()
+{
+    QTest::addColumn<QString>("estrada");
+    QTest::addColumn<QString>("aparelho");
+    // rejeitar: the online list rejects an order still waiting there (it
+    // holds a coupon from before); cliente: the online list accepts the
+    // customer's cancellation; detalhe: the order detail's F4 of an iFood
+    // order. The device cancels, refuses, or its answer is lost.
+    for (const char *estrada : {"rejeitar", "cliente", "detalhe"})
+        for (const char *aparelho : {"cancela", "recusa", "sem-resposta"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(estrada), QLatin1String(aparelho))))
+                << QString::fromLatin1(estrada) << QString::fromLatin1(aparelho);
+}
+
+void TestCupomCancelamento::ifoodHearsOnlyAfterTheDevice()
+{
+    QFETCH(QString, estrada);
+    QFETCH(QString, aparelho);
+    const int id = novoPedido(Status::Entrada, QStringLiteral("IFOOD"), QStringLiteral("if-9"));
+    QVERIFY(emitir(id));
+    const int inicial = estrada == QLatin1String("rejeitar") ? int(Status::Integracao)
+        : estrada == QLatin1String("cliente")                ? int(Status::CancReq)
+                                                             : int(Status::Entrada);
+    run(QStringLiteral("update pedido set status=%1, oldstatus=1 where id_pedido=%2").arg(inicial).arg(id));
+    // The older API answers the customer's cancellation; the merchant API
+    // has nothing to send for it.
+    ifoodVersao = estrada == QLatin1String("cliente") ? QStringLiteral("3") : QStringLiteral("4");
+    if (aparelho == QLatin1String("recusa")) {
+        qputenv("SAT_EMULADOR_CANCELAMENTO", "7002");
+    } else if (aparelho == QLatin1String("sem-resposta")) {
+        qputenv("SAT_EMULADOR_CANCELAMENTO", "perdida");
+        qputenv("SAT_EMULADOR_CONSULTA", "nulo");
+    }
+    // What the device had done when iFood heard of the cancellation.
+    QList<bool> aparelhoAntes;
+    m_ifood.clearRequests();
+    m_ifood.setHandler([&](const FakeHttpServer::Request &r) {
+        if (r.path.contains("ancel"))
+            aparelhoAntes << m_sat.functions().contains(QStringLiteral("CancelarUltimaVenda"));
+        return FakeHttpServer::Reply{0, {}, {}, false, false, {}};
+    });
+    MessageRecorder rec;
+    QFile::remove(m_sat.logFile());
+
+    if (estrada == QLatin1String("detalhe")) {
+        cancelarPor(estrada, id);
+    } else {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        auto *view = child<QTableView>(&d, "tableView_incoming");
+        const QModelIndex cell = TestHelpers::rowWith(view, 0, QString::number(id));
+        QVERIFY(cell.isValid());
+        view->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+        QMetaObject::invokeMethod(&d, "on_tableView_incoming_clicked", Q_ARG(QModelIndex, cell));
+        if (estrada == QLatin1String("rejeitar")) {
+            auto *combo = child<QComboBox>(&d, "comboBox_motivoCancel");
+            combo->setCurrentIndex(combo->findData(509));
+            QMetaObject::invokeMethod(&d, "on_comboBox_motivoCancel_activated", Q_ARG(int, combo->currentIndex()));
+        }
+        child<QPushButton>(&d, "pushButton_rejeitar")->click();
+    }
+    m_ifood.setHandler({});
+
+    const bool cancela = aparelho == QLatin1String("cancela");
+    QCOMPARE(m_sat.functions().count(QStringLiteral("CancelarUltimaVenda")), 1);
+    QCOMPARE(aparelhoAntes, cancela ? QList<bool>{true} : QList<bool>());
+    QCOMPARE(status(id), cancela ? int(Status::Cancelado) : inicial);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)),
+             cancela ? 0 : 1);
+    if (!cancela)
+        QVERIFY2(rec.sawText(aparelho == QLatin1String("recusa")
+                                 ? QStringLiteral("O SAT recusou o cancelamento do cupom fiscal do pedido %1").arg(id)
+                                 : QStringLiteral("Cancelamento pendente")),
+                 qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    if (cancela) {
+        const QString caminho = estrada == QLatin1String("rejeitar")
+            ? QStringLiteral("/order/v1.0/orders/if-9/requestCancellation")
+            : estrada == QLatin1String("cliente") ? QStringLiteral("/v2.0/orders/if-9/statuses/consumerCancellationAccepted")
+                                                  : QStringLiteral("/order/v1.0/orders/if-9/requestCancellation");
+        QCOMPARE(m_ifood.requestsTo(caminho).size(), 1);
+    }
 }
 
 QTEST_MAIN(TestCupomCancelamento)

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 using TestHelpers::count;
 using TestHelpers::run;
 using TestHelpers::scalar;
@@ -94,8 +96,10 @@ QString texto(const QDomDocument &doc, const QString &path)
     return caminho(doc, path).text();
 }
 
+// An order as a sale leaves it: paid in full in its one mode (pago), or
+// with no payment yet (several modes, whose payments a test writes itself).
 int pedido(double total, double desconto, double entrega, int pagamento, const QList<Linha> &linhas,
-           const QString &cpf = QString())
+           const QString &cpf = QString(), bool pago = true)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, "
@@ -122,6 +126,8 @@ int pedido(double total, double desconto, double entrega, int pagamento, const Q
         if (!d.exec())
             return 0;
     }
+    if (pago && pagamento != Pagto::Varios && !SatEmulator::pagar(id, pagamento))
+        return 0;
     return id;
 }
 
@@ -150,6 +156,27 @@ void setSatItem(int idPreco, int cstIcms, int csosn, int cstPis, int cstCofins, 
             .arg(ncm));
 }
 
+// What the operator reads when the Daruma framework does not answer within
+// the wait of 1 s.
+QString semResposta(int pedido)
+{
+    return QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1 em 1 s.\nNão se sabe se ele emitiu o cupom: "
+                          "o pedido fica marcado \"VERIFICAR NO SAT\". Se o SAT ainda responder, o cupom é registrado "
+                          "sozinho. Se não, confira no SAT (o último cupom que ele emitiu) ou no portal da SEFAZ se há "
+                          "um cupom desta venda antes de emiti-lo de novo pelo detalhe do pedido, que pergunta antes "
+                          "de emitir.")
+        .arg(pedido);
+}
+
+// What the order lists show of its coupon call.
+QString situacao(int pedido)
+{
+    QString s;
+    if (!QueryUtility::SituacaoCupomSAT(pedido, &s))
+        return QStringLiteral("(não lida)");
+    return s;
+}
+
 // The box that ends an emission which left the order without its coupon.
 QString semCupom(int pedido)
 {
@@ -165,9 +192,28 @@ QDomDocument parse(const QString &xml)
     return doc;
 }
 
+// A payment of the order: its mode's bit, what it paid, what was handed over.
+struct Pago {
+    int mask;
+    double valor;
+    double entregue;
+};
+
+// A sale as the payment screens leave it.
+struct Venda {
+    QList<Linha> linhas;
+    QList<Pago> pagamentos;
+    int pagamento = Pagto::Dinheiro;
+    double total = 0;
+    double entrega = 0;
+    double servico = 0;
+    QString tag58 = QStringLiteral("0"); // "falha": the setting cannot be read
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Linha)
+Q_DECLARE_METATYPE(Venda)
 
 class TestCupomFiscal : public QObject
 {
@@ -234,6 +280,13 @@ private slots:
     void darumaCancelRecorded();
     void darumaLongAnswerFitsItsBuffer();
 
+    void paymentsFollowTheSale_data();
+    void paymentsFollowTheSale();
+    void darumaNoAnswer_data();
+    void darumaNoAnswer();
+    void darumaLeftUncheckedByAnEarlierRun_data();
+    void darumaLeftUncheckedByAnEarlierRun();
+
 private:
     void usar(const QString &pasta, int tipo);
     QString emitir(int id, const QString &cpf = QString(), bool imprimir = true);
@@ -244,6 +297,7 @@ private:
     QTemporaryDir m_tmp;
     SatEmulator m_sat;
     QString m_darumaLog;
+    QString m_darumaEmitidos;
 };
 
 void TestCupomFiscal::initTestCase()
@@ -258,6 +312,8 @@ void TestCupomFiscal::initTestCase()
     QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     m_darumaLog = m_tmp.filePath(QStringLiteral("daruma.log"));
     qputenv("DARUMA_EMULADOR_LOG", QFile::encodeName(m_darumaLog));
+    m_darumaEmitidos = m_tmp.filePath(QStringLiteral("daruma-emitidos.log"));
+    qputenv("DARUMA_EMULADOR_EMITIDOS", QFile::encodeName(m_darumaEmitidos));
     QVERIFY(SatEmulator::folderWith(m_tmp.filePath(QStringLiteral("daruma")), {QStringLiteral("libDarumaFramework.so")}));
     QVERIFY(SatEmulator::folderWith(m_tmp.filePath(QStringLiteral("ambas")),
                      {QStringLiteral("libsat.so"), QStringLiteral("libDarumaFramework.so")}));
@@ -280,7 +336,7 @@ void TestCupomFiscal::initTestCase()
         "(4, 1, 4), (5, 1, 5), (6, 1, 6);\n"
         "insert into sat_ncm (codigo, nacionalfederal, estadual, municipal) values ('21069090', 10, 5, 0);\n"
         "insert into modo_pag (id_modopag, modo_pagamento, ordem, mask, ativo) values (1, 'DINHEIRO', 1, 1, 1), "
-        "(2, 'CARTÃO', 2, 2, 1), (3, 'CHEQUE', 3, 4, 1);\n"
+        "(2, 'CARTÃO', 2, 2, 1), (3, 'CHEQUE', 3, 4, 1), (4, 'CADERNO', 4, 64, 1), (5, 'CARNE', 5, 128, 1);\n"
         "insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1), (2, 3);\n"
         "insert into sat_cred_cartao (id_satcred, descricao, cnpj, codcred) values (1, 'Rede', '', '5');\n"
         "insert into sat_cartoes (id_modopag, id_cred) values (2, 1);\n"
@@ -293,14 +349,16 @@ void TestCupomFiscal::initTestCase()
 
 void TestCupomFiscal::init()
 {
-    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao"), QStringLiteral("config")}));
     for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     m_sat.reset();
     QFile::remove(m_darumaLog);
-    for (const char *v : {"DARUMA_EMULADOR_RETORNOS", "DARUMA_EMULADOR_CHAVE"})
+    QFile::remove(m_darumaEmitidos);
+    for (const char *v : {"DARUMA_EMULADOR_RETORNOS", "DARUMA_EMULADOR_CHAVE", "DARUMA_EMULADOR_DEMORA"})
         qunsetenv(v);
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 30);
     satXML = QStringLiteral("0.08");
     satModo = QStringLiteral("PRODUCAO");
     satBusy = false;
@@ -715,7 +773,7 @@ void TestCupomFiscal::wholeSaleOnTheCoupon()
     QFETCH(QString, vCFe);
     QFETCH(QString, vMP);
     QFETCH(QString, vTroco);
-    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas);
+    const int id = pedido(0, desconto, 0, Pagto::Dinheiro, linhas, QString(), false);
     QVERIFY(id > 0);
     QVERIFY(run(QStringLiteral("update pedido set servico=%1 where id_pedido=%2").arg(servico).arg(id)));
     QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, data) "
@@ -909,15 +967,15 @@ void TestCupomFiscal::consumerDocument()
 
 void TestCupomFiscal::cardFallbackPayment()
 {
-    // Several modes (16) recorded without their payments: no mode of the
-    // order has a fiscal code, and none is made up (no card code by default).
+    // Several modes (16) recorded without their payments: no payment is
+    // made up, in the card's code or any other.
     const int id = pedidoPadrao(0, 0, Pagto::Varios);
     EmitirNotaFiscal cupom(nullptr);
     cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
     MessageRecorder rec;
     QCOMPARE(cupom.MontarXML_008(1, id), QString());
     QCOMPARE(rec.count(), 1);
-    QVERIFY(rec.texts().first().contains(QStringLiteral("não tem código fiscal")));
+    QVERIFY(rec.texts().first().contains(QStringLiteral("não declara um pagamento que não foi feito")));
     // The card mode's own code and operator.
     const int cartao = pedidoPadrao(0, 0, Pagto::Cartao);
     const QDomDocument doc = parse(cupom.MontarXML_008(1, cartao));
@@ -1411,7 +1469,9 @@ void TestCupomFiscal::darumaSequence()
     // The discount less the centavo the second unit price lost (31,00 is
     // 3 x 10,33): the coupon totals 81,00 less 2,00.
     QCOMPARE(log.at(16).mid(1), (QStringList{"D$", "1.99"}));
-    QCOMPARE(log.at(17).mid(1), (QStringList{"Cartão de Crédito", "81.00", "005"}));
+    // Paid as the sale was: the card's 79,00 (the items less the discount),
+    // not the 81,00 the order recorded as its total.
+    QCOMPARE(log.at(17).mid(1), (QStringList{"Cartão de Crédito", "79.00", "005"}));
     QCOMPARE(log.at(18).mid(1), (QStringList{"0", "Obrigado. Volte Sempre!!!"}));
     QCOMPARE(log.at(19).mid(1), QStringList{"4"});
     QCOMPARE(log.at(20).mid(1), QStringList{"3"});
@@ -1471,6 +1531,9 @@ void TestCupomFiscal::darumaSlowDevice()
     entreTiques.start();
     tique.start();
     emitir(id);
+    // Unanswered: the order is marked for the check at once.
+    if (!registrado)
+        QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
     // Up to the end too: a call that never let the screen turn has one gap.
     maiorIntervalo = qMax(maiorIntervalo, entreTiques.elapsed());
     tique.stop();
@@ -1479,14 +1542,13 @@ void TestCupomFiscal::darumaSlowDevice()
     QVERIFY(SatChamada::aguardarLivre(nullptr, 10000));
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 30);
     QVERIFY2(maiorIntervalo < 500, qPrintable(QString::number(maiorIntervalo)));
-    QCOMPARE(count("select count(*) from sat_venda"), registrado ? 1 : 0);
     if (registrado) {
+        QCOMPARE(count("select count(*) from sat_venda"), 1);
         QCOMPARE(rec.count(), 0);
     } else {
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1.\nO cupom "
-                                                         "não foi registrado no pedido. Confira no SAT se ele foi "
-                                                         "emitido antes de emiti-lo de novo pelo detalhe do pedido.")
-                                              .arg(id)});
+        QCOMPARE(rec.texts().value(0), semResposta(id));
+        // The answer that came after the wait is the coupon's, recorded.
+        QTRY_COMPARE_WITH_TIMEOUT(count("select count(*) from sat_venda"), 1, 10000);
     }
 }
 
@@ -1557,6 +1619,292 @@ void TestCupomFiscal::darumaLongAnswerFitsItsBuffer()
     emitir(id);
     QCOMPARE(count("select count(*) from sat_venda"), 0);
     QVERIFY(rec.texts().value(0).contains(QStringLiteral("não informou uma chave válida")));
+}
+
+// ---------------------------------------------------------------- payments
+
+// What the coupon says was paid is what the sale was paid, on both roads:
+// each payment in its own mode, the change as given, less only the charges
+// the layout keeps out of the coupon; anything else refuses the coupon
+// before the device is called. SAT: "cMP|vMP[|cAdmC];...#vTroco" of the
+// coupon the device signed; Daruma: "form=amount;...#change#total" of the
+// coupon the framework closed; or "recusa:" and the reason the operator
+// reads.
+void TestCupomFiscal::paymentsFollowTheSale_data()
+{
+    QTest::addColumn<Venda>("venda");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("esperado");
+    // 40 + 50 + 2 x 6 + 8: 110,00 of items.
+    const QList<Linha> itens = {{Mussarela, 100, 1, 40, 1}, {Calabresa, 200, 1, 50, 1}, {Esfiha, 300, 2, 6, 1},
+                                {Refri, 400, 1, 8, 1}};
+    auto venda = [&itens](QList<Pago> pagamentos, int pagamento = Pagto::Dinheiro) {
+        Venda v;
+        v.linhas = itens;
+        v.pagamentos = pagamentos;
+        v.pagamento = pagamento;
+        return v;
+    };
+    auto linha = [](const char *nome, const Venda &v, const QString &sat, const QString &daruma) {
+        QTest::newRow((QByteArray(nome) + " (SAT)").constData()) << v << 2 << sat;
+        QTest::newRow((QByteArray(nome) + " (Daruma)").constData()) << v << 1 << daruma;
+    };
+    auto recusa = [&linha](const char *nome, const Venda &v, const QString &motivo) {
+        linha(nome, v, QStringLiteral("recusa:") + motivo, QStringLiteral("recusa:") + motivo);
+    };
+
+    linha("dinheiro com troco", venda({{Pagto::Dinheiro, 110, 150}}), "01|150.00#40.00", "Dinheiro=150.00#40.00#110.00");
+    // The framework takes no payment past the total: the cash with change
+    // goes last there.
+    linha("dinheiro com troco e cartão", venda({{Pagto::Dinheiro, 50, 100}, {Pagto::Cartao, 60, 0}}),
+          "01|100.00;03|60.00|005#50.00", "Cartão de Crédito=60.00;Dinheiro=100.00#50.00#110.00");
+    Venda servico = venda({{Pagto::Cartao, 60, 0}, {Pagto::Dinheiro, 61, 61}}, Pagto::Varios);
+    servico.servico = 11;
+    linha("cartão e dinheiro com taxa de serviço", servico, "03|60.00|005;01|50.00#0.00",
+          "Cartão de Crédito=60.00;Dinheiro=50.00#0.00#110.00");
+    Venda comTaxa = venda({{Pagto::Dinheiro, 117, 117}});
+    comTaxa.entrega = 7;
+    comTaxa.tag58 = QStringLiteral("1");
+    linha("taxa de entrega no cupom", comTaxa, "01|117.00#0.00", "Dinheiro=117.00#0.00#117.00");
+    Venda semTaxa = comTaxa;
+    semTaxa.tag58 = QStringLiteral("0");
+    linha("taxa de entrega fora do cupom", semTaxa, "01|110.00#0.00", "Dinheiro=110.00#0.00#110.00");
+    Venda taxaIlegivel = comTaxa;
+    taxaIlegivel.tag58 = QStringLiteral("falha");
+    recusa("configuração da taxa de entrega não lida", taxaIlegivel,
+           "não foi possível ler se a taxa de entrega vai no cupom");
+    // The order says 130,00, its items come to 110,00.
+    Venda cento30 = venda({{Pagto::Dinheiro, 130, 130}});
+    cento30.total = 130;
+    recusa("130 pagos por 110 de itens", cento30,
+           "os pagamentos do pedido (R$ 130,00) passam do total do cupom (R$ 110,00): o cupom não declararia a venda "
+           "inteira (R$ 20,00 a mais nos pagamentos)");
+    recusa("dinheiro abaixo dos itens", venda({{Pagto::Dinheiro, 100, 100}}),
+           "os pagamentos do pedido (R$ 100,00) não cobrem o total do cupom (R$ 110,00): faltam R$ 10,00, e o cupom "
+           "não declara um pagamento que não foi feito");
+    Venda abaixoComServico = venda({{Pagto::Cartao, 50, 0}, {Pagto::Dinheiro, 60, 60}}, Pagto::Varios);
+    abaixoComServico.servico = 11;
+    recusa("cartão e dinheiro abaixo dos itens e da taxa de serviço", abaixoComServico,
+           "os pagamentos do pedido (R$ 110,00, dos quais R$ 11,00 de taxas que ficam fora do cupom) não cobrem o "
+           "total do cupom (R$ 110,00): faltam R$ 11,00");
+    // A sale on credit owes the shop the rest: its credit, code 05.
+    linha("fiado com entrada", venda({{Pagto::Dinheiro, 30, 30}}, Pagto::Caderno), "01|30.00;05|80.00#0.00",
+          "Dinheiro=30.00;Crédito Loja=80.00#0.00#110.00");
+    linha("carnê com entrada", venda({{Pagto::Dinheiro, 20, 20}}, Pagto::Carne), "01|20.00;05|90.00#0.00",
+          "Dinheiro=20.00;Crédito Loja=90.00#0.00#110.00");
+    linha("carnê sem entrada", venda({}, Pagto::Carne), "05|110.00#0.00", "Crédito Loja=110.00#0.00#110.00");
+}
+
+void TestCupomFiscal::paymentsFollowTheSale()
+{
+    QFETCH(Venda, venda);
+    QFETCH(int, tipo);
+    QFETCH(QString, esperado);
+    if (tipo == 1)
+        usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    const bool falha = venda.tag58 == QLatin1String("falha");
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::CupomComTaxaEntrega, falha ? QStringLiteral("1") : venda.tag58));
+    const int id = pedido(venda.total, 0, venda.entrega, venda.pagamento, venda.linhas, QString(), false);
+    QVERIFY(id > 0);
+    QVERIFY(run(QStringLiteral("update pedido set servico=%1 where id_pedido=%2").arg(venda.servico).arg(id)));
+    for (const Pago &p : qAsConst(venda.pagamentos))
+        QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, "
+                                   "data, id_modopag) values (%1, %2, %3, %4, 0, 1, 0, (select min(id_modopag) from "
+                                   "modo_pag where mask=%4))")
+                        .arg(id)
+                        .arg(p.valor)
+                        .arg(p.entregue)
+                        .arg(p.mask)));
+    MessageRecorder rec;
+    {
+        // Only tag 58's read fails: the others the coupon needs still read.
+        std::unique_ptr<TestHelpers::FailConfigTag> semTag58;
+        if (falha) {
+            semTag58 = std::make_unique<TestHelpers::FailConfigTag>(int(ConfigTag::CupomComTaxaEntrega));
+            QVERIFY(semTag58->ok());
+        }
+        QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    }
+    const QStringList aoAparelho = tipo == 2 ? m_sat.functions() : nomes(chamadas(m_darumaLog));
+    if (esperado.startsWith(QLatin1String("recusa:"))) {
+        // Told why, and nothing reached the device.
+        QVERIFY2(rec.texts().value(0).contains(esperado.mid(7)), qPrintable(rec.texts().join('|')));
+        QVERIFY2(aoAparelho.isEmpty(), qPrintable(aoAparelho.join(',')));
+        QCOMPARE(count("select count(*) from sat_venda"), 0);
+        return;
+    }
+    QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
+    const QString chave = scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString();
+    if (tipo == 2) {
+        QDomDocument cfe;
+        QVERIFY(SatEmulator::lerCupom(chave, &cfe));
+        QStringList mps;
+        for (QDomElement mp = caminho(cfe, "infCFe/pgto/MP"); !mp.isNull(); mp = mp.nextSiblingElement("MP")) {
+            QStringList campos;
+            for (QDomElement c = mp.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                campos << c.text();
+            mps << campos.join('|');
+        }
+        QCOMPARE(mps.join(';') + QLatin1Char('#') + texto(cfe, "infCFe/pgto/vTroco"), esperado);
+    } else {
+        const QStringList emitidos = SatEmulator::fileLines(m_darumaEmitidos);
+        QCOMPARE(emitidos.size(), 1);
+        const QStringList c = emitidos.first().split(QLatin1Char('|'));
+        QCOMPARE(c.value(1), chave);
+        QCOMPARE(c.value(4) + QLatin1Char('#') + c.value(3) + QLatin1Char('#') + c.value(2), esperado);
+    }
+}
+
+// ---------------------------------------------------------------- Daruma without an answer
+
+// The framework does not close the coupon within the wait. The order is
+// marked at once; a second emission asks the operator first; the answer,
+// when it comes, is recorded; and the device holds one coupon at most.
+void TestCupomFiscal::darumaNoAnswer_data()
+{
+    QTest::addColumn<int>("demoraMs");
+    QTest::addColumn<QByteArray>("encerramento"); // the close's scripted code; empty: it closes
+    QTest::addColumn<QString>("segunda");         // the operator's answer to a second emission; empty: none
+    QTest::addColumn<int>("esperaSegunda");       // the wait of that emission, in seconds
+    QTest::addColumn<QString>("aviso");           // what the operator reads when the answer is recorded
+    const QString emitiu = QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal");
+    // The framework takes seconds more than the wait of 1 s, so that the
+    // second emission comes while the first call is still inside it.
+    QTest::newRow("a resposta chega sozinha") << 2500 << QByteArray() << QString() << 1 << emitiu;
+    QTest::newRow("o operador diz Não") << 5000 << QByteArray() << "nao" << 1 << emitiu;
+    QTest::newRow("o operador diz Sim com o SAT ainda ocupado") << 6000 << QByteArray() << "sim" << 1 << emitiu;
+    QTest::newRow("o operador diz Sim e a resposta chega na espera") << 4000 << QByteArray() << "sim" << 10 << emitiu;
+    QTest::newRow("a resposta tardia diz que não emitiu")
+        << 2500 << QByteArray("-6") << QString() << 1
+        << "O SAT respondeu depois do tempo de espera: o cupom fiscal do pedido %1 não foi emitido (TimeOut, erro de "
+           "comunicação com o SAT)";
+}
+
+void TestCupomFiscal::darumaNoAnswer()
+{
+    QFETCH(int, demoraMs);
+    QFETCH(QByteArray, encerramento);
+    QFETCH(QString, segunda);
+    QFETCH(int, esperaSegunda);
+    QFETCH(QString, aviso);
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 1);
+    qputenv("DARUMA_EMULADOR_DEMORA", QByteArray("tCFEncerrar_SAT_Daruma=") + QByteArray::number(demoraMs));
+    if (!encerramento.isEmpty())
+        qputenv("DARUMA_EMULADOR_RETORNOS", QByteArray("tCFEncerrar_SAT_Daruma=") + encerramento);
+    const int id = pedidoPadrao();
+    aviso = aviso.arg(id);
+    MessageRecorder rec;
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QCOMPARE(rec.texts(), QStringList{semResposta(id)});
+    QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+    QCOMPARE(count("select count(*) from sat_venda"), 0);
+
+    if (!segunda.isEmpty()) {
+        // While the first call is still inside the framework.
+        rec.clear();
+        InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegunda);
+        EmitirNotaFiscal cupom(nullptr);
+        cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
+        QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_status")->text(),
+                 QStringLiteral("Status do Cupom: VERIFICAR NO SAT!"));
+        auto *ok = TestHelpers::child<QPushButton>(&cupom, "pushButton");
+        QVERIFY(ok->isEnabled());
+        if (segunda == QLatin1String("nao"))
+            rec.answerNao();
+        else
+            rec.answerSim();
+        ok->click();
+        const QString pergunta = rec.texts().value(0);
+        QVERIFY2(pergunta.startsWith(
+                     QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido").arg(id)),
+                 qPrintable(pergunta));
+        QVERIFY(pergunta.endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
+        // "Sim" while the first call outlasts the wait: nothing is sent.
+        if (segunda == QLatin1String("sim") && esperaSegunda == 1)
+            QCOMPARE(rec.texts().value(1), QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom "
+                                                          "do pedido %1 não foi emitido. Emita-o pelo detalhe do "
+                                                          "pedido em instantes.")
+                                               .arg(id));
+    }
+    // The answer is recorded as it comes.
+    QTRY_VERIFY2_WITH_TIMEOUT(rec.sawText(aviso), qPrintable(rec.texts().join('|')), 15000);
+    QVERIFY(SatChamada::aguardarLivre(nullptr, 10000));
+    InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 30);
+    qunsetenv("DARUMA_EMULADOR_DEMORA");
+    qunsetenv("DARUMA_EMULADOR_RETORNOS");
+    // One coupon call reached the framework.
+    QCOMPARE(nomes(chamadas(m_darumaLog)).count(QStringLiteral("aCFAbrir_SAT_Daruma")), 1);
+    QCOMPARE(situacao(id), QString());
+    const QStringList emitidos = SatEmulator::fileLines(m_darumaEmitidos);
+    if (encerramento.isEmpty()) {
+        QCOMPARE(emitidos.size(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 1);
+        QCOMPARE(emitidos.first().section(QLatin1Char('|'), 1, 1),
+                 scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString());
+        QCOMPARE(count("select count(*) from sat_tentativa where estado=1"), 1);
+        // The order has its coupon: emitting again sends nothing.
+        rec.clear();
+        emitir(id);
+        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+        QCOMPARE(nomes(chamadas(m_darumaLog)).count(QStringLiteral("aCFAbrir_SAT_Daruma")), 1);
+    } else {
+        // The device made no coupon, and said so: emitting again asks
+        // nothing and makes the one coupon.
+        QVERIFY(emitidos.isEmpty());
+        QCOMPARE(count("select count(*) from sat_venda"), 0);
+        rec.clear();
+        emitir(id);
+        QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
+        QCOMPARE(SatEmulator::fileLines(m_darumaEmitidos).size(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+    }
+}
+
+// A call an earlier run of the program made and never heard back from (the
+// program was closed while the framework worked): no answer can come, and
+// the operator checks the device before anything is sent.
+void TestCupomFiscal::darumaLeftUncheckedByAnEarlierRun_data()
+{
+    QTest::addColumn<int>("estado");
+    QTest::addColumn<bool>("sim");
+    QTest::newRow("deixada pendente, Não") << 0 << false;
+    QTest::newRow("marcada para conferir, Sim") << 3 << true;
+}
+
+void TestCupomFiscal::darumaLeftUncheckedByAnEarlierRun()
+{
+    QFETCH(int, estado);
+    QFETCH(bool, sim);
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    const int id = pedidoPadrao();
+    QVERIFY(run(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio, tipo) "
+                               "values (%1, '%2', 60001, %3, 0, 0)")
+                    .arg(id)
+                    .arg(kHost)
+                    .arg(estado)));
+    MessageRecorder rec;
+    if (!sim)
+        rec.answerNao();
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    QVERIFY(rec.texts().value(0).endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
+    if (!sim) {
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(chamadas(m_darumaLog).isEmpty());
+        QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+        return;
+    }
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(SatEmulator::fileLines(m_darumaEmitidos).size(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+    QCOMPARE(situacao(id), QString());
+    // The old call is settled as checked by the operator, the new one as
+    // the coupon's.
+    QCOMPARE(scalar(QStringLiteral("select group_concat(estado order by id_tentativa) from sat_tentativa where "
+                                   "pedido=%1")
+                        .arg(id))
+                 .toString(),
+             QStringLiteral("2,1"));
 }
 
 QTEST_MAIN(TestCupomFiscal)

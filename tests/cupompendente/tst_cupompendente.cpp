@@ -6,22 +6,34 @@
 // remembers the sessions since it (its last 100), and past that the order is
 // marked for the operator's check and nothing is sent by itself; a device
 // that keeps answering busy is asked again with a growing pause, and the
-// operator is told once.
+// operator is told once. An order marked for the check is settled from its
+// detail as the device shows it, with a supervisor's password: the coupon
+// found is recorded and goes to the accountant's package, or there is none
+// and the sale then gets its one coupon.
 #include "app/clock.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/liquidacaosat.h"
+#include "fiscal/pacotecupons.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/verificacaosat.h"
+#include "orders/showorder.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
 #include <QFile>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -31,6 +43,7 @@
 #include <QTimer>
 #include <QtTest>
 
+using TestHelpers::child;
 using TestHelpers::count;
 using TestHelpers::run;
 using TestHelpers::scalar;
@@ -77,6 +90,10 @@ private slots:
     void forgottenSessionIsNeverSentAgain_data();
     void forgottenSessionIsNeverSentAgain();
     void busyDeviceIsAskedWithAGrowingPause();
+    void checkSettledFromTheDetail_data();
+    void checkSettledFromTheDetail();
+    void accessKeyCheck_data();
+    void accessKeyCheck();
 
 private:
     bool emitir(int id);
@@ -101,12 +118,18 @@ void TestCupomPendente::initTestCase()
     hostname = kHost;
     QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
+    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
+                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
+                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
+    ShowOrder::setCupomFiscal([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
+        EmitirNotaFiscal::abrirCupom(c, pedido, total, prt, cpf);
+    });
 }
 
 void TestCupomPendente::init()
 {
-    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
     m_sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);
@@ -124,6 +147,7 @@ void TestCupomPendente::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 10000);
     SatChamada::aoChegarResposta({});
     satBusy = false;
+    qunsetenv("SAT_EMULADOR_RELOGIO");
 }
 
 bool TestCupomPendente::emitir(int id)
@@ -348,21 +372,24 @@ void TestCupomPendente::forgottenSessionIsNeverSentAgain()
     QVERIFY(emitir(novoPedido()));
     QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
 
-    // The operator who does not confirm that the device holds no coupon
-    // sends nothing either.
+    // Emitting the order asks nothing that a "yes" by mistake could answer,
+    // and sends nothing: the order detail settles what the device holds.
     QFile::remove(m_sat.logFile());
     rec.clear();
-    rec.answerNao();
     QVERIFY(!emitir(pendente));
-    QVERIFY(rec.sawText(QStringLiteral("Não há cupom desta venda no SAT")));
+    QVERIFY2(rec.sawText(QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: o pedido está marcado "
+                                        "\"VERIFICAR NO SAT\"")
+                             .arg(pendente)),
+             qPrintable(rec.texts().join(QLatin1Char('\n'))));
     QVERIFY(m_sat.functions().isEmpty());
     QCOMPARE(emitidos(), 102 + cuponsDaVenda);
+    QCOMPARE(situacao(pendente), QStringLiteral("VERIFICAR NO SAT"));
 
-    // Once the operator checked the device and found no coupon, the sale
-    // gets its one coupon.
+    // Once the operator checked the device and found no coupon (the
+    // order detail's answer), the sale gets its one coupon.
     if (cuponsDaVenda == 0) {
+        QCOMPARE(QueryUtility::ConfirmarVerificacaoSAT(pendente, 0), 1);
         rec.clear();
-        rec.answerSim();
         QVERIFY(emitir(pendente));
         QCOMPARE(cupons(pendente), 1);
         QCOMPARE(situacao(pendente), QString());
@@ -420,6 +447,188 @@ void TestCupomPendente::busyDeviceIsAskedWithAGrowingPause()
     QCOMPARE(cupons(pendente), 1);
     QCOMPARE(situacao(pendente), QString());
     QCOMPARE(emitidos(), 1);
+}
+
+void TestCupomPendente::checkSettledFromTheDetail_data()
+{
+    QTest::addColumn<QString>("cenario");
+    // na-pasta: the device emitted the coupon, its file reached the coupon
+    // folder and its record did not; digitada: the device emitted it and
+    // the answer was lost (no file), the operator types the key from the
+    // device; nenhum: the device never processed the sale.
+    QTest::newRow("cupom na pasta") << QStringLiteral("na-pasta");
+    QTest::newRow("chave digitada") << QStringLiteral("digitada");
+    QTest::newRow("não há cupom") << QStringLiteral("nenhum");
+}
+
+void TestCupomPendente::checkSettledFromTheDetail()
+{
+    QFETCH(QString, cenario);
+    // The device dates its coupons by the shop's clock.
+    qputenv("SAT_EMULADOR_RELOGIO", kNow.toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1());
+    MessageRecorder rec;
+    int id = 0;
+    if (cenario == QLatin1String("na-pasta")) {
+        id = novoPedido();
+        QVERIFY(emitir(id));
+        run(QStringLiteral("delete from sat_venda where pedido=%1").arg(id));
+    } else {
+        id = pedidoPendente(cenario == QLatin1String("digitada") ? "perdida" : "nulo");
+    }
+    // The device no longer knows the session (the settling marked it).
+    run(QStringLiteral("update sat_tentativa set estado=3, nomearquivo='' where pedido=%1").arg(id));
+    QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+    const QString chave = cenario == QLatin1String("nenhum") ? QString()
+                                                              : m_sat.issued().value(0).section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(chave.isEmpty(), cenario == QLatin1String("nenhum"));
+    QCOMPARE(QFile::exists(SatEmulator::arquivoCupom(chave)), cenario == QLatin1String("na-pasta"));
+
+    QSqlQueryModel lista;
+    QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0,
+                                     kNow.toSecsSinceEpoch() + 3600, &lista, false));
+    QCOMPARE(lista.rowCount(), 1);
+    ShowOrder detalhe;
+    detalhe.setValues(nullptr, lista.index(0, 0), &lista, kPrt, kPrt, nullptr);
+    QCOMPARE(child<QLabel>(&detalhe, "label_cupom")->text(), QStringLiteral("Cupom fiscal: VERIFICAR NO SAT"));
+    auto *f3 = child<QPushButton>(&detalhe, "pushButton_cupomFiscal");
+    QVERIFY(f3->isEnabled());
+    QFile::remove(m_sat.logFile());
+
+    // A key typed wrong is refused before anyone is asked for a password;
+    // a refused password records nothing.
+    bool aberto = false;
+    whenModal<VerificacaoSat>([&](VerificacaoSat *d) {
+        aberto = true;
+        if (cenario == QLatin1String("digitada")) {
+            QString errada = chave.mid(3);
+            errada[43] = QChar(QLatin1Char('0' + (errada.at(43).digitValue() + 1) % 10));
+            child<QLineEdit>(d, "lineEdit_chave")->setText(errada);
+            child<QPushButton>(d, "pushButton_registrar")->click();
+        } else {
+            whenModal<PassWord>([](PassWord *p) { child<QPushButton>(p, "pushButton_cancelar")->click(); });
+            child<QPushButton>(d, "pushButton_nenhum")->click();
+        }
+        d->close();
+    });
+    rec.clear();
+    f3->click();
+    QVERIFY(aberto);
+    QVERIFY(rec.sawText(cenario == QLatin1String("digitada") ? QStringLiteral("Chave de acesso inválida")
+                                                             : QStringLiteral("Senha Incorreta")));
+    QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+    QCOMPARE(cupons(id), 0);
+
+    QStringList listados;
+    whenModal<VerificacaoSat>([&](VerificacaoSat *d) {
+        auto *arquivos = child<QComboBox>(d, "comboBox_arquivos");
+        for (int i = 1; i < arquivos->count(); ++i)
+            listados << arquivos->itemData(i).toString();
+        TestHelpers::answerPassWord(QStringLiteral("gerente"), QStringLiteral("segredo"));
+        if (cenario == QLatin1String("nenhum")) {
+            child<QPushButton>(d, "pushButton_nenhum")->click();
+        } else {
+            if (cenario == QLatin1String("na-pasta")) {
+                // Picked from the folder's coupons that no order records.
+                arquivos->setCurrentIndex(1);
+                QMetaObject::invokeMethod(d, "on_comboBox_arquivos_activated", Q_ARG(int, 1));
+            } else {
+                // Typed as the device shows it, in groups of four digits.
+                QString grupos;
+                for (int i = 3; i < chave.size(); i += 4)
+                    grupos += chave.mid(i, 4) + QLatin1Char(' ');
+                child<QLineEdit>(d, "lineEdit_chave")->setText(grupos);
+            }
+            child<QPushButton>(d, "pushButton_registrar")->click();
+        }
+        if (d->isVisible())
+            d->close();
+    });
+    rec.clear();
+    f3->click();
+    QVERIFY2(rec.count() > 0, "nada foi dito");
+    QCOMPARE(listados, cenario == QLatin1String("na-pasta") ? QStringList{chave} : QStringList());
+    // Nothing was asked of the device to settle it.
+    QVERIFY(m_sat.functions().isEmpty());
+    QCOMPARE(situacao(id), QString());
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado in (0, 3)").arg(id)),
+             0);
+    QVERIFY(child<QLabel>(&detalhe, "label_cupom")->isHidden());
+
+    if (cenario != QLatin1String("nenhum")) {
+        // Recorded as the device's answer would have been.
+        QVERIFY2(rec.sawText(QStringLiteral("O cupom %1 foi registrado como o cupom fiscal do pedido %2.")
+                                 .arg(chave)
+                                 .arg(id)),
+                 qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(cupons(id), 1);
+        QCOMPARE(scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString(), chave);
+        QCOMPARE(scalar(QStringLiteral("select data from sat_venda where pedido=%1").arg(id)).toString(),
+                 cenario == QLatin1String("na-pasta") ? kNow.toString(QStringLiteral("yyyyMMddhhmmss")) : QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_tentativa where pedido=%1 and estado=1 and "
+                                      "nomearquivo='%2'")
+                           .arg(id)
+                           .arg(chave)),
+                 1);
+        QCOMPARE(rec.sawText(QStringLiteral("O arquivo do cupom não está na pasta dos cupons")),
+                 cenario == QLatin1String("digitada"));
+        // It goes to the accountant with the month's coupons, as the order's.
+        QVector<PacoteCupons::CupomMes> mes;
+        QString erro;
+        QVERIFY(PacoteCupons::cuponsDoMes(dir_cupom, QDateTime(QDate(2026, 3, 1), QTime(0, 0)).toSecsSinceEpoch(),
+                                          QDateTime(QDate(2026, 4, 1), QTime(0, 0)).toSecsSinceEpoch(), &mes, &erro));
+        QCOMPARE(mes.size(), 1);
+        QCOMPARE(mes.at(0).arquivo, chave);
+        QCOMPARE(mes.at(0).situacao, QStringLiteral("EMITIDO"));
+        QCOMPARE(mes.at(0).total, Money::fromCents(5600));
+        // A second coupon for the sale is refused.
+        rec.clear();
+        QVERIFY(emitir(id));
+        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+        QVERIFY(m_sat.functions().isEmpty());
+        QCOMPARE(emitidos(), 1);
+        return;
+    }
+    QVERIFY2(rec.sawText(QStringLiteral("fica registrado que o SAT não tem cupom desta venda")),
+             qPrintable(rec.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(cupons(id), 0);
+    // The detail's F3 now opens the coupon dialog, which emits it once.
+    bool emitiu = false;
+    whenModal<EmitirNotaFiscal>([&](EmitirNotaFiscal *cupom) {
+        auto *ok = child<QPushButton>(cupom, "pushButton");
+        emitiu = ok->isEnabled();
+        ok->click();
+    });
+    f3->click();
+    QVERIFY(emitiu);
+    QCOMPARE(m_sat.functions(), QStringList{QStringLiteral("EnviarDadosVenda")});
+    QCOMPARE(cupons(id), 1);
+    QCOMPARE(emitidos(), 1);
+}
+
+void TestCupomPendente::accessKeyCheck_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("digitos");
+    // A key the device gives: model 59, check digit by modulo 11.
+    const QString boa = QStringLiteral("35260311111111000191599000040190000010079195");
+    QTest::newRow("como o SAT dá") << boa << boa;
+    QTest::newRow("com CFe e espaços") << QStringLiteral("CFe 3526 0311 1111 1100 0191 5990 0004 0190 0000 1007 9195")
+                                       << boa;
+    QTest::newRow("dígito verificador errado") << QStringLiteral("35260311111111000191599000040190000010079196")
+                                               << QString();
+    QTest::newRow("dois dígitos trocados") << QStringLiteral("35260311111111000191599000040190000100079195")
+                                           << QString();
+    // The check digit right, but a NF-e's model.
+    QTest::newRow("modelo 55 (NF-e)") << QStringLiteral("35260311111111000191559000040190000010079190") << QString();
+    QTest::newRow("43 dígitos") << QStringLiteral("3526031111111100019159900004019000001007919") << QString();
+    QTest::newRow("letras") << QStringLiteral("3526031111111100019159900004019000001007919X") << QString();
+}
+
+void TestCupomPendente::accessKeyCheck()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, digitos);
+    QCOMPARE(VerificacaoSat::normalizarChave(texto), digitos);
 }
 
 QTEST_MAIN(TestCupomPendente)

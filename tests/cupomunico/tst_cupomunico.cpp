@@ -92,7 +92,7 @@ void TestCupomUnico::initTestCase()
 
 void TestCupomUnico::init()
 {
-    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("sat_venda"),
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"), QStringLiteral("sat_venda"),
                         QStringLiteral("sat_tentativa"), QStringLiteral("fila_impressao")}));
     m_sat.reset();
     InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), 5);

@@ -137,6 +137,7 @@ private slots:
     void startUpLoadsTheLibrary();
     void startUpWithoutLibraryWarns();
     void counterSaleGetsItsCoupon();
+    void counterSaleOnDarumaIsPaidAsSold();
     void refusedCouponUndoesTheSale();
     void deviceRefusalKeepsTheSale();
     void printBoxFollowsTheLibrary();
@@ -291,6 +292,34 @@ void TestCupomVenda::counterSaleGetsItsCoupon()
     QCOMPARE(count("select count(*) from cart"), 0);
 }
 
+void TestCupomVenda::counterSaleOnDarumaIsPaidAsSold()
+{
+    // The same sale on a workstation with the Daruma framework: its coupon
+    // is paid as the payment dialog recorded the sale.
+    const QString pasta = m_dir.filePath(QStringLiteral("daruma"));
+    QVERIFY(SatEmulator::folderWith(pasta, {QStringLiteral("libDarumaFramework.so")}));
+    const QString emitidos = m_dir.filePath(QStringLiteral("daruma-emitidos.log"));
+    QFile::remove(emitidos);
+    qputenv("DARUMA_EMULADOR_EMITIDOS", QFile::encodeName(emitidos));
+    InstallSettings::setValue(QStringLiteral("sat/pastaBiblioteca"), pasta);
+    biblioteca().setFileName(QString());
+    QVERIFY(Utility::LoadLibSat());
+    QCOMPARE(libsat, 1);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    venda(v);
+    payByCheque();
+    press(v);
+    qunsetenv("DARUMA_EMULADOR_EMITIDOS");
+    QVERIFY2(!messages.titles().contains(QStringLiteral("Cupom Fiscal")), qPrintable(messages.texts().join('|')));
+    QCOMPARE(count("select count(*) from pedido"), 1);
+    const QStringList cupons = SatEmulator::fileLines(emitidos);
+    QCOMPARE(cupons.size(), 1);
+    QCOMPARE(cupons.first().section(QLatin1Char('|'), 1, 1), scalar("select nomearquivo from sat_venda").toString());
+    // Total, change, and the one payment: the cheque of 110,00.
+    QCOMPARE(cupons.first().section(QLatin1Char('|'), 2), QStringLiteral("110.00|0.00|Cheque=110.00"));
+}
+
 void TestCupomVenda::refusedCouponUndoesTheSale()
 {
     // The device is busy with another coupon: nothing of the sale is kept.
@@ -359,6 +388,7 @@ void TestCupomVenda::orderDetailF3CancelsTheCoupon()
             .arg(kT - 600));
     run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) "
                        "values (801, 1, 100, 1, 30, 1)"));
+    QVERIFY(SatEmulator::pagar(801, Pagto::Cheque));
     QVERIFY(EmitirNotaFiscal::emitirDireto(nullptr, 801, Money::fromCents(3000), QStringLiteral("balcao1:caixa01"),
                                            false, QString(), false));
     QCOMPARE(count("select count(*) from sat_venda where pedido=801"), 1);

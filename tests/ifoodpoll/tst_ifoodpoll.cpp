@@ -61,7 +61,7 @@ QJsonObject order(const QString &id, const QString &firstCode = QStringLiteral("
 {
     QJsonObject item1{{"externalCode", firstCode},
                       {"quantity", 3},
-                      {"unitPrice", 40.0},
+                      {"unitPrice", 36.0},
                       {"observations", QStringLiteral("sem cebola \U0001F600")},
                       {"options", QJsonArray{QJsonObject{{"externalCode", "A1"}, {"quantity", 2}, {"unitPrice", 8.0}}}}};
     QJsonObject item2{{"externalCode", "TG"},
@@ -156,6 +156,12 @@ private slots:
     void failuresCountedPerOrder();
     void errorFilesKeptApartAndPrivate();
 
+    // orders checked at the door
+    void badOrdersRefusedAtTheDoor_data();
+    void badOrdersRefusedAtTheDoor();
+    void refusedCancellationAskedAgain();
+    void posBadOrderGivenUpAtOnce();
+
 private:
     void poll() { Utility::poolingOnline(nullptr, QStringLiteral("tok-secret")); }
     QList<FakeHttpServer::Request> acks() const { return m_server.requestsTo(kAck); }
@@ -198,7 +204,8 @@ void TestIfoodPoll::cleanupTestCase()
 
 void TestIfoodPoll::init()
 {
-    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido"}));
+    QVERIFY(m_db.clear({"pedido", "pedido_detalhe", "formapagto", "config", "auditoria", "ifood_pedido",
+                        "pedido_recusado"}));
     // The audit folder, where an order given up is saved.
     QDir audit(m_dir.filePath(QStringLiteral("audit")));
     audit.removeRecursively();
@@ -276,7 +283,7 @@ void TestIfoodPoll::newOrderStoredOnceAndAcknowledged()
                        .arg(id)));
     const qint64 k0 = Clock::epoch();
     struct Row { int cardapio; double qtde; QString obs; double preco; int fracao; qint64 key; };
-    const QList<Row> expected{{11, 3, "sem cebola ", 40, 1, k0 + 1},
+    const QList<Row> expected{{11, 3, "sem cebola ", 36, 1, k0 + 1},
                               {13, 6, "sem cebola ", 8, 1, k0 + 1},
                               {11, 1, "", 20, 2, k0 + 1 + 3},
                               {12, 1, "", 21, 2, k0 + 1 + 3}};
@@ -402,7 +409,8 @@ void TestIfoodPoll::failedStoreNotAcknowledged()
     QCOMPARE(count("select count(*) from pedido_detalhe"), 0);
     QCOMPARE(count("select count(*) from formapagto"), 0);
     QCOMPARE(ifood_error, 2);
-    QVERIFY(ifood_alarme);
+    // The alarm is for orders waiting in the list: this one is not there.
+    QVERIFY(!ifood_alarme);
     QCOMPARE(rxErrorIfood, 1);
     QCOMPARE(m_server.requestsTo("/m/order/v1.0/orders/o-9/requestCancellation").size(), 0);
     QCOMPARE(acks().size(), 1);
@@ -831,7 +839,7 @@ void TestIfoodPoll::posThirdFailureRejectsTheOrder()
     QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
     QCOMPARE(rxErrorIfood, 0);
     QCOMPARE(ifood_error, 3);
-    QVERIFY(ifood_alarme);
+    QVERIFY(!ifood_alarme);
     QCOMPARE(m_server.requestsTo("/p/v1.0/orders/o-9/statuses/integration").size(), 1);
     const auto cancels = m_server.requestsTo(cancel);
     QCOMPARE(cancels.size(), 1);
@@ -1335,6 +1343,197 @@ void TestIfoodPoll::errorFilesKeptApartAndPrivate()
     QVERIFY(QFile::exists(QDir(data).filePath("ifoodErro_2612191030.txt")));
     QVERIFY(!QFile::exists(QStringLiteral("/ifoodErro_2612191030.txt")));
     QDir(data).removeRecursively();
+}
+
+// ---- orders checked at the door -------------------------------------------------------------
+
+namespace {
+// The order with the value at path ("total.subTotal", "items.0.unitPrice")
+// replaced, or removed when the value is undefined.
+QJsonValue changed(const QJsonValue &node, const QStringList &path, const QJsonValue &value)
+{
+    if (path.isEmpty())
+        return value;
+    const QString key = path.first();
+    const QStringList rest = path.mid(1);
+    if (node.isArray()) {
+        QJsonArray a = node.toArray();
+        const int i = key.toInt();
+        a[i] = changed(a.at(i), rest, value);
+        return a;
+    }
+    QJsonObject o = node.toObject();
+    if (rest.isEmpty() && value.isUndefined())
+        o.remove(key);
+    else
+        o[key] = changed(o.value(key), rest, value);
+    return o;
+}
+} // namespace
+
+void TestIfoodPoll::badOrdersRefusedAtTheDoor_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("motivo");
+
+    const QString naoValor = QStringLiteral("não é um valor em reais");
+    const QString quantidade = QStringLiteral("a quantidade deve ser um número inteiro de 1 a 10.000");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("unitPrice abc") << "items.0.unitPrice" << QJsonValue("abc") << naoValor;
+    QTest::newRow("unitPrice -40") << "items.0.unitPrice" << QJsonValue(-40) << "valor negativo";
+    QTest::newRow("unitPrice 1e9") << "items.0.unitPrice" << QJsonValue(1e9) << "acima do limite";
+    QTest::newRow("unitPrice missing") << "items.0.unitPrice" << none << "não veio";
+    QTest::newRow("quantity -3") << "items.0.quantity" << QJsonValue(-3) << quantidade;
+    QTest::newRow("quantity abc") << "items.0.quantity" << QJsonValue("abc") << quantidade;
+    QTest::newRow("quantity 2.5") << "items.0.quantity" << QJsonValue(2.5) << quantidade;
+    QTest::newRow("option price true") << "items.0.options.0.unitPrice" << QJsonValue(true) << naoValor;
+    QTest::newRow("option quantity 0") << "items.1.options.1.quantity" << QJsonValue(0) << quantidade;
+    QTest::newRow("options a text") << "items.0.options" << QJsonValue("A1") << "não é uma lista";
+    QTest::newRow("subTotal abc") << "total.subTotal" << QJsonValue("abc") << naoValor;
+    QTest::newRow("subTotal other than the items") << "total.subTotal" << QJsonValue(150)
+                                                   << "\"subTotal\" (R$ 150,00) não confere com a soma dos itens (R$ 197,00)";
+    QTest::newRow("no total") << "total" << none << "\"total\" não veio";
+    QTest::newRow("total a number") << "total" << QJsonValue(197) << "não é um objeto";
+    QTest::newRow("deliveryFee -5") << "total.deliveryFee" << QJsonValue(-5) << "valor negativo";
+    QTest::newRow("additionalFees abc") << "total.additionalFees" << QJsonValue("abc") << naoValor;
+    QTest::newRow("orderAmount other than the order") << "total.orderAmount" << QJsonValue(200) << "não confere";
+    QTest::newRow("no items") << "items" << none << "não tem itens";
+    QTest::newRow("items a text") << "items" << QJsonValue("P1") << "não é uma lista";
+    QTest::newRow("benefit abc") << "benefits.0.value" << QJsonValue("abc") << naoValor;
+    QTest::newRow("benefit past the order") << "benefits.0.value" << QJsonValue(250) << "passam do pedido";
+    QTest::newRow("change abc") << "payments.methods.0.cash.changeFor" << QJsonValue("abc") << naoValor;
+}
+
+void TestIfoodPoll::badOrdersRefusedAtTheDoor()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, motivo);
+
+    const QString cancel = QStringLiteral("/m/order/v1.0/orders/o-x/requestCancellation");
+    const QJsonValue bad = changed(order("o-x"), path.split(QLatin1Char('.')), value);
+    m_server.setReply(kEvents, json(list({ev("e-a", "PLACED", "o-a"), ev("e-x", "PLACED", "o-x"),
+                                          ev("e-c", "PLACED", "o-c")})));
+    m_server.setReply(kOrder + "o-a", json(QJsonDocument(order("o-a")).toJson()));
+    m_server.setReply(kOrder + "o-x", json(QJsonDocument(bad.toObject()).toJson()));
+    m_server.setReply(kOrder + "o-c", json(QJsonDocument(order("o-c")).toJson()));
+    m_server.setReply(cancel, json("", 202));
+
+    poll();
+    // The good ones of the batch go in whole and ring the alarm.
+    QCOMPARE(count("select count(*) from pedido where correlationid in ('o-a', 'o-c')"), 2);
+    QCOMPARE(count("select count(*) from pedido_detalhe d join pedido p using (id_pedido)"
+                   " where p.correlationid in ('o-a', 'o-c')"), 8);
+    QCOMPARE(count("select count(*) from formapagto where abs(valor-200.99)<0.001"), 2);
+    QVERIFY(ifood_alarme);
+    // The bad one: nothing of it is stored, and it is kept with its reason.
+    QCOMPARE(count("select count(*) from pedido where correlationid='o-x'"), 0);
+    QCOMPARE(count("select count(*) from ifood_pedido where correlationid='o-x'"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado"), 1);
+    QSqlQuery r;
+    QVERIFY(r.exec("select motivo, conteudo, avisado from pedido_recusado where canal='IFOOD' and id_externo='o-x'"));
+    QVERIFY(r.next());
+    QVERIFY2(r.value(0).toString().contains(motivo), qPrintable(r.value(0).toString()));
+    QCOMPARE(QJsonDocument::fromJson(r.value(1).toString().toUtf8()).object()["id"].toString(), QStringLiteral("o-x"));
+    QCOMPARE(r.value(2).toInt(), 1);
+    QCOMPARE(ifood_error, 2);
+    QCOMPARE(rxErrorIfood, 0);
+    // Not acknowledged: iFood is asked to cancel it instead.
+    QCOMPARE(acks().size(), 1);
+    QJsonArray ack = QJsonDocument::fromJson(acks().first().body).array();
+    QCOMPARE(ack.size(), 2);
+    QCOMPARE(ack.at(0)["id"].toString(), QStringLiteral("e-a"));
+    QCOMPARE(ack.at(1)["id"].toString(), QStringLiteral("e-c"));
+    const auto cancels = m_server.requestsTo(cancel);
+    QCOMPARE(cancels.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(cancels.first().body).object()["cancellationCode"].toString(),
+             QStringLiteral("501"));
+
+    // iFood sends it again until it has cancelled it: not fetched, nor
+    // asked again, nor acknowledged, and no new alarm.
+    ifood_alarme = false;
+    ifood_error = 0;
+    poll();
+    QCOMPARE(m_server.requestsTo(kOrder + "o-x").size(), 1);
+    QCOMPARE(m_server.requestsTo(cancel).size(), 1);
+    QCOMPARE(acks().size(), 2);
+    ack = QJsonDocument::fromJson(acks().last().body).array();
+    QCOMPARE(ack.size(), 2);
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(count("select count(*) from pedido"), 2);
+
+    // iFood cancels it: its events are acknowledged, and no order of the
+    // shop is touched.
+    m_server.setReply(kEvents, json(list({ev("e-x", "PLACED", "o-x"), ev("e-x2", "CANCELLED", "o-x")})));
+    poll();
+    ack = QJsonDocument::fromJson(acks().last().body).array();
+    QCOMPARE(ack.size(), 2);
+    QCOMPARE(ack.at(0)["id"].toString(), QStringLiteral("e-x"));
+    QCOMPARE(ack.at(1)["id"].toString(), QStringLiteral("e-x2"));
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(count("select cancelado from pedido_recusado where id_externo='o-x'"), 1);
+    QCOMPARE(count("select count(*) from pedido where status=32384"), 0);
+}
+
+void TestIfoodPoll::refusedCancellationAskedAgain()
+{
+    // iFood did not take the first request to cancel: the next poll asks
+    // again, once it does the request is not repeated.
+    const QString cancel = QStringLiteral("/m/order/v1.0/orders/o-x/requestCancellation");
+    QJsonObject bad = order("o-x");
+    bad["total"] = QJsonObject{{"subTotal", "abc"}};
+    m_server.setReply(kEvents, json(list({ev("e-x", "PLACED", "o-x")})));
+    m_server.setReply(kOrder + "o-x", json(QJsonDocument(bad).toJson()));
+    m_server.setReplies(cancel, {json("{}", 500), json("", 202)});
+    poll();
+    QCOMPARE(count("select avisado from pedido_recusado where id_externo='o-x'"), 0);
+    poll();
+    QCOMPARE(count("select avisado from pedido_recusado where id_externo='o-x'"), 1);
+    poll();
+    QCOMPARE(m_server.requestsTo(cancel).size(), 2);
+    QCOMPARE(m_server.requestsTo(kOrder + "o-x").size(), 1);
+    QVERIFY(acks().isEmpty());
+    QCOMPARE(count("select count(*) from pedido"), 0);
+}
+
+void TestIfoodPoll::posBadOrderGivenUpAtOnce()
+{
+    ifoodVersao = QStringLiteral("3");
+    m_server.setHandler([](const FakeHttpServer::Request &r) {
+        FakeHttpServer::Reply reply;
+        reply.status = 0; // other paths: the fixed replies
+        if (r.path.startsWith("/p/v2.0/events")) {
+            reply.body = list({posEv("e1", "PLACED", "o-p")});
+            reply.status = 200;
+        }
+        return reply;
+    });
+    const QJsonArray cash{QJsonObject{{"code", "DIN"}, {"prepaid", false}, {"changeFor", "0"}}};
+    QJsonObject bad = posOrder(false, "DELIVERY", cash);
+    bad["totalPrice"] = "abc";
+    m_server.setReply(kPosOrder + "o-p", json(QJsonDocument(bad).toJson()));
+    m_server.setReply("/p/v1.0/orders/o-p/statuses/integration", json("", 202));
+    const QString cancel = QStringLiteral("/p/v3.0/orders/o-p/statuses/cancellationRequested");
+    m_server.setReply(cancel, json("", 202));
+
+    QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(ifood_error, 2);
+    QVERIFY(!ifood_alarme);
+    QCOMPARE(rxErrorIfood, 0);
+    QCOMPARE(count("select count(*) from pedido"), 0);
+    QVERIFY(m_db.scalar("select motivo from pedido_recusado where id_externo='o-p'").toString().contains("totalPrice"));
+    const auto cancels = m_server.requestsTo(cancel);
+    QCOMPARE(cancels.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(cancels.first().body).object()["cancellationCode"].toInt(), 801);
+    QVERIFY(m_server.requestsTo(kPosAck).isEmpty());
+
+    // Offered again: not fetched, nor given up twice.
+    QVERIFY(Utility::iFood_Pooling2V3(nullptr, QStringLiteral("tok")));
+    QCOMPARE(m_server.requestsTo(kPosOrder + "o-p").size(), 1);
+    QCOMPARE(m_server.requestsTo(cancel).size(), 1);
 }
 
 QTEST_MAIN(TestIfoodPoll)

@@ -107,6 +107,8 @@ private slots:
     void couponCountsInTheMonthOfItsEmission();
     void recoveredCancellationCountsAsCancelled();
     void fallbackTotalSubtractsTheDiscountOnce();
+    void fileWithoutItsTotalCountsItsOwnItems_data();
+    void fileWithoutItsTotalCountsItsOwnItems();
     void monthlyRunNeedsFolderAndAddress_data();
     void monthlyRunNeedsFolderAndAddress();
     void monthlyRunNeedsTheMailAccount();
@@ -539,6 +541,52 @@ void TestPacoteCupons::fallbackTotalSubtractsTheDiscountOnce()
     const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
     QCOMPARE(linhas.filter(chave(95)), QStringList{"22/12/2021;30.00;2.50;27.50;" + chave(95) + ";EMITIDO"});
     QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (4);125.50;2.60;122.90;;"));
+    QVERIFY(esperarMensagens(1));
+}
+
+void TestPacoteCupons::fileWithoutItsTotalCountsItsOwnItems_data()
+{
+    QTest::addColumn<QString>("totais");
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("total");
+    // A sale paid 48,00 after a 2,00 discount, its order keeping what was
+    // charged (48,00) and the discount; the coupon's file has its items and
+    // discount, not its total.
+    QTest::newRow("discount") << "<ICMSTot><vProd>50.00</vProd></ICMSTot><DescAcrEntr><vDescSubtot>2.00</vDescSubtot>"
+                                 "</DescAcrEntr>"
+                              << "50.00;2.00;48.00" << "Total dos cupons válidos (4);145.50;2.10;143.40;;";
+    // The delivery fee the coupon carries as a surcharge, and an item's own
+    // discount.
+    QTest::newRow("surcharge and item discount")
+        << "<ICMSTot><vProd>50.00</vProd><vDesc>1.00</vDesc></ICMSTot><DescAcrEntr><vAcresSubtot>5.00</vAcresSubtot>"
+           "</DescAcrEntr>"
+        << "50.00;0.00;54.00" << "Total dos cupons válidos (4);145.50;0.10;149.40;;";
+}
+
+void TestPacoteCupons::fileWithoutItsTotalCountsItsOwnItems()
+{
+    QFETCH(QString, totais);
+    QFETCH(QString, linha);
+    QFETCH(QString, total);
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("replace into pedido (id_pedido, status, total, desconto, pagamento, horario, limite,"
+                               " obsfinal, dadosUser, cpf) values (512, 16, 48, 2, 1, 0, 0, '', '', '')")));
+    QFile f(QDir(dir_cupom).filePath(chave(96) + QStringLiteral(".xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<CFe><infCFe Id=\"%1\"><ide><dEmi>20211223</dEmi><hEmi>120000</hEmi></ide><total>%2"
+                           "</total></infCFe></CFe>")
+                .arg(chave(96), totais)
+                .toUtf8());
+    f.close();
+    QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values "
+                               "(512, '%1', '', 1, %2)")
+                    .arg(chave(96))
+                    .arg(em(2021, 12, 23))));
+    SatConfig pacote(nullptr);
+    QVERIFY(pacote.GravarCupomFiscal(Clock::now()));
+    const QStringList linhas = linhasDoRelatorio(envio() + QStringLiteral("/rel_12_21.csv"));
+    QCOMPARE(linhas.filter(chave(96)), QStringList{"23/12/2021;" + linha + ";" + chave(96) + ";EMITIDO"});
+    QCOMPARE(linhas.last(), total);
     QVERIFY(esperarMensagens(1));
 }
 

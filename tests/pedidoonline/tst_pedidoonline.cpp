@@ -6,6 +6,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "online/ifoodrequests.h"
+#include "online/pedidorecusado.h"
 #include "orders/confeccao.h"
 #include "orders/pedidoonline.h"
 #include "sales/inserirextras.h"
@@ -148,6 +149,7 @@ private slots:
     void serviceHearsOfTheAcceptanceOnlyOnceStored();
     void integrationErrors_data();
     void integrationErrors();
+    void refusedOrdersShownAndReported();
     void otherRoleCannotAccept();
     void failedIfoodConfirmationIsShown();
     void refusedIfoodCancelKeepsOrder();
@@ -719,6 +721,74 @@ void TestPedidoOnline::integrationErrors()
     // The order the shop could not take in is reported once the service answers.
     QCOMPARE(m_servico.requestsTo(QStringLiteral("/api/orders/aproveorder")).size(), codigo == 4 ? 1 : 0);
     QCOMPARE(errorMXPedido, 0);
+}
+
+void TestPedidoOnline::refusedOrdersShownAndReported()
+{
+    QVERIFY(m_db.clear({QStringLiteral("pedido_recusado")}));
+    const QJsonDocument doc(QJsonObject{{"id", "x"}});
+    // One refused two days ago, a web order an hour ago (not reported yet)
+    // and an iFood order a minute ago.
+    Clock::set(kNow.addDays(-2));
+    QVERIFY(PedidoRecusado::registrar(PedidoRecusado::kIfood, QStringLiteral("o-velho"), QStringLiteral("antigo"), doc));
+    Clock::set(kNow.addSecs(-3600));
+    QVERIFY(PedidoRecusado::registrar(PedidoRecusado::kServico, QStringLiteral("4471"),
+                                      QStringLiteral("\"valor\" = \"abc\": não é um valor em reais."), doc));
+    Clock::set(kNow.addSecs(-60));
+    QVERIFY(PedidoRecusado::registrar(PedidoRecusado::kIfood, QStringLiteral("o-x"),
+                                      QStringLiteral("item 1 (P1) \"unitPrice\" = -40: valor negativo."), doc));
+    Clock::set(kNow);
+    ifood_error = 2;
+    MessageRecorder rec;
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+        // The cashier's box names each refused order and why.
+        QCOMPARE(rec.count(), 1);
+        const QString texto = rec.texts().first();
+        QVERIFY2(texto.contains(QLatin1String("iFood o-x: item 1 (P1) \"unitPrice\" = -40: valor negativo.")),
+                 qPrintable(texto));
+        QVERIFY2(texto.contains(QLatin1String("Loja online 4471: \"valor\" = \"abc\"")), qPrintable(texto));
+        QVERIFY(!texto.contains(QLatin1String("o-velho")));
+        // And the list shows them under the orders, the latest first.
+        auto *view = child<QTableView>(&d, "tableView_recusados");
+        QVERIFY(!view->isHidden());
+        QVERIFY(!child<QLabel>(&d, "label_recusados")->isHidden());
+        QCOMPARE(TestHelpers::modelColumn(*view->model(), 2), (QStringList{"o-x", "4471"}));
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("iFood"));
+        QCOMPARE(view->model()->index(1, 3).data().toString(),
+                 QStringLiteral("\"valor\" = \"abc\": não é um valor em reais."));
+        // The web shop hears that its order was not taken.
+        const auto avisos = m_servico.requestsTo(QStringLiteral("/api/orders/aproveorder"));
+        QCOMPARE(avisos.size(), 1);
+        const QJsonObject corpo = QJsonDocument::fromJson(avisos.first().body).object();
+        QCOMPARE(corpo["id_pedido"].toInt(), 4471);
+        QCOMPARE(corpo["status"].toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("select avisado from pedido_recusado where id_externo='4471'")).toInt(), 1);
+
+        // One refused while the list is open shows at the next refresh.
+        Clock::set(kNow.addSecs(30));
+        QVERIFY(PedidoRecusado::registrar(PedidoRecusado::kServico, QStringLiteral("4472"),
+                                          QStringLiteral("O pedido não tem itens (\"itens\" vazio)."), doc));
+        TestHelpers::click(&d, "pushButton_atualizar");
+        QCOMPARE(TestHelpers::modelColumn(*view->model(), 2), (QStringList{"4472", "o-x", "4471"}));
+    }
+    // Opened again: only the order not reported yet is reported.
+    rec.clear();
+    {
+        PedidoOnline d;
+        d.SetValue(nullptr, 0);
+    }
+    const auto avisos = m_servico.requestsTo(QStringLiteral("/api/orders/aproveorder"));
+    QCOMPARE(avisos.size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(avisos.last().body).object()["id_pedido"].toInt(), 4472);
+
+    // Nothing refused: the list has no room for it.
+    QVERIFY(m_db.clear({QStringLiteral("pedido_recusado")}));
+    PedidoOnline d;
+    d.SetValue(nullptr, 0);
+    QVERIFY(child<QTableView>(&d, "tableView_recusados")->isHidden());
+    QVERIFY(child<QLabel>(&d, "label_recusados")->isHidden());
 }
 
 void TestPedidoOnline::otherRoleCannotAccept()

@@ -342,7 +342,7 @@ void TestReconnect::restartInTheMiddleOfASale()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 60.0);
     // The session settings came back with the connection.
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QString::fromLatin1(kShopSqlMode));
 }
 
 bool TestReconnect::openWithTimeOuts()
@@ -441,7 +441,7 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(cartTable(v)->rowCount(), 0);
     QVERIFY2(!messages.sawText(QStringLiteral("não foi gravada")), qPrintable(messages.texts().join('|')));
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QString::fromLatin1(kShopSqlMode));
 }
 
 void TestReconnect::waiterAddsAndSellsAfterARestart()

@@ -2,7 +2,10 @@
 
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/money.h"
 #include "app/queryutility.h"
+#include "fiscal/cfeelementos.h"
+#include "fiscal/classificacaofiscal.h"
 #include "fiscal/satlibrary.h"
 
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 
 namespace {
 QString emuladores()
@@ -21,6 +25,7 @@ QString emuladores()
 const char *const kRespostas[] = {
     "SAT_EMULADOR_RESPOSTA",     "SAT_EMULADOR_CONSULTA", "SAT_EMULADOR_ESPERA_MS", "SAT_EMULADOR_ESPERA_CONSULTA_MS",
     "SAT_EMULADOR_CANCELAMENTO", "SAT_EMULADOR_PRAZO_S",  "SAT_EMULADOR_MEMORIA",   "SAT_EMULADOR_ID",
+    "SAT_EMULADOR_PRAZO_CODIGO",
 };
 } // namespace
 
@@ -30,6 +35,7 @@ bool SatEmulator::setUp(const QString &pasta, const QString &codigo)
     qputenv("SAT_EMULADOR_CODIGO", codigo.toUtf8());
     qputenv("SAT_EMULADOR_LOG", QFile::encodeName(logFile()));
     qputenv("SAT_EMULADOR_EMITIDOS", QFile::encodeName(issuedFile()));
+    qputenv("SAT_EMULADOR_SOBREPOSTAS", QFile::encodeName(overlapFile()));
     return folderWith(pastaDoAparelho(), {QStringLiteral("libsat.so")});
 }
 
@@ -48,12 +54,18 @@ QString SatEmulator::issuedFile() const
     return QDir(m_pasta).filePath(QStringLiteral("emitidos.log"));
 }
 
+QString SatEmulator::overlapFile() const
+{
+    return QDir(m_pasta).filePath(QStringLiteral("sobrepostas.log"));
+}
+
 void SatEmulator::reset()
 {
     for (const char *v : kRespostas)
         qunsetenv(v);
     QFile::remove(logFile());
     QFile::remove(issuedFile());
+    QFile::remove(overlapFile());
     const QString cupons = QDir(m_pasta).filePath(QStringLiteral("cupons"));
     QDir(cupons).removeRecursively();
     QDir().mkpath(cupons);
@@ -83,6 +95,11 @@ QStringList SatEmulator::functions() const
 QStringList SatEmulator::issued() const
 {
     return fileLines(issuedFile());
+}
+
+QStringList SatEmulator::overlaps() const
+{
+    return fileLines(overlapFile());
 }
 
 QStringList SatEmulator::fileLines(const QString &path)
@@ -155,7 +172,39 @@ int SatEmulator::novoPedido(qint64 horario)
                                     "values (%1, 1, 100, 1, 40, 1), (%1, 2, 200, 2, 8, 1)")
                          .arg(id)))
         return 0;
+    // Paid in cash, as the sale was.
+    if (!linhas.exec(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, "
+                                    "data, id_modopag) values (%1, 56, 56, 1, 0, 1, 0, 1)")
+                         .arg(id)))
+        return 0;
     return id;
+}
+
+bool SatEmulator::pagar(int pedido, int mascara, const QString &entregue)
+{
+    QSqlQueryModel linhas;
+    if (!QueryUtility::LerItensPedido(nullptr, pedido, &linhas, QueryUtility::kTodasAsLinhas))
+        return false;
+    Money devido;
+    for (int r : ClassificacaoFiscal::itensVendidos(&linhas))
+        devido += CfeElementos::precoItem(linhas.index(r, CfeElementos::LHora).data().toInt(), &linhas);
+    QSqlQuery q;
+    q.prepare(QStringLiteral("select desconto, entrega, servico, couvert from pedido where id_pedido=:p"));
+    q.bindValue(QStringLiteral(":p"), pedido);
+    if (!q.exec() || !q.next())
+        return false;
+    devido = devido - Money::fromVariant(q.value(0)) + Money::fromVariant(q.value(1)) + Money::fromVariant(q.value(2))
+        + Money::fromVariant(q.value(3));
+    QSqlQuery pago;
+    pago.prepare(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, "
+                                "data, id_modopag) values (:p, :v, :t, :m, 0, 1, 0, (select min(id_modopag) from "
+                                "modo_pag where mask=:m2))"));
+    pago.bindValue(QStringLiteral(":p"), pedido);
+    pago.bindValue(QStringLiteral(":v"), devido.toSql());
+    pago.bindValue(QStringLiteral(":t"), entregue.isEmpty() ? devido.toSql() : QVariant(entregue));
+    pago.bindValue(QStringLiteral(":m"), mascara);
+    pago.bindValue(QStringLiteral(":m2"), mascara);
+    return pago.exec();
 }
 
 bool SatEmulator::gravarConfigSat(const QString &host, const QString &codigo, const QString &signAC)

@@ -17,13 +17,15 @@ class SatEmulator
 {
 public:
     // Under pasta: the device's activation code, its logs (sat.log, every
-    // call; emitidos.log, every coupon accepted), the library folder
+    // call; emitidos.log, every coupon accepted; sobrepostas.log, every call
+    // that met another inside the device), the library folder
     // pasta/sat with a link to the emulator, and the coupon folder
     // pasta/cupons. False when the link cannot be made.
     bool setUp(const QString &pasta, const QString &codigo);
     QString pastaDoAparelho() const;
     QString logFile() const;
     QString issuedFile() const;
+    QString overlapFile() const;
 
     // Before each test: the device answers as a device does (no scripted
     // answer, wait or refusal), its logs are empty, and the coupon folder is
@@ -43,6 +45,9 @@ public:
     // One line per coupon accepted: "venda|<Id>|<session>" or
     // "cancelamento|<Id>|<session>".
     QStringList issued() const;
+    // One line per call that came while another was inside the device:
+    // "function|while=<the other's function>".
+    QStringList overlaps() const;
 
     // The lines of a text file, empty ones left out; none when it cannot be
     // read.
@@ -64,9 +69,17 @@ public:
     // CFOP 5102), cash with its fiscal code 01, and the printer "caixa1" (id
     // 4) of workstation pdv1, which prints to nowhere.
     static QString lojaDeTeste();
-    // That shop's order of a pizza of 40 and two drinks of 8, placed at
-    // horario (seconds since the epoch); 0 when it cannot be written.
+    // That shop's order of a pizza of 40 and two drinks of 8, paid in cash,
+    // placed at horario (seconds since the epoch); 0 when it cannot be
+    // written.
     static int novoPedido(qint64 horario);
+    // Pays order pedido in full, as a sale does, in one payment of the mode
+    // of bit mascara: its items at the prices the coupon gives them (the
+    // shop's flavour rule, extras by their own quantity), less its discount,
+    // with its delivery fee, service fee and cover charge; entregue is what
+    // was handed over when more (cash with change). False when it cannot be
+    // read or written.
+    static bool pagar(int pedido, int mascara, const QString &entregue = QString());
     // The SAT settings of workstation host: the software house's CNPJ, the
     // AC's signature and the device's activation code.
     static bool gravarConfigSat(const QString &host, const QString &codigo,

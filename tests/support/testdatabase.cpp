@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QDebug>
 
@@ -137,6 +138,19 @@ bool TestDatabase::open(Rows rows)
 bool TestDatabase::execScript(const QString &sql, QString *error)
 {
     QSqlQuery q;
+    // Fixtures (thousands of rows at once, with their triggers) are not
+    // held to the limit the server keeps for the screens' statements: that
+    // limit is lifted while they run and put back afterwards.
+    bool limited = false;
+    if (q.exec(QStringLiteral("select @@session.max_statement_time <> 0")) && q.next())
+        limited = q.value(0).toBool();
+    if (limited)
+        limited = q.exec(QStringLiteral("SET @gestao_limite_telas = @@session.max_statement_time"))
+            && q.exec(QStringLiteral("SET SESSION max_statement_time=0"));
+    const auto restore = qScopeGuard([&] {
+        if (limited)
+            QSqlQuery().exec(QStringLiteral("SET SESSION max_statement_time=@gestao_limite_telas"));
+    });
     for (const QString &statement : splitStatements(sql)) {
         if (!q.exec(statement)) {
             if (error)

@@ -462,6 +462,33 @@ private:
     bool m_locked = false;
 };
 
+// One config tag whose read fails while the others read: the table is put
+// behind a view whose value of that tag is a subquery of two rows, an error
+// only for a statement that reads that tag's row.
+class FailConfigTag
+{
+public:
+    explicit FailConfigTag(int tag)
+        : m_hidden(QStringLiteral("config"))
+    {
+        m_ok = m_hidden.ok()
+            && run(QStringLiteral("CREATE VIEW config AS SELECT id_config, tag, IF(tag=%1, (SELECT 1 UNION SELECT 2), "
+                                  "valor) AS valor FROM config_escondida")
+                       .arg(tag));
+    }
+    ~FailConfigTag()
+    {
+        run(QStringLiteral("DROP VIEW IF EXISTS config"));
+    }
+    FailConfigTag(const FailConfigTag &) = delete;
+    FailConfigTag &operator=(const FailConfigTag &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    HideTable m_hidden;
+    bool m_ok = false;
+};
+
 // The messages waiting in the shop database for the service's broker, oldest
 // first, and emptying that queue between cases.
 inline QStringList brokerOutbox()

@@ -83,6 +83,10 @@ private slots:
     void olderFlatFormStoresEachOrderOnce();
     void olderFlatFormWithAnUnknownCode();
     void olderFetchesAndCustomerLookUp();
+    void badWebOrdersAreRefused_data();
+    void badWebOrdersAreRefused();
+    void itemsTotalReadings_data();
+    void itemsTotalReadings();
 
     // batch stock consumption
     void batchConsumesEachLineOnce();
@@ -419,16 +423,17 @@ void TestWebShop::passwordSettingIsKeptScrambled()
 // ---- the older forms of the web-order fetch ---------------------------------------------
 
 namespace {
-// One line of the flat form, carrying its order's fields.
+// One line of the flat form, carrying its order's fields. Every order is
+// worth 60,00 of items: one line of 60, or lines that make it.
 QJsonObject flatLine(int order, const QString &code, int time, int tipo, const QString &apto = QStringLiteral("0"),
-                     const QString &complemento = QStringLiteral("0"))
+                     const QString &complemento = QStringLiteral("0"), const QString &preco = QStringLiteral("60"))
 {
     return QJsonObject{{"id_pedido", order}, {"data", 1700000000}, {"data_limite", 1700003600}, {"valor", "60.00"},
                        {"desconto", "5"}, {"taxa_entrega", 7}, {"troco_txt", "100,00"}, {"modo_pag", 3},
                        {"codcartao", ""}, {"info_final", "sem cebola"}, {"apto_num", apto}, {"referencia", "portão azul"},
                        {"complemento", complemento}, {"cpf", "12345678909"}, {"cidade", "SP"}, {"bairro", "Centro"},
                        {"numero", "10"}, {"rua", "Rua A"}, {"fone", "11999"}, {"nome_user", "Ana"},
-                       {"id", code}, {"time", time}, {"tipo", tipo}, {"qty", 1}, {"info", ""}, {"preco", "30"}};
+                       {"id", code}, {"time", time}, {"tipo", tipo}, {"qty", 1}, {"info", ""}, {"preco", preco}};
 }
 } // namespace
 
@@ -437,8 +442,9 @@ void TestWebShop::olderFlatFormStoresEachOrderOnce()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
     // A half-and-half pizza with an add-on, then an order for an apartment
     // with a complement.
-    QJsonDocument doc(QJsonArray{flatLine(801, "P1", 5, 0), flatLine(801, "P2", 5, 0), flatLine(801, "P1", 5, 1),
-                                 flatLine(802, "P1", 9, 0, "12", "Bloco B")});
+    // The pizza is priced by its dearer flavour (30) and the add-on (30).
+    QJsonDocument doc(QJsonArray{flatLine(801, "P1", 5, 0, "0", "0", "30"), flatLine(801, "P2", 5, 0, "0", "0", "30"),
+                                 flatLine(801, "P1", 5, 1, "0", "0", "30"), flatLine(802, "P1", 9, 0, "12", "Bloco B")});
     {
         Transaction t;
         QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
@@ -469,8 +475,8 @@ void TestWebShop::olderFlatFormWithAnUnknownCode()
     QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto")}));
     ifood_error = 0;
     errorMXPedido = 0;
-    QJsonDocument doc(QJsonArray{flatLine(811, "P1", 1, 0), flatLine(812, "P1", 2, 0), flatLine(812, "ZZ", 2, 1),
-                                 flatLine(813, "P2", 3, 0)});
+    QJsonDocument doc(QJsonArray{flatLine(811, "P1", 1, 0), flatLine(812, "P1", 2, 0, "0", "0", "30"),
+                                 flatLine(812, "ZZ", 2, 1, "0", "0", "30"), flatLine(813, "P2", 3, 0)});
     QCOMPARE(Utility::inserirMoxaroOrderApi(nullptr, kShop, &doc), 1);
     QCOMPARE(scalar("select count(*) from pedido where correlationid in ('811','813')").toInt(), 2);
     QCOMPARE(scalar("select count(*) from pedido where correlationid='812'").toInt(), 0);
@@ -507,6 +513,183 @@ void TestWebShop::olderFetchesAndCustomerLookUp()
     QCOMPARE(Utility::LerMXApi_Cliente(55, 2, &cpf), QString());
     QCOMPARE(cpf, QStringLiteral("antes"));
     QVERIFY(Utility::lerAPIMX_NewOrder(kShop).array().isEmpty());
+}
+
+// ---- web orders checked at the door -----------------------------------------------------------
+
+namespace {
+// A web order of P1 x 2 at 20,00 and 5,00 of delivery.
+QJsonObject webOrder(int id, const QJsonArray &itens = {})
+{
+    const QJsonObject pedido{{"id", id}, {"data", 1700000000}, {"data_limite", 1700003600}, {"valor", "40.00"},
+                             {"desconto", 0}, {"taxa_entrega", "5.00"}, {"troco_txt", "50,00"}, {"modo_pag", 1},
+                             {"codcartao", ""}, {"info_final", ""}};
+    const QJsonObject usuario{{"nome_user", "Ana"}, {"fone", "11999"}, {"rua", "Rua A"}, {"numero", "10"},
+                              {"bairro", "Centro"}, {"cidade", "SP"}, {"cep", "01000000"}, {"cpf", ""}, {"mesa", 0}};
+    const QJsonArray linhas = !itens.isEmpty()
+        ? itens
+        : QJsonArray{QJsonObject{{"id", "P1"}, {"qty", 2}, {"time", 1}, {"tipo", 0}, {"info", ""}, {"preco", "20.00"}}};
+    return QJsonObject{{"pedido", pedido}, {"usuario", usuario}, {"itens", linhas}};
+}
+
+QJsonObject webLine(const QString &code, int time, int tipo, const QJsonValue &preco, int qty = 1)
+{
+    return QJsonObject{{"id", code}, {"qty", qty}, {"time", time}, {"tipo", tipo}, {"info", ""}, {"preco", preco}};
+}
+} // namespace
+
+void TestWebShop::badWebOrdersAreRefused_data()
+{
+    // Where the bad value goes in the second order of the batch: "pedido"
+    // (a key of the order), "item" (a key of its line), "itens" (the list
+    // itself) or "seguinte" (a line of a further element of the same order).
+    QTest::addColumn<QString>("onde");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QJsonValue>("valor");
+    QTest::addColumn<QString>("motivo");
+
+    const QString naoValor = QStringLiteral("não é um valor em reais");
+    const QString quantidade = QStringLiteral("a quantidade deve ser um número inteiro de 1 a 10.000");
+    QTest::newRow("valor abc") << "pedido" << "valor" << QJsonValue("abc") << naoValor;
+    QTest::newRow("valor empty") << "pedido" << "valor" << QJsonValue("") << naoValor;
+    QTest::newRow("valor 1e9 as text") << "pedido" << "valor" << QJsonValue("1e9") << naoValor;
+    QTest::newRow("valor 1e9") << "pedido" << "valor" << QJsonValue(1e9) << "não confere com a soma dos itens";
+    QTest::newRow("valor 0,001") << "pedido" << "valor" << QJsonValue("0,001") << "fração de centavo";
+    QTest::newRow("valor -5") << "pedido" << "valor" << QJsonValue("-5") << "valor negativo";
+    QTest::newRow("valor true") << "pedido" << "valor" << QJsonValue(true) << naoValor;
+    QTest::newRow("valor missing") << "pedido" << "valor" << QJsonValue(QJsonValue::Undefined) << "não veio";
+    QTest::newRow("valor of other items") << "pedido" << "valor" << QJsonValue("39.90")
+                                          << "\"valor\" (R$ 39,90) não confere com a soma dos itens (R$ 40,00)";
+    QTest::newRow("delivery -5") << "pedido" << "taxa_entrega" << QJsonValue(-5) << "valor negativo";
+    QTest::newRow("discount past the order") << "pedido" << "desconto" << QJsonValue("45.01") << "é maior que o valor";
+    QTest::newRow("change abc") << "pedido" << "troco_txt" << QJsonValue("abc") << naoValor;
+    QTest::newRow("items a text") << "itens" << "" << QJsonValue("P1") << "não é uma lista";
+    QTest::newRow("no items") << "itens" << "" << QJsonValue(QJsonArray()) << "não tem itens";
+    QTest::newRow("qty abc") << "item" << "qty" << QJsonValue("abc") << quantidade;
+    QTest::newRow("qty -3") << "item" << "qty" << QJsonValue(-3) << quantidade;
+    QTest::newRow("qty 1e9") << "item" << "qty" << QJsonValue(1e9) << quantidade;
+    QTest::newRow("qty 1.5") << "item" << "qty" << QJsonValue(1.5) << quantidade;
+    QTest::newRow("preco -20") << "item" << "preco" << QJsonValue(-20) << "valor negativo";
+    QTest::newRow("preco abc") << "item" << "preco" << QJsonValue("abc") << naoValor;
+    QTest::newRow("preco 1e9") << "item" << "preco" << QJsonValue(1e9) << "acima do limite";
+    QTest::newRow("bad line further down") << "seguinte" << "qty" << QJsonValue(-3) << quantidade;
+    QTest::newRow("code not in the menu") << "item" << "id" << QJsonValue("ZZ") << "não está no cardápio";
+}
+
+void TestWebShop::badWebOrdersAreRefused()
+{
+    QFETCH(QString, onde);
+    QFETCH(QString, chave);
+    QFETCH(QJsonValue, valor);
+    QFETCH(QString, motivo);
+
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
+                        QStringLiteral("pedido_recusado")}));
+    ifood_error = 0;
+    errorMXPedido = 0;
+    QJsonObject bad = webOrder(972);
+    QJsonArray extra; // a further element of order 972
+    if (onde == QLatin1String("pedido")) {
+        QJsonObject pedido = bad["pedido"].toObject();
+        if (valor.isUndefined())
+            pedido.remove(chave);
+        else
+            pedido[chave] = valor;
+        bad["pedido"] = pedido;
+    } else if (onde == QLatin1String("itens")) {
+        bad["itens"] = valor;
+    } else {
+        // The line goes at 40,00 in one element, or 20,00 in each of two.
+        QJsonObject line = webLine(QStringLiteral("P1"), 1, 0, "20.00", onde == QLatin1String("item") ? 2 : 1);
+        line[chave] = valor;
+        if (onde == QLatin1String("item")) {
+            bad["itens"] = QJsonArray{line};
+        } else {
+            bad["itens"] = QJsonArray{webLine(QStringLiteral("P1"), 1, 0, "20.00")};
+            QJsonObject more = webOrder(972, QJsonArray{line});
+            extra.append(more);
+        }
+    }
+    QJsonArray batch{webOrder(971), bad};
+    for (const QJsonValue &e : extra)
+        batch.append(e);
+    batch.append(webOrder(973, QJsonArray{webLine(QStringLiteral("P2"), 2, 0, 33.33)}));
+    QJsonObject last = batch.last().toObject();
+    QJsonObject lastPedido = last["pedido"].toObject();
+    lastPedido["valor"] = 33.33;
+    last["pedido"] = lastPedido;
+    batch[batch.size() - 1] = last;
+    QJsonDocument doc(batch);
+
+    int naLoja = -1;
+    QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc, &naLoja), 1);
+    QCOMPARE(naLoja, 2);
+    // The good ones go in whole, with the money they carried.
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido where correlationid in ('971','973')")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido where correlationid='972'")), 0);
+    QCOMPARE(scalar(QStringLiteral("select group_concat(concat(p.correlationid, ':', cast(round(d.preco*100) as signed),"
+                                   " 'x', cast(d.qtde as signed)) order by p.correlationid) from pedido_detalhe d"
+                                   " join pedido p using (id_pedido)"))
+                 .toString(),
+             QStringLiteral("971:2000x2,973:3333x1"));
+    QCOMPARE(scalar(QStringLiteral("select group_concat(cast(round(f.valor*100) as signed) order by p.correlationid)"
+                                   " from formapagto f join pedido p using (id_pedido)"))
+                 .toString(),
+             QStringLiteral("4500,3833"));
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe d left join pedido p using (id_pedido)"
+                                  " where p.id_pedido is null")),
+             0);
+
+    // The refused one is kept for the operator, with its reason and as it came.
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_recusado")), 1);
+    const QString razao =
+        scalar(QStringLiteral("select motivo from pedido_recusado where canal='MOXARO' and id_externo='972'")).toString();
+    QVERIFY2(razao.contains(motivo), qPrintable(razao));
+    QVERIFY(scalar(QStringLiteral("select conteudo from pedido_recusado")).toString().contains(QLatin1String("972")));
+    QCOMPARE(ifood_error, 4);
+    QCOMPARE(errorMXPedido, 972);
+
+    // The service lists the same orders again: nothing more is stored and
+    // the refusal, told once, is not raised again.
+    ifood_error = 0;
+    errorMXPedido = 0;
+    QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc, &naLoja), 0);
+    QCOMPARE(naLoja, 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe")), 2);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_recusado")), 1);
+    QCOMPARE(ifood_error, 0);
+    QCOMPARE(errorMXPedido, 0);
+}
+
+void TestWebShop::itemsTotalReadings_data()
+{
+    // Flavours of 20 and 30 with a border of 5, all of one product group.
+    QTest::addColumn<QJsonValue>("valor");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("by the dearer flavour") << QJsonValue("35.00") << true;
+    QTest::newRow("by the flavours' average") << QJsonValue(30) << true;
+    QTest::newRow("each flavour its share") << QJsonValue("55,00") << true;
+    QTest::newRow("within a centavo") << QJsonValue("35.01") << true;
+    QTest::newRow("none of them") << QJsonValue("45.00") << false;
+    QTest::newRow("nothing") << QJsonValue(0) << false;
+}
+
+void TestWebShop::itemsTotalReadings()
+{
+    QFETCH(QJsonValue, valor);
+    QFETCH(bool, aceito);
+    QVERIFY(m_db.clear({QStringLiteral("pedido"), QStringLiteral("pedido_detalhe"), QStringLiteral("formapagto"),
+                        QStringLiteral("pedido_recusado")}));
+    QJsonObject o = webOrder(981, QJsonArray{webLine(QStringLiteral("P1"), 4, 0, 20), webLine(QStringLiteral("P2"), 4, 0, "30"),
+                                             webLine(QStringLiteral("P2"), 4, 1, "5.00")});
+    QJsonObject pedido = o["pedido"].toObject();
+    pedido["valor"] = valor;
+    o["pedido"] = pedido;
+    QJsonDocument doc(QJsonArray{o});
+    QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &doc), aceito ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_detalhe where fracao=2")), aceito ? 3 : 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido_recusado where id_externo='981'")), aceito ? 0 : 1);
 }
 
 // ---- web-order address text ---------------------------------------------------------------

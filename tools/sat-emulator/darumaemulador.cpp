@@ -6,7 +6,11 @@
 // DARUMA_EMULADOR_LOG (answer buffers are not written, only filled). The
 // coupon goes through its phases as the framework's does (open, sale, total,
 // payment, closed) and a step out of phase answers the framework's phase
-// codes (-130 to -135).
+// codes (-130 to -135). It keeps the coupon's sum as a device does: each
+// item's quantity times its unit price to the centavo, the surcharge or
+// discount of the total; the payments must reach it before the coupon
+// closes (a payment once it is reached answers -34), and what they pass it
+// by is the change.
 //
 // Environment, read at every call:
 //   DARUMA_EMULADOR_LOG       the call log
@@ -16,7 +20,11 @@
 //   DARUMA_EMULADOR_CHAVE     the identifier extended-information index 4
 //                             answers, in place of the key of the last coupon
 //   DARUMA_EMULADOR_DEMORA    "function=ms": the function takes that long, as
-//                             a slow device does
+//                             a slow device does (its answer, and what it
+//                             does, come after the wait)
+//   DARUMA_EMULADOR_EMITIDOS  one line per coupon the device closed:
+//                             "venda|<key>|<total>|<change>|<form>=<amount>;..."
+//                             and one per cancellation: "cancelamento|<key>"
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -41,7 +49,39 @@ struct Estado {
     int numero = 0;
     QString ultimaChave;
     QString ultimaData;
+    qint64 total = 0; // centavos of the open coupon
+    qint64 pago = 0;
+    QStringList pagamentos; // "form=amount"
 };
+
+// An amount as the program writes it ("12.50"), in centavos, read from
+// its text; a comma is taken as the point.
+qint64 centavos(const char *valor)
+{
+    if (!valor)
+        return 0;
+    const QString texto = QString::fromUtf8(valor).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    const bool negativo = texto.startsWith(QLatin1Char('-'));
+    const QStringList partes = (negativo ? texto.mid(1) : texto).split(QLatin1Char('.'));
+    const qint64 inteiros = partes.value(0).toLongLong();
+    const qint64 fracao = (partes.value(1) + QStringLiteral("00")).left(2).toLongLong();
+    return (negativo ? -1 : 1) * (inteiros * 100 + fracao);
+}
+
+QString reais(qint64 c)
+{
+    return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+}
+
+void emitido(const QString &linha)
+{
+    const QByteArray caminho = qgetenv("DARUMA_EMULADOR_EMITIDOS");
+    if (caminho.isEmpty())
+        return;
+    QFile log(QString::fromLocal8Bit(caminho));
+    if (log.open(QIODevice::Append))
+        log.write(linha.toUtf8() + '\n');
+}
 
 Estado &estado()
 {
@@ -168,9 +208,12 @@ DARUMA_EXPORT int aCFAbrir_SAT_Daruma(char *cpf, char *nome, char *endereco)
     int codigo = 0;
     if (roteiro("aCFAbrir_SAT_Daruma", &codigo))
         return codigo;
-    if (estado().fase != Fechado)
+    Estado &e = estado();
+    if (e.fase != Fechado)
         return -130;
-    estado().fase = Venda;
+    e.fase = Venda;
+    e.total = e.pago = 0;
+    e.pagamentos.clear();
     return 1;
 }
 
@@ -188,7 +231,13 @@ DARUMA_EXPORT int aCFVenderCompleto_SAT_Daruma(char *StrAliquota, char *StrQuant
     registrar("aCFVenderCompleto_SAT_Daruma",
               {StrAliquota, StrQuantidade, StrPrecoUnitario, StrTipoDescAcresc, StrValorDescAcresc, StrCodigoItem,
                StrNCM, StrCFOP, pszUnidadeMedida, pszDescricaoItem, StrUsoFuturo});
-    return passo("aCFVenderCompleto_SAT_Daruma", {Venda}, -132, Venda);
+    const int codigo = passo("aCFVenderCompleto_SAT_Daruma", {Venda}, -132, Venda);
+    if (codigo == 1) {
+        // The item's value as the device rounds it: half a centavo up.
+        const double qtde = QString::fromUtf8(StrQuantidade ? StrQuantidade : "0").toDouble();
+        estado().total += (qRound64(qtde * 10000.0) * centavos(StrPrecoUnitario) + 5000) / 10000;
+    }
+    return codigo;
 }
 
 DARUMA_EXPORT int aCFValorLeiImposto_SAT_Daruma(char *pszValorImposto)
@@ -200,22 +249,48 @@ DARUMA_EXPORT int aCFValorLeiImposto_SAT_Daruma(char *pszValorImposto)
 DARUMA_EXPORT int aCFTotalizar_SAT_Daruma(char *pszTipoDescAcresc, char *pszValorDescAcresc)
 {
     registrar("aCFTotalizar_SAT_Daruma", {pszTipoDescAcresc, pszValorDescAcresc});
-    return passo("aCFTotalizar_SAT_Daruma", {Venda}, -133, Totalizado);
+    const int codigo = passo("aCFTotalizar_SAT_Daruma", {Venda}, -133, Totalizado);
+    if (codigo == 1) {
+        const qint64 valor = centavos(pszValorDescAcresc);
+        const bool acrescimo = pszTipoDescAcresc && pszTipoDescAcresc[0] == 'A';
+        estado().total += acrescimo ? valor : -valor;
+    }
+    return codigo;
 }
 
 DARUMA_EXPORT int aCFEfetuarPagamento_SAT_Daruma(char *pszFormaPgto, char *pszValor, char *pszCodCred)
 {
     registrar("aCFEfetuarPagamento_SAT_Daruma", {pszFormaPgto, pszValor, pszCodCred});
-    return passo("aCFEfetuarPagamento_SAT_Daruma", {Totalizado, Pago}, -134, Pago);
+    int codigo = 0;
+    if (roteiro("aCFEfetuarPagamento_SAT_Daruma", &codigo))
+        return codigo;
+    Estado &e = estado();
+    if (e.fase == Pago)
+        return -34;
+    if (e.fase != Totalizado)
+        return e.fase == Fechado ? -131 : -134;
+    const qint64 valor = centavos(pszValor);
+    if (valor <= 0)
+        return -99;
+    e.pago += valor;
+    e.pagamentos << QStringLiteral("%1=%2").arg(QString::fromUtf8(texto(pszFormaPgto)), reais(valor));
+    if (e.pago >= e.total)
+        e.fase = Pago;
+    return 1;
 }
 
 DARUMA_EXPORT int tCFEncerrar_SAT_Daruma(char *pszCupomAdicional, char *pszInfoAdic)
 {
     registrar("tCFEncerrar_SAT_Daruma", {pszCupomAdicional, pszInfoAdic});
+    const Estado antes = estado();
     const int codigo = passo("tCFEncerrar_SAT_Daruma", {Pago}, -135, Fechado);
     int roteirizado = 0;
-    if (codigo == 1 && !roteiro("tCFEncerrar_SAT_Daruma", &roteirizado))
+    if (codigo == 1 && !roteiro("tCFEncerrar_SAT_Daruma", &roteirizado)) {
         novoCupom();
+        emitido(QStringLiteral("venda|%1|%2|%3|%4")
+                    .arg(estado().ultimaChave, reais(antes.total), reais(antes.pago - antes.total),
+                         antes.pagamentos.join(QLatin1Char(';'))));
+    }
     return codigo;
 }
 
@@ -240,6 +315,7 @@ DARUMA_EXPORT int tCFeCancelarParametrizado_SAT_Daruma(char *szCpfCnpjConsumidor
     if (!szChaveConsulta || std::strncmp(szChaveConsulta, "CFe", 3) != 0 || std::strlen(szChaveConsulta) != 47)
         return -2;
     novoCupom();
+    emitido(QStringLiteral("cancelamento|%1").arg(estado().ultimaChave));
     return 1;
 }
 

@@ -40,7 +40,9 @@
 //   SAT_EMULADOR_PRAZO_S   how long after a sale it may still be cancelled,
 //                          in seconds (default 1800, the device's 30
 //                          minutes); past it a cancellation is refused with
-//                          07010
+//                          07010, or with SAT_EMULADOR_PRAZO_CODIGO
+//   SAT_EMULADOR_PRAZO_CODIGO  the code of that refusal (07007, 07002 ...:
+//                          devices tell it with different codes)
 //   SAT_EMULADOR_MEMORIA   how many of its last commands' sessions it
 //                          remembers (default 100)
 //   SAT_EMULADOR_ESTADO    a file that keeps the device's memory (its last
@@ -56,6 +58,11 @@
 //   SAT_EMULADOR_LOG       a file that gets one line per call:
 //                          function|session|activation code|Base64 of the
 //                          document|key argument
+//   SAT_EMULADOR_SOBREPOSTAS  a file that gets one line per call that came
+//                          while another was inside the device:
+//                          "function|while=<the other's function>" (the
+//                          device takes one command at a time: the call
+//                          waits for the other before it runs)
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
@@ -188,6 +195,47 @@ void registrar(const char *funcao, int sessao, const char *codigo, const char *d
     log.write(linha);
 }
 
+// The calls inside the device now, those waiting for it included.
+std::mutex &dentroGuarda()
+{
+    static std::mutex m;
+    return m;
+}
+
+QList<QByteArray> &dentro()
+{
+    static QList<QByteArray> d;
+    return d;
+}
+
+// A call from its entry to its answer; one that comes while another is
+// inside is written to SAT_EMULADOR_SOBREPOSTAS.
+class Entrada
+{
+public:
+    explicit Entrada(const char *funcao) : m_funcao(funcao)
+    {
+        std::lock_guard<std::mutex> trava(dentroGuarda());
+        if (!dentro().isEmpty()) {
+            const QString caminho = ambiente("SAT_EMULADOR_SOBREPOSTAS");
+            QFile f(caminho);
+            if (!caminho.isEmpty() && f.open(QIODevice::Append))
+                f.write(m_funcao + "|while=" + dentro().join(',') + '\n');
+        }
+        dentro().append(m_funcao);
+    }
+    ~Entrada()
+    {
+        std::lock_guard<std::mutex> trava(dentroGuarda());
+        dentro().removeOne(m_funcao);
+    }
+    Entrada(const Entrada &) = delete;
+    Entrada &operator=(const Entrada &) = delete;
+
+private:
+    QByteArray m_funcao;
+};
+
 void emitido(const char *tipo, const QString &id, int sessao)
 {
     const QString caminho = ambiente("SAT_EMULADOR_EMITIDOS");
@@ -239,10 +287,15 @@ QString mensagemCodigo(int codigo)
     case 6001: case 7001: return QStringLiteral("Código de ativação inválido");
     case 6002: return QStringLiteral("SAT ainda não ativado");
     case 6003: return QStringLiteral("SAT não vinculado ao AC");
-    case 6004: case 7004: return QStringLiteral("Vinculação do AC não confere");
+    case 7003: return QStringLiteral("SAT bloqueado pelo contribuinte");
+    case 6004: return QStringLiteral("Vinculação do AC não confere");
+    case 7004: return QStringLiteral("SAT bloqueado pela SEFAZ");
     case 6005: return QStringLiteral("Tamanho do CF-e-SAT superior a 1.500KB");
-    case 6006: case 7006: return QStringLiteral("SAT bloqueado pelo contribuinte");
-    case 6007: case 7007: return QStringLiteral("SAT bloqueado pela SEFAZ");
+    case 7005: return QStringLiteral("SAT bloqueado por falta de comunicação");
+    case 6006: return QStringLiteral("SAT bloqueado pelo contribuinte");
+    case 7006: return QStringLiteral("SAT temporariamente bloqueado. Número de tentativas ultrapassado");
+    case 6007: return QStringLiteral("SAT bloqueado pela SEFAZ");
+    case 7007: return QStringLiteral("Erro de validação do conteúdo");
     case 6008: case 7008: return QStringLiteral("SAT bloqueado por falta de comunicação");
     case 6009: case 7009: return QStringLiteral("SAT bloqueado, código de ativação incorreto");
     case 6010: case 7010: return QStringLiteral("Erro de validação do conteúdo");
@@ -516,8 +569,12 @@ QString cancelarVenda(int sessao, const QString &chave, const QByteArray &xml)
     bool prazoLido = false;
     const qint64 prazo = ambiente("SAT_EMULADOR_PRAZO_S").toLongLong(&prazoLido);
     if (estado().ultimaEmissao.isValid()
-        && estado().ultimaEmissao.secsTo(::agora()) >= (prazoLido ? prazo : 1800))
-        return recusa(sessao, 7010, QStringLiteral("Rejeição: prazo de cancelamento excedido (30 minutos após a emissão)"));
+        && estado().ultimaEmissao.secsTo(::agora()) >= (prazoLido ? prazo : 1800)) {
+        bool codigoLido = false;
+        const int codigo = ambiente("SAT_EMULADOR_PRAZO_CODIGO").trimmed().toInt(&codigoLido);
+        return recusa(sessao, codigoLido && codigo > 0 ? codigo : 7010,
+                      QStringLiteral("Rejeição: prazo de cancelamento excedido (30 minutos após a emissão)"));
+    }
 
     const QDateTime agora = ::agora();
     const int numero = ++estado().numeroCFe;
@@ -605,6 +662,7 @@ const char *entregar(int sessao, const QString &texto, const QString &perda = QS
 SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                  const char *dadosVenda)
 {
+    Entrada entrada("EnviarDadosVenda");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("EnviarDadosVenda", numeroSessao, codigoDeAtivacao, dadosVenda, nullptr);
@@ -622,6 +680,7 @@ SAT_EXPORT const char *SAT_CALL EnviarDadosVenda(int numeroSessao, const char *c
 SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char *codigoDeAtivacao,
                                                     const char *chave, const char *dadosCancelamento)
 {
+    Entrada entrada("CancelarUltimaVenda");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("CancelarUltimaVenda", numeroSessao, codigoDeAtivacao, dadosCancelamento, chave);
@@ -647,6 +706,7 @@ SAT_EXPORT const char *SAT_CALL CancelarUltimaVenda(int numeroSessao, const char
 SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao,
                                                       int cNumeroDeSessao)
 {
+    Entrada entrada("ConsultarNumeroSessao");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarNumeroSessao", numeroSessao, codigoDeAtivacao, nullptr,
@@ -673,6 +733,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarNumeroSessao(int numeroSessao, const ch
 
 SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 {
+    Entrada entrada("ConsultarSAT");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarSAT", numeroSessao, nullptr, nullptr, nullptr);
@@ -685,6 +746,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarSAT(int numeroSessao)
 
 SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("ConsultarStatusOperacional");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ConsultarStatusOperacional", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
@@ -704,6 +766,7 @@ SAT_EXPORT const char *SAT_CALL ConsultarStatusOperacional(int numeroSessao, con
 
 SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("AtualizarSoftwareSAT");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("AtualizarSoftwareSAT", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
@@ -718,6 +781,7 @@ SAT_EXPORT const char *SAT_CALL AtualizarSoftwareSAT(int numeroSessao, const cha
 
 SAT_EXPORT const char *SAT_CALL ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao)
 {
+    Entrada entrada("ExtrairLogs");
     std::lock_guard<std::mutex> umPorVez(porta());
     Guardar guardar;
     registrar("ExtrairLogs", numeroSessao, codigoDeAtivacao, nullptr, nullptr);
