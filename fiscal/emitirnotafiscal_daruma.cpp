@@ -34,6 +34,7 @@
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/regracupom.h"
+#include "fiscal/requisitoscupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satocupado.h"
 
@@ -575,9 +576,17 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
     };
     // An item without its fiscal classification would go to the treasury
     // with made-up taxes, and a line left out would make the coupon smaller
-    // than the sale: nothing is opened then.
+    // than the sale: nothing is opened then. Nor without the shop's
+    // registrations, which the framework is given with every coupon.
+    QStringList motivos;
     if (!inteira.isEmpty())
-        return recusar(inteira);
+        motivos << inteira;
+    const QString faltam = RequisitosCupom::textoFaltas(
+        RequisitosCupom::faltas(RequisitosCupom::identidades(ConfigSat, loja, 1, false)));
+    if (!faltam.isEmpty())
+        motivos << faltam;
+    if (!motivos.isEmpty())
+        return recusar(motivos.join(QStringLiteral(";\n")));
     const QList<int> vendidos = ClassificacaoFiscal::itensVendidos(modelpedido);
     if (vendidos.isEmpty())
         return recusar(QStringLiteral("o pedido não tem itens"));

@@ -23,6 +23,7 @@
 #include "fiscal/cfeelementos.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/requisitoscupom.h"
 #include "fiscal/satkit.h"
 
 #include <QDebug>
@@ -88,21 +89,23 @@ struct NivelTributo {
     qint64 taxa(const Money &valor) const { return valor.isPositive() ? dividir(produto, valor.cents()) : 0; }
 };
 
-// What an element without a value is, for the operator.
+// What an element without a value is, for the operator: the settings by
+// the names the settings screen lists them by.
 QString nomeElemento(const QDomElement &e)
 {
+    using RequisitosCupom::Requisito;
     const QString pai = e.parentNode().toElement().tagName();
     const QString nome = e.tagName();
     if (pai == QLatin1String("ide") && nome == QLatin1String("CNPJ"))
-        return QStringLiteral("o CNPJ da software house (Configuração do SAT)");
+        return RequisitosCupom::nome(Requisito::CnpjSoftwareHouse);
     if (nome == QLatin1String("signAC"))
-        return QStringLiteral("a assinatura do AC (Configuração do SAT)");
+        return RequisitosCupom::nome(Requisito::AssinaturaAC);
     if (pai == QLatin1String("emit") && nome == QLatin1String("CNPJ"))
-        return QStringLiteral("o CNPJ da loja (Loja, Dados Contábeis)");
+        return RequisitosCupom::nome(Requisito::CnpjLoja);
     if (pai == QLatin1String("emit") && nome == QLatin1String("IE"))
-        return QStringLiteral("a Inscrição Estadual da loja (Loja, Dados Contábeis)");
+        return RequisitosCupom::nome(Requisito::IeLoja);
     if (nome == QLatin1String("indRatISSQN"))
-        return QStringLiteral("o rateio do ISSQN (Configuração do SAT desta máquina)");
+        return RequisitosCupom::nome(Requisito::RateioIssqn);
     if (nome == QLatin1String("xProd"))
         return QStringLiteral("o nome de um item");
     if (nome == QLatin1String("Orig"))
@@ -264,9 +267,17 @@ QString EmitirNotaFiscal::montarVenda(int modo, int pedido, bool layout007)
         recusarCupom("montarVenda", pedido, motivo);
         return QString();
     };
-    // Every line goes on the coupon, or no coupon goes.
+    // Every line goes on the coupon, or no coupon goes; and every setting
+    // the document lacks is named at once, as the settings screen lists it.
+    QStringList motivos;
     if (!inteira.isEmpty())
-        return recusar(inteira);
+        motivos << inteira;
+    const QString faltam = RequisitosCupom::textoFaltas(
+        RequisitosCupom::faltas(RequisitosCupom::identidades(ConfigSat, loja, 2, layout007)));
+    if (!faltam.isEmpty())
+        motivos << faltam;
+    if (!motivos.isEmpty())
+        return recusar(motivos.join(QStringLiteral(";\n")));
     const std::optional<int> crtLido = ClassificacaoFiscal::regimeTributario();
     if (!crtLido)
         return recusar(ClassificacaoFiscal::regimeNaoLido());

@@ -11,11 +11,13 @@
 #include "app/simplecrypt.h"
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
+#include "fiscal/requisitoscupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satkit.h"
 #include "fiscal/satlibrary.h"
 
 #include <QDebug>
+#include <QItemSelectionModel>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -31,7 +33,7 @@ QString texto(QSqlQueryModel *model, int coluna)
 } // namespace
 
 SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
-    : QDialog(parent), ui(new Ui::SatConfig), conn(conexao)
+    : QDialog(parent), ui(new Ui::SatConfig), conn(conexao), tela(uso == Uso::Tela)
 {
     // 1.
     ui->setupUi(this);
@@ -55,6 +57,8 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
     sortSatItens->setDynamicSortFilter(true);
     ui->tableView->setModel(sortSatItens);
     ui->tableView->setSortingEnabled(true);
+    connect(ui->tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SatConfig::mostrarSelecionados);
     AtualizarTela();
     ModelTipos = new QSqlQueryModel(this);
     ui->comboBox_filtrartipo->addItem(QStringLiteral("Mostrar tudo"), QString());
@@ -129,8 +133,22 @@ SatConfig::SatConfig(Login *conexao, QWidget *parent, Uso uso)
     else
         ui->radioButton_producao->setChecked(true);
 
+    // What a coupon still lacks, at once: a new shop sets everything up in
+    // one pass instead of learning it one refused coupon at a time.
+    MostrarPendencias();
+
     // 19.
     Utility::closeNotice(aviso);
+}
+
+void SatConfig::MostrarPendencias()
+{
+    if (!tela || !ModelSatConfig)
+        return;
+    const RequisitosCupom::Verificacao v = RequisitosCupom::verificar(configLida ? ModelSatConfig : nullptr);
+    ui->label_pendencias->setText(v.texto());
+    ui->label_pendencias->setStyleSheet(v.completa() ? QStringLiteral("color: darkgreen;")
+                                                     : QStringLiteral("color: darkred;"));
 }
 
 SatConfig::~SatConfig()
@@ -144,6 +162,7 @@ void SatConfig::lerConfigSat()
     // Unread is not "none": saving now would write a second row for the
     // workstation.
     ui->pushButton_gravarsat->setEnabled(id >= 0);
+    configLida = id >= 0;
     if (id < 0) {
         Utility::critical(this, kTituloConfig, QStringLiteral("Erro na leitura da configuração do SAT!"));
         return;
@@ -185,6 +204,7 @@ void SatConfig::on_pushButton_gravarsat_clicked()
     }
     Utility::information(this, QStringLiteral("Cardápio"), QStringLiteral("Itens gravados com sucesso!"));
     lerConfigSat();
+    MostrarPendencias();
 }
 
 void SatConfig::on_radioButton_sim_clicked()
@@ -201,6 +221,7 @@ void SatConfig::on_radioButton_sim_clicked()
     }
     lerConfigSat();
     SatLigado(1);
+    MostrarPendencias();
 }
 
 void SatConfig::on_radioButton_nao_clicked()
@@ -214,7 +235,9 @@ void SatConfig::on_radioButton_nao_clicked()
         ui->radioButton_sim->setChecked(ModelSatConfig->index(0, 6).data().toInt() != 0);
         return;
     }
+    lerConfigSat();
     SatLigado(0);
+    MostrarPendencias();
 }
 
 namespace {
@@ -234,30 +257,35 @@ void SatConfig::on_radioButton_007_clicked()
 {
     satXML = QStringLiteral("0.07");
     gravarTag(this, ConfigTag::SatLayout, satXML);
+    MostrarPendencias();
 }
 
 void SatConfig::on_radioButton_008_clicked()
 {
     satXML = QStringLiteral("0.08");
     gravarTag(this, ConfigTag::SatLayout, satXML);
+    MostrarPendencias();
 }
 
 void SatConfig::on_radioButton_producao_clicked()
 {
     satModo = QStringLiteral("PRODUCAO");
     gravarTag(this, ConfigTag::SatModo, satModo);
+    MostrarPendencias();
 }
 
 void SatConfig::on_radioButton_desenvolvimento_clicked()
 {
     satModo = QStringLiteral("DESENVOLVIMENTO");
     gravarTag(this, ConfigTag::SatModo, satModo);
+    MostrarPendencias();
 }
 
 void SatConfig::on_comboBox_crt_activated(int index)
 {
     const int crt = ui->comboBox_crt->itemData(index).toInt();
     gravarTag(this, ConfigTag::RegimeTributario, crt == 0 ? QString() : QString::number(crt));
+    MostrarPendencias();
 }
 
 // ---------------------------------------------------------------- device tests

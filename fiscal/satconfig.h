@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QDialog>
 #include <QModelIndex>
 #include <QString>
@@ -46,6 +47,11 @@ public:
     // the library again (libsat 1 or 2, or 0 when no library file is there),
     // off sets libsat 0. Nothing is written to the database.
     void SatLigado(int modo);
+
+    // Shows below the tabs everything still missing for a coupon on this
+    // workstation (RequisitosCupom), or that nothing is; run as the screen
+    // opens and after every change made on it.
+    void MostrarPendencias();
 
     // ---- item classification (satconfig_itens.cpp) ----
     void AtualizarTela();
@@ -139,6 +145,11 @@ private:
     QString codigoAtivacao() const;
     void preencherCombosItens();
     void preencherPagamentos();
+    // The rows whose cells are selected in the item list (list rows, each
+    // once); the row chosen by a double click when none is.
+    QList<int> linhasAlvo() const;
+    // label_produto names the entries "Gravar" writes onto.
+    void mostrarSelecionados();
     // The package's month folder under the send folder, emptied or created.
     bool prepararPastaMes(const QString &pasta, bool perguntar);
 
@@ -153,6 +164,8 @@ private:
     QSqlQueryModel *ibpt = nullptr;
     QSortFilterProxyModel *sortSatItens = nullptr;
     Login *conn = nullptr;
+    bool tela = true; // shown to the operator (not the monthly package)
+    bool configLida = false; // the workstation's row was read
     int linha_sel = -1;
     int id_satconfig = 0;
     QStandardItemModel *modelcsv = nullptr;

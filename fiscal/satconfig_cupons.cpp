@@ -90,6 +90,7 @@ void SatConfig::on_pushButton_gravardir_clicked()
         Utility::information(this, kGravarDiretorio, QStringLiteral("Diretório Gravado!"));
     else
         Utility::information(this, kGravarDiretorio, QStringLiteral("Erro na gravação de Diretório!"));
+    MostrarPendencias();
 }
 
 void SatConfig::on_pushButton_sendfindcupomdir_clicked()

@@ -4,6 +4,7 @@
 #include "app/messagebox.h"
 #include "app/moneyperunit.h"
 #include "app/queryutility.h"
+#include "app/transaction.h"
 #include "fiscal/satconfig.h"
 #include "widgets/delegates/ncmsatdelegate.h"
 
@@ -14,12 +15,14 @@
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSemEscolha = -9999;
 
 // Columns of the item list.
 enum Coluna {
-    CIdSatItem = 0, CIdPreco = 1, CNome = 2, CCean = 5, CNcm = 6, CCfop = 7, CVitem = 8, COrigem = 9,
+    CIdSatItem = 0, CIdPreco = 1, CNome = 2, CTamanho = 4, CCean = 5, CNcm = 6, CCfop = 7, CVitem = 8, COrigem = 9,
     CCstIcms = 10, CPercIcms = 11, CCsosn = 12, CCstPis = 13, CPercPis = 14, CValiqPis = 15, CCstCofins = 16,
     CPercCofins = 17, CValiqCofins = 18, CFederal = 19, CEstadual = 20, CMunicipal = 21
 };
@@ -176,6 +179,7 @@ void SatConfig::AtualizarTela()
     }
     LimparTela();
     linha_sel = -1;
+    MostrarPendencias();
 }
 
 void SatConfig::AnaliseCombo()
@@ -287,7 +291,11 @@ void SatConfig::on_pushButton_gravar_clicked()
     exigir(escolhido(ui->comboBox_origem), "ICMS", "Favor escolher origem da Mercadoria");
     exigir(escolhido(ui->comboBox_piscst), "PIS", "Favor preencher PIS");
     exigir(escolhido(ui->comboBox_cstcofins), "COFINS", "Favor preencher COFINS");
-    exigir(linha_sel != -1, "Item", "Favor selecionar um item para preenchimento!");
+    // The entries the form is saved onto: those selected in the list (a
+    // click, Ctrl or Shift for several), or the one chosen by a double
+    // click; what was typed is never lost to choosing them.
+    const QList<int> alvos = linhasAlvo();
+    exigir(!alvos.isEmpty(), "Item", "Favor selecionar um item para preenchimento!");
     if (falhou)
         return;
 
@@ -331,18 +339,82 @@ void SatConfig::on_pushButton_gravar_clicked()
         v.valor = *lido;
     }
 
-    const int idSat = ModelSatItens->index(linha_sel, CIdSatItem).data().toInt();
-    const int idPreco = ModelSatItens->index(linha_sel, CIdPreco).data().toInt();
-    if (!QueryUtility::GravarSatItem(conn, idSat, idPreco, ui->lineEdit_cean->text().trimmed(),
-                                     ui->lineEdit_ncm->text().trimmed(), ui->lineEdit_cfop->text().trimmed(),
-                                     QString(), valor(ui->comboBox_icms), valor(ui->comboBox_csosn),
-                                     valor(ui->comboBox_origem), float(campos[0].aliquota), valor(ui->comboBox_piscst),
-                                     float(campos[1].aliquota), valores[0].valor, valor(ui->comboBox_cstcofins),
-                                     float(campos[2].aliquota), valores[1].valor)) {
-        Utility::critical(this, QStringLiteral("Item"), QStringLiteral("Erro na gravação de dados!"));
+    // Several entries get the classification together, or none does.
+    Transaction transacao;
+    bool gravado = transacao.ok();
+    for (int i = 0; gravado && i < alvos.size(); ++i) {
+        const int idSat = ModelSatItens->index(alvos.at(i), CIdSatItem).data().toInt();
+        const int idPreco = ModelSatItens->index(alvos.at(i), CIdPreco).data().toInt();
+        gravado = QueryUtility::GravarSatItem(
+            conn, idSat, idPreco, ui->lineEdit_cean->text().trimmed(), ui->lineEdit_ncm->text().trimmed(),
+            ui->lineEdit_cfop->text().trimmed(), QString(), valor(ui->comboBox_icms), valor(ui->comboBox_csosn),
+            valor(ui->comboBox_origem), float(campos[0].aliquota), valor(ui->comboBox_piscst),
+            float(campos[1].aliquota), valores[0].valor, valor(ui->comboBox_cstcofins), float(campos[2].aliquota),
+            valores[1].valor);
+    }
+    if (!gravado) {
+        transacao.rollback();
+        Utility::critical(this, QStringLiteral("Item"),
+                          QStringLiteral("Erro na gravação de dados!\nNenhum item foi classificado; o que foi "
+                                         "digitado continua na tela."));
+        return;
+    }
+    if (!transacao.commit()) {
+        if (transacao.outcome() == CommitOutcome::Unknown) {
+            Utility::critical(this, QStringLiteral("Item"),
+                              QStringLiteral("O banco de dados não confirmou a gravação: não se sabe se a "
+                                             "classificação foi gravada. Confira a lista antes de gravar de novo."));
+            AtualizarTela();
+        } else {
+            Utility::critical(this, QStringLiteral("Item"),
+                              QStringLiteral("Erro na gravação de dados!\nNenhum item foi classificado; o que foi "
+                                             "digitado continua na tela."));
+        }
         return;
     }
     AtualizarTela();
+}
+
+QList<int> SatConfig::linhasAlvo() const
+{
+    QList<int> linhas;
+    QSet<int> vistas;
+    if (ui->tableView->selectionModel()) {
+        for (const QModelIndex &i : ui->tableView->selectionModel()->selectedIndexes()) {
+            const int r = sortSatItens->mapToSource(i).row();
+            if (r >= 0 && !vistas.contains(r)) {
+                vistas.insert(r);
+                linhas << r;
+            }
+        }
+    }
+    if (linhas.isEmpty() && linha_sel >= 0 && linha_sel < ModelSatItens->rowCount())
+        linhas << linha_sel;
+    std::sort(linhas.begin(), linhas.end());
+    return linhas;
+}
+
+void SatConfig::mostrarSelecionados()
+{
+    // The label names what "Gravar" will write onto.
+    QStringList nomes;
+    for (int r : linhasAlvo()) {
+        const QString tamanho = ModelSatItens->index(r, CTamanho).data().toString().trimmed();
+        const QString nome = ModelSatItens->index(r, CNome).data().toString().trimmed();
+        nomes << (tamanho.isEmpty() ? nome : nome + QLatin1Char(' ') + tamanho);
+    }
+    constexpr int kNomes = 3;
+    if (nomes.isEmpty())
+        ui->label_produto->setText(QStringLiteral("Produto"));
+    else if (nomes.size() == 1)
+        ui->label_produto->setText(nomes.first());
+    else if (nomes.size() <= kNomes)
+        ui->label_produto->setText(QStringLiteral("%1 itens: %2").arg(nomes.size()).arg(nomes.join(QStringLiteral(", "))));
+    else
+        ui->label_produto->setText(QStringLiteral("%1 itens: %2 e mais %3")
+                                       .arg(nomes.size())
+                                       .arg(nomes.mid(0, kNomes).join(QStringLiteral(", ")))
+                                       .arg(nomes.size() - kNomes));
 }
 
 namespace {

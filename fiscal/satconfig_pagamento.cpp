@@ -83,6 +83,7 @@ void SatConfig::on_pushButton_clicked()
     if (!QueryUtility::LerSatModosPagamento(conn, ModelSatPagto))
         qWarning() << "SatConfig: modos de pagamento não lidos";
     AtualizarModoPagto();
+    MostrarPendencias();
 }
 
 void SatConfig::on_pushButton_cred_clicked()

@@ -207,7 +207,6 @@ Principal::Principal(QWidget *parent)
             ui->label_nomerestaurante->setStyleSheet(QStringLiteral("QLabel { color: red }"));
         }
     };
-    mostrarLoja();
 
     // The bot token is a secret: it is never traced.
     TokenTelegram = QueryUtility::ReadTokenTelegram();
@@ -238,6 +237,9 @@ Principal::Principal(QWidget *parent)
     };
     CopiasLoja::marcar(CopiasLoja::Sat, lerDuasVezes(lerSat));
     copias->setLeituraSat(lerSat);
+    // Shown once every part was read (or not): shown before the SAT's switch
+    // was read, the name stayed "não lidas" although nothing held the sales.
+    mostrarLoja();
     ui->label_sat->clear();
     PedidoOnline::setEmissorCupom([](Login *c, int pedido, Money total, const QString &prt, const QString &cpf) {
         return EmitirNotaFiscal::emitirDireto(c, pedido, total, prt, true, cpf, false);

@@ -8,6 +8,8 @@
 #include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
+#include "fiscal/emitirnotafiscal.h"
+#include "fiscal/requisitoscupom.h"
 #include "fiscal/satconfig.h"
 #include "fiscal/satlibrary.h"
 #include "tests/support/fileanswer.h"
@@ -30,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QList<RequisitosCupom::Requisito>)
 
 using TestHelpers::child;
 using TestHelpers::column;
@@ -126,6 +130,15 @@ private slots:
     void unknownLayoutChecksNeither();
     void taxRegimeIsAShopSetting();
 
+    // What a coupon still lacks, listed on the screen and named by the
+    // emission from one rule.
+    void missingListShrinksAsTheScreenIsFilled();
+    void missingIdentitiesByRoadAndMode_data();
+    void missingIdentitiesByRoadAndMode();
+    void menuItemsNeedAGroupAndTheRegime();
+    void unreadIsNeitherPresentNorMissing();
+    void emissionNamesEverythingMissingAtOnce();
+
     // The device tests.
     void statusAndLogFromTheDevice();
     void developmentModeUsesTheKitCode();
@@ -137,6 +150,7 @@ private slots:
     void listFilters();
     void saveReportsEveryFaultInOrder();
     void saveInsertsThenUpdates();
+    void saveGoesOntoTheSelectedRows();
     void decimalCommaIsARate();
     void rateThatIsNoNumberIsRefused();
     void valuePerUnitKeptExactly_data();
@@ -170,6 +184,8 @@ private slots:
 
 private:
     void gravarConfig(int ativo);
+    // The shop record the coupon takes its registrations from.
+    void loja(const QString &cnpj, const QString &ie);
     // What the emulator was asked since the test began.
     QByteArray logSat() const
     {
@@ -239,6 +255,16 @@ void TestSatConfig::gravarConfig(int ativo)
     QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 3, QStringLiteral("N"), QStringLiteral("11111111000191"),
                                           QStringLiteral("ASSINATURA"), kCodigo, kHost));
     QVERIFY(run(QStringLiteral("update sat_config set ativo=%1").arg(ativo)));
+}
+
+void TestSatConfig::loja(const QString &cnpj, const QString &ie)
+{
+    QVERIFY(run(QStringLiteral("delete from loja")));
+    QSqlQuery q;
+    q.prepare(QStringLiteral("insert into loja (nome, cnpj, inscrest) values ('Pizzaria', :cnpj, :ie)"));
+    q.bindValue(QStringLiteral(":cnpj"), cnpj);
+    q.bindValue(QStringLiteral(":ie"), ie);
+    QVERIFY(q.exec());
 }
 
 // ---------------------------------------------------------------- the row
@@ -395,6 +421,249 @@ void TestSatConfig::taxRegimeIsAShopSetting()
     QueryUtility::LerConfig(ConfigTag::RegimeTributario, &guardado);
     QCOMPARE(guardado, QString());
     QVERIFY2(!caixas.sawText(QStringLiteral("Erro")), qPrintable(caixas.texts().join('|')));
+}
+
+// ---------------------------------------------------------------- what a coupon lacks
+
+namespace {
+QString pendencias(SatConfig &d)
+{
+    return w<QLabel>(d, "label_pendencias")->text();
+}
+
+// Selects whole rows of the item list, as clicks (with Ctrl) do.
+void selecionarLinhas(SatConfig &d, const QStringList &nomes)
+{
+    auto *view = w<QTableView>(d, "tableView");
+    view->clearSelection();
+    for (const QString &nome : nomes) {
+        const int r = linhaDe(d, nome);
+        QVERIFY2(r >= 0, qPrintable(nome));
+        view->selectionModel()->select(view->model()->index(r, 2),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+void classificarModo(SatConfig &d, const QString &modo, const QString &codigo)
+{
+    auto *modos = w<QTableView>(d, "tableView_modopagto");
+    modos->setCurrentIndex(modos->model()->index(linhaModo(modos, 2, modo), 2));
+    auto *codigos = w<QComboBox>(d, "comboBox_codpagto");
+    codigos->setCurrentIndex(codigos->findText(codigo));
+    QVERIFY2(codigos->currentIndex() >= 0, qPrintable(codigo));
+    clicar(d, "pushButton");
+}
+} // namespace
+
+// A new shop opens the screen and sees everything still missing, at once;
+// each change made on the screen takes its line away, until nothing is.
+void TestSatConfig::missingListShrinksAsTheScreenIsFilled()
+{
+    using RequisitosCupom::Requisito;
+    MessageRecorder caixas;
+    loja(QString(), QString());
+    SatConfig d(nullptr);
+    QString lista = pendencias(d);
+    for (const QString &linha :
+         {QStringLiteral("Falta para o cupom fiscal nesta estação:"),
+          QStringLiteral("os dados do SAT desta estação gravados (aba \"SAT\", \"Gravar Dados\")"),
+          RequisitosCupom::nome(Requisito::CnpjSoftwareHouse), RequisitosCupom::nome(Requisito::AssinaturaAC),
+          RequisitosCupom::nome(Requisito::CodigoAtivacao), RequisitosCupom::nome(Requisito::RateioIssqn),
+          RequisitosCupom::nome(Requisito::CnpjLoja), RequisitosCupom::nome(Requisito::IeLoja),
+          QStringLiteral("a pasta dos cupons fiscais"),
+          QStringLiteral("a classificação fiscal de 3 itens do cardápio (aba \"Itens\"): GRANDE PIZZA MUSSARELA "
+                         "Grande (código 102), PIZZA CALABRESA GRANDE Grande (código 101) e PIZZA CHOCOLATE Grande "
+                         "(código 301)"),
+          QStringLiteral("o código fiscal dos modos de pagamento DINHEIRO, CARTÃO e CHEQUE (aba \"Modo de "
+                         "Pagamento\", \"Classificar\")")})
+        QVERIFY2(lista.contains(linha), qPrintable(linha + QStringLiteral("\n--\n") + lista));
+    // The library is in its folder; the drink is in no group of sold items.
+    QVERIFY2(!lista.contains(QStringLiteral("biblioteca")), qPrintable(lista));
+    QVERIFY(!lista.contains(QStringLiteral("REFRIGERANTE")));
+    // Shown in the screen, not in a box.
+    QVERIFY2(!caixas.sawText(QStringLiteral("Falta")), qPrintable(caixas.texts().join('|')));
+
+    // Tab "SAT": the identities, then the switch.
+    w<QLineEdit>(d, "lineEdit_cnpjswhouse")->setText(QStringLiteral("16716114000172"));
+    w<QLineEdit>(d, "lineEdit_codativacao")->setText(kCodigo);
+    w<QTextEdit>(d, "textEdit_signac")->setPlainText(QStringLiteral("ASSINATURA DO AC"));
+    auto *rateio = w<QComboBox>(d, "comboBox_descontoissqn");
+    rateio->setCurrentIndex(rateio->findData(QStringLiteral("N")));
+    clicar(d, "pushButton_gravarsat");
+    lista = pendencias(d);
+    for (Requisito r : {Requisito::CnpjSoftwareHouse, Requisito::AssinaturaAC, Requisito::CodigoAtivacao,
+                        Requisito::RateioIssqn})
+        QVERIFY2(!lista.contains(RequisitosCupom::nome(r)), qPrintable(lista));
+    QVERIFY2(lista.contains(QStringLiteral("o SAT ligado nesta estação (aba \"SAT\", \"Ativar SAT\": \"Sim\")")),
+             qPrintable(lista));
+    w<QRadioButton>(d, "radioButton_sim")->click();
+    QCOMPARE(libsat, 2);
+    QVERIFY2(!pendencias(d).contains(QStringLiteral("SAT ligado")), qPrintable(pendencias(d)));
+
+    // The coupon folder.
+    {
+        FileAnswer pasta(dir_cupom);
+        clicar(d, "pushButton_findcupomdir");
+    }
+    clicar(d, "pushButton_gravardir");
+    QVERIFY2(!pendencias(d).contains(QStringLiteral("pasta dos cupons")), qPrintable(pendencias(d)));
+
+    // The items, all three in one save; the payment modes one by one.
+    selecionarLinhas(d, {QStringLiteral("GRANDE PIZZA MUSSARELA"), QStringLiteral("PIZZA CALABRESA GRANDE"),
+                         QStringLiteral("PIZZA CHOCOLATE")});
+    classificacaoValida(d);
+    clicar(d, "pushButton_gravar");
+    QVERIFY2(!pendencias(d).contains(QStringLiteral("classificação fiscal")), qPrintable(pendencias(d)));
+    classificarModo(d, QStringLiteral("DINHEIRO"), QStringLiteral("Dinheiro"));
+    classificarModo(d, QStringLiteral("CARTÃO"), QStringLiteral("Cartão de Crédito"));
+    QVERIFY2(pendencias(d).contains(QStringLiteral("o código fiscal do modo de pagamento CHEQUE")), qPrintable(pendencias(d)));
+    classificarModo(d, QStringLiteral("CHEQUE"), QStringLiteral("Cheque"));
+
+    // Only the shop's registrations are left, which another screen keeps.
+    QCOMPARE(pendencias(d), QStringLiteral("Falta para o cupom fiscal nesta estação:\n• %1\n• %2")
+                                .arg(RequisitosCupom::nome(Requisito::CnpjLoja), RequisitosCupom::nome(Requisito::IeLoja)));
+    loja(QStringLiteral("61.099.008/0001-41"), QStringLiteral("111.111.111.111"));
+    SatConfig outra(nullptr);
+    QCOMPARE(pendencias(outra), QStringLiteral("Nada falta para o cupom fiscal nesta estação."));
+}
+
+void TestSatConfig::missingIdentitiesByRoadAndMode_data()
+{
+    using RequisitosCupom::Requisito;
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("layout007");
+    QTest::addColumn<bool>("preenchido");
+    QTest::addColumn<QList<Requisito>>("faltam");
+    const QList<Requisito> todas{Requisito::CnpjSoftwareHouse, Requisito::AssinaturaAC, Requisito::CodigoAtivacao,
+                                 Requisito::RateioIssqn, Requisito::CnpjLoja, Requisito::IeLoja};
+    QTest::newRow("produção, nada preenchido") << 2 << "PRODUCAO" << false << false << todas;
+    QTest::newRow("produção, tudo preenchido") << 2 << "PRODUCAO" << false << true << QList<Requisito>{};
+    // Only that exact word takes the kit's identities.
+    QTest::newRow("modo digitado errado") << 2 << "desenvolvimento" << false << false << todas;
+    QTest::newRow("desenvolvimento, 0.08: a loja é a loja")
+        << 2 << "DESENVOLVIMENTO" << false << false
+        << QList<Requisito>{Requisito::RateioIssqn, Requisito::CnpjLoja, Requisito::IeLoja};
+    QTest::newRow("desenvolvimento, 0.07: o kit também emite")
+        << 2 << "DESENVOLVIMENTO" << true << false << QList<Requisito>{Requisito::RateioIssqn};
+    // The framework keeps the workstation's identities itself.
+    QTest::newRow("Daruma") << 1 << "PRODUCAO" << false << false
+                            << QList<Requisito>{Requisito::CnpjLoja, Requisito::IeLoja};
+    QTest::newRow("Daruma, preenchido") << 1 << "PRODUCAO" << false << true << QList<Requisito>{};
+}
+
+void TestSatConfig::missingIdentitiesByRoadAndMode()
+{
+    QFETCH(int, road);
+    QFETCH(QString, modo);
+    QFETCH(bool, layout007);
+    QFETCH(bool, preenchido);
+    QFETCH(QList<RequisitosCupom::Requisito>, faltam);
+    satModo = modo;
+    RequisitosCupom::Identidades i;
+    i.libsat = road;
+    i.layout007 = layout007;
+    if (preenchido) {
+        i.cnpjSoftwareHouse = QStringLiteral("16.716.114/0001-72");
+        i.signAC = QStringLiteral("ASSINATURA");
+        i.codigoAtivacao = kCodigo;
+        i.indRatISSQN = QStringLiteral("N");
+        i.cnpjLoja = QStringLiteral("61.099.008/0001-41");
+        i.ieLoja = QStringLiteral("111.111.111.111");
+    } else {
+        // Blanks and punctuation are no value; "ISENTO" is no registration
+        // the coupon can carry.
+        i.cnpjSoftwareHouse = QStringLiteral(" ./- ");
+        i.signAC = QStringLiteral("  ");
+        i.ieLoja = QStringLiteral("ISENTO");
+    }
+    QCOMPARE(RequisitosCupom::faltas(i), faltam);
+}
+
+void TestSatConfig::menuItemsNeedAGroupAndTheRegime()
+{
+    MessageRecorder caixas;
+    // Both codes: the shop's regime decides. CST 50 alone: no group in the
+    // CF-e, whatever the regime.
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (1, 0, 0, 102, 1, 1, ''), (2, 0, 50, -9999, 1, 1, ''), "
+                               "(4, 0, 0, -9999, 1, 1, '')")));
+    {
+        SatConfig d(nullptr);
+        const QString lista = pendencias(d);
+        QVERIFY2(lista.contains(QStringLiteral("o regime tributário da loja (CRT), que decide entre o CST e o CSOSN de "
+                                               "PIZZA CALABRESA GRANDE Grande (código 101)")),
+                 qPrintable(lista));
+        QVERIFY2(lista.contains(QStringLiteral("um código de ICMS que o CF-e aceite (aba \"Itens\"): GRANDE PIZZA "
+                                               "MUSSARELA Grande (código 102)")),
+                 qPrintable(lista));
+        QVERIFY(!lista.contains(QStringLiteral("classificação fiscal de")));
+        auto *crt = w<QComboBox>(d, "comboBox_crt");
+        crt->setCurrentIndex(crt->findData(1));
+        QMetaObject::invokeMethod(&d, "on_comboBox_crt_activated", Q_ARG(int, crt->currentIndex()));
+        QVERIFY2(!pendencias(d).contains(QStringLiteral("regime tributário")), qPrintable(pendencias(d)));
+        QVERIFY(pendencias(d).contains(QStringLiteral("um código de ICMS que o CF-e aceite")));
+    }
+}
+
+// What could not be read is said so, never listed as missing nor passed
+// over as present.
+void TestSatConfig::unreadIsNeitherPresentNorMissing()
+{
+    gravarConfig(1);
+    loja(QString(), QString());
+    QVERIFY(run(QStringLiteral("rename table sat_modpag to tst_sat_modpag")));
+    RequisitosCupom::Verificacao v = RequisitosCupom::verificar(nullptr);
+    QVERIFY(run(QStringLiteral("rename table tst_sat_modpag to sat_modpag")));
+    QVERIFY2(v.naoLido.contains(QStringLiteral("a configuração do SAT desta estação")), qPrintable(v.texto()));
+    QVERIFY2(v.naoLido.contains(QStringLiteral("os códigos fiscais dos modos de pagamento")), qPrintable(v.texto()));
+    QVERIFY(!v.completa());
+    const QString texto = v.texto();
+    QVERIFY2(texto.contains(QStringLiteral("Não foi possível ler a configuração do SAT desta estação e os códigos "
+                                           "fiscais dos modos de pagamento")),
+             qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("modos de pagamento DINHEIRO")), qPrintable(texto));
+    QVERIFY2(!texto.contains(QStringLiteral("assinatura do AC")), qPrintable(texto));
+    // What was read is still listed: the shop has no registrations.
+    QVERIFY(texto.contains(RequisitosCupom::nome(RequisitosCupom::Requisito::CnpjLoja)));
+}
+
+// The coupon that cannot be built names every setting it lacks in its one
+// box, with the items of the sale it cannot declare.
+void TestSatConfig::emissionNamesEverythingMissingAtOnce()
+{
+    using RequisitosCupom::Requisito;
+    loja(QString(), QStringLiteral("ISENTO"));
+    QVERIFY(QueryUtility::GravarConfigSat(nullptr, 0, 0, QString(), QStringLiteral("11111111000191"), QString(),
+                                          kCodigo, kHost));
+    QVERIFY(run(QStringLiteral("insert into sat_modpag (id_modopag, id_satcodmodpag) values (1, 1)")));
+    QVERIFY(run(QStringLiteral("insert into pedido (total, desconto, entrega, pagamento, status, horario, cpf, "
+                               "obsfinal) values (30, 0, 0, 1, 16, 0, '', '')")));
+    const int pedido = scalar(QStringLiteral("select max(id_pedido) from pedido")).toInt();
+    QVERIFY(run(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao) values "
+                               "(%1, 1, 100, 1, 30, 1)")
+                    .arg(pedido)));
+    QVERIFY(run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto, id_bandeira, id_caixa, "
+                               "data, id_modopag) values (%1, 30, 30, 1, 0, 1, 0, 1)")
+                    .arg(pedido)));
+    satXML = QStringLiteral("0.08");
+    MessageRecorder caixas;
+    EmitirNotaFiscal cupom(nullptr);
+    QCOMPARE(cupom.MontarXML_008(1, pedido), QString());
+    QCOMPARE(caixas.count(), 1);
+    const QString texto = caixas.texts().first();
+    QVERIFY2(texto.startsWith(QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: ").arg(pedido)), qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("o item \"PIZZA CALABRESA GRANDE\" (código 101) não tem classificação fiscal")),
+             qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("falta %1, %2, %3 e %4")
+                                .arg(RequisitosCupom::nome(Requisito::AssinaturaAC),
+                                     RequisitosCupom::nome(Requisito::RateioIssqn),
+                                     RequisitosCupom::nome(Requisito::CnpjLoja),
+                                     RequisitosCupom::nome(Requisito::IeLoja))),
+             qPrintable(texto));
+    run(QStringLiteral("delete from formapagto"));
+    run(QStringLiteral("delete from pedido_detalhe"));
+    run(QStringLiteral("delete from pedido"));
 }
 
 // ---------------------------------------------------------------- device tests
@@ -556,6 +825,52 @@ void TestSatConfig::saveInsertsThenUpdates()
     clicar(d, "pushButton_gravar");
     QCOMPARE(column(QStringLiteral("select concat_ws('|', id_satitem, ncm) from sat_item")),
              QStringList{QStringLiteral("%1|22029900").arg(id)});
+}
+
+// The form is filled first and the entries chosen after, by clicks: what
+// was typed is saved onto every selected entry, in one transaction.
+void TestSatConfig::saveGoesOntoTheSelectedRows()
+{
+    MessageRecorder caixas;
+    QVERIFY(run(QStringLiteral("insert into sat_item (id_preco, origem, cst_icms, csosn, cst_pis, cst_cofins, ncm) "
+                               "values (4, 0, 60, -9999, 4, 4, '1')")));
+    const int chocolate = scalar(QStringLiteral("select id_satitem from sat_item")).toInt();
+    SatConfig d(nullptr);
+    classificacaoValida(d);
+    w<QLineEdit>(d, "lineEdit_ncm")->setText(QStringLiteral("21069090"));
+    w<QLineEdit>(d, "lineEdit_cfop")->setText(QStringLiteral("5102"));
+    selecionarLinhas(d, {QStringLiteral("PIZZA CALABRESA GRANDE"), QStringLiteral("PIZZA CHOCOLATE")});
+    const QString rotulo = w<QLabel>(d, "label_produto")->text();
+    QVERIFY2(rotulo.startsWith(QStringLiteral("2 itens: ")) && rotulo.contains(QStringLiteral("PIZZA CHOCOLATE Grande"))
+                 && rotulo.contains(QStringLiteral("PIZZA CALABRESA GRANDE Grande")),
+             qPrintable(rotulo));
+    // Choosing the entries left the form as it was typed.
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_ncm")->text(), QStringLiteral("21069090"));
+    QCOMPARE(w<QComboBox>(d, "comboBox_piscst")->currentData().toInt(), 1);
+    caixas.clear();
+    clicar(d, "pushButton_gravar");
+    QCOMPARE(caixas.texts(), QStringList());
+    // The classified entry is rewritten in place, the other gets its first.
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', id_preco, cst_icms, cst_pis, cst_cofins, ncm, cfop) from "
+                                   "sat_item order by id_preco")),
+             (QStringList{QStringLiteral("1|0|1|1|21069090|5102"), QStringLiteral("4|0|1|1|21069090|5102")}));
+    QCOMPARE(count(QStringLiteral("select count(*) from sat_item where id_satitem=%1").arg(chocolate)), 1);
+
+    // A write refused for one entry saves it for none, and keeps the form.
+    classificacaoValida(d);
+    w<QLineEdit>(d, "lineEdit_ncm")->setText(QStringLiteral("19059090"));
+    selecionarLinhas(d, {QStringLiteral("PIZZA CALABRESA GRANDE"), QStringLiteral("GRANDE PIZZA MUSSARELA")});
+    {
+        TestHelpers::RefuseWrites recusa(QStringLiteral("sat_item"), TestHelpers::RefuseWrites::Insert);
+        QVERIFY(recusa.ok());
+        caixas.clear();
+        clicar(d, "pushButton_gravar");
+    }
+    QCOMPARE(caixas.count(), 1);
+    QVERIFY2(caixas.texts().first().contains(QStringLiteral("Nenhum item foi classificado")), qPrintable(caixas.texts().first()));
+    QCOMPARE(column(QStringLiteral("select concat_ws('|', id_preco, ncm) from sat_item order by id_preco")),
+             (QStringList{QStringLiteral("1|21069090"), QStringLiteral("4|21069090")}));
+    QCOMPARE(w<QLineEdit>(d, "lineEdit_ncm")->text(), QStringLiteral("19059090"));
 }
 
 void TestSatConfig::decimalCommaIsARate()

@@ -164,6 +164,7 @@ private slots:
 
     void refusedStartReadHoldsTheSales_data();
     void refusedStartReadHoldsTheSales();
+    void startThatReadsEverythingShowsTheShop();
     void savedSettingReachesAnOpenSalesScreen();
     void unreadRightIsAskedOfTheSupervisor_data();
     void unreadRightIsAskedOfTheSupervisor();
@@ -238,6 +239,18 @@ void TestVendaConfig::cleanup()
 {
     Clock::set(QDateTime());
     Utility::setMessageAnswerer(nullptr);
+}
+
+// Every part read at the start: the shop's name, not the warning that the
+// sales are held (the SAT's switch is read last).
+void TestVendaConfig::startThatReadsEverythingShowsTheShop()
+{
+    MessageRecorder messages;
+    setUser(kAdmin, Role::Admin, QStringLiteral("admin"));
+    auto p = std::make_unique<Principal>();
+    QCOMPARE(CopiasLoja::bloqueioVenda(), QString());
+    QCOMPARE(TestHelpers::label(p.get(), "label_nomerestaurante"), QStringLiteral("PIZZARIA BOA"));
+    QVERIFY2(!messages.sawText(QStringLiteral("Não foi possível ler ")), qPrintable(messages.texts().join('|')));
 }
 
 void TestVendaConfig::refusedStartReadHoldsTheSales_data()
