@@ -240,7 +240,7 @@ void TestMoneyColumns::buildFloatFixture()
 
     // Rows hold nothing but their keys and amounts: the session lets the
     // other columns take their type's zero and the foreign keys wait.
-    const QString sqlMode = text(QStringLiteral("select @@session.sql_mode"));
+    const QString sqlMode = m_db.scalar(QStringLiteral("select @@session.sql_mode")).toString();
     QVERIFY(m_db.exec(QStringLiteral("SET SESSION sql_mode='';\nSET FOREIGN_KEY_CHECKS=0")));
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         // A table without a key holds the fixture's rows alone.
@@ -270,7 +270,7 @@ void TestMoneyColumns::buildFloatFixture()
     // As float, 99999.99 is 99999.9921875: what the old column holds.
     QCOMPARE(text(QStringLiteral("select pedido.total + 0 from pedido where id_pedido=%1").arg(kFirstFixtureRow + 4)),
              QStringLiteral("99999.9921875"));
-    QSqlQuery restore;
+    QSqlQuery restore(m_db.link());
     restore.prepare(QStringLiteral("SET SESSION sql_mode=:mode"));
     restore.bindValue(QStringLiteral(":mode"), sqlMode);
     QVERIFY(restore.exec());

@@ -342,7 +342,8 @@ void TestReconnect::restartInTheMiddleOfASale()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 60.0);
     // The session settings came back with the connection.
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
+             QStringLiteral("NO_ENGINE_SUBSTITUTION"));
 }
 
 bool TestReconnect::openWithTimeOuts()
@@ -441,7 +442,8 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QCOMPARE(scalar(QStringLiteral("select count(*) from cart")).toInt(), 0);
     QCOMPARE(cartTable(v)->rowCount(), 0);
     QVERIFY2(!messages.sawText(QStringLiteral("não foi gravada")), qPrintable(messages.texts().join('|')));
-    QCOMPARE(scalar(QStringLiteral("select @@session.sql_mode")).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+    QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
+             QStringLiteral("NO_ENGINE_SUBSTITUTION"));
 }
 
 void TestReconnect::waiterAddsAndSellsAfterARestart()
@@ -748,7 +750,7 @@ void TestReconnect::everyReadAfterALostLink()
         QVERIFY(m_db.exec(QStringLiteral("insert into cart (id_usuario, id_cardapio, qde, obs, hora, preco, hostname,"
                                          " vendafrac, chave_item) values (7, 1, 1, '', 1, 30, 'caixa01', 1, 1)")));
         // The server closes the link, as when it restarts.
-        const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+        const qlonglong id = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
         QVERIFY(fromOtherStation(m_db.databaseName(), QStringLiteral("kill connection %1").arg(id)));
         QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 2000);
     }
@@ -792,7 +794,7 @@ void TestReconnect::linkLostDuringAWrite()
     // of work it belonged to is not half kept.
     QFETCH(bool, inTransaction);
     QVERIFY(addCart(1, 30, kT));
-    const qlonglong id = scalar(QStringLiteral("select connection_id()")).toLongLong();
+    const qlonglong id = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
     bool ok = true;
     bool committed = false;
     QSqlError error;

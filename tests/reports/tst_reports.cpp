@@ -1086,7 +1086,10 @@ void TestReports::otherConnectionJoinsOnlyTheSameRows()
             QVERIFY(!ReadSnapshot::join(outra, b));
             ReadSnapshot::leave(outra);
             // The screen's own snapshot still counts what it saw.
-            QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 2);
+            QCOMPARE(TestHelpers::programScalar(QStringLiteral("select count(*) from pedido where id_pedido between 20"
+                                                               " and 23"))
+                         .toInt(),
+                     2);
         }
         QCOMPARE(scalar(QStringLiteral("select count(*) from pedido where id_pedido between 20 and 23")).toInt(), 4);
         // A line written below the lines' bound is told apart the same way.

@@ -7,8 +7,10 @@
 
 #include "app/dbnumber.h"
 #include "app/queryutility.h"
+#include "platform/telegram/telegrambot.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/testdatabase.h"
 #include "widgets/calendario.h"
 #include "widgets/keypad.h"
 #include "widgets/password.h"
@@ -21,6 +23,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -32,6 +36,7 @@
 #include <QSqlRecord>
 #include <QSqlField>
 #include <QSqlQueryModel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -165,11 +170,20 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs a statement on the default connection; the server's text goes to the
+// The link the helpers below run on: the fixtures' own (TestDatabase), which
+// waits long and is opened again when lost; the default connection before a
+// test database was opened.
+inline QSqlDatabase fixtureLink()
+{
+    const QSqlDatabase link = TestDatabase::link();
+    return link.isValid() ? link : QSqlDatabase::database();
+}
+
+// Runs a statement on the fixtures' link; the server's text goes to the
 // test log when it fails.
 inline bool run(const QString &sql)
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql)) {
         qWarning().noquote() << sql << q.lastError().text();
         return false;
@@ -180,7 +194,7 @@ inline bool run(const QString &sql)
 // Runs an insert and gives the new row's id (0 when it fails).
 inline int insert(const QString &sql)
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql))
         qWarning().noquote() << sql << q.lastError().text();
     return q.lastInsertId().toInt();
@@ -188,6 +202,18 @@ inline int insert(const QString &sql)
 
 // The first column of the first row, or an invalid value.
 inline QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(fixtureLink());
+    if (!q.exec(sql)) {
+        qWarning().noquote() << sql << q.lastError().text();
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The same on the program's own link, for what belongs to its session (its
+// connection id, its session variables).
+inline QVariant programScalar(const QString &sql)
 {
     QSqlQuery q;
     if (!q.exec(sql)) {
@@ -206,7 +232,7 @@ inline int count(const QString &sql)
 inline QStringList column(const QString &sql)
 {
     QStringList out;
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     if (!q.exec(sql))
         qWarning().noquote() << sql << q.lastError().text();
     while (q.next())
@@ -313,6 +339,35 @@ inline FakeHttpServer::Reply garbage()
     FakeHttpServer::Reply r;
     r.garbage = true;
     return r;
+}
+
+// The texts a bot sent (its requests to sendPath) for what it was given up
+// to now: a marker text goes after them, and the bot sends its texts one at
+// a time, in order, so once the marker was answered every text queued
+// before it has gone out. A check that nothing was sent waits so for what
+// would have been sent. False when the marker did not go out.
+inline bool botSentBeforeMarker(const FakeHttpServer &server, Telegram::Bot &bot, const QString &sendPath,
+                                QList<FakeHttpServer::Request> *sent)
+{
+    constexpr qint64 kMarkerChat = 4242;
+    QSignalSpy answered(&bot, &Telegram::Bot::messageSent);
+    if (!bot.sendMessage(kMarkerChat, QStringLiteral("marca")))
+        return false;
+    const bool marked = QTest::qWaitFor(
+        [&answered] {
+            for (const QList<QVariant> &args : answered)
+                if (args.at(0).toLongLong() == kMarkerChat)
+                    return true;
+            return false;
+        },
+        15000);
+    *sent = server.requestsTo(sendPath);
+    if (!marked || sent->isEmpty()
+        || QJsonDocument::fromJson(sent->last().body).object().value(QStringLiteral("chat_id")).toString()
+            != QString::number(kMarkerChat))
+        return false;
+    sent->removeLast();
+    return true;
 }
 
 // The fields of a form body as the server reads them: "+" is no blank here,
@@ -468,7 +523,7 @@ inline QStringList brokerOutbox()
 
 inline bool clearBrokerOutbox()
 {
-    QSqlQuery q;
+    QSqlQuery q(fixtureLink());
     return q.exec(QStringLiteral("DELETE FROM mensagem_broker"));
 }
 
