@@ -1453,13 +1453,14 @@ void TestCaixa::finishingKeyOpensRegister()
     // With the shift open the key does not open the register again.
     messages.clear();
     auto deNovo = std::make_shared<bool>(false);
-    whenModal<Caixa>([deNovo](Caixa *c) {
+    const QPointer<QTimer> caixa = whenModal<Caixa>([deNovo](Caixa *c) {
         *deNovo = true;
         c->reject();
     }, 300);
     whenModal<FechamentoConta>([](FechamentoConta *f) { f->reject(); });
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-    QTest::qWait(350);
+    // The key's work is done: a register screen would have opened in it.
+    stopWatching(caixa);
     QVERIFY(!*deNovo);
     QVERIFY(!messages.sawText(QStringLiteral("Abertura de caixa para novos pedidos!")));
     QCOMPARE(turnos().size(), 1);
@@ -1474,13 +1475,14 @@ void TestCaixa::cashButtonAsksFirst()
 
     messages.answerNao();
     auto aberto = std::make_shared<int>(0);
-    whenModal<Caixa>([aberto](Caixa *c) {
+    const QPointer<QTimer> caixa = whenModal<Caixa>([aberto](Caixa *c) {
         ++*aberto;
         c->reject();
     }, 300);
     botao->click();
+    // The click's work is done: a register screen would have opened in it.
+    stopWatching(caixa);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Confirma abertura de Caixa?")});
-    QTest::qWait(350); // let the driver that found no screen give up
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Abertura de novo caixa")});
     QCOMPARE(*aberto, 0);
     QCOMPARE(turnos().size(), 0);
@@ -1564,16 +1566,18 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 100)")));
     Venda v(nullptr);
     auto caixaAberta = std::make_shared<bool>(false);
-    whenModal<Keypad>([caixaAberta](Keypad *pad) {
+    auto caixa = std::make_shared<QPointer<QTimer>>();
+    whenModal<Keypad>([caixaAberta, caixa](Keypad *pad) {
         TestHelpers::clickKeys(pad, QStringLiteral("100"), false);
         pad->reject();
-        whenModal<Caixa>([caixaAberta](Caixa *c) {
+        *caixa = whenModal<Caixa>([caixaAberta](Caixa *c) {
             *caixaAberta = true;
             c->reject();
         }, 300);
     });
     QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
-    QTest::qWait(350);
+    // The key's work is done: a register screen would have opened in it.
+    stopWatching(*caixa);
     QVERIFY(!*caixaAberta);
     QCOMPARE(turnos().size(), 0);
     QVERIFY(messages.sawText(QStringLiteral("Caixa fechado! Abra o caixa para enviar pedidos.")));

@@ -821,13 +821,13 @@ void TestVendaPainel::usersScreenNeedsAManager()
     if (senha >= 0)
         answerSupervisor(senha == 1);
     bool abriu = false;
-    whenModal<Userinfo>([&abriu](Userinfo *u) {
+    const QPointer<QTimer> usuarios = whenModal<Userinfo>([&abriu](Userinfo *u) {
         abriu = true;
         u->close();
     }, abre ? 20000 : 300);
     child<QPushButton>(&v, "pushButton_usuarios")->click();
-    if (!abre)
-        QTest::qWait(400);
+    // The click's work is done: the users' screen would have opened in it.
+    stopWatching(usuarios);
     QCOMPARE(abriu, abre);
     if (senha == 0)
         QVERIFY(messages.sawText(QStringLiteral("Senha Incorreta")));
