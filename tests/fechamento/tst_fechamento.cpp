@@ -522,7 +522,8 @@ void TestFechamento::tableCloseRefusedLeavesNothing()
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 1);
     QCOMPARE(scalar(QString("select fechamento_mesa from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
     QCOMPARE(count("select count(*) from mesa where num_mesa=8"), 1);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -667,7 +668,8 @@ void TestFechamento::tablePartialPaymentRefusedStaysOpen()
     }
     QVERIFY(rec.sawText("Erro na gravação do pagamento parcial!"));
     QCOMPARE(count("select count(*) from formapagto"), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -881,7 +883,8 @@ void TestFechamento::billPrintRefusedStaysOpen()
     QVERIFY(rec.sawText("Erro na gravação de dados!"));
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
     QCOMPARE(scalar(QString("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -1105,7 +1108,8 @@ void TestFechamento::consignmentRefusedLeavesNothing()
     QCOMPARE(count("select count(*) from formapagto"), 0);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
     QCOMPARE(scalar(QString("select status from pedido where id_pedido=%1").arg(pedido)).toInt(), 64);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
@@ -1173,7 +1177,8 @@ void TestFechamento::singleInstalmentRefused()
     QVERIFY(!rec.sawText("finalizado com sucesso"));
     QCOMPARE(scalar(QString("select pago from parcelamento where id_parcela=%1").arg(parcela)).toInt(), 0);
     QCOMPARE(count("select count(*) from fila_impressao"), 0);
-    QTest::qWait(700);
+    // It closes only by its own timer, and that was not started.
+    QVERIFY(!d.fechamentoAgendado());
     QVERIFY(d.isVisible());
 }
 
