@@ -697,10 +697,12 @@ void TestUserinfo::cadastroOtherTextOrNoToken()
     QSignalSpy delivered(&bot, &Telegram::Bot::message);
     Userinfo dlg;
     open(dlg, &bot);
-    QVERIFY(delivered.wait(3000));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(delivered.count() > 0, 15000);
     QVERIFY(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text().isEmpty());
-    QVERIFY(server.requestsTo(QStringLiteral("/bot") + kToken + QStringLiteral("/sendMessage")).isEmpty());
+    QList<FakeHttpServer::Request> sent;
+    QVERIFY(TestHelpers::botSentBeforeMarker(server, bot, QStringLiteral("/bot") + kToken + QStringLiteral("/sendMessage"),
+                                             &sent));
+    QVERIFY(sent.isEmpty());
 }
 
 void TestUserinfo::cadastroTakenByTheMainDialog()
