@@ -152,16 +152,13 @@ void printQueue(const QList<PrinterListener *> &printers)
     spooler.run();
     QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao")), 0);
     // The bytes cross the loopback after the pass has closed its sockets.
-    int last = -1;
-    for (int i = 0; i < 50; ++i) {
-        int now = 0;
-        for (const PrinterListener *p : printers)
-            now += p->received.size();
-        if (now == last && now > 0)
-            break;
-        last = now;
-        QTest::qWait(40);
-    }
+    const auto arrived = [&printers] {
+        bool idle = true;
+        for (PrinterListener *p : printers)
+            idle = p->idle() && idle;
+        return idle;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(arrived(), 15000);
 }
 
 int occurrences(const QByteArray &bytes, const QByteArray &what)

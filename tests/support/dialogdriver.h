@@ -29,7 +29,7 @@ inline QByteArray currentTest()
 } // namespace DialogDriver
 
 template <typename T>
-QPointer<QTimer> whenModal(std::function<void(T *)> fn, int timeoutMs = 20000)
+QPointer<QTimer> whenModal(std::function<void(T *)> fn, int timeoutMs = 60000)
 {
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();

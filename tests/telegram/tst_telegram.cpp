@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
@@ -177,11 +179,17 @@ void TestTelegram::unusableCallsSendNothing()
     m_server->setDefaultReply(json(R"({"ok":true,"result":[]})"));
     Telegram::Bot bot(token, true, 50, 0);
     QVERIFY(!bot.sendMessage(chat, text));
-    QTest::qWait(150);
-    if (token != kToken)
-        QVERIFY(m_server->requests().isEmpty()); // not even a poll
-    else
-        QVERIFY(m_server->requestsTo(kSendPath).isEmpty());
+    if (token != kToken) {
+        // Not even a poll: none under way, none to come.
+        QVERIFY(bot.findChildren<QNetworkReply *>().isEmpty());
+        for (const QTimer *t : bot.findChildren<QTimer *>())
+            QVERIFY(!t->isActive());
+        QVERIFY(m_server->requests().isEmpty());
+    } else {
+        QList<FakeHttpServer::Request> sent;
+        QVERIFY(TestHelpers::botSentBeforeMarker(*m_server, bot, kSendPath, &sent));
+        QVERIFY(sent.isEmpty());
+    }
 }
 
 void TestTelegram::receivesCadastroAndAdvancesOffset()
@@ -207,7 +215,8 @@ void TestTelegram::receivesCadastroAndAdvancesOffset()
     QCOMPARE(first.queryItemValue("offset"), QStringLiteral("0"));
     QCOMPARE(first.queryItemValue("timeout"), QStringLiteral("4"));
     QCOMPARE(second.queryItemValue("offset"), QStringLiteral("901"));
-    QTest::qWait(200);
+    // The second poll's answer was read once the bot polls a third time.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 3, 15000);
     QCOMPARE(received.size(), 1); // delivered once
 }
 
