@@ -1,5 +1,6 @@
 #include "app/connectionfile.h"
 
+#include "app/ownerfile.h"
 #include "app/simplecrypt.h"
 
 #include <QFile>
@@ -7,6 +8,9 @@
 
 bool ConnectionFile::read(const QString &path)
 {
+    // It holds the database password: one left readable by everyone (an
+    // older version wrote it so) is the owner's alone from the first start.
+    OwnerFile::tighten(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
@@ -25,13 +29,8 @@ bool ConnectionFile::write(const QString &path) const
 {
     // The file holds the database password (only scrambled): it is the
     // owner's alone, also when an older, readable one is rewritten.
-    QFile file(path);
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (file.exists() && !file.setPermissions(owner))
-        return false;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    if (!file.setPermissions(owner))
+    QFile file;
+    if (!OwnerFile::openForWrite(&file, path))
         return false;
     QTextStream out(&file);
     out.setCodec("UTF-8");
@@ -39,5 +38,6 @@ bool ConnectionFile::write(const QString &path) const
         << SimpleCrypt::installation().encryptToString(password) << "\n" << dbname << "\n"
         << (servidor ? "SERVIDOR" : "CLIENTE");
     out.flush();
-    return true;
+    // A full disk is no file written.
+    return out.status() == QTextStream::Ok && file.flush();
 }

@@ -31,7 +31,7 @@ Money valorComPonto(const QString &texto)
         return Money();
     if (t.startsWith(QLatin1Char('+')))
         t.remove(0, 1);
-    return Money::parse(t).value_or(Money());
+    return Money::fromPlain(t).value_or(Money());
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "app/messagebox.h"
 
+#include "app/columnrefusal.h"
+
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -10,8 +12,16 @@ Utility::MessageAnswerer g_answerer;
 void Utility::setMessageAnswerer(MessageAnswerer answerer) { g_answerer = std::move(answerer); }
 Utility::MessageAnswerer Utility::messageAnswerer() { return g_answerer; }
 
-int Utility::showMessage(QWidget *parent, const MessageRequest &request)
+int Utility::showMessage(QWidget *parent, const MessageRequest &given)
 {
+    // A screen that says a write failed says which field the server refused
+    // when that is why (the screens' own texts only say that it failed).
+    MessageRequest request = given;
+    if (request.icon == QMessageBox::Critical || request.icon == QMessageBox::Warning) {
+        const QString refused = ColumnRefusal::take();
+        if (!refused.isEmpty())
+            request.text += QStringLiteral("\n\n") + refused;
+    }
     if (g_answerer)
         return g_answerer(request);
     QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, parent);

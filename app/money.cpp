@@ -70,12 +70,23 @@ std::optional<Money> Money::fromNumber(const QVariant &value)
     default:
         break;
     }
-    return parse(value.toString());
+    return fromPlain(value.toString());
 }
 
-std::optional<Money> Money::parse(const QString &text)
+std::optional<Money> Money::parse(const QString &text, QString *problem)
 {
-    const std::optional<qint64> cents = DecimalText::parse(text, 2);
+    DecimalText::Problem why = DecimalText::Problem::None;
+    const std::optional<qint64> cents = DecimalText::parse(text, 2, &why);
+    if (problem)
+        *problem = DecimalText::message(why, text, 2);
+    if (!cents)
+        return std::nullopt;
+    return Money(*cents);
+}
+
+std::optional<Money> Money::fromPlain(const QString &text)
+{
+    const std::optional<qint64> cents = DecimalText::parsePlain(text, 2);
     if (!cents)
         return std::nullopt;
     return Money(*cents);

@@ -37,12 +37,31 @@ public:
     // NaN, infinite, text that is no amount) instead of reading zero: a
     // check that refuses what a statement could not take.
     static std::optional<Money> fromNumber(const QVariant &value);
-    // Typed text in the Brazilian form ("1.234,50", "12,9", "R$ 3,00") or the
-    // plain form ("1234.50", "12.9"): a comma makes the text Brazilian (dots
-    // group thousands); otherwise a single dot is the decimal point. Blanks
-    // and a leading "R$" are ignored; a leading "-" makes it negative.
-    // Nothing when the text holds anything else, or is empty.
-    static std::optional<Money> parse(const QString &text);
+    // What an operator typed, the Brazilian way ("1.234,50", "1.500", "1500",
+    // "12,9", "R$ 3,00"): the comma is the decimal separator and a dot only
+    // groups thousands, so "1.500" is one thousand five hundred. A lone dot
+    // that cannot group thousands ("1.5", "12.34") is refused as ambiguous,
+    // and so is a fraction of a centavo ("0,001"), never rounded away.
+    // Blanks and a leading "R$" are ignored; a leading "-" makes it negative.
+    // Nothing when the text is no such amount; *problem (when given) then
+    // holds the reason in the operator's words.
+    static std::optional<Money> parse(const QString &text, QString *problem = nullptr);
+    // Text a machine wrote: a statement's value, a JSON or XML number, a CSV
+    // cell, the keypad's text, a caption or a cell the program filled. The
+    // plain form ("1234.50", "12.9"), a single dot being the decimal point;
+    // a text with a comma is read in the Brazilian form, as older versions
+    // stored some amounts. Digits past the centavo round once, halves away
+    // from zero. Nothing when the text is no amount, or is empty.
+    static std::optional<Money> fromPlain(const QString &text);
+    // The largest amount a DECIMAL(digits,2) column holds: 99.999.999,99
+    // for DECIMAL(10,2).
+    static constexpr Money largestInColumn(int digits)
+    {
+        qint64 cents = 1;
+        for (int i = 0; i < digits; ++i)
+            cents *= 10;
+        return Money(cents - 1);
+    }
 
     constexpr qint64 cents() const { return m_cents; }
     double toDouble() const { return double(m_cents) / 100.0; }
@@ -91,11 +110,10 @@ public:
     {
         return total.isPositive() ? double(m_cents) * 100.0 / double(total.m_cents) : 0.0;
     }
-    // The amount divided by a rate that may carry decimals (the table's
-    // service charge is the bill over the shop's divisor: 10 takes a tenth),
-    // rounded once to the nearest centavo, halves away from zero: 100,05 over
-    // 10 is 10,01. The rate is taken to the ten-thousandth; zero for a rate
-    // not above zero.
+    // The amount divided by a rate that may carry decimals (a value over a
+    // quantity), rounded once to the nearest centavo, halves away from zero:
+    // 100,05 over 10 is 10,01. The rate is taken to the ten-thousandth; zero
+    // for a rate not above zero.
     Money dividedByRate(double rate) const;
 
     friend constexpr bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }

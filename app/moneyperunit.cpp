@@ -37,7 +37,7 @@ std::optional<MoneyPerUnit> MoneyPerUnit::parse(const QString &text, Extra extra
 {
     if (extra == Extra::Refuse && hasExtraDecimals(text))
         return std::nullopt;
-    const std::optional<qint64> units = DecimalText::parse(text, kDecimals);
+    const std::optional<qint64> units = DecimalText::parsePlain(text, kDecimals);
     if (!units)
         return std::nullopt;
     return MoneyPerUnit(*units);

@@ -32,9 +32,10 @@ public:
 
     static constexpr MoneyPerUnit fromTenThousandths(qint64 units) { return MoneyPerUnit(units); }
     static constexpr MoneyPerUnit fromMoney(Money amount) { return MoneyPerUnit(amount.cents() * 100); }
-    // Text in the Brazilian or the plain form, as Money::parse reads it
-    // ("0,0125", "0.0125", "R$ 0,10", "1.234,5"). Nothing when the text is
-    // no amount (an empty text included).
+    // Text in the plain or the Brazilian form, as Money::fromPlain reads it
+    // ("0.0125", "0,0125", "R$ 0,10", "1.234,5"): the documents and the
+    // fiscal settings' fields write the cost with a point. Nothing when the
+    // text is no amount (an empty text included).
     static std::optional<MoneyPerUnit> parse(const QString &text, Extra extra = Extra::Round);
     // A database value: the decimal text of the column, or a number an
     // older FLOAT column gives (0.10000000149 reads 0,1000). Null and

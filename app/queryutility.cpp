@@ -1,5 +1,6 @@
 #include "app/queryutility.h"
 
+#include "app/columnrefusal.h"
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
 #include "app/shopserverping.h"
@@ -73,8 +74,9 @@ bool prepareAgain(QSqlQuery &query)
 }
 
 // A statement that failed after waiting this long waited for a server that
-// did not answer (the link's time-out, or the ping cut it): it is not run
-// again, so that no statement holds the screen for more than one wait.
+// did not answer (the link's time-out, or the deadline of a piece of work
+// cut it): it is not run again, so that no statement holds the screen for
+// more than one wait.
 constexpr qint64 kQuickFailureMs = 1000;
 
 // Runs a statement; when the link turns out lost, outside a transaction,
@@ -94,23 +96,48 @@ bool onShopLink(const QSqlDriver *driver)
     return driver && driver == shopDb().driver();
 }
 
+// Runs the statement once on the screens' link. A link lost after the
+// statement waited for its answer is a server that did not answer within
+// the link's wait: the next statements fail at once instead of each
+// waiting again. Whether a write lost so was applied is not known here; a
+// write the server refused (its lock or statement limit passed) was not.
+template <typename Statement>
+bool execOnce(Statement &query, bool *lostAfterWaiting = nullptr)
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (query.exec())
+        return true;
+    ColumnRefusal::note(query.lastError(), query.lastQuery(), shopDb());
+    const bool late = connectionLost(query.lastError()) && waited.elapsed() >= kQuickFailureMs;
+    if (late) {
+        qWarning() << "QueryUtility::exec: o servidor não respondeu a tempo" << query.lastError().text();
+        shopServerSilent();
+    }
+    if (lostAfterWaiting)
+        *lostAfterWaiting = late;
+    return false;
+}
+
 template <typename Statement, typename Again>
 bool execReopening(Statement &query, bool sentNothing, Again again)
 {
     // A DECIMAL as its text, which Money rounds once.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (Transaction::active() || !onShopLink(query.driver()))
+    if (!onShopLink(query.driver()))
         return query.exec();
+    if (Transaction::active())
+        return execOnce(query);
     if (!sentNothing && shopLinkState() == ShopLink::Up) {
-        QElapsedTimer waited;
-        waited.start();
-        if (query.exec())
+        bool late = false;
+        if (execOnce(query, &late))
             return true;
         const QSqlError error = query.lastError();
-        if (!connectionLost(error) || Transaction::active() || !(neverSent(error) || isRead(query.lastQuery())))
+        if (late || !connectionLost(error) || Transaction::active()
+            || !(neverSent(error) || isRead(query.lastQuery())))
             return false;
-        if (waited.elapsed() >= kQuickFailureMs || !ShopServerPing::answers()) {
-            qWarning() << "QueryUtility::exec: o servidor não respondeu a tempo" << error.text();
+        if (!ShopServerPing::answers()) {
+            qWarning() << "QueryUtility::exec: a conexão caiu e o servidor não responde" << error.text();
             return false;
         }
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();

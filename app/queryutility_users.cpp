@@ -193,11 +193,23 @@ void QueryUtility::gravaAuditoria(const QString &descricao, bool flag)
         return;
     const QString host = auditHost();
     const QString hora = Clock::now().toString(QStringLiteral("dd/MM/yy HH:mm"));
+    // The audit table holds Latin-1 text of bounded length, and the session
+    // is strict: what it cannot hold is made to fit here (a line that names
+    // a server error can be long), rather than the line refused.
+    const auto cabe = [](const QString &texto, int tamanho) {
+        QString out;
+        for (const QChar c : texto) {
+            if (c.isLowSurrogate())
+                continue;
+            out += c.unicode() <= 0xFF ? c : QLatin1Char('?');
+        }
+        return out.left(tamanho);
+    };
     QSqlQuery query;
     query.prepare(QStringLiteral("insert into auditoria (hostname, hora, descricao) values (:host, :hora,:descricao)"));
-    query.bindValue(QStringLiteral(":host"), host);
+    query.bindValue(QStringLiteral(":host"), cabe(host, 50));
     query.bindValue(QStringLiteral(":hora"), hora);
-    query.bindValue(QStringLiteral(":descricao"), descricao);
+    query.bindValue(QStringLiteral(":descricao"), cabe(descricao, 255));
     if (!exec(query)) {
         qDebug() << "gravaAuditoria" << query.lastError().text();
         return;

@@ -951,6 +951,55 @@ QVector<SchemaUpgrade::Migration> buildMigrations()
                                   .arg(QLatin1String(tabela), QLatin1String(evento[0]), QLatin1String(evento[1])));
         Q_ASSERT(numero == 1150);
     }
+    // The mark a sale (or another unit of work that may be pressed again)
+    // writes with its rows: a commit whose answer was lost is settled by
+    // asking whether its mark is there.
+    list << SchemaUpgrade::Migration(1160, QStringLiteral(
+                                               "CREATE TABLE IF NOT EXISTS marca_gravacao (marca char(36) CHARACTER SET"
+                                               " ascii NOT NULL, pedido int(11) NOT NULL DEFAULT 0, horario bigint NOT"
+                                               " NULL DEFAULT 0, PRIMARY KEY (marca), KEY horario (horario))"
+                                               " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
+    // The shop's session is strict: a column that must hold a value and
+    // names no default (one left out by its writer took 0, '' or a zero
+    // date) names that value now, so that every writer that leaves it out
+    // writes what it always wrote instead of being refused. Columns of a
+    // key of their own and counters are left as they are.
+    list << SchemaUpgrade::Migration(1161, QStringLiteral(
+        "CREATE OR REPLACE PROCEDURE gestao_padroes_implicitos()"
+        " BEGIN"
+        " DECLARE fim INT DEFAULT 0;"
+        " DECLARE tabela, coluna, tipo VARCHAR(64);"
+        " DECLARE colunas CURSOR FOR SELECT c.table_name, c.column_name, c.data_type"
+        " FROM information_schema.columns c JOIN information_schema.tables t"
+        " ON t.table_schema = c.table_schema AND t.table_name = c.table_name"
+        " WHERE c.table_schema = database() AND t.table_type = 'BASE TABLE' AND c.is_nullable = 'NO'"
+        " AND c.column_default IS NULL AND c.extra NOT LIKE '%auto_increment%' AND c.column_key <> 'PRI'"
+        " AND c.is_generated = 'NEVER';"
+        " DECLARE CONTINUE HANDLER FOR NOT FOUND SET fim = 1;"
+        " OPEN colunas;"
+        " cada: LOOP"
+        " FETCH colunas INTO tabela, coluna, tipo;"
+        " IF fim THEN LEAVE cada; END IF;"
+        " SET @gestao_padrao = CASE"
+        " WHEN tipo IN ('tinyint','smallint','mediumint','int','bigint','decimal','float','double','bit','year')"
+        " THEN '0'"
+        " WHEN tipo IN ('char','varchar','tinytext','text','mediumtext','longtext','binary','varbinary',"
+        " 'tinyblob','blob','mediumblob','longblob') THEN ''''''"
+        " WHEN tipo = 'date' THEN '''0000-00-00'''"
+        " WHEN tipo IN ('datetime','timestamp') THEN '''0000-00-00 00:00:00'''"
+        " WHEN tipo = 'time' THEN '''00:00:00'''"
+        " ELSE NULL END;"
+        " IF @gestao_padrao IS NOT NULL THEN"
+        " SET @gestao_alter = CONCAT('ALTER TABLE `', tabela, '` ALTER COLUMN `', coluna, '` SET DEFAULT ',"
+        " @gestao_padrao);"
+        " PREPARE passo FROM @gestao_alter;"
+        " EXECUTE passo;"
+        " DEALLOCATE PREPARE passo;"
+        " END IF;"
+        " END LOOP;"
+        " CLOSE colunas;"
+        " END"));
+    list << SchemaUpgrade::Migration(1162, QStringLiteral("CALL gestao_padroes_implicitos()"));
 
     for (SchemaUpgrade::Migration &m : list) {
         switch (m.numero) {

@@ -138,7 +138,10 @@ QSqlDatabase shopDb()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-const char *const kShopSqlMode = "NO_ENGINE_SUBSTITUTION";
+// Strict: a value the column cannot hold (a name longer than its column, a
+// number out of its range, a text where a number goes) refuses the
+// statement instead of being cut or turned into something else.
+const char *const kShopSqlMode = "STRICT_TRANS_TABLES,STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION";
 
 namespace {
 using SetServerOption = int (*)(void *, int);
@@ -162,6 +165,9 @@ struct SessionValues {
     QStringList modes;
     QStringList charsets;
     ShopSessionRules rules;
+    ShopSessionId id;
+    qint64 statementMs = 0;
+    int lockWaitSeconds = 0;
 };
 
 bool readSession(const QSqlDatabase &db, SessionValues *values)
@@ -169,7 +175,11 @@ bool readSession(const QSqlDatabase &db, SessionValues *values)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select @@session.sql_mode, @@session.max_allowed_packet,"
                                " @@session.character_set_client, @@session.character_set_connection,"
-                               " @@session.character_set_results"))
+                               " @@session.character_set_results, connection_id(),"
+                               " unix_timestamp() - (select variable_value from information_schema.global_status"
+                               " where variable_name='UPTIME'),"
+                               " cast(round(@@session.max_statement_time * 1000) as signed),"
+                               " @@session.innodb_lock_wait_timeout"))
         || !q.next())
         return false;
     values->modes = q.value(0).toString().toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -177,27 +187,48 @@ bool readSession(const QSqlDatabase &db, SessionValues *values)
     values->rules.ansiQuotes = values->modes.contains(QLatin1String("ANSI_QUOTES"));
     values->rules.maxStatementBytes = q.value(1).toLongLong();
     values->charsets = QStringList{q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+    values->id.connection = q.value(5).toLongLong();
+    values->id.serverStart = q.value(6).toLongLong();
+    values->statementMs = q.value(7).toLongLong();
+    values->lockWaitSeconds = q.value(8).toInt();
     return true;
 }
 
 // The rules are kept on the connection's driver, with the library handle
 // of the link they were read on: a link opened again is prepared again.
-void recordRules(const QSqlDatabase &db, void *mysql, const ShopSessionRules &r)
+void recordRules(const QSqlDatabase &db, void *mysql, const ShopSessionRules &r, const ShopSessionId &id)
 {
     db.driver()->setProperty(kSessionProperty,
                              QVariantList{QVariant::fromValue(quintptr(mysql)), r.backslashEscapes, r.ansiQuotes,
-                                          r.maxStatementBytes});
+                                          r.maxStatementBytes, id.connection, id.serverStart});
 }
 
-bool recordedRules(const QSqlDatabase &db, void *mysql, ShopSessionRules *r)
+bool recordedRules(const QSqlDatabase &db, void *mysql, ShopSessionRules *r, ShopSessionId *id = nullptr)
 {
     const QVariantList v = db.driver()->property(kSessionProperty).toList();
-    if (v.size() != 4 || v.at(0).value<quintptr>() != quintptr(mysql))
+    if (v.size() != 6 || v.at(0).value<quintptr>() != quintptr(mysql))
         return false;
     r->backslashEscapes = v.at(1).toBool();
     r->ansiQuotes = v.at(2).toBool();
     r->maxStatementBytes = v.at(3).toLongLong();
+    if (id) {
+        id->connection = v.at(4).toLongLong();
+        id->serverStart = v.at(5).toLongLong();
+    }
     return true;
+}
+
+// The client's read wait of a link, from its options; 0 when it has none.
+int readTimeoutOf(const QSqlDatabase &db)
+{
+    return optionValue(db.connectOptions(), QStringLiteral("MYSQL_OPT_READ_TIMEOUT")).toInt();
+}
+
+QStringList modeWords(const QString &mode)
+{
+    QStringList words = mode.toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
 }
 
 void forgetRules(const QSqlDatabase &db)
@@ -207,38 +238,72 @@ void forgetRules(const QSqlDatabase &db)
 }
 } // namespace
 
+ShopStatementLimits shopStatementLimits(int readTimeoutSeconds)
+{
+    ShopStatementLimits limits;
+    if (readTimeoutSeconds <= 0)
+        return limits; // a client that waits for ever: no limit of ours
+    // A second between the server's giving up and the client's: the
+    // server's answer (the statement refused, what it changed undone) reaches
+    // the client before it stops waiting, also on a busy machine. A lock is
+    // waited for as long.
+    limits.statementMs = readTimeoutSeconds >= 2 ? (readTimeoutSeconds - 1) * 1000 : readTimeoutSeconds * 500;
+    limits.lockWaitSeconds = qBound(1, readTimeoutSeconds - 1, kServerLockWaitSecs);
+    return limits;
+}
+
 bool prepareShopSession(QSqlDatabase &db)
 {
-    // The shop's statements were written for a server without
-    // ONLY_FULL_GROUP_BY and without strict mode: several inserts leave NOT NULL
-    // columns to their implicit defaults, which strict mode would turn into a
-    // refused sale. Names and notes typed by people may hold any character
-    // (emoji included): the session speaks utf8mb4, as the tables store it.
-    // The driver opens links that take several statements in one text; the
-    // program sends one at a time, and a second one behind a ";" is refused
-    // by the server whatever builds the text.
+    // The shop's statements run strict (see kShopSqlMode), without
+    // ONLY_FULL_GROUP_BY. Names and notes typed by people may hold any
+    // character (emoji included): the session speaks utf8mb4, as the tables
+    // store it. The driver opens links that take several statements in one
+    // text; the program sends one at a time, and a second one behind a ";"
+    // is refused by the server whatever builds the text. The server gives up
+    // on a statement (and on a lock it waits for) before the client stops
+    // waiting for its answer: a statement the client calls failed was undone
+    // by the server, never applied after the client gave up on it.
     forgetRules(db);
     // Numbers arrive as the server writes them: a DECIMAL as its exact
     // text, which Money rounds once, never first as a binary double
     // (1.005 read as a double is 1.00499...).
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const ShopStatementLimits limits = shopStatementLimits(readTimeoutOf(db));
     QSqlQuery q(db);
     const bool set = q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"))
-        && q.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(kShopSqlMode)));
+        && q.exec(QStringLiteral("SET SESSION sql_mode='%1'").arg(QLatin1String(kShopSqlMode)))
+        && q.exec(QStringLiteral("SET SESSION max_statement_time=%1.%2, innodb_lock_wait_timeout=%3")
+                      .arg(limits.statementMs / 1000)
+                      .arg(limits.statementMs % 1000, 3, 10, QLatin1Char('0'))
+                      .arg(limits.lockWaitSeconds));
     void *mysql = shopClientHandle(db);
     static const auto setOption = reinterpret_cast<SetServerOption>(shopClientFunction("mysql_set_server_option"));
     const bool single = set && mysql && setOption && setOption(mysql, kMultiStatementsOff) == 0;
     SessionValues values;
     const bool read = single && readSession(db, &values);
-    const bool asSet = read && values.modes == QStringList{QLatin1String(kShopSqlMode)}
-        && values.charsets == QStringList{QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4")};
+    const bool asSet = read && modeWords(values.modes.join(QLatin1Char(','))) == modeWords(QLatin1String(kShopSqlMode))
+        && values.charsets == QStringList{QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4")}
+        && values.statementMs == limits.statementMs
+        && values.lockWaitSeconds == limits.lockWaitSeconds
+        && values.id.isValid();
     if (!asSet) {
         qWarning() << "prepareShopSession: a sessão não ficou como o programa precisa; a conexão não é usada"
-                   << values.modes << values.charsets << q.lastError().text() << db.lastError().text();
+                   << values.modes << values.charsets << values.statementMs << values.lockWaitSeconds
+                   << q.lastError().text() << db.lastError().text();
         return false;
     }
-    recordRules(db, mysql, values.rules);
+    recordRules(db, mysql, values.rules, values.id);
     return true;
+}
+
+ShopSessionId shopSessionId(const QSqlDatabase &db)
+{
+    void *mysql = db.isValid() && db.isOpen() ? shopClientHandle(db) : nullptr;
+    ShopSessionRules rules;
+    ShopSessionId id;
+    if (!mysql || !recordedRules(db, mysql, &rules, &id))
+        return ShopSessionId();
+    return id;
 }
 
 bool shopSessionRules(const QSqlDatabase &db, ShopSessionRules *rules)
@@ -254,7 +319,7 @@ bool shopSessionRules(const QSqlDatabase &db, ShopSessionRules *rules)
         if (!readSession(db, &values))
             return false;
         r = values.rules;
-        recordRules(db, mysql, r);
+        recordRules(db, mysql, r, values.id);
     }
     *rules = r;
     return true;
@@ -320,7 +385,7 @@ bool openShopDb(const QString &host, int port, const QString &user, const QStrin
         db.close();
         return false;
     }
-    ShopServerPing::followLink(db);
+    ShopServerPing::lookNow();
     forgetFailedShopTry();
     // Resolved now, while the server just answered: the bounded probes
     // later must not wait on a name server.
@@ -374,7 +439,7 @@ bool reopenShopDb(QSqlDatabase &db)
         db.close();
         return false;
     }
-    ShopServerPing::followLink(db);
+    ShopServerPing::lookNow();
     return true;
 }
 
@@ -453,6 +518,7 @@ bool ensureShopDb(QSqlDatabase db)
         ShopConnectionWatch::setReachable(false);
         return false;
     }
+
     if (!shopServerAnswers(db, kShopProbeMs) || !reopenShopDb(db)) {
         failed.start();
         ShopConnectionWatch::setReachable(false);
@@ -485,4 +551,10 @@ bool checkShopDb(int timeoutMs, QSqlDatabase db)
 void forgetFailedShopTry()
 {
     lastFailedTry().invalidate();
+}
+
+void shopServerSilent()
+{
+    lastFailedTry().start();
+    ShopConnectionWatch::setReachable(false);
 }

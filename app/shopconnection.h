@@ -12,13 +12,40 @@ class QSqlError;
 QSqlDatabase shopDb();
 
 // Session settings every connection to the shop database needs: the
-// character set, the SQL mode the statements were written for, and one
-// statement per text (a second statement stacked after a ";" is refused by
-// the server). Each is read back; false when one did not take, and such a
-// link must not be used.
+// character set, the SQL mode the statements were written for (strict: a
+// value its column cannot hold is refused, never cut), one statement per
+// text (a second statement stacked after a ";" is refused by the server),
+// and the server's own limits for a statement and a lock wait below the
+// link's read wait (shopStatementLimits). Each is read back; false when one
+// did not take, and such a link must not be used.
 [[nodiscard]] bool prepareShopSession(QSqlDatabase &db);
 // The session mode of the shop's links.
 extern const char *const kShopSqlMode;
+
+// What the server itself gives up at on a link whose client waits
+// readTimeoutSeconds for an answer (max_statement_time and
+// innodb_lock_wait_timeout; a second below the client's wait): the server
+// stops a statement, and undoes what it changed, before the client stops
+// waiting, so that a write the client
+// calls failed was not applied, and is not applied later either. A link
+// without a read wait gets no statement limit and the server's usual lock
+// wait.
+constexpr int kServerLockWaitSecs = 50;
+struct ShopStatementLimits {
+    qint64 statementMs = 0; // 0: none
+    int lockWaitSeconds = kServerLockWaitSecs;
+};
+ShopStatementLimits shopStatementLimits(int readTimeoutSeconds);
+
+// Who the server knows a link as: its session's id and when the server
+// started (after a restart the same ids name other sessions). Recorded when
+// the link's session was prepared; invalid for a link not prepared here.
+struct ShopSessionId {
+    qlonglong connection = 0;
+    qint64 serverStart = 0;
+    bool isValid() const { return connection > 0; }
+};
+ShopSessionId shopSessionId(const QSqlDatabase &db);
 
 // How the server reads the text of a statement on one link: what
 // SqlStatement follows to find its placeholders, and the largest statement
@@ -103,13 +130,18 @@ bool checkShopDb(int timeoutMs, QSqlDatabase db = shopDb());
 // pause after a failed try no longer holds.
 void forgetFailedShopTry();
 constexpr int kRetryPauseSecs = 30;
+// A statement of the screens' link waited its whole wait and no answer
+// came: the next ones fail at once, without holding the screen for a
+// probe, until the connection watch finds the server answering again.
+void shopServerSilent();
 
 // Time-outs of the connection, in seconds, from the installation's settings
 // "database/connectTimeout" (5), "database/readTimeout" (5) and
 // "database/writeTimeout" (5): no statement of the screens' link waits on
-// the server longer than that (a frozen server is usually found sooner, by
-// the ping), and one that does fails as a lost link, with the usual message,
-// instead of freezing the screen.
+// the server longer than that, and one that does fails as a lost link, with
+// the usual message, instead of freezing the screen. A server that is only
+// slow answers within that wait: the ping shows the sign sooner, but never
+// cuts a statement that waits.
 constexpr int kShopStatementSecs = 5;
 int shopStatementSeconds();
 QString shopConnectOptions();

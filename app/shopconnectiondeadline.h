@@ -1,9 +1,9 @@
 // Bounds how long the statements of one piece of work may wait on the shop's
-// server: when the time is up, the link is cut from a second thread, the
-// statement waiting on it fails at once (as a lost connection) and its
-// transaction rolls back. The client library's own read time-out is long,
-// so that a long report still runs; a sale must fail within seconds on a
-// frozen server, with the cart kept.
+// server together: when the time is up, the link is cut from a second
+// thread, the statement waiting on it fails at once (as a lost connection)
+// and its transaction rolls back. Each statement has its own wait besides
+// (the link's read time-out, with the server's limits below it); a sale
+// must end within seconds on a frozen server, with the cart kept.
 #pragma once
 
 #include <QSqlDatabase>

@@ -4,9 +4,10 @@
 // while the database cannot be reached. The server is asked without holding
 // the screen's thread: a frozen server (the socket alive, nothing
 // answering) is found by the ping of ShopServerPing, on a thread and a
-// connection of its own, within a few seconds; its link is cut then, the
-// sign shows, the ticks skip their reads, and the link is opened again as
-// soon as the ping is answered.
+// connection of its own, within a few seconds; the sign shows then and the
+// ticks skip their reads (a statement in flight is cut at its own wait
+// only: a busy server answers it), and a link lost meanwhile is opened
+// again as soon as the ping is answered.
 #pragma once
 
 #include <QElapsedTimer>

@@ -13,8 +13,6 @@
 #include <memory>
 #include <mutex>
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 struct Target {
@@ -50,7 +48,6 @@ struct State {
     bool stopping = false;
     std::function<void(bool)> answered;
     std::unique_ptr<QThread> thread;
-    int linkFd = -1; // our own descriptor of the screens' link
 };
 
 State &state()
@@ -60,14 +57,6 @@ State &state()
 }
 
 std::atomic<bool> g_answers{true};
-
-void cutLink()
-{
-    State &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.linkFd >= 0)
-        ::shutdown(s.linkFd, SHUT_RDWR);
-}
 
 QString pingOptions(const QString &options)
 {
@@ -118,10 +107,10 @@ void run()
             if (ok != last) {
                 last = ok;
                 g_answers = ok;
-                if (!ok) {
+                // Only said: a statement the screens wait for meanwhile is
+                // cut at its own wait, not here (a busy server answers it).
+                if (!ok)
                     qWarning() << "ShopServerPing: o servidor não respondeu em" << ShopServerPing::kTimeoutSecs << "s";
-                    cutLink();
-                }
                 std::function<void(bool)> answered;
                 {
                     std::lock_guard<std::mutex> lock(s.mutex);
@@ -180,17 +169,12 @@ bool ShopServerPing::answers()
     return g_answers;
 }
 
-void ShopServerPing::followLink(const QSqlDatabase &db)
+void ShopServerPing::lookNow()
 {
-    const int fd = shopLinkSocket(db);
-    const int own = fd < 0 ? -1 : ::dup(fd);
-    State &s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.linkFd >= 0)
-        ::close(s.linkFd);
-    s.linkFd = own;
     // The link was just opened, so the server answers again: the ping looks
     // now rather than at its next turn.
+    State &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.checkNow = true;
     s.wake.notify_all();
 }

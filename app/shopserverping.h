@@ -1,12 +1,12 @@
 // Asks the shop's server, from a thread and a connection of its own, whether
 // it answers: every kIntervalMs a round trip that may take kTimeoutSecs at
-// most. A server that is frozen (the link up, nothing answering) is known
-// within a few seconds whatever the screens are doing, also while the
-// screen's thread itself waits on it. When the server stops answering, the
-// screens' link is cut, so that a statement waiting on it fails at once (as
-// a lost link) and the next ones fail without waiting; the connection watch
-// is told on the screen's thread and opens the link again when the server
-// answers once more.
+// most. A server that stops answering is known within a few seconds
+// whatever the screens are doing, also while the screen's thread itself
+// waits on it: the connection watch is told on the screen's thread, shows
+// the sign and holds the ticks' reads, and opens the link again when the
+// server answers once more. The ping cuts nothing: a server that is only
+// slow (a busy machine) may miss the ping's short wait and still answer the
+// statement the screens wait for, which is cut at its own wait only.
 #pragma once
 
 #include <QSqlDatabase>
@@ -27,7 +27,6 @@ void stop();
 // Whether the server answered the last round trip (true before the first).
 bool answers();
 
-// The screens' link as it is now (after it was opened or opened again):
-// the one cut when the server stops answering. The ping looks at once.
-void followLink(const QSqlDatabase &db);
+// The screens' link was opened or opened again: the ping looks at once.
+void lookNow();
 } // namespace ShopServerPing

@@ -237,7 +237,7 @@ void Cardapio::on_tableView_menu_clicked(const QModelIndex &index)
     moxaroLigado = rec.value(cFlagMoxaro).toInt() != 0;
     // The list shows this price formatted by the database, with thousands
     // separators.
-    valor_precomoxaro = Money::parse(rec.value(cPrecoMoxaro).toString().remove(QLatin1Char(','))).value_or(Money());
+    valor_precomoxaro = Money::fromPlain(rec.value(cPrecoMoxaro).toString().remove(QLatin1Char(','))).value_or(Money());
     ui->checkBox_moxaro->setChecked(moxaroLigado);
     ui->pushButton_moxaro->setEnabled(moxaroLigado);
     ui->pushButton_moxaro->setText(valor_precomoxaro.toReais());

@@ -45,7 +45,7 @@ std::optional<Money> Catalogo::precoDoArquivo(const QString &texto)
     const QString t = texto.trimmed();
     if (!plano.match(t).hasMatch())
         return std::nullopt;
-    return Money::parse(t);
+    return Money::fromPlain(t);
 }
 
 void Catalogo::mostrarCardapio(QSqlQueryModel *modal, QTableView *tableView, std::initializer_list<int> visiveis)

@@ -12,6 +12,7 @@
 #include "common/csvreader.h"
 #include "common/textutils.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -78,11 +79,21 @@ bool ImportarPreco::AlteraPreco(QVariantList *id, QVariantList *preco, QVariantL
     return true;
 }
 
+bool ImportarPreco::MX_AlteraPreco(QSqlDatabase *db, QVariantList *idpizzaria, QVariantList *codigo,
+                                   QVariantList *preco)
+{
+    // The program writes nothing to the service's own database: its prices
+    // go through the web API, one entry at a time, from the price editor.
+    qDebug() << "ImportarPreco::MX_AlteraPreco:" << codigo->size() << "preço(s) não enviados à base do serviço online"
+             << (db && db->isOpen() ? "(aberta)" : "(fechada)") << *idpizzaria << *codigo << *preco;
+    return true;
+}
+
 void ImportarPreco::on_pushButton_importarcsv_clicked()
 {
     if (!Utility::confirm_btn(QStringLiteral("Atualizar preços"), QStringLiteral("Confirma Atualizar Preços?"), this))
         return;
-    QVariantList ids, valores, codigos;
+    QVariantList ids, valores, codigos, lojas;
     QStringList recusadas;
     for (int row = 0; row < import->rowCount(); ++row) {
         auto field = [this, row](int c) {
@@ -118,6 +129,7 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
         ids << id;
         valores << novoPreco->toSql();
         codigos << novoCodigo;
+        lojas << moxaro_idpizzaria;
     }
     flag = 0;
     if (!recusadas.isEmpty()) {
@@ -132,6 +144,8 @@ void ImportarPreco::on_pushButton_importarcsv_clicked()
         Transaction transaction(shopDb());
         if (AlteraPreco(&ids, &valores, &codigos) && transaction.commit()) {
             flag = ids.size();
+            if (MoxaroOnline)
+                MX_AlteraPreco(&MoxaroDB, &lojas, &codigos, &valores);
         } else {
             transaction.rollback();
             Utility::critical(this, QStringLiteral("Atualizar preços"),

@@ -33,6 +33,14 @@ public:
     // Appends a file to the preview, as "Ler Arquivo CSV" does.
     void lerArquivo(const QString &fileName);
     [[nodiscard]] static bool AlteraPreco(QVariantList *id, QVariantList *preco, QVariantList *codigo);
+    // The same changes for the online-ordering service's own database, on
+    // its handle. That handle is never opened (the service takes its prices
+    // through its web API, from the price editor), so nothing reaches the
+    // service: the changes are only traced, and the answer is true. Called
+    // after the local prices were committed, on the workstation that talks
+    // to the service.
+    static bool MX_AlteraPreco(QSqlDatabase *db, QVariantList *idpizzaria, QVariantList *codigo,
+                               QVariantList *preco);
 
 private slots:
     void on_pushButton_lercsv_clicked();

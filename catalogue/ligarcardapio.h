@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QModelIndex>
 #include <QString>
 #include <QTimer>
@@ -68,6 +69,13 @@ private:
     QSqlQueryModel *modalcardapio_off = nullptr;
     QSqlQueryModel *modaltipo = nullptr;
     QSqlQueryModel *modalmenu = nullptr;
+    // Statements of the two lists and of the categories, kept with the
+    // dialog; the lists are read by QueryUtility::LeCardapio and the
+    // categories by QueryUtility::LerTipos into the models above, so the
+    // dialog runs nothing on them.
+    QSqlQuery querycardapio;
+    QSqlQuery querycardapio_off;
+    QSqlQuery querytipo;
     QString tipostr;
     QString filtrar;
     QTimer spooler;

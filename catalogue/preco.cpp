@@ -253,9 +253,12 @@ void Preco::on_tableView_precos_clicked(const QModelIndex &index)
 void Preco::on_pushButton_inserir_clicked()
 {
     const QString titulo = QStringLiteral("Inserir Preço");
-    const std::optional<Money> preco = Utility::lerValor(ui->lineEdit_preco);
+    // Typed the Brazilian way ("1.500" is one thousand five hundred); a
+    // negative price, a fraction of a centavo or one past what any sale
+    // takes is refused with its reason rather than rounded or clamped.
+    QString motivo;
+    const std::optional<Money> preco = Utility::lerValor(ui->lineEdit_preco, Money(), kPrecoMaximo, &motivo);
     const bool valido = preco.has_value();
-    const bool numero = valido;
     const QString codigo = ui->lineEdit_id->text();
     const int vendafrac = ui->checkBox_vendafrac->isChecked() ? 0 : 1;
     const int validade = ui->lineEdit_validade->text().toInt();
@@ -278,8 +281,8 @@ void Preco::on_pushButton_inserir_clicked()
         }
     }
     // An empty price is no price: it would be stored as 0.
-    if (!valido || !numero) {
-        Utility::critical(this, titulo, QStringLiteral("Valor inválido"));
+    if (!valido) {
+        Utility::critical(this, titulo, QStringLiteral("Valor inválido\n") + motivo);
         return;
     }
     if (!id_preco && !id_item) {
@@ -404,11 +407,20 @@ void Preco::ChecarItensCSV(int colunas)
                               QStringLiteral("Linha %1 incompleta: são necessários 12 campos.").arg(linha));
             return;
         }
-        if (!Catalogo::precoDoArquivo(campo(modelcsv, row, 5))) {
+        const std::optional<Money> preco = Catalogo::precoDoArquivo(campo(modelcsv, row, 5));
+        if (!preco) {
             Utility::critical(this, QStringLiteral("Preço incorreto"), QStringLiteral("Erro de Preço na linha: %1").arg(linha));
             return;
         }
-        if (!Catalogo::precoDoArquivo(campo(modelcsv, row, 11))) {
+        // What the editor refuses typed is refused from a file too.
+        if (preco->isNegative() || *preco > kPrecoMaximo) {
+            Utility::critical(this, QStringLiteral("Preço incorreto"),
+                              QStringLiteral("Erro de Preço na linha: %1\nO preço vai de R$ 0,00 a %2.")
+                                  .arg(linha, kPrecoMaximo.toReais()));
+            return;
+        }
+        const std::optional<Money> promocao = Catalogo::precoDoArquivo(campo(modelcsv, row, 11));
+        if (!promocao || promocao->isNegative() || *promocao > kPrecoMaximo) {
             Utility::critical(this, QStringLiteral("Preço Promo incorreto"),
                               QStringLiteral("Erro de Preço Promo na linha: %1").arg(linha));
             return;

@@ -2,6 +2,9 @@
 // life; also the price files (CSV import, "preco.csv" and "TXITENS.txt").
 #pragma once
 
+#include "app/limiteslinha.h"
+#include "app/money.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -25,6 +28,13 @@ public:
         ColIdPreco, ColIdItem, ColIdTipo, ColIdTamanho, ColCodigo, ColItem, ColTipo, ColTamanho, ColPrecoTexto,
         ColDescricao, ColVendaFrac, ColValidade, ColPrecoOnline, ColPromocaoTexto, ColPreco
     };
+
+    // The dearest price a row takes: no sale takes a line above it, and it
+    // lies well inside the column (preco.preco is DECIMAL(12,2)), so that
+    // the server never clamps a price typed past it.
+    static constexpr Money kPrecoMaximo = Money::fromCents(LimitesLinha::kPrecoMaximoCentavos);
+    static constexpr int kDigitosColuna = 12;
+    static_assert(kPrecoMaximo <= Money::largestInColumn(kDigitosColuna), "price beyond its column");
 
     explicit Preco(QWidget *parent = nullptr);
     ~Preco() override;

@@ -89,7 +89,7 @@ void Promocao::carregarEntregaGratis()
 
     const QString minimo = valores.value(ConfigTag::FreteGratisMinimo);
     if (!minimo.isEmpty())
-        minEntrGratis = Money::parse(minimo).value_or(minEntrGratis);
+        minEntrGratis = Money::fromPlain(minimo).value_or(minEntrGratis);
     const QString dias = valores.value(ConfigTag::FreteGratisDias);
     if (!dias.isEmpty()) {
         semanaEntrGratis = dias.toInt();

@@ -177,7 +177,7 @@ void Cupom::on_pushButton_minValor_clicked()
     keypad.initString(minValor.isZero() ? QString() : minValor.toPlain());
     keypad.setModal(true);
     if (keypad.exec() == QDialog::Accepted)
-        minValor = Money::parse(keypad.readString()).value_or(Money());
+        minValor = Money::fromPlain(keypad.readString()).value_or(Money());
     if (modoCupom != ValorFixo && minValor > kCemPorCento) {
         minValor = Money();
         Utility::critical(this, QStringLiteral("Cupom"), QStringLiteral("Favor corrigir o valor do desconto"));

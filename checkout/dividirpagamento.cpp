@@ -22,7 +22,7 @@ constexpr int kIdModoRole = Qt::UserRole + 1;
 Money cellMoney(const QTableWidget *table, int row, int col)
 {
     const QTableWidgetItem *item = table->item(row, col);
-    return item ? Money::parse(item->text()).value_or(Money()) : Money();
+    return item ? Money::fromPlain(item->text()).value_or(Money()) : Money();
 }
 } // namespace
 
@@ -116,7 +116,7 @@ QVariantList DividirPagamento::column(int col, bool asInt)
         if (asInt)
             list << text.toInt();
         else
-            list << Money::parse(text).value_or(Money()).toSql();
+            list << Money::fromPlain(text).value_or(Money()).toSql();
     }
     return list;
 }

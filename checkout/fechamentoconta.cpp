@@ -76,7 +76,7 @@ void keypad(Money *valor, QWidget *)
     pad.initString(valor->isZero() ? QString() : valor->toPlain());
     pad.setModal(true);
     if (pad.exec() == QDialog::Accepted)
-        *valor = Money::parse(pad.readString()).value_or(Money());
+        *valor = Money::fromPlain(pad.readString()).value_or(Money());
 }
 } // namespace FechamentoContaDetail
 

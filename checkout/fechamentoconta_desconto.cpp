@@ -33,7 +33,7 @@ void FechamentoConta::on_pushButton_desconto_clicked()
     // The rate applies to the bill: in a table bill total already holds the
     // partial payments made. Typed in R$, the discount is read from the
     // digits themselves, to the centavo.
-    valordesconto = mododesconto != 0 ? Money::parse(digitado).value_or(Money()).abs() : total.percent(taxadesconto);
+    valordesconto = mododesconto != 0 ? Money::fromPlain(digitado).value_or(Money()).abs() : total.percent(taxadesconto);
     ui->label_taxadesconto->setText(QString::number(double(taxadesconto), 'g', 6) + QStringLiteral("%"));
     ui->label_desconto->setText(tela(valordesconto));
     reaplicarEntrada(QStringLiteral("Desconto"), QStringLiteral("Selecione MODO DE ENTRADA para desconto!"));

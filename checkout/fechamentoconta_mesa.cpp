@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
+#include "app/taxaservico.h"
 #include "app/transaction.h"
 #include "checkout/fechamentoconta_p.h"
 #include "checkout/mostraantecipado.h"
@@ -44,7 +45,7 @@ void FechamentoConta::abrirMesa(int indice, QSqlQueryModel *mesas)
     num_pessoas = mesas->index(indice, 3).data().toInt();
     id_pedido = mesas->index(indice, 4).data().toInt();
     total = cell(mesas, indice, 5);
-    servico = total.dividedByRate(taxa_servico);
+    servico = valorTaxaServico(total, taxa_servico);
     if (LigaCouvert) {
         ui->checkBox_couvert->setEnabled(true);
         couvert = ValorCouvert * num_pessoas;
@@ -107,9 +108,21 @@ void FechamentoConta::on_pushButton_pagtoParcial_clicked()
     }
     setSinglePayment(valor, Money(), modopagto, id_bandeira, Clock::epoch());
     bool ok;
+    bool incerto = false;
     {
+        // Marked: a commit whose answer is lost is asked about before the
+        // payment is said recorded or not.
         Transaction t;
-        ok = t.ok() && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.commit();
+        ok = t.ok() && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.mark(id_pedido) && t.commit();
+        incerto = !ok && t.outcome() == CommitOutcome::Unknown;
+    }
+    if (incerto) {
+        // It may be recorded: this dialog does not take it a second time.
+        ui->pushButton_pagtoParcial->setEnabled(false);
+        Utility::critical(this, QStringLiteral("Pagamento Parcial"),
+                          QStringLiteral("O banco de dados não confirmou se o pagamento parcial foi gravado.\n"
+                                         "Confira os pagamentos da mesa antes de lançá-lo de novo."));
+        return;
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Pagamento Parcial"),
@@ -154,7 +167,10 @@ void FechamentoConta::fecharMesa()
     if (cupom && !EmitirNotaFiscal::podeEmitir(this, numcpf))
         return;
     bool ok;
+    bool incerto = false;
     {
+        // Marked: a commit whose answer is lost is asked about before the
+        // table is said closed or not (closed, its coupon follows).
         Transaction t;
         ok = t.ok()
             && QueryUtility::AtualizaPedido(id_pedido, valordesconto, servico - isencaoServico,
@@ -162,8 +178,17 @@ void FechamentoConta::fecharMesa()
                                             Status::Finalizado, user_id, user_logado, voucher, couvert)
             && QueryUtility::FechaMesa(conn, id_mesa) && QueryUtility::criarMesa(conn, num_mesa)
             && QueryUtility::mesaBlock(id_mesa, 1, flagIsencaoServico, flagIsencaoCouvert)
-            && writePayments(id_pedido) && queueDrawerPulse(id_pedido);
+            && writePayments(id_pedido) && queueDrawerPulse(id_pedido) && t.mark(id_pedido);
         ok = ok && t.commit();
+        incerto = !ok && t.outcome() == CommitOutcome::Unknown;
+    }
+    if (incerto) {
+        // It may be closed: this dialog does not close it a second time.
+        ui->pushButton_fecharconta->setEnabled(false);
+        Utility::critical(this, QStringLiteral("Fechar Conta"),
+                          QStringLiteral("O banco de dados não confirmou se a conta foi fechada.\n"
+                                         "Confira a mesa na lista de mesas antes de fechá-la de novo."));
+        return;
     }
     if (!ok) {
         Utility::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro na gravação de dados!"));

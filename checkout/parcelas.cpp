@@ -118,7 +118,7 @@ void Parcelas::on_pushButton_entrada_clicked()
     keypad.initString(valorentrada.isZero() ? QString() : valorentrada.toPlain());
     keypad.setModal(true);
     if (keypad.exec() == QDialog::Accepted)
-        valorentrada = Money::parse(keypad.readString()).value_or(Money());
+        valorentrada = Money::fromPlain(keypad.readString()).value_or(Money());
     if (valorentrada >= valortotal || valorentrada.isZero()) {
         flagentrada = false;
         valorparcela = Money();

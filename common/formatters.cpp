@@ -102,7 +102,7 @@ QDateTime Utility::convertStrQDateTime(const QString &str, const QString &format
 
 Money Utility::strtoFloat(QString str)
 {
-    return Money::parse(str.remove(QLatin1Char(',')).trimmed()).value_or(Money());
+    return Money::fromPlain(str.remove(QLatin1Char(',')).trimmed()).value_or(Money());
 }
 
 QString Utility::percentualBr(double percentual, int casas)

@@ -34,7 +34,7 @@ QString ModoPagto(int modo);
 // A quantity as a screen shows it to a Brazilian: a decimal comma, at most
 // three decimals and no trailing zeros ("1", "1,5", "0,25").
 QString quantidadeBr(double quantidade);
-// A rate (a percentage, the service-fee divisor) as a screen shows it to a
+// A rate (a percentage: a discount, the service fee) as a screen shows it to a
 // Brazilian: a decimal comma and exactly casas decimals ("10,00", "2,5" with
 // casas 1); no thousands separator.
 QString percentualBr(double percentual, int casas = 2);

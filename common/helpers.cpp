@@ -160,3 +160,8 @@ bool Utility::checkInternet()
         reply->abort();
     return answered;
 }
+
+void Utility::configBroker(const QString &, const QString &, const QString &, const QString &, const QString &,
+                           AmqpClient *)
+{
+}

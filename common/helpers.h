@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+class AmqpClient;
 class QTcpSocket;
 
 namespace Utility {
@@ -53,5 +54,10 @@ bool sendMsg(QTcpSocket *socket, const QString &ip, int port, const QString &mes
 QString getIpAddress();
 // True when the probe site (setting "network/probeUrl") answered with data.
 bool checkInternet();
+// Takes a broker's server, port, user, password and virtual host for a
+// client, and does nothing with them: the main dialog hands each broker
+// link its settings when it starts it.
+void configBroker(const QString &servidor, const QString &porta, const QString &usuario, const QString &senha,
+                  const QString &virtualhost, AmqpClient *client);
 
 } // namespace Utility

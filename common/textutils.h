@@ -4,7 +4,9 @@
 
 #include "app/money.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +16,22 @@ namespace Utility {
 QString StrSemAcento(QString s);
 // Equal once both are upper-cased and stripped of accents.
 bool CompareString(QString str1, QString str2);
+
+// Text bound for a printer comes from everywhere (names, notes, addresses,
+// online orders): a control byte in it would be a command to the printer
+// (ESC @ resets it, ESC p opens the drawer, GS V cuts the paper).
+// The lines of s split at its line breaks (CR, LF, CR LF, U+2028, U+2029),
+// with every other control or format character removed (C0, DEL, C1, the
+// Unicode format characters such as joiners and direction marks, lone
+// surrogate halves); a tab becomes a blank. Nothing else changes.
+QStringList linhasImprimiveis(const QString &s);
+// s in the printable ASCII that every receipt printer prints the same
+// (0x20 to 0x7E), for text that went through linhasImprimiveis: letters
+// with marks lose them (ñ n, ü u, ø o), symbols get a readable stand-in
+// (º o, ª a, ½ 1/2, quotes " and ', dashes -, € EUR, … ...), emoji and other
+// pictures are left out, and any other character prints as "?". Never a
+// byte outside that range.
+QByteArray textoAsciiImpressora(const QString &s);
 
 // Decimal commas become points.
 QString FloatNumber(QString s);

@@ -148,8 +148,8 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     // Without them a distance's fee is not known: it is "not found", never
     // worked out from zeros.
     bool lidos[3] = {};
-    precoKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
-    taxaMinima = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
+    precoKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
+    taxaMinima = Money::fromPlain(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
     arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm, &lidos[2]);
     taxaKmLida = lidos[0] && lidos[1] && lidos[2];
     if (!taxaKmLida)

@@ -440,7 +440,7 @@ void CadastrarNovaRua::on_pushButton_taxa_clicked()
     keypad.setModal(true);
     if (keypad.exec() != QDialog::Accepted)
         return;
-    const Money valor = Money::parse(keypad.readString()).value_or(Money()).abs();
+    const Money valor = Money::fromPlain(keypad.readString()).value_or(Money()).abs();
 
     if (bai_nu_seq == 0) {
         // A new neighbourhood: the fee is written with it at registration.

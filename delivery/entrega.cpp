@@ -66,8 +66,8 @@ Entrega::Entrega(QWidget *parent)
 
     // Read from the stored text: a float keeps only seven digits.
     bool lidos[3] = {};
-    precoPorKm = Money::parse(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
-    taxaMinimaKm = Money::parse(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
+    precoPorKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
+    taxaMinimaKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
     descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm, &lidos[2]);
     mostraCaptionsKm();
     if (!lidos[0] || !lidos[1] || !lidos[2])

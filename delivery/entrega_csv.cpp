@@ -93,7 +93,7 @@ const QString kRegraPercentual = QStringLiteral("de 0 a 100, com até duas casas
 // or lies outside 0 to maximo.
 std::optional<qint64> lerCentesimos(const QString &texto, qint64 maximo)
 {
-    const std::optional<Money> v = Money::parse(texto);
+    const std::optional<Money> v = Money::fromPlain(texto);
     if (!v || v->cents() < 0 || v->cents() > maximo)
         return std::nullopt;
     QString t = texto;
@@ -366,7 +366,7 @@ bool validarExportado(const QStandardItemModel *model, bool bairros, QVector<Lin
         const auto bad = [&](int c) { return recusar(n, c + 1, celula(model, r, c)); };
         // The export writes -1.00 for a fee or distance never set (the
         // column's default): it reads back as it was written.
-        const auto semValor = [&](int c) { return Money::parse(celula(model, r, c)) == Money::fromCents(-100); };
+        const auto semValor = [&](int c) { return Money::fromPlain(celula(model, r, c)) == Money::fromCents(-100); };
         const auto dinheiro = [&](int c, Money *destino) {
             if (c == 3 && semValor(c)) {
                 *destino = Money::fromCents(-100);

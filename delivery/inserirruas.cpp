@@ -333,9 +333,12 @@ void InserirRuas::on_pushButton_clicked()
     QString linhaValor;
     bool gravaValor = false;
     if (modoBairro()) {
-        const std::optional<Money> taxa = digitado.isEmpty() ? std::optional<Money>(Money()) : Money::parse(digitado);
+        QString motivo;
+        const std::optional<Money> taxa =
+            digitado.isEmpty() ? std::optional<Money>(Money()) : Money::parse(digitado, &motivo);
         if (!taxa || taxa->isNegative()) {
-            Utility::information(this, QStringLiteral("Inserir/Editar Rua"), kErroValor);
+            Utility::information(this, QStringLiteral("Inserir/Editar Rua"),
+                                 motivo.isEmpty() ? kErroValor : kErroValor + QLatin1Char('\n') + motivo);
             return;
         }
         gravaValor = novaRua && bairronovo == 0;

@@ -132,7 +132,7 @@ void PrecoEntrega::on_pushButton_gravar_clicked()
     auto dinheiro = [](const QString &texto, const QString &mostrado, const QVariant &original) -> QVariant {
         if (texto == mostrado)
             return original;
-        const std::optional<Money> m = Money::parse(texto);
+        const std::optional<Money> m = Money::fromPlain(texto);
         return m ? m->toSql() : QVariant();
     };
     const QVariant valor = dinheiro(ui->lineEdit_valor->text(), valorMostrado, valorOriginal);

@@ -132,7 +132,7 @@ AberturaCaixa::Turno AberturaCaixa::abrirTurno(int idUsuario, QWidget *parent)
     teclado.setModal(true);
     if (teclado.exec() != QDialog::Accepted)
         return Turno::Cancelado;
-    const std::optional<Money> fundo = Money::parse(teclado.readString().isEmpty() ? QStringLiteral("0")
+    const std::optional<Money> fundo = Money::fromPlain(teclado.readString().isEmpty() ? QStringLiteral("0")
                                                                                    : teclado.readString());
     if (!fundo || fundo->isNegative()) {
         Utility::warning(parent, QStringLiteral("Abertura de Caixa"),

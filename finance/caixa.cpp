@@ -45,7 +45,7 @@ const QString kErroLeitura =
 // A counted amount as its button shows it; empty counts as 0.
 Money contado(const QString &texto)
 {
-    return Money::parse(texto).value_or(Money());
+    return Money::fromPlain(texto).value_or(Money());
 }
 } // namespace
 
@@ -298,8 +298,8 @@ void Caixa::on_pushButton_atualizar_clicked()
 {
     // The buttons show the counted amounts as the screen shows money
     // ("1.234,50"); both forms read back to the centavo.
-    const std::optional<Money> cartao = Money::parse(ui->pushButton_totalcartao->text());
-    const std::optional<Money> dinheiro = Money::parse(ui->pushButton_totaldinheiro->text());
+    const std::optional<Money> cartao = Money::fromPlain(ui->pushButton_totalcartao->text());
+    const std::optional<Money> dinheiro = Money::fromPlain(ui->pushButton_totaldinheiro->text());
     if (!cartao || !dinheiro) {
         Utility::information(this, tr("Caixa"), tr("Erro na digitação de dados!"));
         return;

@@ -194,7 +194,7 @@ Money ContasaPagar::valorFormatado(const QString &texto)
 {
     QString simples = texto;
     simples.remove(QLatin1Char(','));
-    return Money::parse(simples).value_or(Money());
+    return Money::fromPlain(simples).value_or(Money());
 }
 
 bool ContasaPagar::pagarConta(int id, qint64 vencimento, QString *erro)

@@ -108,9 +108,10 @@ void TransferenciaRecursos::on_pushButton_clicked()
         Utility::information(this, tr("Transferência"), tr("Selecione operação e/ou entregador!"));
         return;
     }
-    const std::optional<Money> digitado = Money::parse(ui->lineEdit->text());
+    QString motivo;
+    const std::optional<Money> digitado = Money::parse(ui->lineEdit->text(), &motivo);
     if (!digitado) {
-        Utility::information(this, tr("Transferência"), tr("Corrija valor digitado!"));
+        Utility::information(this, tr("Transferência"), tr("Corrija valor digitado!") + QLatin1Char('\n') + motivo);
         return;
     }
     const Money valor = ui->comboBox_operacao->currentIndex() == 2 ? -*digitado : *digitado;

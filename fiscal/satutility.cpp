@@ -37,7 +37,7 @@ void contribuicao(QDomDocument &doc, QDomElement &imposto, const QString &nome, 
 void SatUtility::Emitir(Login *conn, int pedido, const QString &documento, int tipo)
 {
     QSqlQueryModel dadospedido, itens, loja, configSat;
-    if (!QueryUtility::LerPedido(conn, pedido, &dadospedido) || !QueryUtility::LerItensPedido(conn, pedido, &itens, 255)
+    if (!QueryUtility::LerPedido(conn, pedido, &dadospedido) || !QueryUtility::LerItensPedido(conn, pedido, &itens, QueryUtility::kTodasAsLinhas)
         || !QueryUtility::LerLoja(conn, &loja)) {
         qWarning() << "SatUtility::Emitir: pedido" << pedido << "não lido";
         return;

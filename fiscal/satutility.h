@@ -22,7 +22,8 @@ public:
 
     // The layout 0.07 sale document of the order held by the four models: the
     // order header (QueryUtility::LerPedido), its lines
-    // (QueryUtility::LerItensPedido, every sector), the shop
+    // (QueryUtility::LerItensPedido with kTodasAsLinhas: every line, whatever
+    // its print sector, as the coupon of the emission dialog), the shop
     // (QueryUtility::LerLoja) and the SAT settings row
     // (QueryUtility::LerConfigSat). The identities are the configured ones
     // whatever the SAT mode; the order's discount does not enter the document

@@ -23,10 +23,10 @@ std::optional<qint64> milesimos(const QJsonValue &v, bool *numero)
     *numero = v.isDouble();
     if (v.isDouble()) {
         const double numeroJson = v.toDouble();
-        return DecimalText::parse(QString::number(numeroJson, 'f', kCasas + 1), kCasas);
+        return DecimalText::parsePlain(QString::number(numeroJson, 'f', kCasas + 1), kCasas);
     }
     if (v.isString())
-        return DecimalText::parse(v.toString(), kCasas);
+        return DecimalText::parsePlain(v.toString(), kCasas);
     return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ const QStringList kDias = {QStringLiteral("SUNDAY"),   QStringLiteral("MONDAY"),
 // shows as zero.
 QString duasCasas(const QJsonValue &value)
 {
-    return (value.isDouble() ? Money::fromVariant(value.toVariant()) : Money()).toPlain();
+    return (value.isDouble() ? Money::fromVariant(value.toVariant()) : Money()).toBr();
 }
 } // namespace
 
@@ -171,11 +171,15 @@ void IfoodEditItem::on_pushButton_item_clicked()
     // Prices go as decimal text; "12,90" as typed in the shop's form is
     // sent as "12.90", and text that is no price is not sent at all.
     const bool promocao = ui->checkBox_promocaoPreco_2->isChecked();
-    const std::optional<Money> valor = Money::parse(ui->lineEdit_precoPreco_2->text());
+    QString motivo;
+    const std::optional<Money> valor = Money::parse(ui->lineEdit_precoPreco_2->text(), &motivo);
     const std::optional<Money> original =
-        promocao ? Money::parse(ui->lineEdit_precoOriginal_2->text()) : std::optional<Money>(Money());
+        promocao ? Money::parse(ui->lineEdit_precoOriginal_2->text(), valor ? &motivo : nullptr)
+                 : std::optional<Money>(Money());
     if (!valor || !original || valor->isNegative() || original->isNegative()) {
-        Utility::information(this, kTitulo, QStringLiteral("Preço inválido!"));
+        Utility::information(this, kTitulo,
+                             motivo.isEmpty() ? QStringLiteral("Preço inválido!")
+                                              : QStringLiteral("Preço inválido!\n") + motivo);
         return;
     }
 

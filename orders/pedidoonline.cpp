@@ -112,7 +112,7 @@ bool cozinhaEmUso()
 // The money columns of the list are text with grouped thousands.
 Money dinheiro(const QVariant &v)
 {
-    return Money::parse(v.toString().remove(QLatin1Char(','))).value_or(Money());
+    return Money::fromPlain(v.toString().remove(QLatin1Char(','))).value_or(Money());
 }
 
 // The table that a service order names, if the shop has it: its number

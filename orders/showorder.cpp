@@ -100,7 +100,7 @@ QVariant ShowOrder::valor(const char *coluna) const
 Money ShowOrder::dinheiro(const char *coluna) const
 {
     // The list formats money with grouped thousands (1,234.50).
-    return Money::parse(valor(coluna).toString().remove(QLatin1Char(','))).value_or(Money());
+    return Money::fromPlain(valor(coluna).toString().remove(QLatin1Char(','))).value_or(Money());
 }
 
 void ShowOrder::setValues(Login *conexao, const QModelIndex &indice, QSqlQueryModel *lista, const QString &prtPedido,
@@ -186,7 +186,7 @@ Money ShowOrder::valorPedido(int row, QSqlQueryModel *model) const
 {
     // The list groups thousands with a comma (1,234.50).
     auto num = [model, row](const char *c) {
-        return Money::parse(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
+        return Money::fromPlain(model->index(row, kColunas.value(c)).data().toString().remove(QLatin1Char(',')))
             .value_or(Money());
     };
     return num("total") + num("entrega") + num("servico") - num("desconto") - num("voucher");

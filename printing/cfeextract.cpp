@@ -34,7 +34,7 @@ QString amountPaid(QDomElement &root)
         return Utility::ReadTagTextXML(nullptr, &root, QStringLiteral("vMP"));
     Money soma;
     for (int i = 0; i < pagamentos.size(); ++i)
-        soma += Money::parse(pagamentos.at(i).toElement().text().trimmed()).value_or(Money());
+        soma += Money::fromPlain(pagamentos.at(i).toElement().text().trimmed()).value_or(Money());
     return soma.toPlain();
 }
 } // namespace
@@ -43,10 +43,13 @@ QByteArray Utility::ImprimirCupomFiscal(QString Path, int tipo, int modo, bool h
 {
     QDomDocument doc;
     QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file))
-        return QStringLiteral("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissões da pasta ou "
-                              "máquina não tem impressora para Cupom Fiscal")
-            .toUtf8();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file)) {
+        // Printed in place of the extract, so that the failure shows on
+        // paper: a receipt printer gets it in its ASCII like every text.
+        const QString aviso = QStringLiteral("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissões "
+                                             "da pasta ou máquina não tem impressora para Cupom Fiscal");
+        return html ? aviso.toUtf8() : Utility::textoAsciiImpressora(Utility::StrSemAcento(aviso));
+    }
     file.close();
 
     QDomElement root = doc.documentElement();
@@ -117,7 +120,7 @@ QByteArray Utility::ImprimirCupomFiscal(QString Path, int tipo, int modo, bool h
         // Layout 0.07 pays the item sum and the device returns the discount
         // as change, so the change is shown as the discount.
         const QString troco = text("vTroco");
-        if (!Money::parse(troco.trimmed()).value_or(Money()).isZero()) {
+        if (!Money::fromPlain(troco.trimmed()).value_or(Money()).isZero()) {
             line(QStringLiteral("Desconto R$ %1").arg(troco));
             line(QStringLiteral("Total com Desconto R$ %1").arg(vCFe));
         }

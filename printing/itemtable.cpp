@@ -80,7 +80,7 @@ QString generalNumber(double quantidade)
 
 Money unitPrice(QTableWidget *table, int row)
 {
-    return Money::parse(cellText(table, row, VlUnit)).value_or(Money());
+    return Money::fromPlain(cellText(table, row, VlUnit)).value_or(Money());
 }
 } // namespace
 

@@ -110,8 +110,11 @@ QString semPontos(QString s)
 QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QString entrada, QString Observacao,
                                 qint64 horario, bool celMsg)
 {
+    // Every line of the order, whatever its print sector: the text says what
+    // the order holds (a drink made on the product screen has no sector, and
+    // the courier hands it over all the same).
     QSqlQueryModel linhas;
-    if (!QueryUtility::LerItensPedido(conn, idpedido, &linhas, 255))
+    if (!QueryUtility::LerItensPedido(conn, idpedido, &linhas, QueryUtility::kTodasAsLinhas))
         qWarning() << "orderdescription: LerItensPedido falhou";
     TicketText::fetchAll(&linhas);
     QString itens = QStringLiteral("\n\nItens do Pedido\n");
@@ -134,8 +137,8 @@ QString Utility::MontaStrPedido(Login *conn, int idpedido, QString entrega, QStr
         }
     }
 
-    // The money fields come from the order itself, so an order whose lines
-    // are left out of the list (items of no sector) still shows its fee.
+    // The money fields come from the order itself, so an order without a
+    // line still shows its fee.
     QSqlQueryModel pedido;
     if (!QueryUtility::LerTotaisPedido(idpedido, &pedido))
         qWarning() << "orderdescription: LerTotaisPedido falhou";

@@ -9,8 +9,9 @@ class Login;
 class QSqlQueryModel;
 
 namespace Utility {
-// Customer or table, item lines, delivery fee, discount and payments; with
-// celMsg a directions link from the shop to the customer.
+// Customer or table, every line of the order (whatever its print sector),
+// delivery fee, discount and payments; with celMsg a directions link from
+// the shop to the customer.
 QString MontaStrPedido(Login *conn, int idpedido, QString entrega, QString entrada, QString Observacao,
                        qint64 horario, bool celMsg);
 // Customer or table, sub-total, fees, discount, total and payments.

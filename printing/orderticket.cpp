@@ -5,6 +5,7 @@
 #include "app/dbnumber.h"
 #include "app/globals.h"
 #include "app/queryutility.h"
+#include "app/taxaservico.h"
 #include "common/formatters.h"
 #include "common/textutils.h"
 #include "printing/jobkinds.h"
@@ -638,7 +639,7 @@ void OrderTicket::totals()
 {
     Money servico;
     if (m_relatorio == JobKind::FechamentoConta)
-        servico = m_isentoServico ? Money() : m_total.dividedByRate(taxa_servico);
+        servico = m_isentoServico ? Money() : valorTaxaServico(m_total, taxa_servico);
     else if (m_relatorio == JobKind::Pedido)
         servico = m_servicoGravado;
     // The payment dialog's rule: a cover per person only while the shop

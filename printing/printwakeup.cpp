@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "printing/lantoken.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -129,15 +130,30 @@ void PrintWakeUp::send(Server *server)
     server->answer.clear();
     auto *socket = new QTcpSocket(this);
     server->socket = socket;
-    connect(socket, &QTcpSocket::connected, this, [socket] {
-        socket->write(QStringLiteral("%1:%2").arg(hostname, QStringLiteral("print")).toUtf8());
+    connect(socket, &QTcpSocket::connected, this, [socket, port = quint16(server->port)] {
+        // A print server on this machine takes the program's own wake-up by
+        // this run's secret (any program here reaches it from this machine);
+        // the other workstations know ours by its address, and never see it.
+        QString sender = hostname;
+        if (LanToken::isThisMachine(socket->peerAddress())) {
+            const QByteArray secret = LanToken::forPort(port);
+            if (!secret.isEmpty())
+                sender += QLatin1Char(LanToken::kSeparator) + QString::fromLatin1(secret);
+        }
+        socket->write(QStringLiteral("%1:%2").arg(sender, QStringLiteral("print")).toUtf8());
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, server, socket] {
         if (server->socket != socket)
             return;
         server->answer += socket->readAll();
-        if (!server->answer.isEmpty())
+        // The answer is the message with ":ok" after it, or ":recusado"
+        // when the server does not take wake-ups from this workstation.
+        if (server->answer.endsWith(":ok"))
             finish(server, true, QString());
+        else if (server->answer.endsWith(":recusado"))
+            finish(server, false, QStringLiteral("o servidor recusou o aviso desta estação"));
+        else if (server->answer.size() > 4096)
+            finish(server, false, QStringLiteral("resposta que não é do servidor de impressão"));
     });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, server, socket] {
         if (server->socket != socket)

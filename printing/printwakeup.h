@@ -1,6 +1,9 @@
 // The wake-ups of spooler mode 3 ("Servidor"): "host:print" sent over TCP to
-// the print server of the workstation that owns a printer, which answers once
-// it has taken it. Any workstation sends them, whoever is logged in.
+// the print server of the workstation that owns a printer, which answers
+// "host:print:ok" once it has taken it ("...:recusado" when it does not take
+// wake-ups from here). A server on this same machine gets this run's secret
+// after the host name (LanToken). Any workstation sends them, whoever is
+// logged in.
 //
 // Nothing here waits on the screen: each print server has a socket of its
 // own, one exchange at a time. errorClient (the print server's error sign)

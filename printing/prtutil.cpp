@@ -64,6 +64,22 @@ QByteArray byteOf(int value)
     return QByteArray(1, char(value & 0xff));
 }
 
+// The data of a barcode or QR code: plain ASCII, as the codes of the
+// fiscal extract and of the online orders are. Anything else would be sent
+// raw inside the command (a NUL ends the Daruma barcode, and what follows it
+// would run as commands), so it is left out, and the length sent is that of
+// what is sent.
+QByteArray codeData(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x20 && u < 0x7f)
+            out.append(char(u));
+    }
+    return out;
+}
+
 QByteArray lowHigh(int value)
 {
     QByteArray out;
@@ -84,23 +100,48 @@ QByteArray PrtUtil::PrtLine(QString str, int, QByteArray vetor, bool html)
 {
     if (str.isEmpty())
         return vetor;
-    const QString t = Utility::StrSemAcento(str);
-    if (!html) {
-        vetor.append(t.toUtf8());
-        vetor.append("\x0a\x0d", 2);
-        return vetor;
+    // Every text of a ticket passes here, and much of it comes from outside
+    // (customers' names and notes, online orders, what the cashier typed):
+    // only the builders send commands, so the text keeps no control byte,
+    // and a line break in it ends a printed line as the builders end one.
+    // Printers get ASCII: the accent table already gives it for Portuguese,
+    // and the rest gets the same readable stand-ins on every model, which
+    // print the same whatever code page a printer was left in.
+    // A renderer's own "\n" before a text leaves a blank line above it, as
+    // the printers always showed it; a break at the very end adds none.
+    QStringList lines =
+        Utility::linhasImprimiveis(Utility::StrSemAcento(str.normalized(QString::NormalizationForm_C)));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() == 1 && lines.first().isEmpty())
+        return vetor; // nothing but control characters
+    for (const QString &t : qAsConst(lines)) {
+        if (!html) {
+            const QByteArray text = Utility::textoAsciiImpressora(t);
+            // A line of nothing but pictures prints nothing at all.
+            if (text.isEmpty() && !t.isEmpty())
+                continue;
+            vetor.append(text);
+            vetor.append("\x0a\x0d", 2);
+            continue;
+        }
+        // Break after every ncol characters (none at the very end), never
+        // inside a character written as two. Customers' names and notes
+        // reach this text, so each piece is escaped.
+        const int ncol = systemLineWidth();
+        QString out;
+        for (int pos = 0; pos < t.size();) {
+            int size = qMin(ncol, t.size() - pos);
+            if (size > 1 && t.at(pos + size - 1).isHighSurrogate())
+                --size;
+            if (pos > 0)
+                out += QStringLiteral("<br>");
+            out += t.mid(pos, size).toHtmlEscaped();
+            pos += size;
+        }
+        vetor.append(out.toUtf8());
+        vetor.append("<br>");
     }
-    // Break after every ncol characters (none at the very end). Customers'
-    // names and notes reach this text, so each piece is escaped.
-    const int ncol = systemLineWidth();
-    QString out;
-    for (int pos = 0; pos < t.size(); pos += ncol) {
-        if (pos > 0)
-            out += QStringLiteral("<br>");
-        out += t.mid(pos, ncol).toHtmlEscaped();
-    }
-    vetor.append(out.toUtf8());
-    vetor.append("<br>");
     return vetor;
 }
 
@@ -211,7 +252,7 @@ QByteArray PrtUtil::PrtBeep(int modo, QByteArray vetor, bool html)
 
 QByteArray PrtUtil::PrtBarCode(QString str, int modo, QByteArray vetor)
 {
-    const QByteArray data = str.mid(3).toLatin1();
+    const QByteArray data = codeData(str.mid(3));
     vetor = PrtnBlankLine(modo, 1, vetor, false);
     vetor = PrtCenterLine(modo, vetor, 1, false);
     switch (modo) {
@@ -245,7 +286,7 @@ QByteArray PrtUtil::PrtBarCode(QString str, int modo, QByteArray vetor)
 
 QByteArray PrtUtil::PrtQRCode(QString str, int modo, QByteArray vetor)
 {
-    const QByteArray data = str.toLatin1();
+    const QByteArray data = codeData(str);
     const int len = data.size();
     vetor = PrtnBlankLine(modo, 1, vetor, false);
     vetor = PrtCenterLine(modo, vetor, 1, false);

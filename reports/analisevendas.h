@@ -64,9 +64,11 @@ public:
     // modally: the main dialog and the sales screen open it so.
     static void abrir(Login *conn, Telegram::Bot *bot);
 
-    // Expenses dated from the day of inicio to the day of fim, both days
-    // whole, on the screens' connection.
-    static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim);
+    // Expenses and paid bills dated from the day of inicio to the day of
+    // fim, both days whole, on the screens' connection. A sum that could not
+    // be read is 0 and sets lido, when given, to false.
+    static Money totalDespesas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
+    static Money totalContasPagas(const QDateTime &inicio, const QDateTime &fim, bool *lido = nullptr);
 
     // A period of more days than this reads its items sold in two halves.
     static constexpr int kDiasLeituraUnica = 7;
@@ -135,10 +137,11 @@ private:
         int comValor = 0;
         Money valor() const { return soma.dividedBy(comValor); }
     };
-    // The period's sums, in one pass over its orders: of all orders, and of
-    // those that pass the filters (the list shows the first
-    // kLinhasListaPedidos of them, the sums count them all), and the
-    // figures of the ticket averages.
+    // The period's sums, in one pass over its orders: of the orders sold
+    // (every order but the cancelled ones), of those that pass the filters
+    // (the list shows the first kLinhasListaPedidos of them, the sums count
+    // them all; the status filter may let cancelled orders in), the figures
+    // of the ticket averages (orders sold) and the cancelled orders.
     struct SomasPeriodo {
         Money entregas;
         Money descontos;
@@ -158,6 +161,8 @@ private:
         QVariant pessoasMesas;
         int comandas = 0;
         Money liquidoComandas;
+        int cancelados = 0;
+        Money totalCancelados;
     };
     // What a refresh reads: its period, filters and parts, copied from the
     // screen before the reading starts.

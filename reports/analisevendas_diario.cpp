@@ -70,12 +70,22 @@ bool AnaliseVendas::lerContasPagas(const QSqlDatabase &db, const QDate &inicio, 
                        inicio, fim, soma);
 }
 
-Money AnaliseVendas::totalDespesas(const QDateTime &inicio, const QDateTime &fim)
+Money AnaliseVendas::totalDespesas(const QDateTime &inicio, const QDateTime &fim, bool *lido)
 {
     Money soma;
-    if (!lerDespesas(shopDb(), inicio.date(), fim.date(), &soma))
-        return Money();
-    return soma;
+    const bool ok = lerDespesas(shopDb(), inicio.date(), fim.date(), &soma);
+    if (lido)
+        *lido = ok;
+    return ok ? soma : Money();
+}
+
+Money AnaliseVendas::totalContasPagas(const QDateTime &inicio, const QDateTime &fim, bool *lido)
+{
+    Money soma;
+    const bool ok = lerContasPagas(shopDb(), inicio.date(), fim.date(), &soma);
+    if (lido)
+        *lido = ok;
+    return ok ? soma : Money();
 }
 
 QList<QDate> AnaliseVendas::diasDoPeriodo(const QDateTime &inicio, const QDateTime &fim)
@@ -278,11 +288,16 @@ void AnaliseVendas::on_pushButton_sendfaturamento_clicked()
     for (int r = 0; r < faturamento->rowCount(); ++r)
         subtotal += Money::fromVariant(faturamento->index(r, 1).data());
 
+    // The orders sold, as the "Faturamento" tab shows them: the lines add up
+    // to what was paid.
+    const SomasPeriodo &s = somasPeriodo;
     QString t = QStringLiteral("Faturamento\n") + periodo(inicio, final);
     t += QStringLiteral("Total Vendas: R$%1\n").arg(total_vendas.toPlain());
-    t += QStringLiteral("Total Desconto: R$%1\n").arg(total_desconto_sel.toPlain());
-    t += QStringLiteral("Total Entregas: R$%1\n").arg(total_entrega_sel.toPlain());
+    t += QStringLiteral("Total Desconto: R$%1\n").arg(total_desconto.toPlain());
+    t += QStringLiteral("Total Entregas: R$%1\n").arg(total_entrega.toPlain());
+    t += QStringLiteral("Taxa de Serviço: R$%1\n").arg(s.servicos.toPlain());
     t += QStringLiteral("Sub-Total: R$%1\n").arg(subtotal.toPlain());
+    t += QStringLiteral("Cancelados: %1 (R$%2)\n").arg(s.cancelados).arg(s.totalCancelados.toPlain());
     t += QStringLiteral("Descontos iFood: R$%1\n").arg(descIfood.toPlain());
     t += QStringLiteral("Despesas: R$%1\n").arg(total_despesas.toPlain());
     t += QStringLiteral("Contas pagas: R$%1\n").arg(total_contaspagas.toPlain());
@@ -303,7 +318,6 @@ void AnaliseVendas::on_pushButton_sendfaturamento_clicked()
                  .arg(cartao->index(r, 0).data().toString().leftJustified(20, QLatin1Char(' ')),
                       Money::fromVariant(cartao->index(r, 1).data()).toPlain());
     t += QStringLiteral("\nInformações\n");
-    const SomasPeriodo &s = somasPeriodo;
     const int pessoasMesas = s.pessoasMesas.toInt();
     const qint64 pessoas = qint64(pessoasMesas) + s.comandas;
     t += QStringLiteral("Ticket Médio (fone): R$%1 (%2 pedidos)\n")

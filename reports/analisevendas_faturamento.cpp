@@ -96,9 +96,13 @@ void AnaliseVendas::mostrarRelatorio(const Leitura &l)
     ui->tableView_faturamentocartao->setModel(cartao);
 
     // The list holds the first orders of the period; the sums above count
-    // every order that passes the filters.
+    // every order that passes the filters. The status filter may let the
+    // cancelled orders into the list: its share is of every order of the
+    // period, the sold and the cancelled ones, so that it never passes 100 %.
     preencher(modalpedido, l.pedidos);
-    const double percentual = selecao.percentOf(total_vendas);
+    const double percentual = selecao.percentOf(total_vendas + somas.totalCancelados);
+    const QString cancelados =
+        QStringLiteral("%1 (%2)").arg(somas.cancelados).arg(somas.totalCancelados.toReais());
 
     ui->label_total_desconto->setText(total_desconto.toBr());
     ui->label_total_entregas->setText(total_entrega.toBr());
@@ -108,14 +112,17 @@ void AnaliseVendas::mostrarRelatorio(const Leitura &l)
     ui->label_total_diario->setText(total_vendas.toBr());
     ui->label_qtde_diario->setText(QString::number(somas.pedidos));
     ui->label_perc_selecao->setText(TextoRelatorio::telaPercentual(percentual));
+    ui->label_cancelados->setText(cancelados);
 
+    // The orders sold, whatever the list's filters: sales less discounts,
+    // plus delivery and service fees, is what was paid (the sub-total).
     ui->label_totalvendas->setText(total_vendas.toReais());
-    // The filtered discounts, while the two labels around it show all orders.
-    ui->label_totaldesconto->setText(total_desconto_sel.toReais());
+    ui->label_totaldesconto->setText(total_desconto.toReais());
     ui->label_totalentregas->setText(total_entrega.toReais());
     // The service fee is in what was paid (the sub-total) but not in the
     // orders' item totals: shown on its own line, so the figures add up.
     ui->label_totalservico->setText(total_servico.toReais());
+    ui->label_totalcancelados->setText(cancelados);
     ui->label_ifood->setText(descIfood.toReais());
     mostraFaturamento();
 
@@ -172,11 +179,19 @@ void bindFiltroPedidos(QSqlQuery &query, qint64 ini, qint64 fim, const Filtros &
     query.bindValue(QStringLiteral(":status"), f.status);
 }
 
-// An amount column summed as the screen sums its rows: each order in whole
-// cents, so that a year of float columns adds up to the cent.
+// A cancelled order was not sold: the period's sales, fees, averages and
+// count leave it out (its payments went with the cancellation), and it is
+// counted on a line of its own. The same bit as the "Cancelados" filter.
+const char *const kVendido = "(coalesce(pedido.status, 0) & 32) = 0";
+const char *const kCancelado = "(coalesce(pedido.status, 0) & 32) <> 0";
+
+// An amount column of the orders sold, summed as the screen sums its rows:
+// each order in whole cents, so that a year of float columns adds up to the
+// cent.
 QString somaCentavos(const char *coluna)
 {
-    return QStringLiteral("sum(round(%1 * 100))").arg(QLatin1String(coluna));
+    return QStringLiteral("sum(case when %1 then round(%2 * 100) end)")
+        .arg(QLatin1String(kVendido), QLatin1String(coluna));
 }
 
 // A sum of whole centavos (null when no order counted): the server gives it
@@ -216,13 +231,13 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
     // their table's number, looked up only for an order at a table (a join
     // would look up every order of the period).
     const QString numMesa = QStringLiteral("(select num_mesa from mesa where mesa.id_mesa=pedido.id_mesa)");
-    const QString fone = QStringLiteral("horario < :data_fim and id_endereco > 0");
+    const QString vendido = QLatin1String(kVendido);
+    const QString todos = QStringLiteral("horario < :data_fim and %1").arg(vendido);
+    const QString fone = todos + QStringLiteral(" and id_endereco > 0");
     const QString mesaCond =
-        QStringLiteral("horario < :data_fim and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda")
-            .arg(numMesa);
+        todos + QStringLiteral(" and id_endereco = 0 and pedido.id_mesa <> 0 and %1 < :comanda").arg(numMesa);
     const QString comandaCond =
-        QStringLiteral("horario < :data_fim and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)")
-            .arg(numMesa);
+        todos + QStringLiteral(" and id_endereco = 0 and (pedido.id_mesa = 0 or %1 >= :comanda)").arg(numMesa);
     auto liquido = [](const QString &cond) {
         return QStringLiteral("sum(case when %1 then round((total - desconto) * 100) end)").arg(cond);
     };
@@ -232,18 +247,20 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
     auto comValor = [](const QString &cond) {
         return QStringLiteral("count(case when %1 then total - desconto end)").arg(cond);
     };
-    const QString todos = QStringLiteral("horario < :data_fim");
     const QString pessoas =
         QStringLiteral("sum(case when %1 then (select num_pessoas from mesa where mesa.id_mesa=pedido.id_mesa) end)")
             .arg(mesaCond);
     const QStringList colunas = {
         somaCentavos("entrega"), somaCentavos("desconto"), somaCentavos("total"), somaCentavos("servico"),
-        somaCentavos("ifoodvalor"), QStringLiteral("count(id_pedido)"), selecionado("total"), selecionado("desconto"),
+        somaCentavos("ifoodvalor"), conta(vendido), selecionado("total"), selecionado("desconto"),
         selecionado("entrega"),
-        // 9: all orders; 12: telephone orders
+        // 9: the orders sold; 12: telephone orders
         liquido(todos), conta(todos), comValor(todos), liquido(fone), conta(fone), comValor(fone),
         // 15: table orders, with their people (null without any); 18: tabs
-        conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond)};
+        conta(mesaCond), liquido(mesaCond), pessoas, conta(comandaCond), liquido(comandaCond),
+        // 20: the cancelled orders and what they came to
+        conta(QLatin1String(kCancelado)),
+        QStringLiteral("sum(case when %1 then round(total * 100) end)").arg(QLatin1String(kCancelado))};
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT %1 from pedido where horario >=:data_ini and horario <=:data_fim")
                       .arg(colunas.join(QStringLiteral(", "))));
@@ -271,6 +288,8 @@ bool AnaliseVendas::lerSomas(const QSqlDatabase &db, qint64 ini, qint64 fim, con
         somas->pessoasMesas = query.value(17);
         somas->comandas = query.value(18).toInt();
         somas->liquidoComandas = centavos(query.value(19));
+        somas->cancelados = query.value(20).toInt();
+        somas->totalCancelados = centavos(query.value(21));
     }
     return true;
 }

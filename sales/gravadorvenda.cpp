@@ -176,6 +176,8 @@ int GravadorVenda::gravar(DadosVenda &d)
 {
     m_idPedido = 0;
     m_recusa.clear();
+    m_confirmadaDepois = false;
+    m_marca = CommitMark();
     m_horario = Clock::epoch();
 
     int r = confereDados(d);
@@ -201,17 +203,30 @@ int GravadorVenda::gravar(DadosVenda &d)
         return falha(FalhaGravacao, QStringLiteral("transaction"));
 
     r = gravaVenda(d, idsCart, itens);
+    if (r == Gravado && !transaction.mark(m_idPedido))
+        r = falha(FalhaGravacao, QStringLiteral("marca da venda"));
     if (r != Gravado) {
         transaction.rollback();
         return r;
     }
 
-    // A commit the server refuses leaves nothing written: say so.
+    // A commit the server refused leaves nothing written: said so. One whose
+    // answer was lost was asked about (by the sale's mark): recorded, it is
+    // a sale like any other; not known yet, it is neither.
     if (!transaction.commit()) {
-        const QString erro = QSqlDatabase::database().lastError().text();
+        const QString erro = shopDb().lastError().text();
+        if (transaction.outcome() == CommitOutcome::Unknown) {
+            m_marca = transaction.commitMark();
+            qWarning() << "FinalizarVenda: a resposta do commit se perdeu; pedido" << m_idPedido
+                       << "ainda sem saber se foi gravado" << erro;
+            return GravacaoIncerta;
+        }
         QueryUtility::gravaAuditoria(QStringLiteral("FinalizarVenda commit:") + erro, false);
         return falha(FalhaGravacao, erro);
     }
+    m_confirmadaDepois = transaction.answerLost();
+    if (m_confirmadaDepois)
+        qWarning() << "FinalizarVenda: a resposta do commit se perdeu; o pedido" << m_idPedido << "está gravado";
 
     avisaImpressoras(d);
     // The device takes its own time, bounded by its own layer: the sale's
@@ -219,6 +234,13 @@ int GravadorVenda::gravar(DadosVenda &d)
     prazo.suspend();
     emiteCupom(d);
     return Gravado;
+}
+
+void GravadorVenda::concluir(const DadosVenda &d, int idPedido)
+{
+    m_idPedido = idPedido;
+    avisaImpressoras(d);
+    emiteCupom(d);
 }
 
 int GravadorVenda::gravaVenda(DadosVenda &d, const QList<int> &idsCart, const QVector<Linha> &itens)

@@ -1,11 +1,13 @@
 // Writes one finished sale: removes the cart rows (each exactly once), the
 // order (or the table's open order, or the selected consignment order), one
-// line per cart row, the instalments of a credit sale, the payment rows and
-// the print jobs, all in one transaction and in few statements. The sales window gathers what it knows into
+// line per cart row, the instalments of a credit sale, the payment rows,
+// the print jobs and the sale's mark (by which a commit whose answer was
+// lost is settled), all in one transaction and in few statements. The sales window gathers what it knows into
 // DadosVenda; nothing here touches a widget, so the writer can be driven
 // directly.
 #pragma once
 
+#include "app/commitmark.h"
 #include "app/money.h"
 
 #include <QDateTime>
@@ -86,7 +88,12 @@ public:
         CarrinhoAlterado = 7,
         // A cart line's quantity or price is out of bounds: nothing is
         // written; recusa() says which line and why.
-        LinhaInvalida = 8
+        LinhaInvalida = 8,
+        // The commit went out and its answer was lost, and the server could
+        // not be asked yet whether it kept the sale: neither recorded nor
+        // not recorded. marca() is how to ask (CommitSettler); once it is
+        // known to be recorded, concluir() does what follows a sale.
+        GravacaoIncerta = 9
     };
 
     explicit GravadorVenda(Login *conn) : m_conn(conn) {}
@@ -102,6 +109,16 @@ public:
     int idPedido() const { return m_idPedido; }
     const QString &recusa() const { return m_recusa; }
     qint64 horario() const { return m_horario; }
+    // The sale's commit lost its answer, and asking found it recorded (the
+    // result is Gravado): the operator is told, with the order's number.
+    bool confirmadaDepois() const { return m_confirmadaDepois; }
+    // The mark of a sale whose result is GravacaoIncerta.
+    const CommitMark &marca() const { return m_marca; }
+
+    // What follows a recorded sale (the printers woken, the fiscal coupon),
+    // for a sale that was GravacaoIncerta and is now known to be recorded
+    // as order idPedido.
+    void concluir(const DadosVenda &dados, int idPedido);
 
     // The fraction of every cart row: the flavour rows of one item carry the
     // number of consecutive flavours, every other row 1.
@@ -148,4 +165,6 @@ private:
     int m_idPedido = 0;
     qint64 m_horario = 0;
     QString m_recusa;
+    bool m_confirmadaDepois = false;
+    CommitMark m_marca;
 };

@@ -197,7 +197,7 @@ void InserirExtras::SetValues(int *max, QList<int> indexList, QList<int> indexQt
 
     if (!flag_original) {
         descontoPercentual = 0;
-        preco_original = ui->tableWidget_item->rowCount() > 0 ? Money::parse(text(0, VlUnit)).value_or(Money()) : Money();
+        preco_original = ui->tableWidget_item->rowCount() > 0 ? Money::fromPlain(text(0, VlUnit)).value_or(Money()) : Money();
         ui->label_precodesconto->setText(preco_original.toBr());
     } else if (descontoPercentual > 0) {
         ui->label_precodesconto->setText(preco_original.percent(100 - descontoPercentual).toShortPlain());
@@ -389,7 +389,7 @@ void InserirExtras::CalculaTotalSelecao()
     Money S, E;
     int n = 0;
     for (int r = 0; r < rows; ++r) {
-        const Money unit = Money::parse(text(r, VlUnit)).value_or(Money());
+        const Money unit = Money::fromPlain(text(r, VlUnit)).value_or(Money());
         if (principal(r)) {
             if (config & 2) {
                 S += unit;
@@ -488,7 +488,7 @@ void InserirExtras::SearchItem()
             divisor = 1;
         }
         const QString valor =
-            Money::parse(text(r, VlUnit)).value_or(Money()).times(q).dividedBy(qMax(divisor, 1)).toPlain();
+            Money::fromPlain(text(r, VlUnit)).value_or(Money()).times(q).dividedBy(qMax(divisor, 1)).toPlain();
         if (t->item(r, VlItem) && t->item(r, VlItem)->text() != valor)
             t->item(r, VlItem)->setText(valor);
     }
@@ -571,14 +571,14 @@ void InserirExtras::on_pushButton_alterarprecodesconto_clicked()
 {
     if (!supervisorPermite())
         return;
-    const Money atual = Money::parse(ui->label_precodesconto->text()).value_or(Money());
+    const Money atual = Money::fromPlain(ui->label_precodesconto->text()).value_or(Money());
     descontoPercentual = 0;
     // The price is read back from the typed text, which is exact.
     Keypad keypad;
     keypad.SetValues(atual);
     keypad.setModal(true);
     const bool digitado = keypad.exec() == QDialog::Accepted;
-    const Money novo = digitado ? Money::parse(keypad.readString()).value_or(Money()) : atual;
+    const Money novo = digitado ? Money::fromPlain(keypad.readString()).value_or(Money()) : atual;
     ui->label_precodesconto->setText(novo.toBr());
     AtualizaPromocao();
 }
@@ -598,7 +598,7 @@ void InserirExtras::AtualizaPromocao()
         return;
     const float q = qtde(0);
     const Money v = descontoPercentual > 0 ? preco_original.percent(100 - descontoPercentual)
-                                 : Money::parse(ui->label_precodesconto->text()).value_or(Money());
+                                 : Money::fromPlain(ui->label_precodesconto->text()).value_or(Money());
     const QString unit = v.toPlain();
     ui->label_precodesconto->setText(v.toBr());
     ui->tableWidget_item->item(0, VlUnit)->setText(unit);

@@ -32,12 +32,15 @@ void PrecoVariavel::on_pushButton_ok_clicked()
 {
     const int qtde = ui->spinBox_quant->value();
     const QString obs = ui->lineEdit_obs->text();
-    // Either "12,50" or "12.50", read to the centavo; nothing typed is a
-    // price of zero.
+    // Typed the Brazilian way ("12,50", "1.500"), read to the centavo;
+    // nothing typed is a price of zero.
     const QString texto = ui->lineEdit_preco->text().trimmed();
-    const std::optional<Money> lido = texto.isEmpty() ? Money() : Money::parse(texto);
-    if (!lido)
+    QString motivo;
+    const std::optional<Money> lido = texto.isEmpty() ? Money() : Money::parse(texto, &motivo);
+    if (!lido) {
+        Utility::warning(this, QStringLiteral("Preço variável"), motivo);
         return;
+    }
     const Money preco = *lido;
     // A negative price would take money off the sale as a line: the cart
     // takes none (a discount or a return has its own road).

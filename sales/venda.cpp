@@ -601,7 +601,7 @@ void Venda::checarEntregaGratis()
     const QString minimo = minimoLido.valor;
     if (minimo.isEmpty())
         return;
-    minEntrGratis = Money::parse(minimo).value_or(Money());
+    minEntrGratis = Money::fromPlain(minimo).value_or(Money());
     const int dias = diasLido.valor.toInt();
 
     const QDateTime agora = Clock::now();

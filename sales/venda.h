@@ -483,6 +483,8 @@ private:
     void checaConsignado(int modo);
     void mostraClienteEscolhido();
     QAbstractItemModel *linhasParaLista(QSqlQueryModel *detalhe);
+    // Empties the delivery list's line panel.
+    void limparLinhasDelivery();
     // The start-up sequence of the window (venda_startup.cpp).
     void iniciar();
     void preencheCombos();

@@ -106,7 +106,10 @@ void Venda::on_pushButton_buscapedido_clicked()
             qWarning() << "Venda: totais do delivery só dos pedidos listados";
         }
     }
+    // No order of the new list is chosen: the lines of the one clicked
+    // before (cancelled, or filtered out) go with it.
     id_pedidodiario = 0;
+    limparLinhasDelivery();
 
     ui->label_totaldesconto->setText(total_desconto.toBr());
     ui->label_totalentrega->setText(alinhado(total_entrega));
@@ -202,6 +205,14 @@ QAbstractItemModel *Venda::linhasParaLista(QSqlQueryModel *detalhe)
                            new QStandardItem(Money::fromVariant(v(11)).times(qtde).toPlain())});
     }
     return linhas;
+}
+
+void Venda::limparLinhasDelivery()
+{
+    ui->tableView_detalheDelivery->setModel(nullptr);
+    if (linhasDelivery)
+        linhasDelivery->deleteLater();
+    linhasDelivery = nullptr;
 }
 
 void Venda::on_tableView_buscapedido_clicked(const QModelIndex &index)

@@ -44,7 +44,7 @@ Money valorListado(const QVariant &v)
 {
     QString texto = v.toString();
     texto.remove(QLatin1Char(','));
-    return Money::parse(texto).value_or(Money());
+    return Money::fromPlain(texto).value_or(Money());
 }
 
 // Field n of an online order's ":"-separated note; empty when it has fewer.

@@ -2,6 +2,7 @@
 #include "ui_venda.h"
 
 #include "app/clock.h"
+#include "app/commitsettler.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "app/queryutility.h"
@@ -24,6 +25,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSqlQueryModel>
 #include <QTableWidget>
 
@@ -35,6 +37,43 @@ QString semConexao()
 {
     return QCoreApplication::translate("Venda", "O banco de dados não respondeu: a venda não foi gravada e o "
                                                 "carrinho foi mantido.\nTente de novo quando a conexão voltar.");
+}
+
+// The sale whose commit lost its answer, while it is not known whether the
+// server kept it: a child of the window, found by this name.
+const char *const kVendaIncerta = "vendaIncerta";
+
+QString tituloIncerta()
+{
+    return QCoreApplication::translate("Venda", "Venda sem confirmação do banco de dados");
+}
+
+QString vendaIncerta()
+{
+    return QCoreApplication::translate(
+        "Venda", "O banco de dados não confirmou se a venda foi gravada.\nO carrinho foi mantido e não será vendido de "
+                 "novo enquanto isso não se souber: o programa continua perguntando ao banco de dados e avisa "
+                 "assim que souber.");
+}
+
+QString aindaIncerta()
+{
+    return QCoreApplication::translate(
+        "Venda", "Ainda não se sabe se a venda anterior foi gravada: o banco de dados não responde.\nO carrinho "
+                 "continua guardado e não pode ser vendido de novo até se saber; o programa avisa assim que souber.");
+}
+
+QString gravadaDepois(int idPedido)
+{
+    return QCoreApplication::translate("Venda", "O banco de dados demorou a confirmar, mas a venda foi gravada: "
+                                                "pedido %1.")
+        .arg(idPedido);
+}
+
+QString naoGravadaDepois()
+{
+    return QCoreApplication::translate("Venda", "O banco de dados confirmou: a venda não foi gravada.\nO carrinho "
+                                                "continua como estava; envie a venda de novo.");
 }
 } // namespace
 
@@ -161,6 +200,21 @@ bool Venda::cobrar(int modoDialogo, Money *voucher)
 
 void Venda::on_pushButton_finalizarcompra_2_clicked()
 {
+    // A sale sent before whose recording is not known yet: nothing more is
+    // sold from this window until it is. Asked again now; a known answer is
+    // said (and acted on) by the sale's own handler.
+    if (auto *pendente = findChild<CommitSettler *>(QLatin1String(kVendaIncerta))) {
+        if (pendente->askNow() == CommitOutcome::Unknown)
+            Utility::critical(this, tituloIncerta(), aindaIncerta());
+        return;
+    }
+    // An empty cart has nothing to send: said before the register or a
+    // payment window for nothing is opened.
+    if (ui->tableWidget_carrinho_2->rowCount() == 0) {
+        Utility::information(this, tr("Carrinho de compras"), tr("Carrinho de compras vazio!"));
+        return;
+    }
+
     // 0. A server that does not answer within seconds fails the sale here,
     // before any dialog, rather than at the client's long read time-out.
     if (!checkShopDb(kServidorResponde)) {
@@ -273,8 +327,10 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Modo de pagamento"), tr("Selecione modo de pagamento!"));
         break;
     case GravadorVenda::FalhaGravacao:
-        // A link lost on the way (a frozen or restarted server) is said as
-        // such: the operator knows that nothing was sold and may sell again.
+        // Known not to be recorded (a commit whose answer was lost was asked
+        // about first, and one not known yet is GravacaoIncerta). A link
+        // lost on the way (a frozen or restarted server) is said as such:
+        // nothing was sold and the operator may sell again.
         if (shopLinkState() != ShopLink::Up)
             Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
         else
@@ -413,18 +469,57 @@ int Venda::FinalizarVenda(int modo, QString printer, QTableWidget *tableWidget_c
                           gravador.recusa() + tr("\nNada foi gravado; o carrinho continua como está."));
     if (retirarBalcao)
         taxa_entrega = Money();
+
+    // What follows a recorded sale on the screen: the instalment sheet, the
+    // cart as it is now (the sold rows gone) and the figures cleared.
+    const QPointer<QLineEdit> obsFinal(lineEdit_obsfinal);
+    const auto gravada = [this, modo, tableWidget_carrinho, label_total, label_valorentrega, label_valor, adicionais,
+                          obsFinal](int idPedido) {
+        if (modo == 4)
+            imprimirCarne(idPedido);
+        if (!QueryUtility::ReadCart(hostname, modalcart))
+            qWarning() << "venda_finalizar: ReadCart falhou";
+        showcart(tableWidget_carrinho);
+        if (adicionais)
+            adicionais->clear();
+        LimparValores(modo, label_valor, label_total, label_valorentrega, obsFinal);
+        CartEmUso = false;
+    };
+
+    if (resultado == GravadorVenda::GravacaoIncerta) {
+        // Asked again and again, in the background, until the server says;
+        // the finishing key asks too. Recorded: what follows a sale follows
+        // (the printers, the coupon, the screen), and the operator is told.
+        auto *pendente = new CommitSettler(gravador.marca(), this);
+        pendente->setObjectName(QLatin1String(kVendaIncerta));
+        const DadosVenda dados = d;
+        connect(pendente, &CommitSettler::settled, this,
+                [this, pendente, dados, gravada](CommitOutcome outcome, int idPedido) {
+                    pendente->setObjectName(QString());
+                    pendente->deleteLater();
+                    if (outcome != CommitOutcome::Committed) {
+                        Utility::information(this, tr("Venda não gravada"), naoGravadaDepois());
+                        return;
+                    }
+                    GravadorVenda depois(conn);
+                    depois.concluir(dados, idPedido);
+                    gravada(idPedido);
+                    prontoParaProximo();
+                    // Lines put in the cart meanwhile stay, with their total.
+                    calculatotal();
+                    AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+                    Utility::information(this, tr("Venda gravada"), gravadaDepois(idPedido));
+                });
+        pendente->start();
+        Utility::critical(this, tituloIncerta(), vendaIncerta());
+        return resultado;
+    }
     if (resultado != GravadorVenda::Gravado)
         return resultado;
 
-    if (modo_atendimento == 4)
-        imprimirCarne(gravador.idPedido());
-    if (!QueryUtility::ReadCart(hostname, modalcart))
-        qWarning() << "venda_finalizar: ReadCart falhou";
-    showcart(tableWidget_carrinho);
-    if (adicionais)
-        adicionais->clear();
-    LimparValores(modo, label_valor, label_total, label_valorentrega, lineEdit_obsfinal);
-    CartEmUso = false;
+    gravada(gravador.idPedido());
+    if (gravador.confirmadaDepois())
+        Utility::information(this, tr("Venda gravada"), gravadaDepois(gravador.idPedido()));
     return GravadorVenda::Gravado;
 }
 

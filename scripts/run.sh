@@ -12,7 +12,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"${GESTAO_JOBS:-$(nproc)}" --target gestao gestao-config -- --no-print-directory
 data=${XDG_DATA_HOME:-$HOME/.local/share}/gestao
 work=$data/work
-mkdir -p "$work"
+# The folders made here hold config.conf, with the database password: the
+# user's alone.
+(umask 077 && mkdir -p "$work")
 if [ ! -f "$work/config.conf" ]; then
   bash scripts/mariadb.sh start "$data/mariadb"
   # As the server's root, with the password the server keeps beside its data.

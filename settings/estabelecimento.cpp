@@ -501,6 +501,14 @@ void Estabelecimento::on_pushButton_salvar_clicked()
                               .arg(ui->lineEdit_taxaservico->text().trimmed()));
         return;
     }
+    // A percentage of the bill: more than the bill itself is a slip of the
+    // keyboard, not a fee.
+    if (*taxaServicoLida > 100) {
+        Utility::critical(this, QStringLiteral("Taxa Serviço"),
+                          QStringLiteral("A \"Taxa Serviço (%)\" é uma porcentagem da conta: digite de 0 a 100 "
+                                         "(10 cobra 10% da conta).\nOs dados da loja não foram gravados."));
+        return;
+    }
     std::optional<Money> extraLido = Utility::lerValor(ui->lineEdit_taxaextracondo);
     if (campoVazio(ui->lineEdit_taxaextracondo))
         extraLido = Money();

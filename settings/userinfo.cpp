@@ -459,3 +459,15 @@ void Userinfo::task()
     // login's chat id), instead of taking over the reports at once.
     ui->lineEdit_idtelegram->setText(TelegramCadastroID);
 }
+
+void Userinfo::on_comboBox_funcao_activated(int)
+{
+}
+
+void Userinfo::on_tableView_ativo_activated(const QModelIndex &)
+{
+}
+
+void Userinfo::on_tableView_activated(const QModelIndex &)
+{
+}

@@ -49,11 +49,19 @@ private slots:
     void on_pushButton_inativo_clicked();
     void on_tableView_entregadores_clicked(const QModelIndex &index);
     void on_pushButton_ok_clicked();
+    // Choosing a role, or Enter on the list of active users, changes
+    // nothing by itself: the role is read when the account is saved, and a
+    // user is picked with a click.
+    void on_comboBox_funcao_activated(int index);
+    void on_tableView_ativo_activated(const QModelIndex &index);
     // Puts the chat id of the last "/cadastro" the main dialog took into
     // the form; like one typed, it counts once the account is saved.
     void task();
 
 private:
+    // Named like a slot, but the form has no list of that name: nothing
+    // connects it, and it changes nothing.
+    void on_tableView_activated(const QModelIndex &index);
     void lerusuario(QSqlQuery *query, QSqlQueryModel *model, int ativo);
     void MontaTabela(QSqlQueryModel *model, QTableView *table, QSortFilterProxyModel *sort);
     [[nodiscard]] bool lerentregadores(QSqlQueryModel *model);

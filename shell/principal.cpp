@@ -22,6 +22,7 @@
 #include "delivery/endereco.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/enviomensalcupons.h"
+#include "fiscal/liquidacaosat.h"
 #include "fiscal/satlibrary.h"
 #include "online/moxaro.h"
 #include "online/serviceapi.h"
@@ -311,19 +312,25 @@ Principal::Principal(QWidget *parent)
 
 Principal::~Principal()
 {
-    if (gSocket && gSocket->parent() == this)
-        gSocket = nullptr;
-    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
-    // The closing notice below waits in a local event loop: no tick or broker
-    // message may reach the form once it is gone.
+    // Nothing of the dialog runs again once it closes: every tick first
+    // (the SAT round's own start with it), then the broker links.
     spooler.stop();
     online.stop();
     sendMessage.stop();
+    satTick.stop();
+    delete liquidacao;
+    liquidacao = nullptr;
     stopOnline();
-    delete ui;
-    ui = nullptr;
+    if (gSocket && gSocket->parent() == this)
+        gSocket = nullptr;
+    // The web shop learns that the shop closed while the form is still
+    // there: its request waits in a local event loop (bounded by the
+    // service's time-out), in which no tick of the dialog is left to run.
     if (MoxaroOnline)
         Utility::atualizaStatusApi(Moxaro_ID, 0);
+    QueryUtility::gravaAuditoria(QStringLiteral("Fechando Principal"), false);
+    delete ui;
+    ui = nullptr;
 }
 
 int Principal::AtualizarBD()

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
 
@@ -168,6 +169,14 @@ private slots:
     void on_pushButton_cadastrocontacliente_clicked();
 
 private:
+    // Whether the role table lets the logged-in user use the control (of
+    // the shop's settings); a refusal is told under titulo.
+    bool papelPermite(const char *control, const QString &titulo);
+    // Whether the logged-in user may change the shop-wide setting behind a
+    // panel control: the role table must let the role use it, and a cashier
+    // or an operator needs a manager's password besides. A refusal is told
+    // under titulo.
+    bool configLojaPermitida(const char *control, const QString &titulo);
     void showUser();
     // The login prompt: the user fields are emptied and the menu follows
     // whoever logs in.
@@ -211,6 +220,10 @@ private:
     int minutoold = 0;
     bool internetError = false;
     int mx_numerrors = 0, numPing = 0, numPingOld = 0;
+    // The online-ordering service's own database, as the dialog builds it:
+    // never opened (the service is reached through its web API and the
+    // brokers), so nothing here runs a statement on it.
+    QSqlDatabase MoxaroDB;
     // Broker links: the remote receiver, the remote sender of the outgoing
     // queue and the local receiver.
     BrokerReceiver *m_client = nullptr;

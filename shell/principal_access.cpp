@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/messagebox.h"
 #include "settings/senhausuario.h"
+#include "widgets/password.h"
 #include "widgets/screenhelpers.h"
 
 #include <QKeyEvent>
@@ -15,6 +16,12 @@ namespace {
 constexpr int A = Role::Admin, G = Role::Gerente, C = Role::Caixa, O = Role::Operador, E = Role::Entregador,
               K = Role::Cozinha, W = Role::Garcom;
 constexpr int kAllRoles = A | G | C | O | E | K | W;
+// The shop-wide settings of the panel (the audit switch, the audit log
+// folder, the ticket message) are the managers': a cashier or an operator
+// changes them with a manager's password, the floor and the kitchen not at
+// all.
+constexpr int kConfigLoja = A | G | C | O;
+constexpr int kConfigLojaSemSenha = A | G;
 
 // Which roles may use each control of the menu: the role table of the main
 // dialog, read as "this role may" rather than "this role changes the
@@ -65,16 +72,16 @@ const Gate kGates[] = {
     {"pushButton_configprt", A | G},
     {"pushButton_importaclientes", A | G},
     {"pushButton_moxaro", A | G},
-    // Open to every role: table names, the panel's log folder, ticket
-    // message and service test; the vouchers and the audit switch ask for
-    // a supervisor themselves, the alarm buttons only test the sound.
+    {"pushButton_logAuditoria", kConfigLoja},
+    {"lineEdit_msgTicket", kConfigLoja},
+    {"pushButton_msgTicket", kConfigLoja},
+    {"checkBox_auditoria", kConfigLoja},
+    // Open to every role: table names and the service test; the vouchers
+    // ask for a supervisor themselves, the alarm buttons only test the
+    // sound.
     {"pushButton_defMesas", kAllRoles},
-    {"pushButton_logAuditoria", kAllRoles},
-    {"lineEdit_msgTicket", kAllRoles},
-    {"pushButton_msgTicket", kAllRoles},
     {"pushButton_teste", kAllRoles},
     {"pushButton_vales", kAllRoles},
-    {"checkBox_auditoria", kAllRoles},
     {"pushButton_ifoodplay", kAllRoles},
     {"pushButton_ifoodstop", kAllRoles},
     // Clothing shops only (hidden in food shops).
@@ -93,17 +100,57 @@ QString roleName(int tipo)
             return funcao.at(i);
     return QString();
 }
+
+bool loggedIn()
+{
+    return user_id != 0 && isRoleBit(user_tipo);
+}
+
+int gateRoles(const char *control)
+{
+    for (const Gate &gate : kGates)
+        if (qstrcmp(gate.control, control) == 0)
+            return gate.roles;
+    return 0;
+}
 } // namespace
+
+bool Principal::papelPermite(const char *control, const QString &titulo)
+{
+    // The control is disabled for the roles that may not; a handler run
+    // anyway (a shortcut, a queued click) asks the table again.
+    if (loggedIn() && (gateRoles(control) & user_tipo) != 0)
+        return true;
+    Utility::critical(this, titulo,
+                      QStringLiteral("Operação não permitida!\nSó o administrador ou o gerente altera as "
+                                     "configurações da loja."));
+    return false;
+}
+
+bool Principal::configLojaPermitida(const char *control, const QString &titulo)
+{
+    if (!papelPermite(control, titulo))
+        return false;
+    if (user_tipo & kConfigLojaSemSenha)
+        return true;
+    PassWord authorisation(&conn, Role::Admin | Role::Gerente, nullptr);
+    authorisation.setModal(true);
+    authorisation.exec();
+    if (authorisation.UsuarioPermitido())
+        return true;
+    Utility::critical(this, titulo, QStringLiteral("Senha Incorreta"));
+    return false;
+}
 
 void Principal::Acesso()
 {
-    const bool loggedIn = user_id != 0 && isRoleBit(user_tipo);
+    const bool logado = loggedIn();
     for (const Gate &gate : kGates) {
         const QString name = QLatin1String(gate.control);
         QWidget *w = findChild<QWidget *>(name);
         if (!w)
             continue;
-        bool permitted = loggedIn && (gate.roles & user_tipo) != 0;
+        bool permitted = logado && (gate.roles & user_tipo) != 0;
         // The first-run administrator is no real user: no sales in that run.
         if (name == QLatin1String("pushButton_venda") && users)
             permitted = false;
@@ -116,6 +163,9 @@ void Principal::Acesso()
 
 void Principal::showUser()
 {
+    // Closing: no form to show the user on.
+    if (!ui)
+        return;
     if (user_id == 0) {
         ui->label_nomeuser->setText(QStringLiteral("user_logado"));
         ui->label_nome->clear();

@@ -162,6 +162,12 @@ void Principal::on_pushButton_defMesas_clicked()
 
 void Principal::on_checkBox_auditoria_clicked()
 {
+    // A role that may not reach the switch is refused before any password
+    // is asked; the others always give a manager's password.
+    if (!papelPermite("checkBox_auditoria", QStringLiteral("Auditoria"))) {
+        ui->checkBox_auditoria->setChecked(auditoria);
+        return;
+    }
     PassWord authorisation(&conn, Role::Admin | Role::Gerente, nullptr);
     authorisation.setModal(true);
     authorisation.exec();
@@ -179,6 +185,10 @@ void Principal::on_checkBox_auditoria_clicked()
 
 void Principal::on_pushButton_logAuditoria_clicked()
 {
+    // The folder is the whole shop's (every workstation writes its log
+    // there): a manager's setting.
+    if (!configLojaPermitida("pushButton_logAuditoria", QStringLiteral("Auditoria")))
+        return;
     const QString dir = QDir::toNativeSeparators(Utility::existingDirectory(
         this, QStringLiteral("Procurando diretório para gravar LOG"), QDir::homePath()));
     if (dir.isEmpty())
@@ -214,6 +224,9 @@ void Principal::on_pushButton_teste_clicked()
 
 void Principal::on_pushButton_msgTicket_clicked()
 {
+    // Every workstation prints it on the shop's tickets.
+    if (!configLojaPermitida("pushButton_msgTicket", QStringLiteral("Gravação de Dados")))
+        return;
     const QString texto = ui->lineEdit_msgTicket->text();
     if (!QueryUtility::GravarConfig(ConfigTag::MsgTicket, texto)) {
         Utility::critical(this, QStringLiteral("Gravação de Dados"), QStringLiteral("Erro ao gravar a mensagem."));

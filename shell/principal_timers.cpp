@@ -53,14 +53,14 @@ void Principal::startTasks()
     if (user_tipo == Role::Caixa || hasPrinter) {
         connect(&spooler, &QTimer::timeout, this, &Principal::spoolerTimeout, Qt::UniqueConnection);
         if (!spooler.isActive()) {
-            spooler.start(kSpoolerTickMs);
             // The first tick opens the sales screen: run it just after the
             // main dialog is up rather than a whole period after the login.
             // The timer fires in the dialog's own event loop, so after
             // exec() has shown it; the short delay lets what watches for the
             // main dialog (the test drivers poll the active modal widget)
-            // see it before the sales screen covers it.
-            QTimer::singleShot(kFirstTickMs, this, &Principal::spoolerTimeout);
+            // see it before the sales screen covers it. The tick sets its
+            // own period again; one timer, which the close stops.
+            spooler.start(kFirstTickMs);
         }
     }
     if (user_tipo == Role::Caixa) {
@@ -72,6 +72,9 @@ void Principal::startTasks()
 
 void Principal::spoolerTimeout()
 {
+    // Closing: the form is gone or going.
+    if (!ui)
+        return;
     // A lost connection is the connection watch's business (for every role,
     // without holding this screen on a server that does not answer). While
     // its sign shows, the tick reads and writes nothing: each statement would
@@ -172,7 +175,7 @@ void Principal::spoolerTimeout()
 void Principal::mgrPrinters()
 {
     // The workstation's printers print whoever is logged in here.
-    if (!hasPrinter)
+    if (!hasPrinter || !ui)
         return;
     lastPass = Clock::now();
     showUser();

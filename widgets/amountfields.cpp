@@ -19,9 +19,23 @@ void Utility::mostrarValorDefinido(QLineEdit *campo, Money valor)
         mostrarValor(campo, valor);
 }
 
-std::optional<Money> Utility::lerValor(const QLineEdit *campo)
+std::optional<Money> Utility::lerValor(const QLineEdit *campo, QString *motivo)
 {
-    return Money::parse(campo->text());
+    return Money::parse(campo->text(), motivo);
+}
+
+std::optional<Money> Utility::lerValor(const QLineEdit *campo, Money minimo, Money maximo, QString *motivo)
+{
+    QString porque;
+    const std::optional<Money> valor = lerValor(campo, &porque);
+    if (valor && *valor < minimo)
+        porque = minimo.isZero() ? QStringLiteral("O valor não pode ser negativo.")
+                                 : QStringLiteral("O valor mínimo é %1.").arg(minimo.toReais());
+    else if (valor && *valor > maximo)
+        porque = QStringLiteral("O valor máximo é %1.").arg(maximo.toReais());
+    if (motivo)
+        *motivo = porque;
+    return porque.isEmpty() ? valor : std::nullopt;
 }
 
 void Utility::mostrarPercentual(QLineEdit *campo, double percentual, int casas)

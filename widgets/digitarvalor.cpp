@@ -24,7 +24,7 @@ void DigitarValor::SetValue(Money valor)
 
 std::optional<Money> DigitarValor::lido() const
 {
-    // As every amount field reads: "12,50", "12.50" and "12" alike.
+    // As every amount field reads: "12,50", "1.500" and "12" alike.
     return Utility::lerValor(ui->lineEdit);
 }
 
@@ -41,12 +41,14 @@ bool DigitarValor::ReadFlag()
 
 void DigitarValor::on_pushButton_clicked()
 {
-    const std::optional<Money> digitado = lido();
+    QString motivo;
+    const std::optional<Money> digitado = Utility::lerValor(ui->lineEdit, &motivo);
     if (digitado) {
         valor = *digitado;
         flag = true;
         close();
         return;
     }
-    Utility::critical(this, QStringLiteral("Entrada de Valor"), QStringLiteral("Favor corrigir valor digitado"));
+    Utility::critical(this, QStringLiteral("Entrada de Valor"),
+                      QStringLiteral("Favor corrigir valor digitado\n") + motivo);
 }

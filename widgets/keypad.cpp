@@ -68,7 +68,7 @@ std::optional<Money> Keypad::amount() const
 {
     if (number.isEmpty() || number == QLatin1String("0"))
         return Money();
-    return Money::parse(number);
+    return Money::fromPlain(number);
 }
 
 void Keypad::initString(QString str)

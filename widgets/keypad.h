@@ -3,6 +3,12 @@
 // the typed text (amount()); a number that is no amount (a quantity, a rate,
 // a distance, minutes) is written on Enter through the pointer given to
 // SetValues.
+//
+// Its text has no thousands separator: the display can draw no comma, so
+// both the "," and the "." key write the one decimal point it shows, and
+// "1.500" on the keypad is 1,50 as the operator sees it there. What reads
+// the text (amount(), readString()) reads it in that plain form
+// (Money::fromPlain), never as a typed field's Brazilian text.
 #pragma once
 
 #include "app/money.h"
@@ -40,7 +46,8 @@ public:
     // The typed text; "0" reads as empty.
     QString readString();
     // The typed text as an amount, read to the centavo without passing
-    // through a float; empty text is zero, and nothing when it is no number.
+    // through a float (a point is the decimal point); empty text is zero,
+    // and nothing when it is no number.
     std::optional<Money> amount() const;
 
 protected:

@@ -13,6 +13,12 @@
 
 namespace {
 const QString kTitulo = QStringLiteral("Envio de E-mail");
+// The client's own boxes: an attachment it cannot read and a reply it did
+// not expect keep the client's texts, followed by the file or the server's
+// reply and by what was not done.
+const QString kTituloCliente = QStringLiteral("Qt Simple SMTP client");
+const QString kNaoAbriu = QStringLiteral("Couldn't open the file\n\n");
+const QString kRespostaInesperada = QStringLiteral("Unexpected reply from SMTP server:\n\n");
 constexpr int kLinhaBase64 = 76;
 
 bool temQuebra(const QString &valor)
@@ -198,7 +204,7 @@ QByteArray Smtp::montarMensagem(const QString &from, const QString &to, const QS
         }
         if (!arquivo.open(QIODevice::ReadOnly)) {
             qDebug() << "Couldn't open the file";
-            *erro = QStringLiteral("O e-mail não foi enviado: não foi possível ler o anexo\n\n") + caminho;
+            *erro = kNaoAbriu + caminho + QStringLiteral("\n\nO e-mail não foi enviado: não foi possível ler o anexo.");
             return QByteArray();
         }
         m += "--frontier\r\n";
@@ -234,7 +240,7 @@ void Smtp::sendMail(const QString &from, const QString &to, const QString &subje
     if (erro.isEmpty() && host.trimmed().isEmpty())
         erro = QStringLiteral("O e-mail não foi enviado: o servidor de e-mail não está configurado.");
     if (!erro.isEmpty()) {
-        falhar(erro);
+        falhar(erro, erro.startsWith(kNaoAbriu) ? kTituloCliente : kTitulo);
         return;
     }
     this->from = from;
@@ -290,9 +296,10 @@ void Smtp::responder(const QString &codigo)
         if (p.estado == state && codigo == QLatin1String(p.codigo))
             esperado = true;
     if (!esperado) {
-        falhar(QStringLiteral("O e-mail não foi enviado: o servidor de e-mail %1 recusou %2.\n\n"
-                              "Resposta do servidor:\n%3")
-                   .arg(host, passoRecusado(), response.trimmed()));
+        falhar(kRespostaInesperada + response.trimmed()
+                   + QStringLiteral("\n\nO e-mail não foi enviado: o servidor de e-mail %1 recusou %2.")
+                         .arg(host, passoRecusado()),
+               kTituloCliente);
         return;
     }
 
@@ -374,7 +381,7 @@ void Smtp::terminar(bool enviado)
     emit concluido(enviado);
 }
 
-void Smtp::falhar(const QString &texto)
+void Smtp::falhar(const QString &texto, const QString &titulo)
 {
     if (terminado)
         return;
@@ -384,7 +391,7 @@ void Smtp::falhar(const QString &texto)
     socket->abort();
     qWarning() << "Smtp:" << texto;
     terminar(false);
-    Utility::warning(nullptr, kTitulo, texto);
+    Utility::warning(nullptr, titulo.isEmpty() ? kTitulo : titulo, texto);
     deleteLater();
 }
 

@@ -5,9 +5,10 @@
 // dialogue runs from the event loop, one server reply at a time, and the
 // client deletes itself when it ends, whatever the outcome. The outcome is
 // the signal concluido (and status, with "Message sent" or "Failed to send
-// message"); a refusal (in Portuguese, with the server's reply), a failed or
-// dropped connection and a server that stops answering are also told in a
-// warning box.
+// message"); an unexpected reply (the server's reply, then in Portuguese
+// what it refused), an attachment that cannot be read, a failed or dropped
+// connection and a server that stops answering are also told in a warning
+// box.
 //
 // The message is UTF-8 throughout: the subject as an RFC 2047 word when it is
 // not plain ASCII, the text part quoted-printable, attachments in Base64 lines
@@ -65,7 +66,9 @@ private:
 
     void enviar(const QByteArray &comando);
     void responder(const QString &codigo);
-    void falhar(const QString &texto);
+    // Ends the dialogue and says why in a warning box (titled "Envio de
+    // E-mail" unless another title is given).
+    void falhar(const QString &texto, const QString &titulo = QString());
     // What the server refused, by the reply the client was waiting for.
     QString passoRecusado() const;
     void terminar(bool enviado);

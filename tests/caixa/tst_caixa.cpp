@@ -34,6 +34,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QTableView>
+#include <QTableWidget>
 #include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,6 +165,24 @@ int vender(int modo, double valor)
     d.pagtoData = {Clock::epoch()};
     GravadorVenda g(nullptr);
     return g.gravar(d);
+}
+
+// One item in the sales screen's cart, as the finishing key finds it: an
+// empty cart sends nothing and opens no register.
+void umItemNoCarrinho(Venda &v)
+{
+    QSqlQuery linha;
+    linha.prepare(QStringLiteral("insert into cart (id_usuario, id_cliente, id_endereco, id_cardapio, qde, obs, hora,"
+                                 " preco, hostname, vendafrac, chave_item) values (:u, 0, 0, 1, 1, '', :h, 30, :host,"
+                                 " 1, 1)"));
+    linha.bindValue(QStringLiteral(":u"), kCaixa);
+    linha.bindValue(QStringLiteral(":h"), Clock::epoch());
+    linha.bindValue(QStringLiteral(":host"), hostname);
+    QVERIFY2(linha.exec(), qPrintable(linha.lastError().text()));
+    QVERIFY(QueryUtility::ReadCart(hostname, v.cartModel()));
+    auto *carrinho = v.findChild<QTableWidget *>(QStringLiteral("tableWidget_carrinho_2"));
+    v.showcart(carrinho);
+    QCOMPARE(carrinho->rowCount(), 1);
 }
 
 QList<Turno> turnos(int user = kCaixa)
@@ -1012,8 +1031,8 @@ void TestCaixa::closingAddsUpToTheCent()
 
     // The cashier counts exactly what the drawer should hold: nothing is
     // missing, to the centavo.
-    const Money contadoDinheiro = *Money::parse(subtotal);
-    const Money contadoCartao = *Money::parse(vendaCartao);
+    const Money contadoDinheiro = *Money::fromPlain(subtotal);
+    const Money contadoCartao = *Money::fromPlain(vendaCartao);
     typeFresh(contadoDinheiro.toPlain());
     TestHelpers::click(&c, "pushButton_totaldinheiro");
     typeFresh(contadoCartao.toPlain());
@@ -1025,13 +1044,13 @@ void TestCaixa::closingAddsUpToTheCent()
     // The shift row holds the same centavos as the screen.
     const int id = c.idFechaCaixa();
     QVERIFY(id != 0);
-    QCOMPARE(colunaTurno("venda_dinheiro", id), *Money::parse(vendaDinheiro));
+    QCOMPARE(colunaTurno("venda_dinheiro", id), *Money::fromPlain(vendaDinheiro));
     QCOMPARE(colunaTurno("venda_cartao", id), contadoCartao);
     QCOMPARE(colunaTurno("total_dinheiro", id), contadoDinheiro);
     QCOMPARE(colunaTurno("total_cartao", id), contadoCartao);
-    QCOMPARE(colunaTurno("abertura", id), *Money::parse(fundo));
-    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), std::make_optional(*Money::parse(retiradas)));
-    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), std::make_optional(*Money::parse(pagamentos)));
+    QCOMPARE(colunaTurno("abertura", id), *Money::fromPlain(fundo));
+    QCOMPARE(QueryUtility::TotalRetirada(kCaixa, int(kT), 3), std::make_optional(*Money::fromPlain(retiradas)));
+    QCOMPARE(QueryUtility::TotalPagto(kCaixa, int(kT)), std::make_optional(*Money::fromPlain(pagamentos)));
 
     // And so does the printed closing report.
     QSqlQueryModel fila;
@@ -1041,7 +1060,7 @@ void TestCaixa::closingAddsUpToTheCent()
     const auto linha = [&relatorio](const char *rotulo, Money valor) {
         return relatorio.contains(QLatin1String(rotulo) + valor.toPlain() + QStringLiteral("<br>"));
     };
-    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::parse(vendaDinheiro)), qPrintable(relatorio));
+    QVERIFY2(linha("Venda em Dinheiro:R$", *Money::fromPlain(vendaDinheiro)), qPrintable(relatorio));
     QVERIFY2(linha("Venda em Cartao:R$", contadoCartao), qPrintable(relatorio));
     QVERIFY2(linha("Recebimento em Dinheiro:R$", contadoDinheiro), qPrintable(relatorio));
     QCOMPARE(messages.count(), 0);
@@ -1434,6 +1453,7 @@ void TestCaixa::finishingKeyOpensRegister()
 {
     MessageRecorder messages;
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto aberto = std::make_shared<bool>(false);
     whenModal<Keypad>([aberto](Keypad *pad) {
         TestHelpers::clickKeys(pad, QStringLiteral("50"));
@@ -1533,6 +1553,7 @@ void TestCaixa::openingTakesTheTypedFloat()
                     .arg(kT - 3600)
                     .arg(kT - 7200)));
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto aberto = std::make_shared<bool>(false);
     whenModal<Keypad>([typed, aberto](Keypad *pad) {
         // Typed on the keyboard, one key straight after the other.
@@ -1565,6 +1586,7 @@ void TestCaixa::openingKeypadClosedOpensNothing()
     MessageRecorder messages;
     QVERIFY(run(QStringLiteral("insert into caixa (id_usuario, data, valor_abertura) values (7, 0, 100)")));
     Venda v(nullptr);
+    umItemNoCarrinho(v);
     auto caixaAberta = std::make_shared<bool>(false);
     auto caixa = std::make_shared<QPointer<QTimer>>();
     whenModal<Keypad>([caixaAberta, caixa](Keypad *pad) {

@@ -61,6 +61,10 @@ private slots:
     void priceRowChecks();
     void typedPriceStoredToTheCent_data();
     void typedPriceStoredToTheCent();
+    void badPriceStoresNothing_data();
+    void badPriceStoresNothing();
+    void badPriceInTheFileRefused_data();
+    void badPriceInTheFileRefused();
     void priceRowDeleteIsOneTransaction();
     void exportsMatchGoldenFiles();
     void importPreviewAndCommit();
@@ -331,11 +335,97 @@ void TestCatalogue::typedPriceStoredToTheCent_data()
     QTest::addColumn<QString>("lido");
     QTest::newRow("33,33") << "33,33" << qint64(3333) << "33,33";
     QTest::newRow("0,10") << "0,10" << qint64(10) << "0,10";
-    QTest::newRow("ponto") << "0.1" << qint64(10) << "0,10";
     QTest::newRow("sem centavos") << "1234" << qint64(123400) << "1.234,00";
     QTest::newRow("milhar") << "1.234,50" << qint64(123450) << "1.234,50";
-    // A third decimal is no centavo: it rounds.
-    QTest::newRow("três casas") << "12,345" << qint64(1235) << "12,35";
+    // A dot groups thousands: "1.500" is one thousand five hundred.
+    QTest::newRow("1.500") << "1.500" << qint64(150000) << "1.500,00";
+    QTest::newRow("12.345") << "12.345" << qint64(1234500) << "12.345,00";
+    QTest::newRow("1.500,00") << "1.500,00" << qint64(150000) << "1.500,00";
+    QTest::newRow("1500") << "1500" << qint64(150000) << "1.500,00";
+    QTest::newRow("1500,5") << "1500,5" << qint64(150050) << "1.500,50";
+    QTest::newRow("zero") << "0" << qint64(0) << "0,00";
+    QTest::newRow("o mais caro") << "100.000,00" << qint64(10000000) << "100.000,00";
+}
+
+void TestCatalogue::badPriceStoresNothing_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("negativo") << "-5" << "negativo";
+    QTest::newRow("fração de centavo") << "0,001" << "centavo";
+    QTest::newRow("três casas") << "12,345" << "centavo";
+    QTest::newRow("além da coluna") << "99999999999999" << "R$ 100.000,00";
+    QTest::newRow("um centavo a mais") << "100.000,01" << "máximo";
+    QTest::newRow("ponto ambíguo") << "1.5" << "ambíguo";
+    QTest::newRow("ponto nos centavos") << "0.1" << "ambíguo";
+    QTest::newRow("vazio") << "" << "Nenhum valor";
+    QTest::newRow("letras") << "abc" << "não é um valor";
+}
+
+// A price the editor cannot store as typed is refused with its reason: the
+// row keeps its price, and no new row is made.
+void TestCatalogue::badPriceStoresNothing()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, motivo);
+    seedCatalogue();
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    auto *precos = child<QTableView>(&dialog, "tableView_precos");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_precos_clicked",
+                              Q_ARG(QModelIndex, rowWith(precos, Preco::ColCodigo, "101")));
+    child<QLineEdit>(&dialog, "lineEdit_preco")->setText(digitado);
+    click(&dialog, "pushButton_inserir");
+    QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Inserir Preço")});
+    QVERIFY2(boxes.texts().value(0).startsWith(QStringLiteral("Valor inválido\n")), qPrintable(boxes.texts().value(0)));
+    QVERIFY2(boxes.texts().value(0).contains(motivo), qPrintable(boxes.texts().value(0)));
+    QCOMPARE(m_db.scalar("select preco from preco where id_preco=10").toString(), QStringLiteral("1234.50"));
+    // The typed text stays for the operator to mend.
+    QCOMPARE(child<QLineEdit>(&dialog, "lineEdit_preco")->text(), digitado);
+
+    boxes.clear();
+    auto *itens = child<QTableView>(&dialog, "tableView_itens");
+    QMetaObject::invokeMethod(&dialog, "on_tableView_itens_clicked", Q_ARG(QModelIndex, rowWith(itens, 1, "Calabresa")));
+    child<QLineEdit>(&dialog, "lineEdit_id")->setText("102");
+    child<QLineEdit>(&dialog, "lineEdit_preco")->setText(digitado);
+    click(&dialog, "pushButton_inserir");
+    QVERIFY(boxes.sawText(motivo));
+    QCOMPARE(m_db.scalar("select count(*) from preco").toInt(), 2);
+}
+
+// The price file is refused whole for a price the editor would refuse.
+void TestCatalogue::badPriceInTheFileRefused_data()
+{
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("promocao");
+    QTest::addColumn<QString>("titulo"); // empty: read
+    QTest::newRow("bons") << "12.50" << "0" << QString();
+    QTest::newRow("negativo") << "-5" << "0" << "Preço incorreto";
+    QTest::newRow("além do máximo") << "100000.01" << "0" << "Preço incorreto";
+    QTest::newRow("promoção negativa") << "12.50" << "-1" << "Preço Promo incorreto";
+    QTest::newRow("promoção além do máximo") << "12.50" << "99999999999999" << "Preço Promo incorreto";
+}
+
+void TestCatalogue::badPriceInTheFileRefused()
+{
+    QFETCH(QString, preco);
+    QFETCH(QString, promocao);
+    QFETCH(QString, titulo);
+    MessageRecorder boxes;
+    Preco dialog;
+    dialog.SetValues(nullptr);
+    const QString file = m_dir.filePath("limites.csv");
+    writeFile(file, QStringLiteral("301;Mussarela;Queijo;Pizza;Grande;%1;0;1;0;0;0;%2\n").arg(preco, promocao).toUtf8());
+    dialog.lerCsv(file);
+    if (titulo.isEmpty()) {
+        QVERIFY2(boxes.sawText(QStringLiteral("Confira os dados")), qPrintable(boxes.texts().join('|')));
+        QVERIFY(child<QPushButton>(&dialog, "pushButton_importar")->isEnabled());
+    } else {
+        QCOMPARE(boxes.titles(), QStringList{titulo});
+        QVERIFY(boxes.sawText(QStringLiteral("linha: 1")));
+        QVERIFY(!child<QPushButton>(&dialog, "pushButton_importar")->isEnabled());
+    }
 }
 
 // A price typed into the price-row editor is stored as those centavos and

@@ -531,7 +531,7 @@ void TestCliente::feeByDistance()
     // A neighbourhood's extra counts on a distance fee.
     QVERIFY(m_db.exec(QStringLiteral("insert into extracondo (bai_nu_sequencial, extra) values (11, 1.25)")));
     pickStreet(&d, QStringLiteral("DA MOOCA"), QStringLiteral("RUA DA MOOCA"));
-    const Money esperado = *Money::parse(taxa) + Money::fromCents(125);
+    const Money esperado = *Money::fromPlain(taxa) + Money::fromCents(125);
     QCOMPARE(fee(&d), esperado.toReais());
     // The poll's search that follows finds the same street: the fee stays.
     tick(&d);

@@ -241,10 +241,10 @@ void TestCondominio::registerSavesTheLoadedRow()
 
     setText(&d, "lineEdit_nome", QStringLiteral("VILA DA MOOCA"));
     setText(&d, "lineEdit_numero", QStringLiteral("12A"));
-    // Typed amounts read in either form.
+    // Amounts typed the Brazilian way; a rate reads with a point too.
     setText(&d, "lineEdit_valor", QStringLiteral("1.234,50"));
     setText(&d, "lineEdit_perc", QStringLiteral("2.25"));
-    setText(&d, "lineEdit_extra", QStringLiteral("3.75"));
+    setText(&d, "lineEdit_extra", QStringLiteral("3,75"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.count(), 0);
     QVERIFY(condominios().contains(QStringLiteral("4/502/VILA DA MOOCA/12A/1234.50/2.25/3.75")));
@@ -269,6 +269,8 @@ void TestCondominio::registerSaveRefusals_data()
     QTest::newRow("sem nome") << "lineEdit_nome" << "  " << "Digite o nome do Condomínio!!!";
     QTest::newRow("valor vazio") << "lineEdit_valor" << "" << "Erro na digitação de valor!!!";
     QTest::newRow("valor com letra") << "lineEdit_valor" << "4x" << "Erro na digitação de valor!!!";
+    // A point before the centavos is a thousands separator to the shop.
+    QTest::newRow("valor com ponto") << "lineEdit_valor" << "9.90" << "Erro na digitação de valor!!!";
     QTest::newRow("extra") << "lineEdit_extra" << "dois" << "Erro na digitação de valor extra!!!";
     QTest::newRow("percentual") << "lineEdit_perc" << "" << "Erro na digitação de percentual!!!";
 }
@@ -299,7 +301,7 @@ void TestCondominio::registerRefusedUpdateKeepsTheFields()
     Condominio d(nullptr);
     click(&d, "pushButton_mostrartodos");
     clickRow(child<QTableView>(&d, "tableView_condominio"), 1, QStringLiteral("VILA MOOCA"));
-    setText(&d, "lineEdit_valor", QStringLiteral("9.90"));
+    setText(&d, "lineEdit_valor", QStringLiteral("9,90"));
     {
         TestHelpers::RefuseWrites recusa(QStringLiteral("condominio"), TestHelpers::RefuseWrites::Update);
         QVERIFY(recusa.ok());
@@ -307,7 +309,7 @@ void TestCondominio::registerRefusedUpdateKeepsTheFields()
     }
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(condominios(), antes);
-    QCOMPARE(text(&d, "lineEdit_valor"), QStringLiteral("9.90"));
+    QCOMPARE(text(&d, "lineEdit_valor"), QStringLiteral("9,90"));
     QCOMPARE(text(&d, "pushButton_gravar"), QStringLiteral("Atualizar"));
     QCOMPARE(d.ReadIDCondo(), 4);
     // Saved once the server takes it.
@@ -487,7 +489,7 @@ void TestCondominio::condominiumCreated()
     clickRow(child<QTableView>(&d, "tableView_ruascidade"), 2, QStringLiteral("AVENIDA PAULISTA"));
     setText(&d, "lineEdit_numero", QStringLiteral("1500"));
     setText(&d, "lineEdit_valorCondo", QStringLiteral("3,50"));
-    setText(&d, "lineEdit_extraCondo", QStringLiteral("1.25"));
+    setText(&d, "lineEdit_extraCondo", QStringLiteral("1,25"));
     setText(&d, "lineEdit_PercCondo", QStringLiteral("0"));
     click(&d, "pushButton_gravar");
     QCOMPARE(boxes.count(), 0);

@@ -906,7 +906,7 @@ void TestCozinha::paymentSplitReplacesWhole()
     openShowOrder(dlg, 1001, lista);
     float seen = 0;
     whenModal<DividirPagamento>([&seen](DividirPagamento *d) {
-        seen = Money::parse(child<QLabel>(d, "label_total")->text()).value_or(Money()).toFloat();
+        seen = Money::fromPlain(child<QLabel>(d, "label_total")->text()).value_or(Money()).toFloat();
         d->close();
     });
     child<QPushButton>(&dlg, "pushButton_alterarPagto")->click();

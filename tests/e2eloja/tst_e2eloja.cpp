@@ -1249,7 +1249,7 @@ void TestE2eLoja::daysReportsMatchItsSales()
         textos << corpo.value(QStringLiteral("text")).toString();
     }
     for (const char *trecho : {"Faturamento\nPeríodo: 15/05 até 15/05\n\nTotal Vendas: R$266.00\nTotal Desconto: R$0.00\n"
-                               "Total Entregas: R$28.00\nSub-Total: R$294.00\n",
+                               "Total Entregas: R$28.00\nTaxa de Serviço: R$0.00\nSub-Total: R$294.00\nCancelados: 0 (R$0.00)\n",
                                "Total Faturamento: R$294.00\n\niFood\nPagamento Online: R$58.00\n",
                                "\nPagamentos\nDINHEIRO             R$185.00\nPAGO ONLINE          R$58.00\n"
                                "CARTÃO               R$51.00\n",

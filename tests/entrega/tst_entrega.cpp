@@ -439,7 +439,11 @@ void TestEntrega::feeSaved_data()
     const auto ok = json(R"({"status":true})");
     QTest::newRow("decimal comma") << "12,5" << "10" << "1,50" << ok << "12.50/10/1.50" << "12.50"
                                    << "Taxa online atualizada!";
-    QTest::newRow("plain point") << "8.00" << "0" << "0" << ok << "8.00/0/0.00" << "8.00" << "Taxa online atualizada!";
+    // A dot groups thousands; before the centavos it is refused as ambiguous.
+    QTest::newRow("thousands without centavos") << "1.500" << "0" << "0" << ok << "1500.00/0/0.00" << "1500.00"
+                                                << "Taxa online atualizada!";
+    QTest::newRow("point before the centavos") << "8.00" << "0" << "0" << ok << "" << ""
+                                               << "Erro na digitação de valores!!!";
     QTest::newRow("thousands") << "1.234,50" << "2,5" << "0" << ok << "1234.50/2.5/0.00" << "1234.50"
                                << "Taxa online atualizada!";
     QTest::newRow("web shop refuses") << "9" << "0" << "0" << json(R"({"status":false})") << "9.00/0/0.00" << "9.00"

@@ -306,7 +306,7 @@ void TestEntregaCsv::roundTripKeepsTheCent()
         click(&d, "pushButton_importacsv");
     }
     QVERIFY2(boxes.texts().last().contains(QStringLiteral("Alterados: 1\nSem alteração: 2")), qPrintable(boxes.texts().join(" | ")));
-    const Money esperado = *Money::parse(exportado);
+    const Money esperado = *Money::fromPlain(exportado);
     QCOMPARE(scalar(QStringLiteral("select cast(round(%1 * 100) as signed) from entrega where id_entrega=1").arg(coluna))
                  .toLongLong(),
              esperado.cents());

@@ -55,12 +55,12 @@ using TestHelpers::typeFresh;
 using TestHelpers::typeOnKeypad;
 
 namespace {
-// The shop's service-fee setting as stored and as the program's copy: a bill
-// reads the stored one when it opens.
-void taxaServico(float divisor)
+// The shop's service-fee setting (a percentage of the bill) as stored and as
+// the program's copy: a bill reads the stored one when it opens.
+void taxaServico(float percentual)
 {
-    taxa_servico = divisor;
-    QVERIFY(TestHelpers::run(QStringLiteral("update loja set taxa_servico=%1").arg(double(divisor))));
+    taxa_servico = percentual;
+    QVERIFY(TestHelpers::run(QStringLiteral("update loja set taxa_servico=%1").arg(double(percentual))));
 }
 
 const QString kHost = QStringLiteral("pdv1");
@@ -94,6 +94,8 @@ private slots:
     void storedServiceFeeReachesTheNextBill();
     void tableServiceHalfCentavo_data();
     void tableServiceHalfCentavo();
+    void serviceFeeIsAPercentOfTheBill_data();
+    void serviceFeeIsAPercentOfTheBill();
     void tablePeopleCaption();
     void tableCloseCash();
     void tablePaidInCashOpensTheDrawer_data();
@@ -332,7 +334,7 @@ void TestFechamento::storedServiceFeeReachesTheNextBill_data()
     QTest::addColumn<bool>("oculta");
     QTest::addColumn<QString>("expected");
     QTest::newRow("saved after the start") << 0.0f << "10" << false << "110,00";
-    QTest::newRow("changed after the start") << 10.0f << "20" << false << "105,00";
+    QTest::newRow("changed after the start") << 10.0f << "20" << false << "120,00";
     QTest::newRow("switched off after the start") << 10.0f << "0" << true << "100,00";
 }
 
@@ -380,6 +382,59 @@ void TestFechamento::tableServiceHalfCentavo()
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     QCOMPARE(label(&d, "label_servico"), servico);
     QCOMPARE(label(&d, "label_total"), expected);
+}
+
+void TestFechamento::serviceFeeIsAPercentOfTheBill_data()
+{
+    QTest::addColumn<float>("percentual");
+    QTest::addColumn<QString>("conta");
+    QTest::addColumn<QString>("servico");
+    QTest::addColumn<QString>("total");
+    // The field says "%": 12 is 12 % of the bill (not the bill over 12, which
+    // made it 8,33 %), 5 is 5 % (not 20 %); 10 charges what it always did.
+    QTest::newRow("12 %") << 12.0f << "58.00" << "6,96" << "64,96";
+    QTest::newRow("5 %") << 5.0f << "58.00" << "2,90" << "60,90";
+    QTest::newRow("12,5 %") << 12.5f << "100.05" << "12,51" << "112,56";
+    QTest::newRow("10 %") << 10.0f << "58.00" << "5,80" << "63,80";
+}
+
+// The payment dialog, the split it opens and what the closing records all
+// charge the same fee.
+void TestFechamento::serviceFeeIsAPercentOfTheBill()
+{
+    QFETCH(float, percentual);
+    QFETCH(QString, conta);
+    QFETCH(QString, servico);
+    QFETCH(QString, total);
+    taxaServico(percentual);
+    MessageRecorder rec;
+    const int idMesa = addTable(33, 2, Money::parse(conta)->toFloat());
+    const int pedido = QueryUtility::checkPedidoMesa(idMesa);
+    FechamentoConta d(nullptr);
+    d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
+    d.show();
+    QCOMPARE(label(&d, "label_servico"), servico);
+    QCOMPARE(label(&d, "label_total"), total);
+
+    QString aDividir;
+    whenModal<DividirPagamento>([&](DividirPagamento *dividir) {
+        aDividir = label(dividir, "label_total");
+        chooseData(child<QComboBox>(dividir, "comboBox_modopagto"), int(Pagto::Dinheiro));
+        typeFresh(Money::parse(total)->toPlain());
+        child<QPushButton>(dividir, "pushButton_valor")->click();
+        child<QPushButton>(dividir, "pushButton_inserir")->click();
+        child<QPushButton>(dividir, "pushButton_ok")->click();
+    });
+    chooseMode(d, Pagto::Varios);
+    QCOMPARE(aDividir, total);
+    QCOMPARE(label(&d, "label_troco"), QStringLiteral("0,00"));
+    click(&d, "pushButton_fecharconta");
+    QVERIFY2(d.LeStatusConta(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(Money::fromVariant(scalar(QString("select servico from pedido where id_pedido=%1").arg(pedido))).toBr(),
+             servico);
+    QCOMPARE(Money::fromVariant(scalar(QString("select sum(valor) from formapagto where id_pedido=%1").arg(pedido)))
+                 .toBr(),
+             total);
 }
 
 void TestFechamento::tablePeopleCaption()
@@ -1454,6 +1509,12 @@ void TestFechamento::tableCashChangeToTheCent_data()
     QTest::newRow("0,30 from 1,00") << qint64(30) << QStringLiteral("1") << QStringLiteral("0,70");
     QTest::newRow("0,10 from 1,00") << qint64(10) << QStringLiteral("1") << QStringLiteral("0,90");
     QTest::newRow("33,33 from 50,00") << qint64(3333) << QStringLiteral("50") << QStringLiteral("16,67");
+    // The keypad's text is read as its display shows it: digits and one
+    // decimal point, which both the point and the comma key write.
+    QTest::newRow("1.500,00 paid exactly") << qint64(150000) << QStringLiteral("1500") << QStringLiteral("0,00");
+    QTest::newRow("1.500,00 from 2.000,00") << qint64(150000) << QStringLiteral("2000") << QStringLiteral("500,00");
+    QTest::newRow("12,50 with the comma key") << qint64(1250) << QStringLiteral("12,5") << QStringLiteral("0,00");
+    QTest::newRow("1,50 as the display shows 1.500") << qint64(150) << QStringLiteral("1.500") << QStringLiteral("0,00");
 }
 
 void TestFechamento::tableCashChangeToTheCent()
@@ -1465,7 +1526,7 @@ void TestFechamento::tableCashChangeToTheCent()
     const Money total = Money::fromCents(bill);
     const int idMesa = addTable(31, 1, total.toFloat());
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
-    const Money pago = Money::parse(typed).value();
+    const Money pago = Money::fromPlain(typed).value();
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);
     d.show();

@@ -234,8 +234,16 @@ void TestFornecedor::transferRefusals_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("no operation") << 1 << 0 << QStringLiteral("10") << QStringLiteral("Selecione operação e/ou entregador!");
     QTest::newRow("no courier") << 0 << 1 << QStringLiteral("10") << QStringLiteral("Selecione operação e/ou entregador!");
-    QTest::newRow("not an amount") << 1 << 1 << QStringLiteral("12x") << QStringLiteral("Corrija valor digitado!");
-    QTest::newRow("empty amount") << 1 << 1 << QString() << QStringLiteral("Corrija valor digitado!");
+    // The reason follows the request to mend the amount.
+    QTest::newRow("not an amount") << 1 << 1 << QStringLiteral("12x")
+                                   << QStringLiteral("Corrija valor digitado!\n\"12x\" não é um valor. Digite o valor "
+                                                     "como em 1.500,00 ou 12,50.");
+    QTest::newRow("empty amount") << 1 << 1 << QString()
+                                  << QStringLiteral("Corrija valor digitado!\nNenhum valor digitado.");
+    QTest::newRow("point before the centavos")
+        << 1 << 1 << QStringLiteral("12.50")
+        << QStringLiteral("Corrija valor digitado!\n\"12.50\" é ambíguo: use a vírgula para os centavos (12,50) e o "
+                          "ponto só para os milhares (1.500).");
 }
 
 void TestFornecedor::transferRefusals()

@@ -1,6 +1,7 @@
 #include "app/connectionfile.h"
 #include "app/database.h"
 #include "app/globals.h"
+#include "app/installsettings.h"
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "shell/login.h"
@@ -39,6 +40,10 @@ private slots:
     void connectionFile();
     void connectionFileMissing();
     void connectionFileOwnerOnly();
+    void secretFilesAreTheOwners_data();
+    void secretFilesAreTheOwners();
+    void settingsFolderMadeForTheOwner();
+    void scramblerKeyIsASetting();
     void dialogRoundTrip();
 
     void connectsToServer();
@@ -295,6 +300,125 @@ void TestFoundation::connectionFileOwnerOnly()
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(perms(path), QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
+}
+
+namespace {
+QFileDevice::Permissions rights(const QString &path)
+{
+    return QFileInfo(path).permissions()
+        & (QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup
+           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+           | QFileDevice::ExeOther);
+}
+
+const QFileDevice::Permissions kEveryoneReads = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Points gestao.ini at a file of the test while it lives.
+class IniFile
+{
+public:
+    explicit IniFile(const QString &path) : m_old(qgetenv("GESTAO_INI"))
+    {
+        qputenv("GESTAO_INI", QFile::encodeName(path));
+    }
+    ~IniFile()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("GESTAO_INI");
+        else
+            qputenv("GESTAO_INI", m_old);
+    }
+
+private:
+    QByteArray m_old;
+};
+} // namespace
+
+// The files that hold the installation's secrets are their owner's alone
+// (0600) after the program writes them, and an older one readable by
+// everyone is closed when the program starts and reads it.
+void TestFoundation::secretFilesAreTheOwners_data()
+{
+    QTest::addColumn<QString>("como");
+    QTest::newRow("config.conf read at start") << "login";
+    QTest::newRow("gestao.ini written new") << "novo";
+    QTest::newRow("gestao.ini of everyone rewritten") << "regravado";
+    QTest::newRow("gestao.ini of everyone read at start") << "lido";
+}
+
+void TestFoundation::secretFilesAreTheOwners()
+{
+    QFETCH(QString, como);
+    const QString ini = QDir(m_dir.path()).filePath(QStringLiteral("gestao.ini"));
+    QFile::remove(ini);
+    IniFile usando(ini);
+    const QFileDevice::Permissions soDono = QFileDevice::ReadUser | QFileDevice::WriteUser;
+    if (como == QLatin1String("login")) {
+        MessageRecorder boxes;
+        QVERIFY(m_db.writeConnectionFile(QDir::currentPath()));
+        QVERIFY(QFile::setPermissions(ConnectionFile::fileName(), kEveryoneReads));
+        Login login;
+        QVERIFY(login.mydb.isOpen());
+        QCOMPARE(rights(ConnectionFile::fileName()), soDono);
+        return;
+    }
+    if (como != QLatin1String("novo")) {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[scrambler]\nkey=123456\n");
+        f.close();
+        QVERIFY(QFile::setPermissions(ini, kEveryoneReads));
+        QCOMPARE(rights(ini) & QFileDevice::ReadOther, QFileDevice::ReadOther);
+    }
+    if (como == QLatin1String("lido")) {
+        // What the start reads first: the scrambler's key.
+        QCOMPARE(SimpleCrypt::installationKey(), quint64(123456));
+    } else {
+        InstallSettings::setValue(QStringLiteral("smtp/senha"), QStringLiteral("embaralhada"));
+        QCOMPARE(InstallSettings::value(QStringLiteral("smtp/senha")).toString(), QStringLiteral("embaralhada"));
+        if (como == QLatin1String("regravado"))
+            QCOMPARE(SimpleCrypt::installationKey(), quint64(123456));
+    }
+    QCOMPARE(rights(ini), soDono);
+}
+
+// A folder the settings need is made the owner's alone; one that exists
+// (the program's own, say) keeps its rights.
+void TestFoundation::settingsFolderMadeForTheOwner()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QFileDevice::Permissions outros =
+        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | outros));
+    const QString ini = dir.filePath(QStringLiteral("estacao/caixa1/gestao.ini"));
+    IniFile usando(ini);
+    InstallSettings::setValue(QStringLiteral("cep/timeoutMs"), 4000);
+    QCOMPARE(InstallSettings::cepTimeoutMs(), 4000);
+    const QFileDevice::Permissions pastaDoDono = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    QCOMPARE(rights(dir.filePath(QStringLiteral("estacao"))), pastaDoDono);
+    QCOMPARE(rights(dir.filePath(QStringLiteral("estacao/caixa1"))), pastaDoDono);
+    QCOMPARE(rights(ini), QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(rights(dir.path()), QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | outros);
+}
+
+// The scrambler's key is the installation's setting, with the key of earlier
+// installations as its default.
+void TestFoundation::scramblerKeyIsASetting()
+{
+    const QString ini = QDir(m_dir.path()).filePath(QStringLiteral("chave.ini"));
+    QFile::remove(ini);
+    IniFile usando(ini);
+    QCOMPARE(SimpleCrypt::installationKey(), SimpleCrypt::defaultKey());
+    const QString antiga = SimpleCrypt::installation().encryptToString(QStringLiteral("segredo"));
+    InstallSettings::setValue(QStringLiteral("scrambler/key"), QStringLiteral("987654"));
+    QCOMPARE(SimpleCrypt::installationKey(), quint64(987654));
+    const QString nova = SimpleCrypt::installation().encryptToString(QStringLiteral("segredo"));
+    QCOMPARE(SimpleCrypt::installation().decryptToString(nova), QStringLiteral("segredo"));
+    QCOMPARE(SimpleCrypt(987654).decryptToString(nova), QStringLiteral("segredo"));
+    QCOMPARE(SimpleCrypt(SimpleCrypt::defaultKey()).decryptToString(antiga), QStringLiteral("segredo"));
 }
 
 void TestFoundation::dialogRoundTrip()

@@ -183,7 +183,7 @@ private slots:
     void keyWaitsWhileCashierRegisterStaysClosed();
     void keyRoleRules_data();
     void keyRoleRules();
-    void keyEmptyCartAfterPayment();
+    void keyEmptyCartFirst();
     void keyFailingSaleSaysSoOnce();
     void keyWritesCounterSale();
 
@@ -1348,6 +1348,8 @@ void TestGravaVenda::keyRoleRules()
     tipoloja = loja;
     user_tipo = role;
     Venda v(nullptr);
+    QVERIFY(addCart(Calabresa, 1, 30, kT, 1));
+    showCart(v);
     auto pagamento = std::make_shared<bool>(false);
     // A refusal must come before the payment dialog, which opens inside the
     // key's work when it opens at all.
@@ -1366,14 +1368,33 @@ void TestGravaVenda::keyRoleRules()
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
 }
 
-void TestGravaVenda::keyEmptyCartAfterPayment()
+// An empty cart is said at once: no register (closed here), no payment
+// window for 0,00, nothing written.
+void TestGravaVenda::keyEmptyCartFirst()
 {
     MessageRecorder messages;
-    openRegister();
     Venda v(nullptr);
-    payByCheque();
+    messages.clear();
+    // Any window the key opens is seen and closed by this watch, which runs
+    // in that window's own loop.
+    QStringList janelas;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&janelas] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            janelas << QString::fromLatin1(w->metaObject()->className());
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            else
+                w->close();
+        }
+    });
+    vigia.start(10);
     press(v);
-    QVERIFY(messages.sawText(QStringLiteral("Carrinho de compras vazio!")));
+    vigia.stop();
+    QCOMPARE(janelas, QStringList());
+    QCOMPARE(messages.titles(), QStringList{QStringLiteral("Carrinho de compras")});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Carrinho de compras vazio!")});
+    QVERIFY(!QueryUtility::checkCaixaAberto(kUser));
     QCOMPARE(scalar(QStringLiteral("select count(*) from pedido")).toInt(), 0);
 }
 

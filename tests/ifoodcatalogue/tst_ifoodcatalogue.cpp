@@ -546,8 +546,9 @@ void TestIfoodCatalogue::editWithoutScheduleSendsEveryDay()
     QVERIFY(!child<QComboBox>(&dlg, "comboBox_itemMenu")->isEnabled());
     QVERIFY(!child<QComboBox>(&dlg, "comboBox_filtroItem")->isEnabled());
     QCOMPARE(child<QLabel>(&dlg, "label_nomeItem")->text(), QStringLiteral("11 Atum"));
-    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("30.00"));
-    QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("35.50"));
+    // Shown as every amount field shows it, and read back so.
+    QCOMPARE(editText(&dlg, "lineEdit_precoPreco_2"), QStringLiteral("30,00"));
+    QCOMPARE(editText(&dlg, "lineEdit_precoOriginal_2"), QStringLiteral("35,50"));
     QVERIFY(child<QCheckBox>(&dlg, "checkBox_promocaoPreco_2")->isChecked());
     // An availability iFood has and the form does not: none current.
     QCOMPARE(child<QComboBox>(&dlg, "comboBox_disponivel_2")->currentIndex(), -1);
@@ -643,11 +644,14 @@ void TestIfoodCatalogue::priceMustBeAnAmount()
     dlg.show();
     activate(&dlg, "comboBox_itemMenu", QStringLiteral("Pizzas"));
     activate(&dlg, "comboBox_filtroItem", QStringLiteral("Calabresa"));
-    for (const QString &typed : {QStringLiteral("doze"), QString(), QStringLiteral("-5")}) {
+    // A point before the centavos is ambiguous to the shop: refused too.
+    for (const QString &typed :
+         {QStringLiteral("doze"), QString(), QStringLiteral("-5"), QStringLiteral("12.90"), QStringLiteral("0,001")}) {
         boxes.clear();
         setText(&dlg, "lineEdit_precoPreco_2", typed);
         click(&dlg, "pushButton_item");
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Preço inválido!")});
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.texts().value(0).startsWith(QStringLiteral("Preço inválido!")), qPrintable(boxes.texts().value(0)));
         QVERIFY(dlg.isVisible());
     }
     QVERIFY(m_server.requests().isEmpty());
@@ -858,8 +862,8 @@ void TestIfoodCatalogue::itemEditedFromTheCategory()
     setText(&dlg, "lineEdit_categoria", QStringLiteral("digitado"));
     clickRow(items, 2, QStringLiteral("Atum"), true);
     QCOMPARE(shown, QStringLiteral("11 Atum"));
-    QCOMPARE(price, QStringLiteral("30.00"));
-    QCOMPARE(original, QStringLiteral("35.50"));
+    QCOMPARE(price, QStringLiteral("30,00"));
+    QCOMPARE(original, QStringLiteral("35,50"));
     QVERIFY(promo);
     QVERIFY(allDays);
     QCOMPARE(m_server.requestsTo(QStringLiteral("/p/v1.0/skus/11")).size(), 1);

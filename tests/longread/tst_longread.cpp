@@ -69,16 +69,18 @@ void TestLongRead::initTestCase()
 
 void TestLongRead::screensLinkWaitsFiveSecondsAtMost()
 {
-    // A statement the server keeps for 7 s: the screens' link gives up at
-    // 5 s, as a lost link, and the read is not run a second time.
+    // A statement that would keep the server for 7 s: the server itself
+    // stops it at its limit for the screens' link, before the link's 5 s
+    // wait, the read is not run a second time, and the link stays.
     QSqlQuery q;
     QVERIFY(q.prepare(QStringLiteral("select sleep(7)")));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!QueryUtility::exec(q));
     const qint64 elapsed = clock.elapsed();
-    QVERIFY(connectionLost(q.lastError()));
-    QVERIFY2(elapsed >= 4500 && elapsed < 6500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("1969"));
+    QVERIFY2(elapsed >= 4000 && elapsed < 6500, qPrintable(QString::number(elapsed)));
+    QCOMPARE(shopLinkState(), ShopLink::Up);
     QTRY_VERIFY_WITH_TIMEOUT(ensureShopDb(), 10000);
 }
 

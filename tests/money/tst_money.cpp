@@ -33,6 +33,9 @@ private slots:
     void parse();
     void refused_data();
     void refused();
+    void typed_data();
+    void typed();
+    void typedLimits();
     void print_data();
     void print();
     void exactHalves_data();
@@ -67,6 +70,8 @@ void TestMoney::initTestCase()
     m_dbOk = m_db.open();
 }
 
+// What a machine wrote (a column's text, a file, the keypad): a single dot
+// is the decimal point, and a comma makes the Brazilian form.
 void TestMoney::parse_data()
 {
     QTest::addColumn<QString>("text");
@@ -87,13 +92,14 @@ void TestMoney::parse_data()
     QTest::newRow("grouped thousands") << "1.234.567" << qint64(123456700);
     QTest::newRow("blanks") << " 10 , 00 " << qint64(1000);
     QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("three decimals are no thousands") << "1.500" << qint64(150);
 }
 
 void TestMoney::parse()
 {
     QFETCH(QString, text);
     QFETCH(qint64, cents);
-    const auto m = Money::parse(text);
+    const auto m = Money::fromPlain(text);
     QVERIFY2(m.has_value(), qPrintable(text));
     QCOMPARE(m->cents(), cents);
 }
@@ -108,7 +114,71 @@ void TestMoney::refused_data()
 void TestMoney::refused()
 {
     QFETCH(QString, text);
-    QVERIFY(!Money::parse(text).has_value());
+    QVERIFY(!Money::fromPlain(text).has_value());
+    QString motivo;
+    QVERIFY(!Money::parse(text, &motivo).has_value());
+    QVERIFY2(!motivo.isEmpty(), qPrintable(text));
+}
+
+// What an operator typed into an amount field, the Brazilian way: a dot
+// groups thousands and only the comma parts the centavos. cents -1: refused,
+// with a reason that names the problem.
+void TestMoney::typed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("1.500") << "1.500" << true << qint64(150000) << QString();
+    QTest::newRow("12.345") << "12.345" << true << qint64(1234500) << QString();
+    QTest::newRow("1.500,00") << "1.500,00" << true << qint64(150000) << QString();
+    QTest::newRow("1500") << "1500" << true << qint64(150000) << QString();
+    QTest::newRow("1500,5") << "1500,5" << true << qint64(150050) << QString();
+    QTest::newRow("1.234.567") << "1.234.567" << true << qint64(123456700) << QString();
+    QTest::newRow("R$ 1.500") << "R$ 1.500" << true << qint64(150000) << QString();
+    QTest::newRow("zeros past the centavo") << "1,500" << true << qint64(150) << QString();
+    QTest::newRow("-5") << "-5" << true << qint64(-500) << QString();
+    // Read: the limits of a column are the field's to check.
+    QTest::newRow("99999999999999") << "99999999999999" << true << qint64(9999999999999900LL) << QString();
+    QTest::newRow("0,001") << "0,001" << false << qint64(0) << "centavo";
+    QTest::newRow("12,345") << "12,345" << false << qint64(0) << "centavo";
+    QTest::newRow("empty") << "" << false << qint64(0) << "Nenhum valor";
+    QTest::newRow("abc") << "abc" << false << qint64(0) << "não é um valor";
+    QTest::newRow("1.5") << "1.5" << false << qint64(0) << "ambíguo";
+    QTest::newRow("12.34") << "12.34" << false << qint64(0) << "ambíguo";
+    QTest::newRow("1234.50") << "1234.50" << false << qint64(0) << "ambíguo";
+    QTest::newRow("0.001") << "0.001" << false << qint64(0) << "ambíguo";
+    QTest::newRow("dots out of place") << "1.50.000" << false << qint64(0) << "não é um valor";
+    QTest::newRow("sixteen digits") << "1234567890123456" << false << qint64(0) << "grande demais";
+}
+
+void TestMoney::typed()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(qint64, cents);
+    QFETCH(QString, reason);
+    QString motivo = QStringLiteral("stale");
+    const std::optional<Money> m = Money::parse(text, &motivo);
+    QCOMPARE(m.has_value(), read);
+    if (m) {
+        QCOMPARE(m->cents(), cents);
+        QVERIFY(motivo.isEmpty());
+        // What a field shows reads back as itself.
+        QCOMPARE(Money::parse(m->toBr()), m);
+    } else {
+        QVERIFY2(motivo.contains(reason), qPrintable(motivo));
+    }
+}
+
+// The largest amount of a DECIMAL column agrees with what the server keeps.
+void TestMoney::typedLimits()
+{
+    QCOMPARE(Money::largestInColumn(10), *Money::parse(QStringLiteral("99.999.999,99")));
+    QCOMPARE(Money::largestInColumn(12).toBr(), QStringLiteral("9.999.999.999,99"));
+    NEEDS_DATABASE();
+    QCOMPARE(TestHelpers::scalar(QStringLiteral("SELECT CAST(99999999999999 AS DECIMAL(12,2))")).toString(),
+             Money::largestInColumn(12).toPlain());
 }
 
 void TestMoney::print_data()
@@ -132,8 +202,10 @@ void TestMoney::print()
     const Money m = Money::fromCents(cents);
     QCOMPARE(m.toPlain(), plain);
     QCOMPARE(m.toBr(), br);
-    // Both forms read back as the same amount.
-    QCOMPARE(Money::parse(plain)->cents(), cents);
+    // Both forms read back as the same amount: the plain one as a machine
+    // wrote it, the Brazilian one as typed too.
+    QCOMPARE(Money::fromPlain(plain)->cents(), cents);
+    QCOMPARE(Money::fromPlain(br)->cents(), cents);
     QCOMPARE(Money::parse(br)->cents(), cents);
 }
 
@@ -159,17 +231,19 @@ void TestMoney::exactHalves()
 {
     QFETCH(QString, text);
     QFETCH(qint64, cents);
-    QCOMPARE(Money::parse(text)->cents(), cents);
+    QCOMPARE(Money::fromPlain(text)->cents(), cents);
     QString br = text;
     br.replace(QLatin1Char('.'), QLatin1Char(','));
-    QCOMPARE(Money::parse(br)->cents(), cents);
+    QCOMPARE(Money::fromPlain(br)->cents(), cents);
+    // Typed, the half centavo is refused rather than rounded.
+    QVERIFY(!Money::parse(br).has_value());
     QCOMPARE(Money::fromVariant(QVariant(text)).cents(), cents);
     QCOMPARE(Money::fromDouble(text.toDouble()).cents(), cents);
     QCOMPARE(Money::fromVariant(QVariant(text.toDouble())).cents(), cents);
     if (m_dbOk) {
         const QVariant coluna =
             TestHelpers::scalar(QStringLiteral("SELECT CAST('%1' AS DECIMAL(16,2))").arg(text));
-        QCOMPARE(Money::parse(coluna.toString())->cents(), cents);
+        QCOMPARE(Money::fromPlain(coluna.toString())->cents(), cents);
     }
 }
 

@@ -562,7 +562,7 @@ void TestMoneyColumns::monthOfOrdersSumsToTheCent()
         QVERIFY2(m_porDia.contains(data), qPrintable(dia));
         QCOMPARE(dias->item(r, 1)->text(), Money::fromCents(m_dinheiroDia.value(data)).toPlain());
         QCOMPARE(dias->item(r, 4)->text(), Money::fromCents(m_porDia.value(data)).toPlain());
-        soma += Money::parse(dias->item(r, 4)->text()).value_or(Money()).cents();
+        soma += Money::fromPlain(dias->item(r, 4)->text()).value_or(Money()).cents();
     }
     QCOMPARE(soma, m_total);
     if (!shots.isEmpty())

@@ -245,8 +245,8 @@ void TestPagtoEntregador::courierShare()
     QCOMPARE(label(&d, "label_repasse"), QStringLiteral("Repasse Loja: %1%").arg(repasse));
     escolhe(&d, QStringLiteral("ANA MOTO"));
     QCOMPARE(label(&d, "label_totalbruto"), QStringLiteral("Total bruto: R$ 25,80"));
-    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido: %1").arg(Money::parse(liquido).value_or(Money()).toReais()));
-    QCOMPARE(label(&d, "label_valor"), Money::parse(valor).value_or(Money()).toReais());
+    QCOMPARE(label(&d, "label_totalliquido"), QStringLiteral("Total líquido: %1").arg(Money::fromPlain(liquido).value_or(Money()).toReais()));
+    QCOMPARE(label(&d, "label_valor"), Money::fromPlain(valor).value_or(Money()).toReais());
     boxes.answerSim();
     pagar(&d)->click();
     QCOMPARE(pagamentos(), QStringLiteral("20/7/caixa/%1/%2").arg(kNow.toSecsSinceEpoch()).arg(valor));

@@ -187,8 +187,8 @@ void TestPagtoGarcom::pool()
     PagtoGarcom d;
     d.setValues(nullptr, int(kAbertura));
     QCOMPARE(d.totalLiquido().toPlain(), pool);
-    QCOMPARE(label(&d, "label_totalPagto"), QStringLiteral("Total Taxa (líquido): %1").arg(Money::parse(pool).value_or(Money()).toReais()));
-    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: %1").arg(Money::parse(pool).value_or(Money()).toReais()));
+    QCOMPARE(label(&d, "label_totalPagto"), QStringLiteral("Total Taxa (líquido): %1").arg(Money::fromPlain(pool).value_or(Money()).toReais()));
+    QCOMPARE(label(&d, "label_restante"), QStringLiteral("Restante a pagar: %1").arg(Money::fromPlain(pool).value_or(Money()).toReais()));
     QCOMPARE(messages.count(), 0);
 }
 

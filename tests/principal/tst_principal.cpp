@@ -53,6 +53,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +66,7 @@
 #include <QTcpServer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QJsonArray>
 #include <QtTest>
 #include <functional>
@@ -135,12 +137,14 @@ const QList<QPair<QString, QString>> kTable = {
     {"pushButton_configprt", "AG"},
     {"pushButton_importaclientes", "AG"},
     {"pushButton_defMesas", "AGCOEKW"},
-    {"pushButton_logAuditoria", "AGCOEKW"},
-    {"lineEdit_msgTicket", "AGCOEKW"},
-    {"pushButton_msgTicket", "AGCOEKW"},
+    // The shop-wide settings of the panel: a cashier or an operator with a
+    // manager's password, the floor and the kitchen never.
+    {"pushButton_logAuditoria", "AGCO"},
+    {"lineEdit_msgTicket", "AGCO"},
+    {"pushButton_msgTicket", "AGCO"},
+    {"checkBox_auditoria", "AGCO"},
     {"pushButton_teste", "AGCOEKW"},
     {"pushButton_vales", "AGCOEKW"},
-    {"checkBox_auditoria", "AGCOEKW"},
     {"pushButton_ifoodplay", "AGCOEKW"},
     {"pushButton_ifoodstop", "AGCOEKW"},
     {"pushButton_cadastrocontacliente", "AG"},
@@ -238,6 +242,8 @@ private slots:
     void auditSwitch();
     void auditFolder();
     void ticketMessage();
+    void shopSettingsNeedAManager_data();
+    void shopSettingsNeedAManager();
     void alarmTest();
     void serviceTest_data();
     void serviceTest();
@@ -247,6 +253,7 @@ private slots:
     void lowStockReportFromStockListSettings();
     void stockButtonsOpenTheirScreens();
     void reportButtonsOpenTheirScreens();
+    void closingRunsNoneOfItsTicks();
 
 private:
     void checkGating(Principal &p, int tipo);
@@ -1213,6 +1220,94 @@ void TestPrincipal::ticketMessage()
     QVERIFY(messages.sawText(QStringLiteral("Mensagem Gravada!")));
 }
 
+void TestPrincipal::shopSettingsNeedAManager_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QString>("senha");  // the manager's password typed when asked
+    QTest::addColumn<bool>("pergunta");  // a manager's password is asked
+    QTest::addColumn<bool>("grava");
+    QTest::addColumn<QString>("recusa"); // the refusal's text
+    QTest::newRow("ADMIN") << int(Role::Admin) << QString() << false << true << QString();
+    QTest::newRow("GERENTE") << int(Role::Gerente) << QString() << false << true << QString();
+    QTest::newRow("CAIXA with the manager") << int(Role::Caixa) << "g" << true << true << QString();
+    QTest::newRow("OPERADOR, wrong password") << int(Role::Operador) << "x" << true << false << "Senha Incorreta";
+    QTest::newRow("CAIXA, cancelled") << int(Role::Caixa) << QString() << true << false << "Senha Incorreta";
+    for (int tipo : {int(Role::Entregador), int(Role::Cozinha), int(Role::Garcom)})
+        QTest::newRow(qPrintable(funcao.at(qCountTrailingZeroBits(uint(tipo))))) << tipo << "g" << false << false
+                                                                               << "Operação não permitida!";
+    QTest::newRow("nobody") << 0 << "g" << false << false << "Operação não permitida!";
+}
+
+// The audit folder (tag 42), the ticket message (tag 50) and the audit
+// switch (tag 41) are the whole shop's: the role table disables them for the
+// floor and the kitchen, and the handlers ask it again when run anyway.
+void TestPrincipal::shopSettingsNeedAManager()
+{
+    QFETCH(int, tipo);
+    QFETCH(QString, senha);
+    QFETCH(bool, pergunta);
+    QFETCH(bool, grava);
+    QFETCH(QString, recusa);
+    MessageRecorder messages;
+    addUser(QStringLiteral("ger"), QStringLiteral("Ger"), Role::Gerente, QStringLiteral("g"));
+    QTemporaryDir logs;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::LogAuditoria, QStringLiteral("antes")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::MsgTicket, QStringLiteral("antes")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::Auditoria, QStringLiteral("0")));
+    setUser(tipo ? 3 : 0, tipo);
+    Principal p;
+    auto *pasta = p.findChild<QPushButton *>(QStringLiteral("pushButton_logAuditoria"));
+    auto *mensagem = p.findChild<QPushButton *>(QStringLiteral("pushButton_msgTicket"));
+    auto *auditoriaBox = p.findChild<QCheckBox *>(QStringLiteral("checkBox_auditoria"));
+    const bool alcanca = pergunta || grava;
+    QCOMPARE(pasta->isEnabled(), alcanca);
+    QCOMPARE(mensagem->isEnabled(), alcanca);
+    QCOMPARE(p.findChild<QLineEdit *>(QStringLiteral("lineEdit_msgTicket"))->isEnabled(), alcanca);
+    QCOMPARE(auditoriaBox->isEnabled(), alcanca);
+    const auto tag = [](int t) {
+        QString valor;
+        QueryUtility::LerConfig(t, &valor);
+        return valor;
+    };
+
+    // The handlers, as a click or a queued call would run them.
+    int pedidas = 0;
+    {
+        ModalDriver<PassWord> driver([&](PassWord *d) {
+            answerPassWord(d, senha.isEmpty() ? QString() : QStringLiteral("ger"), senha);
+        });
+        FileAnswer answer{logs.path()};
+        QMetaObject::invokeMethod(&p, "on_pushButton_logAuditoria_clicked");
+        QCOMPARE(answer.requests.size(), grava ? 1 : 0);
+        p.findChild<QLineEdit *>(QStringLiteral("lineEdit_msgTicket"))->setText(QStringLiteral("depois"));
+        QMetaObject::invokeMethod(&p, "on_pushButton_msgTicket_clicked");
+        pedidas = driver.runs();
+    }
+    QCOMPARE(pedidas, pergunta ? 2 : 0);
+    QCOMPARE(tag(ConfigTag::LogAuditoria), grava ? QDir::toNativeSeparators(logs.path()) : QStringLiteral("antes"));
+    QCOMPARE(tag(ConfigTag::MsgTicket), grava ? QStringLiteral("depois") : QStringLiteral("antes"));
+    QCOMPARE(msgTicket == QStringLiteral("depois"), grava);
+    if (recusa.isEmpty())
+        QVERIFY2(!messages.sawText(QStringLiteral("Senha Incorreta")), qPrintable(messages.texts().join('|')));
+    else
+        QCOMPARE(messages.texts().filter(recusa).size(), 2);
+
+    // The audit switch always asks for a manager, but only of the roles
+    // that reach it.
+    messages.clear();
+    {
+        ModalDriver<PassWord> driver([&](PassWord *d) { answerPassWord(d, QString(), QString()); });
+        auditoriaBox->setChecked(true);
+        QMetaObject::invokeMethod(&p, "on_checkBox_auditoria_clicked");
+        pedidas = driver.runs();
+    }
+    QCOMPARE(pedidas > 0, alcanca);
+    QVERIFY(!auditoriaBox->isChecked());
+    QVERIFY(!auditoria);
+    QCOMPARE(tag(ConfigTag::Auditoria), QStringLiteral("0"));
+    QVERIFY(messages.sawText(alcanca ? QStringLiteral("Senha Incorreta") : QStringLiteral("Operação não permitida!")));
+}
+
 void TestPrincipal::alarmTest()
 {
     MessageRecorder messages;
@@ -1527,6 +1622,54 @@ void TestPrincipal::stockButtonsOpenTheirScreens()
                                   "RelacionarItensConsumo", "Entrada de Dados"}));
     QVERIFY(precos);
     QVERIFY(campos);
+}
+
+void TestPrincipal::closingRunsNoneOfItsTicks()
+{
+    // A cashier's workstation with a printer: the ticks start with the
+    // dialog. It is closed again and again with its first tick already due,
+    // while the web shop takes its time over the "closed" notice (the
+    // notice waits for it in a local event loop): no tick runs in the
+    // closing dialog, and each close tells the web shop.
+    FakeHttpServer web;
+    QVERIFY(web.listen());
+    FakeHttpServer::Reply late;
+    late.silent = true;
+    web.setReply(QStringLiteral("/prj/api/merchants/status"), late);
+    InstallSettings::setValue(QStringLiteral("moxaro/developmentPutBase"), web.baseUrl() + QStringLiteral("/prj"));
+    ServiceApi::setTimeoutMs(300);
+    QVERIFY(m_db.exec(QStringLiteral("insert into impressoras (nome_sistema, printer_name, hostname, path,"
+                                     " fabricante) values ('Balcao', 'Balcao', '%1', '/dev/null', 0)")
+                          .arg(kHost)));
+    auto restore = qScopeGuard([this] {
+        ServiceApi::setTimeoutMs(0);
+        database_servername.clear();
+        MoxaroOnline = false;
+        Moxaro_ID = 0;
+        QVERIFY(m_db.clear({QStringLiteral("impressoras")}));
+    });
+    MessageRecorder messages;
+    setUser(3, Role::Caixa);
+    constexpr int kCloses = 5;
+    for (int i = 0; i < kCloses; ++i) {
+        auto *p = new Principal;
+        QVERIFY(p->spoolerTimer().isActive());
+        QVERIFY(p->onlineTimer().isActive());
+        database_servername = QStringLiteral("localhost");
+        MoxaroOnline = true;
+        Moxaro_ID = 77;
+        // Due, and not yet run: no event loop has turned since it started.
+        QElapsedTimer due;
+        due.start();
+        while (p->spoolerTimer().remainingTime() > 0 && due.elapsed() < 10000)
+            QThread::yieldCurrentThread();
+        QCOMPARE(p->spoolerTimer().remainingTime(), 0);
+        delete p;
+        QCOMPARE(web.requestsTo(QStringLiteral("/prj/api/merchants/status")).size(), i + 1);
+    }
+    for (const FakeHttpServer::Request &r : web.requestsTo(QStringLiteral("/prj/api/merchants/status")))
+        QCOMPARE(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("status")).toString(),
+                 QStringLiteral("CLOSED"));
 }
 
 QTEST_MAIN(TestPrincipal)

@@ -9,6 +9,7 @@
 #include "app/queryutility.h"
 #include "printing/jobkinds.h"
 #include "printing/jobrenderers.h"
+#include "printing/lantoken.h"
 #include "printing/printerbutton.h"
 #include "printing/printerports.h"
 #include "printing/printerrouting.h"
@@ -383,6 +384,32 @@ void TestPrintPipeline::prtLine_data()
     QTest::newRow("escape after breaking") << QStringLiteral("a&b&c") << true << 2
                                            << QByteArray("a&amp;<br>b&amp;<br>c<br>");
     QTest::newRow("no escape on printers") << QStringLiteral("a<b") << false << 255 << QByteArray("a<b\x0a\x0d");
+    // Text from outside keeps no command: control bytes go, a line break in
+    // it ends a line as the builder does, a tab is a blank.
+    QTest::newRow("control bytes removed") << QStringLiteral("a\x1b@b\x1dV\x01" "c\x10\x04\x01" "d\x7f\u0085\u009b")
+                                           << false << 255 << QByteArray("a@bVcd\x0a\x0d");
+    QTest::newRow("format characters removed") << QStringLiteral("a\u200db\u202ec\ufeffd\u2066e") << false << 255
+                                               << QByteArray("abcde\x0a\x0d");
+    QTest::newRow("tab") << QStringLiteral("a\tb") << false << 255 << QByteArray("a b\x0a\x0d");
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\r\nc\rd\u2028e\n") << false << 255
+                                 << QByteArray("a\x0a\x0d" "b\x0a\x0d" "c\x0a\x0d" "d\x0a\x0d" "e\x0a\x0d");
+    QTest::newRow("blank line above") << QStringLiteral("\nTotal") << false << 255 << QByteArray("\x0a\x0dTotal\x0a\x0d");
+    QTest::newRow("only controls") << QStringLiteral("\x1b\x1d\x07") << false << 255 << QByteArray();
+    QTest::newRow("only an emoji") << QStringLiteral("\U0001F355") << false << 255 << QByteArray();
+    // Printers get ASCII with readable stand-ins, never UTF-8.
+    QTest::newRow("stand-ins") << QStringLiteral("Ñandú über ½ º ª “x” ‘y’ – — € … ß ø \U0001F355!") << false << 255
+                               << QByteArray("Nandu uber 1/2 o a \"x\" 'y' - - EUR ... ss o !\x0a\x0d");
+    QTest::newRow("decomposed accents") << QStringLiteral("Pa\u0303o e\u0301") << false << 255
+                                        << QByteArray("Pao e\x0a\x0d");
+    QTest::newRow("emoji with modifiers") << QStringLiteral("ok\U0001F44D\U0001F3FD\u200d\u2642\ufe0f.") << false
+                                          << 255 << QByteArray("ok.\x0a\x0d");
+    QTest::newRow("other scripts") << QStringLiteral("Привет 東京") << false << 255 << QByteArray("?????? ??\x0a\x0d");
+    // A system printer prints the characters themselves, without controls.
+    QTest::newRow("html controls and breaks") << QStringLiteral("a\x1b<b\nc") << true << 255
+                                              << QByteArray("a&lt;b<br>c<br>");
+    QTest::newRow("html keeps letters") << QStringLiteral("Ñandú ½") << true << 255 << QStringLiteral("Ñandu ½<br>").toUtf8();
+    QTest::newRow("html never splits a character")
+        << QStringLiteral("a\U0001F355b") << true << 2 << QStringLiteral("a<br>\U0001F355<br>b<br>").toUtf8();
 }
 
 void TestPrintPipeline::prtLine()
@@ -420,6 +447,11 @@ void TestPrintPipeline::barCode()
     QFETCH(QByteArray, expected);
     const QString text = QStringLiteral("CFe35170108723218000186599000040190000241114346");
     QCOMPARE(PrtUtil::PrtBarCode(text, modo, QByteArray()).toHex(), expected.toHex());
+    // A NUL ends the Daruma code and the rest would run as commands: a key
+    // that holds one, or other bytes a code cannot take, prints as the key.
+    QString damaged = text;
+    damaged.insert(20, QChar(0)).insert(10, QStringLiteral("\x1b\x1d")).insert(30, QChar(0x00e7));
+    QCOMPARE(PrtUtil::PrtBarCode(damaged, modo, QByteArray()).toHex(), expected.toHex());
 }
 
 void TestPrintPipeline::qrCode_data()
@@ -447,6 +479,10 @@ void TestPrintPipeline::qrCode_data()
                                             + t11.toLatin1() + hex("1b6a30"));
     QTest::newRow("epson 58 nothing") << 5 << t11 << hex("0a0d1b61311b6130");
     QTest::newRow("sistema") << 0 << t11 << QByteArray();
+    // The data is plain ASCII: anything else is left out of the command,
+    // and the length sent is that of what is sent.
+    QTest::newRow("control and non-ASCII left out") << 6 << QStringLiteral("ABC\x1b\x07" "DE\u00d1" "FGH\x00" "IJK")
+                                                    << (hex("0a0d1b6131") + escpos("05", "31", t11) + hex("1b6130"));
 }
 
 void TestPrintPipeline::qrCode()
@@ -616,6 +652,7 @@ void TestPrintPipeline::wakeUpFromAnyRole()
     server.startServer1();
     QVERIFY(serverActive);
     addServer(kOther, QStringLiteral("127.0.0.1"), server.serverPort());
+    MyServer::refreshAllowedPeers(); // as its timer does, a minute at most later
     QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
     QVERIFY(errorClient);
     QTRY_VERIFY_WITH_TIMEOUT([] { QMutexLocker lock(&sharedStateMutex); return flagtoPrint; }(), 10000);
@@ -627,12 +664,13 @@ void TestPrintPipeline::wakeUpFromAnyRole()
 void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain_data()
 {
     // What stands at the print server's address until it comes back: nothing
-    // (the connection is refused), or a program that takes the connection and
-    // never answers.
-    QTest::addColumn<bool>("silent");
+    // (the connection is refused), a program that takes the connection and
+    // never answers, or one that refuses the wake-up.
+    QTest::addColumn<int>("standIn");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("refused") << false << QStringLiteral("Connection refused");
-    QTest::newRow("no answer") << true << QStringLiteral("sem resposta em 0.4 s");
+    QTest::newRow("refused") << 0 << QStringLiteral("Connection refused");
+    QTest::newRow("no answer") << 1 << QStringLiteral("sem resposta em 0.4 s");
+    QTest::newRow("answer recusado") << 2 << QStringLiteral("o servidor recusou o aviso desta estação");
 }
 
 // A wake-up that goes unanswered keeps the print server's error sign up, is
@@ -640,8 +678,9 @@ void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain_data()
 // comes down and the server runs its pass, without a new sale.
 void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain()
 {
-    QFETCH(bool, silent);
+    QFETCH(int, standIn);
     QFETCH(QString, reason);
+    const bool silent = standIn != 0;
     MessageRecorder messages;
     InstallSettings::setValue(QStringLiteral("lanserver/wakeUpAnswerMs"), 400);
     InstallSettings::setValue(QStringLiteral("lanserver/wakeUpRetryMs"), 200);
@@ -654,8 +693,11 @@ void TestPrintPipeline::unansweredWakeUpIsReportedAndSentAgain()
     if (silent) {
         QVERIFY(mute->listen(QHostAddress::LocalHost, port));
         QObject::connect(mute.get(), &QTcpServer::newConnection, [&] {
-            while (QTcpSocket *s = mute->nextPendingConnection())
+            while (QTcpSocket *s = mute->nextPendingConnection()) {
                 held << s;
+                if (standIn == 2)
+                    QObject::connect(s, &QTcpSocket::readyRead, [s] { s->write(s->readAll() + ":recusado"); });
+            }
         });
     }
     QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
@@ -1116,26 +1158,37 @@ void TestPrintPipeline::printersOfOneNameByWorkstation()
 
 // ---- LAN server -------------------------------------------------------------------
 
+// The protocol as this program's own messages meet it on the server of
+// their workstation: "{s}" stands for the secret of the run after the
+// sender's name. Who else may send is tests/lanserver's.
 void TestPrintPipeline::protocol_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("print");
     QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("print") << "balcao:print" << "balcao:print:ok" << true << QList<int>();
-    QTest::newRow("entrega") << "host:entrega:12:13" << "host:entrega:12:13:ok" << false << QList<int>{12, 13};
-    QTest::newRow("entrega without ids") << "host:entrega" << "host:entrega:ok" << false << QList<int>();
-    // An id that names no order is skipped, never queued as order 0.
-    QTest::newRow("entrega not a number") << "host:entrega:x:7" << "host:entrega:x:7:ok" << false << QList<int>{7};
-    QTest::newRow("entrega empty id") << "host:entrega:12::13:" << "host:entrega:12::13::ok" << false
-                                      << QList<int>{12, 13};
-    QTest::newRow("entrega zero and negative") << "host:entrega:0:-4:9" << "host:entrega:0:-4:9:ok" << false
-                                               << QList<int>{9};
-    QTest::newRow("entrega spaces and newline") << "host:entrega: 21 :22\n" << "host:entrega: 21 :22\n:ok" << false
-                                                << QList<int>{21, 22};
+    QTest::newRow("print") << "balcao{s}:print" << "balcao{s}:print:ok" << true << QList<int>();
+    QTest::newRow("entrega") << "host{s}:entrega:12:13" << "host{s}:entrega:12:13:ok" << false << QList<int>{12, 13};
+    QTest::newRow("entrega without ids") << "host{s}:entrega" << "host{s}:entrega:ok" << false << QList<int>();
+    // A list that holds anything but order ids is refused whole: its ids
+    // are not what the sender meant.
+    QTest::newRow("entrega not a number") << "host{s}:entrega:x:7" << "host{s}:entrega:recusado" << false << QList<int>();
+    QTest::newRow("entrega empty id") << "host{s}:entrega:12::13:" << "host{s}:entrega:recusado" << false
+                                      << QList<int>();
+    QTest::newRow("entrega zero and negative") << "host{s}:entrega:0:-4:9" << "host{s}:entrega:recusado" << false
+                                               << QList<int>();
+    QTest::newRow("entrega NUL") << QStringLiteral("host{s}:entrega:12") + QChar(0) + QStringLiteral(":13")
+                                 << "host{s}:entrega:recusado" << false << QList<int>();
+    QTest::newRow("entrega spaces and newline") << "host{s}:entrega: 21 :22\n" << "host{s}:entrega: 21 :22\n:ok"
+                                                << false << QList<int>{21, 22};
+    // Only orders that are ready (or out already) leave.
+    QTest::newRow("entrega not ready") << "host{s}:entrega:12:14" << "host{s}:entrega:recusado" << false
+                                       << QList<int>();
+    QTest::newRow("entrega of no order") << "host{s}:entrega:999" << "host{s}:entrega:recusado" << false
+                                         << QList<int>();
     QTest::newRow("no colon") << "hello" << "hello" << false << QList<int>();
-    QTest::newRow("other command") << "host:delete:all" << "host:delete:all" << false << QList<int>();
-    QTest::newRow("two in one read") << "a:print b:entrega:5" << "a:print b:entrega:5" << false << QList<int>();
+    QTest::newRow("other command") << "host{s}:delete:all" << "host{s}:delete:all" << false << QList<int>();
+    QTest::newRow("two in one read") << "a{s}:print b:entrega:5" << "a{s}:print b:entrega:5" << false << QList<int>();
 }
 
 void TestPrintPipeline::protocol()
@@ -1144,10 +1197,17 @@ void TestPrintPipeline::protocol()
     QFETCH(QString, answer);
     QFETCH(bool, print);
     QFETCH(QList<int>, ids);
+    QVERIFY(m_db.exec(QStringLiteral("delete from pedido where id_pedido in (12, 13, 14, 21, 22);\n"
+                                     "insert into pedido (id_pedido, status) values (12, 4), (13, 8), (14, 2), (21, 4),"
+                                     " (22, 4)")));
     portaServer = 0;
     MyServer server;
+    addServer(kHost, QStringLiteral("127.0.0.1"), 9100);
     server.startServer1();
     QVERIFY(serverActive);
+    const QString secret = QLatin1Char(LanToken::kSeparator) + QString::fromLatin1(LanToken::forPort(server.serverPort()));
+    message.replace(QStringLiteral("{s}"), secret);
+    answer.replace(QStringLiteral("{s}"), secret);
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QTRY_VERIFY(client.state() == QAbstractSocket::ConnectedState);
@@ -1199,6 +1259,7 @@ void TestPrintPipeline::serverModeTick()
     server.startServer1();
     QVERIFY(serverActive);
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
+    MyServer::refreshAllowedPeers();
 
     {
         QMutexLocker lock(&sharedStateMutex);
@@ -1244,6 +1305,7 @@ void TestPrintPipeline::serverModeWakeUpPrintsWholeQueue()
     server.startServer1();
     QVERIFY(serverActive);
     addServer(kHost, QStringLiteral("127.0.0.1"), server.serverPort());
+    MyServer::refreshAllowedPeers();
     flagentrada = false; // the first tick would open the sales screen
     Principal p;
     QVERIFY(gSocket);

@@ -343,7 +343,7 @@ void TestReconnect::restartInTheMiddleOfASale()
     QCOMPARE(scalar(QStringLiteral("select total from pedido")).toDouble(), 60.0);
     // The session settings came back with the connection.
     QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
-             QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+             QString::fromLatin1(kShopSqlMode));
 }
 
 bool TestReconnect::openWithTimeOuts()
@@ -443,7 +443,7 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QCOMPARE(cartTable(v)->rowCount(), 0);
     QVERIFY2(!messages.sawText(QStringLiteral("não foi gravada")), qPrintable(messages.texts().join('|')));
     QCOMPARE(TestHelpers::programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
-             QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+             QString::fromLatin1(kShopSqlMode));
 }
 
 void TestReconnect::waiterAddsAndSellsAfterARestart()

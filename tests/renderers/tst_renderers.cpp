@@ -23,6 +23,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -146,8 +148,12 @@ private slots:
     void formatters();
 
     void spoolerPrintsASale();
+    void hostileTextPrintsAsItsStandIns_data();
+    void hostileTextPrintsAsItsStandIns();
+    void hostileTextReachesThePrinterPrintable();
 
 private:
+    void setOrderTexts(const QString &name, const QString &note);
     QByteArray ticket(int pedido, int tipo, int relat, bool html, int nummesa = 0, int comanda = 0,
                       const QByteArray &before = QByteArray(), int modelo = kModelo);
     QByteArray job(JobRenderers::Renderer renderer, int pedido, int nummesa, int tipo, bool html);
@@ -474,20 +480,28 @@ void TestRenderers::coverCharge()
 void TestRenderers::serviceChargeHalfCentavo_data()
 {
     QTest::addColumn<QString>("total");
+    QTest::addColumn<float>("percentual");
     QTest::addColumn<QByteArray>("servico");
-    // The bill's tenth rounded once, as the payment dialog charges it.
-    QTest::newRow("100.05") << "100.05" << QByteArray("Taxa de servicos: R$ 10.01\n\r");
-    QTest::newRow("33.35") << "33.35" << QByteArray("Taxa de servicos: R$ 3.34\n\r");
-    QTest::newRow("100.04") << "100.04" << QByteArray("Taxa de servicos: R$ 10.00\n\r");
+    // The shop's percentage of the bill rounded once, as the payment dialog
+    // charges it.
+    QTest::newRow("100.05") << "100.05" << 10.0f << QByteArray("Taxa de servicos: R$ 10.01\n\r");
+    QTest::newRow("33.35") << "33.35" << 10.0f << QByteArray("Taxa de servicos: R$ 3.34\n\r");
+    QTest::newRow("100.04") << "100.04" << 10.0f << QByteArray("Taxa de servicos: R$ 10.00\n\r");
+    QTest::newRow("58.00 at 12 %") << "58.00" << 12.0f << QByteArray("Taxa de servicos: R$ 6.96\n\r");
+    QTest::newRow("58.00 at 5 %") << "58.00" << 5.0f << QByteArray("Taxa de servicos: R$ 2.90\n\r");
+    QTest::newRow("100.05 at 12,5 %") << "100.05" << 12.5f << QByteArray("Taxa de servicos: R$ 12.51\n\r");
 }
 
 void TestRenderers::serviceChargeHalfCentavo()
 {
     QFETCH(QString, total);
+    QFETCH(float, percentual);
     QFETCH(QByteArray, servico);
+    taxa_servico = percentual;
     QVERIFY(run(QStringLiteral("update pedido set total=%1 where id_pedido=105").arg(total)));
     const QByteArray out = ticket(105, 3, 1, false, 3);
     QVERIFY(run(QStringLiteral("update pedido set total=100 where id_pedido=105")));
+    taxa_servico = 10;
     QVERIFY2(out.contains(servico), out.constData());
 }
 
@@ -646,7 +660,12 @@ void TestRenderers::cfeExtractGolden()
 void TestRenderers::cfeMissingFile()
 {
     QTemporaryDir dir;
-    QCOMPARE(QString::fromUtf8(Utility::ImprimirCupomFiscal(dir.filePath(QStringLiteral("nada.xml")), 1, kModelo, false)),
+    const QString missing = dir.filePath(QStringLiteral("nada.xml"));
+    // On paper in the printer's ASCII; a system printer takes it as it is.
+    QCOMPARE(Utility::ImprimirCupomFiscal(missing, 1, kModelo, false),
+             QByteArray("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissoes da pasta ou "
+                        "maquina nao tem impressora para Cupom Fiscal"));
+    QCOMPARE(QString::fromUtf8(Utility::ImprimirCupomFiscal(missing, 1, kModelo, true)),
              QStringLiteral("Imprimir Cupom Fiscal: erro na abertura de arquivo. Verifique permissões da pasta ou "
                             "máquina não tem impressora para Cupom Fiscal"));
 }
@@ -929,6 +948,138 @@ void TestRenderers::spoolerPrintsASale()
     }
     QCOMPARE(received, expected);
     QVERIFY(received.contains("Maria Souza") || received.contains("MARIA SOUZA"));
+}
+
+// ---- text from outside on paper ----------------------------------------------------------
+
+namespace {
+// A web-shop customer's note and the cashier's final note as the tester
+// typed them: a drawer kick, a paper cut, a reset and a DLE request inside.
+const QString kHostileNote = QStringLiteral("Tocar\x1bp\x01\x19\x7f campainha\x1dV\x01 \x1b@ fim\x10\x04\x01\u200e");
+const QString kHostileName = QStringLiteral("PÃO ÇÉU Ñandú über \U0001F355 \u201Cx\u201D \u00BD \u00BA\u2013ok");
+// What a person reads on the ticket of those texts.
+const QString kTypedNote = QStringLiteral("Tocarp campainhaV @ fim");
+const QString kTypedName = QStringLiteral("PAO cEU Nandu uber  \"x\" 1/2 o-ok");
+} // namespace
+
+// 107: the counter, with the cashier's final note and a line note; 108: the
+// web shop, with its customer's record and note.
+void TestRenderers::setOrderTexts(const QString &name, const QString &note)
+{
+    QVERIFY(run(QStringLiteral("delete from pedido where id_pedido in (107, 108)")));
+    QVERIFY(run(QStringLiteral("delete from pedido_detalhe where id_pedido in (107, 108)")));
+    QSqlQuery q;
+    QVERIFY(q.prepare(QStringLiteral(
+        "insert into pedido (id_pedido, nickname, user_entrada, user_entrega, embalagem, id_endereco, obsfinal,"
+        " limite, pagamento, total, entrega, desconto, id_mesa, dadosUser, horario) values"
+        " (107, 'CAIXA1', 'ana', 'Balcão', 0, 0, :nota, :limite, 1, 20, 0, 0, 0, '', :hora),"
+        " (108, 'Moxaro', 'MOXARO', 'carlos', 0, 0, :registro, :limite2, 2, 20, 0, 0, 0, :json, :hora2)")));
+    q.bindValue(QStringLiteral(":nota"), note);
+    q.bindValue(QStringLiteral(":registro"),
+                QStringLiteral("%1:11933332222:Rua A:10:Jardim:%2:perto:Campinas:::::13000000:%2").arg(name, note));
+    QJsonObject json{{QStringLiteral("nome_user"), name}, {QStringLiteral("fone"), QStringLiteral("11933332222")},
+                     {QStringLiteral("rua"), QStringLiteral("Rua A")},   {QStringLiteral("numero"), QStringLiteral("10")},
+                     {QStringLiteral("complemento"), note},              {QStringLiteral("bairro"), name},
+                     {QStringLiteral("cidade"), QStringLiteral("Campinas")}, {QStringLiteral("referencia"), note},
+                     {QStringLiteral("mesa"), QString()},                {QStringLiteral("modo"), QStringLiteral("DELIVERY")},
+                     {QStringLiteral("modoPagto"), note}};
+    q.bindValue(QStringLiteral(":json"), QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    q.bindValue(QStringLiteral(":limite"), at(30));
+    q.bindValue(QStringLiteral(":limite2"), at(30));
+    q.bindValue(QStringLiteral(":hora"), at(-10));
+    q.bindValue(QStringLiteral(":hora2"), at(-10));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.prepare(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao,"
+                                     " comanda) values (107, 5, 4000, 1, :obs, 20, 1, 0), (108, 5, 4100, 1, :obs2, 20, 1, 0)")));
+    q.bindValue(QStringLiteral(":obs"), note);
+    q.bindValue(QStringLiteral(":obs2"), name);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+void TestRenderers::hostileTextPrintsAsItsStandIns_data()
+{
+    QTest::addColumn<int>("modelo");
+    QTest::newRow("Daruma DR800") << int(PrtModel::DarumaDR800);
+    QTest::newRow("DieBold IM453HU") << int(PrtModel::DieBoldIM453HU);
+    QTest::newRow("Bematech") << int(PrtModel::Bematech);
+    QTest::newRow("Tanca TP-650") << int(PrtModel::TancaTP650);
+    QTest::newRow("Epson Gen. 58mm") << int(PrtModel::EpsonGen58);
+    QTest::newRow("Epson TM-T20") << int(PrtModel::EpsonTMT20);
+}
+
+// Every model prints the control bytes and the characters it has no glyph
+// for exactly as it prints their readable stand-ins typed by hand: the
+// builders' commands are the only commands on the paper.
+void TestRenderers::hostileTextPrintsAsItsStandIns()
+{
+    QFETCH(int, modelo);
+    struct Copy {
+        int pedido;
+        int tipo;
+        int relat;
+    };
+    const QList<Copy> copies{{107, JobKind::Pedido, 1}, {107, JobKind::PedidoCozinha, 4}, {108, JobKind::Pedido, 1},
+                             {108, JobKind::PedidoCozinha, 4}};
+    setOrderTexts(kHostileName, kHostileNote);
+    QList<QByteArray> hostile;
+    QList<QByteArray> hostileHtml;
+    for (const Copy &c : copies) {
+        hostile << ticket(c.pedido, c.tipo, c.relat, false, 0, 0, QByteArray(), modelo);
+        hostileHtml << ticket(c.pedido, c.tipo, c.relat, true, 0, 0, QByteArray(), modelo);
+    }
+    setOrderTexts(kTypedName, kTypedNote);
+    for (int i = 0; i < copies.size(); ++i) {
+        const Copy &c = copies.at(i);
+        const QByteArray typed = ticket(c.pedido, c.tipo, c.relat, false, 0, 0, QByteArray(), modelo);
+        QCOMPARE(readable(hostile.at(i)), readable(typed));
+        // A system printer prints the characters themselves, but no control
+        // byte reaches it either.
+        for (const char b : hostileHtml.at(i))
+            QVERIFY2(uchar(b) >= 0x20, qPrintable(readable(hostileHtml.at(i))));
+    }
+    // The texts are on the tickets (customer and kitchen copies).
+    QVERIFY(hostile.at(0).contains(kTypedNote.toLatin1()));
+    QVERIFY(hostile.at(1).contains(kTypedNote.toLatin1()));
+    QVERIFY(hostile.at(2).contains(kTypedName.toLatin1()));
+    QVERIFY(hostile.at(3).contains(kTypedName.toLatin1()));
+    QVERIFY(hostileHtml.at(2).contains(QStringLiteral("Ñandu über").toUtf8()));
+}
+
+// End to end: the spooler writes the two orders to a network printer, and
+// what the listener receives has no byte of the texts' commands and no
+// UTF-8 character, only what the builders send.
+void TestRenderers::hostileTextReachesThePrinterPrintable()
+{
+    QTcpServer printer;
+    QVERIFY(printer.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&printer, &QTcpServer::newConnection, [&]() {
+        while (QTcpSocket *s = printer.nextPendingConnection())
+            QObject::connect(s, &QTcpSocket::readyRead, [s, &received]() { received += s->readAll(); });
+    });
+    const QString path = QStringLiteral("127.0.0.1/%1:1").arg(printer.serverPort());
+
+    setOrderTexts(kTypedName, kTypedNote);
+    const QByteArray expected = ticket(107, JobKind::Pedido, 1, false) + ticket(108, JobKind::Pedido, 1, false);
+    setOrderTexts(kHostileName, kHostileNote);
+    PrintSpooler spooler(nullptr, nullptr);
+    for (const int pedido : {107, 108}) {
+        queue(pedido, JobKind::Pedido, 0, 0, kModelo, path);
+        spooler.run();
+        QTRY_VERIFY_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt() == 0, 5000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), expected.size(), 5000);
+    QCOMPARE(readable(received), readable(expected));
+    for (const char *command : {"\x1bp\x01", "\x1dV\x01", "\x10\x04\x01", "\x19", "\x7f"})
+        QVERIFY2(!received.contains(command), command);
+    // The reset of each job and nothing else of the kind.
+    QCOMPARE(received.count("\x1b@"), 2);
+    // The TM-T20's commands are all below 0x80: any byte above would be a
+    // character sent as UTF-8.
+    for (const char b : received)
+        QVERIFY2(uchar(b) < 0x80, qPrintable(readable(received)));
+    QVERIFY(received.contains(kTypedName.toLatin1()));
+    QVERIFY(received.contains(("Obs. Final:" + kTypedNote).toLatin1()));
 }
 
 QTEST_MAIN(TestRenderers)

@@ -350,6 +350,8 @@ private slots:
     void endButtonTakesTheWholeLastDay();
     void faturamentoTabRunsTheReportOnce();
     void refreshTotalsMatchTheOrders();
+    void cancelledOrdersAreNoSale_data();
+    void cancelledOrdersAreNoSale();
     void pastYearIsOneRefresh();
     void partsAgreeWhileSalesAreWritten();
     void otherConnectionJoinsOnlyTheSameRows();
@@ -607,9 +609,11 @@ void TestReports::orderListFilters()
     QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
     QCOMPARE(label(&a, "label_total_selecao"), selecao);
     QCOMPARE(label(&a, "label_perc_selecao"), percentual);
-    // The all-orders row does not move with the filters.
-    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    // The all-orders row counts the orders sold (the cancelled one on its
+    // own) and does not move with the filters; the share is of all orders.
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("6"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("297,00"));
+    QCOMPARE(label(&a, "label_cancelados"), QStringLiteral("1 (R$ 40,00)"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -629,7 +633,7 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$ 4,50"));
     QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("30,00"));
     QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("5,00"));
-    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$ 337,00"));
+    QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$ 297,00"));
     QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
     QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$ 15,00"));
     QCOMPARE(label(&a, "label_pagtoifood"), QStringLiteral("R$ 60,00"));
@@ -656,6 +660,24 @@ void TestReports::allOrderTotalsAndRevenue()
     QCOMPARE(AnaliseVendas::totalDespesas(QDateTime(QDate(2026, 3, 31), QTime(23, 0)),
                                           QDateTime(QDate(2026, 4, 1), QTime(1, 0))).toPlain(),
              QStringLiteral("540.00"));
+    // Paid bills of both days whole, whatever the times; a sum that could
+    // not be read says so.
+    bool lido = false;
+    QCOMPARE(AnaliseVendas::totalContasPagas(QDateTime(QDate(2026, 2, 28), QTime(23, 0)),
+                                             QDateTime(QDate(2026, 3, 15), QTime(1, 0)), &lido)
+                 .toPlain(),
+             QStringLiteral("120.00"));
+    QVERIFY(lido);
+    QCOMPARE(AnaliseVendas::totalContasPagas(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                             QDateTime(QDate(2026, 3, 14), QTime(23, 59)))
+                 .toPlain(),
+             QStringLiteral("0.00"));
+    QVERIFY(m_db.exec(QStringLiteral("rename table contaspagas to contaspagas_fora")));
+    const Money semLeitura = AnaliseVendas::totalContasPagas(QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                                                             QDateTime(QDate(2026, 3, 31), QTime(23, 59)), &lido);
+    QVERIFY(m_db.exec(QStringLiteral("rename table contaspagas_fora to contaspagas")));
+    QVERIFY(!lido);
+    QVERIFY(semLeitura.isZero());
 }
 
 void TestReports::orderListShowsEveryOrderItCounts_data()
@@ -736,12 +758,15 @@ void TestReports::orderListIsBoundedButSumsCountEveryOrder()
     QCOMPARE(lista->rowCount(), AnaliseVendas::kLinhasListaPedidos);
     // The first orders of the day, in time order.
     QCOMPARE(lista->index(0, 7).data().toLongLong(), t(5, 10, 10));
-    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1050"));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("1.205,00"));
+    // The five cancelled are no sale; the list, under every status, lists
+    // them.
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1045"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("1.193,25"));
+    QCOMPARE(label(&a, "label_cancelados"), QStringLiteral("5 (R$ 11,75)"));
     QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("1.205,00"));
     QCOMPARE(label(&a, "label_perc_selecao"), QStringLiteral("100,00%"));
-    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("6,00"));
-    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("42,00"));
+    QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("5,25"));
+    QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("36,75"));
     // A filter that leaves out most of the list still sums every order it keeps.
     activate(child<QComboBox>(&a, "comboBox_status"), QStringLiteral("Cancelados"));
     QCOMPARE(lista->rowCount(), 5);
@@ -801,24 +826,26 @@ void TestReports::faturamentoTabRunsTheReportOnce()
     escolheDatas({QDate(2026, 3, 3), QDate()});
     child<QPushButton>(&a, "pushButton_dataInicial")->click(); // a period change while shown
     QCOMPARE(a.relatoriosExecutados(), antes + 1);
-    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("4"));
-    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(4 pedidos)"));
+    // From the 3rd: four orders, one of them cancelled.
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("3"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
     // The averages on this tab follow the period, whichever tab came before.
     clicaAba(a, 2);
     escolheDatas({QDate(2026, 3, 9), QDate()});
     child<QPushButton>(&a, "pushButton_dataInicial")->click();
     clicaAba(a, 3);
-    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(2 pedidos)"));
 }
 
 void TestReports::refreshTotalsMatchTheOrders()
 {
     // Two days of May beside the March fixture: a table order with a
-    // half-and-half pizza and a service fee, a cancelled delivery with a
-    // three-flavour pizza (its total changed by hand), a ten-centavo counter
-    // sale, an iFood order wholly discounted (iFood pays the discount), and
-    // a tab order at the period's last second (in the sums, not in the
-    // ticket averages).
+    // half-and-half pizza and a service fee, a delivery with a three-flavour
+    // pizza (its total changed by hand), a ten-centavo counter sale, an iFood
+    // order wholly discounted (iFood pays the discount), a tab order at the
+    // period's last second (in the sums, not in the ticket averages), and a
+    // cancelled delivery with a discount and both fees, its payment gone
+    // with the cancellation (in the list, in no sum of what was sold).
     struct O {
         int id;
         const char *total, *desconto, *entrega, *servico, *ifood;
@@ -831,10 +858,11 @@ void TestReports::refreshTotalsMatchTheOrders()
     };
     const QList<O> pedidos = {
         {40, "62.00", "0", "0", "6.20", "0", 16, 0, 1, t(5, 5, 20), 1, "68.20", 1, 0, "62.00"},
-        {41, "3.33", "0", "5.55", "0", "0", 32, 7, 0, t(5, 5, 21), 2, "8.88", 2, 1, "50.00"},
+        {41, "3.33", "0", "5.55", "0", "0", 16, 7, 0, t(5, 5, 21), 2, "8.88", 2, 1, "50.00"},
         {42, "0.10", "0", "0", "0", "0", 16, 0, 0, t(5, 6, 9), 1, "0.10", 1, 0, "0.10"},
         {43, "3.33", "3.33", "0", "0", "3.33", 16, 8, 0, t(5, 6, 12), 32, "0.00", 32, 0, "33.33"},
         {44, "10.01", "0", "0", "0", "0", 16, 0, 2, t(5, 6, 23, 59, 59), 1, "10.01", 1, 0, "10.01"},
+        {45, "20.00", "2.00", "4.00", "2.00", "1.00", 32, 7, 0, t(5, 6, 13), 1, "0", 1, 0, "0"},
     };
     for (const O &p : pedidos)
         QVERIFY(m_db.exec(QStringLiteral("insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total, "
@@ -861,21 +889,30 @@ void TestReports::refreshTotalsMatchTheOrders()
         "(42, 14, 700, 1, 0.10, 1, 1), (43, 12, 800, 1, 33.33, 1, 1), (44, 14, 900, 1, 10.01, 1, 1)")));
 
     // What the screen must show, summed here from the orders above.
-    auto m = [](const char *v) { return *Money::parse(QLatin1String(v)); };
+    auto m = [](const char *v) { return *Money::fromPlain(QLatin1String(v)); };
     const qint64 fim = t(5, 6, 23, 59, 59);
-    Money totais, descontos, entregas, servicos, ifood, pago, pagoOnline, itens;
+    // The cancelled delivery is in the list (every status) and the items,
+    // but in no sum of what was sold.
+    Money totais, selecao, descontos, entregas, servicos, ifood, pago, pagoOnline, itens, cancelados;
     Money liquido, liquidoFone, liquidoMesa, liquidoComanda;
-    int nMedia = 0, nFone = 0, nMesa = 0, nComanda = 0, pessoasMesa = 0;
+    int vendidos = 0, nCancelados = 0, nMedia = 0, nFone = 0, nMesa = 0, nComanda = 0, pessoasMesa = 0;
     for (const O &p : pedidos) {
+        selecao += m(p.total);
+        pago += m(p.pago);
+        if (p.modo == 32)
+            pagoOnline += m(p.pago);
+        itens += m(p.itens);
+        if (p.status == 32) {
+            cancelados += m(p.total);
+            ++nCancelados;
+            continue;
+        }
+        ++vendidos;
         totais += m(p.total);
         descontos += m(p.desconto);
         entregas += m(p.entrega);
         servicos += m(p.servico);
         ifood += m(p.ifood);
-        pago += m(p.pago);
-        if (p.modo == 32)
-            pagoOnline += m(p.pago);
-        itens += m(p.itens);
         if (p.horario >= fim)
             continue;
         const Money l = m(p.total) - m(p.desconto);
@@ -898,9 +935,11 @@ void TestReports::refreshTotalsMatchTheOrders()
     AnaliseVendas a(nullptr);
     messages.clear();
     periodo(a, QDate(2026, 5, 5), QDate(2026, 5, 6));
-    QCOMPARE(label(&a, "label_qtde_diario"), QString::number(pedidos.size()));
+    QVERIFY(nCancelados > 0 && vendidos > 0);
+    QCOMPARE(label(&a, "label_qtde_diario"), QString::number(vendidos));
     QCOMPARE(label(&a, "label_total_diario"), totais.toBr());
-    QCOMPARE(label(&a, "label_total_selecao"), totais.toBr());
+    QCOMPARE(label(&a, "label_cancelados"), QStringLiteral("%1 (%2)").arg(nCancelados).arg(cancelados.toReais()));
+    QCOMPARE(label(&a, "label_total_selecao"), selecao.toBr());
     QCOMPARE(label(&a, "label_total_desconto"), descontos.toBr());
     QCOMPARE(label(&a, "label_total_entregas"), entregas.toBr());
     QCOMPARE(label(&a, "label_totalservico"), servicos.toReais());
@@ -927,7 +966,7 @@ void TestReports::refreshTotalsMatchTheOrders()
     // 16,66, 16,66 and 16,68 on the last flavour written).
     Money classes;
     for (const char *l : {"label_totalA", "label_totalB", "label_totalC"})
-        classes += *Money::parse(label(&a, l));
+        classes += *Money::fromPlain(label(&a, l));
     QCOMPARE(classes.toPlain(), itens.toPlain());
     QStringList linhas = linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5);
     std::sort(linhas.begin(), linhas.end());
@@ -940,6 +979,93 @@ void TestReports::refreshTotalsMatchTheOrders()
     QCOMPARE(label(&a, "label_totalvendas"), totais.toReais());
     QCOMPARE(label(&a, "label_media"), liquido.dividedBy(nMedia).toReais());
     QCOMPARE(label(&a, "label_pessoas"), QString::number(pessoasMesa + nComanda));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestReports::cancelledOrdersAreNoSale_data()
+{
+    QTest::addColumn<QString>("status"); // the list's status filter
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<QString>("selecao");
+    QTest::addColumn<QString>("percentual");
+    QTest::newRow("every status") << QStringLiteral("Status") << 5 << QStringLiteral("257,00")
+                                  << QStringLiteral("100,00%");
+    QTest::newRow("delivered") << QStringLiteral("Entregues") << 3 << QStringLiteral("182,00")
+                               << QStringLiteral("70,82%");
+    QTest::newRow("cancelled") << QStringLiteral("Cancelados") << 2 << QStringLiteral("75,00")
+                               << QStringLiteral("29,18%");
+}
+
+// A day of 64,00 and 28,00 at the counter and 99,00 at a table (9,00 of it
+// service fee), beside a 52,50 delivery (7,50 of it the fee) and an iFood
+// order with a discount iFood pays, both cancelled (their payments went with
+// the cancellation): what was sold is the three orders, the revenue tab adds
+// up to what was paid, the averages are of the three, and the cancelled
+// orders are a line of their own. The list keeps its status choices.
+void TestReports::cancelledOrdersAreNoSale()
+{
+    QFETCH(QString, status);
+    QFETCH(int, linhas);
+    QFETCH(QString, selecao);
+    QFETCH(QString, percentual);
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into pedido (id_pedido, user_caixa, user_entrada, user_entrega, total, desconto, entrega, servico, "
+        "ifoodvalor, pagamento, horario, status, id_endereco, id_mesa) values "
+        "(50, 'ana', 'carla', 'Balcão', 64, 0, 0, 0, 0, 1, %1, 16, 0, 0), "
+        "(51, 'ana', 'davi', '', 90, 0, 0, 9, 0, 2, %2, 16, 0, 1), "
+        "(52, 'ana', 'carla', 'Balcão', 28, 0, 0, 0, 0, 1, %3, 16, 0, 0), "
+        "(53, 'ana', 'carla', 'bruno', 45, 0, 7.5, 0, 0, 1, %4, 32, 7, 0), "
+        "(54, 'ana', 'IFOOD', 'bruno', 30, 3, 0, 0, 3, 32, %5, 32, 8, 0);\n"
+        "insert into formapagto (id_pedido, valor, modopagto, id_bandeira, data) values "
+        "(50, 64, 1, 0, %1), (51, 99, 2, 1, %2), (52, 28, 1, 0, %3)")
+                          .arg(t(5, 20, 12))
+                          .arg(t(5, 20, 13))
+                          .arg(t(5, 20, 14))
+                          .arg(t(5, 20, 19))
+                          .arg(t(5, 20, 20))));
+    MessageRecorder messages;
+    AnaliseVendas a(nullptr);
+    messages.clear();
+    periodo(a, QDate(2026, 5, 20), QDate(2026, 5, 20));
+    activate(child<QComboBox>(&a, "comboBox_status"), status);
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        // Whether the report or the revenue tab's refresh wrote them.
+        if (refresh == 1)
+            clicaAba(a, 3);
+        QCOMPARE(child<QTableView>(&a, "tableView_diario")->model()->rowCount(), linhas);
+        QCOMPARE(label(&a, "label_total_selecao"), selecao);
+        QCOMPARE(label(&a, "label_perc_selecao"), percentual);
+        QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("3"));
+        QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("182,00"));
+        QCOMPARE(label(&a, "label_total_desconto"), QStringLiteral("0,00"));
+        QCOMPARE(label(&a, "label_total_entregas"), QStringLiteral("0,00"));
+        QCOMPARE(label(&a, "label_cancelados"), QStringLiteral("2 (R$ 75,00)"));
+        QCOMPARE(label(&a, "label_totalcancelados"), QStringLiteral("2 (R$ 75,00)"));
+
+        QCOMPARE(label(&a, "label_totalvendas"), QStringLiteral("R$ 182,00"));
+        QCOMPARE(label(&a, "label_totaldesconto"), QStringLiteral("R$ 0,00"));
+        QCOMPARE(label(&a, "label_totalentregas"), QStringLiteral("R$ 0,00"));
+        QCOMPARE(label(&a, "label_totalservico"), QStringLiteral("R$ 9,00"));
+        QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 191,00"));
+        QCOMPARE(label(&a, "label_ifood"), QStringLiteral("R$ 0,00"));
+        QCOMPARE(label(&a, "label_faturamento"), QStringLiteral("R$ 191,00"));
+        // The tab's lines add up: sales less discounts plus the fees.
+        auto valor = [&a](const char *nome) { return *Money::parse(label(&a, nome)); };
+        QCOMPARE((valor("label_totalvendas") - valor("label_totaldesconto") + valor("label_totalentregas")
+                  + valor("label_totalservico"))
+                     .toBr(),
+                 valor("label_totalfaturamento").toBr());
+
+        QCOMPARE(label(&a, "label_ticketmediofone"), QStringLiteral("R$ 0,00"));
+        QCOMPARE(label(&a, "label_numpedidosfone"), QStringLiteral("(0 pedidos)"));
+        QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$ 22,50"));
+        QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
+        QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$ 46,00"));
+        QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(2 ocorrências)"));
+        QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 60,67"));
+        QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(3 pedidos)"));
+        QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("6"));
+    }
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -959,7 +1085,7 @@ void TestReports::pastYearIsOneRefresh()
     escolheData(QDate(2026, 3, 31));
     child<QPushButton>(&a, "pushButton_dataFinal")->click();
     QCOMPARE(a.relatoriosExecutados(), antes + 2);
-    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("8"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -1241,8 +1367,9 @@ void TestReports::revenueTextWithWithdrawalsInPieces()
         return QJsonDocument::fromJson(m_server.requestsTo(kSendPath).at(i).body).object().value("text").toString();
     };
     const QString principal = textoDe(0);
-    for (const char *linha : {"Faturamento\nPeríodo: 01/03 até 31/03\n\nTotal Vendas: R$337.00\n",
-                              "Total Desconto: R$30.00\nTotal Entregas: R$5.00\nSub-Total: R$277.00\n",
+    for (const char *linha : {"Faturamento\nPeríodo: 01/03 até 31/03\n\nTotal Vendas: R$297.00\n",
+                              "Total Desconto: R$30.00\nTotal Entregas: R$5.00\nTaxa de Serviço: R$0.00\n"
+                              "Sub-Total: R$277.00\nCancelados: 1 (R$40.00)\n",
                               "Descontos iFood: R$15.00\nDespesas: R$0.00\nContas pagas: R$0.00\n"
                               "Total Faturamento: R$292.00\n",
                               "\niFood\nPagamento Online: R$60.00\nDescontos: R$15.00\nTotal: R$75.00\n",
@@ -1251,8 +1378,8 @@ void TestReports::revenueTextWithWithdrawalsInPieces()
                               "\nBandeiras\nVISA                 R$50.00\nMASTER               R$20.00\n",
                               "Ticket Médio (fone): R$55.00 (2 pedidos)\n",
                               "Ticket Médio (mesa): R$22.50 (4 pessoas em 1 ocorrências)\n",
-                              "Ticket Médio (comanda): R$26.75 (4 ocorrências)\n",
-                              "Média Geral: R$43.86 (7 ocorrências)\nTotal Pessoas: 8\n"})
+                              "Ticket Médio (comanda): R$22.33 (3 ocorrências)\n",
+                              "Média Geral: R$44.50 (6 ocorrências)\nTotal Pessoas: 7\n"})
         QVERIFY2(principal.contains(QString::fromUtf8(linha)), qPrintable(principal));
     QVERIFY(!principal.contains(QStringLiteral("Retiradas")));
     const QString primeira =
@@ -1410,7 +1537,7 @@ void TestReports::itemsSoldMatchTheLineByLineSums()
         soma += Money::fromVariant(model.index(r, 5).data());
     Money somaEsperada;
     for (const QString &linha : esperado)
-        somaEsperada += *Money::parse(linha.section(QLatin1Char('|'), 5, 5));
+        somaEsperada += *Money::fromPlain(linha.section(QLatin1Char('|'), 5, 5));
     QCOMPARE(soma.toPlain(), somaEsperada.toPlain());
 }
 
@@ -1499,7 +1626,7 @@ void TestReports::itemsWithoutAConnectionOfTheirOwn()
              (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
                           "PIZZA CALABRESA|PIZZAS|BROTO|1|30,00", "REFRIGERANTE|BEBIDAS|LATA|2|12,00",
                           "PASTEL DOCE|Pastéis/../Doces|GRANDE|1|10,00"}));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("297,00"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -1528,8 +1655,8 @@ void TestReports::refreshOutlastsTheScreensLink()
     QVERIFY(janelaVista);
     QVERIFY(!janelaProgresso());
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
-    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("7"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("297,00"));
+    QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("6"));
     QCOMPARE(label(&a, "label_totalfaturamento"), QStringLiteral("R$ 277,00"));
     QCOMPARE(linhasTabela(child<QTableWidget>(&a, "tableWidget_itensvendidos"), 5),
              (QStringList{"PIZZA CALABRESA|PIZZAS|GRANDE|1,5|75,00", "PIZZA MUSSARELA|PIZZAS|GRANDE|1,5|65,00",
@@ -1626,7 +1753,7 @@ void TestReports::refreshNotDoneKeepsWhatItShowed()
     QCOMPARE(label(&a, "label_qtde_diario"), QStringLiteral("1"));
     QCOMPARE(label(&a, "label_total_selecao"), QStringLiteral("0,00"));
     periodo(a, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("337,00"));
+    QCOMPARE(label(&a, "label_total_diario"), QStringLiteral("297,00"));
     QVERIFY(messages.texts().isEmpty());
 }
 
@@ -1797,12 +1924,13 @@ void TestReports::averagesAndWithdrawals()
     QCOMPARE(label(&a, "label_ticketmediomesa"), QStringLiteral("R$ 22,50"));
     QCOMPARE(label(&a, "label_numpedidosmesa"), QStringLiteral("(1 ocorrências)"));
     QCOMPARE(label(&a, "label_numpessoasmesa"), QStringLiteral("(4 pessoas)"));
-    // Counter orders without a table count as tabs, one person each.
-    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$ 26,75"));
-    QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(4 ocorrências)"));
-    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 43,86"));
-    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(7 pedidos)"));
-    QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("8"));
+    // Counter orders without a table count as tabs, one person each; the
+    // cancelled counter order (40,00) is no sale.
+    QCOMPARE(label(&a, "label_ticketmediocomanda"), QStringLiteral("R$ 22,33"));
+    QCOMPARE(label(&a, "label_numpedidoscomanda"), QStringLiteral("(3 ocorrências)"));
+    QCOMPARE(label(&a, "label_media"), QStringLiteral("R$ 44,50"));
+    QCOMPARE(label(&a, "label_numpedidos"), QStringLiteral("(6 pedidos)"));
+    QCOMPARE(label(&a, "label_pessoas"), QStringLiteral("7"));
     auto *retiradas = child<QTableView>(&a, "tableView_retiradas")->model();
     QCOMPARE(retiradas->rowCount(), 1);
     QCOMPARE(retiradas->index(0, 1).data().toString(), QStringLiteral("Ana Caixa"));

@@ -314,10 +314,17 @@ void TestRuasEnderecos::streetEntryRefused_data()
     QTest::addColumn<QString>("mensagem"); // empty: no message at all
     QTest::newRow("no neighbourhood") << false << QStringLiteral("X") << QString() << QStringLiteral("5")
                                       << QStringLiteral("Favor selecionar Bairro!!!");
+    // The reason follows the message.
     QTest::newRow("letter in the fee") << true << QStringLiteral("X") << QString() << QStringLiteral("5a")
-                                       << QStringLiteral("Erro de digitação no valor!");
+                                       << QStringLiteral("Erro de digitação no valor!\n\"5a\" não é um valor. Digite "
+                                                         "o valor como em 1.500,00 ou 12,50.");
     QTest::newRow("two points") << true << QStringLiteral("X") << QString() << QStringLiteral("1.2.3")
-                                << QStringLiteral("Erro de digitação no valor!");
+                                << QStringLiteral("Erro de digitação no valor!\n\"1.2.3\" não é um valor. Digite o "
+                                                  "valor como em 1.500,00 ou 12,50.");
+    QTest::newRow("point before the centavos")
+        << true << QStringLiteral("X") << QString() << QStringLiteral("5.50")
+        << QStringLiteral("Erro de digitação no valor!\n\"5.50\" é ambíguo: use a vírgula para os centavos (12,50) e "
+                          "o ponto só para os milhares (1.500).");
     QTest::newRow("negative fee") << true << QStringLiteral("X") << QString() << QStringLiteral("-5")
                                   << QStringLiteral("Erro de digitação no valor!");
     QTest::newRow("no fee for a neighbourhood without one")

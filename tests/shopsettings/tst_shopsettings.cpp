@@ -257,7 +257,7 @@ void TestShopSettings::recordSavedAndReadBack()
         child<QTextEdit>(&dlg, "textEdit_fone")->setPlainText(QStringLiteral("3232-0000\n99999-0000"));
         child<QLineEdit>(&dlg, "lineEdit_cnpj")->setText(QStringLiteral("  12.345.678/0001-95 "));
         child<QLineEdit>(&dlg, "lineEdit_coord")->setText(QStringLiteral("  -22.90, -47.06 "));
-        child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("2.50"));
+        child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("2,50"));
         child<QSpinBox>(&dlg, "spinBox_mesas")->setValue(20);
         child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("200"));
         child<QSpinBox>(&dlg, "spinBox_comanda")->setValue(30);
@@ -265,7 +265,7 @@ void TestShopSettings::recordSavedAndReadBack()
         child<QLineEdit>(&dlg, "lineEdit_telefone")->setText(QStringLiteral("Entrega"));
         child<QLineEdit>(&dlg, "lineEdit_Mesas")->setText(QStringLiteral("Salão"));
         child<QTimeEdit>(&dlg, "timeEdit_horarioabertura")->setTime(QTime(17, 5));
-        child<QLineEdit>(&dlg, "lineEdit_taxaextracondo")->setText(QStringLiteral("3.5"));
+        child<QLineEdit>(&dlg, "lineEdit_taxaextracondo")->setText(QStringLiteral("3,5"));
         child<QPushButton>(&dlg, "pushButton_salvar")->click();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
     }
@@ -351,12 +351,13 @@ void TestShopSettings::refusedSaves_data()
     const QString comanda = QStringLiteral("Erro na config de Comanda!");
     const QString couvert = QStringLiteral("Erro no valor do Couvert");
     // The shop uses tabs and charges a cover (the record's box is ticked).
-    QTest::newRow("base equal to tables") << 30 << "30" << "2.50" << "Comanda" << comanda;
-    QTest::newRow("base below tables") << 30 << "12" << "2.50" << "Comanda" << comanda;
-    QTest::newRow("base not a number") << 0 << "abc" << "2.50" << "Comanda" << comanda;
+    QTest::newRow("base equal to tables") << 30 << "30" << "2,50" << "Comanda" << comanda;
+    QTest::newRow("base below tables") << 30 << "12" << "2,50" << "Comanda" << comanda;
+    QTest::newRow("base not a number") << 0 << "abc" << "2,50" << "Comanda" << comanda;
     QTest::newRow("empty cover charge") << 30 << "31" << "" << "Valor Couvert" << couvert;
     QTest::newRow("cover charge text") << 30 << "31" << "dois" << "Valor Couvert" << couvert;
     QTest::newRow("negative cover charge") << 30 << "31" << "-1" << "Valor Couvert" << couvert;
+    QTest::newRow("cover charge with a point") << 30 << "31" << "2.50" << "Valor Couvert" << couvert;
 }
 
 void TestShopSettings::refusedSaves()
@@ -397,8 +398,11 @@ void TestShopSettings::typedAmountsAreTheStoredOnes_data()
     QTest::addColumn<QStringList>("mostrado"); // the three fields when the dialog opens again
     const QStringList dez = {QStringLiteral("10,00"), QStringLiteral("3,50"), QStringLiteral("2,50")};
     QTest::newRow("Brazilian form") << "10,00" << "3,50" << "2,50" << 10.0 << "3.50" << "2.50" << dez;
-    QTest::newRow("whole numbers") << "10" << "3.5" << "2.5" << 10.0 << "3.50" << "2.50" << dez;
-    QTest::newRow("plain form") << "10.00" << "3.50" << "2.50" << 10.0 << "3.50" << "2.50" << dez;
+    QTest::newRow("whole numbers") << "10" << "3,5" << "2,5" << 10.0 << "3.50" << "2.50" << dez;
+    // A rate reads with a point too; in an amount a dot groups thousands.
+    QTest::newRow("point in the rate") << "10.00" << "3,50" << "2,50" << 10.0 << "3.50" << "2.50" << dez;
+    QTest::newRow("thousands") << "10" << "1.500" << "2.500" << 10.0 << "1500.00" << "2500.00"
+                               << QStringList{"10,00", "1.500,00", "2.500,00"};
     QTest::newRow("blanks around") << " 12,5 " << " 1.234,00 " << " R$ 7 " << 12.5 << "1234.00" << "7.00"
                                    << QStringList{"12,50", "1.234,00", "7,00"};
     QTest::newRow("empty: no fee") << "" << "" << "0" << 0.0 << "0.00" << "0.00"
@@ -430,11 +434,11 @@ void TestShopSettings::typedAmountsAreTheStoredOnes()
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
     }
     QCOMPARE(lojaColumn(QStringLiteral("taxa_servico")).toDouble(), taxaGravada);
-    QCOMPARE(Money::fromVariant(lojaColumn(QStringLiteral("taxaextra_condo"))), Money::parse(extraGravado).value());
+    QCOMPARE(Money::fromVariant(lojaColumn(QStringLiteral("taxaextra_condo"))), Money::fromPlain(extraGravado).value());
     QCOMPARE(lojaColumn(QStringLiteral("valcouvert")).toString(), couvertGravado);
     QCOMPARE(double(taxa_servico), taxaGravada);
-    QCOMPARE(taxaextra_condo, Money::parse(extraGravado).value());
-    QCOMPARE(ValorCouvert, Money::parse(couvertGravado).value());
+    QCOMPARE(taxaextra_condo, Money::fromPlain(extraGravado).value());
+    QCOMPARE(ValorCouvert, Money::fromPlain(couvertGravado).value());
     // The fee another workstation saved is the one a bill reads.
     QCOMPARE(QueryUtility::LerTaxaServico().value_or(-1), taxaGravada);
 
@@ -453,8 +457,13 @@ void TestShopSettings::unreadableAmountRefused_data()
     QTest::newRow("fee in words") << "lineEdit_taxaservico" << "dez" << "Taxa Serviço";
     QTest::newRow("fee with two commas") << "lineEdit_taxaservico" << "1,0,0" << "Taxa Serviço";
     QTest::newRow("negative fee") << "lineEdit_taxaservico" << "-10" << "Taxa Serviço";
+    // A percentage of the bill: more than the whole bill is a slip.
+    QTest::newRow("fee above 100 %") << "lineEdit_taxaservico" << "110" << "Taxa Serviço";
     QTest::newRow("surcharge in words") << "lineEdit_taxaextracondo" << "três" << "Taxa Extra Condomínio";
     QTest::newRow("negative surcharge") << "lineEdit_taxaextracondo" << "-2,00" << "Taxa Extra Condomínio";
+    QTest::newRow("surcharge with a point before the centavos")
+        << "lineEdit_taxaextracondo" << "3.50" << "Taxa Extra Condomínio";
+    QTest::newRow("surcharge below a centavo") << "lineEdit_taxaextracondo" << "0,001" << "Taxa Extra Condomínio";
 }
 
 // A text that is no number is said so and nothing is stored, instead of a
@@ -579,7 +588,7 @@ void TestShopSettings::featuresOffAreNotChecked()
     Estabelecimento dlg(m_login);
     QVERIFY(!child<QCheckBox>(&dlg, "checkBox_couvert")->isChecked());
     child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("5"));
-    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("3.00"));
+    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("3,00"));
     child<QPushButton>(&dlg, "pushButton_salvar")->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Dados alterados com sucesso!")});
     QCOMPARE(tag(ConfigTag::Comandas), QStringLiteral("5:0"));
@@ -607,7 +616,7 @@ void TestShopSettings::failedTagWriteRollsEverythingBack()
     child<QLineEdit>(&dlg, "lineEdit_nomeloja")->setText(QStringLiteral("Não deve ficar"));
     child<QSpinBox>(&dlg, "spinBox_mesas")->setValue(12);
     child<QLineEdit>(&dlg, "lineEdit_comanda")->setText(QStringLiteral("50"));
-    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("1.00"));
+    child<QLineEdit>(&dlg, "lineEdit_couvert")->setText(QStringLiteral("1,00"));
     QSqlQuery q;
     QVERIFY(q.exec(QStringLiteral("RENAME TABLE config TO config_fora")));
     child<QPushButton>(&dlg, "pushButton_salvar")->click();

@@ -34,8 +34,8 @@ private slots:
     void deliversTheMessage();
     void dotsAtLineStartAreDoubled();
     void withoutAttachmentsEndsAfterTheText();
-    void refusalIsReportedInPortuguese_data();
-    void refusalIsReportedInPortuguese();
+    void refusalShowsTheServersReply_data();
+    void refusalShowsTheServersReply();
     void droppedConnectionIsReported_data();
     void droppedConnectionIsReported();
     void silentServerTimesOut();
@@ -169,7 +169,7 @@ void TestSmtp::withoutAttachmentsEndsAfterTheText()
                        "Content-Transfer-Encoding: quoted-printable\r\n\r\nlinha\r\n\r\n--frontier--\r\n\r\n"));
 }
 
-void TestSmtp::refusalIsReportedInPortuguese_data()
+void TestSmtp::refusalShowsTheServersReply_data()
 {
     QTest::addColumn<int>("passo");
     QTest::addColumn<QByteArray>("resposta");
@@ -184,7 +184,7 @@ void TestSmtp::refusalIsReportedInPortuguese_data()
                              << "recusou a mensagem";
 }
 
-void TestSmtp::refusalIsReportedInPortuguese()
+void TestSmtp::refusalShowsTheServersReply()
 {
     QFETCH(int, passo);
     QFETCH(QByteArray, resposta);
@@ -195,13 +195,13 @@ void TestSmtp::refusalIsReportedInPortuguese()
     QVERIFY(m_liberado);
     QCOMPARE(m_status.first().first().toString(), QStringLiteral("Failed to send message"));
     QCOMPARE(caixas.count(), 1);
-    QCOMPARE(caixas.messages().first().title, QStringLiteral("Envio de E-mail"));
-    // What was refused, and the server's own words.
-    const QString texto = caixas.texts().first();
-    QVERIFY2(texto.startsWith(QStringLiteral("O e-mail não foi enviado: o servidor de e-mail 127.0.0.1 ") + recusado),
-             qPrintable(texto));
-    QVERIFY2(texto.endsWith(QStringLiteral("Resposta do servidor:\n") + QString::fromLatin1(resposta.trimmed())),
-             qPrintable(texto));
+    QCOMPARE(caixas.messages().first().title, QStringLiteral("Qt Simple SMTP client"));
+    QCOMPARE(caixas.messages().first().icon, QMessageBox::Warning);
+    // The client's words with the server's own, then what was refused.
+    QCOMPARE(caixas.texts().first(),
+             QStringLiteral("Unexpected reply from SMTP server:\n\n") + QString::fromLatin1(resposta.trimmed())
+                 + QStringLiteral("\n\nO e-mail não foi enviado: o servidor de e-mail 127.0.0.1 ") + recusado
+                 + QLatin1Char('.'));
     if (passo == FakeSmtpServer::Senha) {
         for (const QByteArray &c : m_server.comandos())
             QVERIFY(!c.startsWith("MAIL"));
@@ -276,7 +276,10 @@ void TestSmtp::unreadableAttachmentSendsNothing()
     MessageRecorder caixas;
     // A folder where a file is expected cannot be read as one.
     QVERIFY(!enviar(QStringLiteral("x"), QStringLiteral("y"), {m_dir.path()}));
-    QVERIFY(caixas.sawText(QStringLiteral("O e-mail não foi enviado: não foi possível ler o anexo\n\n") + m_dir.path()));
+    QCOMPARE(caixas.count(), 1);
+    QCOMPARE(caixas.messages().first().title, QStringLiteral("Qt Simple SMTP client"));
+    QCOMPARE(caixas.texts().first(), QStringLiteral("Couldn't open the file\n\n") + m_dir.path()
+                                         + QStringLiteral("\n\nO e-mail não foi enviado: não foi possível ler o anexo."));
     QCOMPARE(m_server.conexoes(), 0);
 }
 

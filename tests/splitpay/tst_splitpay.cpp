@@ -70,7 +70,7 @@ void TestSplitPay::typedOnTheKeypad()
     MessageRecorder messages;
     DividirPagamento d;
     chooseCash(d);
-    d.SetValues(*Money::parse(amount));
+    d.SetValues(*Money::fromPlain(amount));
     auto *ok = child<QPushButton>(&d, "pushButton_ok");
     for (int i = 0; i < payments; ++i) {
         QVERIFY(!ok->isEnabled());
@@ -87,7 +87,7 @@ void TestSplitPay::typedOnTheKeypad()
     Money sum;
     for (const QVariant &v : d.LerValor())
         sum += Money::fromVariant(v);
-    QCOMPARE(sum, *Money::parse(amount));
+    QCOMPARE(sum, *Money::fromPlain(amount));
 }
 
 void TestSplitPay::everyEvenSplit()
@@ -132,7 +132,7 @@ void TestSplitPay::valueAboveRemainderRefused()
     MessageRecorder messages;
     DividirPagamento d;
     chooseCash(d);
-    d.SetValues(*Money::parse("0,21"));
+    d.SetValues(*Money::fromPlain("0,21"));
     d.valorDigitado(Money::fromCents(7));
     child<QPushButton>(&d, "pushButton_inserir")->click();
     d.valorDigitado(Money::fromCents(15));
@@ -153,8 +153,8 @@ void TestSplitPay::rowsAreNotEditable()
     MessageRecorder messages;
     DividirPagamento d;
     chooseCash(d);
-    d.SetValues(*Money::parse(QStringLiteral("30.00")));
-    d.valorDigitado(*Money::parse(QStringLiteral("10.00")));
+    d.SetValues(*Money::fromPlain(QStringLiteral("30.00")));
+    d.valorDigitado(*Money::fromPlain(QStringLiteral("10.00")));
     child<QPushButton>(&d, "pushButton_inserir")->click();
     auto *table = child<QTableWidget>(&d, "tableWidget");
     QCOMPARE(table->rowCount(), 1);

@@ -40,7 +40,7 @@ bool sameValue(const QVariant &a, const QVariant &b)
 const QVector<QPair<const char *, const char *>> &modes()
 {
     static const QVector<QPair<const char *, const char *>> list{
-        {"loja", "NO_ENGINE_SUBSTITUTION"},
+        {"loja", kShopSqlMode},
         {"sem barras", "NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES"},
         {"aspas ANSI", "NO_ENGINE_SUBSTITUTION,ANSI_QUOTES"},
         {"sem barras e aspas ANSI", "NO_BACKSLASH_ESCAPES,ANSI_QUOTES"},
@@ -462,7 +462,7 @@ void TestStatement::sessionAsSetOrNotUsed()
 {
     QSqlDatabase db = shopDb();
     QCOMPARE(m_db.programScalar(QStringLiteral("select @@session.sql_mode")).toString(),
-             QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+             QString::fromLatin1(kShopSqlMode));
     QCOMPARE(m_db.programScalar(QStringLiteral("select @@session.character_set_connection")).toString(),
              QStringLiteral("utf8mb4"));
     ShopSessionRules rules;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QDebug>
 

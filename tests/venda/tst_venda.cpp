@@ -476,6 +476,8 @@ void TestVenda::f7KeySendsTheSale()
                           .arg(kUser)
                           .arg(kNow.toSecsSinceEpoch())));
     Venda v(nullptr);
+    QVERIFY(addCartRow(Calabresa, 1, 40, kNow.toSecsSinceEpoch(), 1));
+    refresh(v);
     v.show();
     v.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&v));
@@ -489,7 +491,7 @@ void TestVenda::f7KeySendsTheSale()
     child<QLineEdit>(&v, "lineEdit_filtrar_2")->setFocus();
     QTest::keyClick(v.windowHandle(), Qt::Key_F7);
     QTRY_VERIFY(cobrou);
-    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa")));
+    QVERIFY(m_db.exec(QStringLiteral("delete from fechamentocaixa;\ndelete from cart")));
 }
 
 namespace {
@@ -561,7 +563,8 @@ void TestVenda::cashierRoadInFewRoundTrips()
     child<QPushButton>(v.get(), "pushButton_finalizarcompra_2")->click();
     const qlonglong finalizar = idasDesde(antes);
     QVERIFY2(pago, qPrintable(messages.texts().join(QLatin1Char('|'))));
-    QVERIFY2(finalizar <= 12, qPrintable(QString::number(finalizar)));
+    // The sale's mark, by which a lost commit answer is settled, is one.
+    QVERIFY2(finalizar <= 13, qPrintable(QString::number(finalizar)));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pedido_detalhe")).toInt(), 2);
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from fila_impressao")).toInt() > 0, true);
     QCOMPARE(cartRows(), 0);
@@ -728,7 +731,10 @@ void TestVenda::variablePrice_data()
     QTest::addColumn<bool>("gravou");
     QTest::addColumn<double>("gravado");
     QTest::newRow("12,50") << QStringLiteral("12,50") << QString() << true << 12.5;
-    QTest::newRow("12.5") << QStringLiteral("12.5") << QString() << true << 12.5;
+    // Typed the Brazilian way: a dot groups thousands, and a point before
+    // the centavos is refused as ambiguous.
+    QTest::newRow("12.5") << QStringLiteral("12.5") << QString() << false << 0.0;
+    QTest::newRow("1.500") << QStringLiteral("1.500") << QString() << true << 1500.0;
     QTest::newRow("two commas") << QStringLiteral("1,2,5") << QString() << false << 0.0;
     QTest::newRow("a letter") << QStringLiteral("12a") << QString() << false << 0.0;
     QTest::newRow("empty, cancelled") << QString() << QStringLiteral("-") << false << 0.0;
@@ -934,7 +940,7 @@ void TestVenda::cartPriceColumns()
     QFETCH(QString, unitario);
     QFETCH(QString, item);
     Venda v(nullptr);
-    QVERIFY(QueryUtility::InsertCart(user_id, Refri, qtde, QString(), *Money::parse(preco), hostname, true));
+    QVERIFY(QueryUtility::InsertCart(user_id, Refri, qtde, QString(), *Money::fromPlain(preco), hostname, true));
     refresh(v);
     auto *cart = child<QTableWidget>(&v, "tableWidget_carrinho_2");
     QCOMPARE(cart->rowCount(), 1);

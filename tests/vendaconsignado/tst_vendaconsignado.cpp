@@ -568,17 +568,22 @@ void TestVendaConsignado::instalmentSelectionRefusals()
 void TestVendaConsignado::orderOfAnInstalmentAsText()
 {
     const int outro = consignedOrder(2, {{Calca, 1, 100, 100}});
-    const int pedido = consignedOrder(1, {{Camisa, 1, 60, 200}});
+    const int pedido = consignedOrder(1, {{Camisa, 1, 60, 200}, {Cinto, 1, 30, 201}});
     instalment(outro, 2, 1, 100, kNow.addDays(1));
     instalment(pedido, 1, 1, 30, kNow.addDays(5));
     MessageRecorder messages;
     Venda v(nullptr);
+    // The belt made on the product screen is routed to no printer; the text
+    // says what the order holds all the same.
+    QVERIFY(run(QStringLiteral("update item set cean='' where id_item=%1").arg(Cinto)));
     invoke(v, "on_pushButton_carneprocura_clicked");
     auto *view = child<QTableView>(&v, "tableView_carne");
     selecionaCelulas(view, {{1, 2}});
     invoke(v, "on_pushButton_detalhepedido_clicked");
+    QVERIFY(run(QStringLiteral("update item set cean='2' where id_item=%1").arg(Cinto)));
     QCOMPARE(messages.titles(), QStringList{QStringLiteral("Venda")});
-    QVERIFY(messages.sawText(QStringLiteral("CAMISA")));
+    QVERIFY2(messages.sawText(QStringLiteral("\n\nItens do Pedido\n\n1  CAMISA (M)\n\n1  CINTO (M)")),
+             qPrintable(messages.texts().join(QLatin1Char('|'))));
     QVERIFY(!messages.sawText(QStringLiteral("CALCA")));
 }
 

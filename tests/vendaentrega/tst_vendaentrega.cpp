@@ -191,6 +191,7 @@ private slots:
     void totalsOverTheWholeFilter_data();
     void totalsOverTheWholeFilter();
     void linesOfTheClickedOrder();
+    void linesGoWithTheirOrder();
     void windowButtons();
     void orderDialogOnDoubleClick();
     void settlementOfOwnOrders();
@@ -201,6 +202,7 @@ private slots:
     void dispatchRefusals();
     void dispatchSkipsSomeOrders();
     void dispatchBackToTheCounter();
+    void dispatchMessageListsEveryLine();
     void dispatchWebShopErrorAfterTheStore();
 
     void cancelRemovesPaymentsAndMarksTheOrder_data();
@@ -413,18 +415,27 @@ void TestVendaEntrega::totalsOverTheWholeFilter()
     QCOMPARE(label(v, "label_totalpedidos"), total);
 }
 
-void TestVendaEntrega::linesOfTheClickedOrder()
+// Two pizzas, a soft drink and a juice, routed to the grill (2).
+void cardapio(TestDatabase &db)
 {
-    QVERIFY(m_db.exec(QStringLiteral(
+    QVERIFY(db.clear({QStringLiteral("tipo"), QStringLiteral("tamanho"), QStringLiteral("item"), QStringLiteral("preco"),
+                      QStringLiteral("menu"), QStringLiteral("cardapio")}));
+    QVERIFY(db.exec(QStringLiteral(
         "insert into tipo (id_tipo, tipo) values (1,'Pizza'),(2,'Bebida');\n"
         "insert into tamanho (id_tamanho, tamanho) values (1,'Grande'),(2,'Lata');\n"
         "insert into item (id_item, id_tipo, item_nome, item_descricao, cean) values"
-        " (1,1,'CALABRESA','','2'),(2,1,'MUSSARELA','','2'),(3,2,'REFRIGERANTE','','2');\n"
+        " (1,1,'CALABRESA','','2'),(2,1,'MUSSARELA','','2'),(3,2,'REFRIGERANTE','','2'),(4,2,'SUCO DE UVA','','2');\n"
         "insert into preco (id_preco, id_item, id_tamanho, id, preco, ativo, diasemana, vendafrac, variavel) values"
-        " (1,1,1,'101',40,1,127,1,0),(2,2,1,'102',50,1,127,1,0),(3,3,2,'201',6,1,127,1,0);\n"
+        " (1,1,1,'101',40,1,127,1,0),(2,2,1,'102',50,1,127,1,0),(3,3,2,'201',6,1,127,1,0),"
+        "(4,4,2,'202',8,1,127,1,0);\n"
         "insert into menu (id_menu, itemmenu, tipomenu, opcoes, sequencia, minsel) values"
         " (1,'Pizzas',1,2,1,0),(2,'Bebidas',1,1,2,0);\n"
-        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3)")));
+        "insert into cardapio (id_cardapio, id_menu, id_preco) values (1,1,1),(2,1,2),(3,2,3),(4,2,4)")));
+}
+
+void TestVendaEntrega::linesOfTheClickedOrder()
+{
+    cardapio(m_db);
     const int id = addOrder(Pedido());
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, obs, preco, fracao) values"
@@ -442,6 +453,51 @@ void TestVendaEntrega::linesOfTheClickedOrder()
              (QStringList{"1/2 CALABRESA", "1/2 MUSSARELA", "REFRIGERANTE"}));
     QCOMPARE(TestHelpers::modelColumn(*linhas, 4), (QStringList{"sem cebola", "", ""}));
     QCOMPARE(TestHelpers::modelColumn(*linhas, 5), (QStringList{"40.00", "50.00", "21.00"}));
+}
+
+// After a cancellation, or any search that leaves an order out, the panel
+// shows no lines of an order the list no longer holds.
+void TestVendaEntrega::linesGoWithTheirOrder()
+{
+    cardapio(m_db);
+    const int cancelar = addOrder(Pedido());
+    const int outro = addOrder(Pedido());
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao)"
+                                     " values (%1, 1, 100, 1, 40, '1'), (%2, 4, 100, 1, 8, '1')")
+                          .arg(cancelar)
+                          .arg(outro)));
+    addPayment(cancelar, QStringLiteral("30"), QStringLiteral("0"), Pagto::Dinheiro);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    // A manager cancels without a supervisor's password.
+    user_tipo = Role::Gerente;
+    auto *painel = child<QTableView>(&v, "tableView_detalheDelivery");
+    auto linhasNoPainel = [painel] {
+        return painel->model() ? TestHelpers::modelColumn(*painel->model(), 1) : QStringList();
+    };
+    auto clica = [&v](int id) {
+        const int linha = idsListados(v).indexOf(id);
+        QVERIFY(linha >= 0);
+        QMetaObject::invokeMethod(&v, "on_tableView_buscapedido_clicked",
+                                  Q_ARG(QModelIndex, lista(v)->index(linha, 3)));
+    };
+    busca(v);
+    clica(cancelar);
+    QCOMPARE(linhasNoPainel(), QStringList{QStringLiteral("CALABRESA")});
+
+    // Cancelled, it leaves the list (which shows the orders still to go
+    // out), and its lines the panel.
+    seleciona(v, {qMakePair(cancelar, 3)});
+    QVERIFY(v.CancelarPedido());
+    QCOMPARE(idsListados(v), QList<int>{outro});
+    QCOMPARE(linhasNoPainel(), QStringList());
+
+    // Every refresh starts with no order chosen: its panel is empty too.
+    clica(outro);
+    QCOMPARE(linhasNoPainel(), QStringList{QStringLiteral("SUCO DE UVA")});
+    busca(v);
+    QCOMPARE(linhasNoPainel(), QStringList());
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
 }
 
 void TestVendaEntrega::windowButtons()
@@ -850,6 +906,41 @@ void TestVendaEntrega::dispatchBackToTheCounter()
     QList<FakeHttpServer::Request> mensagens;
     QVERIFY(TestHelpers::botSentBeforeMarker(m_server, bot, kTelegram, &mensagens));
     QCOMPARE(mensagens.size(), 1);
+}
+
+// The courier's message says what the order holds: the juice made on the
+// product screen, routed to no printer, too, which the courier hands over
+// with the pizza.
+void TestVendaEntrega::dispatchMessageListsEveryLine()
+{
+    cardapio(m_db);
+    QVERIFY(m_db.exec(QStringLiteral("update item set cean='' where id_item=4")));
+    struct Devolve {
+        TestDatabase &db;
+        ~Devolve() { db.exec(QStringLiteral("update item set cean='2' where id_item=4")); }
+    } devolve{m_db};
+    TokenTelegram = kToken;
+    Telegram::Bot bot(kToken);
+    m_server.setDefaultReply(json(R"({"ok": true, "result": {"message_id": 1}})"));
+    const int id = addOrder(Pedido());
+    QVERIFY(m_db.exec(QStringLiteral("insert into pedido_detalhe (id_pedido, id_cardapio, hora, qtde, preco, fracao)"
+                                     " values (%1, 1, 100, 1, 40, '1'), (%1, 4, 101, 2, 8, '1')")
+                          .arg(id)));
+    addPayment(id, QStringLiteral("56"), QStringLiteral("0"), Pagto::Dinheiro);
+    MessageRecorder messages;
+    Venda v(nullptr);
+    v.SetTelegram(&bot);
+    busca(v);
+    selecionaPedidos(v, {id});
+    messages.answerSim();
+    escolheEntregador(v, QStringLiteral("moto"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kTelegram).size(), 1, 5000);
+    const QString texto = QJsonDocument::fromJson(m_server.requestsTo(kTelegram).first().body)
+                              .object()
+                              .value(QStringLiteral("text"))
+                              .toString();
+    QVERIFY2(texto.contains(QStringLiteral("\n\nItens do Pedido\n\n1  CALABRESA (Grande)\n\n2  SUCO DE UVA (Lata)")),
+             qPrintable(texto));
 }
 
 void TestVendaEntrega::dispatchWebShopErrorAfterTheStore()

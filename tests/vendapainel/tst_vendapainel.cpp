@@ -10,6 +10,7 @@
 #include "app/installsettings.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "catalogue/cardapio.h"
 #include "checkout/fechamentoconta.h"
 #include "online/serviceapi.h"
@@ -402,9 +403,16 @@ void TestVendaPainel::dayBookSaysWhenItsTotalsArePartial()
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00"));
     // The sums add up the guests of the tables, the list only shows them: a
     // column the server cannot add fails the sums and not the list.
-    QVERIFY(run(QStringLiteral("alter table mesa modify num_pessoas point null")));
+    // The change of type is made outside the shop's strict mode, which
+    // refuses it; the screen reads in that mode.
+    QSqlDatabase db = shopDb();
+    const auto alterar = [&db](const QString &sql) {
+        return run(QStringLiteral("set session sql_mode=''")) && run(sql)
+            && setShopSessionMode(db, QString::fromLatin1(kShopSqlMode));
+    };
+    QVERIFY(alterar(QStringLiteral("alter table mesa modify num_pessoas point null")));
     v.on_pushButton_atualfinalizados_clicked();
-    QVERIFY(run(QStringLiteral("alter table mesa modify num_pessoas int(11) default 0")));
+    QVERIFY(alterar(QStringLiteral("alter table mesa modify num_pessoas int(11) default 0")));
     QCOMPARE(child<QTableView>(&v, "tableView_finalizados")->model()->rowCount(), 1);
     QCOMPARE(label(v, "label_finaltotalvalor"), QStringLiteral("R$ 36,00 (parcial)"));
     QCOMPARE(label(v, "label_total"), QStringLiteral("R$ 36,00 (parcial)"));

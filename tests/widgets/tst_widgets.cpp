@@ -156,6 +156,8 @@ private slots:
 
     void typedAmountField_data();
     void typedAmountField();
+    void typedAmountLimits_data();
+    void typedAmountLimits();
     void typedRateField_data();
     void typedRateField();
     void amountNeverSetShowsEmpty();
@@ -534,6 +536,15 @@ void TestWidgets::keypadAmount_data()
     QTest::newRow("third decimal rounds") << qint64(0) << QStringList{"5", "0", "Dot", "2", "5", "7", "Enter"}
                                           << "50.257" << true << qint64(5026);
     QTest::newRow("negative preset") << qint64(-5) << QStringList{"Enter"} << "-0.05" << true << qint64(-5);
+    // The keypad has no thousands separator: its point (either key) is the
+    // decimal point it shows, so its text is read as such, not as a typed
+    // field's Brazilian text.
+    QTest::newRow("point then three digits")
+        << qint64(0) << QStringList{"1", "Dot", "5", "0", "0", "Enter"} << "1.500" << true << qint64(150);
+    QTest::newRow("comma key") << qint64(0) << QStringList{"1", "2", "Comma", "3", "4", "Enter"} << "12.34" << true
+                               << qint64(1234);
+    QTest::newRow("one thousand five hundred")
+        << qint64(0) << QStringList{"1", "5", "0", "0", "Enter"} << "1500" << true << qint64(150000);
 }
 
 void TestWidgets::keypadAmount()
@@ -758,9 +769,11 @@ void TestWidgets::digitarValor_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("centavos");
-    // The Brazilian form, the plain one and a whole number are one amount.
-    QTest::newRow("point") << "12.50" << true << qint64(1250);
+    // The Brazilian form and a whole number are one amount; a dot groups
+    // thousands, and a point before the centavos is refused as ambiguous.
+    QTest::newRow("point refused") << "12.50" << false << qint64(0);
     QTest::newRow("comma") << "12,50" << true << qint64(1250);
+    QTest::newRow("thousands") << "1.500" << true << qint64(150000);
     QTest::newRow("whole") << "12" << true << qint64(1200);
     QTest::newRow("grouped thousands") << "1.234,50" << true << qint64(123450);
     QTest::newRow("letters refused") << "abc" << false << qint64(0);
@@ -768,8 +781,9 @@ void TestWidgets::digitarValor_data()
     QTest::newRow("negative") << "-3" << true << qint64(-300);
     // Read to the centavo from the text: as a float these are 0,0999999 and
     // 131072,0 (the centavo lost past 2^17).
-    QTest::newRow("ten centavos") << "0.10" << true << qint64(10);
-    QTest::newRow("large amount keeps its centavo") << "131072.01" << true << qint64(13107201);
+    QTest::newRow("ten centavos") << "0,10" << true << qint64(10);
+    QTest::newRow("large amount keeps its centavo") << "131.072,01" << true << qint64(13107201);
+    QTest::newRow("fraction of a centavo refused") << "0,001" << false << qint64(0);
     QTest::newRow("thousands refused") << "1.234.50" << false << qint64(0);
     QTest::newRow("currency sign") << "R$ 5" << true << qint64(500);
     QTest::newRow("two commas refused") << "1,2,3" << false << qint64(0);
@@ -796,7 +810,9 @@ void TestWidgets::digitarValor()
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.messages().at(0).icon, QMessageBox::Critical);
         QCOMPARE(boxes.titles().at(0), QStringLiteral("Entrada de Valor"));
-        QCOMPARE(boxes.texts().at(0), QStringLiteral("Favor corrigir valor digitado"));
+        // The reason follows the request.
+        QVERIFY(boxes.texts().at(0).startsWith(QStringLiteral("Favor corrigir valor digitado\n")));
+        QVERIFY(boxes.texts().at(0).size() > QStringLiteral("Favor corrigir valor digitado\n").size());
     }
     QCOMPARE(dlg.ReadValue(), Money::fromCents(centavos));
 }
@@ -809,8 +825,15 @@ void TestWidgets::typedAmountField_data()
     QTest::addColumn<QString>("shown"); // the field after showing what was read
     QTest::newRow("Brazilian") << "10,00" << true << qint64(1000) << "10,00";
     QTest::newRow("whole") << "10" << true << qint64(1000) << "10,00";
-    QTest::newRow("point") << "10.00" << true << qint64(1000) << "10,00";
     QTest::newRow("one decimal") << "12,5" << true << qint64(1250) << "12,50";
+    // A dot groups thousands, as the field shows them.
+    QTest::newRow("1.500") << "1.500" << true << qint64(150000) << "1.500,00";
+    QTest::newRow("12.345") << "12.345" << true << qint64(1234500) << "12.345,00";
+    QTest::newRow("1500,5") << "1500,5" << true << qint64(150050) << "1.500,50";
+    QTest::newRow("shown, then its centavos deleted") << "1.500" << true << qint64(150000) << "1.500,00";
+    QTest::newRow("point before the centavos") << "10.00" << false << qint64(0) << "";
+    QTest::newRow("1.5") << "1.5" << false << qint64(0) << "";
+    QTest::newRow("fraction of a centavo") << "0,001" << false << qint64(0) << "";
     QTest::newRow("grouped") << "1.234,56" << true << qint64(123456) << "1.234,56";
     QTest::newRow("currency sign") << "R$ 5,90" << true << qint64(590) << "5,90";
     QTest::newRow("blanks") << "  7,00 " << true << qint64(700) << "7,00";
@@ -830,14 +853,48 @@ void TestWidgets::typedAmountField()
     QFETCH(QString, shown);
     QLineEdit campo;
     campo.setText(typed);
-    const std::optional<Money> valor = Utility::lerValor(&campo);
+    QString motivo;
+    const std::optional<Money> valor = Utility::lerValor(&campo, &motivo);
     QCOMPARE(valor.has_value(), read);
+    // A refusal says why; a reading says nothing.
+    QCOMPARE(motivo.isEmpty(), read);
     if (!read)
         return;
     QCOMPARE(valor->cents(), centavos);
     Utility::mostrarValor(&campo, *valor);
     QCOMPARE(campo.text(), shown);
     QCOMPARE(Utility::lerValor(&campo), valor);
+}
+
+// A field that knows its column refuses what lies outside it, with the
+// reason, instead of letting the server clamp it.
+void TestWidgets::typedAmountLimits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("centavos"); // -1: refused
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("inside") << "1.500,00" << qint64(150000) << QString();
+    QTest::newRow("zero") << "0" << qint64(0) << QString();
+    QTest::newRow("the column's largest") << "99.999.999,99" << qint64(9999999999) << QString();
+    QTest::newRow("negative") << "-5" << qint64(-1) << "negativo";
+    QTest::newRow("past the column") << "99999999999999" << qint64(-1) << "R$ 99.999.999,99";
+    QTest::newRow("a centavo past it") << "100.000.000" << qint64(-1) << "máximo";
+    QTest::newRow("no amount") << "abc" << qint64(-1) << "não é um valor";
+}
+
+void TestWidgets::typedAmountLimits()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, centavos);
+    QFETCH(QString, reason);
+    QLineEdit campo;
+    campo.setText(typed);
+    QString motivo;
+    const std::optional<Money> valor = Utility::lerValor(&campo, Money(), Money::largestInColumn(10), &motivo);
+    QCOMPARE(valor.has_value(), centavos >= 0);
+    if (valor)
+        QCOMPARE(valor->cents(), centavos);
+    QVERIFY2(reason.isEmpty() ? motivo.isEmpty() : motivo.contains(reason), qPrintable(motivo));
 }
 
 void TestWidgets::typedRateField_data()

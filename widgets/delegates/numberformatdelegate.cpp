@@ -12,7 +12,7 @@ Money valorDaCelula(const QVariant &value)
     static const QRegularExpression agrupado(QStringLiteral("^-?\\d{1,3}(,\\d{3})+(\\.\\d+)?$"));
     QString texto = value.toString().trimmed();
     if (agrupado.match(texto).hasMatch())
-        return Money::parse(texto.remove(QLatin1Char(','))).value_or(Money());
+        return Money::fromPlain(texto.remove(QLatin1Char(','))).value_or(Money());
     return Money();
 }
 } // namespace
