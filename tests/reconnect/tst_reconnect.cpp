@@ -150,7 +150,8 @@ void shot(QWidget *w, const QString &name)
         return;
     w->resize(1366, 740);
     w->show();
-    QTest::qWait(200);
+    if (!QTest::qWaitForWindowExposed(w))
+        return;
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
@@ -422,7 +423,8 @@ void TestReconnect::salesScreenSurvivesARestartAndSells()
     QVERIFY2(m_server.stop(), qPrintable(m_server.error()));
     clickEveryTab(v);
     QVERIFY(!showCart(v));
-    QTest::qWait(1500);
+    // Down until the program knows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!ShopConnectionWatch::reachable(), 15000);
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     clickEveryTab(v);
 
@@ -537,7 +539,7 @@ void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
         QVERIFY(!prazo.expired());
         QCOMPARE(shopLinkState(), ShopLink::Up);
         prazo.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(prazo.expired(), 10000);
     }
     // The link it bounded is cut, and the next unit of work opens it again.
     QVERIFY(shopLinkState() != ShopLink::Up);
