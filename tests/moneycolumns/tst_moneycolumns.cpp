@@ -388,15 +388,21 @@ void TestMoneyColumns::decimalColumnsAreLeftAsTheyAre()
 {
     // Run again (by hand, or at a start after a run cut short), the
     // conversion finds no FLOAT amount and alters nothing: a table it
-    // altered would get a new creation time.
-    const QString before = text(QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
-                                               " from information_schema.tables where table_schema=database()"));
-    QTest::qWait(1100);
+    // altered would get a new creation time, and a new table id (the time
+    // alone may fall in the same second).
+    const QString tables = QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
+                                          " from information_schema.tables where table_schema=database()");
+    const QString ids = QStringLiteral("select concat(count(*), ':', sum(crc32(concat(name, ':', table_id))))"
+                                       " from information_schema.innodb_sys_tables where name like concat(database(), '/%')");
+    const QString before = text(tables);
+    const QString idsBefore = text(ids);
+    // Read, and of the tables there are.
+    QVERIFY2(!idsBefore.isEmpty() && idsBefore.at(0).isDigit() && !idsBefore.startsWith(QStringLiteral("0:")),
+             qPrintable(idsBefore));
     QString error;
     QCOMPARE(SchemaUpgrade::run(QStringLiteral("CALL valores_em_decimal()"), &error), SchemaUpgrade::Outcome::Applied);
-    QCOMPARE(text(QStringLiteral("select group_concat(concat(table_name, ':', create_time) order by table_name)"
-                                 " from information_schema.tables where table_schema=database()")),
-             before);
+    QCOMPARE(text(tables), before);
+    QCOMPARE(text(ids), idsBefore);
 
     // One table left FLOAT is converted alone, and keeps its values.
     QVERIFY(m_db.exec(QStringLiteral("ALTER TABLE vale MODIFY valor float(10,2) NOT NULL")));

@@ -349,7 +349,8 @@ inline FakeHttpServer::Reply garbage()
 inline bool botSentBeforeMarker(const FakeHttpServer &server, Telegram::Bot &bot, const QString &sendPath,
                                 QList<FakeHttpServer::Request> *sent)
 {
-    constexpr qint64 kMarkerChat = 4242;
+    // A chat no test gives its reports.
+    constexpr qint64 kMarkerChat = 7700000000077LL;
     QSignalSpy answered(&bot, &Telegram::Bot::messageSent);
     if (!bot.sendMessage(kMarkerChat, QStringLiteral("marca")))
         return false;
