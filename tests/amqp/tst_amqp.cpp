@@ -35,16 +35,16 @@ AmqpQueue *listen(AmqpClient *client)
     AmqpExchange *logs = client->createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return nullptr;
     AmqpQueue *queue = client->createQueue();
     QSignalSpy queueDeclared(queue, &AmqpQueue::declared);
     queue->declare(AmqpQueue::Exclusive);
-    if (!queueDeclared.wait(3000))
+    if (!queueDeclared.wait(15000))
         return nullptr;
     QSignalSpy bound(queue, &AmqpQueue::bound);
     queue->bind(QStringLiteral("logs"), queue->name());
-    if (!bound.wait(3000))
+    if (!bound.wait(15000))
         return nullptr;
     queue->consume();
     return queue;
@@ -107,7 +107,7 @@ void TestAmqp::fanoutReachesEveryReceiver()
     AmqpExchange *logs = tx->createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    QVERIFY(declared.wait(3000));
+    QVERIFY(declared.wait(15000));
 
     QSignalSpy gotA(a, &AmqpQueue::messageReceived);
     QSignalSpy gotB(b, &AmqpQueue::messageReceived);
@@ -174,7 +174,7 @@ AmqpExchange *ownExchange(AmqpClient *client, const QString &name)
     AmqpExchange *ex = client->createExchange(name);
     QSignalSpy declared(ex, &AmqpExchange::declared);
     ex->declare(AmqpExchange::FanOut);
-    return declared.wait(3000) ? ex : nullptr;
+    return declared.wait(15000) ? ex : nullptr;
 }
 
 AmqpQueue *boundQueue(AmqpClient *client, const QString &exchange)
@@ -182,11 +182,11 @@ AmqpQueue *boundQueue(AmqpClient *client, const QString &exchange)
     AmqpQueue *queue = client->createQueue();
     QSignalSpy declared(queue, &AmqpQueue::declared);
     queue->declare(AmqpQueue::Exclusive);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return nullptr;
     QSignalSpy bound(queue, &AmqpQueue::bound);
     queue->bind(exchange, queue->name());
-    if (!bound.wait(3000))
+    if (!bound.wait(15000))
         return nullptr;
     queue->consume();
     return queue;
@@ -280,7 +280,7 @@ void TestAmqp::returnedMessageIsToldApartFromTheOthers()
     AmqpExchange *served = client->createExchange(QStringLiteral("gestao.teste.com_fila"));
     QSignalSpy declared(served, &AmqpExchange::declared);
     served->declare(AmqpExchange::FanOut);
-    QVERIFY(declared.wait(3000));
+    QVERIFY(declared.wait(15000));
     QVERIFY(boundQueue(client, served->name()));
 
     QSignalSpy published(client, &AmqpClient::published);

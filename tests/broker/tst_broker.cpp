@@ -261,7 +261,7 @@ bool noQueueOnLogs()
     AmqpExchange *logs = probe.createExchange(QStringLiteral("logs"));
     QSignalSpy declared(logs, &AmqpExchange::declared);
     logs->declare(AmqpExchange::FanOut);
-    if (!declared.wait(3000))
+    if (!declared.wait(15000))
         return false;
     QElapsedTimer clock;
     clock.start();

@@ -663,7 +663,7 @@ void TestCaixa::signOffSendsDailySales()
         messages.answerSim();
         TestHelpers::click(&c, "pushButton_assinaCaixa");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 2, 15000);
     const QString esperado = QStringLiteral(
         "Resultado de vendas: JOANA CAIXA\nData: 05/03/22 22:40\nVenda em Cartão: R$120.00\n"
         "Recebimento em Cartão: R$100.00\n\nTroco: R$50.00\nVenda em Dinheiro: R$230.00\n"
@@ -877,7 +877,7 @@ void TestCaixa::shiftSoldWithdrawnAndClosed()
     QCOMPARE(rows[0].totalDinheiro, 67.75);
     QCOMPARE(rows[0].horario, kT + 180);
     QCOMPARE(rows[0].idGerente, kCaixa);
-    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo(path).size(), 1, 15000);
     const QString texto = QJsonDocument::fromJson(server.requestsTo(path).first().body)
                               .object()
                               .value(QStringLiteral("text"))

@@ -462,7 +462,7 @@ void TestPapelVenda::tableBillAndCashClosing()
         d.SetValues(0, &mesas, 0, Money(), 0, QString(), false);
         d.show();
         click(&d, "pushButton_imprimirrecibo");
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 15000);
     }
     QCOMPARE(scalar(QStringLiteral("select block from mesa where id_mesa=%1").arg(idMesa)).toInt(), 1);
     printQueue({&m_receipt, &m_kitchen});

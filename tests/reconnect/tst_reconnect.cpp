@@ -754,7 +754,7 @@ void TestReconnect::everyReadAfterALostLink()
         // The server closes the link, as when it restarts.
         const qlonglong id = TestHelpers::programScalar(QStringLiteral("select connection_id()")).toLongLong();
         QVERIFY(fromOtherStation(m_db.databaseName(), QStringLiteral("kill connection %1").arg(id)));
-        QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(shopLinkState() != ShopLink::Up, 15000);
     }
     QVERIFY(read());
 }

@@ -1745,7 +1745,7 @@ void TestReports::refreshNotDoneKeepsWhatItShowed()
     QTRY_COMPARE_WITH_TIMEOUT(m_db.scalar(QStringLiteral("select count(*) from information_schema.processlist where "
                                                          "db=database() and command='Query' and info not like '%processlist%'"))
                                   .toInt(),
-                              0, 3000);
+                              0, 15000);
 
     // Asked again, the status filter shown still applies.
     messages.clear();

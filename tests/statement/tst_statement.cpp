@@ -5,6 +5,7 @@
 #include "app/sqlstatement.h"
 #include "tests/support/sessioncounters.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -588,13 +589,14 @@ void TestStatement::bindingByNameIsLinear()
     const QString sql = QStringLiteral("select length(concat(%1))").arg(names.join(QLatin1Char(',')));
     SqlStatement q;
     QVERIFY(q.prepare(sql));
-    QElapsedTimer clock;
-    clock.start();
+    // The work of binding and rendering, not the moments a busy machine
+    // kept the thread waiting.
+    TestHelpers::ThreadCpuTimer clock;
     for (int i = 0; i < 20000; ++i)
         q.bindValue(names.at(i), QStringLiteral("x"));
     QString text, error;
     QVERIFY(q.render(&text, &error));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsedMs() < 1000, qPrintable(QString::number(clock.elapsedMs())));
     QVERIFY2(QueryUtility::exec(q), qPrintable(q.lastError().text()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 20000);

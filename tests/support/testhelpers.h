@@ -45,6 +45,8 @@
 #include <QtGlobal>
 #include <QtTest>
 
+#include <time.h>
+
 namespace TestHelpers {
 
 // The named child widget of a dialog; the test stops at once when the form
@@ -340,6 +342,26 @@ inline FakeHttpServer::Reply garbage()
     r.garbage = true;
     return r;
 }
+
+// Time spent working by the calling thread: what a piece of work costs,
+// whatever else the machine is doing meanwhile (a wall clock counts every
+// moment the thread waited for a processor too).
+class ThreadCpuTimer
+{
+public:
+    ThreadCpuTimer() { start(); }
+    void start() { m_start = now(); }
+    qint64 elapsedMs() const { return (now() - m_start) / 1000000; }
+
+private:
+    static qint64 now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 // The texts a bot sent (its requests to sendPath) for what it was given up
 // to now: a marker text goes after them, and the bot sends its texts one at

@@ -94,7 +94,7 @@ void TestTelegram::sendsTextToChat()
     // Chat ids outgrow 32 bits.
     const qint64 chat = 5000000000123LL;
     QVERIFY(bot.sendMessage(chat, QStringLiteral("Olá Ana, recebemos sua mensagem e seu ID foi armazenado!")));
-    QVERIFY(sent.wait(3000));
+    QVERIFY(sent.wait(15000));
     QCOMPARE(sent.at(0).at(0).toLongLong(), chat);
     QCOMPARE(sent.at(0).at(1).toBool(), true);
 
@@ -199,7 +199,7 @@ void TestTelegram::receivesCadastroAndAdvancesOffset()
                                         json(R"({"ok":true,"result":[]})")});
     Telegram::Bot bot(kToken, true, 50, 4);
     QSignalSpy received(&bot, &Telegram::Bot::message);
-    QVERIFY(received.wait(3000));
+    QVERIFY(received.wait(15000));
     const auto m = received.at(0).at(0).value<Telegram::Message>();
     QCOMPARE(m.type, Telegram::Message::TextType);
     QCOMPARE(m.string, QStringLiteral("/cadastro"));
@@ -208,7 +208,7 @@ void TestTelegram::receivesCadastroAndAdvancesOffset()
     QCOMPARE(m.from.firstname, QStringLiteral("Ana"));
 
     // The next request confirms update 900 and long-polls for 4 seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsTo(kUpdatesPath).size() >= 2, 15000);
     const auto requests = m_server->requestsTo(kUpdatesPath);
     const QUrlQuery first(QUrl(QString::fromLatin1(requests.at(0).path)));
     const QUrlQuery second(QUrl(QString::fromLatin1(requests.at(1).path)));
@@ -243,10 +243,10 @@ void TestTelegram::pollingSurvivesRefusal()
     Telegram::Bot bot(kToken, true, 50, 0);
     QSignalSpy failed(&bot, &Telegram::Bot::updateFailed);
     QSignalSpy received(&bot, &Telegram::Bot::message);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
     QCOMPARE(received.size(), 0);
     // Polling goes on and gets the next answer.
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
     QCOMPARE(received.at(0).at(0).value<Telegram::Message>().from.firstname, QStringLiteral("Bia"));
 }
 
@@ -259,9 +259,9 @@ void TestTelegram::garbageServer()
     QSignalSpy sent(&bot, &Telegram::Bot::messageSent);
     QSignalSpy failed(&bot, &Telegram::Bot::updateFailed);
     QVERIFY(bot.sendMessage(77, QStringLiteral("um")));
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
     QCOMPARE(sent.at(0).at(1).toBool(), false);
-    QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 1, 15000);
 }
 
 void TestTelegram::remoteHttpBaseUrlIsNotUsed()

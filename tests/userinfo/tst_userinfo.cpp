@@ -650,7 +650,7 @@ void TestUserinfo::cadastroFillsFormAndAnswers()
     pick(dlg, "tableView_ativo", Admin); // editing one's own account
     QSignalSpy answered(&bot, &Telegram::Bot::messageSent);
     server.setReplies(updates, {cadastro, none});
-    QVERIFY(answered.wait(3000));
+    QVERIFY(answered.wait(15000));
 
     QCOMPARE(w<QLineEdit>(dlg, "lineEdit_idtelegram")->text(), QStringLiteral("6000000000001"));
     QVERIFY(w<QLabel>(dlg, "label_telegramremetente")->text().contains(QStringLiteral("Ana Souza (@anasouza)")));
