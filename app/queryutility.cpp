@@ -1,6 +1,7 @@
 #include "app/queryutility.h"
 
 #include "app/columnrefusal.h"
+#include "app/openingdeadline.h"
 #include "app/schemaupgrade.h"
 #include "app/shopconnection.h"
 #include "app/shopserverping.h"
@@ -101,16 +102,21 @@ bool onShopLink(const QSqlDriver *driver)
 // the link's wait: the next statements fail at once instead of each
 // waiting again. Whether a write lost so was applied is not known here; a
 // write the server refused (its lock or statement limit passed) was not.
+// A link the opening's budget cut (opening expired) was cut before the
+// statement's own wait ran out: that says nothing of the server, so it is
+// not taken as silent, and the statement is not run again either.
 template <typename Statement>
-bool execOnce(Statement &query, bool *lostAfterWaiting = nullptr)
+bool execOnce(Statement &query, const OpeningDeadline *opening, bool *lostAfterWaiting = nullptr)
 {
     QElapsedTimer waited;
     waited.start();
     if (query.exec())
         return true;
     ColumnRefusal::note(query.lastError(), query.lastQuery(), shopDb());
-    const bool late = connectionLost(query.lastError()) && waited.elapsed() >= kQuickFailureMs;
-    if (late) {
+    const bool lost = connectionLost(query.lastError());
+    const bool cutByOpening = lost && opening && opening->expired();
+    const bool late = cutByOpening || (lost && waited.elapsed() >= kQuickFailureMs);
+    if (late && !cutByOpening) {
         qWarning() << "QueryUtility::exec: o servidor não respondeu a tempo" << query.lastError().text();
         shopServerSilent();
     }
@@ -126,11 +132,24 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!onShopLink(query.driver()))
         return query.exec();
+    // A screen's opening shares one budget of waiting among its statements:
+    // once spent, the rest are not sent.
+    OpeningDeadline *opening = OpeningDeadline::current();
+    if (opening && !opening->admit(shopDb()))
+        return false;
+    struct Finish {
+        OpeningDeadline *opening;
+        ~Finish()
+        {
+            if (opening)
+                opening->finished();
+        }
+    } finish{opening};
     if (Transaction::active())
-        return execOnce(query);
+        return execOnce(query, opening);
     if (!sentNothing && shopLinkState() == ShopLink::Up) {
         bool late = false;
-        if (execOnce(query, &late))
+        if (execOnce(query, opening, &late))
             return true;
         const QSqlError error = query.lastError();
         if (late || !connectionLost(error) || Transaction::active()
@@ -142,7 +161,12 @@ bool execReopening(Statement &query, bool sentNothing, Again again)
         }
         qWarning() << "QueryUtility::exec: a conexão caiu; repetindo" << error.text();
     }
+    // A link the opening's budget cut is not opened again for it.
+    if (opening && opening->expired())
+        return false;
     if (!ensureShopDb())
+        return false;
+    if (opening && !opening->admit(shopDb()))
         return false;
     return again() && query.exec();
 }

@@ -127,8 +127,10 @@ public:
     // (and nothing written) while the column is too narrow for it.
     [[nodiscard]] static bool AtualizaSenhaUsuario(int id, const QString &senha);
 
-    // Workstation nicknames.
-    static QString LerApelido(const QString &hostname);
+    // Workstation nicknames: the nickname of hostname (empty when it has
+    // none); nothing when the statement failed. GravarApelido writes nothing
+    // while the nickname it would replace cannot be read.
+    [[nodiscard]] static std::optional<QString> LerApelido(const QString &hostname);
     [[nodiscard]] static bool GravarApelido(const QString &apelido, const QString &hostname);
 
     // Telegram.
@@ -164,15 +166,19 @@ public:
     // false: per street by distance (entrega_ruas).
     [[nodiscard]] static bool LerEndereco(int id, bool modo, QSqlQueryModel *endereco);
     [[nodiscard]] static bool updateDistancia(int id, double distancia);
-    static int RuaAtiva(int id);
-    static int BairroAtivo(int id);
+    // The delivered row of the street (entrega_ruas) or of the
+    // neighbourhood (entrega) that is switched on: its id, 0 when there is
+    // none; nothing when the statement failed (not known to be delivered).
+    [[nodiscard]] static std::optional<int> RuaAtiva(int id);
+    [[nodiscard]] static std::optional<int> BairroAtivo(int id);
     // The neighbourhood's fee; -1,00 (what the column holds for no fee) when
-    // it has none or is not found.
-    static Money lerTaxaEntrega(int bai_nu);
+    // it has none or is not found; nothing when the statement failed.
+    [[nodiscard]] static std::optional<Money> lerTaxaEntrega(int bai_nu);
     [[nodiscard]] static bool atualizaEntregaRua(int id, double km);
     [[nodiscard]] static bool lerFaixakm(QSqlQueryModel *model);
-    // The price of the first band reaching km; -1,00 when none does.
-    static Money lerPrecoFaixakm(double km);
+    // The price of the first band reaching km; -1,00 when none does;
+    // nothing when the statement failed.
+    [[nodiscard]] static std::optional<Money> lerPrecoFaixakm(double km);
 
     // Condominiums (older postcode layout).
     [[nodiscard]] static bool LerCondominios(const QString &nomecondo, QSqlQueryModel *condo);
@@ -419,8 +425,9 @@ public:
 
     // ===== catalogue lookups, iFood ids (queryutility_lookups.cpp) ========
     // The menu entry of a shop code (first one found) and its group kind in
-    // *tipo; 0 and -1 when there is none.
-    static int LerItembyId(const QString &Id, int *tipo);
+    // *tipo; 0 and -1 when there is none; nothing (and -1) when the
+    // statement failed: the code is then neither known nor unknown.
+    [[nodiscard]] static std::optional<int> LerItembyId(const QString &Id, int *tipo);
     static int lerItembyIdTam(const QString &Id, int idTam, int *tipo);
     static int lerTamanhobyId(const QString &codPdv);
     [[nodiscard]] static bool ReadbyCode(const QString &code, QSqlQueryModel *model);
@@ -868,14 +875,27 @@ public:
     // Button routing per workstation; printer 0 means none.
     static QString ProcuraImpressora(int codigo, const QString &host);
     // The same route as a printer string of the printer's own workstation
-    // ("nome_sistema:hostname"), with its id in *id; empty and 0 when none.
-    static QString RotaImpressora(int codigo, const QString &host, int *id = nullptr);
+    // ("nome_sistema:hostname") with the printer's id; empty and 0 when
+    // nothing is routed. lida is false when the route could not be read:
+    // whether anything prints there is then unknown, and the caller says
+    // that the paper will not come (or holds what needs it).
+    struct RotaLida {
+        bool lida = false;
+        int id = 0;
+        QString impressora;
+        bool existe() const { return lida && id != 0; }
+    };
+    [[nodiscard]] static RotaLida RotaImpressora(int codigo, const QString &host);
     [[nodiscard]] static int GravarImpressora(Login *conn, int local, int impressora, const QString &host);
     static QString SetarImpressora(Login *conn, int prt, QComboBox *comboBox, const QString &host);
 
-    // Print servers of workstations.
-    static int isServer(const QString &hostname);
-    static QString ipServer(int id, const QString &prt, int *porta);
+    // Print servers of workstations. isServer: the port of hostname's print
+    // server, 0 when it has none. ipServer: the address of the print server
+    // of the printer's workstation with its port in *porta; empty and 0 when
+    // there is none. Both give nothing (and port 0) when the statement
+    // failed: the workstation is then no server, and nobody is a known one.
+    [[nodiscard]] static std::optional<int> isServer(const QString &hostname);
+    [[nodiscard]] static std::optional<QString> ipServer(int id, const QString &prt, int *porta);
 
 
     // ===== ticket renderers and order texts (queryutility_renderers.cpp) ==

@@ -26,15 +26,16 @@ bool runInto(Query &query, QSqlQueryModel *model)
     return QueryUtility::fillModel(model, query);
 }
 
-// The key of the first row a statement on one id returns; 0 for none.
+// The key of the first row a statement on one id returns; 0 for none,
+// nothing when the statement failed.
 template <typename Query>
-int primeiroId(Query &query, const QString &sql, int id)
+std::optional<int> primeiroId(Query &query, const QString &sql, int id)
 {
     query.prepare(sql);
     query.bindValue(QStringLiteral(":id"), id);
-    if (QueryUtility::exec(query) && query.next())
-        return query.value(0).toInt();
-    return 0;
+    if (!QueryUtility::exec(query))
+        return std::nullopt;
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 int countRows(QSqlQuery &query)
@@ -253,32 +254,34 @@ bool QueryUtility::updateDistancia(int id, double distancia)
     return exec(query);
 }
 
-int QueryUtility::RuaAtiva(int id)
+std::optional<int> QueryUtility::RuaAtiva(int id)
 {
     SqlStatement query;
-    const int found = primeiroId(
+    const std::optional<int> found = primeiroId(
         query, QStringLiteral("select id_entregaruas from entrega_ruas where log_nu_sequencial=:id and ativo=1"), id);
-    qDebug() << query.lastError().text() << "aqui" << found;
+    qDebug() << query.lastError().text() << "aqui" << found.value_or(-1);
     return found;
 }
 
-int QueryUtility::BairroAtivo(int id)
+std::optional<int> QueryUtility::BairroAtivo(int id)
 {
     SqlStatement query;
-    const int found =
+    const std::optional<int> found =
         primeiroId(query, QStringLiteral("select id_entrega from entrega where bai_nu_sequencial=:id and ativo=1"), id);
-    qDebug() << query.lastError().text() << "BairroAtivo " << found;
+    qDebug() << query.lastError().text() << "BairroAtivo " << found.value_or(-1);
     return found;
 }
 
-Money QueryUtility::lerTaxaEntrega(int bai_nu)
+std::optional<Money> QueryUtility::lerTaxaEntrega(int bai_nu)
 {
     SqlStatement query;
     query.prepare(QStringLiteral("SELECT valor FROM entrega WHERE bai_nu_sequencial=:bairro"));
     query.bindValue(QStringLiteral(":bairro"), bai_nu);
-    if (exec(query) && query.next())
-        return Money::fromVariant(query.value(0));
-    return Money::fromCents(-100);
+    if (!exec(query)) {
+        qDebug() << "lerTaxaEntrega" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money::fromCents(-100);
 }
 
 bool QueryUtility::atualizaEntregaRua(int id, double km)
@@ -302,16 +305,18 @@ bool QueryUtility::lerFaixakm(QSqlQueryModel *model)
     return false;
 }
 
-Money QueryUtility::lerPrecoFaixakm(double km)
+std::optional<Money> QueryUtility::lerPrecoFaixakm(double km)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select preco from faixakm where km>=:km order by km asc limit 1"));
     // Compared as the same single-precision value the band column holds, so
     // a distance equal to a band's bound falls into that band.
     query.bindValue(QStringLiteral(":km"), double(float(km)));
-    if (exec(query) && query.next())
-        return Money::fromVariant(query.value(0));
-    return Money::fromCents(-100);
+    if (!exec(query)) {
+        qDebug() << "lerPrecoFaixakm" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? Money::fromVariant(query.value(0)) : Money::fromCents(-100);
 }
 
 // ---- condominiums -------------------------------------------------------------

@@ -5,10 +5,10 @@
 #include <QSqlQuery>
 
 namespace {
-// The menu entry and group kind of the first row of a code lookup.
-int firstEntry(QSqlQuery &query, int *tipo)
+// The menu entry and group kind of the first row of a code lookup that ran.
+int firstRow(QSqlQuery &query, int *tipo)
 {
-    if (!QueryUtility::exec(query) || !query.next()) {
+    if (!query.next()) {
         if (tipo)
             *tipo = -1;
         return 0;
@@ -16,6 +16,17 @@ int firstEntry(QSqlQuery &query, int *tipo)
     if (tipo)
         *tipo = query.value(1).toInt();
     return query.value(0).toInt();
+}
+
+// The same, running the lookup; 0 and -1 also when it fails.
+int firstEntry(QSqlQuery &query, int *tipo)
+{
+    if (!QueryUtility::exec(query)) {
+        if (tipo)
+            *tipo = -1;
+        return 0;
+    }
+    return firstRow(query, tipo);
 }
 
 // The id of the only row of query; 0 for no row, -1 for several.
@@ -28,20 +39,23 @@ int onlyRow(QSqlQuery &query)
 }
 } // namespace
 
-int QueryUtility::LerItembyId(const QString &Id, int *tipo)
+std::optional<int> QueryUtility::LerItembyId(const QString &Id, int *tipo)
 {
-    if (Id.isEmpty()) {
-        if (tipo)
-            *tipo = -1;
+    if (tipo)
+        *tipo = -1;
+    if (Id.isEmpty())
         return 0;
-    }
     QSqlQuery query;
     query.prepare(QStringLiteral(
         "SELECT cardapio.id_cardapio, menu.tipomenu from cardapio"
         " inner join preco on cardapio.id_preco=preco.id_preco"
         " inner join menu on cardapio.id_menu=menu.id_menu where preco.id=:id limit 1 "));
     query.bindValue(QStringLiteral(":id"), Id);
-    return firstEntry(query, tipo);
+    if (!exec(query)) {
+        qDebug() << "LerItembyId" << query.lastError().text();
+        return std::nullopt;
+    }
+    return firstRow(query, tipo);
 }
 
 int QueryUtility::lerItembyIdTam(const QString &Id, int idTam, int *tipo)

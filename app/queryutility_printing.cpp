@@ -171,31 +171,35 @@ bool routesOf(const QString &host, QVariantHash *rotas)
 }
 } // namespace
 
-QString QueryUtility::RotaImpressora(int codigo, const QString &host, int *id)
+QueryUtility::RotaLida QueryUtility::RotaImpressora(int codigo, const QString &host)
 {
-    if (id)
-        *id = 0;
+    RotaLida rota;
+    auto deLinha = [&rota](const QVariant &id, const QVariant &nome, const QVariant &estacao) {
+        rota.lida = true;
+        if (nome.toString().isEmpty())
+            return;
+        rota.id = id.toInt();
+        rota.impressora = QStringLiteral("%1:%2").arg(nome.toString(), estacao.toString());
+    };
     // The sales screen reads a route for each of its printer boxes, and its
     // dialogs theirs again: the workstation's routes are read once while it
-    // is open.
+    // is open. Routes that could not be read are not asked once more route
+    // by route: that only doubled the wait on a server that held the table.
     if (OpeningCache *cache = OpeningCache::current()) {
         const QString chave = QStringLiteral("rotas:") + host;
         QVariant guardadas;
         if (!cache->value(chave, &guardadas)) {
             QVariantHash rotas;
-            if (routesOf(host, &rotas)) {
-                guardadas = rotas;
-                cache->putValue(chave, OpeningCache::Kind::Routes, guardadas);
-            }
+            if (!routesOf(host, &rotas))
+                return rota;
+            guardadas = rotas;
+            cache->putValue(chave, OpeningCache::Kind::Routes, guardadas);
         }
-        if (guardadas.isValid()) {
-            const QVariantList rota = guardadas.toHash().value(QString::number(codigo)).toList();
-            if (rota.size() != 3 || rota.at(1).toString().isEmpty())
-                return QString();
-            if (id)
-                *id = rota.at(0).toInt();
-            return QStringLiteral("%1:%2").arg(rota.at(1).toString(), rota.at(2).toString());
-        }
+        const QVariantList linha = guardadas.toHash().value(QString::number(codigo)).toList();
+        rota.lida = true;
+        if (linha.size() == 3)
+            deLinha(linha.at(0), linha.at(1), linha.at(2));
+        return rota;
     }
     SqlStatement query;
     query.prepare(QStringLiteral(
@@ -204,11 +208,14 @@ QString QueryUtility::RotaImpressora(int codigo, const QString &host, int *id)
         "where lugar_prt.cod_botao=:codigo and lugar_prt.hostname=:host"));
     query.bindValue(QStringLiteral(":codigo"), codigo);
     query.bindValue(QStringLiteral(":host"), host);
-    if (!exec(query) || !query.next() || query.value(1).toString().isEmpty())
-        return QString();
-    if (id)
-        *id = query.value(0).toInt();
-    return QStringLiteral("%1:%2").arg(query.value(1).toString(), query.value(2).toString());
+    if (!exec(query)) {
+        qDebug() << "RotaImpressora" << codigo << query.lastError().text();
+        return rota;
+    }
+    rota.lida = true;
+    if (query.next())
+        deLinha(query.value(0), query.value(1), query.value(2));
+    return rota;
 }
 
 int QueryUtility::GravarImpressora(Login *, int local, int impressora, const QString &host)
@@ -273,17 +280,19 @@ int QueryUtility::gavetaDaEstacao(const QString &host, int preferido)
 
 // ---- print servers --------------------------------------------------------------------
 
-int QueryUtility::isServer(const QString &hostname)
+std::optional<int> QueryUtility::isServer(const QString &hostname)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT porta FROM servidores where hostname=:hostname"));
     query.bindValue(QStringLiteral(":hostname"), hostname);
-    if (exec(query) && query.next())
-        return query.value(0).toString().trimmed().toInt();
-    return 0;
+    if (!exec(query)) {
+        qDebug() << "isServer" << query.lastError().text();
+        return std::nullopt;
+    }
+    return query.next() ? query.value(0).toString().trimmed().toInt() : 0;
 }
 
-QString QueryUtility::ipServer(int id, const QString &, int *porta)
+std::optional<QString> QueryUtility::ipServer(int id, const QString &, int *porta)
 {
     if (porta)
         *porta = 0;
@@ -291,7 +300,11 @@ QString QueryUtility::ipServer(int id, const QString &, int *porta)
     query.prepare(QStringLiteral("SELECT ip,porta FROM `impressoras` left join servidores on "
                                  "impressoras.hostname=servidores.hostname WHERE id_impressora=:id"));
     query.bindValue(QStringLiteral(":id"), id);
-    if (!exec(query) || !query.next())
+    if (!exec(query)) {
+        qDebug() << "ipServer" << query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
         return QString();
     if (porta)
         *porta = query.value(1).toString().trimmed().toInt();

@@ -117,14 +117,16 @@ bool QueryUtility::AtualizaSenhaUsuario(int id, const QString &senha)
     return true;
 }
 
-QString QueryUtility::LerApelido(const QString &hostname)
+std::optional<QString> QueryUtility::LerApelido(const QString &hostname)
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("select apelido from nickname where hostname=:hostname "));
     query.bindValue(QStringLiteral(":hostname"), hostname);
+    if (!exec(query)) {
+        qDebug() << "LerApelido" << query.lastError().text();
+        return std::nullopt;
+    }
     QString apelido;
-    if (!exec(query))
-        return apelido;
     while (query.next())
         apelido = query.value(0).toString();
     return apelido;
@@ -132,8 +134,13 @@ QString QueryUtility::LerApelido(const QString &hostname)
 
 bool QueryUtility::GravarApelido(const QString &apelido, const QString &hostname)
 {
+    // Unread, the workstation's row may be there: an insert would give it a
+    // second one.
+    const std::optional<QString> atual = LerApelido(hostname);
+    if (!atual)
+        return false;
     QSqlQuery query;
-    if (LerApelido(hostname).isEmpty())
+    if (atual->isEmpty())
         query.prepare(QStringLiteral("insert into nickname (apelido, hostname) values (:apelido, :hostname) "));
     else
         query.prepare(QStringLiteral("update nickname set apelido=:apelido where hostname=:hostname "));

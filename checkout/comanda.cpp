@@ -7,6 +7,7 @@
 #include "app/transaction.h"
 #include "checkout/alteraitem.h"
 #include "printing/orderlines.h"
+#include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 #include "widgets/screenhelpers.h"
 
@@ -28,9 +29,17 @@ Comanda::Comanda(QWidget *parent)
     , ui(new Ui::Comanda)
 {
     ui->setupUi(this);
-    printer_comanda = QueryUtility::RotaImpressora(kBotaoComanda, hostname);
-    printer_comanda2 = QueryUtility::RotaImpressora(kBotaoComanda2, hostname);
+    rotasLidas = lerRotas();
     setWindowFlags(Qt::WindowFlags());
+}
+
+bool Comanda::lerRotas()
+{
+    const QueryUtility::RotaLida primeira = QueryUtility::RotaImpressora(kBotaoComanda, hostname);
+    const QueryUtility::RotaLida segunda = QueryUtility::RotaImpressora(kBotaoComanda2, hostname);
+    printer_comanda = primeira.impressora;
+    printer_comanda2 = segunda.impressora;
+    return primeira.lida && segunda.lida;
 }
 
 Comanda::~Comanda()
@@ -138,6 +147,15 @@ void Comanda::on_tableWidget_comanda_doubleClicked(const QModelIndex &index)
 
 void Comanda::on_pushButton_clicked()
 {
+    // Routes that could not be read at the opening are asked again; unread,
+    // the comanda would be "sent" to no printer.
+    if (!rotasLidas)
+        rotasLidas = lerRotas();
+    if (!rotasLidas) {
+        Utility::critical(this, QStringLiteral("Impressão"),
+                          Utility::impressorasNaoLidas(QStringLiteral("a comanda não será impressa.")));
+        return;
+    }
     const bool primeira = Utility::ImprimePedido(conn, id_pedido, printer_comanda, kJobComanda, nummesa, horacomanda);
     const bool segunda = Utility::ImprimePedido(conn, id_pedido, printer_comanda2, kJobComanda, nummesa, horacomanda);
     if (primeira)

@@ -28,6 +28,8 @@ private slots:
 private:
     void mostrarLinhas();
     [[nodiscard]] bool recalcularTotal();
+    // The two comanda printers' routes; false when they could not be read.
+    bool lerRotas();
 
     Ui::Comanda *ui;
     Login *conn = nullptr;
@@ -39,4 +41,5 @@ private:
     int id_pedido = 0;
     QString printer_comanda;
     QString printer_comanda2;
+    bool rotasLidas = false;
 };

@@ -106,8 +106,12 @@ FechamentoConta::FechamentoConta(Login *conn, QWidget *parent)
     // The bill and the closing slips go to the customer's receipt printer
     // ("Cupom+Comanda" of the sales screen) unless this workstation names
     // another for them.
+    bool rotaLida = false;
     printer_fecharconta = Utility::PrinterButton(BotaoPrt::FecharConta, BotaoPrt::Finalizar, modalimpressora,
-                                                 ui->comboBox_impressoras);
+                                                 ui->comboBox_impressoras, &rotaLida);
+    if (!rotaLida)
+        Utility::critical(this, QStringLiteral("Fechar Conta"),
+                          Utility::impressorasNaoLidas(QStringLiteral("a conta não será impressa.")));
 
     if (libsat) {
         imprimircupom = ImprimirCupom;

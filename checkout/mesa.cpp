@@ -65,7 +65,12 @@ Mesa::Mesa(Login *conexao, int nummesa, const QString &nome, QWidget *parent)
     modalimpressora = new QSqlQueryModel(this);
     if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
         Utility::critical(this, QStringLiteral("Mesa"), kErroImpressoras);
-    printer_prtmesa = Utility::PrinterButton(kBotaoMesa, BotaoPrt::Finalizar, modalimpressora, ui->comboBox_prtmesa);
+    bool rotaLida = false;
+    printer_prtmesa =
+        Utility::PrinterButton(kBotaoMesa, BotaoPrt::Finalizar, modalimpressora, ui->comboBox_prtmesa, &rotaLida);
+    if (!rotaLida)
+        Utility::critical(this, QStringLiteral("Mesa"),
+                          Utility::impressorasNaoLidas(QStringLiteral("a conta da mesa não será impressa.")));
     ui->comboBox_prtmesa->setEnabled((user_tipo & (Role::Admin | Role::Gerente)) != 0);
 }
 

@@ -143,17 +143,10 @@ Cliente::Cliente(Login *conexao, QWidget *parent)
     modalcidades = new QSqlQueryModel(this);
     ruas = new QSqlQueryModel(this);
 
-    // The fee settings.
-    // Read from the stored text: a float keeps only seven digits.
-    // Without them a distance's fee is not known: it is "not found", never
-    // worked out from zeros.
-    bool lidos[3] = {};
-    precoKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
-    taxaMinima = Money::fromPlain(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
-    arredonda = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm, &lidos[2]);
-    taxaKmLida = lidos[0] && lidos[1] && lidos[2];
-    if (!taxaKmLida)
-        qWarning() << "Cliente: preços por km não lidos; as taxas por distância ficam sem valor";
+    // The fee settings. Unread, they are asked again when a distance fee
+    // needs them, and no fee is made of them meanwhile.
+    if (!lerTaxasKm())
+        qWarning() << "Cliente: as taxas por km serão lidas de novo";
 
     QueryUtility::gravaAuditoria(QStringLiteral("Cliente"), false);
 
@@ -384,6 +377,13 @@ void Cliente::AtualizaDados()
 
 void Cliente::on_pushButton_fechar_2_clicked()
 {
+    // A fee that could not be read is no fee of 0: nothing is confirmed.
+    if (m_taxaNaoLida) {
+        Utility::critical(this, QStringLiteral("Taxa de Entrega"),
+                          QStringLiteral("A taxa de entrega não pôde ser lida: o cliente não foi escolhido. "
+                                         "Escolha o endereço de novo."));
+        return;
+    }
     if (taxa_entrega.isNegative()) {
         Utility::information(this, QStringLiteral("Taxa de Entrega"), QStringLiteral("Taxa de Entrega não encontrada"));
         return;

@@ -67,15 +67,20 @@ public:
     static constexpr Money kSemTaxa = Money::fromCents(-100);
     // The delivery-fee rule. calcTaxaEntrega: -1,00 for a negative distance;
     // else price x distance raised to the minimum and rounded up by the
-    // shop's step, unless a distance band with a price above 0 covers it.
-    Money calcTaxaEntrega(Money precoKm, Money minimo, double km) const;
+    // shop's step, unless a distance band with a price above 0 covers it;
+    // nothing when the bands could not be read.
+    std::optional<Money> calcTaxaEntrega(Money precoKm, Money minimo, double km) const;
     static Money taxaEntregaKm(Money precoKm, double km, Money minimo);
-    // valor plus the neighbourhood's extra; a fee not found stays -1,00.
-    static Money addTaxaExtra(int bai_nu, Money valor);
-    static Money procuraBairro(int bai_nu);
+    // valor plus the neighbourhood's extra; a fee not found stays -1,00;
+    // nothing when the extra could not be read.
+    static std::optional<Money> addTaxaExtra(int bai_nu, Money valor);
+    static std::optional<Money> procuraBairro(int bai_nu);
     // The working fee: base fee plus the condominium surcharge, -1,00 while
     // no base fee was found.
     Money taxaAtual() const;
+    // The working fee could not be read (a price setting, a km band, the
+    // neighbourhood's fee or extra): no customer is confirmed with it.
+    bool taxaNaoLida() const { return m_taxaNaoLida; }
 
     // The directions page from the shop to the address in the form.
     QUrl linkMapa() const;
@@ -156,9 +161,13 @@ private:
     void lerendereco(int id);
     void MostrarEnderecos(bool novo);
     void SelecionaEndereco(int row);
-    bool ChecaEndereco(int row, QSqlQueryModel *model) const;
+    // Whether the shop delivers to the address of the row; nothing when it
+    // could not be read.
+    std::optional<bool> ChecaEndereco(int row, QSqlQueryModel *model) const;
     void SelLinhaEndereco(int row);
-    bool procura_naoentrega(int modo, int id) const;
+    // Whether the street (modo 0) or neighbourhood is outside the delivery
+    // area; nothing when it could not be read.
+    std::optional<bool> procura_naoentrega(int modo, int id) const;
     void LimparEndereco();
 
     // ---- street search
@@ -197,7 +206,15 @@ private:
     void avisoConsulta(bool ligado);
 
     // ---- the fee
-    void setTaxaBase(Money base);
+    // The price per km, the minimum and the rounding step; read again when
+    // they could not be read before. False while they cannot be.
+    bool lerTaxasKm();
+    // The distance fee of km, with the neighbourhood's extra when bai_nu is
+    // given; nothing when a part of it could not be read.
+    std::optional<Money> taxaPorDistancia(double km, std::optional<int> bai_nu = std::nullopt);
+    // Nothing: the fee could not be read (said on the label, and at the
+    // confirmation).
+    void setTaxaBase(std::optional<Money> base);
     void setTaxaExtra(Money extra);
     void mostraTaxa();
     bool taxaPorBairro() const;
@@ -262,11 +279,11 @@ private:
     Money precoKm;       // R$ per km
     Money taxaMinima;    // minimum distance fee
     int arredonda = 0;   // rounding step
+    bool taxasKmLidas = false;
     std::optional<Money> taxaBase; // empty: no fee found
+    bool m_taxaNaoLida = false;
     Money taxa_extra;
     Money taxa_entrega = kSemTaxa;
-    // The per-km prices were read (calcTaxaEntrega finds no fee without them).
-    bool taxaKmLida = true;
 
     QString chaveMapas; // the shop's maps key, in the clear only here
     bool consultando = false; // a distance request is waiting

@@ -148,7 +148,7 @@ bool Cliente::buscaGoogleMaps(QString destino)
     }
     distanciaLoja = Utility::distanciaGoogleMaps(resposta);
     kmNovo = distanciaLoja;
-    setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, distanciaLoja));
+    setTaxaBase(taxaPorDistancia(distanciaLoja));
     const QString texto = Utility::destinoDistanceMatrix(resposta);
     if (texto == QLatin1String("NOK") || distanciaLoja < 0)
         return false;
@@ -224,7 +224,7 @@ void Cliente::on_pushButton_km_clicked()
     distanciaEndereco = texto;
     kmNovo = texto.toFloat();
     distanciaLoja = kmNovo;
-    setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, kmNovo));
+    setTaxaBase(taxaPorDistancia(kmNovo));
     mostraTaxa();
     ui->pushButton_km->setText(texto + QStringLiteral(" Km"));
 }

@@ -14,6 +14,11 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 
+namespace {
+const QString kAreaNaoLida = QStringLiteral("Não foi possível verificar se fazemos entrega nesse endereço: "
+                                            "o endereço não foi escolhido. Tente de novo.");
+} // namespace
+
 QVariant Cliente::endereco(int row, int coluna) const
 {
     return modalendereco->index(row, coluna).data();
@@ -76,12 +81,16 @@ void Cliente::MostrarEnderecos(bool novo)
     }
 }
 
-bool Cliente::ChecaEndereco(int row, QSqlQueryModel *model) const
+std::optional<bool> Cliente::ChecaEndereco(int row, QSqlQueryModel *model) const
 {
     if (tipoloja != 0)
         return true;
     const QVariant chave = model->index(row, taxaPorBairro() ? EndBaiNu : EndLogNu).data();
-    return taxaPorBairro() ? QueryUtility::BairroAtivo(chave.toInt()) != 0 : QueryUtility::RuaAtiva(chave.toInt()) != 0;
+    const std::optional<int> ativo =
+        taxaPorBairro() ? QueryUtility::BairroAtivo(chave.toInt()) : QueryUtility::RuaAtiva(chave.toInt());
+    if (!ativo)
+        return std::nullopt;
+    return *ativo != 0;
 }
 
 void Cliente::on_tableView_endcadast_clicked(const QModelIndex &index)
@@ -95,10 +104,19 @@ void Cliente::SelecionaEndereco(int row)
     if (row < 0 || row >= modalendereco->rowCount())
         return;
     coordCliente = endereco(row, EndCoord).toString().trimmed();
-    if (!ChecaEndereco(row, modalendereco) && coordCliente.isEmpty()) {
-        LimparEndereco();
-        Utility::critical(this, QStringLiteral("Endereço não Atendido"), QStringLiteral("Não fazemos entrega nesse Endereço!"));
-        return;
+    if (coordCliente.isEmpty()) {
+        const std::optional<bool> atendido = ChecaEndereco(row, modalendereco);
+        if (!atendido) {
+            LimparEndereco();
+            Utility::critical(this, QStringLiteral("Endereço"), kAreaNaoLida);
+            return;
+        }
+        if (!*atendido) {
+            LimparEndereco();
+            Utility::critical(this, QStringLiteral("Endereço não Atendido"),
+                              QStringLiteral("Não fazemos entrega nesse Endereço!"));
+            return;
+        }
     }
     // Everything the steps below need, read before a distance request lets
     // the poll run.
@@ -144,7 +162,7 @@ void Cliente::SelecionaEndereco(int row)
             kmNovo = distancia;
         distanciaEndereco = QString::number(double(distancia));
         ui->pushButton_km->setText(distanciaEndereco + QStringLiteral(" km"));
-        setTaxaBase(calcTaxaEntrega(precoKm, taxaMinima, distancia));
+        setTaxaBase(taxaPorDistancia(distancia));
     }
 
     lerrua = rua;
@@ -165,7 +183,7 @@ void Cliente::SelecionaEndereco(int row)
     nomebairro.clear();
 }
 
-bool Cliente::procura_naoentrega(int modo, int id) const
+std::optional<bool> Cliente::procura_naoentrega(int modo, int id) const
 {
     QSqlQuery query;
     query.prepare(modo != 0
@@ -175,7 +193,7 @@ bool Cliente::procura_naoentrega(int modo, int id) const
     query.bindValue(QStringLiteral(":bainu"), id);
     if (!QueryUtility::exec(query)) {
         qWarning() << "procura_naoentrega" << query.lastError().text();
-        return true;
+        return std::nullopt;
     }
     return !query.next();
 }
@@ -203,9 +221,17 @@ void Cliente::SelLinhaEndereco(int row)
     const QString cep = valor(RuaCep).toString();
     const bool porBairro = taxaPorBairro();
 
-    if (procura_naoentrega(porBairro ? 1 : 0, porBairro ? bai : logr) && tipoloja == 0) {
-        Utility::critical(this, QStringLiteral("Endereço não Atendido"), QStringLiteral("Não fazemos entrega nesse endereço!"));
-        return;
+    if (tipoloja == 0) {
+        const std::optional<bool> fora = procura_naoentrega(porBairro ? 1 : 0, porBairro ? bai : logr);
+        if (!fora) {
+            Utility::critical(this, QStringLiteral("Endereço"), kAreaNaoLida);
+            return;
+        }
+        if (*fora) {
+            Utility::critical(this, QStringLiteral("Endereço não Atendido"),
+                              QStringLiteral("Não fazemos entrega nesse endereço!"));
+            return;
+        }
     }
     ui->lineEdit_rua->setText((tipo + QLatin1Char(' ') + nome).trimmed());
     ui->lineEdit_bairro->setText(bairro);
@@ -243,7 +269,7 @@ void Cliente::SelLinhaEndereco(int row)
             distanciaRua = valorRua.toString();
             kmNovo = kmRua;
         }
-        setTaxaBase(addTaxaExtra(bai, calcTaxaEntrega(precoKm, taxaMinima, distancia)));
+        setTaxaBase(taxaPorDistancia(distancia, bai));
     }
     mostraTaxa();
     nomerua.clear();

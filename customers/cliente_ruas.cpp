@@ -312,8 +312,7 @@ void Cliente::MostrarRuas()
         } else {
             const float kmGravado = valor.toFloat();
             const double kmRua = valor.isNull() ? -1.0 : kmGravado;
-            setTaxaBase(addTaxaExtra(modalruas->index(0, RuaBaiNu).data().toInt(),
-                                     calcTaxaEntrega(precoKm, taxaMinima, kmRua)));
+            setTaxaBase(taxaPorDistancia(kmRua, modalruas->index(0, RuaBaiNu).data().toInt()));
         }
     }
     mostraTaxa();

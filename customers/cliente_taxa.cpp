@@ -1,7 +1,9 @@
 // The delivery-fee rule of the customer dialog, in centavos.
 #include "ui_cliente.h"
 
+#include "app/configtags.h"
 #include "app/queryutility.h"
+#include "common/helpers.h"
 #include "customers/cliente.h"
 
 #include <QDebug>
@@ -34,19 +36,22 @@ Money Cliente::taxaEntregaKm(Money precoKm, double km, Money minimo)
     return v;
 }
 
-Money Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
+std::optional<Money> Cliente::calcTaxaEntrega(Money precoKm, Money minimo, double distancia) const
 {
-    if (distancia < 0 || !taxaKmLida)
+    if (distancia < 0)
         return kSemTaxa;
     const Money v = arredondaTaxa(arredonda, taxaEntregaKm(precoKm, distancia, minimo));
-    // A band that covers the distance sets the price by itself.
-    const Money faixa = QueryUtility::lerPrecoFaixakm(distancia);
-    if (faixa.isPositive())
-        return faixa;
+    // A band that covers the distance sets the price by itself; bands that
+    // could not be read leave the fee unknown, not the price by km.
+    const std::optional<Money> faixa = QueryUtility::lerPrecoFaixakm(distancia);
+    if (!faixa)
+        return std::nullopt;
+    if (faixa->isPositive())
+        return *faixa;
     return v;
 }
 
-Money Cliente::addTaxaExtra(int bai, Money valor)
+std::optional<Money> Cliente::addTaxaExtra(int bai, Money valor)
 {
     if (valor.isNegative())
         return kSemTaxa;
@@ -55,16 +60,47 @@ Money Cliente::addTaxaExtra(int bai, Money valor)
     query.bindValue(QStringLiteral(":bai_nu"), bai);
     if (!QueryUtility::exec(query)) {
         qWarning() << "addTaxaExtra" << query.lastError().text();
-        return valor;
+        return std::nullopt;
     }
     if (!query.next())
         return valor;
     return valor + Money::fromVariant(query.value(0));
 }
 
-Money Cliente::procuraBairro(int bai)
+std::optional<Money> Cliente::procuraBairro(int bai)
 {
     return QueryUtility::lerTaxaEntrega(bai);
+}
+
+bool Cliente::lerTaxasKm()
+{
+    if (taxasKmLidas)
+        return true;
+    bool lidos[3] = {};
+    const QString preco = Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0]);
+    const QString minimo = Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1]);
+    const int passo = Utility::lerConfigInt(ConfigTag::ArredondaTaxaKm, &lidos[2]);
+    if (!lidos[0] || !lidos[1] || !lidos[2]) {
+        qWarning() << "Cliente: preço por km, mínimo ou arredondamento não lidos";
+        return false;
+    }
+    // Read from the stored text, in its plain machine form: a float keeps
+    // only seven digits. A setting the shop never made is 0.
+    precoKm = Money::fromPlain(preco).value_or(Money());
+    taxaMinima = Money::fromPlain(minimo).value_or(Money());
+    arredonda = passo;
+    taxasKmLidas = true;
+    return true;
+}
+
+std::optional<Money> Cliente::taxaPorDistancia(double km, std::optional<int> bai)
+{
+    if (!lerTaxasKm())
+        return std::nullopt;
+    const std::optional<Money> taxa = calcTaxaEntrega(precoKm, taxaMinima, km);
+    if (!taxa || !bai)
+        return taxa;
+    return addTaxaExtra(*bai, *taxa);
 }
 
 Money Cliente::taxaAtual() const
@@ -72,12 +108,13 @@ Money Cliente::taxaAtual() const
     return taxa_entrega;
 }
 
-void Cliente::setTaxaBase(Money base)
+void Cliente::setTaxaBase(std::optional<Money> base)
 {
-    if (base.isNegative())
+    m_taxaNaoLida = !base;
+    if (!base || base->isNegative())
         taxaBase.reset();
     else
-        taxaBase = base;
+        taxaBase = *base;
     // The surcharge counts once, on a fee that was found.
     taxa_entrega = taxaBase ? *taxaBase + taxa_extra : kSemTaxa;
 }
@@ -90,6 +127,10 @@ void Cliente::setTaxaExtra(Money extra)
 
 void Cliente::mostraTaxa()
 {
+    if (m_taxaNaoLida) {
+        ui->label_taxaentrega->setText(QStringLiteral("não lida"));
+        return;
+    }
     // Until a fee is found (no address yet, or none for its street) the
     // label shows the form's empty caption, not the -1 that marks it.
     if (!taxaBase) {

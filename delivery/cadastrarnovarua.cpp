@@ -380,8 +380,10 @@ void CadastrarNovaRua::on_tableView_listaRuas_clicked(const QModelIndex &index)
         if (log_nu_seq != 0)
             ui->label_ruaCad->setText(QStringLiteral("(*)Rua já cadastrada"));
         if (modoBairro()) {
-            taxa = QueryUtility::lerTaxaEntrega(bai_nu_seq);
-            ui->label_taxaEntrega->setText(taxa.toReais());
+            // Shown only: an existing neighbourhood keeps its fee.
+            const std::optional<Money> lida = QueryUtility::lerTaxaEntrega(bai_nu_seq);
+            taxa = lida.value_or(Money());
+            ui->label_taxaEntrega->setText(lida ? taxa.toReais() : QStringLiteral("Taxa não lida"));
         } else {
             ui->label_taxaEntrega->clear();
         }

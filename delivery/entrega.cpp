@@ -64,14 +64,11 @@ Entrega::Entrega(QWidget *parent)
     connect(&spooler, &QTimer::timeout, this, &Entrega::SearchItem);
     spooler.start(kSearchMs);
 
-    // Read from the stored text: a float keeps only seven digits.
-    bool lidos[3] = {};
-    precoPorKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0])).value_or(Money());
-    taxaMinimaKm = Money::fromPlain(Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1])).value_or(Money());
-    descontokm = Utility::lerConfigInt(ConfigTag::ReducaoKm, &lidos[2]);
+    // Unread, they are read again by the button that edits them: its keypad
+    // would otherwise write its start value over the shop's.
+    if (!lerTaxasKm())
+        Utility::critical(this, QStringLiteral("Preço/km"), taxasKmNaoLidas());
     mostraCaptionsKm();
-    if (!lidos[0] || !lidos[1] || !lidos[2])
-        semConfiguracao(QStringLiteral("os preços por km"));
     connect(ui->pushButton_redkm, &QPushButton::clicked, this, [this]() { on_pushButton_percred_clicked(); });
 
     // The distance lookup is the administrator's: it spends requests of the

@@ -235,6 +235,11 @@ private:
     void trocarStatusBairros(QTableView *view, QSqlQueryModel *origem, int novoStatus);
     void trocarStatusRuas(QTableView *view, QSortFilterProxyModel *proxy, int novoStatus);
     void mostraCaptionsKm();
+    // The price per km, the minimum and the reduction; read again when they
+    // could not be read before. False while they cannot be: their buttons
+    // then write nothing.
+    bool lerTaxasKm();
+    static QString taxasKmNaoLidas();
     void mostraExtras();
     void mostraFaixas();
     void carregarTurnos();
@@ -290,6 +295,7 @@ private:
     Money precoPorKm;     // R$ per km
     Money taxaMinimaKm;   // minimum distance fee
     int descontokm = 0;
+    bool taxasKmLidas = false;
     QSortFilterProxyModel *sortMediaRuas = nullptr;
     QSortFilterProxyModel *sortRuas = nullptr;
     QSortFilterProxyModel *sortInativas = nullptr;

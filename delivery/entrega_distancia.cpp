@@ -9,6 +9,7 @@
 #include "app/queryutility.h"
 #include "app/simplecrypt.h"
 #include "common/formatters.h"
+#include "common/helpers.h"
 #include "delivery/entrega.h"
 #include "delivery/entregalistas.h"
 #include "online/distancia.h"
@@ -35,8 +36,39 @@ constexpr int kNomesNoAviso = 10;
 
 // ---- price per km, minimum, reduction -------------------------------------------------------
 
+QString Entrega::taxasKmNaoLidas()
+{
+    return QStringLiteral("Não foi possível ler o preço por km, o mínimo e a redução da taxa: nada foi alterado. "
+                          "Tente de novo.");
+}
+
+bool Entrega::lerTaxasKm()
+{
+    if (taxasKmLidas)
+        return true;
+    bool lidos[3] = {};
+    const QString preco = Utility::lerConfigString(ConfigTag::PrecoKm, &lidos[0]);
+    const QString minimo = Utility::lerConfigString(ConfigTag::TaxaKmMinima, &lidos[1]);
+    const int reducao = Utility::lerConfigInt(ConfigTag::ReducaoKm, &lidos[2]);
+    if (!lidos[0] || !lidos[1] || !lidos[2])
+        return false;
+    // Read from the stored text, in its plain machine form: a float keeps
+    // only seven digits. A setting the shop never made is 0.
+    precoPorKm = Money::fromPlain(preco).value_or(Money());
+    taxaMinimaKm = Money::fromPlain(minimo).value_or(Money());
+    descontokm = reducao;
+    taxasKmLidas = true;
+    return true;
+}
+
 void Entrega::mostraCaptionsKm()
 {
+    if (!taxasKmLidas) {
+        ui->pushButton_precokm->setText(QStringLiteral("Preço/Km não lido"));
+        ui->pushButton_kmminimo->setText(QStringLiteral("Mínimo não lido"));
+        ui->pushButton_redkm->setText(QStringLiteral("Redução não lida"));
+        return;
+    }
     ui->pushButton_precokm->setText(QStringLiteral("R$ %1/Km").arg(precoPorKm.toBr()));
     ui->pushButton_kmminimo->setText(QStringLiteral("R$ %1 (min)").arg(taxaMinimaKm.toBr()));
     ui->pushButton_redkm->setText(QStringLiteral("%1% (taxa red)").arg(descontokm));
@@ -44,6 +76,13 @@ void Entrega::mostraCaptionsKm()
 
 void Entrega::on_pushButton_precokm_clicked()
 {
+    // The keypad starts on the stored value and writes it again when left
+    // unchanged: an unread value would be written over the shop's.
+    if (!lerTaxasKm()) {
+        Utility::critical(this, QStringLiteral("Preço/km"), taxasKmNaoLidas());
+        return;
+    }
+    mostraCaptionsKm();
     // Written again also when unchanged, as the shop has always had it.
     Utility::inputKeypad(&precoPorKm, this);
     mostraCaptionsKm();
@@ -53,6 +92,11 @@ void Entrega::on_pushButton_precokm_clicked()
 
 void Entrega::on_pushButton_kmminimo_clicked()
 {
+    if (!lerTaxasKm()) {
+        Utility::critical(this, QStringLiteral("Mínimo"), taxasKmNaoLidas());
+        return;
+    }
+    mostraCaptionsKm();
     Utility::inputKeypad(&taxaMinimaKm, this);
     mostraCaptionsKm();
     if (!QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, taxaMinimaKm.toPlain()))
@@ -61,6 +105,11 @@ void Entrega::on_pushButton_kmminimo_clicked()
 
 void Entrega::on_pushButton_percred_clicked()
 {
+    if (!lerTaxasKm()) {
+        Utility::critical(this, QStringLiteral("Desconto"), taxasKmNaoLidas());
+        return;
+    }
+    mostraCaptionsKm();
     const float percentualAtual = descontokm;
     descontokm = int(Utility::tecladoNum(percentualAtual));
     if (!QueryUtility::GravarConfig(ConfigTag::ReducaoKm, QString::number(descontokm)))

@@ -8,6 +8,7 @@
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "printing/jobkinds.h"
+#include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 #include "widgets/delegates/numberformatdelegate.h"
 #include "widgets/delegates/numeropedidodelegate.h"
@@ -96,7 +97,11 @@ void PagtoEntregador::SetValue(Login *conexao, qint64 horarioabertura)
     if (!QueryUtility::ImpressorasCadastradas(conn, impressora))
         Utility::critical(this, QStringLiteral("Pagamento de Entregadores"), kErroImpressoras);
     horaabertura = horarioabertura;
-    printer_entregador = QueryUtility::RotaImpressora(9, hostname);
+    const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(9, hostname);
+    printer_entregador = rota.impressora;
+    if (!rota.lida)
+        Utility::critical(this, QStringLiteral("Pagamento de Entregadores"),
+                          Utility::impressorasNaoLidas(QStringLiteral("os comprovantes não serão impressos.")));
 
     QComboBox *combo = ui->comboBox_impressoras;
     combo->clear();

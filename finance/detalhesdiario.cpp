@@ -70,7 +70,11 @@ void DetalhesDiario::SetValue(Login *conexao, int user, int id, qint64 abertura,
         impressora = new QSqlQueryModel(this);
     if (!QueryUtility::ImpressorasCadastradas(conn, impressora))
         Utility::critical(this, QStringLiteral("Detalhes do Diário"), kErroImpressoras);
-    printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin);
+    bool rotaLida = false;
+    printer_admin = Utility::PrinterButton(kBotaoRelatorios, impressora, ui->comboBox_admin, &rotaLida);
+    if (!rotaLida)
+        Utility::critical(this, QStringLiteral("Detalhes do Diário"),
+                          Utility::impressorasNaoLidas(QStringLiteral("o relatório não será impresso.")));
 
     // The listed amount is formatted with thousands separators; sum the
     // number it stands for.

@@ -9,6 +9,7 @@
 #include "finance/tecladovalor.h"
 #include "printing/buttoncodes.h"
 #include "printing/jobkinds.h"
+#include "printing/printerbutton.h"
 #include "printing/printqueue.h"
 #include "widgets/amountfields.h"
 
@@ -76,7 +77,11 @@ void PagtoGarcom::setValues(Login *conexao, int horario)
     conn = conexao;
     horaAbertura = QDateTime::fromSecsSinceEpoch(horario);
     ui->label_abertura->setText(tr("Abertura de caixa: %1").arg(horaAbertura.toString(QStringLiteral("dd/MM/yy hh:mm"))));
-    printer_entregador = QueryUtility::RotaImpressora(BotaoPrt::Entregador, hostname);
+    const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(BotaoPrt::Entregador, hostname);
+    printer_entregador = rota.impressora;
+    if (!rota.lida)
+        Utility::critical(this, tr("Pagar Garçom"),
+                          Utility::impressorasNaoLidas(tr("os comprovantes não serão impressos.")));
     if (!lerTaxaServico(horario, pagtoTaxa))
         qWarning() << "PagtoGarcom: taxas de serviço não lidas";
     calculaTotal();

@@ -58,7 +58,11 @@ Vales::Vales(Login *conexao, QWidget *parent)
 
     if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
         Utility::critical(this, QStringLiteral("Vales"), kErroImpressoras);
-    printer_vale = Utility::PrinterButton(BotaoPrt::Vale, modalimpressora, ui->comboBox_impressora);
+    bool rotaLida = false;
+    printer_vale = Utility::PrinterButton(BotaoPrt::Vale, modalimpressora, ui->comboBox_impressora, &rotaLida);
+    if (!rotaLida)
+        Utility::critical(this, QStringLiteral("Vales"),
+                          Utility::impressorasNaoLidas(QStringLiteral("os vales não serão impressos.")));
 
     AtualizaTabela(vale, usuarios);
     MostraFolha();

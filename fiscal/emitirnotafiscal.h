@@ -222,10 +222,16 @@ private:
     // Sends again, in place of t, a sale the device never processed; its
     // extract goes to t's printer. The operator is told what became of it.
     Desfecho reenviar(const QueryUtility::TentativaSat &t);
+    // Whether t's sale, which the device never processed, may be sent again:
+    // 1 its order is a sale (RegraCupom); 0 it is none, or gone (t settled
+    // now, *motivo says why); -1 that cannot be told now (t left pending).
+    // The one rule of every road that sends a sale again.
+    static int vendaParaReenvio(const QueryUtility::TentativaSat &t, QString *motivo);
     // The session of the call that sends t's sale again, written with t's
     // settling in one commit, and the new call in *nova; 0 or less as
     // QueryUtility::ReservarSessaoSAT answers (-2: t was settled meanwhile,
-    // or its order is gone and t is settled now: nothing is to be sent).
+    // or its order is no sale any more and t is settled now: nothing is to
+    // be sent).
     static int reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova);
     // The device's sale call for that session, to run off the screen's
     // thread (SatChamada).
@@ -251,17 +257,16 @@ private:
     bool verificacaoPendente(int pedido, bool cancelamento);
     void filaExtrato(int pedido, const QString &caminho, int tipo, const QString &botao, bool acordar);
     // The Daruma framework's answers that came after their wait, for this
-    // workstation's coupon calls, recorded now (the operator told); true
-    // when one of them recorded a coupon of pedido.
+    // workstation's coupon calls, recorded now (the operator told), also
+    // for a call the operator's check released meanwhile; true when one of
+    // them gave pedido its coupon.
     bool registrarTardiasDaruma(int pedido);
-    // The order has framework calls that got no answer: the operator says
-    // whether the device holds no coupon of the sale. False when the order
-    // must stay as it is.
-    bool confirmarSemCupomDaruma(int pedido);
     // This workstation's framework calls still waiting for an answer, when
     // none can come any more (the program that made them was closed, no
-    // call is inside the framework): marked for the operator's check.
-    void marcarSemResposta();
+    // call is inside the framework): marked for the operator's check. Run
+    // before a framework emission, and by the settling round, with the
+    // device and the database free.
+    static void marcarSemResposta();
     FimCancelamento cancelarDaruma(int pedido, const QString &documento, const QString &chave);
     // emitidoEm: when the coupon was emitted (seconds since the epoch), to
     // tell a refusal past the device's time limit.

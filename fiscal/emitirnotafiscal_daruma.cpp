@@ -15,8 +15,10 @@
 // The framework cannot be asked afterwards what it did with a call, so a
 // call that gets no answer within the wait marks the order "VERIFICAR NO
 // SAT": its answer, if it still comes, is recorded as it comes (and before
-// anything new goes to the framework); otherwise the operator checks the
-// device and says there is no coupon of the sale before it is emitted again.
+// anything new goes to the framework), even once the operator has checked
+// the device; otherwise the operator settles the order as on the standard
+// road, through "Verificar no SAT" (the coupon found, by its typed key, or
+// none, and then it is emitted once).
 #include "ui_emitirnotafiscal.h"
 
 #include "app/dbnumber.h"
@@ -31,7 +33,9 @@
 #include "fiscal/classificacaofiscal.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/regracupom.h"
 #include "fiscal/satchamada.h"
+#include "fiscal/satocupado.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -147,67 +151,123 @@ Passo configurar(const char *grupo, const QString &parametros, const char *titul
                  }};
 }
 
-// A framework coupon call of this workstation that is not settled: waiting
-// for its answer, or marked for the operator's check.
+// A framework coupon call of this workstation.
 struct ChamadaDaruma {
     int id = 0;
     int sessao = 0;
     int pedido = 0;
 };
 
-bool lerChamadasAbertas(QList<ChamadaDaruma> *saida)
+// The call of this workstation that took that session last: the one whose
+// answer is kept (session numbers come round again, but not within a run).
+// False when it cannot be read; c->id stays 0 when there is none.
+bool lerChamadaDaSessao(int sessao, ChamadaDaruma *c)
 {
-    saida->clear();
+    *c = ChamadaDaruma();
     SqlStatement query;
-    query.prepare(QStringLiteral("select id_tentativa, sessao, pedido from sat_tentativa where "
-                                 "hostname=:host and tipo=0 and estado in (0, 3) order by id_tentativa"));
+    query.prepare(QStringLiteral("select id_tentativa, sessao, pedido from sat_tentativa where hostname=:host and "
+                                 "sessao=:sessao and tipo=0 order by id_tentativa desc limit 1"));
     query.bindValue(QStringLiteral(":host"), hostname);
+    query.bindValue(QStringLiteral(":sessao"), sessao);
     if (!QueryUtility::exec(query)) {
-        qWarning() << "lerChamadasAbertas" << query.lastError().text();
+        qWarning() << "lerChamadaDaSessao" << query.lastError().text();
         return false;
     }
-    while (query.next())
-        saida->append(ChamadaDaruma{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()});
+    if (query.next())
+        *c = ChamadaDaruma{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()};
     return true;
 }
 
-// Settles a call that was not settled yet (pending, or marked for the
-// check): 1 its coupon recorded, 2 no coupon came of it. A coupon is
-// recorded with its row in one commit, and only once.
-bool liquidarChamada(int idTentativa, int estado, int pedido = 0, const QString &chave = QString(),
-                     const QString &dataHora = QString())
+// A call that made no coupon: settled as such, unless it was settled
+// already (the operator's check released it, or recorded what they found).
+bool recusarChamada(int idTentativa)
 {
-    Transaction transaction;
-    if (!transaction.ok())
-        return false;
     SqlStatement query;
-    query.prepare(QStringLiteral("update sat_tentativa set estado=:estado, nomearquivo=:nome "
-                                 "where id_tentativa=:id and estado in (0, 3)"));
-    query.bindValue(QStringLiteral(":estado"), estado);
-    query.bindValue(QStringLiteral(":nome"), chave.left(100));
+    query.prepare(QStringLiteral("update sat_tentativa set estado=2 where id_tentativa=:id and estado in (0, 3)"));
     query.bindValue(QStringLiteral(":id"), idTentativa);
-    if (!QueryUtility::exec(query)) {
-        qWarning() << "liquidarChamada" << query.lastError().text();
-        return false;
-    }
-    if (estado == 1 && query.numRowsAffected() == 1
-        && QueryUtility::GravarVendaSAT(nullptr, pedido, chave.left(100), dataHora, 1) == 0)
-        return false;
-    return transaction.commit();
+    if (QueryUtility::exec(query))
+        return true;
+    qWarning() << "recusarChamada" << query.lastError().text();
+    return false;
 }
 
 // What one framework answer made of a coupon call.
 enum class FimDaruma {
-    Registrado,  // the coupon closed and is recorded
-    Recusado,    // it did not close (it was cancelled inside the framework): no coupon
-    SemChave,    // it closed, but the framework gave no key it can be recorded by
-    SemRegistro, // it closed, and its record could not be written
+    Registrado,   // the coupon closed and is recorded
+    Recusado,     // it did not close (it was cancelled inside the framework): no coupon
+    SemChave,     // it closed, but the framework gave no key it can be recorded by
+    SemRegistro,  // it closed, and its record could not be written
+    JaRegistrado, // it closed, and that coupon was recorded already (by the operator's check)
+    Conflito,     // it closed, and the order records another coupon (or the key another order)
 };
 
-FimDaruma registrarResposta(const ChamadaDaruma &c, const Respostas &r)
+// Records the coupon the framework closed for call c, with the call's row in
+// one commit, whatever became of the call meanwhile: a call the operator
+// released after checking the device may still close its coupon, and that
+// coupon is the sale's. Nothing is written when the key is recorded already
+// (JaRegistrado on the call's own order) or the order records another
+// coupon; *outro then says what is recorded instead.
+FimDaruma gravarCupom(const ChamadaDaruma &c, const QString &chave, const QString &dataHora, QString *outro)
 {
+    outro->clear();
+    Transaction transaction;
+    if (!transaction.ok())
+        return FimDaruma::SemRegistro;
+    SqlStatement query;
+    // The call's row, held until the commit: a second record of the same
+    // answer waits here, and then finds the coupon.
+    query.prepare(QStringLiteral("select estado from sat_tentativa where id_tentativa=:id for update"));
+    query.bindValue(QStringLiteral(":id"), c.id);
+    if (!QueryUtility::exec(query) || !query.next()) {
+        qWarning() << "gravarCupom" << query.lastError().text();
+        return FimDaruma::SemRegistro;
+    }
+    query.prepare(QStringLiteral("select pedido from sat_venda where nomearquivo=:chave order by id_satvenda limit 1"));
+    query.bindValue(QStringLiteral(":chave"), chave.left(100));
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "gravarCupom" << query.lastError().text();
+        return FimDaruma::SemRegistro;
+    }
+    if (query.next()) {
+        const int registradoEm = query.value(0).toInt();
+        if (registradoEm == c.pedido)
+            return FimDaruma::JaRegistrado;
+        *outro = QStringLiteral("esse cupom está registrado no pedido %1").arg(registradoEm);
+        return FimDaruma::Conflito;
+    }
+    query.prepare(QStringLiteral("select nomearquivo from sat_venda where pedido=:pedido order by id_satvenda"));
+    query.bindValue(QStringLiteral(":pedido"), c.pedido);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "gravarCupom" << query.lastError().text();
+        return FimDaruma::SemRegistro;
+    }
+    int registros = 0;
+    QString ultimo;
+    while (query.next()) {
+        ++registros;
+        ultimo = query.value(0).toString();
+    }
+    if (registros % 2 == 1) {
+        *outro = QStringLiteral("o pedido já tem registrado o cupom %1").arg(ultimo);
+        return FimDaruma::Conflito;
+    }
+    query.prepare(QStringLiteral("update sat_tentativa set estado=1, nomearquivo=:nome where id_tentativa=:id"));
+    query.bindValue(QStringLiteral(":nome"), chave.left(100));
+    query.bindValue(QStringLiteral(":id"), c.id);
+    if (!QueryUtility::exec(query)) {
+        qWarning() << "gravarCupom" << query.lastError().text();
+        return FimDaruma::SemRegistro;
+    }
+    if (QueryUtility::GravarVendaSAT(nullptr, c.pedido, chave.left(100), dataHora, 1) == 0 || !transaction.commit())
+        return FimDaruma::SemRegistro;
+    return FimDaruma::Registrado;
+}
+
+FimDaruma registrarResposta(const ChamadaDaruma &c, const Respostas &r, QString *outro)
+{
+    outro->clear();
     if (r.fechamento != 1) {
-        if (!liquidarChamada(c.id, 2))
+        if (!recusarChamada(c.id))
             qWarning() << "registrarResposta: tentativa não resolvida" << c.id;
         return FimDaruma::Recusado;
     }
@@ -221,8 +281,9 @@ FimDaruma registrarResposta(const ChamadaDaruma &c, const Respostas &r)
     for (int vez = 0; vez < 3; ++vez) {
         if (vez > 0 && !ensureShopDb())
             continue;
-        if (liquidarChamada(c.id, 1, c.pedido, r.chave, r.dataHora))
-            return FimDaruma::Registrado;
+        const FimDaruma f = gravarCupom(c, r.chave, r.dataHora, outro);
+        if (f != FimDaruma::SemRegistro)
+            return f;
     }
     qWarning() << "registrarResposta: sat_venda não gravado, pedido" << c.pedido;
     return FimDaruma::SemRegistro;
@@ -230,34 +291,52 @@ FimDaruma registrarResposta(const ChamadaDaruma &c, const Respostas &r)
 
 // Tells the operator what an answer that came after its wait made of the
 // call, over janela.
-void avisarTardia(QWidget *janela, const ChamadaDaruma &c, const Respostas &r, FimDaruma fim)
+void avisarTardia(QWidget *janela, const ChamadaDaruma &c, const Respostas &r, FimDaruma fim, const QString &outro)
 {
     switch (fim) {
     case FimDaruma::Registrado:
         QueryUtility::gravaAuditoria(
             QStringLiteral("SAT: cupom %1 do pedido %2 registrado pela resposta tardia do SAT").arg(r.chave).arg(c.pedido),
             false);
+    {
+        // The order may have been cancelled since the operator released it:
+        // the coupon stands at the device all the same, and is cancelled
+        // there as any other.
+        QString motivo;
+        const bool semVenda = RegraCupom::verificar(c.pedido, &motivo) == RegraCupom::Situacao::NaoEmite;
         Utility::information(janela, kTitulo,
                              QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal %1 do "
                                             "pedido %2, que foi registrado agora. O pedido não está mais marcado "
-                                            "\"VERIFICAR NO SAT\", e nenhum outro cupom foi emitido.")
+                                            "\"VERIFICAR NO SAT\", e nenhum outro cupom foi emitido.%3")
                                  .arg(r.chave)
-                                 .arg(c.pedido));
+                                 .arg(c.pedido)
+                                 .arg(semVenda ? QStringLiteral("\nMas %1: cancele este cupom pelo botão \"F3 Cupom "
+                                                                "Fiscal\" do detalhe do pedido.")
+                                                     .arg(motivo)
+                                               : QString()));
         break;
-    case FimDaruma::Recusado:
+    }
+    case FimDaruma::Recusado: {
+        // The order may hold the coupon the operator found at the device.
+        const int cupons = QueryUtility::ContarVendaSAT(c.pedido);
         Utility::information(janela, kTitulo,
                              QStringLiteral("O SAT respondeu depois do tempo de espera: o cupom fiscal do pedido %1 não "
-                                            "foi emitido (%2).\nA venda está gravada sem cupom fiscal: emita o cupom "
-                                            "pelo detalhe do pedido.")
+                                            "foi emitido (%2).\n%3")
                                  .arg(c.pedido)
                                  .arg(textoRetornoDaruma(r.fechamento).isEmpty()
                                           ? QStringLiteral("código %1").arg(r.fechamento)
-                                          : textoRetornoDaruma(r.fechamento)));
+                                          : textoRetornoDaruma(r.fechamento),
+                                      cupons % 2 == 1
+                                          ? QStringLiteral("O pedido tem um cupom fiscal registrado pela verificação "
+                                                           "no SAT: confira no SAT se ele é desta venda.")
+                                          : QStringLiteral("A venda está gravada sem cupom fiscal: emita o cupom pelo "
+                                                           "detalhe do pedido.")));
         break;
+    }
     case FimDaruma::SemChave:
         Utility::critical(janela, kTitulo,
                           QStringLiteral("O SAT encerrou o cupom do pedido %1 depois do tempo de espera, mas não "
-                                         "informou uma chave válida; o cupom não foi registrado, e o pedido continua "
+                                         "informou uma chave válida; o cupom não foi registrado, e o pedido fica "
                                          "marcado \"VERIFICAR NO SAT\".")
                               .arg(c.pedido));
         break;
@@ -269,25 +348,51 @@ void avisarTardia(QWidget *janela, const ChamadaDaruma &c, const Respostas &r, F
                               .arg(r.chave)
                               .arg(c.pedido));
         break;
+    case FimDaruma::JaRegistrado:
+        // The operator recorded it from the device already.
+        QueryUtility::gravaAuditoria(
+            QStringLiteral("SAT: resposta tardia do SAT confirma o cupom %1 do pedido %2").arg(r.chave).arg(c.pedido),
+            false);
+        break;
+    case FimDaruma::Conflito:
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: cupom %1 do pedido %2 emitido pela resposta tardia do SAT "
+                                                    "e NÃO registrado: %3")
+                                         .arg(r.chave)
+                                         .arg(c.pedido)
+                                         .arg(outro),
+                                     false);
+        Utility::critical(janela, kTitulo,
+                          QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal %1 do "
+                                         "pedido %2, mas %3. Nada foi registrado.\nConfira no SAT qual é o cupom "
+                                         "desta venda e cancele no SAT o que sobrar.")
+                              .arg(r.chave)
+                              .arg(c.pedido)
+                              .arg(outro));
+        break;
     }
 }
 
-// Records the kept answer of call c, if one came; false when none is kept.
-// A record that could not be written keeps the answer for the next try.
-bool registrarGuardada(QWidget *janela, const ChamadaDaruma &c, FimDaruma *fim = nullptr, QString *chave = nullptr)
+// Records the kept answer of the call that took that session, if one came
+// and it is a coupon call's; false when none is kept. A record that could
+// not be written keeps the answer for the next try. *c gets the call, *fim
+// what the answer made of it and *chave the coupon's key.
+bool registrarGuardada(QWidget *janela, int sessao, ChamadaDaruma *c, FimDaruma *fim = nullptr,
+                       QString *chave = nullptr)
 {
-    const QString texto = SatChamada::respostaTardia(c.sessao);
+    const QString texto = SatChamada::respostaTardia(sessao);
     if (texto.isNull())
         return false;
     Respostas r;
-    if (!Respostas::ler(texto, &r)) {
-        qWarning() << "registrarGuardada: resposta ilegível, pedido" << c.pedido;
+    if (!Respostas::ler(texto, &r) || !lerChamadaDaSessao(sessao, c) || c->id == 0) {
+        // Not ours to read (or not now): left for whoever can.
+        SatChamada::guardarResposta(sessao, texto);
         return false;
     }
-    const FimDaruma f = registrarResposta(c, r);
+    QString outro;
+    const FimDaruma f = registrarResposta(*c, r, &outro);
     if (f == FimDaruma::SemRegistro)
-        SatChamada::guardarResposta(c.sessao, texto);
-    avisarTardia(janela, c, r, f);
+        SatChamada::guardarResposta(sessao, texto);
+    avisarTardia(janela, *c, r, f, outro);
     if (fim)
         *fim = f;
     if (chave)
@@ -315,20 +420,25 @@ constexpr int kVigiaMs = 200;
 
 // The answer of a call that passed its wait, recorded when it comes: the
 // call goes on inside the framework, and its answer is kept by its session.
-// An emission on the screen (satBusy) takes it itself; nothing is written
-// inside a screen's transaction.
-void vigiarResposta(const ChamadaDaruma &c)
+// The watch belongs to the program, not to the screen that made the call
+// (which may be gone by then), and ends with the call. An emission on a
+// screen (satBusy) takes the answer itself; nothing is written inside a
+// screen's transaction; and while the answer is recorded and told, the
+// device is held, so that no screen calls it from the box.
+void vigiarResposta(int sessao)
 {
     auto *relogio = new QTimer(QCoreApplication::instance());
     relogio->setInterval(kVigiaMs);
-    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, c] {
+    QObject::connect(relogio, &QTimer::timeout, relogio, [relogio, sessao] {
         if (satBusy || Transaction::active())
             return;
         const bool emCurso = SatChamada::emCurso();
-        if (SatChamada::temRespostaTardia(c.sessao)) {
+        if (SatChamada::temRespostaTardia(sessao)) {
             relogio->stop();
             relogio->deleteLater();
-            registrarGuardada(janelaNaTela(), c);
+            SatOcupado ocupado;
+            ChamadaDaruma c;
+            registrarGuardada(janelaNaTela(), sessao, &c);
         } else if (!emCurso) {
             // Taken by an emission (or the call never kept one).
             relogio->stop();
@@ -342,31 +452,18 @@ void vigiarResposta(const ChamadaDaruma &c)
 
 bool EmitirNotaFiscal::registrarTardiasDaruma(int pedido)
 {
-    QList<ChamadaDaruma> abertas;
-    if (!lerChamadasAbertas(&abertas))
-        return false;
     bool doPedido = false;
-    for (const ChamadaDaruma &c : qAsConst(abertas)) {
+    for (int sessao : SatChamada::sessoesTardias()) {
+        ChamadaDaruma c;
         FimDaruma fim = FimDaruma::Recusado;
         QString chave;
-        if (registrarGuardada(this, c, &fim, &chave) && fim == FimDaruma::Registrado && c.pedido == pedido) {
+        if (registrarGuardada(this, sessao, &c, &fim, &chave) && c.pedido == pedido
+            && (fim == FimDaruma::Registrado || fim == FimDaruma::JaRegistrado)) {
             doPedido = true;
             chaveAceita = chave;
         }
     }
     return doPedido;
-}
-
-bool EmitirNotaFiscal::confirmarSemCupomDaruma(int pedido)
-{
-    return Utility::confirm_btn(kTitulo,
-                                QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido: "
-                                               "pode ser que ele tenha emitido um cupom desta venda.\nConfira no SAT "
-                                               "(o último cupom que ele emitiu) ou no portal da SEFAZ, e só responda Sim "
-                                               "se não houver cupom desta venda.\n\nNão há cupom desta venda no SAT: "
-                                               "emitir o cupom fiscal agora?")
-                                    .arg(pedido),
-                                this);
 }
 
 void EmitirNotaFiscal::marcarSemResposta()
@@ -398,6 +495,75 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         avisado = true;
         return false;
     }
+    // A call of another workstation is left to it: only its device knows.
+    QList<QueryUtility::TentativaSat> doPedido;
+    if (!QueryUtility::LerTentativasSAT(pedido, &doPedido)) {
+        avisado = true;
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: nada "
+                                         "foi enviado ao SAT, para não emitir duas vezes. Tente de novo.")
+                              .arg(pedido));
+        return false;
+    }
+    for (const QueryUtility::TentativaSat &t : qAsConst(doPedido)) {
+        if (t.hostname != hostname) {
+            avisado = true;
+            pendente = true;
+            Utility::critical(this, kTitulo,
+                              QStringLiteral("Cupom pendente: o cupom fiscal do pedido %1 foi pedido ao SAT da "
+                                             "estação %2, que não confirmou o que fez.\nResolva-o por aquela "
+                                             "estação.")
+                                  .arg(pedido)
+                                  .arg(t.hostname));
+            return false;
+        }
+    }
+    // Nothing new goes to the device while an earlier call may still close
+    // a coupon: a call still inside the framework is waited for, and what
+    // came after its wait is recorded first. It may be this sale's coupon,
+    // also when the operator has since checked the device and released the
+    // order: then the order has its coupon, and no second one is asked for.
+    for (;;) {
+        // Seen free before the answers are read: an answer kept by a call
+        // that just returned is among them.
+        const bool livre = !SatChamada::emCurso();
+        if (registrarTardiasDaruma(pedido))
+            return true;
+        if (livre)
+            break;
+        if (!SatChamada::aguardarLivre(this)) {
+            avisado = true;
+            pendente = true;
+            Utility::critical(this, kTitulo,
+                              QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom do pedido "
+                                             "%1 não foi emitido. Emita-o pelo detalhe do pedido em instantes.")
+                                  .arg(pedido));
+            return false;
+        }
+    }
+    // A call that can get no answer any more (the program that made it was
+    // closed) is the operator's to check.
+    marcarSemResposta();
+    const int cupons = QueryUtility::ContarVendaSAT(pedido);
+    if (cupons < 0) {
+        avisado = true;
+        Utility::critical(this, kTitulo, QStringLiteral("Erro na leitura dos cupons do pedido!"));
+        return false;
+    }
+    if (cupons % 2 == 1) {
+        Utility::information(this, kTitulo, QStringLiteral("O cupom fiscal deste pedido já foi emitido!"));
+        avisado = true;
+        return true;
+    }
+    // A call whose answer never came, on either road, is settled only by
+    // the operator's check of the device ("Verificar no SAT", from the order
+    // detail): nothing is sent until they said what the device holds.
+    if (verificacaoPendente(pedido, false)) {
+        pendente = true;
+        avisado = true;
+        return false;
+    }
+
     QSqlQueryModel fiscais;
     QHash<int, int> linhaFiscal;
     QString inteira;
@@ -601,82 +767,6 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
                         }};
     }
 
-    // A call of another workstation is left to it: only its device knows.
-    QList<QueryUtility::TentativaSat> doPedido;
-    if (!QueryUtility::LerTentativasSAT(pedido, &doPedido)) {
-        avisado = true;
-        Utility::critical(this, kTitulo,
-                          QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: nada "
-                                         "foi enviado ao SAT, para não emitir duas vezes. Tente de novo.")
-                              .arg(pedido));
-        return false;
-    }
-    for (const QueryUtility::TentativaSat &t : qAsConst(doPedido)) {
-        if (t.hostname != hostname) {
-            avisado = true;
-            pendente = true;
-            Utility::critical(this, kTitulo,
-                              QStringLiteral("Cupom pendente: o cupom fiscal do pedido %1 foi pedido ao SAT da "
-                                             "estação %2, que não confirmou o que fez.\nResolva-o por aquela "
-                                             "estação.")
-                                  .arg(pedido)
-                                  .arg(t.hostname));
-            return false;
-        }
-    }
-    // Nothing new goes to the device while an earlier call may still close
-    // a coupon: what came after its wait is recorded first (it may be this
-    // sale's coupon), a call still inside the framework is waited for, and
-    // a call that got no answer is the operator's to check (asked once,
-    // before waiting).
-    int conferido = 0; // 1: the operator says the device holds no coupon of the sale
-    for (;;) {
-        if (registrarTardiasDaruma(pedido))
-            return true;
-        if (!SatChamada::emCurso())
-            marcarSemResposta();
-        const int verificar = conferido == 0 ? QueryUtility::ContarVerificarSAT(pedido) : 0;
-        if (verificar < 0) {
-            avisado = true;
-            Utility::critical(this, kTitulo,
-                              QStringLiteral("Não foi possível ler as operações anteriores do SAT para o pedido %1: "
-                                             "nada foi enviado ao SAT. Tente de novo.")
-                                  .arg(pedido));
-            return false;
-        }
-        if (verificar > 0) {
-            conferido = confirmarSemCupomDaruma(pedido) ? 1 : -1;
-            if (conferido < 0) {
-                avisado = true;
-                pendente = true;
-                return false;
-            }
-            continue;
-        }
-        if (SatChamada::emCurso()) {
-            if (!SatChamada::aguardarLivre(this)) {
-                avisado = true;
-                pendente = true;
-                Utility::critical(this, kTitulo,
-                                  QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom do pedido "
-                                                 "%1 não foi emitido. Emita-o pelo detalhe do pedido em instantes.")
-                                      .arg(pedido));
-                return false;
-            }
-            continue;
-        }
-        break;
-    }
-    if (conferido == 1) {
-        if (QueryUtility::ConfirmarVerificacaoSAT(pedido, 0) < 0) {
-            avisado = true;
-            Utility::critical(this, kTitulo, QStringLiteral("Erro na gravação de dados!"));
-            return false;
-        }
-        QueryUtility::gravaAuditoria(
-            QStringLiteral("SAT: pedido %1 conferido sem cupom no SAT por %2").arg(pedido).arg(user_logado), false);
-    }
-
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
     nova.pedido = pedido;
@@ -717,7 +807,7 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         QStringLiteral("Emitindo o cupom fiscal do pedido %1…").arg(pedido), this, -1, sessao);
     if (chamada.fim == SatChamada::Fim::Ocupado) {
         // Nothing reached the device.
-        if (!liquidarChamada(idTentativa, 2))
+        if (!recusarChamada(idTentativa))
             qWarning() << "EmitirCompletoDFW: tentativa não resolvida" << idTentativa;
         avisado = true;
         Utility::critical(this, kTitulo,
@@ -734,14 +824,14 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         qWarning() << "EmitirCompletoDFW: o SAT não respondeu, pedido" << pedido;
         if (!QueryUtility::ResolverTentativaSAT(idTentativa, 3))
             qWarning() << "EmitirCompletoDFW: tentativa não marcada" << idTentativa;
-        vigiarResposta(chamadaFeita);
+        vigiarResposta(sessao);
         Utility::critical(this, kTitulo,
                           QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1 em %2 s.\nNão se sabe se "
                                          "ele emitiu o cupom: o pedido fica marcado \"VERIFICAR NO SAT\". Se o SAT "
                                          "ainda responder, o cupom é registrado sozinho. Se não, confira no SAT (o "
                                          "último cupom que ele emitiu) ou no portal da SEFAZ se há um cupom desta "
-                                         "venda antes de emiti-lo de novo pelo detalhe do pedido, que pergunta antes "
-                                         "de emitir.")
+                                         "venda e diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do detalhe do "
+                                         "pedido.")
                               .arg(pedido)
                               .arg(SatChamada::esperaMs() / 1000));
         return false;
@@ -757,7 +847,8 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         Utility::critical(this, kTitulo,
                           QStringLiteral("A resposta do SAT ao cupom fiscal do pedido %1 não pôde ser lida: o pedido "
                                          "fica marcado \"VERIFICAR NO SAT\". Confira no SAT se há um cupom desta "
-                                         "venda antes de emiti-lo de novo.")
+                                         "venda e diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do detalhe do "
+                                         "pedido.")
                               .arg(pedido));
         return false;
     }
@@ -770,10 +861,27 @@ bool EmitirNotaFiscal::EmitirCompletoDFW(int pedido)
         trataRetornoSAT(this, respostas.infoChave, QStringLiteral("rInfoEstendida_SAT_Daruma"));
         trataRetornoSAT(this, respostas.infoDataHora, QStringLiteral("rInfoEstendida_SAT_Daruma"));
     }
-    switch (registrarResposta(chamadaFeita, respostas)) {
+    QString outro;
+    switch (registrarResposta(chamadaFeita, respostas, &outro)) {
     case FimDaruma::Registrado:
+    case FimDaruma::JaRegistrado:
         chaveAceita = respostas.chave;
         return true;
+    case FimDaruma::Conflito:
+        // Another workstation gave the order its coupon meanwhile.
+        avisado = true;
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: cupom %1 do pedido %2 emitido e NÃO registrado: %3")
+                                         .arg(respostas.chave)
+                                         .arg(pedido)
+                                         .arg(outro),
+                                     false);
+        Utility::critical(this, kTitulo,
+                          QStringLiteral("O SAT emitiu o cupom fiscal %1 do pedido %2, mas %3. Nada foi registrado.\n"
+                                         "Confira no SAT qual é o cupom desta venda e cancele no SAT o que sobrar.")
+                              .arg(respostas.chave)
+                              .arg(pedido)
+                              .arg(outro));
+        return false;
     case FimDaruma::Recusado:
         return false;
     case FimDaruma::SemChave:

@@ -114,24 +114,13 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::liquidar(const QueryUtility::Tentat
         if (t.ordem > 0 && ordemConsulta - t.ordem < kSessoesLembradas) {
             if (t.tipo != 0)
                 return Desfecho::NaoProcessado;
-            // A sale never processed is sent again only while it is a sale:
-            // an order cancelled meanwhile gets no coupon. An order that
-            // cannot be read is asked about again later.
-            switch (RegraCupom::verificar(t.pedido, &motivoSemVenda)) {
-            case RegraCupom::Situacao::Emite:
+            // An order that cannot be read is asked about again later.
+            switch (vendaParaReenvio(t, &motivoSemVenda)) {
+            case 1:
                 return Desfecho::NaoProcessado;
-            case RegraCupom::Situacao::NaoEmite:
-                if (QueryUtility::ResolverTentativaSAT(t.id, 2)) {
-                    QueryUtility::gravaAuditoria(
-                        QStringLiteral("SAT: sessão %1 do pedido %2 não processada pelo SAT e não enviada de novo: %3")
-                            .arg(t.sessao)
-                            .arg(t.pedido)
-                            .arg(motivoSemVenda),
-                        false);
-                    return Desfecho::SemVenda;
-                }
-                break;
-            case RegraCupom::Situacao::NaoLido:
+            case 0:
+                return Desfecho::SemVenda;
+            default:
                 break;
             }
         } else {
@@ -387,25 +376,41 @@ EmitirNotaFiscal::Desfecho EmitirNotaFiscal::enviarVenda(int pedido, const QStri
     return dc;
 }
 
-int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
+int EmitirNotaFiscal::vendaParaReenvio(const QueryUtility::TentativaSat &t, QString *motivo)
 {
-    // A sale is sent again only while its order is recorded. The device never
-    // processed it, so nothing of it stands there: the call is settled as
-    // such, and a sale removed later, while the device works, is cancelled
-    // there as any sale whose order vanished.
-    const int existe = QueryUtility::PedidoExisteSAT(t.pedido);
-    if (existe < 0)
-        return -1;
-    if (existe == 0) {
+    // The device never processed the sale, so nothing of it stands there:
+    // an order cancelled meanwhile (or removed, or never accepted) gets no
+    // coupon, and its call is settled as such.
+    switch (RegraCupom::verificar(t.pedido, motivo)) {
+    case RegraCupom::Situacao::Emite:
+        return 1;
+    case RegraCupom::Situacao::NaoEmite:
         if (!QueryUtility::ResolverTentativaSAT(t.id, 2))
             return -1;
-        QueryUtility::gravaAuditoria(QStringLiteral("SAT: venda do pedido %1 (sessão %2) não enviada de novo: o "
-                                                    "pedido não existe mais")
+        QueryUtility::gravaAuditoria(QStringLiteral("SAT: sessão %1 do pedido %2 não processada pelo SAT e não "
+                                                    "enviada de novo: %3")
+                                         .arg(t.sessao)
                                          .arg(t.pedido)
-                                         .arg(t.sessao),
+                                         .arg(*motivo),
                                      false);
-        return -2;
+        return 0;
+    case RegraCupom::Situacao::NaoLido:
+        break;
     }
+    return -1;
+}
+
+int EmitirNotaFiscal::reservarReenvio(const QueryUtility::TentativaSat &t, QueryUtility::TentativaSat *nova_t)
+{
+    // Asked again of the order as it is now, just before it is sent: the
+    // rule of the query's answer, once more. A sale removed later, while the
+    // device works, is cancelled there as any sale whose order vanished.
+    QString motivo;
+    const int venda = vendaParaReenvio(t, &motivo);
+    if (venda < 0)
+        return -1;
+    if (venda == 0)
+        return -2;
     QueryUtility::NovaTentativaSat nova;
     nova.hostname = hostname;
     nova.pedido = t.pedido;
@@ -551,9 +556,9 @@ void EmitirNotaFiscal::avisarLiquidacao(const QueryUtility::TentativaSat &t, Des
                               QStringLiteral("O SAT não sabe mais o que fez com o cupom fiscal do pedido %1: a sessão "
                                              "%2 já saiu das últimas %3 que ele guarda.\nPode ser que o SAT tenha "
                                              "emitido o cupom desta venda, e por isso ele não é pedido de novo. "
-                                             "Confira no SAT (ou no portal da SEFAZ) se há um cupom desta venda; se "
-                                             "não houver, emita o cupom pelo detalhe do pedido, que pede a sua "
-                                             "confirmação. O pedido fica marcado \"VERIFICAR NO SAT\".")
+                                             "Confira no SAT (ou no portal da SEFAZ) se há um cupom desta venda e "
+                                             "diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do detalhe do "
+                                             "pedido. O pedido fica marcado \"VERIFICAR NO SAT\".")
                                   .arg(t.pedido)
                                   .arg(t.sessao)
                                   .arg(kSessoesLembradas));

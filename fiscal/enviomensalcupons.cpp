@@ -160,6 +160,12 @@ bool procurarCorrecao(const QList<MesEnviado> &meses, Envio *envio)
     QString erro;
     if (!PacoteCupons::emissoesDesde(dir_cupom, desde, &quandos, &ultimo, &erro))
         return false;
+    // A coupon the operator typed from the device, whose file has come to
+    // the coupon folder since: its month goes again with the file.
+    QVector<qint64> chegados;
+    if (!PacoteCupons::arquivosChegados(dir_cupom, &chegados, &erro))
+        return false;
+    quandos += chegados;
     for (const MesEnviado &m : qAsConst(enviados)) {
         const qint64 inicio = inicioDoMes(m.mes);
         const qint64 fim = inicioDoMes(m.mes.addMonths(1));

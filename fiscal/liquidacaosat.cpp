@@ -69,6 +69,12 @@ void LiquidacaoSat::rodada(bool todas)
 {
     if (ativa)
         return;
+    // The Daruma framework cannot be asked about a call: one of this
+    // workstation that can get no answer any more (the run that made it was
+    // closed) is marked for the operator's check, so that it is not shown
+    // as pending, as if it were being asked about, nor holds the month.
+    if (libsat == 1 && !satBusy && !Transaction::active() && !SatChamada::emCurso())
+        EmitirNotaFiscal::marcarSemResposta();
     // Only the standard library can be asked about a session.
     if (!livre() || SatChamada::emCurso()) {
         emit terminada();
@@ -229,8 +235,8 @@ void LiquidacaoSat::respondida(const QueryUtility::TentativaSat &t, const SatCha
 void LiquidacaoSat::reenviar(const QueryUtility::TentativaSat &t)
 {
     QueryUtility::TentativaSat nova_t;
-    // Not for an order that is gone (the call is then settled, and nothing
-    // is sent), nor for a call settled meanwhile.
+    // Not for an order that is no sale any more (the call is then settled,
+    // and nothing is sent), nor for a call settled meanwhile.
     const int sessao = EmitirNotaFiscal::reservarReenvio(t, &nova_t);
     if (sessao <= 0) {
         QTimer::singleShot(0, this, &LiquidacaoSat::proxima);

@@ -11,7 +11,9 @@
 // kept, and recorded then without asking again). A device that leaves a
 // call unsettled (busy, or no answer) is asked about no other call of the
 // round; a call a screen settled meanwhile is not asked about; and a sale is
-// sent again only for an order that is still recorded.
+// sent again only for an order that is still a sale (RegraCupom). With the
+// Daruma framework, which cannot be asked, a round only marks the calls no
+// answer can reach any more for the operator's check.
 #pragma once
 
 #include "app/queryutility.h"

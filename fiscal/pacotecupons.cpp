@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -189,20 +190,35 @@ Arquivo lerRegistrado(const QString &dirCupom, const QString &nome)
 }
 
 // When a recorded coupon counts: the emission its CF-e names; without its
-// file, the time stamp the device gave with it; without that, the time it
-// was recorded.
-qint64 quandoDoRegistro(const Arquivo &arquivo, const QVariant &data, qint64 gravado)
+// file, the time stamp the device gave with it; without that (a coupon the
+// operator found at the device and typed by its key), the start of the call
+// that asked the device for it, which it answered right after; without
+// that, the time it was recorded.
+qint64 quandoDoRegistro(const Arquivo &arquivo, const QVariant &data, qint64 chamada, qint64 gravado)
 {
     if (arquivo.temEmissao)
         return arquivo.quando;
     const QDateTime carimbo = QDateTime::fromString(data.toString().trimmed(), kFormaCarimbo);
-    return carimbo.isValid() ? carimbo.toSecsSinceEpoch() : gravado;
+    if (carimbo.isValid())
+        return carimbo.toSecsSinceEpoch();
+    return chamada > 0 ? chamada : gravado;
 }
 
-// The line of one sale coupon and, when there is one, its cancellation.
+// The column of that start (of the sale, or of the cancellation), for a
+// record of sat_venda v without the device's time stamp (0 when there is
+// none); read only for those.
+const char kInicioDaChamada[] =
+    "case when v.data regexp '^[0-9]{14}$' then 0 else coalesce((select min(t.inicio) from sat_tentativa t "
+    "where t.nomearquivo=v.nomearquivo and t.estado=1 and t.inicio>0), 0) end";
+
+// The line of one sale coupon and, when there is one, its cancellation;
+// the package brings the files of those that are in the coupon folder
+// (vendaNaPasta, cancelamentoNaPasta), so that a file copied there later
+// changes what the month holds.
 void acrescentar(QVector<PacoteCupons::CupomMes> *cupons, qint64 inicio, qint64 fim, const QString &venda,
-                 qint64 quandoVenda, const QString &cancelamento, qint64 quandoCancelamento, const Money &valor,
-                 const Money &desconto, const Money &total, const QString &sufixo)
+                 bool vendaNaPasta, qint64 quandoVenda, const QString &cancelamento, bool cancelamentoNaPasta,
+                 qint64 quandoCancelamento, const Money &valor, const Money &desconto, const Money &total,
+                 const QString &sufixo)
 {
     auto noMes = [inicio, fim](qint64 t) { return t >= inicio && t < fim; };
     const bool cancelada = !cancelamento.isEmpty();
@@ -213,8 +229,9 @@ void acrescentar(QVector<PacoteCupons::CupomMes> *cupons, qint64 inicio, qint64 
     if (noMes(quandoVenda)) {
         c.quando = quandoVenda;
         c.arquivo = venda;
-        c.arquivos << venda;
-        if (cancelada && noMes(quandoCancelamento))
+        if (vendaNaPasta)
+            c.arquivos << venda;
+        if (cancelada && cancelamentoNaPasta && noMes(quandoCancelamento))
             c.arquivos << cancelamento;
         c.situacao = (cancelada ? kCancelado : kEmitido) + sufixo;
         c.valido = !cancelada;
@@ -222,7 +239,8 @@ void acrescentar(QVector<PacoteCupons::CupomMes> *cupons, qint64 inicio, qint64 
         // A coupon of an earlier month cancelled in this one.
         c.quando = quandoCancelamento;
         c.arquivo = cancelamento;
-        c.arquivos << cancelamento;
+        if (cancelamentoNaPasta)
+            c.arquivos << cancelamento;
         c.situacao = kCancelamento + sufixo;
     } else {
         return;
@@ -274,11 +292,11 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     constexpr qint64 kDia = 24 * 3600;
     QSqlQuery query;
     query.prepare(QStringLiteral(
-        "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char), v.data "
+        "select v.pedido, v.nomearquivo, v.timestamp, cast(p.total as char), cast(p.desconto as char), v.data, %1 "
         "from sat_venda v left join pedido p on p.id_pedido=v.pedido "
         "where v.pedido in (select s.pedido from sat_venda s where (s.timestamp >= :inicio and s.timestamp < :fim) "
         "or (s.data regexp '^[0-9]{14}$' and s.data >= :dataInicio and s.data < :dataFim)) "
-        "order by v.pedido, v.id_satvenda"));
+        "order by v.pedido, v.id_satvenda").arg(QLatin1String(kInicioDaChamada)));
     query.bindValue(QStringLiteral(":inicio"), inicio - kDia);
     query.bindValue(QStringLiteral(":fim"), fim + 31 * kDia);
     query.bindValue(QStringLiteral(":dataInicio"), QDateTime::fromSecsSinceEpoch(inicio).toString(kFormaCarimbo));
@@ -300,7 +318,8 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
     while (query.next()) {
         Registro r{query.value(0).toInt(), query.value(1).toString(), 0, Money::fromVariant(query.value(3)),
                    Money::fromVariant(query.value(4)), lerRegistrado(dirCupom, query.value(1).toString())};
-        r.quando = quandoDoRegistro(r.arquivo, query.value(5), query.value(2).toLongLong());
+        r.quando =
+            quandoDoRegistro(r.arquivo, query.value(5), query.value(6).toLongLong(), query.value(2).toLongLong());
         registros.append(r);
     }
     for (int i = 0; i < registros.size();) {
@@ -319,27 +338,29 @@ bool PacoteCupons::cuponsDoMes(const QString &dirCupom, qint64 inicio, qint64 fi
         }
         QString nomeCanc = canc ? canc->nome : QString();
         qint64 quandoCanc = canc ? canc->quando : 0;
+        bool cancNaPasta = canc && canc->arquivo.lido;
         if (!canc && cancelamentos.contains(venda.nome)) {
             // Cancelled at the device, the cancellation never recorded.
             const Arquivo a = cancelamentos.take(venda.nome);
             nomeCanc = a.chave;
             quandoCanc = a.quando;
+            cancNaPasta = true;
         }
-        acrescentar(cupons, inicio, fim, venda.nome, venda.quando, nomeCanc, quandoCanc, valor, desconto, total,
-                    QString());
+        acrescentar(cupons, inicio, fim, venda.nome, venda.arquivo.lido, venda.quando, nomeCanc, cancNaPasta,
+                    quandoCanc, valor, desconto, total, QString());
         i += temCancelamento ? 2 : 1;
     }
 
     for (auto v = vendas.cbegin(); v != vendas.cend(); ++v) {
         const Arquivo canc = cancelamentos.take(v.key());
-        acrescentar(cupons, inicio, fim, v.key(), v->quando, canc.chave, canc.quando, v->valor, v->desconto,
-                    v->total, kSemPedido);
+        acrescentar(cupons, inicio, fim, v.key(), true, v->quando, canc.chave, canc.lido, canc.quando, v->valor,
+                    v->desconto, v->total, kSemPedido);
     }
     // A cancellation whose sale's file is gone, or whose sale is of a month
     // not read here.
     for (auto c = cancelamentos.cbegin(); c != cancelamentos.cend(); ++c)
-        acrescentar(cupons, inicio, fim, c.key(), 0, c->chave, c->quando, c->valor, c->desconto, c->total,
-                    kSemPedido);
+        acrescentar(cupons, inicio, fim, c.key(), false, 0, c->chave, true, c->quando, c->valor, c->desconto,
+                    c->total, kSemPedido);
 
     std::stable_sort(cupons->begin(), cupons->end(),
                      [](const CupomMes &a, const CupomMes &b) { return a.quando < b.quando; });
@@ -402,8 +423,9 @@ PacoteCupons::Emissao PacoteCupons::emissaoDoCupom(const QString &dirCupom, cons
         return Emissao::Conhecida;
     }
     QSqlQuery query;
-    query.prepare(QStringLiteral("select data, timestamp from sat_venda where nomearquivo=:nome "
-                                 "order by id_satvenda limit 1"));
+    query.prepare(QStringLiteral("select v.data, v.timestamp, %1 from sat_venda v where v.nomearquivo=:nome "
+                                 "order by v.id_satvenda limit 1")
+                      .arg(QLatin1String(kInicioDaChamada)));
     query.bindValue(QStringLiteral(":nome"), chave);
     if (!QueryUtility::exec(query)) {
         qWarning() << "emissaoDoCupom" << query.lastError().text();
@@ -411,7 +433,7 @@ PacoteCupons::Emissao PacoteCupons::emissaoDoCupom(const QString &dirCupom, cons
     }
     if (!query.next())
         return Emissao::Desconhecida;
-    *quando = quandoDoRegistro(arquivo, query.value(0), query.value(1).toLongLong());
+    *quando = quandoDoRegistro(arquivo, query.value(0), query.value(2).toLongLong(), query.value(1).toLongLong());
     return Emissao::Conhecida;
 }
 
@@ -432,8 +454,9 @@ bool PacoteCupons::emissoesDesde(const QString &dirCupom, qint64 desde, QVector<
     // Every coupon of the orders that got a record since: a cancellation
     // changes the month of its sale.
     query.prepare(QStringLiteral(
-        "select v.nomearquivo, v.data, v.timestamp from sat_venda v where v.pedido in "
-        "(select s.pedido from sat_venda s where s.id_satvenda > :desde and s.id_satvenda <= :ate)"));
+        "select v.nomearquivo, v.data, v.timestamp, %1 from sat_venda v where v.pedido in "
+        "(select s.pedido from sat_venda s where s.id_satvenda > :desde and s.id_satvenda <= :ate)")
+                      .arg(QLatin1String(kInicioDaChamada)));
     query.bindValue(QStringLiteral(":desde"), desde);
     query.bindValue(QStringLiteral(":ate"), *ultimo);
     if (!QueryUtility::exec(query)) {
@@ -443,7 +466,43 @@ bool PacoteCupons::emissoesDesde(const QString &dirCupom, qint64 desde, QVector<
     }
     while (query.next()) {
         const Arquivo arquivo = lerRegistrado(dirCupom, query.value(0).toString());
-        quandos->append(quandoDoRegistro(arquivo, query.value(1), query.value(2).toLongLong()));
+        quandos->append(
+            quandoDoRegistro(arquivo, query.value(1), query.value(3).toLongLong(), query.value(2).toLongLong()));
+    }
+    return true;
+}
+
+bool PacoteCupons::arquivosChegados(const QString &dirCupom, QVector<qint64> *quandos, QString *erro)
+{
+    quandos->clear();
+    erro->clear();
+    QSqlQuery query;
+    if (!QueryUtility::exec(query, QStringLiteral("select id_satvenda, nomearquivo from sat_venda where "
+                                                  "coalesce(data, '') not regexp '^[0-9]{14}$' and "
+                                                  "nomearquivo regexp '^CFe[0-9]{44}$'"))) {
+        *erro = query.lastError().text();
+        qWarning() << "arquivosChegados" << *erro;
+        return false;
+    }
+    QVector<QPair<qint64, Arquivo>> chegados;
+    while (query.next()) {
+        const Arquivo arquivo = lerRegistrado(dirCupom, query.value(1).toString());
+        if (arquivo.temEmissao && arquivo.chave == query.value(1).toString())
+            chegados.append(qMakePair(query.value(0).toLongLong(), arquivo));
+    }
+    for (const auto &c : qAsConst(chegados)) {
+        QSqlQuery grava;
+        grava.prepare(QStringLiteral("update sat_venda set data=:data where id_satvenda=:id and "
+                                     "coalesce(data, '') not regexp '^[0-9]{14}$'"));
+        grava.bindValue(QStringLiteral(":data"),
+                        QDateTime::fromSecsSinceEpoch(c.second.quando).toString(kFormaCarimbo));
+        grava.bindValue(QStringLiteral(":id"), c.first);
+        if (!QueryUtility::exec(grava)) {
+            *erro = grava.lastError().text();
+            qWarning() << "arquivosChegados" << *erro;
+            return false;
+        }
+        quandos->append(c.second.quando);
     }
     return true;
 }

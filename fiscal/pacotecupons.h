@@ -73,4 +73,11 @@ Emissao emissaoDoCupom(const QString &dirCupom, const QString &chave, qint64 *qu
 // above desde: when each counts, as cuponsDoMes places it, and in *ultimo the
 // highest key read. False with the reason when the records cannot be read.
 bool emissoesDesde(const QString &dirCupom, qint64 desde, QVector<qint64> *quandos, qint64 *ultimo, QString *erro);
+// The coupons recorded without the device's time stamp (their key typed by
+// the operator from the device, their file not in dirCupom then) whose file
+// is there now: the emission the file names is written on the record, once,
+// and when each counts goes to *quandos, so that its month is read again
+// and goes with the file. False with the reason when the records cannot be
+// read or written.
+bool arquivosChegados(const QString &dirCupom, QVector<qint64> *quandos, QString *erro);
 }

@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -244,6 +245,14 @@ bool SatChamada::temRespostaTardia(int sessao)
 {
     std::lock_guard<std::mutex> trava(tardiasGuarda());
     return tardias().contains(sessao);
+}
+
+QList<int> SatChamada::sessoesTardias()
+{
+    std::lock_guard<std::mutex> trava(tardiasGuarda());
+    QList<int> sessoes = tardias().keys();
+    std::sort(sessoes.begin(), sessoes.end());
+    return sessoes;
 }
 
 void SatChamada::guardarResposta(int sessao, const QString &resposta)

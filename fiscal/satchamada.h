@@ -16,6 +16,7 @@
 // did is recorded even when it forgets the session later.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,8 @@ public:
     static QString respostaTardia(int sessao);
     // Whether such an answer is waiting, without taking it.
     static bool temRespostaTardia(int sessao);
+    // The sessions whose answer is waiting, by their number.
+    static QList<int> sessoesTardias();
     // Keeps an answer that came when it could not be recorded, for
     // respostaTardia.
     static void guardarResposta(int sessao, const QString &resposta);

@@ -90,9 +90,9 @@ bool VerificacaoSat::SetValues(int idPedido)
     ui->label_pedido->setText(QStringLiteral("Pedido: %1").arg(pedido));
     if (tipo == 0) {
         ui->label_situacao->setText(
-            QStringLiteral("O SAT não sabe mais o que fez com o cupom fiscal desta venda (sessão %1, pedida em %2): "
-                           "pode ser que ele tenha emitido o cupom.\nConfira no SAT (ou no portal da SEFAZ) se há um "
-                           "cupom desta venda e diga aqui o que encontrou; cada resposta pede a senha de um "
+            QStringLiteral("Não se sabe se o SAT emitiu o cupom fiscal desta venda (sessão %1, pedida em %2): ele "
+                           "não respondeu à chamada, ou não se lembra mais dela.\nConfira no SAT (ou no portal da "
+                           "SEFAZ) se há um cupom desta venda e diga aqui o que encontrou; cada resposta pede a senha de um "
                            "supervisor.")
                 .arg(numeros.join(QStringLiteral(", ")), quando(primeiraChamada)));
         ui->groupBox_encontrado->setTitle(QStringLiteral("Há cupom desta venda no SAT"));

@@ -1,12 +1,16 @@
 // An order marked "VERIFICAR NO SAT": the device no longer knows what it did
 // with a session of the order (a sale, or the cancellation of its coupon),
-// so nothing is sent for the order by itself. The operator checks the
-// device (or the treasury's portal) and says what it holds, each answer
-// with a supervisor's password: the coupon found is recorded as the
+// or the Daruma framework never answered a coupon call (it cannot be asked
+// afterwards), so nothing is sent for the order by itself. The operator
+// checks the device (or the treasury's portal) and says what it holds, each
+// answer with a supervisor's password: the coupon found is recorded as the
 // device's answer would have been (read back from its file when that is in
-// the coupon folder, so that it goes to the accountant like any other), or
-// it is confirmed that there is none, and the order is then emitted, or
-// cancelled, as any other.
+// the coupon folder, so that it goes to the accountant like any other; the
+// framework keeps none there, and its coupon is typed by its key), or it is
+// confirmed that there is none, and the order is then emitted, or
+// cancelled, as any other. A framework call released so while it is still
+// inside the framework keeps its answer: its coupon, if it closes one, is
+// recorded before anything else is sent.
 #pragma once
 
 #include "app/money.h"

@@ -149,9 +149,12 @@ void conferirItens(ConferePedido &c, const QJsonArray &items, const ItemKeys &ke
 }
 
 // The lines of one item, whose values conferirItens found good; false when a
-// code is not in the menu.
-bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group)
+// code is not in the menu, or when the menu could not be read (*cardapioLido
+// false then: the order is not known to hold an unknown item).
+bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey, int *count, Group *group,
+               bool *cardapioLido)
 {
+    *cardapioLido = true;
     ConferePedido leitor;
     ++*count;
     *runningKey += *count;
@@ -165,7 +168,12 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
     };
 
     int tipo = -1;
-    const int entry = QueryUtility::LerItembyId(code, &tipo);
+    const std::optional<int> lido = QueryUtility::LerItembyId(code, &tipo);
+    if (!lido) {
+        *cardapioLido = false;
+        return false;
+    }
+    const int entry = *lido;
     if (entry != 0 || code.isEmpty()) {
         if (tipo == 1)
             ++group->fracao;
@@ -179,7 +187,10 @@ bool itemLines(const QJsonObject &item, const ItemKeys &keys, qint64 *runningKey
         for (const QJsonValue &v : options) {
             const QJsonObject option = v.toObject();
             int optTipo = -1;
-            const int optEntry = QueryUtility::LerItembyId(text(option, "externalCode"), &optTipo);
+            const std::optional<int> optLido = QueryUtility::LerItembyId(text(option, "externalCode"), &optTipo);
+            if (!optLido)
+                *cardapioLido = false;
+            const int optEntry = optLido.value_or(0);
             if (optEntry == 0)
                 return false;
             qDebug() << "achou  adicional tipomenu>" << optTipo;
@@ -438,14 +449,16 @@ Outcome writeOrder(Login *conn, const StoredOrder &h, const QList<Group> &groups
 }
 
 // The order's lines, every code looked up in the menu; false when one is
-// not there.
-bool buildGroups(const QJsonArray &items, const ItemKeys &keys, const QDateTime &start, QList<Group> *groups)
+// not there, or when the menu could not be read (*cardapioLido false).
+bool buildGroups(const QJsonArray &items, const ItemKeys &keys, const QDateTime &start, QList<Group> *groups,
+                 bool *cardapioLido)
 {
     qint64 key = start.toSecsSinceEpoch();
     int count = 0;
+    *cardapioLido = true;
     for (const QJsonValue &v : items) {
         Group group;
-        if (!itemLines(v.toObject(), keys, &key, &count, &group))
+        if (!itemLines(v.toObject(), keys, &key, &count, &group, cardapioLido))
             return false;
         *groups << group;
     }
@@ -694,8 +707,12 @@ bool Utility::insertOrder(Login *conn, const QString &orderId, const QJsonDocume
     if (!c.ok())
         return refuse(idRecusa, order, c.motivo(), motivoRecusa);
     QList<Group> groups;
-    if (!buildGroups(items, kMerchantItems, start, &groups)) {
-        qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+    bool cardapioLido = true;
+    if (!buildGroups(items, kMerchantItems, start, &groups, &cardapioLido)) {
+        if (cardapioLido)
+            qDebug() << "insertOrder: item fora do cardapio" << h.correlationId;
+        else
+            qDebug() << "insertOrder: o cardápio não pôde ser lido" << h.correlationId;
         return countFailure(orderId, order);
     }
     conferirLinhas(c, groups, QStringLiteral("\"subTotal\""), subTotal);
@@ -791,8 +808,12 @@ bool Utility::iFood_Orders2v3(Login *conn, const QString &orderId, const QString
     if (!c.ok())
         return refuse(orderId, order, c.motivo(), motivoRecusa);
     QList<Group> groups;
-    if (!buildGroups(items, kPosItems, start, &groups)) {
-        qDebug() << "iFood_Orders2v3: item fora do cardapio" << orderId;
+    bool cardapioLido = true;
+    if (!buildGroups(items, kPosItems, start, &groups, &cardapioLido)) {
+        if (cardapioLido)
+            qDebug() << "iFood_Orders2v3: item fora do cardapio" << orderId;
+        else
+            qDebug() << "iFood_Orders2v3: o cardápio não pôde ser lido" << orderId;
         return countFailure(orderId, order);
     }
     conferirLinhas(c, groups, QStringLiteral("\"totalPrice\" menos a entrega"), h.total);

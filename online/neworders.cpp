@@ -228,9 +228,10 @@ void conferirValorDosItens(ConferePedido &c, Money valor, const QVector<WebLine>
 // Stores a batch of web orders as the service sent them, each order in a
 // transaction of its own (joined to the caller's when one is open): an order
 // refused at the door, or whose code is not in the menu, is not stored and
-// keeps no row; the others go in whole. Both insert forms come here: they
-// differ only in how an element is laid out and in the address text they
-// build.
+// keeps no row; the others go in whole. An order whose items could not be
+// looked up is neither: it is left out and the batch answers 0, so that it
+// is taken again. Both insert forms come here: they differ only in how an
+// element is laid out and in the address text they build.
 int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm form, int *naLoja)
 {
     if (naLoja)
@@ -327,15 +328,29 @@ int storeWebOrders(Login *conn, const QVector<WebElement> &list, AddressForm for
         }
 
         // Every line's code must be in the menu before anything is written.
+        // A menu that could not be read says nothing of the codes: the order
+        // is neither refused nor stored, and the batch is taken again.
         bool inMenu = true;
+        bool menuLido = true;
         for (WebLine &l : lines) {
             int tipo = 0;
-            l.entry = QueryUtility::LerItembyId(l.code, &tipo);
+            const std::optional<int> entry = QueryUtility::LerItembyId(l.code, &tipo);
+            if (!entry) {
+                menuLido = false;
+                break;
+            }
+            l.entry = *entry;
             if (l.entry == 0) {
                 refuse(QStringLiteral("O item \"%1\" não está no cardápio da loja.").arg(l.code));
                 inMenu = false;
                 break;
             }
+        }
+        if (!menuLido) {
+            qWarning() << "inserirMoxaroOrderApiV2: cardápio não lido; o pedido fica para a próxima leitura"
+                       << idService;
+            writeFailed = true;
+            continue;
         }
         if (!inMenu)
             continue;

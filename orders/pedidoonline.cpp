@@ -172,7 +172,11 @@ PedidoOnline::PedidoOnline(QWidget *parent) : QDialog(parent), ui(new Ui::Pedido
 
     if (!QueryUtility::ImpressorasCadastradas(nullptr, impressoras))
         Utility::critical(this, QStringLiteral("Pedido Online"), kErroImpressoras);
-    printer_online = Utility::PrinterButton(kBotaoOnline, impressoras, ui->comboBox_prtonline);
+    bool rotaLida = false;
+    printer_online = Utility::PrinterButton(kBotaoOnline, impressoras, ui->comboBox_prtonline, &rotaLida);
+    if (!rotaLida)
+        Utility::critical(this, QStringLiteral("Pedido Online"),
+                          Utility::impressorasNaoLidas(QStringLiteral("os pedidos online não serão impressos.")));
     ui->comboBox_prtonline->setEnabled((user_tipo & (Role::Admin | Role::Gerente)) != 0);
 
     if (user_tipo == Role::Caixa) {

@@ -7,6 +7,7 @@
 #include "app/queryutility.h"
 #include "app/shopconnection.h"
 #include "finance/detalhesdiario.h"
+#include "printing/printerbutton.h"
 #include "printing/utilities.h"
 #include "widgets/delegates/colordelegate.h"
 #include "widgets/delegates/dateformatdelegate.h"
@@ -185,12 +186,21 @@ Pedidos::Pedidos(Login *conexao, QWidget *parent)
     lerpedidos_user(Status::Cancelado, all_pag, querycancel.get(), modalcancel);
     mostrapedidos(modalcancel, ui->tableView_cancelado, tr("Cancelados"), Status::Cancelado);
 
-    // Printers routed to the board's buttons on this workstation.
-    ImpressorasCadastradas();
-    printer_entrada = QueryUtility::RotaImpressora(2, hostname);
-    printer_preparo = QueryUtility::RotaImpressora(3, hostname);
-    printer_entrega = QueryUtility::RotaImpressora(4, hostname);
-    printer_final = QueryUtility::RotaImpressora(5, hostname);
+    // Printers routed to the board's buttons on this workstation. Unread,
+    // the board's tickets would go nowhere: the operator is told.
+    bool impressorasLidas = ImpressorasCadastradas();
+    auto rota = [&impressorasLidas](int codigo) {
+        const QueryUtility::RotaLida lida = QueryUtility::RotaImpressora(codigo, hostname);
+        impressorasLidas = impressorasLidas && lida.lida;
+        return lida.impressora;
+    };
+    printer_entrada = rota(2);
+    printer_preparo = rota(3);
+    printer_entrega = rota(4);
+    printer_final = rota(5);
+    if (!impressorasLidas)
+        Utility::critical(this, tr("Impressoras"),
+                          Utility::impressorasNaoLidas(tr("os pedidos desta tela não serão impressos.")));
     preencheImpressoras(ui->comboBox_imprimir_entrada, printer_entrada);
     preencheImpressoras(ui->comboBox_imprimir_preparo, printer_preparo);
     preencheImpressoras(ui->comboBox_imprimir_entrega, printer_entrega);
@@ -263,13 +273,14 @@ void Pedidos::lercolab()
         QueryUtility::fillModel(modalcolab, *querycolab);
 }
 
-void Pedidos::ImpressorasCadastradas()
+bool Pedidos::ImpressorasCadastradas()
 {
     queryimpressora->prepare(QStringLiteral("select * from impressoras"));
-    if (!QueryUtility::exec(*queryimpressora))
+    if (!QueryUtility::exec(*queryimpressora)) {
         qDebug() << "ImpressorasCadastradas" << queryimpressora->lastError().text();
-    else
-        QueryUtility::fillModel(modalimpressora, *queryimpressora);
+        return false;
+    }
+    return QueryUtility::fillModel(modalimpressora, *queryimpressora);
 }
 
 void Pedidos::preencheImpressoras(QComboBox *combo, const QString &nome)

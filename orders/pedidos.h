@@ -51,7 +51,8 @@ public:
     // The board's list reader: this build gives its lists no rows.
     void lerpedidos_user(int status, int pagto, QSqlQuery *qry, QSqlQueryModel *mdl);
     void lercolab();
-    void ImpressorasCadastradas();
+    // False when the printers could not be read.
+    bool ImpressorasCadastradas();
     void CalculaTotal();
     void mostrapedidos(QSqlQueryModel *model, QTableView *view, const QString &title, int status);
     void MontaTabelaPedidos(QSqlQueryModel *model, QTableView *view, const QString &title);

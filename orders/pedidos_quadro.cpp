@@ -15,6 +15,7 @@
 #include "orders/pedidos.h"
 #include "printing/buttoncodes.h"
 #include "printing/impressao.h"
+#include "printing/printerbutton.h"
 #include "widgets/screenhelpers.h"
 
 #include <QComboBox>
@@ -525,7 +526,11 @@ void Pedidos::rotearImpressora(QComboBox *combo, int codigo, QString *impressora
     const int id = combo->currentData().toString().toInt();
     if (QueryUtility::GravarImpressora(conn, codigo, id, hostname) == 0)
         Utility::critical(this, tr("Impressora"), tr("Erro na gravação de dados!"));
-    *impressora = QueryUtility::RotaImpressora(codigo, hostname);
+    const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(codigo, hostname);
+    *impressora = rota.impressora;
+    if (!rota.lida)
+        Utility::critical(this, tr("Impressora"),
+                          Utility::impressorasNaoLidas(tr("os pedidos desta etapa não serão impressos.")));
 }
 
 void Pedidos::on_comboBox_imprimir_entrada_activated(int)

@@ -2,6 +2,7 @@
 #include "ui_configprt.h"
 
 #include "app/messagebox.h"
+#include "app/openingdeadline.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
 #include "widgets/delegates/prtnamedelegate.h"
@@ -25,10 +26,19 @@ ConfigPrt::ConfigPrt(QWidget *parent) : QDialog(parent), ui(new Ui::ConfigPrt)
     ui->tableView_menu->setItemDelegateForColumn(17, new PrtNameDelegate(this));
     ui->tableView_menu->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    lermenu();
-    FiltrarCardapio();
-    lertipo();
-    lertamanho();
+    {
+        // The opening's reads share one bounded wait.
+        OpeningDeadline prazo;
+        const bool menu = lermenu();
+        const bool itens = lercardapio();
+        MostrarCardapio();
+        const bool tipos = lertipo();
+        const bool tamanhos = lertamanho();
+        if (!menu || !itens || !tipos || !tamanhos)
+            Utility::critical(this, QStringLiteral("Cardápio"),
+                              QStringLiteral("Não foi possível ler os grupos, os itens, os tipos ou os tamanhos do "
+                                             "cardápio: as listas desta tela estão incompletas. Abra-a de novo."));
+    }
 
     spooler = new QTimer(this);
     spooler->setInterval(1000);
@@ -41,52 +51,55 @@ ConfigPrt::~ConfigPrt()
     delete ui;
 }
 
-void ConfigPrt::lermenu()
+bool ConfigPrt::lermenu()
 {
     QSqlQuery querymenu;
     if (!QueryUtility::exec(querymenu, QStringLiteral("select itemmenu, tipomenu, id_menu from menu"))) {
         qDebug() << "ConfigPrt menu" << querymenu.lastError().text();
-        return;
+        return false;
     }
     modalmenu->setQuery(querymenu);
     ui->comboBox_menu->setModel(modalmenu);
     ui->comboBox_menu->setModelColumn(0);
     id_menu = modalmenu->rowCount() > 0 ? modalmenu->record(0).value(2).toInt() : 0;
+    return true;
 }
 
-void ConfigPrt::lertipo()
+bool ConfigPrt::lertipo()
 {
     ui->comboBox_tipo->clear();
     ui->comboBox_tipo->addItem(QStringLiteral("Tipo"), QString());
     QSqlQuery querytipo;
     if (!QueryUtility::exec(querytipo, QStringLiteral("select tipo, id_tipo from tipo"))) {
         qDebug() << "ConfigPrt tipo" << querytipo.lastError().text();
-        return;
+        return false;
     }
     modaltipo->setQuery(querytipo);
     for (int row = 0; row < modaltipo->rowCount(); ++row) {
         const QString name = modaltipo->record(row).value(0).toString();
         ui->comboBox_tipo->addItem(name, name);
     }
+    return true;
 }
 
-void ConfigPrt::lertamanho()
+bool ConfigPrt::lertamanho()
 {
     ui->comboBox_tamanho->clear();
     ui->comboBox_tamanho->addItem(QStringLiteral("Tamanho"), QString());
     QSqlQuery querytamanho;
     if (!QueryUtility::exec(querytamanho, QStringLiteral("select tamanho, id_tamanho from tamanho"))) {
         qDebug() << "ConfigPrt tamanho" << querytamanho.lastError().text();
-        return;
+        return false;
     }
     modaltamanho->setQuery(querytamanho);
     for (int row = 0; row < modaltamanho->rowCount(); ++row) {
         const QString name = modaltamanho->record(row).value(0).toString();
         ui->comboBox_tamanho->addItem(name, name);
     }
+    return true;
 }
 
-void ConfigPrt::lercardapio()
+bool ConfigPrt::lercardapio()
 {
     QSqlQuery querycardapio;
     querycardapio.prepare(QStringLiteral(
@@ -112,9 +125,10 @@ void ConfigPrt::lercardapio()
     querycardapio.bindValue(QStringLiteral(":tamanho"), QLatin1Char('%') + filtrartamanhoitens + QLatin1Char('%'));
     if (!QueryUtility::exec(querycardapio)) {
         qDebug() << "ConfigPrt cardapio" << querycardapio.lastError().text();
-        return;
+        return false;
     }
     modalcardapio->setQuery(querycardapio);
+    return true;
 }
 
 void ConfigPrt::MostrarCardapio()
@@ -139,8 +153,11 @@ void ConfigPrt::MostrarCardapio()
 
 void ConfigPrt::FiltrarCardapio()
 {
-    lercardapio();
+    const bool lido = lercardapio();
     MostrarCardapio();
+    if (!lido)
+        Utility::critical(this, QStringLiteral("Cardápio"),
+                          QStringLiteral("Erro na leitura do cardápio! A lista não foi atualizada."));
 }
 
 void ConfigPrt::SearchItem()

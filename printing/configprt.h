@@ -32,12 +32,15 @@ private slots:
     void SearchItem();
 
 private:
-    void lercardapio();
+    // Each reader is false when its statement failed; the list or box then
+    // keeps what it held.
+    bool lercardapio();
     void MostrarCardapio();
+    // Reads and shows the entries; a failed read is said.
     void FiltrarCardapio();
-    void lermenu();
-    void lertipo();
-    void lertamanho();
+    bool lermenu();
+    bool lertipo();
+    bool lertamanho();
     int mascara() const;
     // Writes mask into the items (all of them when ids is empty and all is set).
     [[nodiscard]] bool gravarMascara(const QVariantList &ids, bool all);

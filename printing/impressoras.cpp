@@ -81,11 +81,24 @@ void Impressoras::SetValues(Login *conexao)
 
     if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
         Utility::critical(this, QStringLiteral("Impressoras"), kErroImpressoras);
-    printer_celular = Utility::PrinterButton(BotaoCelular, modalimpressora, ui->comboBox_celular);
-    printer_celular2 = Utility::PrinterButton(BotaoCelular2, modalimpressora, ui->comboBox_celular2);
-    printer_comanda = Utility::PrinterButton(BotaoComanda, modalimpressora, ui->comboBox_prtcomanda);
-    printer_comanda2 = Utility::PrinterButton(BotaoComanda2, modalimpressora, ui->comboBox_prtcomanda_2);
-    printer_admin = Utility::PrinterButton(BotaoAdmin, modalimpressora, ui->comboBox_admin);
+    // A route that could not be read shows as "Não Imprimir": the boxes
+    // would not show what is stored, and the operator is told.
+    bool rotasLidas = true;
+    auto rotaLida = [this, &rotasLidas](int botao, QComboBox *combo) {
+        bool lida = false;
+        const QString rota = Utility::PrinterButton(botao, modalimpressora, combo, &lida);
+        rotasLidas = rotasLidas && lida;
+        return rota;
+    };
+    printer_celular = rotaLida(BotaoCelular, ui->comboBox_celular);
+    printer_celular2 = rotaLida(BotaoCelular2, ui->comboBox_celular2);
+    printer_comanda = rotaLida(BotaoComanda, ui->comboBox_prtcomanda);
+    printer_comanda2 = rotaLida(BotaoComanda2, ui->comboBox_prtcomanda_2);
+    printer_admin = rotaLida(BotaoAdmin, ui->comboBox_admin);
+    if (!rotasLidas)
+        Utility::critical(this, QStringLiteral("Impressoras"),
+                          Utility::impressorasNaoLidas(QStringLiteral("as escolhas de impressora desta tela não são as "
+                                                                      "gravadas; abra-a de novo antes de mudá-las.")));
 
     ui->tabWidget->setCurrentIndex(0);
 

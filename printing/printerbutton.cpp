@@ -33,18 +33,25 @@ QString fill(const QString &routed, int routedId, QSqlQueryModel *model, QComboB
 }
 } // namespace
 
-QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox)
+QString Utility::PrinterButton(int botao, QSqlQueryModel *model, QComboBox *combobox, bool *lida)
 {
-    int routedId = 0;
-    const QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
-    return fill(routed, routedId, model, combobox);
+    const QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(botao, hostname);
+    if (lida)
+        *lida = rota.lida;
+    return fill(rota.impressora, rota.id, model, combobox);
 }
 
-QString Utility::PrinterButton(int botao, int reserva, QSqlQueryModel *model, QComboBox *combobox)
+QString Utility::PrinterButton(int botao, int reserva, QSqlQueryModel *model, QComboBox *combobox, bool *lida)
 {
-    int routedId = 0;
-    QString routed = QueryUtility::RotaImpressora(botao, hostname, &routedId);
-    if (routed.isEmpty())
-        routed = QueryUtility::RotaImpressora(reserva, hostname, &routedId);
-    return fill(routed, routedId, model, combobox);
+    QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(botao, hostname);
+    if (rota.lida && rota.impressora.isEmpty())
+        rota = QueryUtility::RotaImpressora(reserva, hostname);
+    if (lida)
+        *lida = rota.lida;
+    return fill(rota.impressora, rota.id, model, combobox);
+}
+
+QString Utility::impressorasNaoLidas(const QString &consequencia)
+{
+    return QStringLiteral("Não foi possível ler as impressoras desta estação: %1").arg(consequencia);
 }

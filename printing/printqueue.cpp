@@ -44,14 +44,19 @@ bool Utility::spoolerPedido(QString prt)
     // The server of the workstation that owns the printer, whatever host the
     // printer string was made on.
     int porta = 0;
-    const QString ip = QueryUtility::ipServer(id, prt, &porta);
-    if (ip.isEmpty() || porta == 0) {
+    const std::optional<QString> ip = QueryUtility::ipServer(id, prt, &porta);
+    if (!ip) {
+        // Unread is no address: nobody is woken, the job waits, and the
+        // operator is told why.
+        errorClient = true;
+        PrintWakeUp::instance()->reportServerUnread(prt.section(QLatin1Char(':'), 0, 0));
+    } else if (ip->isEmpty() || porta == 0) {
         // The job waits in the queue until something else wakes its
         // workstation; the operator is told.
         errorClient = true;
         PrintWakeUp::instance()->reportNoServer(prt.section(QLatin1Char(':'), 0, 0));
     } else {
-        PrintWakeUp::instance()->wake(ip, porta);
+        PrintWakeUp::instance()->wake(*ip, porta);
     }
     return true;
 }

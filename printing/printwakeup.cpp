@@ -223,6 +223,13 @@ void PrintWakeUp::reportNoServer(const QString &printer)
     emit failed(printer, reason);
 }
 
+void PrintWakeUp::reportServerUnread(const QString &printer)
+{
+    const QString reason = QStringLiteral("o servidor de impressão da estação da impressora não pôde ser lido");
+    qWarning().noquote() << QStringLiteral("Aviso de impressão não enviado para %1: %2").arg(printer, reason);
+    emit failed(printer, reason);
+}
+
 void PrintWakeUp::refreshSign()
 {
     errorClient = unanswered();

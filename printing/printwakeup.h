@@ -35,6 +35,9 @@ public:
     // The printer's workstation has no print server to wake: reported as a
     // wake-up that failed (the sign is the caller's to raise).
     void reportNoServer(const QString &printer);
+    // The print server of the printer's workstation could not be read: the
+    // same, said as what it is (the job waits, nobody was woken).
+    void reportServerUnread(const QString &printer);
 
     // Drops every server with its pending wake-ups: the queue was emptied,
     // nothing waits for them any more.

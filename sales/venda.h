@@ -7,6 +7,7 @@
 
 #include "app/money.h"
 #include "app/openingcache.h"
+#include "app/openingdeadline.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -273,6 +274,19 @@ public:
     Money totalAnterior() const { return total_anterior; }
     bool gavetaNestaMaquina() const { return gaveta; }
     QString printerFinalizar() const { return printer_finalizar; }
+    // The opening's reads share one budget of waiting on the server
+    // (OpeningDeadline). abriu is false when it ran out: the screen said what
+    // it could not read, and exec() returns at once, back to the main
+    // dialog. The budget chosen and what the opening waited are kept.
+    bool abriu() const { return m_abriu; }
+    int prazoAberturaMs() const { return m_prazoAberturaMs; }
+    qint64 esperaAberturaMs() const { return m_esperaAberturaMs; }
+    int comandosNaoEnviadosAbertura() const { return m_naoEnviadosAbertura; }
+    int exec() override;
+    // This workstation's printers and the routes of the screen's print
+    // actions were read. Until they are, no sale is recorded: finishing one
+    // asks for them again, and holds the sale while they cannot be read.
+    bool impressorasLidas() const { return m_impressorasLidas; }
     qint64 inicioFinalizados() const { return inicio; }
     qint64 finalFinalizados() const { return final; }
 
@@ -494,6 +508,19 @@ private:
     void atendimentoPorPapel();
     void avisosIniciais();
     void aplicaCores();
+    // After a step of the opening: false when the opening's budget ran out;
+    // the screen then says what it was reading (oque) and does not open.
+    bool aberturaSegue(const QString &oque);
+    // A box of the opening, left out once its budget ran out (the one
+    // message of aberturaSegue says it all).
+    void avisoAbertura(const QString &titulo, const QString &texto);
+    // The printers and the routes of the nine print actions into their
+    // boxes and routing strings; false when they could not be read (the
+    // boxes then hold "Não Imprimir" only and are off, nothing prints).
+    bool lerImpressoras();
+    // Before a sale is recorded: printers not read yet are asked for again;
+    // false, the operator told and the cart kept, while they cannot be.
+    bool impressorasProntas();
     // One waiting time: keypad, config tag, captions and the web shop.
     void mudaEspera(int tag, int *limite, bool retirada);
     // Stores a printer choice and rebuilds the combo and its routing string.
@@ -543,6 +570,12 @@ private:
     // day are read once while the screen is open, not at every line and
     // dialog: made before anything is read.
     OpeningCache abertura;
+    std::unique_ptr<OpeningDeadline> prazoAbertura;
+    bool m_abriu = true;
+    int m_prazoAberturaMs = 0;
+    qint64 m_esperaAberturaMs = 0;
+    int m_naoEnviadosAbertura = 0;
+    bool m_impressorasLidas = false;
     Ui::Venda *ui = nullptr;
     Login *conn = nullptr;
     Telegram::Bot *telegrambot = nullptr;

@@ -221,6 +221,10 @@ void Venda::on_pushButton_finalizarcompra_2_clicked()
         Utility::critical(this, tr("Sem conexão com o banco de dados"), semConexao());
         return;
     }
+    // The sale's paper: printers not read at the opening are asked for
+    // again; while they cannot be read, the sale waits with its cart.
+    if (!impressorasProntas())
+        return;
 
     // 1. The cashier's register. Only a cashier keeps one: a waiter or an
     // operator is not sent to a register dialog that would only tell them

@@ -121,7 +121,18 @@ void Venda::escolheImpressora(int codigo, QComboBox *combo, QString *rota)
 {
     if (!QueryUtility::GravarImpressora(conn, codigo, combo->currentData().toInt(), hostname))
         Utility::critical(this, QStringLiteral("Impressora"), QStringLiteral("Erro na gravação de dados!"));
-    *rota = Utility::PrinterButton(codigo, modalimpressora, combo);
+    bool lida = false;
+    *rota = Utility::PrinterButton(codigo, modalimpressora, combo, &lida);
+    if (lida)
+        return;
+    // The route just stored could not be read back: where this action
+    // prints is unknown again, and so the sale waits as at an opening
+    // without printers.
+    lerImpressoras();
+    if (!m_impressorasLidas)
+        Utility::critical(this, QStringLiteral("Impressora"),
+                          Utility::impressorasNaoLidas(QStringLiteral("as vendas desta tela não serão impressas "
+                                                                      "nem gravadas até que elas sejam lidas.")));
 }
 
 void Venda::on_comboBox_impressoras_2_activated(const QString &)
@@ -180,11 +191,13 @@ void Venda::ShowUser(QLabel *nome, QLabel *funcao)
 void Venda::habilitaImpressoras()
 {
     ShowUser(ui->label_userid, ui->label_funcao);
-    const bool gerencia = (user_tipo & (Role::Admin | Role::Gerente)) != 0;
+    // Printers that could not be read offer no choice to anyone.
+    const bool gerencia = (user_tipo & (Role::Admin | Role::Gerente)) != 0 && m_impressorasLidas;
     for (QComboBox *combo : {ui->comboBox_impressoras_2, ui->comboBox_impressoras_pedidos, ui->comboBox_impressora_final,
                              ui->comboBox_parcelas, ui->comboBox_prtAberto, ui->comboBox_impressoras_3,
                              ui->comboBox_impressora_pedidos_2, ui->comboBox_impressora_final2})
         combo->setEnabled(gerencia);
+    ui->comboBox_prtconsig->setEnabled(m_impressorasLidas);
 }
 
 void Venda::lercolab()

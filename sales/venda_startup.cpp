@@ -8,7 +8,9 @@
 #include "app/copiasloja.h"
 #include "app/globals.h"
 #include "app/messagebox.h"
+#include "app/openingdeadline.h"
 #include "app/queryutility.h"
+#include "app/shopconnection.h"
 #include "app/sqlstatement.h"
 #include "checkout/mesa.h"
 #include "printing/printerbutton.h"
@@ -33,7 +35,6 @@
 #include <QSystemTrayIcon>
 
 namespace {
-const QString kErroImpressoras = QStringLiteral("Erro na leitura das impressoras!");
 // Tab numbering "first:count"; one that could not be read keeps the
 // numbering already known (a table is not taken for a tab on a failed read).
 void lerComandas()
@@ -66,6 +67,10 @@ QString estilo(const char *classe, const char *cor)
 void Venda::iniciar()
 {
     const QDateTime agora = Clock::now();
+    // The reads below share one budget of waiting: a server that holds a
+    // table keeps the screen from opening for seconds, not minutes.
+    prazoAbertura = std::make_unique<OpeningDeadline>();
+    m_prazoAberturaMs = prazoAbertura->milliseconds();
 
     // 1. Form and flags: a plain window with minimise and maximise buttons
     // and no close button.
@@ -82,8 +87,10 @@ void Venda::iniciar()
 
     // 2. Table definitions.
     if (!checaDefMesas())
-        Utility::critical(this, QStringLiteral("Erro na Definição de Mesas"),
-                          QStringLiteral("Por favor, atualize sua definição de mesas antes de iniciar as operações"));
+        avisoAbertura(QStringLiteral("Erro na Definição de Mesas"),
+                      QStringLiteral("Por favor, atualize sua definição de mesas antes de iniciar as operações"));
+    if (!aberturaSegue(QStringLiteral("a definição das mesas")))
+        return;
 
     // 3.-4.
     ifoodPoolingOld = agora;
@@ -97,6 +104,8 @@ void Venda::iniciar()
     listIdSabores.clear();
     QueryUtility::gravaAuditoria(QStringLiteral("Venda"), false);
     ui->label_nomerestaurante->setText(NomeRestaurante);
+    if (!aberturaSegue(QStringLiteral("a entrega grátis")))
+        return;
 
     // 8. The online store keeps the state the operator chose: opening the
     // window asks the service for that state again, never for "open" over
@@ -106,24 +115,35 @@ void Venda::iniciar()
                                                            : estilo("QPushButton", "red"));
     Moxaro_Status = MoxaroOnline ? 2 : 1;
 
-    // 9.-10.
+    // 9.-10. The payment modes, asked once more when the first read fails.
     modos_ativos = new QSqlQueryModel(this);
-    if (!QueryUtility::LerModosPagamento(1, modos_ativos))
-        qWarning() << "venda_startup: LerModosPagamento falhou";
+    if (!QueryUtility::LerModosPagamento(1, modos_ativos)
+        && (prazoAbertura->expired() || !QueryUtility::LerModosPagamento(1, modos_ativos)))
+        avisoAbertura(QStringLiteral("Formas de pagamento"),
+                      QStringLiteral("Não foi possível ler as formas de pagamento: os filtros de pagamento desta "
+                                     "tela ficam sem elas."));
+    if (!aberturaSegue(QStringLiteral("as formas de pagamento")))
+        return;
     ShowUser(ui->label_userid, ui->label_funcao);
     leconfig();
     AtualizaConfig();
+    if (!aberturaSegue(QStringLiteral("os tempos de espera")))
+        return;
 
     // 11. Main menu groups.
     modalmenu = new QSqlQueryModel(this);
     if (!QueryUtility::LerItemMenu(conn, modalmenu, 1))
-        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
+        avisoAbertura(QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos grupos do cardápio!"));
+    if (!aberturaSegue(QStringLiteral("os grupos do cardápio")))
+        return;
     for (int i = 0; i < modalmenu->rowCount(); ++i)
         ui->comboBox_menu_2->addItem(modalmenu->data(modalmenu->index(i, 0)).toString(),
                                      modalmenu->data(modalmenu->index(i, 1)).toInt());
 
     // 12. Tab numbering "first:count".
     lerComandas();
+    if (!aberturaSegue(QStringLiteral("a numeração das comandas")))
+        return;
     // The settings this screen keeps follow a change saved at any
     // workstation (the settings it reads when used are dropped for it).
     if (CopiasLoja *copias = CopiasLoja::atual())
@@ -147,6 +167,8 @@ void Venda::iniciar()
     // 14. First menu search.
     max_sel = ProcuraCardapio(ui->tableView_cardapio_2, ui->comboBox_menu_2, ui->comboBox_tipo_2,
                               ui->comboBox_tamanho_2, ui->lineEdit_filtrar_2, ui->label_maxsel_2);
+    if (!aberturaSegue(QStringLiteral("o cardápio")))
+        return;
 
     // 15. A sale starts with an empty cart. Only this workstation's rows go:
     // the same user may have a sale in progress on another workstation.
@@ -157,8 +179,8 @@ void Venda::iniciar()
         limpa.bindValue(QStringLiteral(":host"), hostname);
         if (!QueryUtility::exec(limpa)) {
             qWarning() << "Venda: limpar carrinho" << limpa.lastError().text();
-            Utility::critical(this, QStringLiteral("Carrinho"),
-                              QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));
+            avisoAbertura(QStringLiteral("Carrinho"),
+                          QStringLiteral("O carrinho anterior não foi limpo:\n") + QStringLiteral("Erro na gravação de dados!"));
         }
     }
     if (!QueryUtility::ReadCart(hostname, modalcart))
@@ -167,23 +189,22 @@ void Venda::iniciar()
     modo_atendimento = 1;
     calculatotal();
     AtualizaTotal(modo_atendimento, ui->label_total_2, ui->label_valorentrega_2, ui->label_valor_2);
+    if (!aberturaSegue(QStringLiteral("o carrinho")))
+        return;
 
-    // 16. Printers of every print action on this workstation.
-    if (!QueryUtility::ImpressorasCadastradas(conn, modalimpressora))
-        Utility::critical(this, QStringLiteral("Impressoras"), kErroImpressoras);
-    gaveta = Utility::VerificaGaveta(hostname, modalimpressora);
-    printer_finalizar = Utility::PrinterButton(1, modalimpressora, ui->comboBox_impressoras_2);
-    printer_pedidos = Utility::PrinterButton(7, modalimpressora, ui->comboBox_impressoras_pedidos);
-    printer_finalizado = Utility::PrinterButton(6, modalimpressora, ui->comboBox_impressora_final);
-    printer_parcela = Utility::PrinterButton(12, modalimpressora, ui->comboBox_parcelas);
-    printer_consig = Utility::PrinterButton(16, modalimpressora, ui->comboBox_prtconsig);
-    printer_aberto = Utility::PrinterButton(17, modalimpressora, ui->comboBox_prtAberto);
-    printer_finalizar2 = Utility::PrinterButton(20, modalimpressora, ui->comboBox_impressoras_3);
-    printer_pedidos2 = Utility::PrinterButton(19, modalimpressora, ui->comboBox_impressora_pedidos_2);
-    printer_finalizado2 = Utility::PrinterButton(21, modalimpressora, ui->comboBox_impressora_final2);
+    // 16. Printers of every print action on this workstation, asked once
+    // more when the first read fails. Unread, nothing of this screen would
+    // print: the operator is told, and no sale is recorded until they are
+    // read (finishing a sale asks again).
+    if (!lerImpressoras() && !prazoAbertura->expired())
+        lerImpressoras();
+    if (!aberturaSegue(QStringLiteral("as impressoras desta estação")))
+        return;
 
     // 17.-20.
     preencheCombos();
+    if (!aberturaSegue(QStringLiteral("os colaboradores, os tipos e os tamanhos")))
+        return;
 
     // 21. Garment shops keep instalment booklets.
     if (tipoloja == 1) {
@@ -203,6 +224,8 @@ void Venda::iniciar()
     // 22. The shop record; consignment only where it is allowed.
     if (!QueryUtility::LerLoja(conn, loja))
         qWarning() << "venda_startup: LerLoja falhou";
+    if (!aberturaSegue(QStringLiteral("o cadastro da loja")))
+        return;
     ui->tabWidget_2->setTabEnabled(4, false);
     if (consignacao) {
         ui->tabWidget_2->setTabEnabled(4, true);
@@ -224,12 +247,15 @@ void Venda::iniciar()
         if (id_satconfig < 0) {
             // The device's switch stays off until the screen opens again.
             id_satconfig = 0;
-            Utility::critical(this, QStringLiteral("SAT Config"),
-                              QStringLiteral("Erro na leitura da configuração do SAT!"));
+            avisoAbertura(QStringLiteral("SAT Config"), QStringLiteral("Erro na leitura da configuração do SAT!"));
         }
     }
+    if (!aberturaSegue(QStringLiteral("a configuração do SAT")))
+        return;
     if (libsat != 0) {
         checkSat = QueryUtility::CheckSatItens(detalhe);
+        if (!aberturaSegue(QStringLiteral("a classificação fiscal dos itens")))
+            return;
         if (checkSat && detalhe->rowCount() > 0) {
             Utility::critical(this, QStringLiteral("SAT Config"),
                               QStringLiteral("Existem itens que não estão com classificação fiscal"));
@@ -240,7 +266,8 @@ void Venda::iniciar()
             ui->label_itensSat->setStyleSheet(estilo("QLabel", "green"));
         }
         detalhe->clear();
-        if (!gaveta)
+        // Printers that could not be read were said so already.
+        if (!gaveta && m_impressorasLidas)
             Utility::information(this, QStringLiteral("Impressão de Cupom Fiscal"),
                                  QStringLiteral("Esta máquina não imprime Cupom Fiscal"));
         imprimircupom = ImprimirCupom;
@@ -273,6 +300,8 @@ void Venda::iniciar()
     QueryUtility::LerConfig(ConfigTag::VerificaIfood, &checkIfood);
     if (checkIfood.isEmpty())
         checkIfood = QStringLiteral("0");
+    if (!aberturaSegue(QStringLiteral("as configurações da tela")))
+        return;
 
     // 28. Finished orders: managers look further back.
     const QDate hoje = agora.date();
@@ -285,6 +314,8 @@ void Venda::iniciar()
     // 29.-30.
     habilitaImpressoras();
     atendimentoPorLoja();
+    if (!aberturaSegue(QStringLiteral("os pedidos e as mesas do dia")))
+        return;
 
     // 31.-32.
     modo_atendimento = ui->comboBox_atendimento->count() > 0 ? ui->comboBox_atendimento->currentData().toInt() : 0;
@@ -296,6 +327,20 @@ void Venda::iniciar()
 
     // 33.-34.
     avisosIniciais();
+    if (!aberturaSegue(QStringLiteral("a configuração de impressão dos itens")))
+        return;
+    // Said once the screen is sure to open: the server refuses a read of a
+    // held table before the budget runs out, and a screen that then does not
+    // open has no sales to tell of.
+    if (!m_impressorasLidas)
+        Utility::critical(this, QStringLiteral("Impressoras"),
+                          Utility::impressorasNaoLidas(
+                              QStringLiteral("as vendas desta tela não serão impressas. Nenhuma venda será gravada "
+                                             "enquanto elas não forem lidas; ao finalizar cada venda, a leitura é "
+                                             "tentada de novo.")));
+    // The rest reads nothing: the opening's budget ends here.
+    m_esperaAberturaMs = prazoAbertura->spentMilliseconds();
+    prazoAbertura.reset();
 
     // 35.-36.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -316,6 +361,106 @@ void Venda::iniciar()
     // would show as an empty slot in the tab bar: it is not shown at all.
     for (int t = 0; t < ui->tabWidget_2->count(); ++t)
         ui->tabWidget_2->setTabVisible(t, !ui->tabWidget_2->tabText(t).isEmpty());
+}
+
+// ---------------------------------------------------------------- the opening's budget
+
+bool Venda::aberturaSegue(const QString &oque)
+{
+    if (!prazoAbertura || !prazoAbertura->expired())
+        return true;
+    m_esperaAberturaMs = prazoAbertura->spentMilliseconds();
+    m_naoEnviadosAbertura = prazoAbertura->refused();
+    prazoAbertura.reset();
+    m_abriu = false;
+    // Back to the main dialog, which the sales screen's opening hid.
+    voltarMenu = true;
+    spooler.stop();
+    qWarning() << "Venda: abertura interrompida em" << oque << m_esperaAberturaMs << "ms";
+    Utility::critical(this, QStringLiteral("Tela de vendas"),
+                      QStringLiteral("O banco de dados não respondeu a tempo ao abrir a tela de vendas (%1 s de "
+                                     "espera): não foi possível ler %2. A tela de vendas não foi aberta; tente de "
+                                     "novo.")
+                          .arg((m_prazoAberturaMs + 999) / 1000)
+                          .arg(oque));
+    return false;
+}
+
+void Venda::avisoAbertura(const QString &titulo, const QString &texto)
+{
+    if (prazoAbertura && prazoAbertura->expired())
+        return;
+    Utility::critical(this, titulo, texto);
+}
+
+int Venda::exec()
+{
+    if (!m_abriu)
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+// ---------------------------------------------------------------- printers
+
+bool Venda::lerImpressoras()
+{
+    const struct {
+        int codigo;
+        QComboBox *combo;
+        QString *rota;
+    } botoes[] = {
+        {1, ui->comboBox_impressoras_2, &printer_finalizar},
+        {7, ui->comboBox_impressoras_pedidos, &printer_pedidos},
+        {6, ui->comboBox_impressora_final, &printer_finalizado},
+        {12, ui->comboBox_parcelas, &printer_parcela},
+        {16, ui->comboBox_prtconsig, &printer_consig},
+        {17, ui->comboBox_prtAberto, &printer_aberto},
+        {20, ui->comboBox_impressoras_3, &printer_finalizar2},
+        {19, ui->comboBox_impressora_pedidos_2, &printer_pedidos2},
+        {21, ui->comboBox_impressora_final2, &printer_finalizado2},
+    };
+    bool lidas = QueryUtility::ImpressorasCadastradas(conn, modalimpressora);
+    // The routes of every button come in one statement; when it fails the
+    // others are not asked one by one.
+    for (const auto &b : botoes) {
+        if (!lidas)
+            break;
+        *b.rota = Utility::PrinterButton(b.codigo, modalimpressora, b.combo, &lidas);
+    }
+    m_impressorasLidas = lidas;
+    if (lidas) {
+        gaveta = Utility::VerificaGaveta(hostname, modalimpressora);
+        habilitaImpressoras();
+        return true;
+    }
+    // Nothing is known of where anything prints: the boxes offer no choice
+    // (a "Não Imprimir" chosen there would remove the stored route), and
+    // every routing string prints nowhere.
+    gaveta = false;
+    for (const auto &b : botoes) {
+        b.combo->clear();
+        b.combo->addItem(QStringLiteral("Não Imprimir"), QString());
+        b.combo->setEnabled(false);
+        *b.rota = QStringLiteral(":%1").arg(hostname);
+    }
+    return false;
+}
+
+bool Venda::impressorasProntas()
+{
+    if (m_impressorasLidas)
+        return true;
+    {
+        // One statement's wait for the whole read, not one per statement.
+        OpeningDeadline prazo(shopStatementSeconds() * 1000);
+        lerImpressoras();
+    }
+    if (m_impressorasLidas)
+        return true;
+    Utility::critical(this, QStringLiteral("Impressoras"),
+                      Utility::impressorasNaoLidas(QStringLiteral("a venda não seria impressa. A venda não foi "
+                                                                  "gravada e o carrinho foi mantido; tente de novo.")));
+    return false;
 }
 
 void Venda::preencheCombos()
@@ -369,7 +514,7 @@ void Venda::preencheCombos()
         ui->comboBox_tamanho_2->addItem(tamanho, tamanho);
     }
     if (!lido)
-        Utility::critical(this, QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos tipos e tamanhos!"));
+        avisoAbertura(QStringLiteral("Cardápio"), QStringLiteral("Erro na leitura dos tipos e tamanhos!"));
     geral->clear();
     for (QComboBox *combo : {ui->comboBox_tipo_2, ui->comboBox_tamanho_2, ui->comboBox_caixa, ui->comboBox_caixa_final})
         combo->setCurrentIndex(0);

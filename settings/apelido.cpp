@@ -2,6 +2,7 @@
 #include "ui_apelido.h"
 
 #include "app/globals.h"
+#include "app/messagebox.h"
 #include "app/queryutility.h"
 
 namespace {
@@ -19,7 +20,13 @@ Apelido::Apelido(QWidget *parent)
         setWindowFlags(Qt::WindowFlags());
     ui->lineEdit_apelido->setMaxLength(kMaxApelido);
     ui->label_hostname->setText(hostname);
-    ui->lineEdit_apelido->setText(QueryUtility::LerApelido(hostname));
+    const std::optional<QString> apelido = QueryUtility::LerApelido(hostname);
+    if (apelido)
+        ui->lineEdit_apelido->setText(*apelido);
+    else
+        Utility::critical(this, QStringLiteral("Apelido"),
+                          QStringLiteral("O apelido desta estação não pôde ser lido. Um apelido digitado só é "
+                                         "gravado depois que o atual puder ser lido."));
 }
 
 Apelido::~Apelido()
@@ -35,8 +42,10 @@ void Apelido::on_pushButton_ok_clicked()
         return;
     }
     // A failed write keeps the dialog open with the typed text.
-    if (!QueryUtility::GravarApelido(apelido, hostname))
+    if (!QueryUtility::GravarApelido(apelido, hostname)) {
+        Utility::critical(this, QStringLiteral("Apelido"), QStringLiteral("Erro na gravação de dados!"));
         return;
+    }
     nickname = apelido;
     close();
 }

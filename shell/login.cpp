@@ -66,8 +66,14 @@ void Login::showConnectionState(bool connected)
         ui->label_tcpserver->clear();
         if (modoSpooler == 3) {
             hostname = Workstation::hostName();
-            portaServer = QueryUtility::isServer(hostname);
-            if (portaServer) {
+            // Unread is no server: this workstation does not serve its
+            // printers, and the label says why.
+            const std::optional<int> porta = QueryUtility::isServer(hostname);
+            portaServer = porta.value_or(0);
+            if (!porta) {
+                ui->label_tcpserver->setText(QStringLiteral("Servidor de impressão não pôde ser lido"));
+                ui->label_tcpserver->setStyleSheet(kRed);
+            } else if (portaServer) {
                 ui->label_tcpserver->setText(QStringLiteral("Config TCP Server Ok!"));
                 ui->label_tcpserver->setStyleSheet(kGreen);
             } else {

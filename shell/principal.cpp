@@ -214,8 +214,14 @@ Principal::Principal(QWidget *parent)
 
     str = QString::number(tipoloja);
 
-    nickname = QueryUtility::LerApelido(hostname);
-    ui->label_nickname->setText(nickname);
+    // Unread, the workstation's nickname is not known: its orders go
+    // without one, and the label says so until it is set again.
+    if (const std::optional<QString> apelido = QueryUtility::LerApelido(hostname)) {
+        nickname = *apelido;
+        ui->label_nickname->setText(nickname);
+    } else {
+        ui->label_nickname->setText(QStringLiteral("Apelido não lido"));
+    }
 
     // The fiscal device library, when SAT is switched on for this workstation;
     // the screens that accept and show orders emit and cancel through it. A

@@ -85,6 +85,7 @@ private slots:
     void startApiReadsTheScrambledPassword();
     void pedidoNovoFetchesInsertsOnceAndRaisesTheAlarm();
     void batchWithAnUnknownCodeKeepsTheOthers();
+    void batchWithTheMenuUnreadIsTakenAgain();
     void refusedOrderRingsNoAlarm();
     void statusMessagesGoInOrderAtTheirPace();
     void queuedMessagesSurviveTheBrokerGoingAway();
@@ -477,6 +478,56 @@ void TestBroker::batchWithAnUnknownCodeKeepsTheOthers()
     // Only a failing order: nothing to store.
     QJsonDocument bad(QJsonArray{order(604, QJsonArray{line("ZZ", 1, 0)})});
     QCOMPARE(Utility::inserirMoxaroOrderApiV2(nullptr, kShop, &bad), 0);
+}
+
+// The menu could not be read for one order of a batch while it came in: its
+// codes are not known to be unknown, so it is not refused as holding one nor
+// stored, and it is taken again at the next announcement; the order of the
+// batch whose items were read goes in at once.
+void TestBroker::batchWithTheMenuUnreadIsTakenAgain()
+{
+    m_orders = QJsonArray{order(611, QJsonArray{line("P1", 5, 0)}), order(612, QJsonArray{line("P2", 6, 0)})};
+    auto p = makePrincipal();
+    QTRY_VERIFY_WITH_TIMEOUT(p->remoteBrokerListening(), 8000);
+    Moxaro_ID = kShop;
+    MoxaroOnline = true;
+    Listener shop;
+    QVERIFY(shop.open());
+    {
+        // The look-up of P2's menu entry fails; P1's reads.
+        TestHelpers::HideTable escondida(QStringLiteral("cardapio"));
+        QVERIFY(escondida.ok());
+        QVERIFY(TestHelpers::run(QStringLiteral(
+            "CREATE FUNCTION cardapio_falha(id INT) RETURNS INT DETERMINISTIC BEGIN"
+            " IF id = 12 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'cardapio ilegivel'; END IF;"
+            " RETURN id; END")));
+        QVERIFY(TestHelpers::run(QStringLiteral(
+            "CREATE ALGORITHM=MERGE VIEW cardapio AS SELECT cardapio_falha(id_cardapio) AS id_cardapio, id_menu,"
+            " id_preco, ativo FROM cardapio_escondida")));
+        QVERIFY(shop.publish(QStringLiteral("pedido_novo:12")));
+        QTRY_VERIFY_WITH_TIMEOUT(MX_NewOrder, 5000);
+        p->LerPedidoOnline();
+        QVERIFY(TestHelpers::run(QStringLiteral("DROP VIEW cardapio")));
+        QVERIFY(TestHelpers::run(QStringLiteral("DROP FUNCTION cardapio_falha")));
+    }
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='611'"), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='612'"), 0);
+    QCOMPARE(count("select count(*) from pedido_recusado"), 0);
+    QCOMPARE(errorMXPedido, 0);
+    QCOMPARE(ifood_error, 0);
+    QVERIFY(ifood_alarme);
+
+    ifood_alarme = false;
+    QVERIFY(shop.publish(QStringLiteral("pedido_novo:12")));
+    QTRY_VERIFY_WITH_TIMEOUT(MX_NewOrder, 5000);
+    p->LerPedidoOnline();
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/prj/api/orders/openordersv7/12")).size(), 2);
+    QCOMPARE(count("select count(*) from pedido where correlationid='611'"), 1);
+    QCOMPARE(count("select count(*) from pedido where correlationid='612'"), 1);
+    QCOMPARE(count("select count(*) from pedido_detalhe"), 2);
+    QCOMPARE(count("select count(*) from pedido_recusado"), 0);
+    QVERIFY(ifood_alarme);
 }
 
 void TestBroker::refusedOrderRingsNoAlarm()

@@ -400,7 +400,7 @@ void TestCatalogData::entryByCode()
 {
     loadCatalogue();
     int tipo = 99;
-    QCOMPARE(QueryUtility::LerItembyId("201", &tipo), 4);
+    QCOMPARE(QueryUtility::LerItembyId("201", &tipo).value_or(-99), 4);
     QCOMPARE(tipo, 1);
     // Entry 1 is placed in a Menu group and an add-on group: the first found.
     const int entry = QueryUtility::lerItembyIdTam("101", 1, &tipo);
@@ -409,10 +409,10 @@ void TestCatalogData::entryByCode()
     QCOMPARE(QueryUtility::lerItembyIdTam("101", 2, &tipo), 2);
     QCOMPARE(tipo, 1);
     tipo = 99;
-    QCOMPARE(QueryUtility::LerItembyId("", &tipo), 0);
+    QCOMPARE(QueryUtility::LerItembyId("", &tipo).value_or(-99), 0);
     QCOMPARE(tipo, -1);
     tipo = 99;
-    QCOMPARE(QueryUtility::LerItembyId("888", &tipo), 0);
+    QCOMPARE(QueryUtility::LerItembyId("888", &tipo).value_or(-99), 0);
     QCOMPARE(tipo, -1);
     tipo = 99;
     QCOMPARE(QueryUtility::lerItembyIdTam("102", 3, &tipo), 0);

@@ -37,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using TestHelpers::child;
 using TestHelpers::click;
 using TestHelpers::count;
@@ -143,6 +145,9 @@ private slots:
     void streetSearchSaysWhatIsMissing_data();
     void streetSearchSaysWhatIsMissing();
     void distanceTypedByHand();
+    void unreadFeeIsNoFee_data();
+    void unreadFeeIsNoFee();
+    void unreadDeliveryAreaChoosesNoAddress();
 
     void condominiumAddress();
     void plainStreetDropsTheCondominium();
@@ -573,6 +578,92 @@ void TestCliente::streetMeasuredOnline()
     // A measured street is not asked again.
     pickStreet(&d, QStringLiteral("AVENIDA PAULISTA"), QStringLiteral("AVENIDA PAULISTA"));
     QCOMPARE(m_server.requests().size(), 1);
+}
+
+void TestCliente::unreadFeeIsNoFee_data()
+{
+    QTest::addColumn<QString>("tabela");     // refused
+    QTest::addColumn<bool>("soNaAbertura"); // only while the dialog opens
+    QTest::addColumn<QString>("taxa");       // the label after the address
+    QTest::newRow("km settings, at the opening only") << "config" << true << "R$ 7,50";
+    QTest::newRow("km settings") << "config" << false << "não lida";
+    QTest::newRow("km bands") << "faixakm" << false << "não lida";
+    QTest::newRow("neighbourhood's extra") << "extracondo" << false << "não lida";
+}
+
+// A part of a distance fee that could not be read leaves the fee unread, and
+// the dialog confirms no customer with it (it confirmed R$ 0,00 when the
+// price per km could not be read); the km settings refused only as the
+// dialog opened are read again, and the fee is the right one. Once the
+// part can be read again, the same address gets its fee.
+void TestCliente::unreadFeeIsNoFee()
+{
+    QFETCH(QString, tabela);
+    QFETCH(bool, soNaAbertura);
+    QFETCH(QString, taxa);
+    config = 0;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrecoKm, QStringLiteral("1.50")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, QStringLiteral("5")));
+    QVERIFY(m_db.exec(QStringLiteral(
+        "update entrega_ruas set valor=5 where log_nu_sequencial=502;\n"
+        "insert into cliente (id_cliente, nome, fone, celular) values (44, 'ZECA', '-', '9999-5555');\n"
+        "insert into endereco (id_endereco, id_cliente, rua, numero, bairro, bai_nu_sequencial, log_nu_sequencial, "
+        "cep) values (74, 44, 'RUA DA MOOCA', '7', 'MOOCA', 11, 502, '03100000')")));
+    MessageRecorder boxes;
+    auto recusada = std::make_unique<TestHelpers::HideTable>(tabela);
+    QVERIFY(recusada->ok());
+    Cliente d(nullptr);
+    if (soNaAbertura)
+        recusada.reset();
+    auto escolheZeca = [&d] {
+        setText(&d, "lineEdit_buscacliente", QStringLiteral("ZECA"));
+        tick(&d);
+        tick(&d);
+    };
+    escolheZeca();
+    QCOMPARE(fee(&d), taxa);
+    boxes.clear();
+    click(&d, "pushButton_fechar_2");
+    if (!soNaAbertura) {
+        QVERIFY(d.taxaNaoLida());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("A taxa de entrega não pôde ser lida: o cliente não foi "
+                                                           "escolhido. Escolha o endereço de novo.")});
+        QCOMPARE(d.LerIDCliente(), 0);
+        QCOMPARE(d.lerTaxaEntrega(), Money());
+        recusada.reset();
+        setText(&d, "lineEdit_buscacliente", QString());
+        tick(&d);
+        escolheZeca();
+        QCOMPARE(fee(&d), QStringLiteral("R$ 7,50"));
+        boxes.clear();
+        click(&d, "pushButton_fechar_2");
+    }
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(d.LerIDCliente(), 44);
+    QCOMPARE(d.LerIDEndereco(), 74);
+    QCOMPARE(d.lerTaxaEntrega(), Money::fromCents(750));
+}
+
+// Whether the shop delivers to a stored address could not be read: the
+// address is not chosen, and the operator is told why (it was said "not
+// delivered").
+void TestCliente::unreadDeliveryAreaChoosesNoAddress()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into cliente (id_cliente, nome, fone, celular) values (45, 'LUCA', '-', '9999-6666');\n"
+        "insert into endereco (id_endereco, id_cliente, rua, numero, bairro, bai_nu_sequencial, log_nu_sequencial, "
+        "cep) values (75, 45, 'RUA AUGUSTA', '9', 'CENTRO', 10, 500, '01000000')")));
+    MessageRecorder boxes;
+    Cliente d(nullptr);
+    TestHelpers::HideTable recusada(QStringLiteral("entrega"));
+    QVERIFY(recusada.ok());
+    setText(&d, "lineEdit_buscacliente", QStringLiteral("LUCA"));
+    tick(&d);
+    QVERIFY(boxes.sawText(QStringLiteral("Não foi possível verificar se fazemos entrega nesse endereço")));
+    QVERIFY(!boxes.sawText(QStringLiteral("Não fazemos entrega")));
+    QVERIFY(child<QLineEdit>(&d, "lineEdit_rua")->text().isEmpty());
+    click(&d, "pushButton_fechar_2");
+    QCOMPARE(d.LerIDCliente(), 0);
 }
 
 void TestCliente::refusedLookupGivesNoFee()

@@ -7,11 +7,14 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/darumalibrary.h"
 #include "fiscal/emitirnotafiscal.h"
+#include "fiscal/liquidacaosat.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
+#include "fiscal/verificacaosat.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/satemulator.h"
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStandardPaths>
@@ -163,8 +167,8 @@ QString semResposta(int pedido)
     return QStringLiteral("O SAT não respondeu ao cupom fiscal do pedido %1 em 1 s.\nNão se sabe se ele emitiu o cupom: "
                           "o pedido fica marcado \"VERIFICAR NO SAT\". Se o SAT ainda responder, o cupom é registrado "
                           "sozinho. Se não, confira no SAT (o último cupom que ele emitiu) ou no portal da SEFAZ se há "
-                          "um cupom desta venda antes de emiti-lo de novo pelo detalhe do pedido, que pergunta antes "
-                          "de emitir.")
+                          "um cupom desta venda e diga o que encontrou pelo botão \"F3 Cupom Fiscal\" do detalhe do "
+                          "pedido.")
         .arg(pedido);
 }
 
@@ -286,10 +290,15 @@ private slots:
     void darumaNoAnswer();
     void darumaLeftUncheckedByAnEarlierRun_data();
     void darumaLeftUncheckedByAnEarlierRun();
+    void darumaLeftPendingIsMarkedByTheRound();
 
 private:
     void usar(const QString &pasta, int tipo);
     QString emitir(int id, const QString &cpf = QString(), bool imprimir = true);
+    // The operator's answer in "Verificar no SAT" for the order, with the
+    // manager's password: the key of the coupon found, or (empty) that the
+    // device holds none. False when the dialog did not settle it.
+    bool conferir(int id, const QString &chave);
 
     // A box no test waits for fails the test with its text at once.
     UnexpectedBoxes m_caixas;
@@ -342,6 +351,10 @@ void TestCupomFiscal::initTestCase()
         "insert into sat_cartoes (id_modopag, id_cred) values (2, 1);\n"
         "insert into impressoras (nome_sistema, printer_name, hostname, path, fabricante) values "
         "('caixa1', 'Caixa', 'pdv1', '/dev/null', 0)")));
+    // The manager who answers for what the device holds.
+    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
+                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
+                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
     for (int p : {1, 2, 3, 4, 5, 6})
         setSatItem(p, 0, -9999, 1, 1);
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
@@ -370,6 +383,8 @@ void TestCupomFiscal::init()
 
 void TestCupomFiscal::cleanup()
 {
+    // A call a failed case left inside the framework does not reach the next.
+    QTRY_VERIFY_WITH_TIMEOUT(!SatChamada::emCurso(), 15000);
     satBusy = false;
 }
 
@@ -382,6 +397,21 @@ void TestCupomFiscal::usar(const QString &pasta, int tipo)
         QVERIFY(Utility::LoadLibSat());
         QCOMPARE(libsat, tipo);
     }
+}
+
+bool TestCupomFiscal::conferir(int id, const QString &chave)
+{
+    VerificacaoSat dialogo(nullptr);
+    if (!dialogo.SetValues(id))
+        return false;
+    TestHelpers::answerPassWord(QStringLiteral("gerente"), QStringLiteral("segredo"));
+    if (chave.isEmpty()) {
+        TestHelpers::child<QPushButton>(&dialogo, "pushButton_nenhum")->click();
+    } else {
+        TestHelpers::child<QLineEdit>(&dialogo, "lineEdit_chave")->setText(chave);
+        TestHelpers::child<QPushButton>(&dialogo, "pushButton_registrar")->click();
+    }
+    return dialogo.LerResolvido();
 }
 
 QString TestCupomFiscal::emitir(int id, const QString &cpf, bool imprimir)
@@ -1764,16 +1794,29 @@ void TestCupomFiscal::darumaNoAnswer_data()
 {
     QTest::addColumn<int>("demoraMs");
     QTest::addColumn<QByteArray>("encerramento"); // the close's scripted code; empty: it closes
-    QTest::addColumn<QString>("segunda");         // the operator's answer to a second emission; empty: none
-    QTest::addColumn<int>("esperaSegunda");       // the wait of that emission, in seconds
+    // What the operator does while the first call is still inside the
+    // framework: nothing; "emite" presses the coupon button anyway;
+    // "libera" says through "Verificar no SAT" that the device holds no
+    // coupon of the sale, and emits it; "cancela" releases it and cancels
+    // the order; "outra" releases it and another workstation gives the
+    // order a coupon meanwhile.
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("esperaSegunda");       // the wait of the second emission, in seconds
     QTest::addColumn<QString>("aviso");           // what the operator reads when the answer is recorded
     const QString emitiu = QStringLiteral("O SAT respondeu depois do tempo de espera: ele emitiu o cupom fiscal");
-    // The framework takes seconds more than the wait of 1 s, so that the
-    // second emission comes while the first call is still inside it.
+    // The framework takes seconds more than the wait of 1 s, so that what
+    // the operator does comes while the first call is still inside it.
     QTest::newRow("a resposta chega sozinha") << 2500 << QByteArray() << QString() << 1 << emitiu;
-    QTest::newRow("o operador diz Não") << 5000 << QByteArray() << "nao" << 1 << emitiu;
-    QTest::newRow("o operador diz Sim com o SAT ainda ocupado") << 6000 << QByteArray() << "sim" << 1 << emitiu;
-    QTest::newRow("o operador diz Sim e a resposta chega na espera") << 4000 << QByteArray() << "sim" << 10 << emitiu;
+    QTest::newRow("o operador emite sem conferir") << 5000 << QByteArray() << "emite" << 1 << emitiu;
+    QTest::newRow("liberado, com o SAT ainda ocupado") << 6000 << QByteArray() << "libera" << 1 << emitiu;
+    QTest::newRow("liberado, e a resposta chega na espera") << 4000 << QByteArray() << "libera" << 10 << emitiu;
+    QTest::newRow("liberado, e o pedido cancelado")
+        << 6000 << QByteArray() << "cancela" << 1
+        << QStringLiteral("Mas o pedido %1 está cancelado: cancele este cupom pelo botão \"F3 Cupom Fiscal\" do "
+                          "detalhe do pedido.");
+    QTest::newRow("liberado, e outra estação registra um cupom")
+        << 6000 << QByteArray() << "outra" << 1
+        << QStringLiteral("mas o pedido já tem registrado o cupom %1. Nada foi registrado.");
     QTest::newRow("a resposta tardia diz que não emitiu")
         << 2500 << QByteArray("-6") << QString() << 1
         << "O SAT respondeu depois do tempo de espera: o cupom fiscal do pedido %1 não foi emitido (TimeOut, erro de "
@@ -1784,7 +1827,7 @@ void TestCupomFiscal::darumaNoAnswer()
 {
     QFETCH(int, demoraMs);
     QFETCH(QByteArray, encerramento);
-    QFETCH(QString, segunda);
+    QFETCH(QString, operador);
     QFETCH(int, esperaSegunda);
     QFETCH(QString, aviso);
     usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
@@ -1793,39 +1836,57 @@ void TestCupomFiscal::darumaNoAnswer()
     if (!encerramento.isEmpty())
         qputenv("DARUMA_EMULADOR_RETORNOS", QByteArray("tCFEncerrar_SAT_Daruma=") + encerramento);
     const int id = pedidoPadrao();
-    aviso = aviso.arg(id);
+    // The coupon another workstation recorded on the order meanwhile.
+    const QString deOutra = QStringLiteral("CFe35260311111111000191599000040190000010079195");
+    aviso = operador == QLatin1String("outra") ? aviso.arg(deOutra) : aviso.arg(id);
     MessageRecorder rec;
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
     QCOMPARE(rec.texts(), QStringList{semResposta(id)});
     QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
     QCOMPARE(count("select count(*) from sat_venda"), 0);
 
-    if (!segunda.isEmpty()) {
+    if (!operador.isEmpty()) {
         // While the first call is still inside the framework.
+        QVERIFY(SatChamada::emCurso());
         rec.clear();
-        InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegunda);
-        EmitirNotaFiscal cupom(nullptr);
-        cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
-        QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_status")->text(),
-                 QStringLiteral("Status do Cupom: VERIFICAR NO SAT!"));
-        auto *ok = TestHelpers::child<QPushButton>(&cupom, "pushButton");
-        QVERIFY(ok->isEnabled());
-        if (segunda == QLatin1String("nao"))
-            rec.answerNao();
-        else
-            rec.answerSim();
-        ok->click();
-        const QString pergunta = rec.texts().value(0);
-        QVERIFY2(pergunta.startsWith(
-                     QStringLiteral("O SAT não respondeu quando o cupom fiscal do pedido %1 foi pedido").arg(id)),
-                 qPrintable(pergunta));
-        QVERIFY(pergunta.endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
-        // "Sim" while the first call outlasts the wait: nothing is sent.
-        if (segunda == QLatin1String("sim") && esperaSegunda == 1)
-            QCOMPARE(rec.texts().value(1), QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o cupom "
-                                                          "do pedido %1 não foi emitido. Emita-o pelo detalhe do "
-                                                          "pedido em instantes.")
-                                               .arg(id));
+        if (operador != QLatin1String("emite")) {
+            QVERIFY(conferir(id, QString()));
+            QCOMPARE(situacao(id), QString());
+            if (operador == QLatin1String("cancela"))
+                QVERIFY(run(QStringLiteral("update pedido set status=%1 where id_pedido=%2")
+                                .arg(int(Status::Cancelado))
+                                .arg(id)));
+            if (operador == QLatin1String("outra"))
+                QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) "
+                                           "values (%1, '%2', '', 1, %3)")
+                                .arg(id)
+                                .arg(deOutra)
+                                .arg(kNow.toSecsSinceEpoch())));
+        }
+        if (operador == QLatin1String("emite") || operador == QLatin1String("libera")) {
+            InstallSettings::setValue(QStringLiteral("sat/esperaSegundos"), esperaSegunda);
+            EmitirNotaFiscal cupom(nullptr);
+            cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
+            auto *ok = TestHelpers::child<QPushButton>(&cupom, "pushButton");
+            // Released, the order is emitted as any other; not released, it
+            // is settled only through "Verificar no SAT".
+            const bool liberado = operador == QLatin1String("libera");
+            QCOMPARE(TestHelpers::child<QLabel>(&cupom, "label_status")->text(),
+                     liberado ? QStringLiteral("Status do Cupom: NÃO EMITIDO!")
+                              : QStringLiteral("Status do Cupom: VERIFICAR NO SAT!"));
+            QCOMPARE(ok->isEnabled(), liberado);
+            rec.clear();
+            QVERIFY(QMetaObject::invokeMethod(&cupom, "on_pushButton_clicked"));
+            // While the first call outlasts the wait nothing is sent, whatever
+            // the order's state; once it returns its answer is recorded first.
+            if (esperaSegunda == 1)
+                QCOMPARE(rec.texts(), QStringList{QStringLiteral("O SAT ainda está ocupado com uma chamada anterior: o "
+                                                                 "cupom do pedido %1 não foi emitido. Emita-o pelo "
+                                                                 "detalhe do pedido em instantes.")
+                                                      .arg(id)});
+            else
+                QVERIFY2(rec.sawText(aviso), qPrintable(rec.texts().join('|')));
+        }
     }
     // The answer is recorded as it comes.
     QTRY_VERIFY2_WITH_TIMEOUT(rec.sawText(aviso), qPrintable(rec.texts().join('|')), 15000);
@@ -1837,16 +1898,28 @@ void TestCupomFiscal::darumaNoAnswer()
     QCOMPARE(nomes(chamadas(m_darumaLog)).count(QStringLiteral("aCFAbrir_SAT_Daruma")), 1);
     QCOMPARE(situacao(id), QString());
     const QStringList emitidos = SatEmulator::fileLines(m_darumaEmitidos);
-    if (encerramento.isEmpty()) {
+    if (operador == QLatin1String("outra")) {
+        // The device's coupon is not put over the one the order records:
+        // the operator is told to sort it out at the device.
+        QCOMPARE(emitidos.size(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+        QCOMPARE(scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString(),
+                 deOutra);
+        QVERIFY(rec.sawText(emitidos.first().section(QLatin1Char('|'), 1, 1)));
+    } else if (encerramento.isEmpty()) {
         QCOMPARE(emitidos.size(), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1 and status=1").arg(id)), 1);
         QCOMPARE(emitidos.first().section(QLatin1Char('|'), 1, 1),
                  scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString());
         QCOMPARE(count("select count(*) from sat_tentativa where estado=1"), 1);
-        // The order has its coupon: emitting again sends nothing.
+        // The order has its coupon (or is no sale): emitting again sends
+        // nothing.
         rec.clear();
         emitir(id);
-        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+        QVERIFY2(rec.sawText(operador == QLatin1String("cancela")
+                                 ? QStringLiteral("O cupom fiscal não foi emitido: o pedido %1 está cancelado.").arg(id)
+                                 : QStringLiteral("O cupom fiscal deste pedido já foi emitido!")),
+                 qPrintable(rec.texts().join('|')));
         QCOMPARE(nomes(chamadas(m_darumaLog)).count(QStringLiteral("aCFAbrir_SAT_Daruma")), 1);
     } else {
         // The device made no coupon, and said so: emitting again asks
@@ -1863,48 +1936,118 @@ void TestCupomFiscal::darumaNoAnswer()
 
 // A call an earlier run of the program made and never heard back from (the
 // program was closed while the framework worked): no answer can come, and
-// the operator checks the device before anything is sent.
+// nothing is sent until the operator has checked the device through
+// "Verificar no SAT", as on the standard road. The framework keeps no
+// coupon file in the coupon folder: the key is typed.
 void TestCupomFiscal::darumaLeftUncheckedByAnEarlierRun_data()
 {
     QTest::addColumn<int>("estado");
-    QTest::addColumn<bool>("sim");
-    QTest::newRow("deixada pendente, Não") << 0 << false;
-    QTest::newRow("marcada para conferir, Sim") << 3 << true;
+    QTest::addColumn<QString>("achado"); // what the operator found: empty, "nenhum" or the key
+    QTest::newRow("deixada pendente, sem conferir") << 0 << QString();
+    QTest::newRow("marcada para conferir, sem conferir") << 3 << QString();
+    QTest::newRow("conferida: não há cupom") << 3 << QStringLiteral("nenhum");
+    QTest::newRow("deixada pendente, conferida: não há cupom") << 0 << QStringLiteral("nenhum");
+    QTest::newRow("conferida: o cupom encontrado")
+        << 3 << QStringLiteral("3526 0311 1111 1100 0191 5990 0004 0190 0000 1007 9195");
 }
 
 void TestCupomFiscal::darumaLeftUncheckedByAnEarlierRun()
 {
     QFETCH(int, estado);
-    QFETCH(bool, sim);
+    QFETCH(QString, achado);
     usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
     const int id = pedidoPadrao();
     QVERIFY(run(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio, tipo) "
-                               "values (%1, '%2', 60001, %3, 0, 0)")
+                               "values (%1, '%2', 60001, %3, %4, 0)")
                     .arg(id)
                     .arg(kHost)
-                    .arg(estado)));
+                    .arg(estado)
+                    .arg(kNow.toSecsSinceEpoch() - 3600)));
     MessageRecorder rec;
-    if (!sim)
-        rec.answerNao();
+    // The coupon button is off for it, and an emission asked all the same
+    // sends nothing and says how to settle it.
+    {
+        EmitirNotaFiscal cupom(nullptr);
+        cupom.SetValues(id, Money(), kPrt, false, QString(), false, false);
+        if (estado == 3)
+            QVERIFY(!TestHelpers::child<QPushButton>(&cupom, "pushButton")->isEnabled());
+    }
     QCOMPARE(emitir(id), QStringLiteral("tentado"));
-    QVERIFY(rec.texts().value(0).endsWith(QStringLiteral("Não há cupom desta venda no SAT: emitir o cupom fiscal agora?")));
-    if (!sim) {
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(chamadas(m_darumaLog).isEmpty());
-        QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+    QCOMPARE(rec.count(), 1);
+    QVERIFY2(rec.texts().value(0).startsWith(QStringLiteral("O cupom fiscal do pedido %1 não foi emitido: o pedido "
+                                                            "está marcado \"VERIFICAR NO SAT\"")
+                                                 .arg(id)),
+             qPrintable(rec.texts().value(0)));
+    QVERIFY(rec.texts().value(0).contains(QStringLiteral("\"F3 Cupom Fiscal\"")));
+    QVERIFY(chamadas(m_darumaLog).isEmpty());
+    QCOMPARE(situacao(id), QStringLiteral("VERIFICAR NO SAT"));
+    if (achado.isEmpty())
+        return;
+
+    rec.clear();
+    QVERIFY(conferir(id, achado == QLatin1String("nenhum") ? QString() : achado));
+    QCOMPARE(situacao(id), QString());
+    rec.clear();
+    QCOMPARE(emitir(id), QStringLiteral("tentado"));
+    if (achado == QLatin1String("nenhum")) {
+        // Released for its one coupon.
+        QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
+        QCOMPARE(SatEmulator::fileLines(m_darumaEmitidos).size(), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
+        // The old call is settled as checked by the operator, the new one as
+        // the coupon's.
+        QCOMPARE(scalar(QStringLiteral("select group_concat(estado order by id_tentativa) from sat_tentativa where "
+                                       "pedido=%1")
+                            .arg(id))
+                     .toString(),
+                 QStringLiteral("2,1"));
+        rec.clear();
+        emitir(id);
+        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+        QCOMPARE(SatEmulator::fileLines(m_darumaEmitidos).size(), 1);
         return;
     }
-    QCOMPARE(rec.count(), 1);
-    QCOMPARE(SatEmulator::fileLines(m_darumaEmitidos).size(), 1);
-    QCOMPARE(count(QStringLiteral("select count(*) from sat_venda where pedido=%1").arg(id)), 1);
-    QCOMPARE(situacao(id), QString());
-    // The old call is settled as checked by the operator, the new one as
-    // the coupon's.
+    // The coupon found is the order's: nothing is sent for it.
+    QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal deste pedido já foi emitido!")));
+    QVERIFY(chamadas(m_darumaLog).isEmpty());
+    QCOMPARE(scalar(QStringLiteral("select nomearquivo from sat_venda where pedido=%1").arg(id)).toString(),
+             QStringLiteral("CFe35260311111111000191599000040190000010079195"));
     QCOMPARE(scalar(QStringLiteral("select group_concat(estado order by id_tentativa) from sat_tentativa where "
                                    "pedido=%1")
                         .arg(id))
                  .toString(),
-             QStringLiteral("2,1"));
+             QStringLiteral("1"));
+}
+
+// The settling round cannot ask the framework about a call: one an earlier
+// run left waiting is marked for the operator's check at the first round,
+// instead of being shown as pending (and holding the accountant's month)
+// until the next sale. Not while a screen holds the device, and never a
+// call of another workstation.
+void TestCupomFiscal::darumaLeftPendingIsMarkedByTheRound()
+{
+    usar(m_tmp.filePath(QStringLiteral("daruma")), 1);
+    const int id = pedidoPadrao();
+    const int deOutra = pedidoPadrao();
+    QVERIFY(run(QStringLiteral("insert into sat_tentativa (pedido, hostname, sessao, estado, inicio, tipo) values "
+                               "(%1, '%2', 60001, 0, %4, 0), (%3, 'pdv2', 70001, 0, %4, 0)")
+                    .arg(id)
+                    .arg(kHost)
+                    .arg(deOutra)
+                    .arg(kNow.toSecsSinceEpoch() - 3600)));
+    QCOMPARE(situacao(id), QStringLiteral("PENDENTE"));
+    MessageRecorder rec;
+    LiquidacaoSat liquidacao(nullptr);
+    QSignalSpy fim(&liquidacao, &LiquidacaoSat::terminada);
+    for (const bool ocupado : {true, false}) {
+        satBusy = ocupado;
+        liquidacao.rodada(true);
+        QTRY_COMPARE(fim.count(), ocupado ? 1 : 2);
+        QCOMPARE(situacao(id), ocupado ? QStringLiteral("PENDENTE") : QStringLiteral("VERIFICAR NO SAT"));
+    }
+    QCOMPARE(situacao(deOutra), QStringLiteral("PENDENTE"));
+    QVERIFY(chamadas(m_darumaLog).isEmpty());
+    QVERIFY2(rec.count() == 0, qPrintable(rec.texts().join('|')));
 }
 
 QTEST_MAIN(TestCupomFiscal)

@@ -13,6 +13,7 @@
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/liquidacaosat.h"
+#include "fiscal/regracupom.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/satlibrary.h"
 #include "orders/showorder.h"
@@ -20,6 +21,7 @@
 #include "tests/support/satemulator.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testhelpers.h"
+#include "tests/support/unexpectedboxes.h"
 
 #include <QFile>
 #include <QLabel>
@@ -53,14 +55,11 @@ void mudarStatus(int id, int status)
     run(QStringLiteral("update pedido set status=%1 where id_pedido=%2").arg(status).arg(id));
 }
 
-// A pizza of 40 and two drinks of 8, paid in cash.
+// A pizza of 40 and two drinks of 8, paid in cash as the sale was: the
+// coupon of each case is refused for the order's status alone.
 int novoPedido()
 {
-    const int id = SatEmulator::novoPedido(kT - 600);
-    if (id > 0)
-        run(QStringLiteral("insert into formapagto (id_pedido, valor, troco, modopagto) values (%1, 56, 56, 1)")
-                .arg(id));
-    return id;
+    return SatEmulator::novoPedido(kT - 600);
 }
 
 bool emitirDireto(int id)
@@ -88,6 +87,9 @@ private slots:
 private:
     void usarDaruma(bool daruma);
 
+    // A box no case waits for (a refusal for another reason than the one
+    // the case names) fails it at once with its text.
+    UnexpectedBoxes m_caixas;
     TestDatabase m_db;
     QTemporaryDir m_tmp;
     SatEmulator m_sat;
@@ -243,7 +245,8 @@ void TestCupomSemVenda::noCouponOnAnyRoad()
         QVERIFY(QueryUtility::SituacaoCupomSAT(id, &situacao));
         QCOMPARE(situacao, QString());
     } else {
-        QVERIFY(rec.sawText(QStringLiteral("O cupom fiscal não foi emitido: %1.").arg(porque)));
+        // Refused for that, and for nothing else.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("O cupom fiscal não foi emitido: %1.").arg(porque)});
         QCOMPARE(count("select count(*) from sat_tentativa"), 0);
     }
 }
@@ -274,7 +277,11 @@ void TestCupomSemVenda::whichStatusesAreSales()
     QCOMPARE(emitirDireto(id), emite);
     QCOMPARE(cupons(id), emite ? 1 : 0);
     QCOMPARE(m_sat.functions().count(QStringLiteral("EnviarDadosVenda")), emite ? 1 : 0);
-    QCOMPARE(rec.sawText(QStringLiteral("O cupom fiscal não foi emitido")), !emite);
+    // A sale is emitted without a word; anything else is refused for its
+    // status alone.
+    QCOMPARE(rec.texts(), emite ? QStringList()
+                                : QStringList{QStringLiteral("O cupom fiscal não foi emitido: %1.")
+                                                  .arg(RegraCupom::motivoStatus(id, status))});
 }
 
 void TestCupomSemVenda::cancelledThroughTheDetailGetsNoNewCoupon()
@@ -284,6 +291,7 @@ void TestCupomSemVenda::cancelledThroughTheDetailGetsNoNewCoupon()
     const int id = novoPedido();
     mudarStatus(id, Status::Pronto);
     QVERIFY(emitirDireto(id));
+    QCOMPARE(cupons(id), 1);
     QSqlQueryModel lista;
     QVERIFY(QueryUtility::LerPedidos(0xffff, QString(), QString(), QString(), QString::number(id), 0xffff, 0,
                                      kT + 3600, &lista, false));

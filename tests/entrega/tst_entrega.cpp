@@ -34,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(FakeHttpServer::Reply)
 
 using TestHelpers::child;
@@ -122,6 +124,7 @@ private slots:
 
     void kmBands();
     void pricesPerKm();
+    void unreadPricesAreNotWrittenOver();
     void pricesPerKmReadToTheCentavo();
 
     void lookupWithoutKey();
@@ -1104,6 +1107,44 @@ void TestEntrega::pricesPerKm()
     precokm->click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Erro na gravação de dados!")});
     QCOMPARE(boxes.count(), 1);
+}
+
+// The price per km, the minimum and the reduction could not be read when
+// the screen opened: the buttons say so and write nothing (the keypad wrote
+// its start value, 0, over the shop's price). Readable again, the button
+// reads them first, and leaving its keypad keeps the shop's price.
+void TestEntrega::unreadPricesAreNotWrittenOver()
+{
+    config = 0;
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::PrecoKm, QStringLiteral("1.75")));
+    QVERIFY(QueryUtility::GravarConfig(ConfigTag::TaxaKmMinima, QStringLiteral("6")));
+    MessageRecorder boxes;
+    // Only the price per km fails: the rest of the screen's settings read.
+    auto recusada = std::make_unique<TestHelpers::FailConfigTag>(ConfigTag::PrecoKm);
+    QVERIFY(recusada->ok());
+    Entrega d;
+    d.SetValues(nullptr);
+    const QString naoLidas = QStringLiteral("Não foi possível ler o preço por km, o mínimo e a redução da taxa: nada "
+                                            "foi alterado. Tente de novo.");
+    QVERIFY(boxes.sawText(naoLidas));
+    auto *precokm = child<QPushButton>(&d, "pushButton_precokm");
+    auto *minimo = child<QPushButton>(&d, "pushButton_kmminimo");
+    QCOMPARE(precokm->text(), QStringLiteral("Preço/Km não lido"));
+    QCOMPARE(minimo->text(), QStringLiteral("Mínimo não lido"));
+    for (QPushButton *botao : {precokm, minimo, child<QPushButton>(&d, "pushButton_redkm")}) {
+        boxes.clear();
+        botao->click();
+        QCOMPARE(boxes.texts(), QStringList{naoLidas});
+    }
+    recusada.reset();
+    QCOMPARE(Utility::lerConfigString(ConfigTag::PrecoKm), QStringLiteral("1.75"));
+    QCOMPARE(Utility::lerConfigString(ConfigTag::TaxaKmMinima), QStringLiteral("6"));
+
+    typeFresh(QStringLiteral("9"), false);
+    precokm->click();
+    QCOMPARE(Utility::lerConfigString(ConfigTag::PrecoKm), QStringLiteral("1.75"));
+    QCOMPARE(precokm->text(), QStringLiteral("R$ 1,75/Km"));
+    QCOMPARE(minimo->text(), QStringLiteral("R$ 6,00 (min)"));
 }
 
 // ---- distance lookup ---------------------------------------------------------------------------

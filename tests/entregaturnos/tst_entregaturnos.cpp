@@ -333,7 +333,7 @@ void TestEntregaTurnos::reducedFeeTracedAndNeverPriced()
     QVERIFY(Utility::taxaReduzida());
 
     // The fee an order takes is the normal one all the same.
-    QCOMPARE(QueryUtility::lerTaxaEntrega(10), Money::fromCents(850));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(10).value_or(Money::fromCents(-99999)), Money::fromCents(850));
     QSqlQueryModel endereco;
     QVERIFY(QueryUtility::LerEndereco(9, true, &endereco));
     QCOMPARE(endereco.rowCount(), 1);

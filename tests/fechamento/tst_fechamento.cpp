@@ -408,7 +408,7 @@ void TestFechamento::serviceFeeIsAPercentOfTheBill()
     QFETCH(QString, total);
     taxaServico(percentual);
     MessageRecorder rec;
-    const int idMesa = addTable(33, 2, Money::parse(conta)->toFloat());
+    const int idMesa = addTable(33, 2, Money::fromPlain(conta)->toFloat());
     const int pedido = QueryUtility::checkPedidoMesa(idMesa);
     FechamentoConta d(nullptr);
     d.SetValues(0, tables(), 0, Money(), 0, QString(), false);

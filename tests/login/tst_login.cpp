@@ -419,6 +419,15 @@ void TestLogin::spoolerServerLabel()
     QCOMPARE(label(login, "label_tcpserver")->text(), QStringLiteral("Config TCP Server Ok!"));
     QCOMPARE(label(login, "label_db")->text(), QStringLiteral("DataBase Conectado..."));
     QVERIFY(login.findChild<QPushButton *>(QStringLiteral("pushButton_login"))->isEnabled());
+
+    // The servers could not be read: the workstation is no server, and the
+    // label says why (it said "no printer").
+    QVERIFY(m_db.exec(QStringLiteral("rename table servidores to servidores_fora")));
+    Login semLeitura;
+    QVERIFY(m_db.exec(QStringLiteral("rename table servidores_fora to servidores")));
+    QCOMPARE(portaServer, 0);
+    QCOMPARE(label(semLeitura, "label_tcpserver")->text(), QStringLiteral("Servidor de impressão não pôde ser lido"));
+    QCOMPARE(label(semLeitura, "label_tcpserver")->styleSheet(), QStringLiteral("QLabel{ background-color: red }"));
 }
 
 void TestLogin::satSwitchWithoutRow()
@@ -511,11 +520,11 @@ void TestLogin::listsOfUsers()
 
 void TestLogin::nicknames()
 {
-    QVERIFY(QueryUtility::LerApelido(kHost).isEmpty());
+    QCOMPARE(QueryUtility::LerApelido(kHost), std::optional<QString>(QString()));
     QVERIFY(QueryUtility::GravarApelido(QStringLiteral("Balcão"), kHost));
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Balcão"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Balcão"));
     QVERIFY(QueryUtility::GravarApelido(QStringLiteral("Caixa 1"), kHost));
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Caixa 1"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Caixa 1"));
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from nickname")).toInt(), 1);
 }
 

@@ -5,11 +5,14 @@
 // then holds exactly the coupons the device emitted in the month, the
 // cancelled one as cancelled; a pending call of another workstation, or one
 // that cannot be read, holds it too; a month that changed after it was sent
-// goes again as a correction, once, whatever the clock says.
+// goes again as a correction, once, whatever the clock says, also when an
+// order marked "VERIFICAR NO SAT" is settled later by the coupon the
+// operator found at the device.
 #include "app/clock.h"
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "fiscal/emitirnotafiscal.h"
 #include "fiscal/enviomensalcupons.h"
@@ -17,6 +20,7 @@
 #include "fiscal/pacotecupons.h"
 #include "fiscal/satchamada.h"
 #include "fiscal/smtp/smtp.h"
+#include "fiscal/verificacaosat.h"
 #include "tests/support/fakesmtpserver.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/mimemessage.h"
@@ -27,6 +31,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -112,6 +118,8 @@ private slots:
     void unreadPendingCallsHoldTheMonth();
     void monthChangedAfterItWasSentGoesAsACorrection_data();
     void monthChangedAfterItWasSentGoesAsACorrection();
+    void checkedOrderGoesAsACorrection_data();
+    void checkedOrderGoesAsACorrection();
 
 private:
     // Runs the settling round and waits until what follows its end (the
@@ -147,6 +155,10 @@ void TestMesContador::initTestCase()
     QVERIFY(m_sat.setUp(m_tmp.path(), kCodigo));
     QVERIFY(m_db.exec(SatEmulator::lojaDeTeste()));
     QVERIFY(SatEmulator::gravarConfigSat(kHost, kCodigo));
+    // The manager who answers for what the device holds.
+    QVERIFY(m_db.exec(QStringLiteral("insert into usuario (id_usuario, username, nome, tipo, email, ativo, password) "
+                                     "values (1, 'gerente', 'Gil Gerente', 2, '', 1, '%1')")
+                          .arg(PasswordHash::hash(QStringLiteral("segredo")))));
     QVERIFY2(m_smtp.iniciar(), qPrintable(m_smtp.erro()));
     m_smtp.trust();
 }
@@ -526,6 +538,121 @@ void TestMesContador::monthChangedAfterItWasSentGoesAsACorrection()
     EnvioMensalCupons::executar(nullptr, &liquidacao);
     QVERIFY(!QFile::exists(relNovembro()));
     QCOMPARE(count("select correcoes from sat_envio_mensal where mes='2026-11'"), 1);
+}
+
+void TestMesContador::checkedOrderGoesAsACorrection_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    // Where the coupon file of the order marked "VERIFICAR NO SAT" is: in
+    // the coupon folder all along (no order recorded it: it went as "SEM
+    // PEDIDO"), copied there from the device before the operator types its
+    // key, or only after they typed it and the month was checked again.
+    QTest::newRow("in the folder") << QStringLiteral("na-pasta");
+    QTest::newRow("copied before the check") << QStringLiteral("antes");
+    QTest::newRow("copied after the check") << QStringLiteral("depois");
+}
+
+void TestMesContador::checkedOrderGoesAsACorrection()
+{
+    QFETCH(QString, arquivo);
+    MessageRecorder caixas;
+    relogios(quando(11, 30, 23, 40), quando(11, 30, 23, 40));
+    const int vendido = SatEmulator::novoPedido(quando(11, 30, 23, 30).toSecsSinceEpoch());
+    QVERIFY(emitir(vendido));
+    const QString venda = ultimoCupom(vendido);
+    // The device emitted the coupon of the other sale, and its record was
+    // lost; later the device forgot the session.
+    const int verificar = SatEmulator::novoPedido(quando(11, 30, 23, 35).toSecsSinceEpoch());
+    QVERIFY(emitir(verificar));
+    const QString chave = ultimoCupom(verificar);
+    QVERIFY(run(QStringLiteral("delete from sat_venda where pedido=%1").arg(verificar)));
+    QVERIFY(run(QStringLiteral("update sat_tentativa set estado=3, nomearquivo='' where pedido=%1").arg(verificar)));
+    const QString naPasta = SatEmulator::arquivoCupom(chave);
+    const QString doAparelho = m_tmp.filePath(QStringLiteral("aparelho-") + chave + QStringLiteral(".xml"));
+    QFile::remove(doAparelho);
+    if (arquivo != QLatin1String("na-pasta"))
+        QVERIFY(QFile::rename(naPasta, doAparelho));
+
+    // The order does not hold the month: November goes without its record.
+    LiquidacaoSat liquidacao(nullptr);
+    enviarNovembro(liquidacao);
+    QStringList noPacote{venda + QStringLiteral(".xml")};
+    if (arquivo == QLatin1String("na-pasta"))
+        noPacote << chave + QStringLiteral(".xml");
+    noPacote.sort();
+    QCOMPARE(nomesNoZip(zipNovembro()), noPacote);
+    QCOMPARE(linhasDoRelatorio(relNovembro()).filter(chave).size(), arquivo == QLatin1String("na-pasta") ? 1 : 0);
+
+    // On 1 December the operator checks the device and types the key it
+    // shows, in "Verificar no SAT".
+    relogios(quando(12, 1, 10, 0), quando(12, 1, 10, 0));
+    if (arquivo == QLatin1String("antes"))
+        QVERIFY(QFile::copy(doAparelho, naPasta));
+    {
+        VerificacaoSat dialogo(nullptr);
+        QVERIFY(dialogo.SetValues(verificar));
+        TestHelpers::answerPassWord(QStringLiteral("gerente"), QStringLiteral("segredo"));
+        TestHelpers::child<QLineEdit>(&dialogo, "lineEdit_chave")->setText(chave.mid(3));
+        TestHelpers::child<QPushButton>(&dialogo, "pushButton_registrar")->click();
+        QVERIFY2(dialogo.LerResolvido(), qPrintable(caixas.texts().join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(ultimoCupom(verificar), chave);
+    int correcoes = 0;
+    if (arquivo == QLatin1String("depois")) {
+        // Checked again before the file is there: the coupon counts in
+        // November (when its sale was asked of the device), by the order's
+        // figures; then the file is copied, and November goes again with it.
+        QFile::remove(relNovembro());
+        relogios(quando(12, 1, 11, 0), quando(12, 1, 11, 0));
+        EnvioMensalCupons::executar(nullptr, &liquidacao);
+        QVERIFY(esperarMensagens(2));
+        QTRY_VERIFY_WITH_TIMEOUT(count("select correcoes from sat_envio_mensal where mes='2026-11'") == 1, 10000);
+        QCOMPARE(linhasDoRelatorio(relNovembro()).filter(chave),
+                 QStringList{"30/11/2026;56.00;0.00;56.00;" + chave + ";EMITIDO"});
+        QCOMPARE(nomesNoZip(zipNovembro()), QStringList{venda + QStringLiteral(".xml")});
+        correcoes = 1;
+        // The file comes only after more coupons were recorded than a check
+        // reads again of those it saw.
+        QStringList dezembro;
+        for (int i = 0; i < EnvioMensalCupons::kFolgaRegistros + 20; ++i)
+            dezembro << QStringLiteral("(%1, 'CFe3526121111111100019159000004019%2', '20261201120000', 1, %3)")
+                            .arg(900000 + i)
+                            .arg(i, 13, 10, QLatin1Char('0'))
+                            .arg(quando(12, 1, 12, 0).toSecsSinceEpoch());
+        QVERIFY(run(QStringLiteral("insert into sat_venda (pedido, nomearquivo, data, status, timestamp) values ")
+                    + dezembro.join(QLatin1Char(','))));
+        relogios(quando(12, 1, 12, 0), quando(12, 1, 12, 0));
+        EnvioMensalCupons::executar(nullptr, &liquidacao);
+        QCOMPARE(count("select correcoes from sat_envio_mensal where mes='2026-11'"), 1);
+        QVERIFY(QFile::copy(doAparelho, naPasta));
+    }
+
+    // The next check sends November again, as its correction, with the
+    // coupon as the order's and its file.
+    QFile::remove(relNovembro());
+    relogios(quando(12, 2, 8, 0), quando(12, 2, 8, 0));
+    caixas.clear();
+    EnvioMensalCupons::executar(nullptr, &liquidacao);
+    QVERIFY(esperarMensagens(2 + correcoes));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        count("select correcoes from sat_envio_mensal where mes='2026-11'") == correcoes + 1, 10000);
+    Parte topo;
+    partes(semPontos(m_smtp.mensagens().last()), &topo);
+    QCOMPARE(decodificarCabecalho(topo.cabecalhos.value("subject")),
+             QStringLiteral("Correção dos Cupons Fiscais de 11/2026 (02/12/26) - Pizzaria "));
+    QStringList ambos{venda + QStringLiteral(".xml"), chave + QStringLiteral(".xml")};
+    ambos.sort();
+    QCOMPARE(nomesNoZip(zipNovembro()), ambos);
+    const QStringList linhas = linhasDoRelatorio(relNovembro());
+    QCOMPARE(linhas.filter(chave), QStringList{"30/11/2026;56.00;0.00;56.00;" + chave + ";EMITIDO"});
+    QCOMPARE(linhas.last(), QStringLiteral("Total dos cupons válidos (2);112.00;0.00;112.00;;"));
+
+    // Once: the next check sends nothing.
+    QFile::remove(relNovembro());
+    relogios(quando(12, 3, 8, 0), quando(12, 3, 8, 0));
+    EnvioMensalCupons::executar(nullptr, &liquidacao);
+    QVERIFY(!QFile::exists(relNovembro()));
+    QCOMPARE(count("select correcoes from sat_envio_mensal where mes='2026-11'"), correcoes + 1);
 }
 
 QTEST_MAIN(TestMesContador)

@@ -47,6 +47,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using TestHelpers::child;
 using TestHelpers::click;
 using TestHelpers::count;
@@ -161,6 +163,27 @@ void printQueue(const QList<PrinterListener *> &printers)
     QTRY_VERIFY_WITH_TIMEOUT(arrived(), 15000);
 }
 
+// Counts the payment dialogs that open while it lives, and closes them.
+class PaymentDialogs
+{
+public:
+    PaymentDialogs()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto *f = qobject_cast<FechamentoConta *>(QApplication::activeModalWidget())) {
+                ++m_opened;
+                f->close();
+            }
+        });
+        m_poll.start(10);
+    }
+    int opened() const { return m_opened; }
+
+private:
+    QTimer m_poll;
+    int m_opened = 0;
+};
+
 int occurrences(const QByteArray &bytes, const QByteArray &what)
 {
     return bytes.count(what);
@@ -208,6 +231,8 @@ private slots:
     void oldPaymentsAreNamedByTheirBit();
     void tableBillAndCashClosing();
     void billWithoutPrinterSaysSo();
+    void unreadPrintersHoldTheSale_data();
+    void unreadPrintersHoldTheSale();
     void waiterRoundPrintsWithinFiveSecondsInServerMode();
 
 private:
@@ -305,6 +330,64 @@ void TestPapelVenda::cleanup()
 {
     satBusy = false;
     Utility::setMessageAnswerer(nullptr);
+}
+
+void TestPapelVenda::unreadPrintersHoldTheSale_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::newRow("routes refused") << QStringLiteral("lugar_prt");
+    QTest::newRow("printers refused") << QStringLiteral("impressoras");
+}
+
+// The printers or their routes could not be read when the screen opened:
+// it says that its sales will not be printed, offers no printer choice, and
+// a sale finished then is held with its cart (no payment asked, no order,
+// nothing queued) instead of being recorded with no paper. Once they can be
+// read, the same sale is recorded and both its tickets come out.
+void TestPapelVenda::unreadPrintersHoldTheSale()
+{
+    QFETCH(QString, tabela);
+    MessageRecorder messages;
+    auto recusada = std::make_unique<TestHelpers::HideTable>(tabela);
+    QVERIFY(recusada->ok());
+    Venda v(nullptr);
+    QVERIFY(v.abriu());
+    QVERIFY(!v.impressorasLidas());
+    QVERIFY(messages.sawText(QStringLiteral("Não foi possível ler as impressoras desta estação: as vendas desta "
+                                            "tela não serão impressas")));
+    QCOMPARE(v.printerFinalizar(), QStringLiteral(":%1").arg(kHost));
+    auto *combo = child<QComboBox>(&v, "comboBox_impressoras_2");
+    QCOMPARE(TestHelpers::comboTexts(combo), QStringList{QStringLiteral("Não Imprimir")});
+    QVERIFY(!combo->isEnabled());
+
+    QVERIFY(cartOfTheSale());
+    showCart(v);
+    messages.clear();
+    {
+        PaymentDialogs pagamentos;
+        QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+        QCOMPARE(pagamentos.opened(), 0);
+    }
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Não foi possível ler as impressoras desta estação: a venda não seria "
+                                        "impressa. A venda não foi gravada e o carrinho foi mantido; tente de novo.")});
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from fila_impressao")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from cart where hostname='%1'").arg(kHost)), 2);
+
+    recusada.reset();
+    messages.clear();
+    pay(QStringLiteral("DINHEIRO"));
+    QMetaObject::invokeMethod(&v, "on_pushButton_finalizarcompra_2_clicked");
+    QVERIFY(v.impressorasLidas());
+    QCOMPARE(v.printerFinalizar(), QStringLiteral("cupom:%1").arg(kHost));
+    QCOMPARE(TestHelpers::comboTexts(combo),
+             (QStringList{QStringLiteral("Não Imprimir"), QStringLiteral("Cupom:%1").arg(kHost),
+                          QStringLiteral("Cozinha:%1").arg(kHost)}));
+    QCOMPARE(count(QStringLiteral("select count(*) from pedido")), 1);
+    printQueue({&m_receipt, &m_kitchen});
+    QCOMPARE(occurrences(m_receipt.received, "CALABRESA"), 1);
+    QCOMPARE(occurrences(m_kitchen.received, "CALABRESA"), 1);
 }
 
 int TestPapelVenda::addTable(int num)

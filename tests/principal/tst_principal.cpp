@@ -1107,7 +1107,7 @@ void TestPrincipal::apelido()
         d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
     }
     QCOMPARE(nickname, QStringLiteral("Caixa Frente"));
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Caixa Frente"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Caixa Frente"));
 
     // The field shows the table's value even when the program's copy differs.
     QVERIFY(m_db.exec(QStringLiteral("update nickname set apelido='Outro' where hostname='%1'").arg(kHost)));
@@ -1125,7 +1125,7 @@ void TestPrincipal::apelido()
         d.findChild<QLineEdit *>(QStringLiteral("lineEdit_apelido"))->clear();
         d.findChild<QPushButton *>(QStringLiteral("pushButton_ok"))->click();
     }
-    QCOMPARE(QueryUtility::LerApelido(kHost), QStringLiteral("Outro"));
+    QCOMPARE(QueryUtility::LerApelido(kHost).value_or(QStringLiteral("(falhou)")), QStringLiteral("Outro"));
 }
 
 void TestPrincipal::auditSwitch_data()

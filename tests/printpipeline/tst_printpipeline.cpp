@@ -23,6 +23,7 @@
 #include "shell/printspooler.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/testhelpers.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -204,6 +205,7 @@ private slots:
     void enqueue_data();
     void enqueue();
     void wakeUpWithoutServer();
+    void wakeUpWithTheServerUnread();
     void wakeUpFromAnyRole();
     void unansweredWakeUpIsReportedAndSentAgain_data();
     void unansweredWakeUpIsReportedAndSentAgain();
@@ -667,6 +669,27 @@ void TestPrintPipeline::wakeUpWithoutServer()
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
     QCOMPARE(failed.at(0).at(1).toString(),
              QStringLiteral("nenhum servidor de impressão cadastrado para a estação da impressora"));
+}
+
+// The print server of the printer's workstation could not be read: unread is
+// no address, nobody is woken, the job waits, and the operator is told what
+// it is (not that no server is registered).
+void TestPrintPipeline::wakeUpWithTheServerUnread()
+{
+    MessageRecorder messages;
+    QSignalSpy failed(PrintWakeUp::instance(), &PrintWakeUp::failed);
+    addPrinter(QStringLiteral("termica"), kOther, QStringLiteral("/dev/usb/lp0:1"), 6);
+    addServer(kOther, QStringLiteral("127.0.0.1"), 9);
+    modoSpooler = 3;
+    TestHelpers::HideTable recusada(QStringLiteral("servidores"));
+    QVERIFY(recusada.ok());
+    QVERIFY(Utility::spoolerPedido(QStringLiteral("termica:caixa01")));
+    QVERIFY(errorClient);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("termica"));
+    QCOMPARE(failed.at(0).at(1).toString(),
+             QStringLiteral("o servidor de impressão da estação da impressora não pôde ser lido"));
+    QVERIFY(!PrintWakeUp::instance()->unanswered());
 }
 
 // A wake-up no longer hangs on the main dialog's socket of a cashier: a

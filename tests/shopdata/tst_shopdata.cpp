@@ -359,11 +359,11 @@ void TestShopData::streetAndNeighbourhoodSwitches()
     QVERIFY(m_db.exec(QStringLiteral(
         "insert into entrega_ruas (id_entregaruas, log_nu_sequencial, valor, ativo) values (7, 500, 1, 1), (8, 600, 1, 0);"
         "insert into entrega (id_entrega, bai_nu_sequencial, valor, ativo) values (3, 10, 5, 1), (4, 20, 5, 0)")));
-    QCOMPARE(QueryUtility::RuaAtiva(500), 7);
-    QCOMPARE(QueryUtility::RuaAtiva(600), 0);
-    QCOMPARE(QueryUtility::RuaAtiva(700), 0);
-    QCOMPARE(QueryUtility::BairroAtivo(10), 3);
-    QCOMPARE(QueryUtility::BairroAtivo(20), 0);
+    QCOMPARE(QueryUtility::RuaAtiva(500).value_or(-99), 7);
+    QCOMPARE(QueryUtility::RuaAtiva(600).value_or(-99), 0);
+    QCOMPARE(QueryUtility::RuaAtiva(700).value_or(-99), 0);
+    QCOMPARE(QueryUtility::BairroAtivo(10).value_or(-99), 3);
+    QCOMPARE(QueryUtility::BairroAtivo(20).value_or(-99), 0);
 }
 
 void TestShopData::deliveryFeeOfNeighbourhood()
@@ -371,9 +371,9 @@ void TestShopData::deliveryFeeOfNeighbourhood()
     m_db.clear({QStringLiteral("entrega")});
     QVERIFY(m_db.exec(QStringLiteral("insert into entrega (bai_nu_sequencial, valor, ativo) values "
                                      "(10, 5, 1), (10, 9, 1), (20, -1, 1)")));
-    QCOMPARE(QueryUtility::lerTaxaEntrega(10), Money::fromCents(500));
-    QCOMPARE(QueryUtility::lerTaxaEntrega(20), Money::fromCents(-100));
-    QCOMPARE(QueryUtility::lerTaxaEntrega(30), Money::fromCents(-100));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(10).value_or(Money::fromCents(-99999)), Money::fromCents(500));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(20).value_or(Money::fromCents(-99999)), Money::fromCents(-100));
+    QCOMPARE(QueryUtility::lerTaxaEntrega(30).value_or(Money::fromCents(-99999)), Money::fromCents(-100));
 }
 
 void TestShopData::distanceWrites()
@@ -411,7 +411,7 @@ void TestShopData::distanceBand()
     QFETCH(float, preco);
     m_db.clear({QStringLiteral("faixakm")});
     QVERIFY(m_db.exec(QStringLiteral("insert into faixakm (km, preco) values (10, 12.5), (2, 5), (5, 8), (3.1, 7)")));
-    QCOMPARE(QueryUtility::lerPrecoFaixakm(km), Money::fromFloat(preco));
+    QCOMPARE(QueryUtility::lerPrecoFaixakm(km).value_or(Money::fromCents(-99999)), Money::fromFloat(preco));
 
     QSqlQueryModel model;
     QVERIFY(QueryUtility::lerFaixakm(&model));
@@ -423,7 +423,7 @@ void TestShopData::distanceBand()
 void TestShopData::distanceBandWithoutBands()
 {
     m_db.clear({QStringLiteral("faixakm")});
-    QCOMPARE(QueryUtility::lerPrecoFaixakm(1.0), Money::fromCents(-100));
+    QCOMPARE(QueryUtility::lerPrecoFaixakm(1.0).value_or(Money::fromCents(-99999)), Money::fromCents(-100));
 }
 
 void TestShopData::condominiums()
@@ -1489,17 +1489,17 @@ void TestShopData::printServers()
         "(2, 'Bar', 'bar');"
         "insert into servidores (hostname, ip, porta) values ('caixa1', '192.168.0.10', '5000'), "
         "('estranho', '192.168.0.11', 'abc')")));
-    QCOMPARE(QueryUtility::isServer(QStringLiteral("caixa1")), 5000);
-    QCOMPARE(QueryUtility::isServer(QStringLiteral("bar")), 0);
-    QCOMPARE(QueryUtility::isServer(QStringLiteral("estranho")), 0);
+    QCOMPARE(QueryUtility::isServer(QStringLiteral("caixa1")).value_or(-99), 5000);
+    QCOMPARE(QueryUtility::isServer(QStringLiteral("bar")).value_or(-99), 0);
+    QCOMPARE(QueryUtility::isServer(QStringLiteral("estranho")).value_or(-99), 0);
     int porta = -1;
-    QCOMPARE(QueryUtility::ipServer(1, QStringLiteral("Caixa:caixa1"), &porta), QStringLiteral("192.168.0.10"));
+    QCOMPARE(QueryUtility::ipServer(1, QStringLiteral("Caixa:caixa1"), &porta).value_or(QStringLiteral("(falhou)")), QStringLiteral("192.168.0.10"));
     QCOMPARE(porta, 5000);
     porta = -1;
-    QCOMPARE(QueryUtility::ipServer(2, QString(), &porta), QString());
+    QCOMPARE(QueryUtility::ipServer(2, QString(), &porta).value_or(QStringLiteral("(falhou)")), QString());
     QCOMPARE(porta, 0);
     porta = -1;
-    QCOMPARE(QueryUtility::ipServer(99, QString(), &porta), QString());
+    QCOMPARE(QueryUtility::ipServer(99, QString(), &porta).value_or(QStringLiteral("(falhou)")), QString());
     QCOMPARE(porta, 0);
 }
 

@@ -768,9 +768,10 @@ void TestStatement::openingCacheReadsOnce()
     QCOMPARE(valor, QStringLiteral("20"));
     QVERIFY(QueryUtility::LerConfig(4, &valor) != 0);
     QCOMPARE(idasDesde(antes), 2);
-    int id = 0;
-    QCOMPARE(QueryUtility::RotaImpressora(7, QStringLiteral("caixa01"), &id), QStringLiteral("cozinha:caixa01"));
-    QCOMPARE(id, 2);
+    QueryUtility::RotaLida rota = QueryUtility::RotaImpressora(7, QStringLiteral("caixa01"));
+    QVERIFY(rota.lida);
+    QCOMPARE(rota.impressora, QStringLiteral("cozinha:caixa01"));
+    QCOMPARE(rota.id, 2);
 
     {
         OpeningCache abertura;
@@ -791,8 +792,10 @@ void TestStatement::openingCacheReadsOnce()
             const QString esperada = codigo == 1   ? QStringLiteral("balcao:caixa01")
                                      : codigo == 7 ? QStringLiteral("cozinha:caixa01")
                                                    : QString();
-            QCOMPARE(QueryUtility::RotaImpressora(codigo, QStringLiteral("caixa01"), &id), esperada);
-            QCOMPARE(id, codigo == 1 ? 1 : codigo == 7 ? 2 : 0);
+            rota = QueryUtility::RotaImpressora(codigo, QStringLiteral("caixa01"));
+            QVERIFY(rota.lida);
+            QCOMPARE(rota.impressora, esperada);
+            QCOMPARE(rota.id, codigo == 1 ? 1 : codigo == 7 ? 2 : 0);
         }
         QCOMPARE(idasDesde(antes), 1);
 
@@ -849,11 +852,11 @@ void TestStatement::openingCacheFollowsTheProgramsWrites()
     QCOMPARE(id, m_db.scalar(QStringLiteral("select id_config from config where tag=77")).toInt());
     QCOMPARE(m_db.scalar(QStringLiteral("select valor from config where tag=1")).toString(), QStringLiteral("45"));
 
-    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QStringLiteral("balcao:caixa01"));
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")).impressora, QStringLiteral("balcao:caixa01"));
     QVERIFY(QueryUtility::GravarImpressora(nullptr, 1, 2, QStringLiteral("caixa01")));
-    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QStringLiteral("cozinha:caixa01"));
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")).impressora, QStringLiteral("cozinha:caixa01"));
     QVERIFY(QueryUtility::GravarImpressora(nullptr, 1, 0, QStringLiteral("caixa01")));
-    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")), QString());
+    QCOMPARE(QueryUtility::RotaImpressora(1, QStringLiteral("caixa01")).impressora, QString());
 
     QSqlQueryModel modos;
     QVERIFY(QueryUtility::LerModosPagamento(1, &modos));

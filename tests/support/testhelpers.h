@@ -504,6 +504,42 @@ private:
     bool m_ok = false;
 };
 
+// A table held by another workstation (LOCK TABLES ... WRITE on a connection
+// of its own) while the object lives, or until release(): the screens'
+// statements that read it wait on the server.
+class LockTable
+{
+public:
+    explicit LockTable(const QString &table)
+    {
+        m_db = QSqlDatabase::cloneDatabase(QLatin1String(QSqlDatabase::defaultConnection), m_name);
+        QSqlQuery q(m_db);
+        m_locked = m_db.open() && q.exec(QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+    }
+    ~LockTable()
+    {
+        release();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    LockTable(const LockTable &) = delete;
+    LockTable &operator=(const LockTable &) = delete;
+    bool locked() const { return m_locked; }
+    void release()
+    {
+        if (!m_locked)
+            return;
+        QSqlQuery q(m_db);
+        m_locked = !q.exec(QStringLiteral("UNLOCK TABLES"));
+    }
+
+private:
+    const QString m_name = QStringLiteral("outra_estacao_trava");
+    QSqlDatabase m_db;
+    bool m_locked = false;
+};
+
 // One config tag whose read fails while the others read: the table is put
 // behind a view whose value of that tag is a subquery of two rows, an error
 // only for a statement that reads that tag's row.

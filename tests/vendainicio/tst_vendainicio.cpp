@@ -6,6 +6,7 @@
 #include "app/configtags.h"
 #include "app/globals.h"
 #include "app/installsettings.h"
+#include "app/openingdeadline.h"
 #include "app/passwordhash.h"
 #include "app/queryutility.h"
 #include "app/transaction.h"
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,6 +134,7 @@ private slots:
     void ifoodIntegrationAlarm_data();
     void ifoodIntegrationAlarm();
     void printerChoiceStoredAndRemoved();
+    void openingBoundedAsAWhole();
 
     void waitingTimeSentToTheShop_data();
     void waitingTimeSentToTheShop();
@@ -623,6 +626,50 @@ void TestVendaInicio::printerChoiceStoredAndRemoved()
     QCOMPARE(v.printerFinalizar(), QStringLiteral(":caixa01"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from lugar_prt")).toInt(), 0);
     QCOMPARE(combo->currentIndex(), 0);
+}
+
+// The printers' table held by another workstation while the screen opens:
+// its reads share one budget (two statement waits), so the opening ends
+// within about that budget, not after a wait for each read (nine routes
+// read twice waited a minute and a half), says what it could not read, and
+// does not open: the main dialog comes back. The server gives up on each
+// read of the held table a second before the screens would: the printers'
+// read and its retry are refused within the budget, and the budget runs out
+// on the next read of that table, the items' print routes.
+void TestVendaInicio::openingBoundedAsAWhole()
+{
+    QVERIFY(m_db.exec(QStringLiteral(
+        "insert into impressoras (id_impressora, nome_sistema, printer_name, hostname, path) values"
+        " (1,'EPSON1','Balcão','caixa01','/dev/usb/lp0:1');\n"
+        "insert into lugar_prt (cod_botao, hostname, id_impressora) values (1,'caixa01',1)")));
+    TestHelpers::LockTable trava(QStringLiteral("impressoras"));
+    QVERIFY(trava.locked());
+    MessageRecorder messages;
+    QElapsedTimer relogio;
+    relogio.start();
+    Venda v(nullptr);
+    const qint64 levou = relogio.elapsed();
+    trava.release();
+
+    QCOMPARE(v.prazoAberturaMs(), OpeningDeadline::defaultMilliseconds());
+    QVERIFY(!v.abriu());
+    // Cut when its budget ran out, with nothing left waiting after it.
+    QVERIFY2(v.esperaAberturaMs() >= v.prazoAberturaMs() && v.esperaAberturaMs() < v.prazoAberturaMs() + 3000,
+             qPrintable(QString::number(v.esperaAberturaMs())));
+    QVERIFY2(levou < v.prazoAberturaMs() + 10000, qPrintable(QString::number(levou)));
+    // One box: the unread printers of a screen that does not open are not told.
+    QCOMPARE(messages.count(), 1);
+    QVERIFY2(messages.sawText(QStringLiteral("não foi possível ler as impressoras desta estação"))
+                 || messages.sawText(QStringLiteral("não foi possível ler a configuração de impressão dos itens")),
+             qPrintable(messages.texts().join(QLatin1Char('\n'))));
+    QVERIFY(messages.sawText(QStringLiteral("A tela de vendas não foi aberta")));
+    QCOMPARE(v.exec(), int(QDialog::Rejected));
+    QVERIFY(v.voltarAoMenu());
+
+    // The next screen reads as before.
+    QSqlQueryModel impressoras;
+    QVERIFY(QueryUtility::ImpressorasCadastradas(nullptr, &impressoras));
+    QCOMPARE(impressoras.rowCount(), 1);
 }
 
 // ---------------------------------------------------------------- waiting times
