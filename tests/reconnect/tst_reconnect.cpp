@@ -533,9 +533,17 @@ void TestReconnect::clickAfterARestartFindsTheLinkOpen()
 void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
 {
     {
-        ShopStatementDeadline prazo(300, shopDb());
+        // Suspended at once, it outlives the time it was given by a second:
+        // its clock runs only while it is not suspended. The time is long
+        // enough that a loaded machine does not spend it between the two
+        // statements.
+        const int givenMs = 1500;
+        QElapsedTimer armed;
+        armed.start();
+        ShopStatementDeadline prazo(givenMs, shopDb());
         prazo.suspend();
-        QTest::qWait(600);
+        QVERIFY2(armed.elapsed() < givenMs, qPrintable(QString::number(armed.elapsed())));
+        QVERIFY(QTest::qWaitFor([&] { return armed.elapsed() > givenMs + 1000; }, givenMs + 60000));
         QVERIFY(!prazo.expired());
         QCOMPARE(shopLinkState(), ShopLink::Up);
         prazo.resume();
@@ -547,8 +555,9 @@ void TestReconnect::deadlineCutsTheLinkAndStopsWhileSuspended()
     QVERIFY(!cortada.exec(QStringLiteral("do 1")));
     QVERIFY(ensureShopDb());
     {
-        // Done in time: nothing is cut.
-        ShopStatementDeadline prazo(2000, shopDb());
+        // Done in time: nothing is cut. The time given is one no loaded
+        // machine spends on "do 1"; ending the work ends the wait at once.
+        ShopStatementDeadline prazo(15000, shopDb());
         QVERIFY(QSqlQuery().exec(QStringLiteral("do 1")));
     }
     QCOMPARE(shopLinkState(), ShopLink::Up);
